@@ -1,0 +1,58 @@
+# One static library a folder. Sources are found by glob so that adding a file needs no edit here:
+#   foo.cpp        part of the library
+#   foo_test.cpp   part of the folder's test program, one ctest entry per test, labelled LABEL
+#   foo_fuzz.cpp   a libFuzzer target, built only with BC_FUZZERS
+#
+# bc_module(NAME <target> LABEL <label> [DEPS <targets...>] [PKG <pkg-config modules...>]
+#           [LIBS <libraries...>] [TEST_DEPS <targets...>])
+function(bc_module)
+  cmake_parse_arguments(M "" "NAME;LABEL" "DEPS;PKG;LIBS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(lib_sources)
+  set(test_sources)
+  set(fuzz_sources)
+  foreach(src IN LISTS all_sources)
+    if(src MATCHES "_test\\.cpp$")
+      list(APPEND test_sources ${src})
+    elseif(src MATCHES "_fuzz\\.cpp$")
+      list(APPEND fuzz_sources ${src})
+    else()
+      list(APPEND lib_sources ${src})
+    endif()
+  endforeach()
+
+  if(lib_sources)
+    add_library(${M_NAME} STATIC ${lib_sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${M_NAME} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${M_NAME} ${scope} "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${M_NAME} ${scope} ${M_DEPS} ${M_LIBS} Threads::Threads)
+  foreach(pkg IN LISTS M_PKG)
+    string(MAKE_C_IDENTIFIER "PC_${pkg}" var)
+    pkg_check_modules(${var} REQUIRED IMPORTED_TARGET ${pkg})
+    target_link_libraries(${M_NAME} ${scope} PkgConfig::${var})
+  endforeach()
+
+  if(test_sources)
+    add_executable(${M_NAME}_tests ${test_sources})
+    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} bc_testing GTest::gtest GTest::gmock)
+    gtest_discover_tests(${M_NAME}_tests
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS ${M_LABEL}
+      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  endif()
+
+  if(BC_FUZZERS AND fuzz_sources)
+    foreach(src IN LISTS fuzz_sources)
+      get_filename_component(fuzz_name ${src} NAME_WE)
+      add_executable(${fuzz_name} ${src})
+      target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address)
+      target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address)
+      target_link_libraries(${fuzz_name} PRIVATE ${M_NAME})
+    endforeach()
+  endif()
+endfunction()
