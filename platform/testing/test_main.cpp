@@ -1,6 +1,68 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform::testing {
+
+namespace {
+
+constexpr double kTestEpoch = 1700000000.0;
+
+struct State {
+  std::shared_ptr<ManualClock> clock;
+  std::string home;
+  std::string resources = BC_RESOURCES_DIR;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+std::string makeTemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "bc-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return pattern;
+}
+
+class PerTestState : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    State& s = state();
+    s.clock = std::make_shared<ManualClock>(kTestEpoch);
+    Clock::install(s.clock);
+    s.home = makeTemporaryFolder();
+  }
+
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    State& s = state();
+    resetAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(s.home, ignored);
+    s.home.clear();
+    Clock::install(nullptr);
+    s.clock.reset();
+  }
+};
+
+}  // namespace
+
+ManualClock& clock() { return *state().clock; }
+const std::string& homePath() { return state().home; }
+const std::string& resourcesPath() { return state().resources; }
+
+}  // namespace platform::testing
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
   return RUN_ALL_TESTS();
 }
