@@ -1,0 +1,45 @@
+#include "platform/crypto/digest.h"
+
+#include <openssl/evp.h>
+
+namespace platform::crypto {
+
+namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+Data digest(const EVP_MD* algorithm, std::span<const std::uint8_t> bytes) {
+  Data out(static_cast<std::size_t>(EVP_MD_get_size(algorithm)));
+  unsigned int written = 0;
+  // One-shot digests of in-memory input fail only when the library itself cannot run; the empty
+  // result then cannot be taken for a digest.
+  if (EVP_Digest(bytes.data(), bytes.size(), out.data(), &written, algorithm, nullptr) != 1) return {};
+  return out;
+}
+
+}  // namespace
+
+std::string hexString(std::span<const std::uint8_t> bytes, HexCase letters) {
+  const char* digits = letters == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t byte : bytes) {
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 0x0f]);
+  }
+  return out;
+}
+
+Data md5(std::span<const std::uint8_t> bytes) { return digest(EVP_md5(), bytes); }
+Data md5(std::string_view text) { return md5(bytesOf(text)); }
+std::string md5Hex(std::span<const std::uint8_t> bytes, HexCase letters) { return hexString(md5(bytes), letters); }
+std::string md5Hex(std::string_view text, HexCase letters) { return md5Hex(bytesOf(text), letters); }
+
+Data sha1(std::span<const std::uint8_t> bytes) { return digest(EVP_sha1(), bytes); }
+Data sha1(std::string_view text) { return sha1(bytesOf(text)); }
+std::string sha1Hex(std::span<const std::uint8_t> bytes, HexCase letters) { return hexString(sha1(bytes), letters); }
+std::string sha1Hex(std::string_view text, HexCase letters) { return sha1Hex(bytesOf(text), letters); }
+
+}  // namespace platform::crypto
