@@ -1,0 +1,55 @@
+#pragma once
+// Whole-file and folder operations on plain paths. Every call reports failure through its result;
+// nothing throws. Files holding user data go through writeAtomically so that a crash or a full disk
+// never leaves a half-written file behind.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/value.h"
+
+namespace platform::files {
+
+// Whether anything exists at the path; isDirectory, when given, tells folders from files.
+bool exists(const std::string& path, bool* isDirectory = nullptr);
+// Makes the folder and any missing parents; true when the folder exists afterwards.
+bool createDirectories(const std::string& path);
+// Moves a file or folder; fails when anything already exists at the target.
+bool move(const std::string& from, const std::string& to);
+// Copies a file or a whole tree; fails when anything already exists at the target.
+bool copy(const std::string& from, const std::string& to);
+// Removes a file or a whole tree; false when nothing was there or it could not be removed.
+bool remove(const std::string& path);
+// The names in a folder, sorted, so that callers see the same order on every file system.
+std::vector<std::string> list(const std::string& folder);
+
+std::optional<Data> readFile(const std::string& path);
+// The file's bytes as they are (no decoding).
+std::optional<std::string> readText(const std::string& path);
+// Replaces the file in place; use writeAtomically for anything a crash must not damage.
+bool writeFile(const std::string& path, std::string_view bytes);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target.
+// On failure the old file is untouched, the temporary is gone and error (when given) says why.
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Writes the bytes at the offset, creating the file when missing; the gap before it reads as zeros.
+bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes);
+
+std::optional<std::uint64_t> fileSize(const std::string& path);
+std::optional<Date> modificationDate(const std::string& path);
+
+struct VolumeSpace {
+  std::uint64_t freeBytes = 0;   // available to this user
+  std::uint64_t totalBytes = 0;
+};
+// The space of the volume holding the path.
+std::optional<VolumeSpace> volumeSpace(const std::string& path);
+
+// The extended attribute that keeps a file or folder out of backups.
+inline constexpr const char* kExcludeFromBackupAttribute = "user.batterycare.exclude-from-backup";
+// Marks the path; succeeds without marking where the file system keeps no user attributes.
+bool setExcludedFromBackup(const std::string& path);
+
+}  // namespace platform::files

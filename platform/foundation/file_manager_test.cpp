@@ -1,0 +1,177 @@
+#include "platform/foundation/file_manager.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/testing/test_environment.h"
+
+namespace platform::files {
+namespace {
+
+class FileManagerTest : public ::testing::Test {
+ protected:
+  std::string path(const std::string& relative) const { return platform::testing::homePath() + "/" + relative; }
+  void put(const std::string& relative, std::string_view bytes) const {
+    ASSERT_TRUE(createDirectories(std::filesystem::path(path(relative)).parent_path().string()));
+    ASSERT_TRUE(writeFile(path(relative), bytes));
+  }
+  std::string contents(const std::string& relative) const { return readText(path(relative)).value_or("<missing>"); }
+};
+
+TEST_F(FileManagerTest, ExistsTellsFilesFromFolders) {
+  put("file", "x");
+  ASSERT_TRUE(createDirectories(path("a/b/c")));
+  struct Case {
+    const char* relative;
+    bool exists;
+    bool folder;
+  } cases[] = {{"file", true, false}, {"a/b/c", true, true}, {"a", true, true}, {"missing", false, false}};
+  for (const Case& c : cases) {
+    bool folder = !c.folder;
+    EXPECT_EQ(exists(path(c.relative), &folder), c.exists) << c.relative;
+    EXPECT_EQ(folder, c.folder) << c.relative;
+  }
+  EXPECT_TRUE(createDirectories(path("a/b/c"))) << "an existing folder is success";
+  EXPECT_FALSE(createDirectories(path("file/sub"))) << "a file in the way";
+}
+
+TEST_F(FileManagerTest, ReadAndWriteWholeFiles) {
+  std::string bytes("bin\0ary\xff", 8);
+  put("f", bytes);
+  EXPECT_EQ(contents("f"), bytes);
+  EXPECT_EQ(readFile(path("f")), Data(bytes.begin(), bytes.end()));
+  put("f", "short");
+  EXPECT_EQ(contents("f"), "short") << "writing replaces the old contents whole";
+  EXPECT_EQ(fileSize(path("f")), 5u);
+  put("empty", "");
+  EXPECT_EQ(readText(path("empty")), "");
+  EXPECT_FALSE(readText(path("missing")));
+  EXPECT_FALSE(readFile(platform::testing::homePath())) << "a folder is not a file";
+  EXPECT_FALSE(fileSize(path("missing")));
+  EXPECT_FALSE(writeFile(path("no/such/folder/f"), "x"));
+}
+
+TEST_F(FileManagerTest, MoveNeverReplacesAnExistingTarget) {
+  put("from", "new");
+  put("taken", "old");
+  EXPECT_FALSE(move(path("from"), path("taken")));
+  EXPECT_EQ(contents("taken"), "old");
+  EXPECT_EQ(contents("from"), "new");
+  EXPECT_TRUE(move(path("from"), path("to")));
+  EXPECT_EQ(contents("to"), "new");
+  EXPECT_FALSE(exists(path("from")));
+  EXPECT_FALSE(move(path("from"), path("again"))) << "the source is gone";
+
+  put("tree/sub/leaf", "1");
+  EXPECT_TRUE(move(path("tree"), path("moved")));
+  EXPECT_EQ(contents("moved/sub/leaf"), "1");
+}
+
+TEST_F(FileManagerTest, CopyHandlesFilesAndTreesAndKeepsTargets) {
+  put("tree/one", "1");
+  put("tree/sub/two", "2");
+  ASSERT_TRUE(createDirectories(path("tree/empty")));
+  EXPECT_TRUE(copy(path("tree"), path("copy")));
+  EXPECT_EQ(contents("copy/one"), "1");
+  EXPECT_EQ(contents("copy/sub/two"), "2");
+  EXPECT_EQ(list(path("copy")), (std::vector<std::string>{"empty", "one", "sub"}));
+  EXPECT_EQ(contents("tree/one"), "1") << "the source stays";
+
+  EXPECT_TRUE(copy(path("tree/one"), path("single")));
+  EXPECT_EQ(contents("single"), "1");
+  EXPECT_FALSE(copy(path("tree/sub/two"), path("single")));
+  EXPECT_EQ(contents("single"), "1");
+  EXPECT_FALSE(copy(path("missing"), path("other")));
+  EXPECT_FALSE(exists(path("other")));
+}
+
+TEST_F(FileManagerTest, RemoveTakesFilesAndTrees) {
+  put("f", "x");
+  put("tree/a/b", "x");
+  EXPECT_TRUE(remove(path("f")));
+  EXPECT_TRUE(remove(path("tree")));
+  EXPECT_FALSE(exists(path("f")));
+  EXPECT_FALSE(exists(path("tree")));
+  EXPECT_FALSE(remove(path("tree"))) << "nothing left to remove";
+  EXPECT_FALSE(remove(""));
+}
+
+TEST_F(FileManagerTest, ListIsSortedAndEmptyForMissingFolders) {
+  for (const char* name : {"b", "a", "C", ".hidden", "a2", "10", "9"}) put(std::string("dir/") + name, "");
+  EXPECT_EQ(list(path("dir")), (std::vector<std::string>{".hidden", "10", "9", "C", "a", "a2", "b"}));
+  EXPECT_TRUE(list(path("missing")).empty());
+  EXPECT_TRUE(list(path("dir/a")).empty()) << "a file has no entries";
+}
+
+TEST_F(FileManagerTest, AtomicWriteReplacesAndLeavesNoTemporary) {
+  ASSERT_TRUE(writeAtomically(path("data.plist"), "first"));
+  ASSERT_TRUE(writeAtomically(path("data.plist"), "second"));
+  EXPECT_EQ(contents("data.plist"), "second");
+  EXPECT_EQ(list(platform::testing::homePath()), std::vector<std::string>{"data.plist"});
+}
+
+TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldFileWhole) {
+  put("plain", "a regular file");
+  ASSERT_TRUE(createDirectories(path("busy/full")));
+  put("busy/full/inside", "kept");
+  struct Case {
+    const char* target;
+    const char* why;
+  } cases[] = {{"plain/child", "the parent is a regular file"},
+               {"busy/full", "the target is a folder that holds files"},
+               {"missing/child", "the parent is missing"}};
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(writeAtomically(path(c.target), "new", &error)) << c.why;
+    EXPECT_FALSE(error.empty()) << c.why;
+  }
+  EXPECT_EQ(contents("plain"), "a regular file");
+  EXPECT_EQ(contents("busy/full/inside"), "kept");
+  EXPECT_EQ(list(path("busy")), std::vector<std::string>{"full"}) << "no temporary is left behind";
+}
+
+TEST_F(FileManagerTest, WriteAtOffsetCreatesAndExtendsSparseFiles) {
+  EXPECT_TRUE(writeAtOffset(path("f"), 3, "xy"));
+  EXPECT_EQ(contents("f"), std::string("\0\0\0xy", 5));
+  EXPECT_TRUE(writeAtOffset(path("f"), 1, "A"));
+  EXPECT_EQ(contents("f"), std::string("\0A\0xy", 5)) << "writing inside keeps the rest";
+
+  const std::uint64_t beyond4GiB = (std::uint64_t{1} << 32) + 10;
+  ASSERT_TRUE(writeAtOffset(path("sparse"), beyond4GiB, "end"));
+  EXPECT_EQ(fileSize(path("sparse")), beyond4GiB + 3);
+  EXPECT_TRUE(writeAtOffset(path("grown"), 100, ""));
+  EXPECT_EQ(fileSize(path("grown")), 100u);
+  EXPECT_FALSE(writeAtOffset(path("no/folder"), 0, "x"));
+}
+
+TEST_F(FileManagerTest, ModificationDateVolumeSpaceAndBackupAttribute) {
+  put("f", "x");
+  struct timespec times[2] = {{1600000000, 0}, {1600000000, 500000000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path("f").c_str(), times, 0), 0);
+  ASSERT_TRUE(modificationDate(path("f")));
+  EXPECT_DOUBLE_EQ(modificationDate(path("f"))->since1970(), 1600000000.5);
+  EXPECT_FALSE(modificationDate(path("missing")));
+
+  auto space = volumeSpace(platform::testing::homePath());
+  ASSERT_TRUE(space);
+  EXPECT_GT(space->totalBytes, 0u);
+  EXPECT_LE(space->freeBytes, space->totalBytes);
+  EXPECT_FALSE(volumeSpace(path("missing")));
+
+  EXPECT_TRUE(setExcludedFromBackup(path("f")));
+  char value[8] = {};
+  ssize_t got = ::getxattr(path("f").c_str(), kExcludeFromBackupAttribute, value, sizeof value);
+  if (got >= 0 || errno != ENOTSUP) {
+    EXPECT_EQ(std::string(value, got > 0 ? got : 0), "1");
+  }
+  EXPECT_FALSE(setExcludedFromBackup(path("missing")));
+}
+
+}  // namespace
+}  // namespace platform::files

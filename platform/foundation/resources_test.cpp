@@ -1,0 +1,83 @@
+#include "platform/foundation/resources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform {
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = platform::testing::homePath() + "/resources";
+    for (const char* file : {"a.png", "noext", "sub/b.txt", "Skin.bundle/img/c.png", "Skin.bundle/d.plist"}) {
+      std::string path = root_ + "/" + file;
+      ASSERT_TRUE(files::createDirectories(std::filesystem::path(path).parent_path().string()));
+      ASSERT_TRUE(files::writeFile(path, file));
+    }
+    Resources::setRoot(root_);
+  }
+  std::string root_;
+};
+
+TEST_F(ResourcesTest, LookupByNameTypeAndSubfolder) {
+  struct Case {
+    const char* name;
+    const char* type;
+    const char* subdirectory;
+    const char* found;  // relative to the root; empty when missing
+  } cases[] = {
+      {"a", "png", "", "a.png"},
+      {"a.png", "", "", "a.png"},
+      {"a.png", "png", "", "a.png"},
+      {"a", ".png", "", "a.png"},
+      {"noext", "", "", "noext"},
+      {"b", "txt", "sub", "sub/b.txt"},
+      {"c", "png", "Skin.bundle/img", "Skin.bundle/img/c.png"},
+      {"a", "jpg", "", ""},
+      {"b", "txt", "", ""},
+      {"sub", "", "", ""},
+      {"Skin", "bundle", "", ""},
+      {"", "png", "", ""},
+      {"a", "png", "missing", ""},
+  };
+  for (const Case& c : cases) {
+    std::string expected = *c.found ? root_ + "/" + c.found : "";
+    EXPECT_EQ(Resources::pathForResource(c.name, c.type, c.subdirectory), expected)
+        << c.name << " / " << c.type << " / " << c.subdirectory;
+  }
+}
+
+TEST_F(ResourcesTest, BundlesLookInsideTheirOwnFolder) {
+  ResourceBundle skin(root_ + "/Skin.bundle");
+  EXPECT_EQ(skin.pathForResource("d", "plist"), root_ + "/Skin.bundle/d.plist");
+  EXPECT_EQ(skin.pathForResource("c", "png", "img"), root_ + "/Skin.bundle/img/c.png");
+  EXPECT_EQ(skin.pathForResource("a", "png"), "");
+  EXPECT_EQ(ResourceBundle("").pathForResource("a", "png"), "");
+  EXPECT_EQ(Resources::mainBundle().path(), root_);
+}
+
+TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheSourceTree) {
+  const char* old = std::getenv("BATTERYCARE_RESOURCES");
+  std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+
+  ::setenv("BATTERYCARE_RESOURCES", "/opt/res", 1);
+  Resources::setRoot({});
+  EXPECT_EQ(Resources::root(), "/opt/res");
+
+  ::unsetenv("BATTERYCARE_RESOURCES");
+  Resources::setRoot({});
+  EXPECT_TRUE(std::filesystem::equivalent(Resources::root(), platform::testing::resourcesPath()))
+      << "the test program runs from a build folder inside the source tree: " << Resources::root();
+
+  saved ? ::setenv("BATTERYCARE_RESOURCES", saved->c_str(), 1) : ::unsetenv("BATTERYCARE_RESOURCES");
+}
+
+}  // namespace
+}  // namespace platform
