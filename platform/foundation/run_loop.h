@@ -1,0 +1,133 @@
+#pragma once
+// The main run loop: posted tasks, timers and delayed calls, all run on the main thread.
+//
+// Scheduled work (timers and delayed calls) fires in order of (fire date, order of scheduling), so
+// two things due at the same moment fire in the order they were set up. Dates are read from the
+// installed platform::Clock. Under a ManualClock nothing becomes due by itself: tests move time with
+// advanceBy() or runUntilDate(), which set the clock to each event's date as it fires.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+
+class Timer;
+
+class RunLoop {
+ public:
+  // The loop of the main thread. The main thread is the one that first asks for it, unless another
+  // thread is bound with bindToCurrentThread().
+  static RunLoop& main();
+  static bool isMainThread();
+  void bindToCurrentThread();
+
+  // Any thread. Runs the task on a later turn of the main loop, in the order posted.
+  void post(std::function<void()> task);
+  // Any thread. From a worker the task is posted; with waitUntilDone the caller blocks until it has
+  // run (or has been dropped by a reset). On the main thread a waiting call runs the task at once,
+  // while a call that does not wait still goes to a later turn, as the phone does.
+  void performOnMain(std::function<void()> task, bool waitUntilDone);
+
+  // The spins below belong to the main thread; called elsewhere they log and return at once.
+
+  // Nested spin until the condition holds (true) or timeoutSeconds of clock time pass (false).
+  // While nothing is runnable it blocks until a task is posted. It never moves a manual clock, so
+  // there a real-time limit of ten seconds guards against a worker that never posts.
+  bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
+  // Nested spin until the clock reaches that date; under a manual clock it moves the clock there,
+  // firing what falls due on the way in time order.
+  void runUntilDate(double since1970);
+  // Runs every posted task and every due timer or delayed call, including what those add for now,
+  // and returns when nothing is runnable without time passing.
+  void runUntilIdle();
+  // Lets that many seconds pass: the test driver under a manual clock (see runUntilDate).
+  void advanceBy(double seconds);
+
+  // Production loop: serves tasks and timers until stop(), waiting on a condition variable until
+  // the next fire date or the next posted task.
+  void run();
+  // Any thread. Ends the innermost run(); asked while no run() is going, it ends the next one at once.
+  void stop();
+
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+ private:
+  friend class Timer;
+  friend void performAfterDelay(const void*, std::string, Value, double, std::function<void()>);
+  friend void cancelPerformRequests(const void*);
+  friend void cancelPerformRequests(const void*, std::string_view, const Value&);
+
+  struct Impl;
+  struct Scheduled;
+  struct DelayedCall;
+
+  RunLoop();
+  ~RunLoop();
+
+  // What a spin is for: runUntil (limited in real time under a manual clock), runUntilDate, run().
+  enum class Spin { Until, Date, Run };
+  bool spin(const std::function<bool()>& done, double deadline, Spin kind);
+  bool runTurn(const std::function<bool()>& done);
+  bool waitForWork(double deadline, Spin kind, std::chrono::steady_clock::time_point realLimit);
+  void advanceManualClock(double until);
+  void fire(Scheduled& item);
+  void fireTimer(const std::shared_ptr<Timer>& timer, std::uint64_t generation);
+  void arm(const std::shared_ptr<Timer>& timer);
+  void reset();
+
+  std::unique_ptr<Impl> impl_;
+};
+
+// A timer of the main loop. The loop holds a scheduled timer until it is invalidated (or, for a
+// one-shot timer, has fired), so the caller may drop its pointer. Schedule timers on the main
+// thread; a worker asks the main thread to do it through performOnMain. invalidate() and the
+// readers may be called from any thread.
+class Timer : public std::enable_shared_from_this<Timer> {
+ public:
+  // First fires interval seconds from now. A repeating timer keeps its schedule: each next fire
+  // date is the previous one plus the interval, skipping the dates already passed when late.
+  static std::shared_ptr<Timer> schedule(double interval, bool repeats, std::function<void(Timer&)> fire);
+
+  // Stops the timer and releases its callback (and what the callback holds). Safe inside the callback.
+  void invalidate();
+  bool isValid() const;
+  double fireDate() const;
+  // Moves the next firing; a date already passed fires on the next turn of the loop.
+  void setFireDate(double since1970);
+  // The repeat interval; 0 for a one-shot timer, as the phone answers.
+  double interval() const;
+
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+ private:
+  friend class RunLoop;
+  Timer(double interval, bool repeats, std::function<void(Timer&)> fire);
+
+  const double interval_;
+  const bool repeats_;
+  // Guarded by the main loop's lock.
+  std::function<void(Timer&)> fire_;
+  double fireDate_ = 0;
+  bool valid_ = true;
+  std::uint64_t generation_ = 0;  // bumped on each re-dating, so stale queue entries are skipped
+};
+
+// Calls `call` on the main loop after `delay` seconds (a delay of 0 means a later turn, never inside
+// the caller). Target, action and argument identify the call for cancelling; the target is only
+// compared, never dereferenced. Any thread.
+void performAfterDelay(const void* target, std::string action, Value argument, double delay,
+                       std::function<void()> call);
+// Cancels every pending delayed call for the target.
+void cancelPerformRequests(const void* target);
+// Cancels the pending calls with this target and action whose argument is equal (nil matches nil).
+void cancelPerformRequests(const void* target, std::string_view action, const Value& argument);
+
+}  // namespace platform

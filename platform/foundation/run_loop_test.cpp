@@ -1,0 +1,333 @@
+#include "platform/foundation/run_loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class RunLoopTest : public ::testing::Test {
+ protected:
+  RunLoop& loop = RunLoop::main();
+  const double start = testing::clock().now();
+
+  double elapsed() const { return nowSince1970() - start; }
+  // "name@seconds since the test began", to check both order and the clock seen by each callback.
+  void record(const std::string& name) { events.push_back(name + "@" + std::to_string(elapsed()).substr(0, 4)); }
+
+  std::vector<std::string> events;
+};
+
+TEST_F(RunLoopTest, RepeatingTimerFiresOnceASecondWithTheClockAtEachFireDate) {
+  auto timer = Timer::schedule(1.0, true, [&](Timer&) { record("tick"); });
+  loop.advanceBy(3.5);
+  EXPECT_THAT(events, ElementsAre("tick@1.00", "tick@2.00", "tick@3.00"));
+  EXPECT_DOUBLE_EQ(nowSince1970(), start + 3.5);
+  EXPECT_DOUBLE_EQ(timer->fireDate(), start + 4.0);
+  EXPECT_DOUBLE_EQ(timer->interval(), 1.0);
+}
+
+TEST_F(RunLoopTest, ThreeHoursOfVirtualTimeWithASecondTimer) {
+  int ticks = 0;
+  double lastFire = 0;
+  Timer::schedule(1.0, true, [&](Timer&) {
+    ++ticks;
+    lastFire = nowSince1970();
+  });
+  loop.advanceBy(3 * 3600);
+  EXPECT_EQ(ticks, 3 * 3600);
+  EXPECT_DOUBLE_EQ(lastFire, start + 3 * 3600);
+}
+
+TEST_F(RunLoopTest, LateRepeatingTimerFiresOnceAndKeepsItsSchedule) {
+  auto timer = Timer::schedule(1.0, true, [&](Timer&) { record("tick"); });
+  testing::clock().advance(5.5);  // the loop was busy elsewhere for five and a half seconds
+  loop.runUntilIdle();
+  EXPECT_THAT(events, ElementsAre("tick@5.50"));
+  EXPECT_DOUBLE_EQ(timer->fireDate(), start + 6.0);
+  loop.advanceBy(1.0);
+  EXPECT_THAT(events, ElementsAre("tick@5.50", "tick@6.00"));
+}
+
+TEST_F(RunLoopTest, TimersAndDelayedCallsShareOneTimeOrder) {
+  int target = 0;
+  Timer::schedule(2.0, false, [&](Timer&) { record("once"); });
+  performAfterDelay(&target, "call", Value(), 1.0, [&] { record("call"); });
+  Timer::schedule(1.0, false, [&](Timer&) { record("same-date"); });
+  Timer::schedule(1.5, true, [&](Timer&) { record("repeat"); });
+  loop.advanceBy(3.0);
+  EXPECT_THAT(events, ElementsAre("call@1.00", "same-date@1.00", "repeat@1.50", "once@2.00", "repeat@3.00"));
+}
+
+TEST_F(RunLoopTest, WorkScheduledInsideTheWindowFiresInsideIt) {
+  int target = 0;
+  performAfterDelay(&target, "first", Value(), 1.0, [&] {
+    record("first");
+    performAfterDelay(&target, "second", Value(), 0.5, [&] { record("second"); });
+    Timer::schedule(0.25, false, [&](Timer&) { record("timer"); });
+  });
+  loop.advanceBy(2.0);
+  EXPECT_THAT(events, ElementsAre("first@1.00", "timer@1.25", "second@1.50"));
+}
+
+TEST_F(RunLoopTest, TimerDatedInThePastFiresOnTheNextTurn) {
+  auto timer = Timer::schedule(100.0, false, [&](Timer&) { record("fired"); });
+  timer->setFireDate(start - 50);
+  EXPECT_TRUE(events.empty());
+  loop.runUntilIdle();
+  EXPECT_THAT(events, ElementsAre("fired@0.00"));
+  EXPECT_FALSE(timer->isValid());
+  loop.advanceBy(200.0);
+  EXPECT_EQ(events.size(), 1u);  // the original date was replaced, not added to
+}
+
+TEST_F(RunLoopTest, InvalidateStopsTheTimerAndReleasesItsCallback) {
+  auto heldByFirst = std::make_shared<int>(0);
+  auto heldBySecond = std::make_shared<int>(0);
+  std::weak_ptr<int> firstToken = heldByFirst, secondToken = heldBySecond;
+  int fires = 0;
+  auto first = Timer::schedule(1.0, true, [&, token = std::move(heldByFirst)](Timer& self) {
+    if (++fires == 3) self.invalidate();
+  });
+  auto second = Timer::schedule(1.0, true, [&, token = std::move(heldBySecond)](Timer&) { record("second"); });
+  second->invalidate();
+  loop.advanceBy(10.0);
+  EXPECT_EQ(fires, 3);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(first->isValid());
+  EXPECT_TRUE(firstToken.expired());
+  EXPECT_TRUE(secondToken.expired());
+}
+
+TEST_F(RunLoopTest, OneShotTimerIsReleasedByTheLoopAfterFiring) {
+  std::weak_ptr<Timer> watched = Timer::schedule(1.0, false, [&](Timer& self) { record(self.isValid() ? "valid" : "gone"); });
+  EXPECT_FALSE(watched.expired());  // the loop keeps a scheduled timer alive
+  loop.advanceBy(1.0);
+  EXPECT_THAT(events, ElementsAre("valid@1.00"));
+  EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(RunLoopTest, DelayedCallCancelledBeforeItFires) {
+  int target = 0, other = 0;
+  performAfterDelay(&target, "hide", Value(), 0.1, [&] { record("hide"); });
+  performAfterDelay(&other, "hide", Value(), 0.1, [&] { record("other"); });
+  loop.advanceBy(0.05);
+  cancelPerformRequests(&target);
+  loop.advanceBy(1.0);
+  EXPECT_THAT(events, ElementsAre("other@0.10"));
+}
+
+TEST_F(RunLoopTest, CancelByTargetActionAndArgumentRemovesOnlyTheMatchingCall) {
+  int target = 0, other = 0;
+  struct Call {
+    const void* target;
+    std::string action;
+    Value argument;
+    std::string name;
+  };
+  const std::vector<Call> calls = {
+      {&target, "refresh", Value(1), "matching"},   {&target, "refresh", Value(2), "other argument"},
+      {&target, "reload", Value(1), "other action"}, {&other, "refresh", Value(1), "other target"},
+      {&target, "refresh", Value(), "nil argument"}, {&target, "refresh", Value("1"), "text argument"},
+  };
+  for (const Call& call : calls) {
+    performAfterDelay(call.target, call.action, call.argument, 1.0, [&, name = call.name] { events.push_back(name); });
+  }
+  cancelPerformRequests(&target, "refresh", Value(1.0));  // numbers compare by value
+  cancelPerformRequests(&target, "refresh", Value());
+  loop.advanceBy(1.0);
+  EXPECT_THAT(events, ElementsAre("other argument", "other action", "other target", "text argument"));
+}
+
+TEST_F(RunLoopTest, ZeroDelayRunsOnALaterTurnNeverInsideTheCaller) {
+  int target = 0;
+  bool ran = false;
+  loop.post([&] {
+    performAfterDelay(&target, "now", Value(), 0.0, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+  });
+  loop.runUntilIdle();
+  EXPECT_TRUE(ran);
+  EXPECT_DOUBLE_EQ(nowSince1970(), start);
+}
+
+TEST_F(RunLoopTest, PostedTasksRunInOrderAndTasksPostedWhileRunningComeAfter) {
+  std::vector<int> order;
+  loop.post([&] { order.push_back(1); });
+  loop.post([&] {
+    order.push_back(2);
+    loop.post([&] { order.push_back(4); });
+  });
+  loop.post([&] { order.push_back(3); });
+  loop.runUntilIdle();
+  EXPECT_THAT(order, ElementsAre(1, 2, 3, 4));
+}
+
+TEST_F(RunLoopTest, TasksPostedFromAWorkerArriveInOrder) {
+  constexpr int kCount = 1000;
+  std::vector<int> order;
+  std::thread worker([&] {
+    for (int i = 0; i < kCount; ++i) loop.post([&order, i] { order.push_back(i); });
+  });
+  EXPECT_TRUE(loop.runUntil([&] { return order.size() == kCount; }, 10));
+  worker.join();
+  std::vector<int> expected(kCount);
+  for (int i = 0; i < kCount; ++i) expected[i] = i;
+  EXPECT_THAT(order, ElementsAreArray(expected));
+}
+
+TEST_F(RunLoopTest, PerformOnMainFromAWorkerThatWaits) {
+  std::atomic<bool> workerReturned = false;
+  bool ranOnMain = false, workerWasBlocked = false, finished = false;
+  std::thread worker([&] {
+    loop.performOnMain(
+        [&] {
+          ranOnMain = RunLoop::isMainThread();
+          workerWasBlocked = !workerReturned;
+        },
+        true);
+    workerReturned = true;
+    loop.post([&] { finished = true; });
+  });
+  EXPECT_TRUE(loop.runUntil([&] { return finished; }, 10));
+  worker.join();
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_TRUE(workerWasBlocked);
+}
+
+TEST_F(RunLoopTest, PerformOnMainFromAWorkerThatDoesNotWait) {
+  bool ranOnMain = false;
+  std::thread worker([&] { loop.performOnMain([&] { ranOnMain = RunLoop::isMainThread(); }, false); });
+  worker.join();  // returned although the main loop has not turned
+  EXPECT_FALSE(ranOnMain);
+  loop.runUntilIdle();
+  EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(RunLoopTest, PerformOnMainFromTheMainThreadRunsAtOnceOnlyWhenWaiting) {
+  bool waited = false, queued = false;
+  loop.performOnMain([&] { waited = true; }, true);
+  loop.performOnMain([&] { queued = true; }, false);
+  EXPECT_TRUE(waited);
+  EXPECT_FALSE(queued);
+  loop.runUntilIdle();
+  EXPECT_TRUE(queued);
+}
+
+TEST_F(RunLoopTest, SpinningInTenthSecondStepsUntilAConditionOrTwoSeconds) {
+  // The way the launch waits: spin 0.1 s at a time for at most 2 s.
+  auto waitFor = [&](const std::function<bool()>& condition) {
+    int steps = 0;
+    const double began = nowSince1970();
+    while (!condition() && nowSince1970() - began < 2.0 - 1e-4) {
+      loop.runUntilDate(nowSince1970() + 0.1);
+      ++steps;
+    }
+    return steps;
+  };
+  int target = 0;
+  bool loaded = false;
+  performAfterDelay(&target, "loaded", Value(), 0.35, [&] { loaded = true; });
+  EXPECT_EQ(waitFor([&] { return loaded; }), 4);
+  EXPECT_NEAR(elapsed(), 0.4, 1e-4);
+
+  EXPECT_EQ(waitFor([] { return false; }), 20);
+  EXPECT_NEAR(elapsed(), 2.4, 1e-4);
+}
+
+TEST_F(RunLoopTest, NestedSpinInsideATimerServesLaterWorkThenTheOuterSpinGoesOn) {
+  int target = 0;
+  Timer::schedule(1.0, false, [&](Timer&) {
+    record("outer");
+    loop.runUntilDate(nowSince1970() + 0.5);
+    record("back");
+  });
+  performAfterDelay(&target, "inner", Value(), 1.2, [&] { record("inner"); });
+  Timer::schedule(2.0, false, [&](Timer&) { record("later"); });
+  loop.advanceBy(3.0);
+  EXPECT_THAT(events, ElementsAre("outer@1.00", "inner@1.20", "back@1.50", "later@2.00"));
+  EXPECT_DOUBLE_EQ(elapsed(), 3.0);
+}
+
+TEST_F(RunLoopTest, RunUntilWaitsForAWorkerWithoutMovingTheClock) {
+  int seen = 0;
+  std::thread worker([&] {
+    int sum = 0;
+    for (int i = 1; i <= 100; ++i) sum += i;
+    loop.post([&seen, sum] { seen = sum; });
+  });
+  EXPECT_TRUE(loop.runUntil([&] { return seen != 0; }, 10));
+  worker.join();
+  EXPECT_EQ(seen, 5050);
+  EXPECT_DOUBLE_EQ(nowSince1970(), start);
+}
+
+TEST_F(RunLoopTest, RunUntilChecksTheConditionFirstAndTimesOutInClockSeconds) {
+  bool ran = false;
+  loop.post([&] { ran = true; });
+  EXPECT_TRUE(loop.runUntil([] { return true; }, 1));
+  EXPECT_FALSE(ran);  // a condition that already holds does not turn the loop
+
+  loop.post([] { testing::clock().advance(5); });
+  EXPECT_FALSE(loop.runUntil([] { return false; }, 2));
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, RunEndsOnStopFromATaskOrFromAWorker) {
+  std::vector<int> order;
+  loop.post([&] { order.push_back(1); });
+  loop.post([&] { loop.stop(); });
+  loop.post([&] { order.push_back(3); });
+  loop.run();
+  EXPECT_THAT(order, ElementsAre(1));
+
+  std::thread worker([&] { loop.stop(); });
+  loop.run();  // blocks until the worker's stop arrives
+  worker.join();
+  loop.runUntilIdle();
+  EXPECT_THAT(order, ElementsAre(1, 3));
+}
+
+TEST_F(RunLoopTest, OnlyTheMainThreadSpins) {
+  bool ran = false;
+  loop.post([&] { ran = true; });
+  bool workerIsMain = true, workerSpun = true;
+  std::thread worker([&] {
+    workerIsMain = RunLoop::isMainThread();
+    workerSpun = loop.runUntil([] { return true; }, 1);
+    loop.runUntilIdle();
+  });
+  worker.join();
+  EXPECT_TRUE(RunLoop::isMainThread());
+  EXPECT_FALSE(workerIsMain);
+  EXPECT_FALSE(workerSpun);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(RunLoopTest, ResetDropsTasksTimersAndDelayedCalls) {
+  int target = 0;
+  bool ran = false;
+  auto timer = Timer::schedule(1.0, true, [&](Timer&) { ran = true; });
+  performAfterDelay(&target, "call", Value(), 1.0, [&] { ran = true; });
+  loop.post([&] { ran = true; });
+  resetAll();
+  EXPECT_FALSE(timer->isValid());
+  loop.advanceBy(10.0);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace platform
