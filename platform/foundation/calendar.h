@@ -61,6 +61,7 @@ class Calendar {
   // first. Days and longer keep the wall clock across daylight-saving changes; a day of the month
   // past the end of the new month becomes its last day (January 31 plus a month is February's
   // last day). Hours and shorter are exact seconds. The date's fraction of a millisecond stays.
+  // A date that is not a finite number comes back unchanged.
   Date dateByAdding(const DateComponents& delta, Date date) const;
   Date dateByAdding(CalendarUnit unit, int amount, Date date) const;
   // The number of days of the month holding the date (its days run from 1).

@@ -27,10 +27,17 @@ TimeZone adopt(std::unique_ptr<icu::TimeZone> zone) {
   return TimeZone(std::make_shared<const TimeZone::Impl>(TimeZone::Impl{utf8(id), std::move(zone)}));
 }
 
+// ICU answers a name it does not know with the zone "Etc/Unknown", which behaves as GMT.
+bool isUnknown(const std::unique_ptr<icu::TimeZone>& zone) {
+  if (!zone) return true;
+  icu::UnicodeString id;
+  icu::UnicodeString unknownId;
+  return zone->getID(id) == icu::TimeZone::getUnknown().getID(unknownId);
+}
+
 TimeZone zoneFromEnvironment() {
   std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
-  if (!host || *host == icu::TimeZone::getUnknown()) return TimeZone::gmt();
-  return adopt(std::move(host));
+  return isUnknown(host) ? TimeZone::gmt() : adopt(std::move(host));
 }
 
 struct DefaultZone {
@@ -77,7 +84,7 @@ void TimeZone::setDefault(TimeZone zone) {
 
 std::optional<TimeZone> TimeZone::named(std::string_view name) {
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(name)));
-  if (!zone || *zone == icu::TimeZone::getUnknown()) return std::nullopt;
+  if (isUnknown(zone)) return std::nullopt;
   return adopt(std::move(zone));
 }
 
