@@ -138,7 +138,9 @@ class Evaluator {
       case Expression::Kind::Aggregate: {
         Array items;
         for (const Expression& item : expression.items) {
-          if (!value(item, items.emplace_back())) return false;
+          Value& read = items.emplace_back();
+          if (!value(item, read)) return false;
+          if (read.isNil()) read = Value::null();  // a collection holds the placeholder, never absence
         }
         out = Value(std::move(items));
         return true;

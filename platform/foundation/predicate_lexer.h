@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/foundation/value.h"
 
@@ -35,7 +34,31 @@ struct SyntaxError : std::runtime_error {
       : std::runtime_error(reason + " at offset " + std::to_string(offset)) {}
 };
 
-// The tokens of a text, ending with an End token. Throws SyntaxError.
-std::vector<Token> tokenize(std::string_view format, const Array& args);
+// Hands out the tokens of a text one at a time, so that the first fault in reading order is the
+// one reported. Throws SyntaxError.
+class Lexer {
+ public:
+  Lexer(std::string_view format, const Array& args) : text_(format), args_(args) {}
+
+  // The next token; End, again and again, once the text is used up.
+  Token next();
+
+ private:
+  std::string_view text_;
+  const Array& args_;
+  std::size_t nextArgument_ = 0;
+  std::size_t pos_ = 0;
+
+  char peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
+  Token make(Token::Kind kind, std::size_t start) const;
+  Token word(Token::Kind kind, std::size_t start);
+  Token variable();
+  Token number();
+  Value hexNumber(bool negative, std::size_t start);
+  Token quoted();
+  Token argument();
+  Token modifier();
+  Token symbol();
+};
 
 }  // namespace platform::predicate

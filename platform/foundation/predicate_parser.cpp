@@ -31,7 +31,7 @@ bool isReserved(std::string_view word) {
 
 class Parser {
  public:
-  explicit Parser(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  Parser(std::string_view format, const Array& args) : lexer_(format, args), current_(lexer_.next()) {}
 
   Node parseWhole() {
     Node node = parseOr();
@@ -40,8 +40,9 @@ class Parser {
   }
 
  private:
-  std::vector<Token> tokens_;
-  std::size_t index_ = 0;
+  Lexer lexer_;
+  Token current_;
+  std::optional<Token> ahead_;
   int depth_ = 0;
 
   // Counts one level of nesting for as long as it lives.
@@ -58,9 +59,19 @@ class Parser {
     Parser& parser_;
   };
 
-  const Token& current() const { return tokens_[index_]; }
-  const Token& ahead() const { return tokens_[index_ + 1 < tokens_.size() ? index_ + 1 : index_]; }
-  const Token& take() { return tokens_[index_ < tokens_.size() - 1 ? index_++ : index_]; }
+  const Token& current() const { return current_; }
+
+  const Token& ahead() {
+    if (!ahead_) ahead_ = lexer_.next();
+    return *ahead_;
+  }
+
+  Token take() {
+    Token taken = std::move(current_);
+    current_ = ahead_ ? std::move(*ahead_) : lexer_.next();
+    ahead_.reset();
+    return taken;
+  }
 
   [[noreturn]] void fail(const std::string& reason) const { throw SyntaxError(reason, current().offset); }
 
@@ -239,7 +250,7 @@ class Parser {
 
   Expression parseWordExpression() {
     Expression expression;
-    const std::string& word = current().text;
+    std::string word = current().text;
     if (sameWord(word, "NULL") || sameWord(word, "NIL")) {
       take();
       return expression;
@@ -296,7 +307,7 @@ class Parser {
 
 std::optional<Node> parseFormat(std::string_view format, const Array& args, std::string* error) {
   try {
-    return Parser(tokenize(format, args)).parseWhole();
+    return Parser(format, args).parseWhole();
   } catch (const SyntaxError& e) {
     if (error) *error = e.what();
   } catch (const std::bad_alloc&) {
