@@ -1,0 +1,400 @@
+#include "platform/foundation/property_list.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include <plist/plist.h>
+
+namespace platform {
+
+namespace {
+
+struct PlistFree {
+  void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistNode = std::unique_ptr<void, PlistFree>;
+
+struct MallocFree {
+  void operator()(void* p) const { std::free(p); }
+};
+
+void setError(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+}
+
+// ---- Reading ----
+
+bool toValue(plist_t node, int depth, Value& out);
+
+bool arrayToValue(plist_t node, int depth, Value& out) {
+  Array items;
+  items.reserve(plist_array_get_size(node));
+  plist_array_iter raw = nullptr;
+  plist_array_new_iter(node, &raw);
+  std::unique_ptr<void, MallocFree> iter(raw);
+  for (;;) {
+    plist_t item = nullptr;
+    plist_array_next_item(node, raw, &item);
+    if (!item) break;
+    if (!toValue(item, depth + 1, items.emplace_back())) return false;
+  }
+  out = Value(std::move(items));
+  return true;
+}
+
+bool dictionaryToValue(plist_t node, int depth, Value& out) {
+  Dictionary entries;
+  plist_dict_iter raw = nullptr;
+  plist_dict_new_iter(node, &raw);
+  std::unique_ptr<void, MallocFree> iter(raw);
+  for (;;) {
+    char* rawKey = nullptr;
+    plist_t item = nullptr;
+    plist_dict_next_item(node, raw, &rawKey, &item);
+    std::unique_ptr<char, MallocFree> key(rawKey);
+    if (!key) break;
+    Value converted;
+    if (!toValue(item, depth + 1, converted)) return false;
+    entries.insert_or_assign(std::string(key.get()), std::move(converted));
+  }
+  out = Value(std::move(entries));
+  return true;
+}
+
+Value dateToValue(plist_t node) {
+  std::int32_t seconds = 0;
+  std::int32_t micros = 0;
+  plist_get_date_val(node, &seconds, &micros);
+  // The library hands the fraction back without its sign; it follows the seconds'. (A date less
+  // than a second before 2001 therefore reads as the same distance after it.)
+  double fraction = micros / 1e6;
+  return Value(Date{seconds < 0 ? seconds - fraction : seconds + fraction});
+}
+
+bool toValue(plist_t node, int depth, Value& out) {
+  if (!node || depth > kPropertyListMaximumDepth) return false;
+  switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: {
+      std::uint8_t b = 0;
+      plist_get_bool_val(node, &b);
+      out = Value(b != 0);
+      return true;
+    }
+    case PLIST_UINT:
+    case PLIST_UID: {
+      std::uint64_t u = 0;
+      if (plist_get_node_type(node) == PLIST_UINT) {
+        plist_get_uint_val(node, &u);
+      } else {
+        plist_get_uid_val(node, &u);
+      }
+      out = Value(static_cast<long long>(u));
+      return true;
+    }
+    case PLIST_REAL: {
+      double d = 0;
+      plist_get_real_val(node, &d);
+      out = Value(d);
+      return true;
+    }
+    case PLIST_STRING: {
+      std::uint64_t length = 0;
+      const char* text = plist_get_string_ptr(node, &length);
+      out = Value(std::string(text ? text : "", text ? length : 0));
+      return true;
+    }
+    case PLIST_DATE:
+      out = dateToValue(node);
+      return true;
+    case PLIST_DATA: {
+      std::uint64_t length = 0;
+      const char* bytes = plist_get_data_ptr(node, &length);
+      const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
+      out = Value(bytes ? Data(begin, begin + length) : Data{});
+      return true;
+    }
+    case PLIST_ARRAY:
+      return arrayToValue(node, depth, out);
+    case PLIST_DICT:
+      return dictionaryToValue(node, depth, out);
+    default:
+      return false;
+  }
+}
+
+bool rootMatches(const Value& v, PropertyListRoot expected) {
+  switch (expected) {
+    case PropertyListRoot::Dictionary:
+      return v.isDictionary();
+    case PropertyListRoot::Array:
+      return v.isArray();
+    default:
+      return true;
+  }
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  char buffer[65536];
+  while (ok) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return ok ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+}
+
+std::uint64_t bigEndian(std::string_view bytes, std::size_t at, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < size; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The library aborts the process when it meets a UTF-16 key holding U+0000 in a binary list, so
+// such lists are turned away before it sees them. Anything else malformed is left to the library,
+// which reports it. Texts of a sound list never overlap, so reading more text than the list holds
+// means overlapping offsets: that is damage too, and stops the scan from running away.
+bool holdsUTF16TextWithNul(std::string_view bytes) {
+  constexpr std::size_t kHeader = 8;
+  constexpr std::size_t kTrailer = 32;
+  if (bytes.size() < kHeader + kTrailer || bytes.substr(0, kHeader) != "bplist00") return false;
+  std::size_t trailer = bytes.size() - kTrailer;
+  auto offsetSize = static_cast<std::size_t>(static_cast<unsigned char>(bytes[trailer + 6]));
+  std::uint64_t objects = bigEndian(bytes, trailer + 8, 8);
+  std::uint64_t table = bigEndian(bytes, trailer + 24, 8);
+  if (offsetSize < 1 || offsetSize > 8 || table > trailer || objects > (trailer - table) / offsetSize) return false;
+  std::uint64_t budget = bytes.size();
+  for (std::uint64_t i = 0; i < objects; ++i) {
+    std::uint64_t at = bigEndian(bytes, static_cast<std::size_t>(table + i * offsetSize), offsetSize);
+    if (at >= trailer) continue;
+    auto marker = static_cast<unsigned char>(bytes[at]);
+    if ((marker >> 4) != 0x6) continue;
+    std::uint64_t units = marker & 0xF;
+    std::uint64_t start = at + 1;
+    if (units == 0xF) {
+      if (start >= trailer || (static_cast<unsigned char>(bytes[start]) >> 4) != 0x1) continue;
+      std::size_t size = std::size_t{1} << (bytes[start] & 0x3);
+      if (start + 1 + size > trailer) continue;
+      units = bigEndian(bytes, start + 1, size);
+      start += 1 + size;
+    }
+    for (std::uint64_t u = 0; u < units && start + 2 * u + 1 < trailer; ++u) {
+      if (budget-- == 0) return true;
+      if (bytes[start + 2 * u] == 0 && bytes[start + 2 * u + 1] == 0) return true;
+    }
+  }
+  return false;
+}
+
+// ---- Writing ----
+
+bool isValidUTF8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    // The library keeps texts as C strings, so a NUL would silently cut the text short.
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    std::uint32_t code = 0;
+    std::uint32_t smallest = 0;
+    if ((lead & 0xE0) == 0xC0) {
+      extra = 1, code = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      extra = 2, code = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      extra = 3, code = lead & 0x07, smallest = 0x10000;
+    } else {
+      return false;
+    }
+    if (text.size() - i <= extra) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string kindName(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::Nil:
+      return "nil";
+    case Value::Kind::Null:
+      return "the null placeholder";
+    case Value::Kind::Object:
+      return "an object";
+    default:
+      return "this value";
+  }
+}
+
+class PlistBuilder {
+ public:
+  explicit PlistBuilder(std::string* error) : error_(error) {}
+
+  PlistNode build(const Value& v, const std::string& where, int depth) {
+    if (depth > kPropertyListMaximumDepth) return fail("nesting is too deep", where);
+    switch (v.kind()) {
+      case Value::Kind::Bool:
+        return PlistNode(plist_new_bool(v.boolValue() ? 1 : 0));
+      case Value::Kind::Integer:
+        // Negative integers travel as their two's complement; the library writes them signed.
+        return PlistNode(plist_new_uint(static_cast<std::uint64_t>(v.integerValue())));
+      case Value::Kind::Real:
+        return PlistNode(plist_new_real(v.doubleValue()));
+      case Value::Kind::Text:
+        if (!isValidUTF8(v.text())) return fail("a text is not UTF-8 or holds a NUL", where);
+        return PlistNode(plist_new_string(v.text().c_str()));
+      case Value::Kind::Date:
+        return buildDate(v.date(), where);
+      case Value::Kind::Data: {
+        const Data& bytes = v.data();
+        return PlistNode(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+      }
+      case Value::Kind::Array:
+        return buildArray(v.arrayItems(), where, depth);
+      case Value::Kind::Dictionary:
+        return buildDictionary(v.dictionaryItems(), where, depth);
+      default:
+        return fail("a property list cannot hold " + kindName(v), where);
+    }
+  }
+
+ private:
+  PlistNode fail(const std::string& message, const std::string& where) {
+    setError(error_, message + " (at " + (where.empty() ? "/" : where) + ")");
+    return nullptr;
+  }
+
+  PlistNode buildDate(Date date, const std::string& where) {
+    double seconds = std::trunc(date.sinceReferenceDate);
+    if (!std::isfinite(seconds) || seconds < std::numeric_limits<std::int32_t>::min() ||
+        seconds > std::numeric_limits<std::int32_t>::max()) {
+      return fail("a date lies too far from 2001", where);
+    }
+    auto micros = static_cast<std::int32_t>(std::lround((date.sinceReferenceDate - seconds) * 1e6));
+    return PlistNode(plist_new_date(static_cast<std::int32_t>(seconds), micros));
+  }
+
+  PlistNode buildArray(const Array& items, const std::string& where, int depth) {
+    PlistNode array(plist_new_array());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      PlistNode item = build(items[i], where + "/" + std::to_string(i), depth + 1);
+      if (!item) return nullptr;
+      plist_array_append_item(array.get(), item.release());
+    }
+    return array;
+  }
+
+  PlistNode buildDictionary(const Dictionary& entries, const std::string& where, int depth) {
+    PlistNode dictionary(plist_new_dict());
+    for (const auto& [key, item] : entries) {
+      std::string place = where + "/" + key;
+      if (!isValidUTF8(key)) return fail("a key is not UTF-8 or holds a NUL", place);
+      PlistNode converted = build(item, place, depth + 1);
+      if (!converted) return nullptr;
+      plist_dict_set_item(dictionary.get(), key.c_str(), converted.release());
+    }
+    return dictionary;
+  }
+
+  std::string* error_;
+};
+
+// Writes to a temporary file beside the target and renames it over the target, so readers see
+// either the old file or the new one, never a part.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    setError(error, "cannot create a temporary file for " + path + ": " + std::strerror(errno));
+    return false;
+  }
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, next, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    next += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  bool complete = left == 0 && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  bool closed = ::close(fd) == 0;
+  if (!complete || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (complete && closed) savedErrno = errno;
+    ::unlink(temporary.c_str());
+    setError(error, "cannot write " + path + ": " + std::strerror(savedErrno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Value readPropertyListData(std::string_view bytes, PropertyListRoot expected) {
+  if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return Value();
+  if (holdsUTF16TextWithNul(bytes)) return Value();
+  plist_t raw = nullptr;
+  plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
+  PlistNode root(raw);
+  Value result;
+  if (!root || !toValue(root.get(), 0, result) || !rootMatches(result, expected)) return Value();
+  return result;
+}
+
+Value readPropertyList(const std::string& path, PropertyListRoot expected) {
+  std::optional<std::string> bytes = readWholeFile(path);
+  return bytes ? readPropertyListData(*bytes, expected) : Value();
+}
+
+std::optional<std::string> serializePropertyList(const Value& root, PropertyListFormat format,
+                                                 std::string* error) {
+  PlistNode node = PlistBuilder(error).build(root, "", 0);
+  if (!node) return std::nullopt;
+  char* raw = nullptr;
+  std::uint32_t length = 0;
+  bool xml = format == PropertyListFormat::XML;
+  xml ? plist_to_xml(node.get(), &raw, &length) : plist_to_bin(node.get(), &raw, &length);
+  if (!raw) {
+    setError(error, "the property list could not be encoded");
+    return std::nullopt;
+  }
+  std::string bytes(raw, length);
+  xml ? plist_to_xml_free(raw) : plist_to_bin_free(raw);
+  return bytes;
+}
+
+bool writePropertyList(const Value& root, const std::string& path, std::string* error,
+                       PropertyListFormat format) {
+  std::optional<std::string> bytes = serializePropertyList(root, format, error);
+  return bytes && writeFileAtomically(path, *bytes, error);
+}
+
+}  // namespace platform
