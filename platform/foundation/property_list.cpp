@@ -1,18 +1,14 @@
 #include "platform/foundation/property_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <memory>
 
 #include <plist/plist.h>
+
+#include "platform/foundation/file_manager.h"
 
 namespace platform {
 
@@ -140,26 +136,6 @@ bool rootMatches(const Value& v, PropertyListRoot expected) {
     default:
       return true;
   }
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
-  struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  char buffer[65536];
-  while (ok) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return ok ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
 }
 
 std::uint64_t bigEndian(std::string_view bytes, std::size_t at, std::size_t size) {
@@ -326,36 +302,6 @@ class PlistBuilder {
   std::string* error_;
 };
 
-// Writes to a temporary file beside the target and renames it over the target, so readers see
-// either the old file or the new one, never a part.
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) {
-    setError(error, "cannot create a temporary file for " + path + ": " + std::strerror(errno));
-    return false;
-  }
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, next, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  bool complete = left == 0 && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  bool closed = ::close(fd) == 0;
-  if (!complete || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (complete && closed) savedErrno = errno;
-    ::unlink(temporary.c_str());
-    setError(error, "cannot write " + path + ": " + std::strerror(savedErrno));
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 Value readPropertyListData(std::string_view bytes, PropertyListRoot expected) {
@@ -370,7 +316,7 @@ Value readPropertyListData(std::string_view bytes, PropertyListRoot expected) {
 }
 
 Value readPropertyList(const std::string& path, PropertyListRoot expected) {
-  std::optional<std::string> bytes = readWholeFile(path);
+  std::optional<std::string> bytes = files::readText(path);
   return bytes ? readPropertyListData(*bytes, expected) : Value();
 }
 
@@ -394,7 +340,7 @@ std::optional<std::string> serializePropertyList(const Value& root, PropertyList
 bool writePropertyList(const Value& root, const std::string& path, std::string* error,
                        PropertyListFormat format) {
   std::optional<std::string> bytes = serializePropertyList(root, format, error);
-  return bytes && writeFileAtomically(path, *bytes, error);
+  return bytes && files::writeAtomically(path, *bytes, error);
 }
 
 }  // namespace platform
