@@ -1,0 +1,136 @@
+#include "platform/foundation/old_style_text.h"
+
+#include <cstdint>
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void appendUTF8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+class QuotedTextReader {
+ public:
+  explicit QuotedTextReader(std::string_view text) : text_(text) {}
+
+  std::optional<std::string> read() {
+    skipBlanks();
+    if (!take('"')) return std::nullopt;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      char c = text_[at_++];
+      if (c != '\\') {
+        flushSurrogate();
+        out_ += c;
+      } else if (!readEscape()) {
+        return std::nullopt;
+      }
+    }
+    if (!take('"')) return std::nullopt;
+    flushSurrogate();
+    skipBlanks();
+    if (at_ != text_.size()) return std::nullopt;
+    return std::move(out_);
+  }
+
+ private:
+  bool take(char c) {
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+
+  void skipBlanks() {
+    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
+  }
+
+  bool readEscape() {
+    if (at_ >= text_.size()) return false;
+    char c = text_[at_++];
+    if (c == 'U') {
+      readUnit();
+      return true;
+    }
+    flushSurrogate();
+    if (c >= '0' && c <= '7') {
+      std::uint32_t code = static_cast<std::uint32_t>(c - '0');
+      for (int i = 0; i < 2 && at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '7'; ++i) {
+        code = code * 8 + static_cast<std::uint32_t>(text_[at_++] - '0');
+      }
+      appendUTF8(out_, code);
+      return true;
+    }
+    static constexpr std::string_view kLetters = "abfnrtv";
+    static constexpr std::string_view kControls = "\a\b\f\n\r\t\v";
+    std::size_t letter = kLetters.find(c);
+    out_ += letter == std::string_view::npos ? c : kControls[letter];
+    return true;
+  }
+
+  // One UTF-16 unit; a high surrogate waits for the low one that may follow.
+  void readUnit() {
+    std::uint32_t unit = 0;
+    int digits = 0;
+    for (; digits < 4 && at_ < text_.size() && hexDigit(text_[at_]) >= 0; ++digits) {
+      unit = unit * 16 + static_cast<std::uint32_t>(hexDigit(text_[at_++]));
+    }
+    if (digits == 0) {
+      flushSurrogate();
+      out_ += 'U';
+      return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
+      appendUTF8(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+      highSurrogate_ = 0;
+      return;
+    }
+    flushSurrogate();
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      highSurrogate_ = unit;
+    } else {
+      appendUTF8(out_, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : unit);
+    }
+  }
+
+  // A high surrogate not followed by a low one stands alone.
+  void flushSurrogate() {
+    if (highSurrogate_) appendUTF8(out_, kReplacement);
+    highSurrogate_ = 0;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::string out_;
+  std::uint32_t highSurrogate_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> parseOldStyleQuotedText(std::string_view text) { return QuotedTextReader(text).read(); }
+
+}  // namespace platform
