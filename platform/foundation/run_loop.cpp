@@ -97,6 +97,12 @@ RunLoop& RunLoop::main() {
   return *loop;
 }
 
+namespace {
+// Static initialisation runs on the process's first thread, so asking for the loop here binds it to
+// that thread even when a worker reaches the loop before the main thread does.
+[[maybe_unused]] const RunLoop& boundAtStart = RunLoop::main();
+}  // namespace
+
 bool RunLoop::isMainThread() { return main().impl_->mainThread.load() == std::this_thread::get_id(); }
 
 void RunLoop::bindToCurrentThread() { impl_->mainThread = std::this_thread::get_id(); }

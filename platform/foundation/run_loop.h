@@ -21,8 +21,9 @@ class Timer;
 
 class RunLoop {
  public:
-  // The loop of the main thread. The main thread is the one that first asks for it, unless another
-  // thread is bound with bindToCurrentThread().
+  // The loop of the main thread: the thread that first asks for it, which is the process's first
+  // thread since the loop is asked for during start-up. A host that runs the application on another
+  // thread binds that one with bindToCurrentThread().
   static RunLoop& main();
   static bool isMainThread();
   void bindToCurrentThread();
