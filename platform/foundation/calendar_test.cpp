@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -179,6 +181,26 @@ TEST(CalendarTest, ZoneAndLocaleChangesApply) {
 
   Calendar copy = calendar;
   EXPECT_EQ(copy.components(at(kShanghaiMidnight)), calendar.components(at(kShanghaiMidnight)));
+}
+
+TEST(CalendarTest, OneCalendarServesSeveralThreads) {
+  // ICU keeps the date being worked on inside the calendar: without the lock, one thread would
+  // read the fields of another thread's date.
+  Calendar calendar(zone("Asia/Shanghai"), Locale("en_US"));
+  std::vector<int> wrong(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        Date date = at(kShanghaiMidnight + t * 86400 + 3600 * (i % 24));
+        DateComponents c = calendar.components(date);
+        if (c.day != 10 + t || c.hour != i % 24) ++wrong[t];
+        if (calendar.startOfDay(date) != at(kShanghaiMidnight + t * 86400)) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(CalendarTest, DefaultsToTheDefaultZoneAndCurrentLocale) {
