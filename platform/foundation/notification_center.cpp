@@ -50,7 +50,8 @@ struct NotificationCenter::Impl {
 NotificationCenter& NotificationCenter::defaultCenter() {
   static NotificationCenter* center = [] {
     auto* created = new NotificationCenter;
-    registerReset("platform.notification_center", [created] { created->impl_->remove([](const auto&) { return true; }); });
+    registerReset("platform.notification_center",
+                  [created] { created->impl_->remove([](const Registration&) { return true; }); });
     return created;
   }();
   return *center;

@@ -22,7 +22,8 @@ class NotificationCenterTest : public ::testing::Test {
  protected:
   // Registers `label` as an observer that records its label when called.
   void observe(NotificationCenter& center, const std::string& label, std::string name, const void* object) {
-    center.addObserver(&owners[label], std::move(name), object, [this, label](const Notification&) { calls.push_back(label); });
+    center.addObserver(&owners[label], std::move(name), object,
+                       [this, label](const Notification&) { calls.push_back(label); });
   }
   std::vector<std::string> deliver(NotificationCenter& center, std::string name, const void* object) {
     calls.clear();

@@ -113,7 +113,8 @@ TEST_F(RunLoopTest, InvalidateStopsTheTimerAndReleasesItsCallback) {
 }
 
 TEST_F(RunLoopTest, OneShotTimerIsReleasedByTheLoopAfterFiring) {
-  std::weak_ptr<Timer> watched = Timer::schedule(1.0, false, [&](Timer& self) { record(self.isValid() ? "valid" : "gone"); });
+  std::weak_ptr<Timer> watched =
+      Timer::schedule(1.0, false, [&](Timer& self) { record(self.isValid() ? "valid" : "gone"); });
   EXPECT_FALSE(watched.expired());  // the loop keeps a scheduled timer alive
   loop.advanceBy(1.0);
   EXPECT_THAT(events, ElementsAre("valid@1.00"));
