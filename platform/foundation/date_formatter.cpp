@@ -67,10 +67,9 @@ struct DateFormatter::Impl {
 
   std::unique_ptr<icu::SimpleDateFormat> build() const {
     std::unique_ptr<icu::DateFormat> made = makeFormat();
-    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(made.get());
-    if (!simple) return nullptr;
-    made.release();
-    std::unique_ptr<icu::SimpleDateFormat> format(simple);
+    // Styles come back as the base class; every locale's styles are simple patterns in fact.
+    if (!dynamic_cast<icu::SimpleDateFormat*>(made.get())) return nullptr;
+    std::unique_ptr<icu::SimpleDateFormat> format(static_cast<icu::SimpleDateFormat*>(made.release()));
     format->setTimeZone(icu_bridge::icuZone(zone));
     format->setLenient(false);
     UErrorCode status = U_ZERO_ERROR;
