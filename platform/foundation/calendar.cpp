@@ -38,8 +38,8 @@ struct Calendar::Impl {
 
   void rebuild() {
     UErrorCode status = U_ZERO_ERROR;
-    auto made = std::make_unique<icu::GregorianCalendar>(icu_bridge::icuZone(zone), icu_bridge::icuLocale(locale),
-                                                         status);
+    icu::Locale icuLocale = icu_bridge::icuLocale(locale);
+    auto made = std::make_unique<icu::GregorianCalendar>(icu_bridge::icuZone(zone), icuLocale, status);
     if (U_FAILURE(status)) {
       calendar.reset();
       return;
@@ -59,9 +59,11 @@ struct Calendar::Impl {
   }
 };
 
-Calendar::Calendar(TimeZone zone, Locale locale) : impl_(std::make_unique<Impl>(std::move(zone), std::move(locale))) {}
+Calendar::Calendar(TimeZone zone, Locale locale)
+    : impl_(std::make_unique<Impl>(std::move(zone), std::move(locale))) {}
 
-Calendar::Calendar(const Calendar& other) : impl_(std::make_unique<Impl>(other.impl_->zone, other.impl_->locale)) {}
+Calendar::Calendar(const Calendar& other)
+    : impl_(std::make_unique<Impl>(other.impl_->zone, other.impl_->locale)) {}
 
 Calendar& Calendar::operator=(const Calendar& other) {
   if (this != &other) impl_ = std::make_unique<Impl>(other.impl_->zone, other.impl_->locale);

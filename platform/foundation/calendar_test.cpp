@@ -124,7 +124,8 @@ TEST(CalendarTest, AddingUnits) {
       {&utc, 1706673600, CalendarUnit::Week, 1, 1707278400},
       {&utc, 1706673600, CalendarUnit::Second, -1, 1706673599},
       // A calendar day across the spring change keeps noon and lasts 23 hours.
-      {&newYork, kNewYorkNoonBeforeSpringForward, CalendarUnit::Day, 1, kNewYorkNoonBeforeSpringForward + 23 * 3600},
+      {&newYork, kNewYorkNoonBeforeSpringForward, CalendarUnit::Day, 1,
+       kNewYorkNoonBeforeSpringForward + 23 * 3600},
       {&newYork, kNewYorkNoonBeforeSpringForward, CalendarUnit::Hour, 24,
        kNewYorkNoonBeforeSpringForward + 24 * 3600},
       // Back across the autumn change (2023-11-05): 25 hours.

@@ -57,12 +57,13 @@ struct DateFormatter::Impl {
     if (pattern) {
       if (pattern->empty()) return nullptr;
       UErrorCode status = U_ZERO_ERROR;
-      auto made = std::make_unique<icu::SimpleDateFormat>(unicode(*pattern), icu_bridge::icuLocale(locale), status);
+      auto made =
+          std::make_unique<icu::SimpleDateFormat>(unicode(*pattern), icu_bridge::icuLocale(locale), status);
       return U_SUCCESS(status) ? std::move(made) : nullptr;
     }
     if (dateStyle == DateFormatStyle::None && timeStyle == DateFormatStyle::None) return nullptr;
-    return std::unique_ptr<icu::DateFormat>(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), icu_bridge::icuLocale(locale)));
+    return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
+        icuStyle(dateStyle), icuStyle(timeStyle), icu_bridge::icuLocale(locale)));
   }
 
   std::unique_ptr<icu::SimpleDateFormat> build() const {

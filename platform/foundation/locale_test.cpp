@@ -12,8 +12,9 @@ TEST(LocaleTest, IdentifierFromPosixNames) {
   struct Case {
     const char* posix;
     const char* identifier;
-  } cases[] = {{"zh_CN.UTF-8", "zh_CN"}, {"de_DE@euro", "de_DE"}, {"ja_JP.eucJP@mod", "ja_JP"}, {"en_GB", "en_GB"},
-               {"C", "en_US_POSIX"},     {"C.UTF-8", "en_US_POSIX"}, {"POSIX", "en_US_POSIX"},   {"", "en_US_POSIX"}};
+  } cases[] = {{"zh_CN.UTF-8", "zh_CN"},  {"de_DE@euro", "de_DE"},    {"ja_JP.eucJP@mod", "ja_JP"},
+               {"en_GB", "en_GB"},        {"C", "en_US_POSIX"},       {"C.UTF-8", "en_US_POSIX"},
+               {"POSIX", "en_US_POSIX"}, {"", "en_US_POSIX"}};
   for (const Case& c : cases) EXPECT_EQ(localeIdentifierFromPosix(c.posix), c.identifier) << c.posix;
 }
 

@@ -54,7 +54,9 @@ std::shared_ptr<RandomSource> makeSystemSource() {
   return std::make_shared<GeneratorSource>(seeds);
 }
 
-std::shared_ptr<RandomSource> makeSeededSource(std::uint32_t seed) { return std::make_shared<GeneratorSource>(seed); }
+std::shared_ptr<RandomSource> makeSeededSource(std::uint32_t seed) {
+  return std::make_shared<GeneratorSource>(seed);
+}
 
 void install(std::shared_ptr<RandomSource> source) {
   State& s = state();
@@ -75,7 +77,9 @@ std::uint32_t arc4randomUniform(std::uint32_t upperBound) {
   State& s = state();
   std::lock_guard lock(s.mutex);
   std::uint32_t draw = s.source->next();
-  for (int rejections = 0; draw < threshold && rejections < kMostRejections; ++rejections) draw = s.source->next();
+  for (int rejections = 0; draw < threshold && rejections < kMostRejections; ++rejections) {
+    draw = s.source->next();
+  }
   return draw % upperBound;
 }
 

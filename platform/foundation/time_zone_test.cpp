@@ -49,7 +49,8 @@ TEST(TimeZoneTest, FixedOffsets) {
   struct Case {
     int seconds;
     const char* name;
-  } cases[] = {{0, "GMT"}, {28800, "GMT+0800"}, {-19800, "GMT-0530"}, {64800, "GMT+1800"}, {-64800, "GMT-1800"}};
+  } cases[] = {
+      {0, "GMT"}, {28800, "GMT+0800"}, {-19800, "GMT-0530"}, {64800, "GMT+1800"}, {-64800, "GMT-1800"}};
   for (const Case& c : cases) {
     std::optional<TimeZone> zone = TimeZone::forSecondsFromGMT(c.seconds);
     ASSERT_TRUE(zone.has_value()) << c.seconds;
