@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
@@ -40,11 +42,15 @@ class PerTestState : public ::testing::EmptyTestEventListener {
     s.clock = std::make_shared<ManualClock>(kTestEpoch);
     Clock::install(s.clock);
     s.home = makeTemporaryFolder();
+    Sandbox::setHome(s.home);
+    Resources::setRoot(s.resources);
   }
 
   void OnTestEnd(const ::testing::TestInfo&) override {
     State& s = state();
     resetAll();
+    Sandbox::setHome({});
+    Resources::setRoot({});
     std::error_code ignored;
     std::filesystem::remove_all(s.home, ignored);
     s.home.clear();
@@ -62,6 +68,13 @@ const std::string& resourcesPath() { return state().resources; }
 }  // namespace platform::testing
 
 int main(int argc, char** argv) {
+  // Defaults read from the environment (time zone, locale, languages) start the same on every
+  // machine; tests that need others set them.
+  setenv("TZ", "UTC", 1);
+  setenv("LANG", "en_US.UTF-8", 1);
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  unsetenv("LC_TIME");
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
   return RUN_ALL_TESTS();
