@@ -1,0 +1,96 @@
+#pragma once
+// Images: immutable bitmaps with a scale (pixels per point), shared through std::shared_ptr.
+// PNG is read and written through cairo, JPEG through TurboJPEG. Every loader answers null for
+// bytes it cannot decode (damaged, truncated, another format); nothing throws.
+//
+// Named images come from the application's resources and follow the phone's rules for a screen
+// of scale 2 (kMainScreenScale): "foo" finds "foo@2x.png" (scale 2) before "foo.png" (scale 1);
+// a name with its type ("foo.png", "photo.jpg") keeps that type; "foo@2x.png" is taken as
+// asked. Named images are cached until the next reset. A missing name is logged once; see
+// namedOrPlaceholder for views that must show something.
+//
+// Images may be shared and drawn from any thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+#include "platform/graphics/geometry.h"
+#include "platform/graphics/pixel_buffer.h"
+
+namespace platform {
+
+// The scale of the screen this application draws for: named images prefer their "@2x" files,
+// and an image context asked for scale 0 uses it.
+inline constexpr double kMainScreenScale = 2.0;
+
+class Image {
+ public:
+  struct Internals;  // the bitmap and its settings; only the drawing code sees inside
+
+  // The resource image of that name, or null when there is none (logged once, under "graphics").
+  static std::shared_ptr<Image> named(std::string_view name);
+  // As named, but a missing image gives the placeholder, so that it shows on screen.
+  static std::shared_ptr<Image> namedOrPlaceholder(std::string_view name);
+  // A magenta and black checker with a white cross, at kMainScreenScale.
+  static std::shared_ptr<Image> placeholder(Size size = {32, 32});
+  // The image in a file. A path whose name ends in "@2x" has scale 2; for another path the "@2x"
+  // file beside it is preferred when it exists, as named images do.
+  static std::shared_ptr<Image> fromFile(const std::string& path);
+  // PNG or JPEG bytes.
+  static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+  static std::shared_ptr<Image> fromData(const Data& bytes, double scale = 1);
+  // Whether the bytes decode as an image (a complete PNG or JPEG).
+  static bool canDecode(std::string_view bytes);
+  // A copy of the pixels; null for an empty buffer.
+  static std::shared_ptr<Image> fromPixels(const PixelBuffer& pixels, double scale = 1);
+
+  explicit Image(std::shared_ptr<const Internals> internals);
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  // Size in points: pixels divided by the scale.
+  Size size() const;
+  int pixelWidth() const;
+  int pixelHeight() const;
+  double scale() const;
+  // Has no alpha channel (JPEG, PNG without alpha, opaque image contexts).
+  bool isOpaque() const;
+  bool isPlaceholder() const;
+
+  // The phone's stretchable image: the left and top caps (points) are kept, the one point after
+  // each cap stretches, the rest is the right and bottom cap. A cap of 0 stretches the whole
+  // image along that axis.
+  std::shared_ptr<Image> stretchable(double leftCapWidth, double topCapHeight) const;
+  // Nine slices: the insets (points) are kept, the middle stretches.
+  std::shared_ptr<Image> resizable(const EdgeInsets& capInsets) const;
+  bool isResizable() const;
+  EdgeInsets capInsets() const;
+  double leftCapWidth() const { return capInsets().left; }
+  double topCapHeight() const { return capInsets().top; }
+
+  // The part of the bitmap inside the pixel rectangle (cut to the bitmap, widened to whole
+  // pixels), as a new image of the given scale; null when nothing is left.
+  std::shared_ptr<Image> cropped(const Rect& pixelRect, double newScale = 1) const;
+  // The image drawn into a new bitmap of that size in points (caps are honoured).
+  std::shared_ptr<Image> scaledTo(Size newSize, double newScale = 1) const;
+  // Turned by quarter turns, clockwise on screen for positive counts.
+  std::shared_ptr<Image> rotatedQuarterTurns(int turns) const;
+  // The same pixels with another scale.
+  std::shared_ptr<Image> withScale(double newScale) const;
+
+  std::optional<Data> pngData() const;
+  // Quality from 0 (smallest) to 1 (best). Transparent parts come out black.
+  std::optional<Data> jpegData(double quality) const;
+  PixelBuffer pixels() const;
+
+  const Internals& internals() const { return *internals_; }
+
+ private:
+  std::shared_ptr<const Internals> internals_;
+};
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+// Reading and writing image files: PNG through cairo, JPEG through TurboJPEG.
+
+#include <turbojpeg.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/graphics/cairo_support.h"
+
+namespace platform {
+
+namespace {
+
+// cairo's 32-bit pixels are native-endian words, so the byte order TurboJPEG must use depends on
+// the machine.
+constexpr TJPF kNativePixelFormat = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+
+// cairo cannot make surfaces larger than this on either side.
+constexpr int kMaxSide = 32767;
+
+bool isPng(std::string_view bytes) { return bytes.starts_with("\x89PNG\r\n\x1a\n"); }
+
+bool isJpeg(std::string_view bytes) { return bytes.starts_with("\xff\xd8\xff"); }
+
+struct PngReader {
+  std::string_view bytes;
+  std::size_t offset = 0;
+};
+
+cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length) {
+  auto* reader = static_cast<PngReader*>(closure);
+  if (reader->bytes.size() - reader->offset < length) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, reader->bytes.data() + reader->offset, length);
+  reader->offset += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t appendPngBytes(void* closure, const unsigned char* data, unsigned int length) {
+  auto* out = static_cast<Data*>(closure);
+  out->insert(out->end(), data, data + length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Brings any other format cairo may hand back to the two we keep.
+SurfacePtr normalizedSurface(SurfacePtr surface) {
+  cairo_format_t format = cairo_image_surface_get_format(surface.get());
+  if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) return surface;
+  SurfacePtr converted = makeImageSurface(cairo_image_surface_get_width(surface.get()),
+                                          cairo_image_surface_get_height(surface.get()), false);
+  if (!converted) return nullptr;
+  cairo_t* cr = cairo_create(converted.get());
+  cairo_set_source_surface(cr, surface.get(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return converted;
+}
+
+SurfacePtr decodePng(std::string_view bytes) {
+  PngReader reader{bytes};
+  SurfacePtr surface = adoptSurface(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
+  if (!surface) return nullptr;
+  return normalizedSurface(std::move(surface));
+}
+
+struct JpegHandle {
+  tjhandle handle;
+  explicit JpegHandle(tjhandle h) : handle(h) {}
+  ~JpegHandle() {
+    if (handle) tjDestroy(handle);
+  }
+  JpegHandle(const JpegHandle&) = delete;
+  JpegHandle& operator=(const JpegHandle&) = delete;
+};
+
+SurfacePtr decodeJpeg(std::string_view bytes) {
+  JpegHandle decoder(tjInitDecompress());
+  if (!decoder.handle) return nullptr;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  auto size = static_cast<unsigned long>(bytes.size());
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  if (tjDecompressHeader3(decoder.handle, data, size, &width, &height, &subsampling, &colorspace) != 0) return nullptr;
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  SurfacePtr surface = makeImageSurface(width, height, true);
+  if (!surface) return nullptr;
+  cairo_surface_flush(surface.get());
+  // A truncated file only raises a warning in libjpeg; it must fail here like a damaged PNG.
+  int status = tjDecompress2(decoder.handle, data, size, cairo_image_surface_get_data(surface.get()), width,
+                             cairo_image_surface_get_stride(surface.get()), height, kNativePixelFormat,
+                             TJFLAG_STOPONWARNING | TJFLAG_ACCURATEDCT);
+  if (status != 0) return nullptr;
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+std::string withTwoXSuffix(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + "@2x";
+  return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+bool namesTwoX(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::size_t dot = path.find_last_of('.');
+  std::string stem = path.substr(0, (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+                                        ? path.size()
+                                        : dot);
+  return stem.ends_with("@2x");
+}
+
+std::shared_ptr<Image> readImageFile(const std::string& path, double scale) {
+  std::optional<Data> bytes = files::readFile(path);
+  if (!bytes) return nullptr;
+  return Image::fromData(*bytes, scale);
+}
+
+}  // namespace
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
+  SurfacePtr surface;
+  if (isPng(bytes)) {
+    surface = decodePng(bytes);
+  } else if (isJpeg(bytes)) {
+    surface = decodeJpeg(bytes);
+  }
+  return makeImage(std::move(surface), scale);
+}
+
+std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale) {
+  return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
+}
+
+bool Image::canDecode(std::string_view bytes) { return fromData(bytes) != nullptr; }
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path) {
+  if (path.empty()) return nullptr;
+  if (namesTwoX(path)) return readImageFile(path, 2);
+  std::string twoX = withTwoXSuffix(path);
+  if (files::exists(twoX)) {
+    if (auto image = readImageFile(twoX, 2)) return image;
+  }
+  return readImageFile(path, 1);
+}
+
+std::optional<Data> Image::pngData() const {
+  Data out;
+  if (cairo_surface_write_to_png_stream(internals_->surface.get(), appendPngBytes, &out) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<Data> Image::jpegData(double quality) const {
+  JpegHandle encoder(tjInitCompress());
+  if (!encoder.handle) return std::nullopt;
+  cairo_surface_t* surface = internals_->surface.get();
+  cairo_surface_flush(surface);
+  int tjQuality = std::isnan(quality) ? 100 : static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  unsigned char* jpeg = nullptr;
+  unsigned long jpegSize = 0;
+  // The premultiplied colour bytes are taken as they are: transparent parts come out black.
+  int status = tjCompress2(encoder.handle, cairo_image_surface_get_data(surface), pixelWidth(),
+                           cairo_image_surface_get_stride(surface), pixelHeight(), kNativePixelFormat, &jpeg, &jpegSize,
+                           TJSAMP_420, std::max(1, tjQuality), TJFLAG_ACCURATEDCT);
+  std::optional<Data> out;
+  if (status == 0) out = Data(jpeg, jpeg + jpegSize);
+  tjFree(jpeg);
+  return out;
+}
+
+}  // namespace platform
