@@ -212,13 +212,15 @@ class Unzipper {
 bool moveInto(const fs::path& from, const fs::path& to, std::error_code& code) {
   for (fs::directory_iterator it(from, code), end; !code && it != end; it.increment(code)) {
     const fs::path target = to / it->path().filename();
+    const bool incomingFolder = it->is_directory(code);
+    if (code) return false;
     const fs::file_status existing = fs::symlink_status(target, code);
     code.clear();
-    if (it->is_directory() && fs::is_directory(existing)) {
+    if (incomingFolder && fs::is_directory(existing)) {
       if (!moveInto(it->path(), target, code)) return false;
       continue;
     }
-    const bool fileOverFile = !it->is_directory() && fs::is_regular_file(existing);
+    const bool fileOverFile = !incomingFolder && fs::is_regular_file(existing);
     if (fs::exists(existing) && !fileOverFile) {
       fs::remove_all(target, code);
       if (code) return false;
@@ -250,7 +252,8 @@ class StagingFolder {
 };
 
 fs::path normalisedDestination(const std::string& destination) {
-  fs::path path = fs::absolute(fs::path(destination)).lexically_normal();
+  std::error_code ignored;
+  fs::path path = fs::absolute(fs::path(destination), ignored).lexically_normal();
   if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
   return path;
 }
