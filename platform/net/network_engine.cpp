@@ -1,0 +1,192 @@
+#include "platform/net/network_engine.h"
+
+#include <curl/curl.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/net/request_delivery.h"
+
+namespace platform {
+
+namespace {
+
+// Hands a transfer's events to the main loop while its job is still wanted.
+class PostingEvents final : public TransferEvents {
+ public:
+  explicit PostingEvents(NetworkEngine::Job& job) : job_(job) {}
+
+  void started() override {
+    if (!job_.abandoned) RequestDelivery::started(job_.request);
+  }
+  void redirected(const std::string& url) override {
+    if (!job_.abandoned) RequestDelivery::redirected(job_.request, url);
+  }
+  void headers(int status, const HttpHeaders& headers, std::int64_t expected) override {
+    if (!job_.abandoned) RequestDelivery::headers(job_.request, status, headers, expected);
+  }
+  void data(std::span<const std::uint8_t> chunk, std::int64_t received, std::int64_t expected) override {
+    if (!job_.abandoned) RequestDelivery::data(job_.request, Data(chunk.begin(), chunk.end()), received, expected);
+  }
+
+ private:
+  NetworkEngine::Job& job_;
+};
+
+}  // namespace
+
+NetworkEngine::Job::Job(std::shared_ptr<HttpRequest> r, std::function<void(const std::shared_ptr<Job>&, Outcome)> d)
+    : request(std::move(r)), done(std::move(d)) {
+  events = std::make_unique<PostingEvents>(*this);
+  transfer = std::make_unique<CurlTransfer>(request->options(), events.get());
+}
+
+struct NetworkEngine::Impl {
+  struct Command {
+    enum class Kind { start, cancel, cancelAll };
+    Kind kind;
+    std::shared_ptr<Job> job;
+  };
+
+  std::mutex mutex;
+  std::vector<Command> inbox;
+  CURLM* multi = nullptr;
+  // Network thread only: the jobs whose handle is in the multi handle.
+  std::map<CURL*, std::shared_ptr<Job>> running;
+  std::thread thread;
+
+  void push(Command command) {
+    {
+      std::lock_guard lock(mutex);
+      inbox.push_back(std::move(command));
+    }
+    curl_multi_wakeup(multi);
+  }
+
+  [[noreturn]] void run() {
+    while (true) {
+      std::vector<Command> commands;
+      {
+        std::lock_guard lock(mutex);
+        commands.swap(inbox);
+      }
+      for (Command& command : commands) obey(command);
+      int active = 0;
+      curl_multi_perform(multi, &active);
+      collectFinished();
+      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+  }
+
+  void obey(const Command& command) {
+    switch (command.kind) {
+      case Command::Kind::start:
+        begin(command.job);
+        break;
+      case Command::Kind::cancel:
+        drop(command.job);
+        break;
+      case Command::Kind::cancelAll: {
+        std::vector<std::shared_ptr<Job>> jobs;
+        for (auto& [handle, job] : running) jobs.push_back(job);
+        for (auto& job : jobs) {
+          job->abandoned = true;
+          drop(job);
+        }
+        break;
+      }
+    }
+  }
+
+  void begin(const std::shared_ptr<Job>& job) {
+    if (job->abandoned) {
+      end(job, Outcome::cancelled);
+      return;
+    }
+    advance(job, job->transfer->begin());
+  }
+
+  void advance(const std::shared_ptr<Job>& job, CurlTransfer::Step step) {
+    if (step == CurlTransfer::Step::done) {
+      conclude(job);
+      return;
+    }
+    auto* handle = static_cast<CURL*>(job->transfer->handle());
+    running[handle] = job;
+    curl_multi_add_handle(multi, handle);
+  }
+
+  void collectFinished() {
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      CURL* handle = message->easy_handle;
+      const CURLcode code = message->data.result;
+      auto it = running.find(handle);
+      if (it == running.end()) continue;
+      std::shared_ptr<Job> job = it->second;
+      running.erase(it);
+      curl_multi_remove_handle(multi, handle);
+      advance(job, job->transfer->finish(code));
+    }
+  }
+
+  void conclude(const std::shared_ptr<Job>& job) {
+    HttpResponse response = job->transfer->takeResponse();
+    const bool failed = response.failed();
+    if (job->abandoned) {
+      end(job, Outcome::cancelled);
+      return;
+    }
+    job->concluded = true;
+    RequestDelivery::ended(job->request, std::move(response));
+    end(job, failed ? Outcome::failed : Outcome::finished);
+  }
+
+  void drop(const std::shared_ptr<Job>& job) {
+    if (!job->transfer) return;  // already ended
+    auto* handle = static_cast<CURL*>(job->transfer->handle());
+    auto it = handle ? running.find(handle) : running.end();
+    if (it == running.end()) return;  // not started yet (its start follows) or already ended
+    running.erase(it);
+    curl_multi_remove_handle(multi, handle);
+    end(job, Outcome::cancelled);
+  }
+
+  // Releases the transfer here, on the network thread, before telling the owner.
+  void end(const std::shared_ptr<Job>& job, Outcome outcome) {
+    job->transfer.reset();
+    if (job->done) job->done(job, outcome);
+  }
+};
+
+NetworkEngine& NetworkEngine::shared() {
+  // Never destroyed: its thread may still be posting to the main loop while the process exits.
+  static NetworkEngine* engine = [] {
+    auto* created = new NetworkEngine();
+    registerReset("net.NetworkEngine", [created] { created->cancelAll(); });
+    return created;
+  }();
+  return *engine;
+}
+
+NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>()) {
+  initializeCurl();
+  impl_->multi = curl_multi_init();
+  impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+  impl_->thread.detach();
+}
+
+void NetworkEngine::start(std::shared_ptr<Job> job) { impl_->push({Impl::Command::Kind::start, std::move(job)}); }
+
+void NetworkEngine::cancel(std::shared_ptr<Job> job) {
+  job->abandoned = true;
+  impl_->push({Impl::Command::Kind::cancel, std::move(job)});
+}
+
+void NetworkEngine::cancelAll() { impl_->push({Impl::Command::Kind::cancelAll, nullptr}); }
+
+}  // namespace platform
