@@ -269,7 +269,8 @@ class Evaluator {
     if (right.count() != 2 || !right.isArray()) return fail("BETWEEN needs a collection of two bounds");
     Order low = order(left, right[std::size_t{0}], options);
     Order high = order(left, right[std::size_t{1}], options);
-    if (low == Order::Incomparable || high == Order::Incomparable) return fail("cannot order values of different kinds");
+    if (low == Order::Incomparable || high == Order::Incomparable)
+      return fail("cannot order values of different kinds");
     if (low == Order::Unordered || high == Order::Unordered) return Truth::No;
     return truth(low != Order::Less && high != Order::Greater);
   }
@@ -302,8 +303,8 @@ class Evaluator {
 
 }  // namespace
 
-Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables,
-                   Predicate::TextOrdering ordering, std::string* error) {
+Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering,
+                   std::string* error) {
   Evaluator evaluator(object, variables, ordering);
   Truth result = evaluator.evaluate(root);
   if (result == Truth::Failed && error) *error = evaluator.error();

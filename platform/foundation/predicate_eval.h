@@ -13,7 +13,7 @@ namespace platform::predicate {
 // the phone, where these raise, a failure ends the whole evaluation rather than one comparison.
 enum class Truth { No, Yes, Failed };
 
-Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables,
-                   Predicate::TextOrdering ordering, std::string* error);
+Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering,
+                   std::string* error);
 
 }  // namespace platform::predicate

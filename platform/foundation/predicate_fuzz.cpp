@@ -26,8 +26,8 @@ const platform::Value& fixture() {
       {"null", platform::Value::null()},
       {"when", platform::Date{100}},
       {"list", platform::Value::array({1, "two", 3.0, platform::Value::array({4})})},
-      {"items", platform::Value::array({platform::Value::dictionary({{"price", 3}}),
-                                        platform::Value::dictionary({{"price", "9"}})})},
+      {"items", platform::Value::array(
+                    {platform::Value::dictionary({{"price", 3}}), platform::Value::dictionary({{"price", "9"}})})},
       {"nested", platform::Value::dictionary({{"inner", platform::Value::dictionary({{"deep", 7}})}})},
       {"info", std::make_shared<Exposed>()},
   });

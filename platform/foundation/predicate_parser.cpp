@@ -18,10 +18,9 @@ bool sameWord(std::string_view a, std::string_view b) {
 // would run code or queries are kept out so that texts using them fail to parse.
 bool isReserved(std::string_view word) {
   static constexpr std::string_view kReserved[] = {
-      "AND",       "OR",    "NOT",   "ANY",      "ALL",          "NONE",          "SOME",
-      "IN",        "LIKE",  "MATCHES", "CONTAINS", "BEGINSWITH", "ENDSWITH",      "BETWEEN",
-      "TRUEPREDICATE", "FALSEPREDICATE", "SUBQUERY", "FUNCTION", "CAST", "FETCH", "FIRST",
-      "LAST",      "SIZE",  "ANYKEY",
+      "AND",      "OR",       "NOT",      "ANY",        "ALL",      "NONE",    "SOME",          "IN",
+      "LIKE",     "MATCHES",  "CONTAINS", "BEGINSWITH", "ENDSWITH", "BETWEEN", "TRUEPREDICATE", "FALSEPREDICATE",
+      "SUBQUERY", "FUNCTION", "CAST",     "FETCH",      "FIRST",    "LAST",    "SIZE",          "ANYKEY",
   };
   for (std::string_view reserved : kReserved) {
     if (sameWord(word, reserved)) return true;
@@ -184,12 +183,13 @@ class Parser {
 
   Operator parseOperator() {
     static constexpr std::pair<std::string_view, Operator> kSymbols[] = {
-        {"==", Operator::Equal},          {"!=", Operator::NotEqual}, {"<", Operator::Less},
-        {"<=", Operator::LessOrEqual},    {">", Operator::Greater},   {">=", Operator::GreaterOrEqual},
+        {"==", Operator::Equal},       {"!=", Operator::NotEqual}, {"<", Operator::Less},
+        {"<=", Operator::LessOrEqual}, {">", Operator::Greater},   {">=", Operator::GreaterOrEqual},
     };
     static constexpr std::pair<std::string_view, Operator> kWords[] = {
-        {"BEGINSWITH", Operator::BeginsWith}, {"ENDSWITH", Operator::EndsWith}, {"CONTAINS", Operator::Contains},
-        {"LIKE", Operator::Like},             {"MATCHES", Operator::Matches},   {"IN", Operator::In},
+        {"BEGINSWITH", Operator::BeginsWith}, {"ENDSWITH", Operator::EndsWith},
+        {"CONTAINS", Operator::Contains},     {"LIKE", Operator::Like},
+        {"MATCHES", Operator::Matches},       {"IN", Operator::In},
         {"BETWEEN", Operator::Between},
     };
     for (const auto& [symbol, op] : kSymbols) {

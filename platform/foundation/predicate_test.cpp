@@ -66,19 +66,25 @@ void expectCases(const Value& object, std::initializer_list<Case> cases) {
 
 TEST(PredicateTest, ComparesNumbersTextsAndNothing) {
   expectCases(sample(), {
-                            {"n == 5", true},         {"n = 5.0", true},          {"n != 5", false},
-                            {"n <> 4", true},         {"n < 6", true},            {"n <= 5", true},
-                            {"n =< 4", false},        {"n > 4.5", true},          {"n >= 6", false},
-                            {"n => 5", true},         {"r == 2.5", true},         {"r > 2", true},
-                            {"neg == -1", true},      {"n == 0x5", true},         {"n == 5e0", true},
-                            {"big > 0x7ffffffffffffffe", true},                   {"flag == YES", true},
-                            {"flag == TRUE", true},   {"flag == 1", true},        {"flag == NO", false},
-                            {"t == 'Hello'", true},   {"t == \"Hello\"", true},   {"t == 'hello'", false},
-                            {"t < 'World'", true},    {"t > 'Help'", false},      {"'a\\'b' == \"a'b\"", true},
-                            {"n == '5'", false},      {"t != 5", true},           {"missing == NULL", true},
-                            {"missing == nil", true}, {"null == NULL", true},     {"missing == null", true},
-                            {"n == NULL", false},     {"missing != NULL", false}, {"missing < 5", false},
-                            {"missing > 5", false},   {"null >= 0", false},       {"list == {1, 2, 3}", true},
+                            {"n == 5", true},          {"n = 5.0", true},
+                            {"n != 5", false},         {"n <> 4", true},
+                            {"n < 6", true},           {"n <= 5", true},
+                            {"n =< 4", false},         {"n > 4.5", true},
+                            {"n >= 6", false},         {"n => 5", true},
+                            {"r == 2.5", true},        {"r > 2", true},
+                            {"neg == -1", true},       {"n == 0x5", true},
+                            {"n == 5e0", true},        {"big > 0x7ffffffffffffffe", true},
+                            {"flag == YES", true},     {"flag == TRUE", true},
+                            {"flag == 1", true},       {"flag == NO", false},
+                            {"t == 'Hello'", true},    {"t == \"Hello\"", true},
+                            {"t == 'hello'", false},   {"t < 'World'", true},
+                            {"t > 'Help'", false},     {"'a\\'b' == \"a'b\"", true},
+                            {"n == '5'", false},       {"t != 5", true},
+                            {"missing == NULL", true}, {"missing == nil", true},
+                            {"null == NULL", true},    {"missing == null", true},
+                            {"n == NULL", false},      {"missing != NULL", false},
+                            {"missing < 5", false},    {"missing > 5", false},
+                            {"null >= 0", false},      {"list == {1, 2, 3}", true},
                             {"list == {1, 2}", false},
                         });
   std::string error;
@@ -147,7 +153,7 @@ TEST(PredicateTest, TextOperatorsAndOptions) {
                             {"t LIKE[c] 'h*'", true},
                             {"'a*b' LIKE 'a\\\\*b'", true},
                             {"'axb' LIKE 'a\\\\*b'", false},
-                            {"han LIKE '电池?" "?'", true},
+                            {"han LIKE '电池?\?'", true},
                             {"han LIKE '电?'", false},
                             {"han BEGINSWITH '电池'", true},
                             {"t MATCHES 'H.*o'", true},
@@ -173,50 +179,34 @@ TEST(PredicateTest, TextOperatorsAndOptions) {
 
 TEST(PredicateTest, CollectionOperators) {
   expectCases(sample(), {
-                            {"n IN {1, 5, 'a'}", true},
-                            {"n IN {1, 'a'}", false},
-                            {"'5' IN {5}", false},
-                            {"'BOB' IN[c] names", true},
-                            {"'BOB' IN names", false},
-                            {"'ell' IN t", true},
-                            {"'xyz' IN t", false},
-                            {"'a' IN dict", true},
-                            {"1 IN dict", false},
-                            {"n IN {}", false},
-                            {"list CONTAINS 2", true},
-                            {"list CONTAINS 7", false},
-                            {"dict CONTAINS 'b'", true},
-                            {"n BETWEEN {5, 9}", true},
-                            {"n BETWEEN {1, 4}", false},
-                            {"r BETWEEN {2, 3}", true},
-                            {"t BETWEEN {'A', 'Z'}", true},
-                            {"missing BETWEEN {1, 2}", false},
-                            {"ANY list == 2", true},
-                            {"SOME list > 2", true},
-                            {"ANY list > 3", false},
-                            {"ALL list > 0", true},
-                            {"ALL list > 1", false},
-                            {"NONE list > 3", true},
-                            {"NONE list == 1", false},
-                            {"ANY items.price > 5", true},
-                            {"ALL items.price > 1", false},
-                            {"ANY names BEGINSWITH[c] 'b'", true},
-                            {"ANY dict == 2", true},
-                            {"ANY missing == 1", false},
-                            {"ALL missing == 1", true},
-                            {"ALL {} == 1", true},
+                            {"n IN {1, 5, 'a'}", true},     {"n IN {1, 'a'}", false},
+                            {"'5' IN {5}", false},          {"'BOB' IN[c] names", true},
+                            {"'BOB' IN names", false},      {"'ell' IN t", true},
+                            {"'xyz' IN t", false},          {"'a' IN dict", true},
+                            {"1 IN dict", false},           {"n IN {}", false},
+                            {"list CONTAINS 2", true},      {"list CONTAINS 7", false},
+                            {"dict CONTAINS 'b'", true},    {"n BETWEEN {5, 9}", true},
+                            {"n BETWEEN {1, 4}", false},    {"r BETWEEN {2, 3}", true},
+                            {"t BETWEEN {'A', 'Z'}", true}, {"missing BETWEEN {1, 2}", false},
+                            {"ANY list == 2", true},        {"SOME list > 2", true},
+                            {"ANY list > 3", false},        {"ALL list > 0", true},
+                            {"ALL list > 1", false},        {"NONE list > 3", true},
+                            {"NONE list == 1", false},      {"ANY items.price > 5", true},
+                            {"ALL items.price > 1", false}, {"ANY names BEGINSWITH[c] 'b'", true},
+                            {"ANY dict == 2", true},        {"ANY missing == 1", false},
+                            {"ALL missing == 1", true},     {"ALL {} == 1", true},
                         });
 }
 
 TEST(PredicateTest, EvaluationErrorsFailTheWholeRule) {
   const char* failing[] = {
-      "n < 'a'",                "t > 3",
-      "NOT (n < 'a')",          "n == 5 AND t >= 1",
-      "n CONTAINS 'a'",         "t BEGINSWITH 1",
-      "t LIKE 3",               "ANY n == 5",
-      "$missing == 1",          "t MATCHES '('",
-      "when > 5",               "n BETWEEN {1, 'z'}",
-      "n IN 5",                 "ALL items.price > 'a'",
+      "n < 'a'",        "t > 3",
+      "NOT (n < 'a')",  "n == 5 AND t >= 1",
+      "n CONTAINS 'a'", "t BEGINSWITH 1",
+      "t LIKE 3",       "ANY n == 5",
+      "$missing == 1",  "t MATCHES '('",
+      "when > 5",       "n BETWEEN {1, 'z'}",
+      "n IN 5",         "ALL items.price > 'a'",
   };
   for (const char* format : failing) {
     auto predicate = Predicate::parse(format);
@@ -431,10 +421,10 @@ TEST(PredicateTest, AllFunctionsAndFeedbackRules) {
       "environment.isUseAppChargingRankFuction!=0)AND(environment.isUseChargingHistoryFuction!=0)AND("
       "environment.isUseMessageCenterFuction!=0)AND(environment.isUseSettingsFuction!=0)AND(environment."
       "isUseMarketFuction!=0)";
-  const char* flags[] = {"isUseStateFuction",         "isUseChargingFuction",     "isUseClearFuction",
-                         "isUseMoreFuction",          "isUseSystemFuction",       "isUseAppChargingRankFuction",
-                         "isUseChargingHistoryFuction", "isUseMessageCenterFuction", "isUseSettingsFuction",
-                         "isUseMarketFuction"};
+  const char* flags[] = {
+      "isUseStateFuction",    "isUseChargingFuction",        "isUseClearFuction",           "isUseMoreFuction",
+      "isUseSystemFuction",   "isUseAppChargingRankFuction", "isUseChargingHistoryFuction", "isUseMessageCenterFuction",
+      "isUseSettingsFuction", "isUseMarketFuction"};
   auto rule = Predicate::parse(allFunctions);
   ASSERT_TRUE(rule);
   Dictionary all;

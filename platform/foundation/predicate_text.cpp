@@ -100,7 +100,8 @@ bool likeMatches(std::string_view text, std::string_view pattern) {
     if (p < wildcards.size() && wildcards[p].kind == Wildcard::Kind::Many) {
       star = p++;
       resume = t;
-    } else if (p < wildcards.size() && (wildcards[p].kind == Wildcard::Kind::One || wildcards[p].character == subject[t])) {
+    } else if (p < wildcards.size() &&
+               (wildcards[p].kind == Wildcard::Kind::One || wildcards[p].character == subject[t])) {
       ++t;
       ++p;
     } else if (star != std::string_view::npos) {
