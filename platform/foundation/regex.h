@@ -55,8 +55,8 @@ class Regex {
   std::vector<std::string> split(std::string_view text) const;
 
   // The text with the first or every match replaced by the template, in which $n stands for group
-  // n and a backslash takes the next character literally. A template that names a missing group
-  // leaves the text unchanged and says why in error.
+  // n and a backslash takes the next character literally. A template that does not apply (a group
+  // the pattern lacks, a "$" without a group number) leaves the text unchanged and says why in error.
   std::string replaceFirst(std::string_view text, std::string_view replacement, std::string* error = nullptr) const;
   std::string replaceAll(std::string_view text, std::string_view replacement, std::string* error = nullptr) const;
 

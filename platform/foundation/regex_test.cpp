@@ -119,9 +119,12 @@ TEST(Regex, ReplaceFirstAndAllWithTemplates) {
     EXPECT_EQ(regex.replaceAll(c.text, c.replacement, &error), c.all);
     EXPECT_EQ(error, "");
   }
-  std::string error;
-  EXPECT_EQ(Regex("(a)").replaceAll("aa", "$5", &error), "aa");
-  EXPECT_FALSE(error.empty());
+  for (const char* unusable : {"$5", "$x", "cost $"}) {
+    SCOPED_TRACE(unusable);
+    std::string error;
+    EXPECT_EQ(Regex("(a)").replaceAll("aa", unusable, &error), "aa");
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST(Regex, InvalidPatternCarriesTheReasonAndMatchesNothing) {
