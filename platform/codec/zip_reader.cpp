@@ -30,13 +30,13 @@ struct PlannedEntry {
 
 // A path inside the destination, or nothing with the reason when the name could reach outside it.
 std::optional<fs::path> safeRelativePath(std::string name, std::string& reason) {
-  if (name.find('\0') != std::string::npos) {
-    reason = "holds a zero byte";
+  if (name.empty() || name.find('\0') != std::string::npos) {
+    reason = "has no usable name";
     return std::nullopt;
   }
   for (char& c : name) c = c == '\\' ? '/' : c;  // archivers on some systems separate with backslashes
   const bool driveLetter = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
-  if (name.empty() || name[0] == '/' || driveLetter) {
+  if (name[0] == '/' || driveLetter) {
     reason = "is absolute";
     return std::nullopt;
   }
@@ -110,8 +110,9 @@ class Unzipper {
       }
       const bool folder = name.back() == '/' || name.back() == '\\' || (unixMode & S_IFMT) == S_IFDIR;
       plan_.push_back({*relative, folder, info.uncompressed_size});
-      total += folder ? 0 : info.uncompressed_size;
-      if (total > limits_.maximumTotalSize) return tooLarge();
+      const std::uint64_t size = folder ? 0 : info.uncompressed_size;
+      if (size > limits_.maximumTotalSize - total) return tooLarge();
+      total += size;
     }
     return outcome(UnzipStatus::Success);
   }
