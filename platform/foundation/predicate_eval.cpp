@@ -166,7 +166,10 @@ class Evaluator {
     if (from.isDictionary()) {
       out = valueFor(from.dictionaryItems(), key);
     } else if (from.isObject()) {
-      out = from.object()->valueForKey(key);
+      if (!from.object()->readKey(key, out)) {
+        fail("undefined key '" + key + "'");
+        return false;
+      }
     } else if (from.isArray()) {
       if (depth >= kMaxNesting) {
         fail("arrays nested deeper than " + std::to_string(kMaxNesting));

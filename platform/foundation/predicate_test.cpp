@@ -491,5 +491,39 @@ TEST(PredicateTest, PackageFilterFacts) {
                      });
 }
 
+// Rule information that raises on a key it does not define, as the phone's objects do.
+class StrictInfo : public ValueObject {
+ public:
+  bool readKey(std::string_view key, Value& out) const override {
+    if (key != "localTime") return false;
+    out = Value(1700000000);
+    return true;
+  }
+};
+
+TEST(PredicateTest, AnUndefinedKeyFailsTheWholeRule) {
+  Value root = Value::dictionary({{"info", std::make_shared<StrictInfo>()}});
+  struct Case {
+    const char* format;
+    bool expected;
+  } cases[] = {
+      {"info.localTime > 0", true},
+      {"info.batteryLevel > 0", false},
+      {"NOT (info.batteryLevel > 0)", false},
+      {"info.localTime > 0 OR info.batteryLevel > 0", true},
+      {"info.localTime < 0 OR NOT (info.batteryLevel > 0)", false},
+  };
+  for (const Case& c : cases) {
+    auto predicate = Predicate::parse(c.format);
+    ASSERT_NE(predicate, nullptr) << c.format;
+    EXPECT_EQ(predicate->evaluate(root), c.expected) << c.format;
+  }
+  std::string error;
+  auto predicate = Predicate::parse("NOT (info.batteryLevel > 0)");
+  ASSERT_NE(predicate, nullptr);
+  EXPECT_FALSE(predicate->tryEvaluate(root, {}, &error).has_value());
+  EXPECT_NE(error.find("batteryLevel"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform

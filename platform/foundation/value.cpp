@@ -82,6 +82,11 @@ std::string describe(const Value& v, int level) {
 
 Value ValueObject::valueForKey(std::string_view) const { return Value(); }
 
+bool ValueObject::readKey(std::string_view key, Value& out) const {
+  out = valueForKey(key);
+  return true;
+}
+
 std::string ValueObject::description() const {
   char buffer[48];
   std::snprintf(buffer, sizeof buffer, "<object %p>", static_cast<const void*>(this));
@@ -89,7 +94,7 @@ std::string ValueObject::description() const {
 }
 
 Value::Value(Null) : kind_(Kind::Null) {}
-Value::Value(bool b) : kind_(Kind::Bool), boolean_(b), integer_(b ? 1 : 0), real_(b ? 1 : 0) {}
+Value::Value(bool b) : kind_(Kind::Bool), integer_(b ? 1 : 0), real_(b ? 1 : 0) {}
 Value::Value(double d) : kind_(Kind::Real), real_(d) {}
 Value::Value(const char* text) : Value(std::string(text ? text : "")) {
   if (!text) *this = Value();

@@ -46,6 +46,10 @@ class ValueObject {
   virtual ~ValueObject() = default;
   // The value under a readable key, or nil when the key is not readable.
   virtual Value valueForKey(std::string_view key) const;
+  // Strict reading for evaluators of server rules: false when the object does not define the key
+  // at all (the phone raises for such a key, which fails the whole rule). By default every key is
+  // defined and reads through valueForKey.
+  virtual bool readKey(std::string_view key, Value& out) const;
   virtual std::string description() const;
   // Identity by default; value-like objects compare their contents.
   virtual bool isEqual(const ValueObject& other) const { return this == &other; }
@@ -151,7 +155,6 @@ class Value {
   struct IntegerTag {};
   Value(IntegerTag, std::int64_t i);
   Kind kind_ = Kind::Nil;
-  bool boolean_ = false;
   std::int64_t integer_ = 0;
   double real_ = 0;
   std::shared_ptr<void> shared_;  // text, data, array, dictionary or object, by kind
