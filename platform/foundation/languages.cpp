@@ -1,10 +1,10 @@
 #include "platform/foundation/languages.h"
 
 #include <cstdlib>
-#include <mutex>
 
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/foundation/value.h"
 
 namespace platform {
 
@@ -31,37 +31,24 @@ std::vector<std::string> subtags(std::string_view name) {
   return parts;
 }
 
-struct State {
-  std::mutex mutex;
-  std::vector<std::string> preferred;
-};
-
-State& state() {
-  static State s;
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    registerReset("languages", [] {
-      std::lock_guard lock(s.mutex);
-      s.preferred.clear();
-    });
-  });
-  return s;
-}
+constexpr const char* kPreferredKey = "AppleLanguages";
 
 }  // namespace
 
 std::vector<std::string> Languages::preferred() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  if (!s.preferred.empty()) return s.preferred;
-  return {fromEnvironment()};
+  std::vector<std::string> languages;
+  for (const Value& item : UserDefaults::standard().arrayForKey(kPreferredKey).arrayItems()) {
+    if (item.isText() && !item.text().empty()) languages.push_back(item.text());
+  }
+  if (languages.empty()) languages.push_back(fromEnvironment());
+  return languages;
 }
 
 void Languages::setPreferred(std::vector<std::string> languages) {
-  {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    s.preferred = std::move(languages);
+  if (languages.empty()) {
+    UserDefaults::standard().removeObjectForKey(kPreferredKey);
+  } else {
+    UserDefaults::standard().setObject(Value(Array(languages.begin(), languages.end())), kPreferredKey);
   }
   dropLocalizedStringCache();
 }

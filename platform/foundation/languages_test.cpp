@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
+
+#include "platform/foundation/scoped_environment_variable.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace platform {
 namespace {
@@ -22,25 +24,7 @@ TEST(LanguagesTest, SupportedMapsTagsAndLocaleNames) {
   for (const Case& c : cases) EXPECT_EQ(Languages::supported(c.name), c.expected) << c.name;
 }
 
-class LanguagesEnvironmentTest : public ::testing::Test {
- protected:
-  static constexpr const char* kVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-  void SetUp() override {
-    for (int i = 0; i < 3; ++i) {
-      const char* value = std::getenv(kVariables[i]);
-      saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-  }
-  void TearDown() override {
-    for (int i = 0; i < 3; ++i) set(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
-  }
-  static void set(const char* variable, const char* value) {
-    value ? ::setenv(variable, value, 1) : ::unsetenv(variable);
-  }
-  std::optional<std::string> saved_[3];
-};
-
-TEST_F(LanguagesEnvironmentTest, FirstSetVariableDecides) {
+TEST(LanguagesTest, FirstSetLocaleVariableDecides) {
   struct Case {
     const char* all;
     const char* messages;
@@ -55,25 +39,33 @@ TEST_F(LanguagesEnvironmentTest, FirstSetVariableDecides) {
       {"C", "ja_JP", "zh_CN", "en"},
   };
   for (const Case& c : cases) {
-    set("LC_ALL", c.all);
-    set("LC_MESSAGES", c.messages);
-    set("LANG", c.lang);
+    ScopedEnvironmentVariable all("LC_ALL", c.all);
+    ScopedEnvironmentVariable messages("LC_MESSAGES", c.messages);
+    ScopedEnvironmentVariable lang("LANG", c.lang);
     EXPECT_EQ(Languages::fromEnvironment(), c.expected)
         << (c.all ? c.all : "-") << " " << (c.messages ? c.messages : "-") << " " << (c.lang ? c.lang : "-");
   }
 }
 
-TEST_F(LanguagesEnvironmentTest, PreferredDefaultsToTheEnvironmentUntilSet) {
-  set("LC_ALL", "ja_JP.UTF-8");
+TEST(LanguagesTest, PreferredLivesInTheUserDefaultsAndFallsBackToTheEnvironment) {
+  ScopedEnvironmentVariable all("LC_ALL", "ja_JP.UTF-8");
   EXPECT_EQ(Languages::preferred(), std::vector<std::string>{"ja"});
   EXPECT_EQ(Languages::current(), "ja");
 
   Languages::setPreferred({"zh-Hant-TW", "en"});
-  EXPECT_EQ(Languages::preferred(), (std::vector<std::string>{"zh-Hant-TW", "en"}));
+  EXPECT_EQ(UserDefaults::standard().objectForKey("AppleLanguages"), Value::array({"zh-Hant-TW", "en"}));
   EXPECT_EQ(Languages::current(), "zh-Hant");
 
+  UserDefaults::standard().setObject(Value::array({1, "", "zh-Hans", Value::array({})}), "AppleLanguages");
+  EXPECT_EQ(Languages::preferred(), std::vector<std::string>{"zh-Hans"}) << "only usable texts count";
+
+  UserDefaults::standard().setObject("en", "AppleLanguages");
+  EXPECT_EQ(Languages::current(), "ja") << "a list of another kind is no list";
+
+  Languages::setPreferred({"en"});
   Languages::setPreferred({});
-  EXPECT_EQ(Languages::current(), "ja") << "an empty list is no list";
+  EXPECT_TRUE(UserDefaults::standard().objectForKey("AppleLanguages").isNil());
+  EXPECT_EQ(Languages::current(), "ja");
 }
 
 }  // namespace

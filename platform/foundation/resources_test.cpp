@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/scoped_environment_variable.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -64,19 +63,15 @@ TEST_F(ResourcesTest, BundlesLookInsideTheirOwnFolder) {
 }
 
 TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheSourceTree) {
-  const char* old = std::getenv("BATTERYCARE_RESOURCES");
-  std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-
-  ::setenv("BATTERYCARE_RESOURCES", "/opt/res", 1);
-  Resources::setRoot({});
-  EXPECT_EQ(Resources::root(), "/opt/res");
-
-  ::unsetenv("BATTERYCARE_RESOURCES");
+  {
+    ScopedEnvironmentVariable configured("BATTERYCARE_RESOURCES", "/opt/res");
+    Resources::setRoot({});
+    EXPECT_EQ(Resources::root(), "/opt/res");
+  }
+  ScopedEnvironmentVariable unset("BATTERYCARE_RESOURCES", nullptr);
   Resources::setRoot({});
   EXPECT_TRUE(std::filesystem::equivalent(Resources::root(), platform::testing::resourcesPath()))
       << "the test program runs from a build folder inside the source tree: " << Resources::root();
-
-  saved ? ::setenv("BATTERYCARE_RESOURCES", saved->c_str(), 1) : ::unsetenv("BATTERYCARE_RESOURCES");
 }
 
 }  // namespace

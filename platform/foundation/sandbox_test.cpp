@@ -2,28 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/scoped_environment_variable.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(SandboxTest, FoldersAreMadeUnderTheHomeWhenAskedFor) {
   const std::string& home = platform::testing::homePath();
@@ -47,13 +31,13 @@ TEST(SandboxTest, FoldersAreMadeUnderTheHomeWhenAskedFor) {
 }
 
 TEST(SandboxTest, DefaultHomeFollowsTheUsersDataFolder) {
-  ScopedVariable home("HOME", "/home/someone");
+  ScopedEnvironmentVariable home("HOME", "/home/someone");
   {
-    ScopedVariable data("XDG_DATA_HOME", "/data");
+    ScopedEnvironmentVariable data("XDG_DATA_HOME", "/data");
     Sandbox::setHome({});
     EXPECT_EQ(Sandbox::current().home(), "/data/batterycare");
   }
-  ScopedVariable data("XDG_DATA_HOME", nullptr);
+  ScopedEnvironmentVariable data("XDG_DATA_HOME", nullptr);
   Sandbox::setHome({});
   EXPECT_EQ(Sandbox::current().home(), "/home/someone/.local/share/batterycare");
 }
