@@ -133,15 +133,15 @@ std::string character(const Value& argument) {
 // The C library does the digit work once the argument has the width the conversion asks for.
 template <class Number>
 void appendNumber(std::string& out, const Conversion& c, std::string_view lengthModifier, Number number) {
-  std::string spec = "%" + c.flags;
-  if (c.width >= 0) spec += std::to_string(c.width);
-  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
-  spec += lengthModifier;
-  spec += c.type;
-  int size = std::snprintf(nullptr, 0, spec.c_str(), number);
+  std::string cFormat = "%" + c.flags;
+  if (c.width >= 0) cFormat += std::to_string(c.width);
+  if (c.precision >= 0) cFormat += "." + std::to_string(c.precision);
+  cFormat += lengthModifier;
+  cFormat += c.type;
+  int size = std::snprintf(nullptr, 0, cFormat.c_str(), number);
   if (size <= 0) return;
   std::vector<char> buffer(static_cast<std::size_t>(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), spec.c_str(), number);
+  std::snprintf(buffer.data(), buffer.size(), cFormat.c_str(), number);
   out.append(buffer.data(), static_cast<std::size_t>(size));
 }
 
