@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/net/net_test_support.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform::testing {
+namespace {
+
+const std::string kContent = "0123456789";
+
+class HttpDownloadTest : public NetTest {
+ protected:
+  // Downloads the path to `destination` and waits for the end.
+  std::shared_ptr<HttpRequest> download(std::string_view path, const std::string& temporary = {}) {
+    auto request = this->request(path);
+    request->options().downloadPath = destination;
+    request->options().downloadTemporaryPath = temporary;
+    request->setDelegate(&delegate);
+    request->start();
+    EXPECT_TRUE(waitFor([&] { return delegate.ended; }));
+    return request;
+  }
+
+  static std::optional<std::string> contents(const std::string& path) { return files::readText(path); }
+
+  const std::string destination = homePath() + "/Library/Caches/skins/pack.zip";
+  const std::string temporary = destination + ".download";
+  RecordingDelegate delegate;
+};
+
+TEST_F(HttpDownloadTest, DroppedDownloadKeepsItsPartAndResumesFromIt) {
+  server.route("/file", Reply{.body = kContent, .closeAfterBodyBytes = 4});
+  download("/file");
+  EXPECT_EQ(delegate.events.back(), "failed 3");
+  EXPECT_EQ(contents(temporary), "0123");
+  EXPECT_FALSE(files::exists(destination));
+
+  delegate = {};
+  server.route("/file", Reply{.body = kContent, .honourRange = true});
+  auto resumed = download("/file");
+  EXPECT_EQ(server.lastRequest().header("Range"), "bytes=4-");
+  EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "headers 206", "data", "finished 206"}));
+  EXPECT_EQ(delegate.body, "456789");
+  EXPECT_EQ(delegate.lastReceived, 10);
+  EXPECT_EQ(delegate.lastExpected, 10);
+  EXPECT_EQ(contents(destination), kContent);
+  EXPECT_FALSE(files::exists(temporary));
+  EXPECT_EQ(resumed->response().downloadPath, destination);
+  EXPECT_TRUE(resumed->response().body.empty());
+}
+
+TEST_F(HttpDownloadTest, CompleteFileIsMovedIntoPlaceWhateverTheServerAnswersToTheRange) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> partial;
+    bool honourRange;
+    std::string temporaryPath;  // empty: the default one
+    std::string rangeSent;
+    int status;
+  };
+  const Case cases[] = {
+      {"fresh", std::nullopt, true, "", "", 200},
+      {"server ignores the range and restarts", "0123", false, "", "bytes=4-", 200},
+      {"partial file is already whole", kContent, true, "", "bytes=10-", 200},  // the server says 416
+      {"own temporary path", "01234", true, homePath() + "/tmp/pack.zip.tmp", "bytes=5-", 206},
+  };
+  server.route("/file", Reply{.body = kContent});
+  server.route("/ranged", Reply{.body = kContent, .honourRange = true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate = {};
+    files::remove(destination);
+    const std::string partialPath = c.temporaryPath.empty() ? temporary : c.temporaryPath;
+    if (c.partial) {
+      ASSERT_TRUE(files::createDirectories(homePath() + "/tmp") && files::createDirectories(homePath() + "/Library/Caches/skins"));
+      ASSERT_TRUE(files::writeFile(partialPath, *c.partial));
+    }
+    auto done = download(c.honourRange ? "/ranged" : "/file", c.temporaryPath);
+    EXPECT_EQ(delegate.events.back(), "finished " + std::to_string(c.status));
+    EXPECT_EQ(server.lastRequest().header("Range"), c.rangeSent);
+    EXPECT_EQ(contents(destination), kContent);
+    EXPECT_FALSE(files::exists(partialPath));
+  }
+}
+
+TEST_F(HttpDownloadTest, RefusedDownloadLeavesTheFilesAsTheyWere) {
+  struct Case {
+    std::string name;
+    Reply reply;
+    std::string outcome;
+    std::optional<std::string> partialAfter;
+  };
+  const Case cases[] = {
+      {"error status", Reply{.status = 404, .body = "missing"}, "finished 404", "0123"},
+      {"partial longer than the file", Reply{.body = "012", .honourRange = true}, "failed 3", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate = {};
+    ASSERT_TRUE(files::createDirectories(homePath() + "/Library/Caches/skins"));
+    ASSERT_TRUE(files::writeFile(destination, "old"));
+    ASSERT_TRUE(files::writeFile(temporary, "0123"));
+    server.route("/file", c.reply);
+    auto refused = download("/file");
+    EXPECT_EQ(delegate.events.back(), c.outcome);
+    EXPECT_EQ(contents(destination), "old");
+    EXPECT_EQ(contents(temporary), c.partialAfter);
+    EXPECT_TRUE(refused->response().downloadPath.empty());
+  }
+}
+
+}  // namespace
+}  // namespace platform::testing
