@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <plist/plist.h>
 
@@ -85,14 +86,17 @@ bool toValue(plist_t node, int depth, Value& out) {
       out = Value(b != 0);
       return true;
     }
-    case PLIST_UINT:
-    case PLIST_UID: {
+    case PLIST_UINT: {
+      // Negative integers come back as their two's complement.
       std::uint64_t u = 0;
-      if (plist_get_node_type(node) == PLIST_UINT) {
-        plist_get_uint_val(node, &u);
-      } else {
-        plist_get_uid_val(node, &u);
-      }
+      plist_get_uint_val(node, &u);
+      out = Value(static_cast<long long>(u));
+      return true;
+    }
+    case PLIST_UID: {
+      // Object references of foreign keyed archives read as the plain numbers they hold.
+      std::uint64_t u = 0;
+      plist_get_uid_val(node, &u);
       out = Value(static_cast<long long>(u));
       return true;
     }
@@ -229,12 +233,14 @@ std::string kindName(const Value& v) {
   }
 }
 
+// Converts a value, keeping the keys and indexes on the way down so that a refusal can say where
+// the offending value sits.
 class PlistBuilder {
  public:
   explicit PlistBuilder(std::string* error) : error_(error) {}
 
-  PlistNode build(const Value& v, const std::string& where, int depth) {
-    if (depth > kPropertyListMaximumDepth) return fail("nesting is too deep", where);
+  PlistNode build(const Value& v) {
+    if (path_.size() > static_cast<std::size_t>(kPropertyListMaximumDepth)) return fail("nesting is too deep");
     switch (v.kind()) {
       case Value::Kind::Bool:
         return PlistNode(plist_new_bool(v.boolValue() ? 1 : 0));
@@ -244,62 +250,68 @@ class PlistBuilder {
       case Value::Kind::Real:
         return PlistNode(plist_new_real(v.doubleValue()));
       case Value::Kind::Text:
-        if (!isValidUTF8(v.text())) return fail("a text is not UTF-8 or holds a NUL", where);
+        if (!isValidUTF8(v.text())) return fail("a text is not UTF-8 or holds a NUL");
         return PlistNode(plist_new_string(v.text().c_str()));
       case Value::Kind::Date:
-        return buildDate(v.date(), where);
+        return buildDate(v.date());
       case Value::Kind::Data: {
         const Data& bytes = v.data();
         return PlistNode(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
       }
       case Value::Kind::Array:
-        return buildArray(v.arrayItems(), where, depth);
+        return buildArray(v.arrayItems());
       case Value::Kind::Dictionary:
-        return buildDictionary(v.dictionaryItems(), where, depth);
+        return buildDictionary(v.dictionaryItems());
       default:
-        return fail("a property list cannot hold " + kindName(v), where);
+        return fail("a property list cannot hold " + kindName(v));
     }
   }
 
  private:
-  PlistNode fail(const std::string& message, const std::string& where) {
+  PlistNode fail(const std::string& message) {
+    std::string where;
+    for (const std::string& step : path_) where += "/" + step;
     setError(error_, message + " (at " + (where.empty() ? "/" : where) + ")");
     return nullptr;
   }
 
-  PlistNode buildDate(Date date, const std::string& where) {
+  PlistNode buildDate(Date date) {
     double seconds = std::trunc(date.sinceReferenceDate);
     if (!std::isfinite(seconds) || seconds < std::numeric_limits<std::int32_t>::min() ||
         seconds > std::numeric_limits<std::int32_t>::max()) {
-      return fail("a date lies too far from 2001", where);
+      return fail("a date lies too far from 2001");
     }
     auto micros = static_cast<std::int32_t>(std::lround((date.sinceReferenceDate - seconds) * 1e6));
     return PlistNode(plist_new_date(static_cast<std::int32_t>(seconds), micros));
   }
 
-  PlistNode buildArray(const Array& items, const std::string& where, int depth) {
+  PlistNode buildArray(const Array& items) {
     PlistNode array(plist_new_array());
     for (std::size_t i = 0; i < items.size(); ++i) {
-      PlistNode item = build(items[i], where + "/" + std::to_string(i), depth + 1);
+      path_.push_back(std::to_string(i));
+      PlistNode item = build(items[i]);
       if (!item) return nullptr;
+      path_.pop_back();
       plist_array_append_item(array.get(), item.release());
     }
     return array;
   }
 
-  PlistNode buildDictionary(const Dictionary& entries, const std::string& where, int depth) {
+  PlistNode buildDictionary(const Dictionary& entries) {
     PlistNode dictionary(plist_new_dict());
     for (const auto& [key, item] : entries) {
-      std::string place = where + "/" + key;
-      if (!isValidUTF8(key)) return fail("a key is not UTF-8 or holds a NUL", place);
-      PlistNode converted = build(item, place, depth + 1);
+      path_.push_back(key);
+      if (!isValidUTF8(key)) return fail("a key is not UTF-8 or holds a NUL");
+      PlistNode converted = build(item);
       if (!converted) return nullptr;
+      path_.pop_back();
       plist_dict_set_item(dictionary.get(), key.c_str(), converted.release());
     }
     return dictionary;
   }
 
   std::string* error_;
+  std::vector<std::string> path_;
 };
 
 }  // namespace
@@ -322,7 +334,7 @@ Value readPropertyList(const std::string& path, PropertyListRoot expected) {
 
 std::optional<std::string> serializePropertyList(const Value& root, PropertyListFormat format,
                                                  std::string* error) {
-  PlistNode node = PlistBuilder(error).build(root, "", 0);
+  PlistNode node = PlistBuilder(error).build(root);
   if (!node) return std::nullopt;
   char* raw = nullptr;
   std::uint32_t length = 0;
