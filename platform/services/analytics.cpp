@@ -1,0 +1,178 @@
+#include "platform/services/analytics.h"
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/services/service_journal.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kService = "analytics";
+}
+
+AnalyticsTracker::AnalyticsTracker(std::string trackingId) : trackingId_(std::move(trackingId)) {}
+
+void AnalyticsTracker::setAppVersion(std::string version) {
+  recordServiceCall(kService, "setAppVersion", {{"trackingId", trackingId_}, {"version", version}});
+  std::lock_guard lock(mutex_);
+  appVersion_ = std::move(version);
+}
+
+std::string AnalyticsTracker::appVersion() const {
+  std::lock_guard lock(mutex_);
+  return appVersion_;
+}
+
+bool AnalyticsTracker::sendView(std::string_view screenName) {
+  return queue("sendView", {{"screen", screenName}});
+}
+
+bool AnalyticsTracker::sendEvent(std::string_view category, std::string_view action, std::string_view label,
+                                 std::optional<std::int64_t> value) {
+  Dictionary arguments{{"category", category}, {"action", action}, {"label", label}};
+  if (value) arguments["value"] = *value;
+  return queue("sendEvent", std::move(arguments));
+}
+
+bool AnalyticsTracker::sendException(std::string_view description, bool fatal) {
+  return queue("sendException", {{"description", description}, {"fatal", fatal}});
+}
+
+bool AnalyticsTracker::queue(std::string_view hit, Dictionary arguments) {
+  arguments["trackingId"] = trackingId_;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+      arguments["refused"] = "closed";
+    } else {
+      arguments["appVersion"] = appVersion_;
+    }
+  }
+  const bool accepted = !arguments.contains("refused");
+  recordServiceCall(kService, hit, std::move(arguments));
+  if (accepted) Analytics::shared().addPendingHit();
+  return accepted;
+}
+
+void AnalyticsTracker::close() {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+  }
+  recordServiceCall(kService, "close", {{"trackingId", trackingId_}});
+}
+
+bool AnalyticsTracker::isClosed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
+}
+
+struct Analytics::Impl {
+  mutable std::mutex mutex;
+  std::shared_ptr<AnalyticsTracker> defaultTracker;
+  double dispatchInterval = 0;
+  bool trackUncaughtExceptions = false;
+  std::size_t pendingHits = 0;
+  std::shared_ptr<Timer> dispatchTimer;  // touched on the main thread only
+};
+
+Analytics& Analytics::shared() {
+  static Analytics* instance = [] {
+    auto* created = new Analytics;
+    registerReset("services.analytics", [created] {
+      std::shared_ptr<Timer> timer;
+      {
+        std::lock_guard lock(created->impl_->mutex);
+        Impl& impl = *created->impl_;
+        timer = std::move(impl.dispatchTimer);
+        impl.defaultTracker.reset();
+        impl.dispatchInterval = 0;
+        impl.trackUncaughtExceptions = false;
+        impl.pendingHits = 0;
+      }
+      if (timer) timer->invalidate();
+    });
+    return created;
+  }();
+  return *instance;
+}
+
+Analytics::Analytics() : impl_(std::make_unique<Impl>()) {}
+Analytics::~Analytics() = default;
+
+std::shared_ptr<AnalyticsTracker> Analytics::trackerWithTrackingId(std::string trackingId) {
+  recordServiceCall(kService, "trackerWithTrackingId", {{"trackingId", trackingId}});
+  if (trackingId.empty()) return nullptr;
+  auto tracker = std::make_shared<AnalyticsTracker>(std::move(trackingId));
+  std::lock_guard lock(impl_->mutex);
+  if (!impl_->defaultTracker) impl_->defaultTracker = tracker;
+  return tracker;
+}
+
+std::shared_ptr<AnalyticsTracker> Analytics::defaultTracker() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->defaultTracker;
+}
+
+void Analytics::setDispatchInterval(double seconds) {
+  recordServiceCall(kService, "setDispatchInterval", {{"seconds", seconds}});
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->dispatchInterval = seconds;
+  }
+  if (RunLoop::isMainThread()) {
+    armDispatchTimer(seconds);
+  } else {
+    RunLoop::main().post([this, seconds] { armDispatchTimer(seconds); });
+  }
+}
+
+// Replaces the running timer; a dispatch that finds nothing waiting is not recorded, so an idle
+// application does not fill the log every interval.
+void Analytics::armDispatchTimer(double seconds) {
+  if (impl_->dispatchTimer) impl_->dispatchTimer->invalidate();
+  impl_->dispatchTimer.reset();
+  if (seconds <= 0) return;
+  impl_->dispatchTimer = Timer::schedule(seconds, true, [this](Timer&) {
+    if (pendingHitCount() > 0) dispatch();
+  });
+}
+
+double Analytics::dispatchInterval() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->dispatchInterval;
+}
+
+void Analytics::setTrackUncaughtExceptions(bool track) {
+  recordServiceCall(kService, "setTrackUncaughtExceptions", {{"track", track}});
+  std::lock_guard lock(impl_->mutex);
+  impl_->trackUncaughtExceptions = track;
+}
+
+bool Analytics::tracksUncaughtExceptions() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->trackUncaughtExceptions;
+}
+
+std::size_t Analytics::dispatch() {
+  std::size_t sent = 0;
+  {
+    std::lock_guard lock(impl_->mutex);
+    std::swap(sent, impl_->pendingHits);
+  }
+  recordServiceCall(kService, "dispatch", {{"hits", sent}});
+  return sent;
+}
+
+std::size_t Analytics::pendingHitCount() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->pendingHits;
+}
+
+void Analytics::addPendingHit() {
+  std::lock_guard lock(impl_->mutex);
+  ++impl_->pendingHits;
+}
+
+}  // namespace platform

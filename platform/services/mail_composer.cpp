@@ -1,0 +1,90 @@
+#include "platform/services/mail_composer.h"
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/services/service_journal.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kService = "mail";
+
+struct MailState {
+  bool canSend = false;
+  std::weak_ptr<MailComposer> presented;
+};
+
+MailState& state() {
+  static MailState* instance = [] {
+    auto* created = new MailState;
+    registerReset("services.mail", [created] { *created = {}; });
+    return created;
+  }();
+  return *instance;
+}
+
+const char* resultName(MailComposeResult result) {
+  switch (result) {
+    case MailComposeResult::Cancelled: return "cancelled";
+    case MailComposeResult::Saved: return "saved";
+    case MailComposeResult::Sent: return "sent";
+    case MailComposeResult::Failed: return "failed";
+  }
+  return "";
+}
+
+Array describeAttachments(const std::vector<MailAttachment>& attachments) {
+  Array described;
+  for (const MailAttachment& a : attachments) {
+    described.push_back(Value::dictionary({{"data", a.data}, {"mimeType", a.mimeType}, {"fileName", a.fileName}}));
+  }
+  return described;
+}
+
+}  // namespace
+
+bool MailComposer::canSendMail() { return state().canSend; }
+
+void MailComposer::setCanSendMail(bool can) { state().canSend = can; }
+
+std::shared_ptr<MailComposer> MailComposer::create() { return std::shared_ptr<MailComposer>(new MailComposer); }
+
+void MailComposer::setMessageBody(std::string body, bool isHTML) {
+  body_ = std::move(body);
+  isHTML_ = isHTML;
+}
+
+void MailComposer::present(const void* presenter, bool animated) {
+  recordServiceCall(kService, "present",
+                    {{"to", textArray(to_)},
+                     {"cc", textArray(cc_)},
+                     {"bcc", textArray(bcc_)},
+                     {"subject", subject_},
+                     {"body", body_},
+                     {"isHTML", isHTML_},
+                     {"attachments", describeAttachments(attachments_)},
+                     {"presenter", presenter != nullptr},
+                     {"animated", animated}});
+  state().presented = weak_from_this();
+}
+
+void MailComposer::dismiss(bool animated) {
+  recordServiceCall(kService, "dismiss", {{"animated", animated}});
+  if (isPresented()) state().presented.reset();
+}
+
+bool MailComposer::isPresented() const { return state().presented.lock().get() == this; }
+
+std::shared_ptr<MailComposer> MailComposer::presented() { return state().presented.lock(); }
+
+void MailComposer::finish(MailComposeResult result, std::string error) {
+  recordServiceCall(kService, "finish", {{"result", resultName(result)}, {"error", error}});
+  std::weak_ptr<MailComposer> weak = weak_from_this();
+  RunLoop::main().post([weak, result, error = std::move(error)] {
+    auto composer = weak.lock();
+    if (composer && composer->delegate_) composer->delegate_->mailComposerDidFinish(*composer, result, error);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#include "platform/services/message_composer.h"
+
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/services/service_journal.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kService = "sms";
+
+struct MessageState {
+  bool canSend = false;
+  std::weak_ptr<MessageComposer> presented;
+};
+
+MessageState& state() {
+  static MessageState* instance = [] {
+    auto* created = new MessageState;
+    registerReset("services.sms", [created] { *created = {}; });
+    return created;
+  }();
+  return *instance;
+}
+
+const char* resultName(MessageComposeResult result) {
+  switch (result) {
+    case MessageComposeResult::Cancelled: return "cancelled";
+    case MessageComposeResult::Sent: return "sent";
+    case MessageComposeResult::Failed: return "failed";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool MessageComposer::canSendText() { return state().canSend; }
+
+void MessageComposer::setCanSendText(bool can) { state().canSend = can; }
+
+std::shared_ptr<MessageComposer> MessageComposer::create() {
+  return std::shared_ptr<MessageComposer>(new MessageComposer);
+}
+
+void MessageComposer::present(const void* presenter, bool animated) {
+  recordServiceCall(kService, "present",
+                    {{"recipients", textArray(recipients_)},
+                     {"body", body_},
+                     {"presenter", presenter != nullptr},
+                     {"animated", animated}});
+  state().presented = weak_from_this();
+}
+
+void MessageComposer::dismiss(bool animated) {
+  recordServiceCall(kService, "dismiss", {{"animated", animated}});
+  if (isPresented()) state().presented.reset();
+}
+
+bool MessageComposer::isPresented() const { return state().presented.lock().get() == this; }
+
+std::shared_ptr<MessageComposer> MessageComposer::presented() { return state().presented.lock(); }
+
+void MessageComposer::finish(MessageComposeResult result) {
+  recordServiceCall(kService, "finish", {{"result", resultName(result)}});
+  std::weak_ptr<MessageComposer> weak = weak_from_this();
+  RunLoop::main().post([weak, result] {
+    auto composer = weak.lock();
+    if (composer && composer->delegate_) composer->delegate_->messageComposerDidFinish(*composer, result);
+  });
+}
+
+}  // namespace platform
