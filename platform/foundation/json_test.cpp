@@ -54,6 +54,11 @@ TEST(JSONTest, DecodesEscapesToUTF8) {
   EXPECT_EQ(v[3].text(), "安卓");
 }
 
+TEST(JSONTest, ByteOrderMarkAndSurroundingBlanksAreAccepted) {
+  EXPECT_EQ(parseJSON("\xEF\xBB\xBF{\"a\":1}")["a"], Value(1));
+  EXPECT_EQ(parseJSON(" \r\n\t[1] \n"), Value::array({1}));
+}
+
 TEST(JSONTest, RepeatedKeyKeepsTheLastValue) {
   EXPECT_EQ(parseJSON(R"({"k":1,"k":2})")["k"], Value(2));
 }
