@@ -1,5 +1,7 @@
 #include "platform/graphics/text_engine.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,9 @@ TextEngine::TextEngine() {
 TextEngine::~TextEngine() {
   g_object_unref(context_);
   g_object_unref(fontMap_);
+  // Fontconfig keeps what the font map loaded until it is finished with; without this the leak
+  // checker of every test program that measured text reports it at exit.
+  FcFini();
 }
 
 PangoFontDescription* TextEngine::describe(const Font& font) const {
@@ -117,6 +122,11 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   PangoFontDescription* description = engine.describe(font);
   pango_layout_set_font_description(layout_, description);
   pango_font_description_free(description);
+  // The phone breaks long words without adding hyphens.
+  PangoAttrList* attributes = pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout_, attributes);
+  pango_attr_list_unref(attributes);
   std::string valid = validUtf8(text);
   pango_layout_set_text(layout_, valid.data(), static_cast<int>(valid.size()));
   if (valid.empty()) return;
@@ -154,7 +164,8 @@ void TextLayout::draw(cairo_t* cr, Point topLeft, double boxWidth, TextAlignment
   double width = boxWidth > 0 ? boxWidth : ownWidth;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
-    double room = width - line.width;
+    // A line wider than the box starts at its left edge and is cut on the right.
+    double room = std::max(0.0, width - line.width);
     double shift = alignment == TextAlignment::Center ? room / 2 : alignment == TextAlignment::Right ? room : 0;
     double baseline = topLeft.y + metrics_.ascender + static_cast<double>(i) * metrics_.lineHeight;
     cairo_move_to(cr, topLeft.x + shift - line.offset, baseline);

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/graphics/current_context.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+
+namespace platform {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+constexpr Rgba8 kClear{0, 0, 0, 0};
+
+bool near(Rgba8 a, Rgba8 b, int tolerance = 2) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
+}
+
+PixelBuffer pixelsOf(const GraphicsContext& context) { return context.makeImage()->pixels(); }
+
+// 10 × 10 points: top half the colour, bottom half transparent.
+std::shared_ptr<Image> topHalf(const Color& color, double scale = 1, bool opaque = false) {
+  GraphicsContext context({10, 10}, scale, opaque);
+  context.setFillColor(color);
+  context.fillRect(Rect(0, 0, 10, 5));
+  return context.makeImage();
+}
+
+TEST(GraphicsContextTest, SizeScaleAndEmptyContexts) {
+  GraphicsContext context({320, 100.5}, 2);
+  EXPECT_EQ(context.pixelWidth(), 640);
+  EXPECT_EQ(context.pixelHeight(), 201);
+  EXPECT_EQ(context.makeImage()->size(), (Size{320, 100.5}));
+  EXPECT_EQ(context.makeImage()->pixels().at(0, 0), kClear);
+  GraphicsContext opaque({2, 2}, 1, true);
+  EXPECT_EQ(opaque.makeImage()->pixels().at(1, 1), (Rgba8{0, 0, 0, 255}));
+
+  GraphicsContext empty({0, 10}, 2);
+  empty.fillRect(Rect(0, 0, 10, 10));
+  empty.drawText("nothing", Point{0, 0}, Font::systemFont(12));
+  EXPECT_EQ(empty.pixelWidth(), 0);
+  EXPECT_EQ(empty.makeImage(), nullptr);
+}
+
+TEST(GraphicsContextTest, TransformsAndTheirReadBack) {
+  GraphicsContext context({20, 20}, 2);
+  context.translate(10, 0);
+  context.scaleBy(0.5, 1);
+  AffineTransform t = context.currentTransform();
+  EXPECT_EQ(t, (AffineTransform{0.5, 0, 0, 1, 10, 0}));
+  context.setFillColor(Color::redColor());
+  context.fillRect(Rect(0, 0, 4, 4));  // lands on points (10..12, 0..4)
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_EQ(pixels.at(21, 1), kRed);
+  EXPECT_EQ(pixels.at(25, 1), kClear);
+  EXPECT_EQ(pixels.at(19, 1), kClear);
+
+  GraphicsContext flipped({20, 20}, 1);
+  flipped.flipVertically(20);
+  EXPECT_EQ(flipped.currentTransform().apply(Point{0, 0}), (Point{0, 20}));
+  flipped.setFillColor(Color::redColor());
+  flipped.fillRect(Rect(0, 0, 20, 5));  // the bottom strip once flipped
+  EXPECT_EQ(pixelsOf(flipped).at(5, 18), kRed);
+  EXPECT_EQ(pixelsOf(flipped).at(5, 2), kClear);
+}
+
+TEST(GraphicsContextTest, FillRulesDecideTheHole) {
+  for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+    GraphicsContext context({30, 30}, 1);
+    context.setFillColor(Color::blueColor());
+    context.addRect(Rect(0, 0, 30, 30));
+    context.addRect(Rect(10, 10, 10, 10));  // same direction as the outer one
+    context.fillPath(rule);
+    EXPECT_TRUE(context.isPathEmpty());
+    PixelBuffer pixels = pixelsOf(context);
+    EXPECT_EQ(pixels.at(2, 2), kBlue);
+    EXPECT_EQ(pixels.at(15, 15), rule == FillRule::NonZero ? kBlue : kClear);
+  }
+}
+
+TEST(GraphicsContextTest, ArcsFollowTheDirectionFlag) {
+  struct Case {
+    double start;
+    double end;
+    bool clockwise;
+    bool lowerRight;  // (+x, +y) quadrant painted
+    bool upperRight;  // (+x, −y) quadrant painted
+  };
+  const Case cases[] = {
+      {0, kPi / 2, false, true, false},          // increasing angles: the quarter below
+      {0, kPi / 2, true, false, true},           // decreasing: the other three quarters
+      {3 * kPi / 2, -kPi / 2, false, true, true}, // a whole turn apart: the full disc
+      {kPi / 2, kPi / 2 + 0.0001, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    GraphicsContext context({40, 40}, 1);
+    context.setFillColor(Color::redColor());
+    context.moveTo({20, 20});
+    context.addArc({20, 20}, 15, c.start, c.end, c.clockwise);
+    context.closePath();
+    context.fillPath();
+    PixelBuffer pixels = pixelsOf(context);
+    EXPECT_EQ(pixels.at(27, 27) == kRed, c.lowerRight);
+    EXPECT_EQ(pixels.at(27, 12) == kRed, c.upperRight);
+  }
+}
+
+TEST(GraphicsContextTest, StrokesTakeWidthAndDash) {
+  GraphicsContext context({40, 10}, 1);
+  context.setStrokeColor(Color::blueColor());
+  context.setLineWidth(4);
+  context.setLineDash(0, {5, 5});
+  context.strokeLine({0, 5}, {40, 5});
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_EQ(pixels.at(2, 3), kBlue);   // within the width of the first dash
+  EXPECT_EQ(pixels.at(2, 0), kClear);  // beyond the width
+  EXPECT_EQ(pixels.at(7, 5), kClear);  // in the first gap
+  EXPECT_EQ(pixels.at(12, 5), kBlue);
+
+  // Degenerate dashes fall back to a solid line instead of breaking the context.
+  context.setLineDash(0, {0, 0});
+  context.strokeLine({0, 9}, {40, 9});
+  EXPECT_EQ(pixelsOf(context).at(7, 9), kBlue);
+}
+
+TEST(GraphicsContextTest, SaveAndRestoreBringBackColourClipAndTransform) {
+  GraphicsContext context({20, 20}, 1);
+  context.setFillColor(Color::redColor());
+  context.saveState();
+  context.setFillColor(Color::blueColor());
+  context.clipToRect(Rect(0, 0, 5, 5));
+  context.translate(100, 100);
+  context.restoreState();
+  context.restoreState();  // unmatched: nothing happens
+  EXPECT_EQ(context.fillColor(), Color::redColor());
+  EXPECT_TRUE(context.currentTransform().isIdentity());
+  EXPECT_EQ(context.clipBoundingBox(), Rect(0, 0, 20, 20));
+  context.fillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(pixelsOf(context).at(15, 15), kRed);
+}
+
+TEST(GraphicsContextTest, AlphaAndPatternColours) {
+  GraphicsContext context({8, 4}, 1);
+  context.setAlpha(0.5);
+  context.setFillColor(Color::redColor());
+  context.fillRect(Rect(0, 0, 4, 4));
+  context.setAlpha(1);
+  // A 2 × 1 pattern, red then blue, tiled from the origin.
+  PixelBuffer tile = PixelBuffer::make(2, 1);
+  tile.set(0, 0, kRed);
+  tile.set(1, 0, kBlue);
+  context.setFillColor(Color::fromPatternImage(Image::fromPixels(tile)));
+  context.fillRect(Rect(4, 0, 4, 4));
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_TRUE(near(pixels.at(1, 1), Rgba8{128, 0, 0, 128}));
+  EXPECT_EQ(pixels.at(4, 2), kRed);
+  EXPECT_EQ(pixels.at(5, 2), kBlue);
+  EXPECT_EQ(pixels.at(6, 2), kRed);
+}
+
+TEST(GraphicsContextTest, BlendModes) {
+  // Multiply: each channel is the product where both are painted.
+  GraphicsContext multiply({4, 4}, 1);
+  multiply.setFillColor(Color::fromRGB255(200, 100, 50));
+  multiply.fillRect(Rect(0, 0, 4, 4));
+  multiply.setBlendMode(BlendMode::Multiply);
+  multiply.setFillColor(Color::fromRGB255(128, 255, 0));
+  multiply.fillRect(Rect(0, 0, 2, 4));
+  EXPECT_TRUE(near(pixelsOf(multiply).at(0, 0), Rgba8{100, 100, 0, 255}));
+  EXPECT_TRUE(near(pixelsOf(multiply).at(3, 0), Rgba8{200, 100, 50, 255}));
+
+  // Clear: the painted area becomes transparent.
+  GraphicsContext clear({20, 20}, 1);
+  clear.setFillColor(Color::redColor());
+  clear.fillRect(Rect(0, 0, 20, 20));
+  clear.setBlendMode(BlendMode::Clear);
+  clear.fillEllipse(Rect(5, 5, 10, 10));
+  EXPECT_EQ(pixelsOf(clear).at(10, 10), kClear);
+  EXPECT_EQ(pixelsOf(clear).at(1, 1), kRed);
+
+  // Source-atop tints what is there and nothing else.
+  GraphicsContext tint({20, 20}, 1);
+  tint.setFillColor(Color::redColor());
+  tint.fillRect(Rect(0, 0, 10, 20));
+  tint.setBlendMode(BlendMode::SourceAtop);
+  tint.setFillColor(Color::blueColor());
+  tint.fillRect(Rect(0, 0, 20, 20));
+  EXPECT_EQ(pixelsOf(tint).at(5, 5), kBlue);
+  EXPECT_EQ(pixelsOf(tint).at(15, 5), kClear);
+
+  // Destination-in keeps what is there by the new alpha, inside the shape only.
+  GraphicsContext keep({20, 20}, 1);
+  keep.setFillColor(Color::redColor());
+  keep.fillRect(Rect(0, 0, 20, 20));
+  keep.setBlendMode(BlendMode::DestinationIn);
+  keep.setFillColor(Color::whiteColor().withAlpha(0.5));
+  keep.fillRect(Rect(0, 0, 10, 20));
+  EXPECT_TRUE(near(pixelsOf(keep).at(5, 5), Rgba8{128, 0, 0, 128}));
+  EXPECT_EQ(pixelsOf(keep).at(15, 5), kRed);
+}
+
+TEST(GraphicsContextTest, ClipToMaskUsesAlphaOrGreyLevel) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Image> mask;
+    ImageRows rows;
+    bool topPainted;
+  };
+  const Case cases[] = {
+      {"alpha", topHalf(Color::blackColor()), ImageRows::TopDown, true},
+      {"alpha, bottom-up rows", topHalf(Color::blackColor()), ImageRows::BottomUp, false},
+      {"grey level of an opaque image", topHalf(Color::whiteColor(), 2, true), ImageRows::TopDown, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GraphicsContext context({20, 20}, 2);
+    context.clipToMask(*c.mask, Rect(0, 0, 10, 10), c.rows);
+    context.setFillColor(Color::redColor());
+    context.fillRect(Rect(0, 0, 20, 20));
+    PixelBuffer pixels = pixelsOf(context);
+    EXPECT_EQ(pixels.at(10, 4), c.topPainted ? kRed : kClear);
+    EXPECT_EQ(pixels.at(10, 15), c.topPainted ? kClear : kRed);
+    EXPECT_EQ(pixels.at(30, 4), kClear);  // outside the mask's rectangle
+  }
+}
+
+TEST(GraphicsContextTest, ColourisingThroughAFlippedMaskKeepsTheImageUpright) {
+  // Fill the shape of an image with a colour and shade it by the image, in a flipped context as
+  // code written for the y-up convention does: flip, clip to the image as a mask, fill, then
+  // draw the image over it with multiply.
+  std::shared_ptr<Image> shape = topHalf(Color::fromWhite(0.5));
+  GraphicsContext context({10, 10}, 1);
+  context.scaleBy(1, -1);
+  context.translate(0, -10);
+  Rect bounds(0, 0, 10, 10);
+  context.saveState();
+  context.clipToMask(*shape, bounds, ImageRows::BottomUp);
+  context.setFillColor(Color::redColor());
+  context.fillRect(bounds);
+  context.restoreState();
+  context.setBlendMode(BlendMode::Multiply);
+  context.drawImage(*shape, bounds, ImageRows::BottomUp);
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_TRUE(near(pixels.at(5, 2), Rgba8{128, 0, 0, 255}));
+  EXPECT_EQ(pixels.at(5, 8), kClear);
+}
+
+TEST(GraphicsContextTest, ImagesDrawUprightOrBottomUp) {
+  std::shared_ptr<Image> image = topHalf(Color::blueColor(), 2);
+  GraphicsContext context({20, 10}, 2);
+  context.drawImage(*image, Point{0, 0});
+  context.drawImage(*image, Rect(10, 0, 10, 10), ImageRows::BottomUp);
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_EQ(pixels.at(10, 2), kBlue);
+  EXPECT_EQ(pixels.at(10, 18), kClear);
+  EXPECT_EQ(pixels.at(30, 2), kClear);
+  EXPECT_EQ(pixels.at(30, 18), kBlue);
+}
+
+TEST(GraphicsContextTest, LinearGradientEndsAndExtension) {
+  Gradient gradient = Gradient::evenlySpaced({Color::redColor(), Color::blueColor()});
+  for (bool extend : {false, true}) {
+    SCOPED_TRACE(extend);
+    GraphicsContext context({10, 100}, 1);
+    context.drawLinearGradient(gradient, {0, 20}, {0, 80}, GradientExtend{extend, extend});
+    PixelBuffer pixels = pixelsOf(context);
+    EXPECT_TRUE(near(pixels.at(5, 20), kRed, 8));
+    EXPECT_TRUE(near(pixels.at(5, 79), kBlue, 8));
+    EXPECT_TRUE(near(pixels.at(5, 50), Rgba8{128, 0, 128, 255}, 8));
+    EXPECT_EQ(pixels.at(5, 5), extend ? kRed : kClear);
+    EXPECT_EQ(pixels.at(5, 95), extend ? kBlue : kClear);
+  }
+}
+
+TEST(GraphicsContextTest, RadialGradientBetweenCircles) {
+  Gradient gradient = Gradient::evenlySpaced({Color::redColor(), Color::blueColor()});
+  GraphicsContext context({100, 100}, 1);
+  context.drawRadialGradient(gradient, {50, 50}, 10, {50, 50}, 40, GradientExtend{false, true});
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_EQ(pixels.at(50, 50), kClear);              // inside the start circle, not extended
+  EXPECT_TRUE(near(pixels.at(61, 50), kRed, 16));    // just past the start circle
+  EXPECT_TRUE(near(pixels.at(50, 89), kBlue, 16));   // at the end circle
+  EXPECT_EQ(pixels.at(2, 2), kBlue);                 // extended after the end
+}
+
+TEST(GraphicsContextTest, ShadowsFallUnderTheShape) {
+  GraphicsContext sharp({30, 30}, 1);
+  sharp.setShadow({5, 5}, 0, Color::blackColor());
+  sharp.setFillColor(Color::redColor());
+  sharp.fillRect(Rect(5, 5, 10, 10));
+  PixelBuffer pixels = pixelsOf(sharp);
+  EXPECT_EQ(pixels.at(10, 10), kRed);
+  EXPECT_EQ(pixels.at(17, 17), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(pixels.at(3, 3), kClear);
+
+  GraphicsContext soft({60, 30}, 1);
+  soft.setShadow({0, 0}, 6, Color::blackColor());
+  soft.setFillColor(Color::redColor());
+  soft.fillRect(Rect(10, 10, 10, 10));
+  Rgba8 edge = pixelsOf(soft).at(21, 15);
+  EXPECT_GT(edge.alpha, 0);
+  EXPECT_LT(edge.alpha, 255);
+
+  soft.clearShadow();
+  soft.fillRect(Rect(50, 0, 2, 2));
+  EXPECT_EQ(pixelsOf(soft).at(51, 1), kRed);
+  EXPECT_EQ(pixelsOf(soft).at(53, 1).alpha, 0);
+}
+
+TEST(GraphicsContextTest, ProgressRingOfTrackSectorAndClearCentre) {
+  // The circular progress drawing: a track disc, a sector of a quarter from the bottom, caps of
+  // the sector's colour and a transparent centre cut with the clear blend mode.
+  GraphicsContext context({100, 100}, 2);
+  Point c{50, 50};
+  double r = 50;
+  context.setFillColor(Color::lightGrayColor());
+  context.moveTo(c);
+  context.addArc(c, r, 3 * kPi / 2, -kPi / 2, false);
+  context.closePath();
+  context.fillPath();
+  context.setFillColor(Color::redColor());
+  context.moveTo(c);
+  context.addArc(c, r, kPi / 2, kPi / 2 + 2 * kPi * 0.25, false);
+  context.closePath();
+  context.fillPath();
+  context.setBlendMode(BlendMode::Clear);
+  context.fillEllipse(Rect(c.x - r * 0.7, c.y - r * 0.7, r * 1.4, r * 1.4));
+  PixelBuffer pixels = pixelsOf(context);
+  EXPECT_EQ(pixels.at(2 * 30, 2 * 93), kRed);           // lower left: the quarter after the bottom
+  EXPECT_EQ(pixels.at(2 * 93, 2 * 40).red, 170);        // right side: the track
+  EXPECT_EQ(pixels.at(2 * 50, 2 * 50), kClear);         // the centre
+}
+
+TEST(CurrentContextTest, ImageContextsStackOverPushedContexts) {
+  EXPECT_EQ(currentContext(), nullptr);
+  GraphicsContext outer({4, 4}, 1);
+  pushContext(outer);
+  EXPECT_EQ(currentContext(), &outer);
+  EXPECT_EQ(imageFromCurrentImageContext(), nullptr);  // not an image context
+
+  beginImageContext({3, 2});
+  ASSERT_NE(currentContext(), nullptr);
+  EXPECT_NE(currentContext(), &outer);
+  currentContext()->setFillColor(Color::redColor());
+  currentContext()->fillRect(Rect(0, 0, 3, 2));
+  std::shared_ptr<Image> image = imageFromCurrentImageContext();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->scale(), kMainScreenScale);
+  EXPECT_EQ(image->size(), (Size{3, 2}));
+  EXPECT_EQ(image->pixels().at(5, 3), kRed);
+  endImageContext();
+
+  EXPECT_EQ(currentContext(), &outer);
+  endImageContext();  // the top is not an image context: it stays
+  EXPECT_EQ(currentContext(), &outer);
+  popContext();
+  EXPECT_EQ(currentContext(), nullptr);
+  popContext();
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/resources.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform {
+namespace {
+
+// Resources of the test's own: a folder in the temporary home with images of known sizes.
+class NamedImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = testing::homePath() + "/resources";
+    ASSERT_TRUE(files::createDirectories(root_ + "/skins"));
+    Resources::setRoot(root_);
+  }
+
+  // A solid image of that many pixels, written as PNG or JPEG under the resources.
+  void write(const std::string& name, int width, int height, bool jpeg = false) {
+    GraphicsContext context({double(width), double(height)}, 1, jpeg);
+    context.setFillColor(Color::redColor());
+    context.fillRect(Rect(0, 0, width, height));
+    std::shared_ptr<Image> image = context.makeImage();
+    std::optional<Data> bytes = jpeg ? image->jpegData(0.9) : image->pngData();
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(files::writeFile(root_ + "/" + name, std::string(bytes->begin(), bytes->end())));
+  }
+
+  std::string root_;
+};
+
+TEST_F(NamedImageTest, FindsTheTwoXFileFirstAndSetsTheScale) {
+  write("both.png", 10, 10);
+  write("both@2x.png", 20, 20);
+  write("single.png", 8, 6);
+  write("retina@2x.png", 30, 10);
+  write("photo.jpg", 12, 8, true);
+  write("skins/frame.png", 4, 4);
+  struct Case {
+    const char* name;
+    double scale;
+    Size size;
+  };
+  const Case cases[] = {
+      {"both", 2, {10, 10}},        {"both.png", 2, {10, 10}},    {"both@2x.png", 2, {10, 10}},
+      {"single", 1, {8, 6}},        {"single.png", 1, {8, 6}},    {"retina", 2, {15, 5}},
+      {"retina.png", 2, {15, 5}},   {"photo.jpg", 1, {12, 8}},    {"skins/frame.png", 1, {4, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<Image> image = Image::named(c.name);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), c.scale);
+    EXPECT_EQ(image->size(), c.size);
+    EXPECT_FALSE(image->isPlaceholder());
+  }
+  // A name without a type means PNG only.
+  EXPECT_EQ(Image::named("photo"), nullptr);
+}
+
+TEST_F(NamedImageTest, NamedImagesAreCachedUntilReset) {
+  write("cached.png", 4, 4);
+  std::shared_ptr<Image> first = Image::named("cached");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(files::remove(root_ + "/cached.png"));
+  EXPECT_EQ(Image::named("cached"), first);
+}
+
+TEST_F(NamedImageTest, MissingImageIsLoggedOnceAndDrawsAPlaceholder) {
+  LogCapture log;
+  EXPECT_EQ(Image::named("nowhere"), nullptr);
+  EXPECT_EQ(Image::named("nowhere"), nullptr);
+  std::shared_ptr<Image> shown = Image::namedOrPlaceholder("nowhere");
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isPlaceholder());
+
+  int mentions = 0;
+  for (const std::string& line : log.lines()) mentions += line.find("nowhere") != std::string::npos;
+  EXPECT_EQ(mentions, 1);
+
+  GraphicsContext context({40, 40}, 1);
+  context.drawImage(*shown, Rect(0, 0, 40, 40));
+  PixelBuffer pixels = context.makeImage()->pixels();
+  int opaque = 0;
+  int magenta = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      Rgba8 p = pixels.at(x, y);
+      opaque += p.alpha == 255;
+      magenta += p.red > 200 && p.green < 60 && p.blue > 200;
+    }
+  }
+  EXPECT_EQ(opaque, 40 * 40);
+  EXPECT_GT(magenta, 40 * 40 / 4);
+}
+
+TEST_F(NamedImageTest, DamagedFileCountsAsMissing) {
+  ASSERT_TRUE(files::writeFile(root_ + "/broken.png", "\x89PNG\r\n\x1a\n and then nothing useful"));
+  LogCapture log;
+  EXPECT_EQ(Image::named("broken"), nullptr);
+  EXPECT_TRUE(log.contains("broken"));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform {
+namespace {
+
+constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kGreen{0, 255, 0, 255};
+constexpr Rgba8 kBlue{0, 0, 255, 255};
+constexpr Rgba8 kClear{0, 0, 0, 0};
+
+// Four quadrants: red, green / blue, transparent; 20 × 10 points at the given scale.
+std::shared_ptr<Image> quadrants(double scale = 1) {
+  GraphicsContext context({20, 10}, scale);
+  context.setFillColor(Color::redColor());
+  context.fillRect(Rect(0, 0, 10, 5));
+  context.setFillColor(Color::greenColor());
+  context.fillRect(Rect(10, 0, 10, 5));
+  context.setFillColor(Color::blueColor());
+  context.fillRect(Rect(0, 5, 10, 5));
+  return context.makeImage();
+}
+
+std::string bytesOf(const Data& data) { return std::string(data.begin(), data.end()); }
+
+bool near(Rgba8 a, Rgba8 b, int tolerance) {
+  return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+         std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
+}
+
+TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha) {
+  std::shared_ptr<Image> drawn = quadrants(2);
+  std::optional<Data> png = drawn->pngData();
+  ASSERT_TRUE(png);
+  std::shared_ptr<Image> decoded = Image::fromData(*png, 2);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelWidth(), 40);
+  EXPECT_EQ(decoded->pixelHeight(), 20);
+  EXPECT_EQ(decoded->size(), (Size{20, 10}));
+  EXPECT_FALSE(decoded->isOpaque());
+  PixelBuffer pixels = decoded->pixels();
+  EXPECT_EQ(pixels.at(0, 0), kRed);
+  EXPECT_EQ(pixels.at(39, 0), kGreen);
+  EXPECT_EQ(pixels.at(0, 19), kBlue);
+  EXPECT_EQ(pixels.at(39, 19), kClear);
+}
+
+TEST(ImageTest, JpegRoundTripKeepsSizeAndApproximateColour) {
+  std::shared_ptr<Image> drawn = quadrants();
+  std::optional<Data> jpeg = drawn->jpegData(0.9);
+  ASSERT_TRUE(jpeg);
+  std::shared_ptr<Image> decoded = Image::fromData(*jpeg);
+  ASSERT_TRUE(decoded);
+  EXPECT_TRUE(decoded->isOpaque());
+  EXPECT_EQ(decoded->pixelWidth(), 20);
+  EXPECT_EQ(decoded->pixelHeight(), 10);
+  PixelBuffer pixels = decoded->pixels();
+  EXPECT_TRUE(near(pixels.at(2, 1), kRed, 40));
+  EXPECT_TRUE(near(pixels.at(17, 1), kGreen, 40));
+  EXPECT_TRUE(near(pixels.at(2, 8), kBlue, 40));
+  // JPEG keeps no alpha: the transparent quadrant comes back black.
+  EXPECT_TRUE(near(pixels.at(17, 8), Rgba8{0, 0, 0, 255}, 40));
+}
+
+TEST(ImageTest, LowerJpegQualityGivesSmallerData) {
+  // Noise-like content so that quality makes a difference.
+  PixelBuffer noise = PixelBuffer::make(64, 64);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      auto v = static_cast<std::uint8_t>(seed >> 24);
+      noise.set(x, y, Rgba8{v, static_cast<std::uint8_t>(255 - v), v, 255});
+    }
+  }
+  std::shared_ptr<Image> image = Image::fromPixels(noise);
+  ASSERT_TRUE(image);
+  std::optional<Data> best = image->jpegData(1.0);
+  std::optional<Data> worst = image->jpegData(0.0);
+  ASSERT_TRUE(best && worst);
+  EXPECT_LT(worst->size(), best->size());
+}
+
+TEST(ImageTest, DamagedBytesFailTheDecodeTest) {
+  std::string png = bytesOf(*quadrants()->pngData());
+  std::string jpeg = bytesOf(*quadrants()->jpegData(0.8));
+  ASSERT_TRUE(Image::canDecode(png));
+  ASSERT_TRUE(Image::canDecode(jpeg));
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"garbage", "this is not an image at all, just text"},
+      {"png signature only", png.substr(0, 8)},
+      {"png cut in half", png.substr(0, png.size() / 2)},
+      {"png without its last bytes", png.substr(0, png.size() - 12)},
+      {"jpeg cut in half", jpeg.substr(0, jpeg.size() / 2)},
+      {"jpeg header only", jpeg.substr(0, 20)},
+  };
+  for (const auto& [what, bytes] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(Image::canDecode(bytes));
+    EXPECT_EQ(Image::fromData(bytes), nullptr);
+  }
+}
+
+TEST(ImageTest, PixelBufferRoundTripAndByteOrder) {
+  PixelBuffer buffer = PixelBuffer::make(3, 2);
+  buffer.set(0, 0, Rgba8{10, 20, 30, 255});
+  buffer.set(2, 1, Rgba8{64, 0, 32, 128});
+  // The documented layout: native words 0xAARRGGBB, so B, G, R, A in memory on this machine.
+  EXPECT_EQ(buffer.bytes[0], 30);
+  EXPECT_EQ(buffer.bytes[1], 20);
+  EXPECT_EQ(buffer.bytes[2], 10);
+  EXPECT_EQ(buffer.bytes[3], 255);
+  std::shared_ptr<Image> image = Image::fromPixels(buffer, 2);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (Size{1.5, 1}));
+  PixelBuffer back = image->pixels();
+  EXPECT_EQ(back.bytes, buffer.bytes);
+  EXPECT_EQ(Image::fromPixels(PixelBuffer{}), nullptr);
+}
+
+TEST(ImageTest, CropTakesPixelsAndCutsToTheBitmap) {
+  std::shared_ptr<Image> image = quadrants(2);  // 40 × 20 pixels
+  std::shared_ptr<Image> green = image->cropped(Rect(20, 0, 20, 10));
+  ASSERT_TRUE(green);
+  EXPECT_EQ(green->scale(), 1);
+  EXPECT_EQ(green->size(), (Size{20, 10}));
+  EXPECT_EQ(green->pixels().at(0, 0), kGreen);
+  EXPECT_EQ(green->pixels().at(19, 9), kGreen);
+  // Reaching past the edge keeps the part inside; fractions widen to whole pixels.
+  std::shared_ptr<Image> corner = image->cropped(Rect(35.5, 15.2, 100, 100), 2);
+  ASSERT_TRUE(corner);
+  EXPECT_EQ(corner->pixelWidth(), 5);
+  EXPECT_EQ(corner->pixelHeight(), 5);
+  EXPECT_EQ(corner->scale(), 2);
+  EXPECT_EQ(image->cropped(Rect(50, 0, 10, 10)), nullptr);
+  EXPECT_EQ(image->cropped(Rect::null()), nullptr);
+}
+
+TEST(ImageTest, ScaleToASize) {
+  std::shared_ptr<Image> image = quadrants();
+  std::shared_ptr<Image> small = image->scaledTo({10, 5}, 2);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->size(), (Size{10, 5}));
+  EXPECT_EQ(small->pixelWidth(), 20);
+  PixelBuffer pixels = small->pixels();
+  EXPECT_TRUE(near(pixels.at(2, 2), kRed, 2));
+  EXPECT_TRUE(near(pixels.at(17, 7), kClear, 2));
+}
+
+TEST(ImageTest, QuarterTurnsMoveTheCornersClockwise) {
+  std::shared_ptr<Image> image = quadrants();  // red top-left, green top-right, blue bottom-left
+  struct Case {
+    int turns;
+    Size size;
+    Rgba8 topLeft;
+    Rgba8 topRight;
+  };
+  const Case cases[] = {
+      {0, {20, 10}, kRed, kGreen},
+      {1, {10, 20}, kBlue, kRed},
+      {2, {20, 10}, kClear, kBlue},
+      {3, {10, 20}, kGreen, kClear},
+      {-1, {10, 20}, kGreen, kClear},
+      {5, {10, 20}, kBlue, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.turns);
+    std::shared_ptr<Image> turned = image->rotatedQuarterTurns(c.turns);
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->size(), c.size);
+    PixelBuffer pixels = turned->pixels();
+    EXPECT_EQ(pixels.at(0, 0), c.topLeft);
+    EXPECT_EQ(pixels.at(pixels.width - 1, 0), c.topRight);
+  }
+}
+
+TEST(ImageTest, StretchableImageKeepsItsCapsWhenDrawnWider) {
+  // 5 points wide: red cap of 2, a green point to stretch, blue cap of 2.
+  GraphicsContext source({5, 4}, 2);
+  source.setFillColor(Color::redColor());
+  source.fillRect(Rect(0, 0, 2, 4));
+  source.setFillColor(Color::greenColor());
+  source.fillRect(Rect(2, 0, 1, 4));
+  source.setFillColor(Color::blueColor());
+  source.fillRect(Rect(3, 0, 2, 4));
+  std::shared_ptr<Image> stretchable = source.makeImage()->stretchable(2, 0);
+  EXPECT_TRUE(stretchable->isResizable());
+  EXPECT_EQ(stretchable->capInsets(), (EdgeInsets{0, 2, 0, 2}));
+
+  GraphicsContext wide({50, 4}, 2);
+  wide.drawImage(*stretchable, Rect(0, 0, 50, 4));
+  PixelBuffer pixels = wide.makeImage()->pixels();
+  EXPECT_EQ(pixels.at(0, 4), kRed);
+  EXPECT_EQ(pixels.at(3, 4), kRed);     // the left cap stays 2 points (4 pixels) wide
+  EXPECT_EQ(pixels.at(50, 4), kGreen);  // the middle fills the rest
+  EXPECT_EQ(pixels.at(95, 4), kGreen);
+  EXPECT_EQ(pixels.at(96, 4), kBlue);
+  EXPECT_EQ(pixels.at(99, 4), kBlue);
+}
+
+TEST(ImageTest, ResizableImageStretchesTheMiddleOfNineSlices) {
+  // 6 × 6 points: a 2-point black frame around white.
+  GraphicsContext source({6, 6}, 1);
+  source.setFillColor(Color::blackColor());
+  source.fillRect(Rect(0, 0, 6, 6));
+  source.setFillColor(Color::whiteColor());
+  source.fillRect(Rect(2, 2, 2, 2));
+  std::shared_ptr<Image> framed = source.makeImage()->resizable(EdgeInsets{2, 2, 2, 2});
+
+  GraphicsContext big({30, 20}, 1);
+  big.drawImage(*framed, Rect(0, 0, 30, 20));
+  PixelBuffer pixels = big.makeImage()->pixels();
+  const Rgba8 black{0, 0, 0, 255};
+  const Rgba8 white{255, 255, 255, 255};
+  EXPECT_EQ(pixels.at(1, 10), black);
+  EXPECT_EQ(pixels.at(15, 1), black);
+  EXPECT_EQ(pixels.at(28, 18), black);
+  EXPECT_EQ(pixels.at(2, 2), white);
+  EXPECT_EQ(pixels.at(15, 10), white);
+  EXPECT_EQ(pixels.at(27, 17), white);
+}
+
+TEST(ImageTest, FileLoadingPrefersTheTwoXFileBesideIt) {
+  const std::string folder = testing::homePath() + "/images";
+  ASSERT_TRUE(files::createDirectories(folder));
+  std::string one = bytesOf(*quadrants(1)->pngData());
+  std::string two = bytesOf(*quadrants(2)->pngData());
+  ASSERT_TRUE(files::writeFile(folder + "/plain.png", one));
+  ASSERT_TRUE(files::writeFile(folder + "/both.png", one));
+  ASSERT_TRUE(files::writeFile(folder + "/both@2x.png", two));
+
+  std::shared_ptr<Image> plain = Image::fromFile(folder + "/plain.png");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->scale(), 1);
+  std::shared_ptr<Image> both = Image::fromFile(folder + "/both.png");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->scale(), 2);
+  EXPECT_EQ(both->size(), (Size{20, 10}));
+  std::shared_ptr<Image> asked = Image::fromFile(folder + "/both@2x.png");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->scale(), 2);
+  EXPECT_EQ(Image::fromFile(folder + "/none.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace platform
