@@ -228,7 +228,8 @@ struct CurlTransfer::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (!options.persistentConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     if (!options.downloadPath.empty()) prepareResume();
-    return configureMethodAndBody() && configureHeaders();
+    configureHeaders();
+    return configureMethodAndBody();
   }
 
   void prepareResume() {
@@ -307,7 +308,7 @@ struct CurlTransfer::Impl {
     return true;
   }
 
-  bool configureHeaders() {
+  void configureHeaders() {
     HttpHeaders headers = options.headers;
     if (!options.persistentConnection) headers.set("Connection", "close");
     if (options.downloadPath.empty() && !headers.contains("Accept-Encoding")) headers.set("Accept-Encoding", "gzip");
@@ -326,7 +327,6 @@ struct CurlTransfer::Impl {
     // "Expect:" keeps curl from asking.
     headerList = curl_slist_append(headerList, "Expect:");
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
-    return true;
   }
 
   static size_t onHeader(char* data, size_t size, size_t count, void* self) {

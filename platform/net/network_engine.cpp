@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/net/request_delivery.h"
 
 namespace platform {
@@ -156,10 +157,12 @@ struct NetworkEngine::Impl {
     end(job, Outcome::cancelled);
   }
 
-  // Releases the transfer here, on the network thread, before telling the owner.
+  // Releases the transfer here, on the network thread, before telling the owner; the request goes
+  // back to the main thread, so that whatever its callbacks hold is destroyed there.
   void end(const std::shared_ptr<Job>& job, Outcome outcome) {
     job->transfer.reset();
     if (job->done) job->done(job, outcome);
+    RunLoop::main().post([request = std::move(job->request)] {});
   }
 };
 

@@ -1,0 +1,146 @@
+#include "platform/net/image_cache.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/net/net_test_support.h"
+#include "platform/testing/test_environment.h"
+
+namespace platform::testing {
+namespace {
+
+// What one requester was told.
+struct Requester {
+  std::shared_ptr<Image> image;
+  std::optional<ImageLoadFailure> failure;
+  int calls = 0;
+
+  ImageCache::Finished finished() {
+    return [this](std::shared_ptr<Image> arrived) {
+      image = std::move(arrived);
+      ++calls;
+    };
+  }
+  ImageCache::Failed failed() {
+    return [this](ImageLoadFailure why) {
+      failure = why;
+      ++calls;
+    };
+  }
+};
+
+class ImageCacheTest : public NetTest {
+ protected:
+  static std::string png(int width, int height) {
+    std::optional<Data> bytes = Image::fromPixels(PixelBuffer::make(width, height))->pngData();
+    return std::string(bytes->begin(), bytes->end());
+  }
+
+  void load(const std::string& url, Requester& requester) {
+    cache.load(url, &requester, requester.finished(), requester.failed());
+  }
+
+  static std::string imagesFolder() { return Sandbox::current().cachesPath() + "/images"; }
+
+  ImageCache& cache = ImageCache::shared();
+};
+
+TEST_F(ImageCacheTest, PictureComesFromTheNetworkOnceThenFromMemoryAndDisk) {
+  server.route("/a.png", Reply{.body = png(3, 2)});
+  const std::string url = server.url("/a.png");
+  Requester first;
+  load(url, first);
+  EXPECT_EQ(first.calls, 0) << "told inside load()";
+  ASSERT_TRUE(waitFor([&] { return first.calls == 1; }));
+  ASSERT_TRUE(first.image);
+  EXPECT_EQ(first.image->pixelWidth(), 3);
+
+  Requester second;
+  load(url, second);
+  EXPECT_EQ(second.calls, 0);
+  ASSERT_TRUE(waitFor([&] { return second.calls == 1; }));
+  EXPECT_EQ(second.image, first.image);
+  EXPECT_EQ(server.hits("/a.png"), 1);
+
+  cache.clearMemory();
+  ASSERT_TRUE(cache.cachedImage(url));
+  EXPECT_EQ(cache.cachedImage(url)->pixelHeight(), 2);
+  EXPECT_EQ(server.hits("/a.png"), 1);
+
+  // Without the memory layer every look-up reads the disk, so a file gone is a picture gone.
+  cache.setMemoryLayerEnabled(false);
+  ASSERT_TRUE(cache.cachedImage(url));
+  const std::vector<std::string> files = files::list(imagesFolder());
+  ASSERT_EQ(files.size(), 1u);
+  files::remove(imagesFolder() + "/" + files[0]);
+  EXPECT_FALSE(cache.cachedImage(url));
+}
+
+TEST_F(ImageCacheTest, FailedOrPicturelessDownloadIsToldAndKeepsNothing) {
+  server.route("/missing.png", Reply{.status = 404, .body = png(1, 1)});
+  server.route("/text.png", Reply{.body = "<html>not a picture</html>"});
+  const std::pair<std::string, ImageLoadFailure> cases[] = {
+      {server.url("/missing.png"), ImageLoadFailure::downloadFailed},
+      {server.refusingUrl("/a.png"), ImageLoadFailure::downloadFailed},
+      {"", ImageLoadFailure::downloadFailed},
+      {server.url("/text.png"), ImageLoadFailure::notAnImage},
+  };
+  for (const auto& [url, failure] : cases) {
+    SCOPED_TRACE(url);
+    Requester requester;
+    load(url, requester);
+    ASSERT_TRUE(waitFor([&] { return requester.calls == 1; }));
+    EXPECT_EQ(requester.failure, failure);
+    EXPECT_FALSE(requester.image);
+    EXPECT_FALSE(cache.cachedImage(url));
+  }
+  EXPECT_TRUE(files::list(imagesFolder()).empty());
+}
+
+TEST_F(ImageCacheTest, RequesterHearsOnlyOfItsLatestLoad) {
+  server.route("/slow.png", Reply{.body = png(5, 5), .delaySeconds = 5});
+  server.route("/b.png", Reply{.body = png(2, 2)});
+  Requester view;
+  load(server.url("/slow.png"), view);
+  load(server.url("/b.png"), view);
+  Requester cancelled;
+  load(server.url("/slow.png"), cancelled);
+  cache.cancel(&cancelled);
+  EXPECT_FALSE(cache.hasPendingLoad(&cancelled));
+
+  ASSERT_TRUE(waitFor([&] { return view.calls == 1; }));
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(view.image);
+  EXPECT_EQ(view.image->pixelWidth(), 2);
+  EXPECT_EQ(cancelled.calls, 0);
+  EXPECT_FALSE(cache.hasPendingLoad(&view));
+}
+
+TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
+  server.route("/old.png", Reply{.body = png(1, 1)});
+  server.route("/new.png", Reply{.body = png(1, 1)});
+  Requester requester;
+  load(server.url("/old.png"), requester);
+  ASSERT_TRUE(waitFor([&] { return requester.calls == 1; }));
+  const std::vector<std::string> oldFiles = files::list(imagesFolder());
+  ASSERT_EQ(oldFiles.size(), 1u);
+  const double eightDaysAgo = clock().now() - 8 * 24 * 3600;
+  const timespec times[2] = {{static_cast<time_t>(eightDaysAgo), 0}, {static_cast<time_t>(eightDaysAgo), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (imagesFolder() + "/" + oldFiles[0]).c_str(), times, 0), 0);
+  load(server.url("/new.png"), requester);
+  ASSERT_TRUE(waitFor([&] { return requester.calls == 2; }));
+
+  cache.cleanDisk();
+  cache.clearMemory();
+  EXPECT_FALSE(cache.cachedImage(server.url("/old.png")));
+  EXPECT_TRUE(cache.cachedImage(server.url("/new.png")));
+  cache.remove(server.url("/new.png"));
+  EXPECT_FALSE(cache.cachedImage(server.url("/new.png")));
+  EXPECT_TRUE(files::list(imagesFolder()).empty());
+}
+
+}  // namespace
+}  // namespace platform::testing
