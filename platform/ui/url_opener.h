@@ -1,0 +1,45 @@
+#pragma once
+// Opening URLs in other applications. What can be opened is decided by scheme: the system's own
+// ("http", "https", "mailto", "tel", "sms", "itms", "itms-apps") and those of the applications the
+// device profile says are installed.
+//
+// Nothing here leaves the process unless the person allows it: on a desktop with a display, web and
+// mail links go to the desktop's opener when the user default "platform.openURLsOnDesktop" is on.
+// Every other opened URL is recorded in openedURLs(), where tests and the host find it. Every call
+// is logged under "url". All operations are thread-safe.
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class UrlOpener {
+ public:
+  static UrlOpener& shared();
+
+  static constexpr const char* kOpenOnDesktopDefault = "platform.openURLsOnDesktop";
+
+  // The schemes of the installed applications (case does not matter); none until the device
+  // profile sets them.
+  void setInstalledSchemes(std::set<std::string> schemes);
+  std::set<std::string> installedSchemes() const;
+
+  bool canOpenURL(std::string_view url) const;
+  // False when no application takes the URL's scheme.
+  bool openURL(std::string_view url);
+  // The URLs opened and not handed to the desktop, oldest first.
+  std::vector<std::string> openedURLs() const;
+
+  UrlOpener(const UrlOpener&) = delete;
+  UrlOpener& operator=(const UrlOpener&) = delete;
+
+ private:
+  UrlOpener() = default;
+};
+
+// The URL's scheme in lower case, or empty when the text does not begin with a valid one.
+std::string urlScheme(std::string_view url);
+
+}  // namespace platform
