@@ -1,0 +1,111 @@
+#include "platform/device/device.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <mutex>
+#include <optional>
+
+#include "platform/device/device_battery.h"
+#include "platform/device/device_identifiers.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace platform {
+
+namespace {
+
+// The profile when the resources cannot give the default one: the same 4-inch phone.
+DeviceProfile builtInProfile() {
+  DeviceProfile p;
+  p.modelIdentifier = DeviceProfile::kDefaultModelIdentifier;
+  p.model = p.localizedModel = "iPhone";
+  return p;
+}
+
+struct ProfileState {
+  std::mutex mutex;
+  std::optional<DeviceProfile> profile;  // nothing until first asked or set
+};
+
+ProfileState& profileState() {
+  static ProfileState* state = [] {
+    auto* s = new ProfileState;
+    registerReset("device.profile", [s] {
+      std::lock_guard lock(s->mutex);
+      s->profile.reset();
+    });
+    return s;
+  }();
+  return *state;
+}
+
+DeviceProfile defaultProfile() {
+  DeviceProfile profile;
+  std::string error;
+  if (loadDeviceProfile(DeviceProfile::kDefaultModelIdentifier, profile, &error)) return profile;
+  log("device", error + "; using the built-in profile");
+  return builtInProfile();
+}
+
+}  // namespace
+
+Device& Device::current() {
+  static Device device;
+  return device;
+}
+
+bool Device::setProfile(std::string_view modelIdentifier, std::string* error) {
+  DeviceProfile profile;
+  if (!loadDeviceProfile(modelIdentifier, profile, error)) return false;
+  setProfile(std::move(profile));
+  return true;
+}
+
+void Device::setProfile(DeviceProfile profile) {
+  ProfileState& s = profileState();
+  std::lock_guard lock(s.mutex);
+  s.profile = std::move(profile);
+}
+
+DeviceProfile Device::profile() const {
+  ProfileState& s = profileState();
+  std::lock_guard lock(s.mutex);
+  if (!s.profile) s.profile = defaultProfile();
+  return *s.profile;
+}
+
+std::string Device::modelIdentifier() const { return profile().modelIdentifier; }
+std::string Device::model() const { return profile().model; }
+std::string Device::localizedModel() const { return profile().localizedModel; }
+std::string Device::systemName() const { return profile().systemName; }
+std::string Device::systemVersion() const { return profile().systemVersion; }
+UserInterfaceIdiom Device::userInterfaceIdiom() const { return profile().idiom; }
+
+std::string Device::name() const {
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "iPhone";
+  return host;
+}
+
+bool Device::isJailbroken() const {
+  Value configured = UserDefaults::standard().objectForKey(kJailbrokenDefault);
+  if (!configured.isNil()) return configured.boolValue();
+  return profile().jailbroken;
+}
+
+std::string Device::identifierForVendor() const { return DeviceIdentifiers::identifierForVendor(); }
+std::string Device::advertisingIdentifier() const { return DeviceIdentifiers::advertisingIdentifier(); }
+std::string Device::deviceIdentifier() const { return DeviceIdentifiers::deviceIdentifier(); }
+
+void Device::setBatterySource(std::unique_ptr<BatterySource> source) {
+  DeviceBattery::shared().setSource(std::move(source));
+}
+
+bool Device::isBatteryMonitoringEnabled() const { return DeviceBattery::shared().isMonitoringEnabled(); }
+void Device::setBatteryMonitoringEnabled(bool enabled) { DeviceBattery::shared().setMonitoringEnabled(enabled); }
+float Device::batteryLevel() const { return DeviceBattery::shared().level(); }
+BatteryState Device::batteryState() const { return DeviceBattery::shared().state(); }
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// The device the application runs on, as the phone's device object presents it: model and system
+// from the current device profile, the person's name for the device (this machine's host name),
+// the per-install identifiers, the jailbroken flag and the battery.
+//
+// The profile is "iPhone5,2" until the host or a test chooses another. The jailbroken flag is the
+// profile's unless the user default "platform.jailbroken" is set. All readers are thread-safe; the
+// battery's setters belong to the main thread.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/device/battery_source.h"
+#include "platform/device/device_profile.h"
+
+namespace platform {
+
+class Device {
+ public:
+  static constexpr const char* kJailbrokenDefault = "platform.jailbroken";
+
+  static Device& current();
+
+  // Chooses the profile of that model from the resources; false, with the reason in error, when
+  // there is none or it is malformed (the current profile then stays).
+  static bool setProfile(std::string_view modelIdentifier, std::string* error = nullptr);
+  // Chooses a profile given whole.
+  static void setProfile(DeviceProfile profile);
+  // Main thread. Replaces the battery source (see DeviceBattery).
+  static void setBatterySource(std::unique_ptr<BatterySource> source);
+
+  DeviceProfile profile() const;
+  std::string modelIdentifier() const;  // "iPhone5,2": what the phone's uname gives as machine
+  std::string model() const;            // "iPhone"
+  std::string localizedModel() const;
+  std::string systemName() const;       // "iPhone OS"
+  std::string systemVersion() const;    // "7.0.4"
+  UserInterfaceIdiom userInterfaceIdiom() const;
+  // The host name, as the phone gives the name its owner chose; "iPhone" when there is none.
+  std::string name() const;
+  bool isJailbroken() const;
+
+  std::string identifierForVendor() const;
+  std::string advertisingIdentifier() const;
+  std::string deviceIdentifier() const;
+
+  bool isBatteryMonitoringEnabled() const;
+  void setBatteryMonitoringEnabled(bool enabled);
+  float batteryLevel() const;
+  BatteryState batteryState() const;
+
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+ private:
+  Device() = default;
+};
+
+}  // namespace platform

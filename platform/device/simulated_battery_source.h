@@ -1,0 +1,57 @@
+#pragma once
+// A phone battery that charges while plugged and drains while not, on the main run loop's clock,
+// so that a desktop without a battery (and a test under a manual clock) still sees a live battery.
+//
+// Charging runs at chargeRate (level per second) up to 0.8; above it the rate falls in proportion
+// to what is left, rate × (1 − level) / 0.2, but never below a quarter of chargeRate, so the last
+// fifth takes longer than the first as on a real phone and still ends. Plugged at 1.0 the state is
+// full. Unplugged, the level falls at drainRate to 0.
+
+#include <memory>
+
+#include "platform/device/battery_source.h"
+
+namespace platform {
+
+class Timer;
+
+class SimulatedBatterySource final : public BatterySource {
+ public:
+  struct Settings {
+    double level = 0.8;             // starting level
+    bool plugged = false;
+    double chargeRate = 1.0 / 5400;  // 0 to 0.8 in 72 minutes
+    double drainRate = 1.0 / 36000;  // a full battery lasts ten hours
+    double tickInterval = 1.0;       // seconds between steps
+  };
+
+  SimulatedBatterySource() : SimulatedBatterySource(Settings{}) {}
+  explicit SimulatedBatterySource(Settings settings);
+  ~SimulatedBatterySource() override;
+
+  std::string name() const override { return "simulated"; }
+  void start(std::function<void()> changed) override;
+  void stop() override;
+  BatteryReading reading() const override;
+
+  // Main thread. Take effect at once and are reported as a change.
+  void plug();
+  void unplug();
+  bool isPlugged() const { return plugged_; }
+
+  // The charging rate at a level (level per second), per the curve above.
+  double chargeRateAt(double level) const;
+
+ private:
+  void step();
+  void setPlugged(bool plugged);
+
+  Settings settings_;
+  double level_;
+  bool plugged_;
+  double lastStep_ = 0;
+  std::function<void()> changed_;
+  std::shared_ptr<Timer> timer_;
+};
+
+}  // namespace platform
