@@ -110,6 +110,8 @@ struct GraphicsContext::Impl {
   cairo_t* cr = nullptr;
   State state;
   std::vector<State> saved;
+  // For each open transparency layer, how many states were saved when it began.
+  std::vector<std::size_t> layers;
 
   ~Impl() {
     if (cr) cairo_destroy(cr);
@@ -456,9 +458,37 @@ void GraphicsContext::saveState() {
 
 void GraphicsContext::restoreState() {
   if (impl_->saved.empty()) return;
+  // A restore inside a layer never reaches the states saved outside it.
+  if (!impl_->layers.empty() && impl_->saved.size() <= impl_->layers.back()) return;
   impl_->state = std::move(impl_->saved.back());
   impl_->saved.pop_back();
   cairo_restore(impl_->cr);
+}
+
+void GraphicsContext::beginTransparencyLayer() {
+  saveState();
+  impl_->layers.push_back(impl_->saved.size());
+  cairo_push_group(impl_->cr);
+  State& state = impl_->state;
+  state.alpha = 1;
+  state.blend = BlendMode::Normal;
+  state.shadow.reset();
+  state.mask.reset();
+}
+
+void GraphicsContext::endTransparencyLayer() {
+  if (impl_->layers.empty()) return;
+  std::size_t depth = impl_->layers.back();
+  while (impl_->saved.size() > depth) restoreState();
+  cairo_pattern_t* layer = cairo_pop_group(impl_->cr);
+  impl_->layers.pop_back();
+  restoreState();
+  cairo_t* cr = impl_->cr;
+  impl_->composite([&] {
+    cairo_set_source(cr, layer);
+    cairo_paint_with_alpha(cr, impl_->state.alpha);
+  });
+  cairo_pattern_destroy(layer);
 }
 
 void GraphicsContext::translate(double tx, double ty) { cairo_translate(impl_->cr, tx, ty); }
@@ -466,9 +496,9 @@ void GraphicsContext::scaleBy(double sx, double sy) { cairo_scale(impl_->cr, sx,
 void GraphicsContext::rotate(double radians) { cairo_rotate(impl_->cr, radians); }
 
 void GraphicsContext::concat(const AffineTransform& transform) {
+  // cairo stops drawing for good after a singular transform; skipping it keeps the context usable.
+  if (!transform.isInvertible()) return;
   cairo_matrix_t matrix = toCairo(transform);
-  if (cairo_matrix_invert(&matrix) != CAIRO_STATUS_SUCCESS) return;  // cairo refuses singular transforms
-  matrix = toCairo(transform);
   cairo_transform(impl_->cr, &matrix);
 }
 

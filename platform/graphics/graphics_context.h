@@ -72,6 +72,13 @@ class GraphicsContext {
   void saveState();
   void restoreState();
 
+  // Drawing until the matching end goes onto a layer of its own, which is then painted as one
+  // piece under the alpha, blend mode, shadow and clip in force at the begin (a view with an
+  // alpha below 1 fades as a whole instead of showing its overlapping parts through each other).
+  // Inside the layer they start afresh: alpha 1, normal blending, no shadow.
+  void beginTransparencyLayer();
+  void endTransparencyLayer();
+
   void translate(double tx, double ty);
   void scaleBy(double sx, double sy);
   void rotate(double radians);

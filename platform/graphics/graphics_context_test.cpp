@@ -144,6 +144,32 @@ TEST(GraphicsContextTest, SaveAndRestoreBringBackColourClipAndTransform) {
   EXPECT_EQ(pixelsOf(context).at(15, 15), kRed);
 }
 
+TEST(GraphicsContextTest, TransparencyLayerFadesItsDrawingAsOnePiece) {
+  for (bool layered : {false, true}) {
+    SCOPED_TRACE(layered);
+    GraphicsContext context({30, 10}, 1);
+    context.setAlpha(0.5);
+    if (layered) context.beginTransparencyLayer();
+    context.setFillColor(Color::redColor());
+    context.fillRect(Rect(0, 0, 20, 10));
+    context.fillRect(Rect(10, 0, 20, 10));
+    context.saveState();  // left open: ending the layer closes it
+    if (layered) context.endTransparencyLayer();
+    PixelBuffer pixels = pixelsOf(context);
+    EXPECT_TRUE(near(pixels.at(5, 5), Rgba8{128, 0, 0, 128}));
+    // Without a layer the overlap shows through itself; with one it is as faint as the rest.
+    EXPECT_TRUE(near(pixels.at(15, 5), layered ? Rgba8{128, 0, 0, 128} : Rgba8{191, 0, 0, 191}));
+  }
+  GraphicsContext context({4, 4}, 1);
+  context.endTransparencyLayer();  // unmatched: nothing happens
+  context.beginTransparencyLayer();
+  context.translate(2, 0);
+  context.restoreState();  // cannot reach outside the layer
+  EXPECT_EQ(context.currentTransform(), AffineTransform::translation(2, 0));
+  context.endTransparencyLayer();
+  EXPECT_TRUE(context.currentTransform().isIdentity());
+}
+
 TEST(GraphicsContextTest, AlphaAndPatternColours) {
   GraphicsContext context({8, 4}, 1);
   context.setAlpha(0.5);

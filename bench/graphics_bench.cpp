@@ -1,0 +1,46 @@
+// Text is measured and drawn for every label on every redraw, so its cost bounds how many labels
+// a screen can refresh per frame.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/text.h"
+
+namespace {
+
+const char* const kText = "The battery lasts longer when it is charged in short steps. 充电完成，请拔下充电器。";
+
+void BM_MeasureTextOnOneLine(benchmark::State& state) {
+  platform::Font font = platform::Font::named("Arial", 16);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::measureText(kText, font));
+}
+BENCHMARK(BM_MeasureTextOnOneLine);
+
+void BM_MeasureWrappedTextHeight(benchmark::State& state) {
+  platform::Font font = platform::Font::systemFont(14);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(platform::measureText(kText, font, {150, 0}, platform::LineBreakMode::WordWrap));
+  }
+}
+BENCHMARK(BM_MeasureWrappedTextHeight);
+
+void BM_DrawLabelText(benchmark::State& state) {
+  platform::GraphicsContext context({320, 44}, 2);
+  platform::Font font = platform::Font::boldSystemFont(15);
+  platform::TextOptions options{platform::TextAlignment::Center, platform::LineBreakMode::TruncateTail, 1};
+  context.setFillColor(platform::Color::whiteColor());
+  for (auto _ : state) benchmark::DoNotOptimize(context.drawText(kText, platform::Rect(10, 12, 300, 20), font, options));
+}
+BENCHMARK(BM_DrawLabelText);
+
+void BM_DrawWrappedParagraph(benchmark::State& state) {
+  platform::GraphicsContext context({320, 200}, 2);
+  platform::Font font = platform::Font::named("Arial", 14);
+  context.setFillColor(platform::Color::blackColor());
+  for (auto _ : state) benchmark::DoNotOptimize(context.drawText(kText, platform::Rect(10, 10, 300, 180), font));
+}
+BENCHMARK(BM_DrawWrappedParagraph);
+
+}  // namespace
+
+BENCHMARK_MAIN();
