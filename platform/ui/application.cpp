@@ -162,7 +162,9 @@ struct Application::Impl {
 
   void receiveRemoteNotification(const Dictionary& payload) {
     FetchCompletion completion = makeWatchedFetchCompletion("remote notification");
-    tellDelegate([&](ApplicationDelegate& d) { d.didReceiveRemoteNotificationWithFetchCompletion(app, payload, completion); });
+    tellDelegate([&](ApplicationDelegate& d) {
+      d.didReceiveRemoteNotificationWithFetchCompletion(app, payload, completion);
+    });
   }
 
   void registerForRemoteNotifications() {
@@ -316,7 +318,8 @@ void Application::deliverOpenURL(std::string url, std::string sourceApplication,
     if (!impl_->running("deliverOpenURL")) return;
     bool handled = false;
     impl_->tellDelegate([&](ApplicationDelegate& d) { handled = d.openURL(*this, url, source, annotation); });
-    log("app", "open " + url + " from " + (source.empty() ? "(unknown)" : source) + (handled ? ": handled" : ": not handled"));
+    log("app", "open " + url + " from " + (source.empty() ? "(unknown)" : source) +
+                   (handled ? ": handled" : ": not handled"));
   });
 }
 

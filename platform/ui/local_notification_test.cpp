@@ -149,7 +149,8 @@ class SchedulerTest : public ::testing::Test {
   Date in(double seconds) const { return Date::fromSince1970(now() + seconds); }
 
   std::vector<Fired> fired;
-  LocalNotificationScheduler scheduler{[this](const LocalNotification& n) { fired.push_back({n.alertBody, nowSince1970()}); }};
+  LocalNotificationScheduler scheduler{
+      [this](const LocalNotification& n) { fired.push_back({n.alertBody, nowSince1970()}); }};
 };
 
 TEST_F(SchedulerTest, FiresInOrderOfFireDateAtThoseMoments) {

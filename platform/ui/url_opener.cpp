@@ -69,9 +69,9 @@ std::string urlScheme(std::string_view url) {
   if (colon == std::string_view::npos || colon == 0) return {};
   std::string_view scheme = url.substr(0, colon);
   if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return {};
-  if (!std::all_of(scheme.begin(), scheme.end(), [](char c) { return isSchemeCharacter(static_cast<unsigned char>(c)); })) {
-    return {};
-  }
+  bool valid = std::all_of(scheme.begin(), scheme.end(),
+                           [](char c) { return isSchemeCharacter(static_cast<unsigned char>(c)); });
+  if (!valid) return {};
   return lowerCase(std::string(scheme));
 }
 
