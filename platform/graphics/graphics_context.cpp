@@ -491,13 +491,16 @@ void GraphicsContext::endTransparencyLayer() {
   cairo_pattern_destroy(layer);
 }
 
-void GraphicsContext::translate(double tx, double ty) { cairo_translate(impl_->cr, tx, ty); }
-void GraphicsContext::scaleBy(double sx, double sy) { cairo_scale(impl_->cr, sx, sy); }
-void GraphicsContext::rotate(double radians) { cairo_rotate(impl_->cr, radians); }
+void GraphicsContext::translate(double tx, double ty) { concat(AffineTransform::translation(tx, ty)); }
+void GraphicsContext::scaleBy(double sx, double sy) { concat(AffineTransform::scale(sx, sy)); }
+void GraphicsContext::rotate(double radians) { concat(AffineTransform::rotation(radians)); }
 
 void GraphicsContext::concat(const AffineTransform& transform) {
-  // cairo stops drawing for good after a singular transform; skipping it keeps the context usable.
-  if (!transform.isInvertible()) return;
+  // cairo stops drawing for good after a singular or non-finite transform, even past a restore;
+  // skipping such a step keeps the context usable.
+  bool finite = std::isfinite(transform.a) && std::isfinite(transform.b) && std::isfinite(transform.c) &&
+                std::isfinite(transform.d) && std::isfinite(transform.tx) && std::isfinite(transform.ty);
+  if (!finite || !transform.isInvertible()) return;
   cairo_matrix_t matrix = toCairo(transform);
   cairo_transform(impl_->cr, &matrix);
 }
@@ -663,7 +666,7 @@ const Color& GraphicsContext::fillColor() const { return impl_->state.fill; }
 const Color& GraphicsContext::strokeColor() const { return impl_->state.stroke; }
 void GraphicsContext::setAlpha(double alpha) { impl_->state.alpha = alpha >= 0 ? std::min(alpha, 1.0) : 0.0; }
 void GraphicsContext::setBlendMode(BlendMode mode) { impl_->state.blend = mode; }
-void GraphicsContext::setLineWidth(double width) { cairo_set_line_width(impl_->cr, std::max(width, 0.0)); }
+void GraphicsContext::setLineWidth(double width) { cairo_set_line_width(impl_->cr, width >= 0 ? width : 0.0); }
 
 void GraphicsContext::setLineCap(LineCap cap) {
   cairo_set_line_cap(impl_->cr, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
@@ -677,7 +680,7 @@ void GraphicsContext::setLineJoin(LineJoin join) {
                                                            : CAIRO_LINE_JOIN_MITER);
 }
 
-void GraphicsContext::setMiterLimit(double limit) { cairo_set_miter_limit(impl_->cr, limit); }
+void GraphicsContext::setMiterLimit(double limit) { cairo_set_miter_limit(impl_->cr, limit >= 1 ? limit : 1.0); }
 
 void GraphicsContext::setLineDash(double phase, const std::vector<double>& lengths) {
   // cairo puts the context in an error state for negative or all-zero dashes; draw solid instead.

@@ -79,6 +79,7 @@ class GraphicsContext {
   void beginTransparencyLayer();
   void endTransparencyLayer();
 
+  // Steps that cannot be undone (a scale of zero, values that are not finite) are skipped.
   void translate(double tx, double ty);
   void scaleBy(double sx, double sy);
   void rotate(double radians);
@@ -137,8 +138,9 @@ class GraphicsContext {
   void setMiterLimit(double limit);
   // Alternating on and off lengths starting `phase` into the pattern; empty lengths draw solid.
   void setLineDash(double phase, const std::vector<double>& lengths);
-  // Everything painted afterwards casts a shadow: offset in points (not affected by the
-  // transform), blur radius in points, colour. A clear colour turns shadows off.
+  // Everything painted afterwards casts a shadow: offset in points in the bitmap's own
+  // orientation (positive height moves it down, whatever the transform), blur radius in points,
+  // colour. A clear colour turns shadows off.
   void setShadow(Size offset, double blur, const Color& color);
   void clearShadow();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "platform/graphics/current_context.h"
@@ -135,6 +136,9 @@ TEST(GraphicsContextTest, SaveAndRestoreBringBackColourClipAndTransform) {
   context.setFillColor(Color::blueColor());
   context.clipToRect(Rect(0, 0, 5, 5));
   context.translate(100, 100);
+  context.scaleBy(0, 1);  // would break cairo for good; skipped
+  context.translate(std::numeric_limits<double>::quiet_NaN(), 0);
+  EXPECT_EQ(context.currentTransform(), AffineTransform::translation(100, 100));
   context.restoreState();
   context.restoreState();  // unmatched: nothing happens
   EXPECT_EQ(context.fillColor(), Color::redColor());

@@ -40,6 +40,8 @@ struct PixelBuffer {
 
   bool isEmpty() const { return width <= 0 || height <= 0; }
 
+  // The accessors below take coordinates inside the buffer.
+
   std::uint32_t word(int x, int y) const {
     const std::uint8_t* p = address(x, y);
     std::uint32_t value;
