@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/crypto/digest.h"
 #include "platform/foundation/file_manager.h"

@@ -66,7 +66,8 @@ TEST_F(HttpQueueTest, WideningARunningQueueStartsTheWaitingRequests) {
 }
 
 TEST_F(HttpQueueTest, FailureCancelsTheOthersOnlyWhenAsked) {
-  server.route("/slow", Reply{.body = "ok", .delaySeconds = 0.3});
+  server.route("/stall", Reply{.body = "never", .delaySeconds = 5});
+  server.route("/slow", Reply{.body = "ok", .delaySeconds = 0.4});
   server.route("/ok", Reply{.body = "ok"});
   for (bool cancels : {true, false}) {
     SCOPED_TRACE(cancels);
@@ -74,15 +75,18 @@ TEST_F(HttpQueueTest, FailureCancelsTheOthersOnlyWhenAsked) {
     HttpQueue queue(2);
     queue.setCancelsAllOnFailure(cancels);
     const int okHitsBefore = server.hits("/ok");
-    queue.add(probed(server.refusingUrl("/"), 1));
+    // It fails (times out) only once all three are in the queue.
+    auto failing = probed(server.url("/stall"), 1);
+    failing->options().timeoutSeconds = 0.1;
+    queue.add(failing);
     queue.add(probed(server.url("/slow"), 2));  // running when the first fails
     queue.add(probed(server.url("/ok"), 3));    // still waiting
     ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 3; }));
     if (cancels) {
-      EXPECT_EQ(probe.outcomes, (std::vector<std::string>{"failed 1", "failed 3", "failed 3"}));
+      EXPECT_EQ(probe.outcomes, (std::vector<std::string>{"failed 2", "failed 3", "failed 3"}));
       EXPECT_EQ(server.hits("/ok"), okHitsBefore);
     } else {
-      EXPECT_EQ(probe.outcomes.front(), "failed 1");
+      EXPECT_EQ(probe.outcomes.front(), "failed 2");
       EXPECT_EQ(std::count(probe.outcomes.begin(), probe.outcomes.end(), "finished 200"), 2);
     }
   }

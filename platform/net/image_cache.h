@@ -6,7 +6,6 @@
 // download: asking again for the same requester cancels the earlier one. Results come on the main
 // loop, always on a later turn than the call that asked. Main thread only.
 
-#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
