@@ -121,7 +121,6 @@ struct CurlTransfer::Impl {
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
   std::string postFields;
-  std::string rangeText;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   int attempts = 0;
   HttpResponse response;
@@ -241,8 +240,8 @@ struct CurlTransfer::Impl {
     std::optional<std::uint64_t> size = files::fileSize(temporary);
     if (!size || *size == 0) return;
     resumeOffset = static_cast<std::int64_t>(*size);
-    rangeText = std::to_string(resumeOffset) + "-";
-    curl_easy_setopt(easy, CURLOPT_RANGE, rangeText.c_str());
+    const std::string range = std::to_string(resumeOffset) + "-";  // curl keeps its own copy
+    curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
   }
 
   bool configureMethodAndBody() {

@@ -31,8 +31,9 @@ class HttpRequestDelegate {
   // The request goes on at another address; a new start follows.
   virtual void requestWillRedirect(HttpRequest&, const std::string& /*newUrl*/) {}
   virtual void requestReceivedResponseHeaders(HttpRequest&, int /*status*/, const HttpHeaders&) {}
-  // A piece of the body as it arrived (still gzip-encoded when the answer is). received counts every
-  // byte so far, including a resumed download's earlier part; expected is -1 when unknown.
+  // A piece of the body as it arrived: still gzip-encoded when the answer is (a caller that wants
+  // plain pieces sends "Accept-Encoding: identity"). received counts every byte so far, including a
+  // resumed download's earlier part; expected is -1 when unknown.
   virtual void requestReceivedData(HttpRequest&, std::span<const std::uint8_t> /*chunk*/,
                                    std::int64_t /*received*/, std::int64_t /*expected*/) {}
   virtual void requestFinished(HttpRequest&) {}
