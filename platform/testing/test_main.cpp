@@ -6,6 +6,7 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/test_environment.h"
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   unsetenv("LC_MESSAGES");
   unsetenv("LC_TIME");
   ::testing::InitGoogleTest(&argc, argv);
+  platform::RunLoop::main().bindToCurrentThread();
   ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
   return RUN_ALL_TESTS();
 }
