@@ -1,11 +1,11 @@
 #include "platform/services/keychain.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/services/service_journal.h"
+#include "platform/services/temporary_file.h"
 
 namespace platform {
 
@@ -62,33 +63,19 @@ Contents load(const std::string& path) {
   return contents;
 }
 
-bool fail(std::string* error, std::string what) {
-  if (error) *error = what + ": " + std::strerror(errno);
-  return false;
-}
-
-// Like files::writeAtomically, but the file is the owner's alone from the moment it exists: the
-// temporary is created exclusively with mode 0600 and tightened again before any byte is written.
+// The file is the owner's alone from the moment it exists, and replaces the old one in one step.
 bool writeOwnerOnly(const std::string& path, const std::string& bytes, std::string* error) {
   const std::string folder = path.substr(0, path.find_last_of('/'));
-  if (!files::createDirectories(folder)) return fail(error, "create " + folder);
-  std::string temporary = folder + "/.keychain.XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return fail(error, "create temporary file in " + folder);
-  bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
+  if (!files::createDirectories(folder)) {
+    if (error) *error = "cannot create " + folder;
+    return false;
   }
-  written = written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int cause = errno;
+  const std::string temporary = services::writeTemporaryFile(folder, "keychain", bytes, S_IRUSR | S_IWUSR, error);
+  if (temporary.empty()) return false;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (error) *error = "replace " + path + ": " + std::strerror(errno);
     ::unlink(temporary.c_str());
-    errno = cause;
-    return fail(error, written ? "replace " + path : "write " + temporary);
+    return false;
   }
   return true;
 }
