@@ -79,8 +79,8 @@ std::optional<AudioFileInfo> readCaf(Bytes b, std::string* error) {
     const std::uint64_t present = toEnd ? left : std::min<std::uint64_t>(std::uint64_t(size), left);
     if (tagAt(b, at, "desc")) {
       if (present < 32) return fail(error, "CAF description is truncated");
-      desc = CafDescription{std::bit_cast<double>(be64(b, body)), be32(b, body + 12), be32(b, body + 16),
-                            be32(b, body + 20)};
+      desc = CafDescription{std::bit_cast<double>(be64(b, body)), be32(b, body + 16), be32(b, body + 20),
+                            be32(b, body + 24)};
     } else if (tagAt(b, at, "pakt") && present >= 16) {
       validFrames = be64(b, body + 8);
     } else if (tagAt(b, at, "data")) {
