@@ -1,0 +1,65 @@
+#include "platform/services/store_product_page.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/services/service_journal.h"
+
+namespace platform {
+namespace {
+
+struct DoneLog : StoreProductPageDelegate {
+  std::vector<StoreProductPage*> finished;
+  void productPageDidFinish(StoreProductPage& page) override { finished.push_back(&page); }
+};
+
+struct LoadLog {
+  std::vector<std::pair<bool, std::string>> answers;
+  StoreProductPage::LoadCompletion completion() {
+    return [this](bool loaded, const std::string& error) { answers.emplace_back(loaded, error); };
+  }
+};
+
+TEST(StoreProductPage, LoadsAnswerOnTheMainLoopAsConfigured) {
+  LoadLog log;
+  auto page = StoreProductPage::create();
+  page->loadProduct("284882215", log.completion());
+  StoreProductPage::setLoadsSucceed(false);
+  page->loadProduct("284882215", log.completion());
+  StoreProductPage::setLoadsSucceed(true);
+  page->loadProduct("", log.completion());
+  auto released = StoreProductPage::create();
+  released->loadProduct("1", log.completion());
+  released.reset();
+  EXPECT_TRUE(log.answers.empty());
+  RunLoop::main().runUntilIdle();
+  ASSERT_EQ(log.answers.size(), 3u);
+  EXPECT_EQ(log.answers[0], std::make_pair(true, std::string()));
+  EXPECT_FALSE(log.answers[1].first);
+  EXPECT_EQ(log.answers[1].second, "cannot connect to the store");
+  EXPECT_EQ(log.answers[2], std::make_pair(false, std::string("no item id")));
+}
+
+TEST(StoreProductPage, DoneReachesTheDelegateOfThePresentedPage) {
+  DoneLog done;
+  auto page = StoreProductPage::create();
+  page->setDelegate(&done);
+  page->loadProduct("42", nullptr);
+  int owner = 0;
+  page->present(&owner, true);
+  ASSERT_EQ(StoreProductPage::presented(), page);
+  StoreProductPage::presented()->pressDone();
+  EXPECT_TRUE(done.finished.empty());
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(done.finished, std::vector<StoreProductPage*>{page.get()});
+  EXPECT_TRUE(page->isPresented()) << "the application dismisses it";
+  page->dismiss(true);
+  EXPECT_FALSE(StoreProductPage::presented());
+
+  std::vector<std::string> names;
+  for (const ServiceCall& call : ServiceJournal::shared().calls("store")) names.push_back(call.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"loadProduct", "present", "done", "dismiss"}));
+}
+
+}  // namespace
+}  // namespace platform
