@@ -1,0 +1,75 @@
+#pragma once
+// Helpers for the shell's tests: the runtime context's files, a resources root of the test's own,
+// a relaunch within one home, and property lists read back by Python's plistlib.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/testing/test_environment.h"
+#include "shell/context/cvn_app.h"
+
+namespace shell_testing {
+
+inline std::string contextPath() { return platform::Sandbox::current().documentsPath() + "/cvnapp.context"; }
+
+inline std::string remoteConfigPath() {
+  return platform::Sandbox::current().cachesPath() + "/com.vantrel.ios.remoteconfig/remoteconfig.plist";
+}
+
+inline void writePlist(const platform::Value& root, const std::string& path) {
+  platform::files::createDirectories(path.substr(0, path.rfind('/')));
+  ASSERT_TRUE(platform::writePropertyList(root, path));
+}
+
+// A resources root in the test's home with the repository's Info.plist and the given information
+// file (none when nil).
+inline void useInformationFile(const platform::Value& info) {
+  std::string root = platform::testing::homePath() + "/resources";
+  platform::files::createDirectories(root);
+  platform::files::remove(root + "/Info.plist");
+  ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/Info.plist", root + "/Info.plist"));
+  platform::files::remove(root + "/cvnapp.info");
+  if (!info.isNil()) writePlist(info, root + "/cvnapp.info");
+  platform::Resources::setRoot(root);
+}
+
+// The launch's calls on the context, in the order the application makes them.
+inline CvnApp& launch() {
+  CvnApp& app = CvnApp::currentApp();
+  app.initialize();
+  app.preFinishLaunching();
+  return app;
+}
+
+// Ends the process's singletons so that the next calls see what a new launch in the same home, with
+// the same resources, would see.
+inline void relaunchProcess() {
+  std::string home = platform::Sandbox::current().home();
+  std::string root = platform::Resources::root();
+  platform::resetAll();
+  platform::Sandbox::setHome(home);
+  platform::Resources::setRoot(root);
+}
+
+// What Python's plistlib reads from the file, as "key=repr(value)" lines in key order.
+inline std::string readWithPlistlib(const std::string& path) {
+  std::string command =
+      "python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
+      "[print(k + '=' + repr(d[k])) for k in sorted(d)]\" '" + path + "' 2>&1";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "popen failed";
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  pclose(pipe);
+  return output;
+}
+
+}  // namespace shell_testing

@@ -1,0 +1,40 @@
+#pragma once
+// The runtime context configures the light update of resource packages at the end of the launch,
+// starts it from its heart tick and hears from it while packages are installed. The light update
+// belongs to the networking layer, which is built on this one, so the context reaches it only
+// through these two interfaces: the networking layer links its light update in at start-up with
+// CvnApp::linkLightUpdate, and the context hands itself over as the light update's delegate.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+// What the light update tells its delegate. Every call comes on the check pass's worker thread.
+class LightUpdateDelegate {
+ public:
+  virtual ~LightUpdateDelegate() = default;
+  virtual void luWillCheckUrl(const std::string& url, const std::string& name) = 0;
+  virtual void luDidCheckUrl(const std::string& url, const std::string& name) = 0;
+  virtual void luWillCheckBranch(const platform::Value& branch) = 0;
+  virtual void luDidCheckBranch(const platform::Value& branch, bool update) = 0;
+  virtual void luWillUpdatePackage(const std::string& localPath, const platform::Value& branch) = 0;
+  virtual void luDidUpdatePackage(const std::string& localPath, const platform::Value& branch, bool update) = 0;
+};
+
+// The light update's operations that the context calls, all on the main thread.
+class LightUpdateLink {
+ public:
+  virtual ~LightUpdateLink() = default;
+  virtual void setAppId(const std::string& appId) = 0;
+  virtual void setAppVersion(const std::string& appVersion) = 0;
+  // Branch filters read the object under the key ("cvnapp" is the context itself).
+  virtual void addInfoKey(const std::string& key, platform::Value object) = 0;
+  virtual void addVariableKey(const std::string& name, const std::string& value) = 0;
+  virtual void addUrl(const std::string& url, const std::string& name, std::int32_t minInterval) = 0;
+  // The light update keeps the delegate until another one is set.
+  virtual void setDelegate(std::shared_ptr<LightUpdateDelegate> delegate) = 0;
+  // Starts a check pass on a worker thread unless one runs or the last began under 300 s ago.
+  virtual void tryStart() = 0;
+};
