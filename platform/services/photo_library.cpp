@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/foundation/file_manager.h"
@@ -35,12 +37,20 @@ bool isAlbumName(const std::string& name) {
 
 bool isPhotoName(const std::string& name) { return name.starts_with("IMG_"); }
 
-// Links the written file under the first free IMG_nnnn name; link() fails rather than replace an
-// existing name, so two saves can never take the same one.
+// The number after the highest IMG_nnnn in the folder.
+std::size_t nextPhotoNumber(const std::string& folder) {
+  std::size_t highest = 0;
+  for (const std::string& name : files::list(folder)) {
+    if (isPhotoName(name)) highest = std::max<std::size_t>(highest, std::strtoull(name.c_str() + 4, nullptr, 10));
+  }
+  return highest + 1;
+}
+
+// Links the written file under a new IMG_nnnn name; link() fails rather than replace an existing
+// name, so a save never takes the name of a photo saved meanwhile.
 std::string linkUnderFreeName(const std::string& temporary, const std::string& folder, const std::string& extension,
                               std::string& error) {
-  std::size_t number = files::list(folder).size() + 1;
-  for (;; ++number) {
+  for (std::size_t number = nextPhotoNumber(folder);; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04zu", number);
     const std::string target = folder + "/" + name + extension;
