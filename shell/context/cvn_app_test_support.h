@@ -33,8 +33,10 @@ inline void writePlist(const platform::Value& root, const std::string& path) {
 inline void useInformationFile(const platform::Value& info) {
   std::string root = platform::testing::homePath() + "/resources";
   platform::files::createDirectories(root);
-  platform::files::remove(root + "/Info.plist");
-  ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/Info.plist", root + "/Info.plist"));
+  for (const char* kept : {"Info.plist", "device-profiles.plist"}) {
+    platform::files::remove(root + "/" + kept);
+    ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/" + kept, root + "/" + kept));
+  }
   platform::files::remove(root + "/cvnapp.info");
   if (!info.isNil()) writePlist(info, root + "/cvnapp.info");
   platform::Resources::setRoot(root);
