@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -11,6 +14,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/url_opener.h"
 
 namespace platform {
 
@@ -41,6 +45,17 @@ ProfileState& profileState() {
   return *state;
 }
 
+constexpr float kDefaultBrightness = 0.5f;
+
+std::atomic<float>& brightness() {
+  static std::atomic<float>* value = [] {
+    auto* v = new std::atomic<float>(kDefaultBrightness);
+    registerReset("device.brightness", [v] { v->store(kDefaultBrightness); });
+    return v;
+  }();
+  return *value;
+}
+
 DeviceProfile defaultProfile() {
   DeviceProfile profile;
   std::string error;
@@ -64,6 +79,8 @@ bool Device::setProfile(std::string_view modelIdentifier, std::string* error) {
 }
 
 void Device::setProfile(DeviceProfile profile) {
+  // What other parts of the platform take from the profile.
+  UrlOpener::shared().setInstalledSchemes({profile.urlSchemes.begin(), profile.urlSchemes.end()});
   ProfileState& s = profileState();
   std::lock_guard lock(s.mutex);
   s.profile = std::move(profile);
@@ -71,9 +88,13 @@ void Device::setProfile(DeviceProfile profile) {
 
 DeviceProfile Device::profile() const {
   ProfileState& s = profileState();
-  std::lock_guard lock(s.mutex);
-  if (!s.profile) s.profile = defaultProfile();
-  return *s.profile;
+  {
+    std::lock_guard lock(s.mutex);
+    if (s.profile) return *s.profile;
+  }
+  DeviceProfile loaded = defaultProfile();
+  setProfile(loaded);
+  return loaded;
 }
 
 std::string Device::modelIdentifier() const { return profile().modelIdentifier; }
@@ -98,6 +119,12 @@ bool Device::isJailbroken() const {
 std::string Device::identifierForVendor() const { return DeviceIdentifiers::identifierForVendor(); }
 std::string Device::advertisingIdentifier() const { return DeviceIdentifiers::advertisingIdentifier(); }
 std::string Device::deviceIdentifier() const { return DeviceIdentifiers::deviceIdentifier(); }
+
+float Device::screenBrightness() const { return brightness().load(); }
+
+void Device::setScreenBrightness(float value) {
+  brightness().store(std::isnan(value) ? kDefaultBrightness : std::clamp(value, 0.0f, 1.0f));
+}
 
 void Device::setBatterySource(std::unique_ptr<BatterySource> source) {
   DeviceBattery::shared().setSource(std::move(source));
