@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/server_hosts.h"
+#include "platform/services/service_journal.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_test_support.h"
+
+namespace {
+
+using platform::Value;
+using namespace shell_testing;
+
+// Stands in for the networking layer's light update and keeps what the context asked of it.
+class RecordingLightUpdate final : public LightUpdateLink {
+ public:
+  void setAppId(const std::string& appId) override { calls.push_back("appId " + appId); }
+  void setAppVersion(const std::string& appVersion) override { calls.push_back("appVersion " + appVersion); }
+  void addInfoKey(const std::string& key, Value object) override {
+    infoObject = object;
+    calls.push_back("info " + key);
+  }
+  void addVariableKey(const std::string& name, const std::string& value) override {
+    calls.push_back("variable " + name + "=" + value);
+  }
+  void addUrl(const std::string& url, const std::string& name, std::int32_t minInterval) override {
+    calls.push_back("url " + name + " " + std::to_string(minInterval) + " " + url);
+  }
+  void setDelegate(std::shared_ptr<LightUpdateDelegate> newDelegate) override {
+    delegate = std::move(newDelegate);
+    calls.push_back("delegate");
+  }
+  void tryStart() override { ++starts; }
+
+  std::vector<std::string> calls;
+  Value infoObject;
+  std::shared_ptr<LightUpdateDelegate> delegate;
+  int starts = 0;
+};
+
+class CvnAppLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+  }
+
+  void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+  // Counts the notices of that name on the context's own center.
+  int* countNotices(const char* name) {
+    auto* count = &counters.emplace_back(0);
+    CvnApp::currentApp().notificationCenter().addObserver(
+        count, name, nullptr, [count](const platform::Notification& notice) {
+          EXPECT_TRUE(platform::RunLoop::isMainThread()) << notice.name;
+          ++*count;
+        });
+    return count;
+  }
+
+  RecordingLightUpdate lightUpdate;
+  std::deque<int> counters;
+};
+
+TEST_F(CvnAppLaunchTest, LaunchEndConfiguresAndStartsTheLightUpdate) {
+  platform::ServerHosts::shared().set("config", "http://127.0.0.1:8080");
+  CvnApp& app = launch();
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string library = platform::Sandbox::current().libraryPath();
+  const std::vector<std::string> expected = {
+      "appId 604327811",
+      "appVersion 4.2.1.0",
+      "info cvnapp",
+      "variable $(documents)=" + documents,
+      "variable $(library)=" + library,
+      "variable $(caches)=" + library + "/Caches",
+      "variable $(packages)=" + library + "/cvnpackages",
+      "delegate",
+      "url remoteconfig 3600 http://127.0.0.1:8080/corvane/lightupdate/remoteconfig.plist",
+      "url livemessage 1800 http://127.0.0.1:8080/corvane/lightupdate/livemessage.plist",
+  };
+  EXPECT_EQ(lightUpdate.calls, expected);
+  EXPECT_EQ(lightUpdate.infoObject.object().get(), &app);
+  EXPECT_EQ(lightUpdate.delegate.get(), &app);
+  EXPECT_EQ(lightUpdate.starts, 1);
+  EXPECT_TRUE(app.isLightUpdateEnable());
+  EXPECT_TRUE(platform::files::exists(library + "/cvnpackages"));
+}
+
+TEST_F(CvnAppLaunchTest, ManifestEntriesLackingANameUrlOrIntervalAreSkipped) {
+  auto entry = [](Value name, Value url, Value interval) {
+    Value e = Value::dictionary({});
+    e.set("name", name);
+    e.set("url", url);
+    e.set("mininterval", interval);
+    return e;
+  };
+  useInformationFile(Value::dictionary({{"lightupdate", Value::array({
+      entry(Value("kept"), Value("http://a/m.plist"), Value(60)),
+      entry(Value(), Value("http://a/n.plist"), Value(60)),
+      entry(Value("nourl"), Value(), Value(60)),
+      entry(Value("nointerval"), Value("http://a/o.plist"), Value()),
+      entry(Value("zero"), Value("http://a/p.plist"), Value(0)),
+      entry(Value("text"), Value("$(server:nohost)/q.plist"), Value("90")),
+  })}}));
+  launch();
+  std::vector<std::string> urls;
+  for (const std::string& call : lightUpdate.calls) {
+    if (call.starts_with("url ")) urls.push_back(call);
+  }
+  const std::vector<std::string> expected = {
+      "url kept 60 http://a/m.plist",
+      "url text 90 http://nohost.unset-host.invalid/q.plist",
+  };
+  EXPECT_EQ(urls, expected);
+}
+
+TEST_F(CvnAppLaunchTest, WithoutALinkedLightUpdateTheLaunchStillEnds) {
+  CvnApp::linkLightUpdate(nullptr);
+  CvnApp& app = launch();
+  platform::RunLoop::main().advanceBy(60);
+  EXPECT_FALSE(app.isLightUpdateEnable());
+  EXPECT_EQ(app.launchCount(), 1u);
+}
+
+TEST_F(CvnAppLaunchTest, HeartTickStartsTheLightUpdateAtMostEveryMinuteWhileActive) {
+  launch();  // the launch end starts it once
+  platform::RunLoop& loop = platform::RunLoop::main();
+  struct Step {
+    const char* what;
+    double seconds;  // to advance before the step
+    const char* notice;
+    int startsAfter;
+  };
+  const Step steps[] = {
+      {"first tick runs every job", 60, nullptr, 2},
+      {"becoming active ticks at once", 10, "UIApplicationDidBecomeActiveNotification", 2},
+      {"the tick 30 s later respects the gate", 30, nullptr, 2},
+      {"the restarted timer ticks 60 s after the activation", 30, nullptr, 3},
+      {"a second activation in a row", 1, "UIApplicationDidBecomeActiveNotification", 3},
+      {"its own timer alone runs on", 0, "UIApplicationDidBecomeActiveNotification", 3},
+      {"no tick from the first activation's timer", 59.5, nullptr, 3},
+      {"one tick a minute after the last activation", 0.5, nullptr, 4},
+      {"resigning active stops the timer", 1, "UIApplicationWillResignActiveNotification", 4},
+      {"no ticks while inactive", 600, nullptr, 4},
+      {"returning ticks at once", 0, "UIApplicationDidBecomeActiveNotification", 5},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    loop.advanceBy(step.seconds);
+    if (step.notice) post(step.notice);
+    EXPECT_EQ(lightUpdate.starts, step.startsAfter);
+  }
+}
+
+TEST_F(CvnAppLaunchTest, RemoteOptionsReloadAtMostEvery120Seconds) {
+  struct Case {
+    double secondsAfterLoad;
+    bool reloads;
+  };
+  const Case cases[] = {{0, true}, {1, false}, {119, false}, {120, true}, {-5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsAfterLoad);
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(1)}})}}), remoteConfigPath());
+    CvnApp& app = CvnApp::currentApp();
+    int* updates = countNotices("cvnapp.remoteconfigdidupdate");
+    app.initialize();
+    EXPECT_EQ(app.queryRemoteOption("k"), Value(1));
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(2)}})}}), remoteConfigPath());
+    platform::testing::clock().advance(c.secondsAfterLoad);
+    app.remoteConfig_TryLoad();
+    EXPECT_EQ(app.queryRemoteOption("k"), Value(c.reloads ? 2 : 1));
+    EXPECT_EQ(*updates, c.reloads ? 2 : 1);
+    relaunchProcess();
+  }
+}
+
+TEST_F(CvnAppLaunchTest, MissingDamagedOrPartialRemoteOptions) {
+  CvnApp& app = CvnApp::currentApp();
+  int* updates = countNotices("cvnapp.remoteconfigdidupdate");
+  app.initialize();
+  EXPECT_EQ(*updates, 0);  // no file: no notice
+  EXPECT_TRUE(app.queryRemoteOption("k").isNil());
+
+  writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(1)}})}}), remoteConfigPath());
+  platform::testing::clock().advance(120);
+  app.remoteConfig_TryLoad();
+  platform::files::writeFile(remoteConfigPath(), "damaged");
+  platform::testing::clock().advance(120);
+  app.remoteConfig_TryLoad();
+  EXPECT_EQ(*updates, 2);  // a damaged file drops the options and still tells
+  EXPECT_TRUE(app.queryRemoteOption("k").isNil());
+
+  writePlist(Value::dictionary({{"userdefaults", Value::dictionary({})}}), remoteConfigPath());
+  platform::testing::clock().advance(120);
+  app.remoteConfig_TryLoad();
+  EXPECT_TRUE(app.queryRemoteOption("k").isNil());
+}
+
+TEST_F(CvnAppLaunchTest, UserDefaultsOverrideDeletesThenAddsAndTouchesNothingElse) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setObject(Value("old"), "K");
+  defaults.setObject(Value("gone"), "D");
+  defaults.setObject(Value("mine"), "Untouched");
+  writePlist(Value::dictionary({{"userdefaults",
+                                 Value::dictionary({{"delete", Value::array({Value("K"), Value("D"), Value(5)})},
+                                                    {"add", Value::dictionary({{"K", Value("added")},
+                                                                               {"N", Value(5)}})}})}}),
+             remoteConfigPath());
+  launch();
+  EXPECT_EQ(defaults.objectForKey("K"), Value("added"));
+  EXPECT_TRUE(defaults.objectForKey("D").isNil());
+  EXPECT_EQ(defaults.objectForKey("N"), Value(5));
+  EXPECT_EQ(defaults.objectForKey("Untouched"), Value("mine"));
+  // Written through to the file at once.
+  EXPECT_EQ(platform::readPropertyList(defaults.path())["K"], Value("added"));
+}
+
+TEST_F(CvnAppLaunchTest, UserDefaultsOverrideRunsAtMostEvery30Seconds) {
+  struct Case {
+    double secondsAfterOverride;
+    bool overrides;
+  };
+  const Case cases[] = {{0, true}, {29, false}, {30, true}, {-1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsAfterOverride);
+    writePlist(Value::dictionary({{"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(1)}})}})}}),
+               remoteConfigPath());
+    CvnApp& app = launch();
+    platform::UserDefaults::standard().removeObjectForKey("K");
+    platform::testing::clock().advance(c.secondsAfterOverride);
+    app.remoteConfig_TryOverrideUserDefaults();
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("K").isNil(), !c.overrides);
+    relaunchProcess();
+    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+  }
+}
+
+TEST_F(CvnAppLaunchTest, LifeNoticesReloadAndOverrideAndResigningWritesTheContext) {
+  CvnApp& app = launch();
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  int k = 1;
+  for (const char* notice : {"UIApplicationDidEnterBackgroundNotification", "UIApplicationWillEnterForegroundNotification"}) {
+    SCOPED_TRACE(notice);
+    ++k;
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(k)}})},
+                                  {"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(k)}})}})}}),
+               remoteConfigPath());
+    platform::testing::clock().advance(120);
+    post(notice);
+    EXPECT_EQ(app.queryRemoteOption("k"), Value(k));
+    EXPECT_EQ(defaults.objectForKey("K"), Value(k));
+  }
+  platform::files::remove(contextPath());
+  post("UIApplicationWillResignActiveNotification");
+  EXPECT_EQ(platform::readPropertyList(contextPath())["launchcount"], Value(1));
+}
+
+TEST_F(CvnAppLaunchTest, DeliveredPackagesAreAnnouncedOnTheMainLoop) {
+  struct Case {
+    const char* what;
+    bool remoteOptionsFolder;
+    bool success;
+    int packageNotices;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"remote options package", true, true, 1, true},
+      {"another package", false, true, 1, false},
+      {"failed remote options package", true, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(1)}})}}), remoteConfigPath());
+    CvnApp& app = launch();
+    post("UIApplicationWillResignActiveNotification");  // no heart tick reloads behind the test's back
+    int* packages = countNotices("cvnapp.packagedidupdate");
+    std::string received;
+    app.notificationCenter().addObserver(&received, "cvnapp.packagedidupdate", &app,
+                                         [&](const platform::Notification& n) { received = valueFor(n.userInfo, "path").text(); });
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(2)}})}}), remoteConfigPath());
+    platform::testing::clock().advance(120);
+    std::string path = c.remoteOptionsFolder ? app.cachesPath() + "/com.vantrel.ios.remoteconfig"
+                                             : app.getPackagePath("livemessage");
+    std::thread worker([&] { lightUpdate.delegate->luDidUpdatePackage(path, Value::dictionary({}), c.success); });
+    worker.join();
+    EXPECT_EQ(*packages, 0);  // nothing before the main loop turns
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(*packages, c.packageNotices);
+    EXPECT_EQ(received, c.packageNotices ? path : "");
+    EXPECT_EQ(app.queryRemoteOption("k"), Value(c.reloads ? 2 : 1));
+    relaunchProcess();
+    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+  }
+}
+
+TEST_F(CvnAppLaunchTest, AnalyticsEventsGoOutOnlyWithAKey) {
+  CvnApp& app = launch();  // the project's information file leaves the key empty
+  app.logEvent("livemessage.1_0_2_0");
+  EXPECT_FALSE(app.isFlurryEnable());
+  EXPECT_TRUE(platform::ServiceJournal::shared().calls("events").empty());
+
+  relaunchProcess();
+  useInformationFile(Value::dictionary({{"flurrykey", Value("KEY")}, {"appchannel", Value(7)}, {"appversion", Value("4.2.1")}}));
+  CvnApp& keyed = launch();
+  keyed.logEvent("plain");
+  keyed.logEvent("with", Value::dictionary({{"choice", Value("1")}}));
+  keyed.logEvent("bare", Value());
+  EXPECT_TRUE(keyed.isFlurryEnable());
+  std::vector<std::string> seen;
+  for (const platform::ServiceCall& call : platform::ServiceJournal::shared().calls("events")) {
+    seen.push_back(call.name + " " + platform::describeServiceArguments(call.arguments));
+  }
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], "setAppVersion version=4.2.1_7");
+  EXPECT_NE(seen[1].find("startSession"), std::string::npos);
+  EXPECT_NE(seen[2].find("name=plain"), std::string::npos);
+  EXPECT_NE(seen[3].find("choice"), std::string::npos);
+  EXPECT_EQ(seen[4].find("parameters"), std::string::npos);
+}
+
+}  // namespace
