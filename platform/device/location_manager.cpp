@@ -64,7 +64,8 @@ double Location::distanceFrom(const Location& other) const {
   double lat2 = radians(other.coordinate.latitude);
   double dLat = lat2 - lat1;
   double dLon = radians(other.coordinate.longitude - coordinate.longitude);
-  double h = std::sin(dLat / 2) * std::sin(dLat / 2) + std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
+  double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+             std::cos(lat1) * std::cos(lat2) * std::sin(dLon / 2) * std::sin(dLon / 2);
   return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 

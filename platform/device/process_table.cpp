@@ -88,8 +88,9 @@ std::optional<ProcessInfo> readProcess(const std::string& root, int pid, std::in
   auto uid = realUid(*status);
   if (!uid) return std::nullopt;
   info.uid = *uid;
-  long ticksPerSecond = sysconf(_SC_CLK_TCK);
-  info.startTime = static_cast<double>(bootTime) + static_cast<double>(startTicks) / (ticksPerSecond > 0 ? ticksPerSecond : 100);
+  long ticks = sysconf(_SC_CLK_TCK);
+  double ticksPerSecond = ticks > 0 ? static_cast<double>(ticks) : 100;
+  info.startTime = static_cast<double>(bootTime) + static_cast<double>(startTicks) / ticksPerSecond;
   info.residentBytes = residentPages(files::readText(folder + "/statm")) * SystemReaders::pageSize();
   return info;
 }
