@@ -1,0 +1,16 @@
+// Set-Cookie fields and their dates come from servers; whatever they send must parse or be
+// refused without a crash, and a parsed cookie must go back with a request to the host and path it names.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/services/http_cookie.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view field(reinterpret_cast<const char*>(data), size);
+  platform::parseCookieDate(field);
+  const auto cookie = platform::HttpCookie::fromSetCookie(field, "https://www.example.test/a/b");
+  const bool plainPath = cookie && cookie->path.find_first_of("?#") == std::string::npos;
+  if (plainPath && !cookie->matchesURL("https://www.example.test" + cookie->path)) __builtin_trap();
+  return 0;
+}
