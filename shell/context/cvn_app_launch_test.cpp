@@ -10,6 +10,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/service_journal.h"
+#include "platform/services/system_sounds.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
 
@@ -323,6 +324,49 @@ TEST_F(CvnAppLaunchTest, AnalyticsEventsGoOutOnlyWithAKey) {
   EXPECT_NE(seen[2].find("name=plain"), std::string::npos);
   EXPECT_NE(seen[3].find("choice"), std::string::npos);
   EXPECT_EQ(seen[4].find("parameters"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A short mono 8-bit WAV file.
+std::string tinyWav() {
+  auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string samples(800, '\x80');
+  return "RIFF" + le32(36 + samples.size()) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
+         le32(8000) + le16(1) + le16(8) + "data" + le32(samples.size()) + samples;
+}
+
+std::vector<std::string> soundCalls() {
+  std::vector<std::string> names;
+  for (const platform::ServiceCall& call : platform::ServiceJournal::shared().calls("sound")) {
+    names.push_back(call.name + " " + valueFor(call.arguments, "id").description());
+  }
+  return names;
+}
+
+TEST_F(CvnAppLaunchTest, SoundsPlayByIdOrByResourceFileAndTheirIdsAreKeptUntilTheBackground) {
+  useInformationFile(Value());
+  ASSERT_TRUE(platform::files::writeFile(platform::Resources::root() + "/ring.wav", tinyWav()));
+  CvnApp& app = launch();
+  app.playAudioWithFileName("1005");
+  app.playAudioWithFileName("nothing.caf");
+  app.playAudioWithFileName("ring.wav");
+  app.playAudioWithFileName("ring.wav");
+  std::vector<std::string> calls = soundCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0], "playSystemSound 1005");
+  std::string created = calls[1].substr(calls[1].find(' ') + 1);
+  EXPECT_EQ(calls[1], "createSound " + created);
+  EXPECT_EQ(calls[2], "playSystemSound " + created);
+  EXPECT_EQ(calls[3], "playSystemSound " + created);
+
+  post("UIApplicationDidEnterBackgroundNotification");
+  EXPECT_FALSE(platform::SystemSounds::shared().pathOfSound(static_cast<platform::SystemSoundId>(std::stoul(created))));
+  app.playAudioWithFileName("ring.wav");
+  EXPECT_EQ(soundCalls().size(), 6u);  // made anew, then played
 }
 
 }  // namespace
