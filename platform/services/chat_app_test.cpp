@@ -101,7 +101,7 @@ TEST_F(ChatAppTest, OpenURLIsOursByTheRegisteredScheme) {
   HandlerLog other;
   EXPECT_FALSE(chat.handleOpenURL("otherapp://oauth?code=1", &other));
   EXPECT_EQ(chat.handler(), &handler);
-  EXPECT_TRUE(chat.handleOpenURL("wx0123456789abcdef://platformId=wechat", &other));
+  EXPECT_TRUE(chat.handleOpenURL("wx0123456789abcdef://platformId=chat", &other));
   EXPECT_EQ(chat.handler(), &other);
   chat.setHandler(nullptr);
   EXPECT_TRUE(chat.openApp());

@@ -39,7 +39,8 @@ void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion
   if (!completion) return;
   std::weak_ptr<StoreProductPage> weak = weak_from_this();
   RunLoop::main().post([weak, loaded, error, completion = std::move(completion)] {
-    if (weak.lock()) completion(loaded, error);
+    // Held while the completion runs, which may well drop the caller's last reference to it.
+    if (auto page = weak.lock()) completion(loaded, error);
   });
 }
 
