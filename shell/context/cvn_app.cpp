@@ -88,7 +88,8 @@ bool CvnApp::initialize() {
   isJailBreakDevice_ = platform::Device::current().isJailbroken();
   settleInstallType();
   registerLifeNotifications();
-  isInSimulator_ = cvn_app_detail::lowercase(platform::Device::current().model()).find("simulator") != std::string::npos;
+  isInSimulator_ =
+      cvn_app_detail::lowercase(platform::Device::current().model()).find("simulator") != std::string::npos;
   remoteConfig_TryLoad();
   startHeartTimer();
   return true;
@@ -114,8 +115,9 @@ void CvnApp::loadInfo() {
 void CvnApp::loadContext() {
   std::string path = documentsPath() + "/" + kContextFileName;
   if (!platform::files::exists(path)) {
-    context_->replace(Value::dictionary({{"firstlaunchtime", Value(platform::Date::fromSince1970(platform::nowSince1970()))},
-                                         {"launchcount", Value(0)}}));
+    context_->replace(
+        Value::dictionary({{"firstlaunchtime", Value(platform::Date::fromSince1970(platform::nowSince1970()))},
+                           {"launchcount", Value(0)}}));
     flushContext();
     return;
   }

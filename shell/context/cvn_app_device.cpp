@@ -163,10 +163,14 @@ Value CvnApp::getLanguageSpecial(const Value& dictionary) const {
 
 Value CvnApp::getUIKitSymbol(std::string_view name) {
   static constexpr const char* kExported[] = {
-      platform::kLaunchOptionsLocalNotificationKey,          platform::kLaunchOptionsRemoteNotificationKey,
-      platform::kApplicationDidFinishLaunchingNotification,  platform::kApplicationWillResignActiveNotification,
-      platform::kApplicationDidEnterBackgroundNotification,  platform::kApplicationWillEnterForegroundNotification,
-      platform::kApplicationDidBecomeActiveNotification,     platform::kApplicationWillTerminateNotification,
+      platform::kLaunchOptionsLocalNotificationKey,
+      platform::kLaunchOptionsRemoteNotificationKey,
+      platform::kApplicationDidFinishLaunchingNotification,
+      platform::kApplicationWillResignActiveNotification,
+      platform::kApplicationDidEnterBackgroundNotification,
+      platform::kApplicationWillEnterForegroundNotification,
+      platform::kApplicationDidBecomeActiveNotification,
+      platform::kApplicationWillTerminateNotification,
       platform::kApplicationDidReceiveMemoryWarningNotification,
   };
   for (const char* symbol : kExported) {

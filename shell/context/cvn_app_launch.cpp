@@ -111,10 +111,10 @@ void CvnApp::postOnMain(std::string name, const void* object, platform::Dictiona
     notificationCenter_.post(std::move(name), object, std::move(userInfo));
     return;
   }
-  platform::RunLoop::main().post([weak = weak_from_this(), name = std::move(name), object,
-                                  userInfo = std::move(userInfo)]() mutable {
-    if (auto self = weak.lock()) self->notificationCenter_.post(std::move(name), object, std::move(userInfo));
-  });
+  platform::RunLoop::main().post(
+      [weak = weak_from_this(), name = std::move(name), object, userInfo = std::move(userInfo)]() mutable {
+        if (auto self = weak.lock()) self->notificationCenter_.post(std::move(name), object, std::move(userInfo));
+      });
 }
 
 void CvnApp::onTimerHeartTick() {

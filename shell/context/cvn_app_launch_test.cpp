@@ -102,14 +102,15 @@ TEST_F(CvnAppLaunchTest, ManifestEntriesLackingANameUrlOrIntervalAreSkipped) {
     e.set("mininterval", interval);
     return e;
   };
-  useInformationFile(Value::dictionary({{"lightupdate", Value::array({
-      entry(Value("kept"), Value("http://a/m.plist"), Value(60)),
-      entry(Value(), Value("http://a/n.plist"), Value(60)),
-      entry(Value("nourl"), Value(), Value(60)),
-      entry(Value("nointerval"), Value("http://a/o.plist"), Value()),
-      entry(Value("zero"), Value("http://a/p.plist"), Value(0)),
-      entry(Value("text"), Value("$(server:nohost)/q.plist"), Value("90")),
-  })}}));
+  useInformationFile(
+      Value::dictionary({{"lightupdate", Value::array({
+                                             entry(Value("kept"), Value("http://a/m.plist"), Value(60)),
+                                             entry(Value(), Value("http://a/n.plist"), Value(60)),
+                                             entry(Value("nourl"), Value(), Value(60)),
+                                             entry(Value("nointerval"), Value("http://a/o.plist"), Value()),
+                                             entry(Value("zero"), Value("http://a/p.plist"), Value(0)),
+                                             entry(Value("text"), Value("$(server:nohost)/q.plist"), Value("90")),
+                                         })}}));
   launch();
   std::vector<std::string> urls;
   for (const std::string& call : lightUpdate.calls) {
@@ -209,11 +210,11 @@ TEST_F(CvnAppLaunchTest, UserDefaultsOverrideDeletesThenAddsAndTouchesNothingEls
   defaults.setObject(Value("old"), "K");
   defaults.setObject(Value("gone"), "D");
   defaults.setObject(Value("mine"), "Untouched");
-  writePlist(Value::dictionary({{"userdefaults",
-                                 Value::dictionary({{"delete", Value::array({Value("K"), Value("D"), Value(5)})},
-                                                    {"add", Value::dictionary({{"K", Value("added")},
-                                                                               {"N", Value(5)}})}})}}),
-             remoteConfigPath());
+  writePlist(
+      Value::dictionary({{"userdefaults",
+                          Value::dictionary({{"delete", Value::array({Value("K"), Value("D"), Value(5)})},
+                                             {"add", Value::dictionary({{"K", Value("added")}, {"N", Value(5)}})}})}}),
+      remoteConfigPath());
   launch();
   EXPECT_EQ(defaults.objectForKey("K"), Value("added"));
   EXPECT_TRUE(defaults.objectForKey("D").isNil());
@@ -231,8 +232,9 @@ TEST_F(CvnAppLaunchTest, UserDefaultsOverrideRunsAtMostEvery30Seconds) {
   const Case cases[] = {{0, true}, {29, false}, {30, true}, {-1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondsAfterOverride);
-    writePlist(Value::dictionary({{"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(1)}})}})}}),
-               remoteConfigPath());
+    writePlist(
+        Value::dictionary({{"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(1)}})}})}}),
+        remoteConfigPath());
     CvnApp& app = launch();
     platform::UserDefaults::standard().removeObjectForKey("K");
     platform::testing::clock().advance(c.secondsAfterOverride);
@@ -247,12 +249,14 @@ TEST_F(CvnAppLaunchTest, LifeNoticesReloadAndOverrideAndResigningWritesTheContex
   CvnApp& app = launch();
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   int k = 1;
-  for (const char* notice : {"UIApplicationDidEnterBackgroundNotification", "UIApplicationWillEnterForegroundNotification"}) {
+  for (const char* notice :
+       {"UIApplicationDidEnterBackgroundNotification", "UIApplicationWillEnterForegroundNotification"}) {
     SCOPED_TRACE(notice);
     ++k;
-    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(k)}})},
-                                  {"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(k)}})}})}}),
-               remoteConfigPath());
+    writePlist(
+        Value::dictionary({{"options", Value::dictionary({{"k", Value(k)}})},
+                           {"userdefaults", Value::dictionary({{"add", Value::dictionary({{"K", Value(k)}})}})}}),
+        remoteConfigPath());
     platform::testing::clock().advance(120);
     post(notice);
     EXPECT_EQ(app.queryRemoteOption("k"), Value(k));
@@ -283,12 +287,13 @@ TEST_F(CvnAppLaunchTest, DeliveredPackagesAreAnnouncedOnTheMainLoop) {
     post("UIApplicationWillResignActiveNotification");  // no heart tick reloads behind the test's back
     int* packages = countNotices("cvnapp.packagedidupdate");
     std::string received;
-    app.notificationCenter().addObserver(&received, "cvnapp.packagedidupdate", &app,
-                                         [&](const platform::Notification& n) { received = valueFor(n.userInfo, "path").text(); });
+    app.notificationCenter().addObserver(
+        &received, "cvnapp.packagedidupdate", &app,
+        [&](const platform::Notification& n) { received = valueFor(n.userInfo, "path").text(); });
     writePlist(Value::dictionary({{"options", Value::dictionary({{"k", Value(2)}})}}), remoteConfigPath());
     platform::testing::clock().advance(120);
-    std::string path = c.remoteOptionsFolder ? app.cachesPath() + "/com.vantrel.ios.remoteconfig"
-                                             : app.getPackagePath("livemessage");
+    std::string path =
+        c.remoteOptionsFolder ? app.cachesPath() + "/com.vantrel.ios.remoteconfig" : app.getPackagePath("livemessage");
     std::thread worker([&] { lightUpdate.delegate->luDidUpdatePackage(path, Value::dictionary({}), c.success); });
     worker.join();
     EXPECT_EQ(*packages, 0);  // nothing before the main loop turns
@@ -308,7 +313,8 @@ TEST_F(CvnAppLaunchTest, AnalyticsEventsGoOutOnlyWithAKey) {
   EXPECT_TRUE(platform::ServiceJournal::shared().calls("events").empty());
 
   relaunchProcess();
-  useInformationFile(Value::dictionary({{"flurrykey", Value("KEY")}, {"appchannel", Value(7)}, {"appversion", Value("4.2.1")}}));
+  useInformationFile(
+      Value::dictionary({{"flurrykey", Value("KEY")}, {"appchannel", Value(7)}, {"appversion", Value("4.2.1")}}));
   CvnApp& keyed = launch();
   keyed.logEvent("plain");
   keyed.logEvent("with", Value::dictionary({{"choice", Value("1")}}));
@@ -335,8 +341,8 @@ std::string tinyWav() {
   auto le32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
   auto le16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   std::string samples(800, '\x80');
-  return "RIFF" + le32(36 + samples.size()) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(8000) +
-         le32(8000) + le16(1) + le16(8) + "data" + le32(samples.size()) + samples;
+  return "RIFF" + le32(36 + samples.size()) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(8000) +
+         le16(1) + le16(8) + "data" + le32(samples.size()) + samples;
 }
 
 std::vector<std::string> soundCalls() {

@@ -65,8 +65,8 @@ TEST(CvnAppInstall, InstallTypeLaunchCountAndResetNoticeFollowTheRecordedVersion
     if (c.recordedVersion) recordEarlierLaunch(*c.recordedVersion);
     platform::UserDefaults::standard().setInteger(0, "General.AlreadyRemindWriteReview");
     int notices = 0;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        &notices, "cvnapp.needResetConfigToNewInstall", nullptr, [&](const platform::Notification&) { ++notices; });
+    platform::NotificationCenter::defaultCenter().addObserver(&notices, "cvnapp.needResetConfigToNewInstall", nullptr,
+                                                              [&](const platform::Notification&) { ++notices; });
 
     CvnApp& app = launch();
     app.postFinishLaunching();
@@ -189,8 +189,8 @@ TEST(CvnAppDevice, DeviceValuesComeFromTheDeviceProfile) {
 }
 
 TEST(CvnAppDevice, DeviceIdIsMadeOnceFromTheMacAndUdidAndNeverFollowsThem) {
-  platform::NetworkInterface wifi{"wlan0", true, platform::InterfaceKind::Wireless, "10.0.0.2",
-                                  {0x00, 0x1A, 0x2b, 0x3C, 0x4d, 0x5E}};
+  platform::NetworkInterface wifi{
+      "wlan0", true, platform::InterfaceKind::Wireless, "10.0.0.2", {0x00, 0x1A, 0x2b, 0x3C, 0x4d, 0x5E}};
   platform::NetworkInterfaces::setFixedTable(std::vector{wifi});
   CvnApp& app = CvnApp::currentApp();
   EXPECT_EQ(app.wifiMacAddress(), "001a2b3c4d5e");

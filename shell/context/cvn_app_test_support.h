@@ -64,7 +64,8 @@ inline void relaunchProcess() {
 inline std::string readWithPlistlib(const std::string& path) {
   std::string command =
       "python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
-      "[print(k + '=' + repr(d[k])) for k in sorted(d)]\" '" + path + "' 2>&1";
+      "[print(k + '=' + repr(d[k])) for k in sorted(d)]\" '" +
+      path + "' 2>&1";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "popen failed";

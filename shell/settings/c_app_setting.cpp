@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "common/foundation/user_defaults_extensions.h"
 #include "common/foundation/version_string.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/file_manager.h"
@@ -33,12 +34,6 @@ bool readBool(std::string_view key, bool absent) {
 bool readInt8(std::string_view key, bool absent) {
   Value value = defaults().objectForKey(key);
   return value.isNil() ? absent : static_cast<std::uint8_t>(value.integerValue()) != 0;
-}
-
-// The boolean value of the present value's text form ("YES", "1", 1).
-bool readTextBool(std::string_view key) {
-  Value value = defaults().objectForKey(key);
-  return !value.isNil() && platform::textBoolValue(value.stringValue());
 }
 
 void writeBool(std::string_view key, bool value) {
@@ -126,8 +121,14 @@ void CAppSetting::setBIsFirstDisplayProcessInfo(bool value) { writeBool("Process
 bool CAppSetting::bScreenAutoDisplay() const { return readInt8("General.AutoDisplayScreenSaver", true); }
 void CAppSetting::setBScreenAutoDisplay(bool value) { writeBool("General.AutoDisplayScreenSaver", value); }
 
-bool CAppSetting::bNoInterrupt() const { return readTextBool("General.AutoDisplayNoInterrupt"); }
-void CAppSetting::setBNoInterrupt(bool value) { writeBool("General.AutoDisplayNoInterrupt", value); }
+// Read and written through the user-defaults extension: the boolean value of the stored value's
+// text form ("YES", "1", 1), NO when absent.
+bool CAppSetting::bNoInterrupt() const {
+  return NSUserDefaults_CvnExtension::boolVal("General.AutoDisplayNoInterrupt");
+}
+void CAppSetting::setBNoInterrupt(bool value) {
+  NSUserDefaults_CvnExtension::boolVal("General.AutoDisplayNoInterrupt", value);
+}
 
 bool CAppSetting::bAlertWhenChargeComplete() const { return readInt8("General.ChargingCompleteRemind", true); }
 void CAppSetting::setBAlertWhenChargeComplete(bool value) { writeBool("General.ChargingCompleteRemind", value); }

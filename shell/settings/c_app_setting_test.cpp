@@ -106,9 +106,9 @@ TEST_F(CAppSettingTest, WritesAreNumbersOnDiskAtOnceAndReadableByPlistlib) {
   EXPECT_FALSE(setting.bScreenAutoDisplay());
   EXPECT_TRUE(setting.bNoInterrupt());
   std::string all = readWithPlistlib(defaults().path());
-  for (const char* line : {"General.AutoDisplayScreenSaver=0\n", "General.AutoDisplayNoInterrupt=1\n",
-                           "isShowBadgeOnMore=1\n", "General.pushMessageIndex=42\n",
-                           "Settting.ShowedAlarmClockTip=1\n", "AppVersion='4.2.1.0'\n"}) {
+  for (const char* line :
+       {"General.AutoDisplayScreenSaver=0\n", "General.AutoDisplayNoInterrupt=True\n", "isShowBadgeOnMore=1\n",
+        "General.pushMessageIndex=42\n", "Settting.ShowedAlarmClockTip=1\n", "AppVersion='4.2.1.0'\n"}) {
     EXPECT_NE(all.find(line), std::string::npos) << line << all;
   }
 }
@@ -158,8 +158,8 @@ TEST_F(CAppSettingTest, DamagedOldSettingsFileIsDeletedAndAFolderOfThatNameIsLef
 TEST_F(CAppSettingTest, NewestVersionIsAnnouncedOnceWhenNewerThanTheRunningOne) {
   CAppSetting& setting = CAppSetting::sharedInstance();
   int notices = 0;
-  platform::NotificationCenter::defaultCenter().addObserver(
-      &notices, "onCheckHasNewAppVersion.notification", nullptr, [&](const platform::Notification&) { ++notices; });
+  platform::NotificationCenter::defaultCenter().addObserver(&notices, "onCheckHasNewAppVersion.notification", nullptr,
+                                                            [&](const platform::Notification&) { ++notices; });
   struct Step {
     const char* version;
     bool seenMarkCleared;
@@ -171,8 +171,7 @@ TEST_F(CAppSettingTest, NewestVersionIsAnnouncedOnceWhenNewerThanTheRunningOne) 
       {"4.3.0.1", false, 1, true},  // the same again: nothing
       {"4.0", true, 1, false},      // older: stored, no notice
       {"4.2.1", true, 1, false},    // equal by its parts
-      {"", true, 1, false},
-      {"4.2.1.1", true, 2, true},
+      {"", true, 1, false},        {"4.2.1.1", true, 2, true},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.version);
