@@ -70,9 +70,9 @@ TextEngine::TextEngine() {
 TextEngine::~TextEngine() {
   g_object_unref(context_);
   g_object_unref(fontMap_);
-  // Fontconfig keeps what the font map loaded until it is finished with; without this the leak
-  // checker of every test program that measured text reports it at exit.
-  FcFini();
+  // Fontconfig is deliberately not finished here: pango initialises it on a thread of its own,
+  // and finishing it at exit can trip fontconfig's own assertion. What it keeps until exit is
+  // known to the test programs' leak checker.
 }
 
 PangoFontDescription* TextEngine::describe(const Font& font) const {

@@ -68,6 +68,16 @@ const std::string& resourcesPath() { return state().resources; }
 
 }  // namespace platform::testing
 
+// Font and type libraries keep caches for the life of the process by design; the leak checker
+// should not report them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpango\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libcairo.so\n"
+         "leak:libglib-2.0.so\n";
+}
+
 int main(int argc, char** argv) {
   // Defaults read from the environment (time zone, locale, languages) start the same on every
   // machine; tests that need others set them.
