@@ -47,7 +47,7 @@ TEST(AudioFileInfo, MpegTwoLayerThreeFrames) {
   // MPEG-2 layer III at 64 kbit/s and 22.05 kHz: 72 * 64000 / 22050 = 208 bytes, 576 samples.
   Data bytes;
   for (int i = 0; i < 10; ++i) {
-    bytes.insert(bytes.end(), {0xFF, 0xF3, 0x80, 0xC0});
+    testing::putBytes(bytes, {0xFF, 0xF3, 0x80, 0xC0});
     bytes.resize(bytes.size() + 204, 0);
   }
   const std::optional<AudioFileInfo> info = readAudioFileInfo(bytes);

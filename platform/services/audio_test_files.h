@@ -17,7 +17,14 @@ inline void putLE(Data& d, std::uint64_t v, int bytes) {
 inline void putBE(Data& d, std::uint64_t v, int bytes) {
   for (int i = bytes - 1; i >= 0; --i) d.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-inline void putTag(Data& d, const char* tag) { d.insert(d.end(), tag, tag + 4); }
+// Appends one byte at a time: g++ 12 at -O2 misreads a vector insert of a short list as an overflow.
+inline void putBytes(Data& d, std::initializer_list<std::uint8_t> bytes) {
+  for (std::uint8_t b : bytes) d.push_back(b);
+}
+
+inline void putTag(Data& d, const char* tag) {
+  for (int i = 0; i < 4; ++i) d.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 // PCM WAV; dataBytesPresent cuts the data short of what the header announces.
 inline Data wavFile(std::uint32_t sampleRate, std::uint16_t channels, std::uint16_t bits, std::uint32_t frames,
@@ -30,7 +37,7 @@ inline Data wavFile(std::uint32_t sampleRate, std::uint16_t channels, std::uint1
   putTag(d, "WAVE");
   putTag(d, "LIST");  // a chunk of odd length before the format, to be skipped with its pad byte
   putLE(d, 3, 4);
-  d.insert(d.end(), {'a', 'b', 'c', 0});
+  putBytes(d, {'a', 'b', 'c', 0});
   putTag(d, "fmt ");
   putLE(d, 16, 4);
   putLE(d, 1, 2);
@@ -84,14 +91,14 @@ inline Data cafFile(double sampleRate, std::uint32_t bytesPerPacket, std::uint32
 inline Data mp3File(int frames, bool withId3v2) {
   Data d;
   if (withId3v2) {
-    d.insert(d.end(), {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20});
+    putBytes(d, {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20});
     d.resize(d.size() + 20, 0);
   }
   for (int i = 0; i < frames; ++i) {
-    d.insert(d.end(), {0xFF, 0xFB, 0x90, 0x00});
+    putBytes(d, {0xFF, 0xFB, 0x90, 0x00});
     d.resize(d.size() + 413, 0);
   }
-  d.insert(d.end(), {'T', 'A', 'G'});
+  putBytes(d, {'T', 'A', 'G'});
   d.resize(d.size() + 125, ' ');
   return d;
 }
