@@ -1,0 +1,5 @@
+#include "common/foundation/cvn_network.h"
+
+#include "platform/device/reachability.h"
+
+bool CvnNetwork::isNetEnable() { return platform::Reachability::forInternetConnection()->isReachable(); }
