@@ -16,6 +16,7 @@
 // The entry function creates it and calls initialize() on the main thread before anything else; the
 // identity values are fixed from then on and may be read from any thread.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -184,8 +185,9 @@ class CvnApp final : public platform::ValueObject,
   std::uint32_t appId_ = 0;
   std::string appIdString_;
   bool isJailBreakDevice_ = false;
-  bool isFlurryEnable_ = false;
-  bool isLightUpdateEnable_ = false;
+  // Set by the launch end while the light update's worker may already read them.
+  std::atomic<bool> isFlurryEnable_ = false;
+  std::atomic<bool> isLightUpdateEnable_ = false;
   bool isInSimulator_ = false;
   bool bNeedPostRestNotification_ = false;
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -97,6 +98,14 @@ void CAppSetting::migrateOldSettings() {
   bool isDirectory = false;
   if (!platform::files::exists(path, &isDirectory) || isDirectory) return;
   Value old = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  if (old.isNil()) {
+    // Nothing can be carried over, but the user's old settings are not thrown away unseen.
+    std::string aside = path + ".damaged";
+    platform::files::remove(aside);
+    platform::files::move(path, aside);
+    platform::log("shell", "cannot read the old settings file; kept aside as " + aside);
+    return;
+  }
   for (const OldSetting& setting : kOldSettings) {
     Value value = old[setting.oldKey];
     if ((value.*setting.hasKind)()) defaults().setObject(value, setting.newKey);

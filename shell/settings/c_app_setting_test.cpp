@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/locale.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/predicate.h"
 #include "platform/foundation/user_defaults.h"
@@ -140,11 +141,14 @@ TEST_F(CAppSettingTest, OldSettingsFileIsCarriedOverOnceAndDeleted) {
   EXPECT_TRUE(defaults().objectForKey("General.AutoDisplayScreenSaver").isNil());
 }
 
-TEST_F(CAppSettingTest, DamagedOldSettingsFileIsDeletedAndAFolderOfThatNameIsLeftAlone) {
+TEST_F(CAppSettingTest, DamagedOldSettingsFileIsMovedAsideAndAFolderOfThatNameIsLeftAlone) {
   platform::files::createDirectories(platform::Sandbox::current().documentsPath());
   ASSERT_TRUE(platform::files::writeFile(settingsPath(), "damaged"));
+  platform::LogCapture log;
   CAppSetting::sharedInstance();
   EXPECT_FALSE(platform::files::exists(settingsPath()));
+  EXPECT_EQ(platform::files::readText(settingsPath() + ".damaged"), "damaged");
+  EXPECT_TRUE(log.contains("cannot read the old settings file"));
   EXPECT_EQ(defaults().objectForKey("AppVersion"), Value("4.2.1.0"));
 
   relaunchProcess();
