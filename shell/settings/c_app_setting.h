@@ -9,8 +9,9 @@
 // read operation (setting.bNoInterrupt); a name that is no read operation fails the rule.
 //
 // Made on first use on the main thread; creation carries the values of an older settings file
-// ("setting.plist" in Documents) over once and deletes it. Reads and writes go straight to the user
-// defaults and may come from any thread.
+// ("setting.plist" in Documents) over once and deletes it (one that cannot be read is kept aside as
+// "setting.plist.damaged"). Reads and writes go straight to the user defaults and may come from any
+// thread.
 
 #include <cstdint>
 #include <memory>
