@@ -1,0 +1,113 @@
+#pragma once
+// The older request layer beside the request wrapper: synchronous GETs that return the body,
+// asynchronous GETs, form POSTs and file downloads that report to a target through two callbacks,
+// and the unpacking of a downloaded package that holds one property list.
+//
+// Its queue runs one request at a time, and one failed request cancels every other request in it;
+// each of those reports its failure too. An answer with an error status is a failure as well: the
+// synchronous calls return nothing for it (the status still comes back), the asynchronous ones
+// call the failure callback, and a download leaves the destination alone.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/http_request.h"
+
+template <class T>
+class SharedInstance;
+
+// The target of one request and what to call on it. The target is kept alive until the call.
+class TargetDelegateHelper {
+ public:
+  // Called with the finished request, from which the target reads body, status and user info.
+  using SuccessSelector = std::function<void(platform::HttpRequest& request)>;
+  using FailedSelector = std::function<void()>;
+
+  TargetDelegateHelper(std::shared_ptr<void> target, SuccessSelector success, FailedSelector failed);
+  virtual ~TargetDelegateHelper() = default;
+
+  void TargetDelegateOperationSuccessWithData(platform::HttpRequest& data);
+  void TargetDelegateOperationFailedWithError();
+  // Asks isSuccessResponse and calls one of the two above.
+  void TargetDelegateOperationFinishedWithData(platform::HttpRequest& data);
+  // Subclasses may refuse an answer; this class takes every one.
+  virtual bool isSuccessResponse(platform::HttpRequest&) { return true; }
+
+ private:
+  std::shared_ptr<void> target_;
+  SuccessSelector successSelector_;
+  FailedSelector failedSelector_;
+};
+
+class HttpQuestHepler {
+ public:
+  static constexpr const char* kResetName = "HttpQuestHepler";
+  static constexpr double kDefaultTimeoutSeconds = 10;
+  static constexpr double kPostTimeoutSeconds = 30;
+
+  struct Error {
+    platform::HttpErrorClass errorClass = platform::HttpErrorClass::none;
+    std::string description;
+  };
+
+  static HttpQuestHepler& Instance();
+  ~HttpQuestHepler();
+
+  // Synchronous GETs on the calling thread, each header of the dictionary added to the request.
+  // Nothing (with the reason in error) for a failure, an error status or an unusable URL.
+  std::optional<platform::Data> SynHttpGetQuest3(const std::string& url, Error* error, const platform::Dictionary* header,
+                                                 int* statusCode = nullptr);
+  std::optional<std::string> SynHttpGetQuest2(const std::string& url, Error* error, const platform::Dictionary* header,
+                                              int* statusCode = nullptr);
+  std::optional<std::string> SynHttpGetQuest(const std::string& url, Error* error, int* statusCode = nullptr);
+
+  // Asynchronous GET on the helper's queue. Without a target or either callback it runs and tells
+  // nobody.
+  void Get_HttpRequest(const std::string& url, std::shared_ptr<void> target,
+                       TargetDelegateHelper::SuccessSelector success, TargetDelegateHelper::FailedSelector failed);
+  void Get_HttpRequest(const std::string& url, std::shared_ptr<TargetDelegateHelper> targetDelegate);
+
+  // A form of the parameters; nothing is sent without a URL or parameters. The request's user info
+  // holds "reqDate" (the parameters) and "url".
+  void Post_HttpRequest(const std::string& url, const platform::Dictionary& param, std::shared_ptr<void> target,
+                        TargetDelegateHelper::SuccessSelector success, TargetDelegateHelper::FailedSelector failed);
+  void Post_HttpRequest(const std::string& url, const platform::Dictionary& param,
+                        std::shared_ptr<TargetDelegateHelper> targetDelegate);
+
+  // Downloads to the path through a temporary file beside it; the user info holds "localpath".
+  void HttpDownloadFile(const std::string& url, const std::string& savePath, std::shared_ptr<void> target,
+                        TargetDelegateHelper::SuccessSelector success, TargetDelegateHelper::FailedSelector failed);
+
+  void addNetworkOperation(std::shared_ptr<platform::HttpRequest> request,
+                           std::shared_ptr<TargetDelegateHelper> targetDelegate);
+
+  // "<path>_<seconds since 1970>_<process id>_<random number>".
+  static std::string tempName(std::string_view path);
+  // Unpacks a zip package holding one property list and puts that file at localPath, replacing
+  // what was there only once the new file is ready. YES on success; on failure the earlier file
+  // stays.
+  static bool extractPkg(const std::string& pkgPath, const std::string& localPath);
+
+ private:
+  friend class SharedInstance<HttpQuestHepler>;
+  HttpQuestHepler();
+
+  static std::shared_ptr<TargetDelegateHelper> makeHelper(std::shared_ptr<void> target,
+                                                          TargetDelegateHelper::SuccessSelector success,
+                                                          TargetDelegateHelper::FailedSelector failed);
+  void requestDidFinish(platform::HttpRequest& request);
+  void requestDidFail(platform::HttpRequest& request);
+  std::shared_ptr<TargetDelegateHelper> takeHelper(platform::HttpRequest& request);
+
+  platform::HttpQueue asiNetworkQueue_;
+  std::mutex mutex_;
+  std::map<const platform::HttpRequest*, std::shared_ptr<TargetDelegateHelper>> dictRequestToDelegate_;
+};
