@@ -1,0 +1,349 @@
+#include "net/update/light_update.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "common/foundation/base64.h"
+#include "common/foundation/version_string.h"
+#include "net/update/url_download.h"
+#include "platform/codec/zip_reader.h"
+#include "platform/device/device.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/predicate.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/random.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/net/text_encoding.h"
+#include "shell/context/cvn_app.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kNoVersion = "0.0.0.0";
+constexpr std::string_view kReferenceOpen = "@@{";
+constexpr std::string_view kReferenceClose = "}@@";
+
+struct Shared {
+  std::mutex mutex;
+  std::shared_ptr<LightUpdate> instance;
+};
+
+Shared& shared() {
+  static Shared* s = [] {
+    auto* created = new Shared();
+    platform::registerReset("net.LightUpdate", [created] {
+      std::shared_ptr<LightUpdate> dropped;
+      std::lock_guard lock(created->mutex);
+      dropped = std::move(created->instance);
+    });
+    return created;
+  }();
+  return *s;
+}
+
+std::string lowercase(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// Filters compare dotted version texts part by part, as every text comparison of the application
+// does.
+int versionAwareOrdering(std::string_view a, std::string_view b) { return NSString_VersionString::compare(a, b); }
+
+Value deviceFacts() {
+  platform::Device& device = platform::Device::current();
+  return Value::dictionary({{"model", device.modelIdentifier()},
+                            {"systemversion", device.systemVersion()},
+                            {"name", device.name()}});
+}
+
+Value environmentFacts() {
+  const std::vector<std::string> languages = platform::Languages::preferred();
+  return Value::dictionary({{"locale", platform::Locale::current().identifier()},
+                            {"timezone", platform::TimeZone::local().name()},
+                            {"language", languages.empty() ? std::string() : languages.front()}});
+}
+
+Value newContextEntry() {
+  return Value::dictionary({{"lastVersion", kNoVersion}, {"lastCheckTime", platform::Date::fromSince1970(0)}});
+}
+
+}  // namespace
+
+LightUpdate& LightUpdate::sharedInstance() {
+  Shared& s = shared();
+  std::lock_guard lock(s.mutex);
+  if (!s.instance) s.instance = std::make_shared<LightUpdate>();
+  return *s.instance;
+}
+
+void LightUpdate::linkToRuntimeContext() {
+  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
+}
+
+LightUpdate::LightUpdate()
+    : dictAppInfo_(Value::dictionary({{"device", deviceFacts()},
+                                      {"app", Value::dictionary({{"version", kNoVersion},
+                                                                 {"channel", "0"},
+                                                                 {"appid", "0"}})},
+                                      {"env", environmentFacts()}})) {
+  dictVariable_["$(documents)"] = platform::Sandbox::current().documentsPath();
+  platform::Predicate::setTextOrdering(&versionAwareOrdering);
+}
+
+LightUpdate::~LightUpdate() = default;
+
+// --- Configuration -------------------------------------------------------------------------------------
+
+void LightUpdate::setAppId(const std::string& appId) {
+  std::lock_guard lock(mutex_);
+  dictAppInfo_.mutableDictionary()["app"].set("appid", appId);
+}
+
+void LightUpdate::setAppVersion(const std::string& appVersion) {
+  std::lock_guard lock(mutex_);
+  dictAppInfo_.mutableDictionary()["app"].set("version", appVersion);
+}
+
+void LightUpdate::addInfoKey(const std::string& key, Value object) {
+  std::lock_guard lock(mutex_);
+  dictAppInfo_.set(key, std::move(object));
+}
+
+void LightUpdate::addVariableKey(const std::string& name, const std::string& value) {
+  std::lock_guard lock(mutex_);
+  dictVariable_[name] = value;
+}
+
+void LightUpdate::addUrl(const std::string& url, const std::string& name, std::int32_t minInterval) {
+  std::lock_guard lock(mutex_);
+  arrayCheckList_.push_back({name, url, minInterval});
+}
+
+void LightUpdate::setDelegate(std::shared_ptr<LightUpdateDelegate> delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<LightUpdateDelegate> LightUpdate::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_;
+}
+
+Value LightUpdate::facts() const {
+  std::lock_guard lock(mutex_);
+  return dictAppInfo_;
+}
+
+// --- Passes --------------------------------------------------------------------------------------------
+
+// Claiming and timing a pass in one step keeps two starts in the same moment from running two
+// passes side by side.
+bool LightUpdate::claimPass() {
+  const std::uint32_t now = platform::nowSince1970Whole();
+  const std::uint32_t last = lastCheckTime_;
+  if (last != 0 && now >= last && now - last < kPassIntervalSeconds) return false;
+  bool expected = false;
+  if (!bChecking_.compare_exchange_strong(expected, true)) return false;
+  lastCheckTime_ = now;
+  return true;
+}
+
+void LightUpdate::tryStart() {
+  if (!claimPass()) return;
+  platform::detachThread([self = shared_from_this()] { self->runPass(); });
+}
+
+void LightUpdate::doCheckUpdate() {
+  if (claimPass()) runPass();
+}
+
+std::string LightUpdate::contextPath() const {
+  return platform::Sandbox::current().documentsPath() + "/" + kContextFileName;
+}
+
+void LightUpdate::runPass() {
+  std::vector<Manifest> manifests;
+  {
+    std::lock_guard lock(mutex_);
+    manifests = arrayCheckList_;
+  }
+  const std::string path = contextPath();
+  Value context = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  if (context.isNil()) context = Value(platform::Dictionary());
+  for (const Manifest& manifest : manifests) checkUpdate(context, manifest.name, manifest.url, manifest.minInterval);
+  std::string error;
+  if (!platform::writePropertyList(context, path, &error)) platform::log("net", "cannot write " + path + ": " + error);
+  bChecking_ = false;
+}
+
+void LightUpdate::checkUpdate(Value& context, const std::string& name, const std::string& url,
+                              std::int32_t minInterval) {
+  Value entry = context[name].isDictionary() ? context[name] : newContextEntry();
+  const double now = platform::nowSince1970();
+  if (now - entry["lastCheckTime"].date().since1970() > minInterval) {
+    // Set before fetching, so that a failed fetch also waits a full interval.
+    entry.set("lastCheckTime", platform::Date::fromSince1970(now));
+    std::shared_ptr<LightUpdateDelegate> listener = delegate();
+    if (listener) listener->luWillCheckUrl(url, name);
+    updatePkg2(url, entry);
+    if (listener) listener->luDidCheckUrl(url, name);
+  }
+  context.set(name, entry);
+}
+
+void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
+  std::optional<platform::Data> bytes = luUrlDownload::urlToData(url);
+  if (!bytes || bytes->empty()) return;
+  const Value manifest = platform::readPropertyListData(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), platform::PropertyListRoot::Dictionary);
+  const Value protocol = manifest["protocolversion"];
+  const Value branches = manifest["branchs"];
+  const Value version = manifest["version"];
+  if ((!protocol.isNumber() && !protocol.isText()) || protocol.integerValue() != 2) return;
+  if (!branches.isArray() || !version.isText()) return;
+  if (CompareVersionStrings(version.text(), entry["lastVersion"].stringValue()) <= 0) return;
+
+  std::shared_ptr<LightUpdateDelegate> listener = delegate();
+  for (const Value& branch : branches.arrayItems()) {
+    if (listener) listener->luWillCheckBranch(branch);
+    const bool updated = updateOneBranch(branch);
+    if (listener) listener->luDidCheckBranch(branch, updated);
+  }
+  // A branch that failed is retried only under a newer manifest version.
+  entry.set("lastVersion", version);
+}
+
+bool LightUpdate::updateOneBranch(const Value& branch) {
+  const Value path = branch["path"];
+  const Value url = branch["url"];
+  const Value filter = branch["filter"];
+  if (!path.isText() || !url.isText() || !filter.isText()) return false;
+
+  const std::string localPath = parseStringWithVariable(path.text());
+  std::string condition = base64Decode(filter.text());
+  Value facts = this->facts();
+  for (auto& [folder, versionInfo] : selectPkgVariables(condition)) {
+    std::string name;
+    do {
+      name = "pkg" + std::to_string(platform::random::arc4randomUniform(1u << 30));
+    } while (!facts[name].isNil());
+    facts.set(name, versionInfo);
+    const std::string reference = std::string(kReferenceOpen) + folder + std::string(kReferenceClose);
+    for (std::size_t at = condition.find(reference); at != std::string::npos; at = condition.find(reference, at)) {
+      condition.replace(at, reference.size(), name);
+      at += name.size();
+    }
+  }
+  std::string error;
+  std::shared_ptr<const platform::Predicate> predicate = platform::Predicate::parse(condition, {}, &error);
+  if (!predicate) {
+    platform::log("net", "light update filter does not parse: " + error);
+    return false;
+  }
+  if (!predicate->evaluate(facts)) return false;
+
+  const std::string packageFile = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
+  if (!luUrlDownload::urlToFile(url.text(), packageFile)) return false;
+  std::shared_ptr<LightUpdateDelegate> listener = delegate();
+  if (listener) listener->luWillUpdatePackage(localPath, branch);
+  const bool installed = extractPkg(packageFile, localPath);
+  if (listener) listener->luDidUpdatePackage(localPath, branch, installed);
+  platform::files::remove(packageFile);
+  return installed;
+}
+
+std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::string_view filter) const {
+  std::vector<std::pair<std::string, Value>> packages;
+  std::size_t at = 0;
+  while (at < filter.size()) {
+    const std::size_t open = filter.find(kReferenceOpen, at);
+    if (open == std::string_view::npos) break;
+    const std::size_t start = open + kReferenceOpen.size();
+    const std::size_t close = filter.find(kReferenceClose, start);
+    if (close == std::string_view::npos) break;
+    const std::string folder(filter.substr(start, close - start));
+    const bool known = std::any_of(packages.begin(), packages.end(), [&](const auto& p) { return p.first == folder; });
+    if (!known) packages.emplace_back(folder, getLocalVersion2(parseStringWithVariable(folder)));
+    at = close + kReferenceClose.size();
+  }
+  return packages;
+}
+
+// --- Helpers -------------------------------------------------------------------------------------------
+
+std::string LightUpdate::getLocalVersion(const std::string& folder) { return getLocalVersion2(folder)["version"].stringValue(); }
+
+Value LightUpdate::getLocalVersion2(const std::string& folder) {
+  Value info = platform::readPropertyList(folder + "/pkgversion", platform::PropertyListRoot::Dictionary);
+  if (info.isNil()) info = Value(platform::Dictionary());
+  if (info["version"].isNil()) info.set("version", kNoVersion);
+  return info;
+}
+
+std::string LightUpdate::parseStringWithVariable(std::string_view text) const {
+  std::string result(text);
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, value] : dictVariable_) {
+    if (name.empty()) continue;
+    const std::string key = lowercase(name);
+    std::string folded = lowercase(result);
+    for (std::size_t at = folded.find(key); at != std::string::npos; at = folded.find(key, at + value.size())) {
+      result.replace(at, name.size(), value);
+      folded.replace(at, name.size(), value);
+    }
+  }
+  return result;
+}
+
+std::string LightUpdate::tempName(std::string_view base) {
+  return platform::format("%s_%d_%d_%d", {Value(base), Value(platform::nowSince1970Whole()),
+                                          Value(static_cast<int>(getpid())), Value(platform::random::random())});
+}
+
+std::string LightUpdate::base64Decode(std::string_view text) {
+  std::optional<platform::Data> bytes = NSData_Base64Support::decodeFromBase64(text);
+  if (!bytes) return {};
+  const auto end = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
+  std::optional<std::string> decoded = platform::decodeText(std::span<const std::uint8_t>(bytes->begin(), end), "UTF-8");
+  return decoded.value_or(std::string());
+}
+
+bool LightUpdate::extractPkg(const std::string& zipFile, const std::string& localPath) {
+  const std::string unpackFolder = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
+  const std::string backup = tempName(localPath);
+  struct RemoveUnpackFolder {
+    const std::string& folder;
+    ~RemoveUnpackFolder() { platform::files::remove(folder); }
+  } cleanup{unpackFolder};
+
+  platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipFile, unpackFolder);
+  if (!unzipped.ok()) {
+    platform::log("net", "package for " + localPath + " refused: " + unzipped.error);
+    return false;
+  }
+  const bool hadFolder = platform::files::exists(localPath);
+  if (hadFolder && !platform::files::move(localPath, backup)) return false;
+  platform::files::createDirectories(parentOf(localPath));
+  if (platform::files::move(unpackFolder, localPath)) {
+    if (hadFolder) platform::files::remove(backup);
+    return true;
+  }
+  if (hadFolder) platform::files::move(backup, localPath);
+  return false;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Keeps folders of resources up to date without an application update. The runtime context
+// registers manifest URLs by name, each with a minimum check interval, defines path variables
+// ("$(documents)", "$(caches)"...) and adds facts about itself. At most every 300 s a check pass
+// runs on a worker thread: each manifest that is due is fetched, and when its version is newer than
+// the one last processed for that name, each branch whose filter holds over the facts and the
+// versions of installed packages downloads a zip package and swaps it into place as a folder.
+//
+// What the server sends is handled as untrusted:
+//   - a filter is a predicate of the closed evaluator, which can read facts but call nothing;
+//   - a package is unpacked through the safe zip extractor, so no entry can write outside its
+//     folder, and it replaces its folder only once it unpacked whole: a folder is always either the
+//     old one or the complete new one;
+//   - a manifest or package that comes with an error status is a failed download.
+//
+// The per-name state lives in Documents/"lightupdate.context" (written atomically at the end of
+// each pass); the 300 s pass gate is in memory only.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "shell/context/light_update_link.h"
+
+class LightUpdate final : public LightUpdateLink, public std::enable_shared_from_this<LightUpdate> {
+ public:
+  static constexpr std::uint32_t kPassIntervalSeconds = 300;
+  static constexpr const char* kContextFileName = "lightupdate.context";
+
+  static LightUpdate& sharedInstance();
+  // Makes this light update the runtime context's (the entry function calls it before the launch).
+  static void linkToRuntimeContext();
+
+  // --- What the runtime context configures, on the main thread ----------------------------------
+  void setAppId(const std::string& appId) override;
+  void setAppVersion(const std::string& appVersion) override;
+  void addInfoKey(const std::string& key, platform::Value object) override;
+  void addVariableKey(const std::string& name, const std::string& value) override;
+  void addUrl(const std::string& url, const std::string& name, std::int32_t minInterval) override;
+  void setDelegate(std::shared_ptr<LightUpdateDelegate> delegate) override;
+  // Starts a pass on a new worker thread unless one runs or the last began under 300 s ago.
+  void tryStart() override;
+
+  // Runs a pass on the calling thread, under the same gate.
+  void doCheckUpdate();
+  bool isChecking() const { return bChecking_; }
+
+  // --- The steps of a pass -------------------------------------------------------------------------
+  // The "version" of the folder's "pkgversion" property list; "0.0.0.0" when there is none.
+  static std::string getLocalVersion(const std::string& folder);
+  // The whole "pkgversion" dictionary, with "version" "0.0.0.0" when absent.
+  static platform::Value getLocalVersion2(const std::string& folder);
+  // Every variable name replaced by its value, names matched without regard to case.
+  std::string parseStringWithVariable(std::string_view text) const;
+  // "<base>_<seconds since 1970>_<process id>_<random number>".
+  static std::string tempName(std::string_view base);
+  // Standard Base64 decoded and read as UTF-8 up to the first zero byte; empty when it does not
+  // decode.
+  static std::string base64Decode(std::string_view text);
+  // The package folders a filter names ("@@{folder}@@"), each with its "pkgversion" dictionary,
+  // in order of first appearance.
+  std::vector<std::pair<std::string, platform::Value>> selectPkgVariables(std::string_view filter) const;
+  // YES when the branch's package was installed.
+  bool updateOneBranch(const platform::Value& branch);
+  // Fetches one manifest and walks its branches when its version is newer than entry's.
+  void updatePkg2(const std::string& url, platform::Value& entry);
+  void checkUpdate(platform::Value& context, const std::string& name, const std::string& url,
+                   std::int32_t minInterval);
+  // Unpacks the zip file into a fresh folder and swaps it in at localPath; the old folder stays
+  // on any failure.
+  static bool extractPkg(const std::string& zipFile, const std::string& localPath);
+
+  LightUpdate();
+  ~LightUpdate() override;
+
+ private:
+  struct Manifest {
+    std::string name;
+    std::string url;
+    std::int32_t minInterval;
+  };
+
+  bool claimPass();
+  void runPass();
+  std::shared_ptr<LightUpdateDelegate> delegate() const;
+  platform::Value facts() const;
+  std::string contextPath() const;
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> dictVariable_;
+  platform::Value dictAppInfo_;
+  std::vector<Manifest> arrayCheckList_;
+  std::shared_ptr<LightUpdateDelegate> delegate_;
+  std::atomic<bool> bChecking_{false};
+  std::atomic<std::uint32_t> lastCheckTime_{0};
+};
