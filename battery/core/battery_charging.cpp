@@ -1,0 +1,272 @@
+#include "battery/core/battery_charging.h"
+
+#include <cmath>
+
+#include "battery/background/background_task_manager.h"
+#include "battery/core/battery.h"
+#include "battery/core/charging_history.h"
+#include "battery/core/charging_rules.h"
+#include "battery/core/k_device.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+
+using namespace charging_rules;
+
+namespace {
+
+constexpr double kHeartBeatCharging = 1.0;
+constexpr double kHeartBeatIdle = 10.0;
+constexpr int kMaxDeferrals = 10;
+constexpr double kDeferralSeconds = 0.1;
+constexpr double kHoldRetrySeconds = 1.0;
+// After a return from the background, level notices within this time are taken as the catch-up of
+// the readings missed while away and handled together a little later.
+constexpr std::uint32_t kLevelCatchUpSeconds = 4;
+constexpr double kLevelCatchUpDelay = 2.0;
+constexpr std::uint32_t kHoldSeconds = 2;
+constexpr std::uint32_t kLongAwaySeconds = 300;
+constexpr double kProgressStep = 0.01;
+constexpr float kHighestSnapshotLevelInFastStage = 0.8f;
+constexpr float kRecordStateBelowStartLevel = 0.2f;
+
+std::unique_ptr<BatteryCharging>& instance() {
+  static std::unique_ptr<BatteryCharging> machine;
+  return machine;
+}
+
+}  // namespace
+
+BatteryCharging& BatteryCharging::sharedInstance() {
+  std::unique_ptr<BatteryCharging>& machine = instance();
+  if (!machine) {
+    machine.reset(new BatteryCharging);
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      platform::registerReset("battery.BatteryCharging", [] { instance().reset(); });
+    }
+  }
+  return *machine;
+}
+
+BatteryCharging::BatteryCharging() {
+  last_.fLevel = -1;
+  Battery& battery = Battery::sharedInstance();
+  battery.addStateChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
+  battery.addLevelChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryLevelChangeNotification(); });
+  startHeartBeat(kHeartBeatCharging);
+}
+
+BatteryCharging::~BatteryCharging() {
+  stopHeartBeat();
+  platform::cancelPerformRequests(this);
+  if (Battery* battery = Battery::existingInstance()) {
+    battery->removeStateChangeObserver(this);
+    battery->removeLevelChangeObserver(this);
+  }
+}
+
+void BatteryCharging::addObserver(BatteryChargingObserver* observer) {
+  if (observer) arrayObserver_.push_back(observer);
+}
+
+// --- Dispatch -----------------------------------------------------------------------------------
+
+void BatteryCharging::dispatchEventIfNeed() {
+  Battery& battery = Battery::sharedInstance();
+  const int deviceState = battery.getState();
+  const float level = battery.getLevel();
+  const int state = current_.nState;
+  const float progress = getStageProgress();
+
+  if (deviceState != nLastBatteryState_) {
+    const int old = nLastBatteryState_;
+    nLastBatteryState_ = deviceState;
+    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
+      arrayObserver_[i]->onBatteryStateChange(*this, old, deviceState);
+    }
+  }
+  if (std::fabs(static_cast<double>(level) - fLastBatteryLevel_) >= 1e-10) {
+    const float old = fLastBatteryLevel_;
+    fLastBatteryLevel_ = level;
+    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) arrayObserver_[i]->onBatteryLevelChange(*this, old, level);
+  }
+  if (state != nLastChargingState_) {
+    const int old = nLastChargingState_;
+    nLastChargingState_ = state;
+    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
+      arrayObserver_[i]->batteryChargingStateDidChange(*this, old, state);
+    }
+  }
+  if (std::fabs(static_cast<double>(progress) - fLastChargingProgress_) >= kProgressStep) {
+    const float old = fLastChargingProgress_;
+    fLastChargingProgress_ = progress;
+    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
+      arrayObserver_[i]->batteryChargingProgressDidUpdate(*this, old, progress);
+    }
+  }
+}
+
+void BatteryCharging::updateAndDispatch() {
+  updateChargingState();
+  dispatchEventIfNeed();
+}
+
+// --- Hold after a long stay away ----------------------------------------------------------------
+
+bool BatteryCharging::isInBackgroundToForegroundInterval(int deviceState, float level,
+                                                         std::uint32_t foregroundTime) const {
+  const bool awake =
+      platform::Application::shared().applicationState() == platform::ApplicationState::Active || bInBackgroundFetch_;
+  if (!awake || !hasSnapshot()) return false;
+  const std::uint32_t now = platform::nowSince1970Whole();
+  return elapsed(now, foregroundTime) <= kHoldSeconds &&
+         elapsed(foregroundTime, uEnterBackgroundTime_) > kLongAwaySeconds && nEnterBackgroundBatteryState_ == 2 &&
+         chargerIn(deviceState) &&
+         std::fabs(static_cast<double>(level) - static_cast<double>(fEnterBackgroundLevel_)) < 1e-10;
+}
+
+// --- Notices and the heart beat -----------------------------------------------------------------
+
+void BatteryCharging::onBatteryStateChangeNotification() {
+  if (uForegroundTime_ == 0 && stateHandlerDeferrals_ < kMaxDeferrals) {
+    ++stateHandlerDeferrals_;
+    platform::performAfterDelay(this, "onBatteryStateChangeNotification", {}, kDeferralSeconds,
+                                [this] { onBatteryStateChangeNotification(); });
+    return;
+  }
+  stateHandlerDeferrals_ = 0;
+  Battery& battery = Battery::sharedInstance();
+  const std::uint32_t since = uForegroundTime_ ? uForegroundTime_ : platform::nowSince1970Whole();
+  if (isInBackgroundToForegroundInterval(battery.getState(), battery.getLevel(), since)) {
+    platform::performAfterDelay(this, "onBatteryStateChangeNotification", {}, kHoldRetrySeconds,
+                                [this] { onBatteryStateChangeNotification(); });
+    return;
+  }
+  updateAndDispatch();
+  startHeartBeat(chargerIn(battery.getState()) ? kHeartBeatCharging : kHeartBeatIdle);
+}
+
+void BatteryCharging::onBatteryLevelChangeNotification() {
+  if (uForegroundTime_ == 0 && levelHandlerDeferrals_ < kMaxDeferrals) {
+    ++levelHandlerDeferrals_;
+    platform::performAfterDelay(this, "onBatteryLevelChangeNotification", {}, kDeferralSeconds,
+                                [this] { onBatteryLevelChangeNotification(); });
+    return;
+  }
+  levelHandlerDeferrals_ = 0;
+  Battery& battery = Battery::sharedInstance();
+  const std::uint32_t now = platform::nowSince1970Whole();
+  const std::uint32_t since = uForegroundTime_ ? uForegroundTime_ : now;
+  if (isInBackgroundToForegroundInterval(battery.getState(), battery.getLevel(), since)) {
+    platform::performAfterDelay(this, "onBatteryLevelChangeNotification", {}, kHoldRetrySeconds,
+                                [this] { onBatteryLevelChangeNotification(); });
+    return;
+  }
+  if (bWaitForLevelChangeAfterForeground_) {
+    if (elapsed(now, since) > kLevelCatchUpSeconds) {
+      bWaitForLevelChangeAfterForeground_ = false;
+      bLevelChangeAfterForeground_ = false;
+      if (!bEnterBackground_) clearSnapshot();
+    } else {
+      bLevelChangeAfterForeground_ = true;
+    }
+  }
+  if (bWaitForLevelChangeAfterForeground_ && bLevelChangeAfterForeground_) {
+    platform::performAfterDelay(this, "delayBatteryLevelChangeNotification", {}, kLevelCatchUpDelay,
+                                [this] { delayBatteryLevelChangeNotification(); });
+  } else {
+    updateAndDispatch();
+  }
+}
+
+void BatteryCharging::delayBatteryLevelChangeNotification() { updateAndDispatch(); }
+
+void BatteryCharging::onTimerHeartBeat() { updateAndDispatch(); }
+
+void BatteryCharging::startHeartBeat(double interval) {
+  stopHeartBeat();
+  timerHeartBeat_ = platform::Timer::schedule(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
+}
+
+void BatteryCharging::stopHeartBeat() {
+  if (timerHeartBeat_) timerHeartBeat_->invalidate();
+  timerHeartBeat_.reset();
+}
+
+// --- Application life ---------------------------------------------------------------------------
+
+void BatteryCharging::appControlWillSuspend(const void*, const platform::Value&) {}
+
+void BatteryCharging::appControlWillResume(const void*, const platform::Value&) {
+  if (uForegroundTime_ == 0) uForegroundTime_ = platform::nowSince1970Whole();
+  if (!bWaitForLevelChangeAfterForeground_) updateAndDispatch();
+}
+
+void BatteryCharging::appControlDidEnterbackground(const void*, const platform::Value&) {
+  stopHeartBeat();
+  onSuspend();
+}
+
+void BatteryCharging::appControlWillEnterForeground(const void*, const platform::Value&) {
+  onResume();
+  if (!timerHeartBeat_) startHeartBeat(kHeartBeatCharging);
+}
+
+void BatteryCharging::appControlFetch(const void*, const platform::Value&) {
+  bInBackgroundFetch_ = true;
+  runFetchStart();
+}
+
+void BatteryCharging::appControlDidEndFetch(const void*, const platform::Value&) {
+  runFetchEnd();
+  bInBackgroundFetch_ = false;
+}
+
+void BatteryCharging::appControlKeepAlive(const void*, const platform::Value&) {
+  runFetchStart();
+  onSuspend();
+  KDevice::currentDevice().appControlDidEnterbackground(this, {});
+}
+
+void BatteryCharging::runFetchStart() {
+  KDevice& device = KDevice::currentDevice();
+  device.unRecordCurrentState();
+  device.appControlWillEnterForeground(this, {});
+  onResume();
+  updateAndDispatch();
+  ChargingHistory::sharedInstance().updateRecord();
+}
+
+void BatteryCharging::runFetchEnd() {
+  updateAndDispatch();
+  ChargingHistory::sharedInstance().updateRecord();
+  BackgroundTaskManager::sharedSingleton().setFetchChargingAlert();
+  onSuspend();
+  KDevice::currentDevice().appControlDidEnterbackground(this, {});
+}
+
+void BatteryCharging::onSuspend() {
+  Battery& battery = Battery::sharedInstance();
+  bEnterBackground_ = true;
+  uEnterBackgroundTime_ = platform::nowSince1970Whole();
+  fEnterBackgroundLevel_ = battery.getLevel();
+  nEnterBackgroundBatteryState_ = battery.getState();
+  uForegroundTime_ = 0;
+  // Suspended in the fast stage, the level may be trusted up to the stage's end only.
+  if (current_.nState == kStateFast && fEnterBackgroundLevel_ > kHighestSnapshotLevelInFastStage) {
+    fEnterBackgroundLevel_ = kHighestSnapshotLevelInFastStage;
+  }
+  bWaitForLevelChangeAfterForeground_ = current_.nState == kStateFast || current_.nState == kStateContinuous;
+  bLevelChangeAfterForeground_ = false;
+  if (isChargingStage(current_.nState) && current_.fChargingStartLevel <= kRecordStateBelowStartLevel) {
+    KDevice::currentDevice().recordCurrentState();
+  }
+}
+
+void BatteryCharging::onResume() {
+  bEnterBackground_ = false;
+  if (uForegroundTime_ == 0) uForegroundTime_ = platform::nowSince1970Whole();
+}

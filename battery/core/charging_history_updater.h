@@ -1,0 +1,94 @@
+#pragma once
+// The writer of the charge history in the normal course: it opens a record when a charge starts,
+// moves its end forward every 60 s and at every level change while charging, closes it at
+// completion and at unplug, decides whether the charge was a full cycle, writes the habit score
+// computed for it once, and tells its observers before a record is inserted and after every change.
+//
+// The application delegate registers it as an application-control observer and, right after
+// opening the store, as an observer of the charging state machine. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battery/core/battery_charging_observer.h"
+#include "platform/foundation/value.h"
+#include "shell/delegate/app_control_observer.h"
+
+namespace platform {
+class Timer;
+}
+
+class ChargingHistoryUpdater;
+
+class ChargingHistoryUpdaterDelegate {
+ public:
+  virtual ~ChargingHistoryUpdaterDelegate() = default;
+  // A record was inserted or changed.
+  virtual void chargingHistoryUpdaterDidChange(ChargingHistoryUpdater& updater) = 0;
+  // A record is about to be inserted.
+  virtual void chargingHistoryWillInsertNewRecord(ChargingHistoryUpdater& /*updater*/) {}
+};
+
+class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppControlObserver {
+ public:
+  static ChargingHistoryUpdater& sharedInstance();
+  ~ChargingHistoryUpdater() override;
+  ChargingHistoryUpdater(const ChargingHistoryUpdater&) = delete;
+  ChargingHistoryUpdater& operator=(const ChargingHistoryUpdater&) = delete;
+
+  // Observers are not owned; adding one that is there already keeps one entry.
+  void addObserver(ChargingHistoryUpdaterDelegate* observer);
+  void removeObserver(ChargingHistoryUpdaterDelegate* observer);
+  void postHistoryChangeNotification();
+  void postHistoryWillInsertNewRecordNotification();
+
+  // The record of this run's current or last charge; -1 when none was opened.
+  std::int64_t historyRecordId() const { return nHistoryRecordId_; }
+
+  void updateRecord();
+  void insertNewRecord();
+
+  // The application version and the whole seconds since 1970 of now: "4.2.1(1700000000)".
+  static std::string buildVersionString();
+  // A charge that started below 0.2 and reached full; the date is not used.
+  static bool isFullCycleCharging(float startLevel, platform::Date startChargingTime, float currentLevel);
+  // Marks the newest record as a full cycle when it is one. Open: only while it is still running,
+  // tested with the current level. Closed: tested with its unplug level.
+  static void checkIsFullCycleChargingWithHistoryRecordId(bool open);
+  static void checkIsFullCycleChargingWithHistoryRecordId();
+
+  // The habit score: written once into the record of a charge that was completed or unplugged, or
+  // filled into the newest record when an earlier run left it without one.
+  void checkSupplementChargestar(int chargestar, int startiptype);
+  bool isNeedUpdateChargestar() const;
+  void updateChargestar(int chargestar, int startiptype);
+
+  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
+  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
+  void onChargingStateRestore(BatteryCharging& machine, const tagBATTERYCHARGING_CONTEXT* current,
+                              const tagBATTERYCHARGING_CONTEXT* backup) override;
+
+  void appControlWillSuspend(const void* sender, const platform::Value& object) override;
+  void appControlWillResume(const void* sender, const platform::Value& object) override;
+  void appControlDidEnterbackground(const void* sender, const platform::Value& object) override;
+  void appControlWillEnterForeground(const void* sender, const platform::Value& object) override;
+
+  void onTimerUpdateRecord();
+
+ private:
+  ChargingHistoryUpdater();
+
+  void startTimer();
+  void writeClosing(platform::Dictionary values);
+
+  std::int64_t nHistoryRecordId_ = -1;
+  // The record waiting for its habit score: -1 none yet, -2 once the score was written.
+  std::int64_t nHistoryRecordIdWithWaitUpdateChargestar_ = -1;
+  std::optional<platform::Date> dateRecordStart_;
+  std::shared_ptr<platform::Timer> timerUpdateRecord_;
+  std::vector<ChargingHistoryUpdaterDelegate*> observers_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// The numbers and comparisons the charging state machine's rules are made of, shared by its
+// update and its estimates. Their precision is part of the rules: "full" compares in double
+// precision, the stage bounds in single precision.
+
+#include <cmath>
+#include <cstdint>
+
+namespace charging_rules {
+
+// The time a charge from empty to full takes at the machine's assumed rate, and the trickle stage.
+inline constexpr double kFullChargeSeconds = 9000;
+inline constexpr std::uint32_t kTrickleSeconds = 2400;
+inline constexpr float kFastStageEnd = 0.8f;
+// A charger plugged back within this time at nearly the same level resumes the last charge.
+inline constexpr std::uint32_t kResumeWindowSeconds = 119;
+inline constexpr double kResumeLevelDistance = 0.02;
+
+inline bool isFull(float level) { return std::fabs(static_cast<double>(level) - 1.0) < 1e-10; }
+inline bool inFastStage(float level) { return level < kFastStageEnd; }
+inline bool inContinuousStage(float level) { return kFastStageEnd <= level && level < 1.0f; }
+inline bool isChargingStage(int state) { return state >= 2 && state <= 4; }
+inline bool isIdle(int state) { return state == 0 || state == -1; }
+// Device states with the charger in: charging or full.
+inline bool chargerIn(int deviceState) { return deviceState == 2 || deviceState == 3; }
+
+// later - earlier, or 0 when the clock says later came first.
+inline std::uint32_t elapsed(std::uint32_t later, std::uint32_t earlier) { return later > earlier ? later - earlier : 0; }
+
+// Whole seconds of a non-negative estimate; a negative one counts as 0.
+inline std::uint32_t wholeSeconds(double seconds) {
+  return seconds <= 0 ? 0u : static_cast<std::uint32_t>(std::floor(seconds));
+}
+
+}  // namespace charging_rules

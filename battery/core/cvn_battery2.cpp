@@ -1,0 +1,81 @@
+#include "battery/core/cvn_battery2.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battery/core/k_device.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
+
+namespace {
+
+constexpr double kReadingGateSeconds = 0.5;
+constexpr double kPollSeconds = 5.0;
+constexpr double kStartDispatchDelay = 1.0;
+// Below this distance the background's device reading is taken as the same level, and the finer
+// reading taken before is kept when it was higher.
+constexpr float kSameLevelDistance = 0.05f;
+constexpr float kLowestReportedLevel = 0.01f;
+
+float reviseLevel(float level) {
+  if (level < 0 || std::fabs(level) < 1e-10) return 0;
+  if (level > 1 || std::fabs(level - 1.0) < 1e-10) return 1;
+  return level;
+}
+
+}  // namespace
+
+CvnBattery2::CvnBattery2() {
+  timerUpdateBatteryInfo_ = platform::Timer::schedule(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
+  platform::performAfterDelay(this, "dispatchStateOnStart", {}, kStartDispatchDelay, [this] { dispatchStateOnStart(); });
+}
+
+CvnBattery2::~CvnBattery2() {
+  timerUpdateBatteryInfo_->invalidate();
+  platform::cancelPerformRequests(this);
+}
+
+bool CvnBattery2::readsDeviceLevel() const {
+  platform::Application& application = platform::Application::shared();
+  if (application.applicationState() != platform::ApplicationState::Active) return true;
+  return application.isStatusBarHidden() &&
+         platform::textDoubleValue(CvnApp::currentApp().systemVersion()) >= 6;
+}
+
+float CvnBattery2::getLevel() {
+  const double now = static_cast<double>(platform::nowMicroseconds()) / 1e6;
+  if (now - lastReadTime_ > kReadingGateSeconds) {
+    lastReadTime_ = now;
+    if (readsDeviceLevel()) {
+      const float device = KDevice::currentDevice().batteryLevel();
+      fLastLevel_ = std::fabs(device - fLastLevel_) < kSameLevelDistance ? std::max(device, fLastLevel_) : device;
+    } else {
+      fLastLevel_ = fetchBatteryLevel();
+    }
+  }
+  fLastLevel_ = reviseLevel(fLastLevel_);
+  return fLastLevel_ <= 0 ? kLowestReportedLevel : fLastLevel_;
+}
+
+float CvnBattery2::getRawLevel() { return getLevel(); }
+
+int CvnBattery2::getState() { return KDevice::currentDevice().batteryState(); }
+
+bool CvnBattery2::isCharging() { return getState() == 2; }
+
+float CvnBattery2::fetchBatteryLevel() { return KDevice::currentDevice().batteryLevel(); }
+
+void CvnBattery2::updateBatteryInfo() {
+  const float level = getLevel();
+  if (level != fLastChangeLevel_) {
+    fLastChangeLevel_ = level;
+    dispatchBatteryLevelChangeNotification();
+  }
+}
+
+void CvnBattery2::onBatteryLevelChangeNotification(const platform::Notification&) {
+  fLastChangeLevel_ = getLevel();
+  dispatchBatteryLevelChangeNotification();
+}

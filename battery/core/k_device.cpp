@@ -1,0 +1,80 @@
+#include "battery/core/k_device.h"
+
+#include <cmath>
+#include <memory>
+
+#include "battery/core/battery.h"
+#include "platform/device/device.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+
+namespace {
+
+constexpr std::int64_t kRecordedStateHoldSeconds = 6;
+
+std::unique_ptr<KDevice>& instance() {
+  static std::unique_ptr<KDevice> device;
+  return device;
+}
+
+std::int64_t nowWholeSeconds() { return static_cast<std::int64_t>(std::floor(platform::nowSince1970())); }
+
+}  // namespace
+
+KDevice& KDevice::currentDevice() {
+  std::unique_ptr<KDevice>& device = instance();
+  if (!device) {
+    device.reset(new KDevice);
+    static bool registered = false;
+    if (!registered) {
+      registered = true;
+      platform::registerReset("battery.KDevice", [] { instance().reset(); });
+    }
+  }
+  return *device;
+}
+
+KDevice::KDevice() { platform::Device::current().setBatteryMonitoringEnabled(true); }
+
+KDevice::~KDevice() = default;
+
+int KDevice::batteryState() {
+  const int deviceState = static_cast<int>(platform::Device::current().batteryState());
+  if (!isRecordState_ || appEnterForegroundTime_ == 0) return deviceState;
+  if (nowWholeSeconds() - appEnterForegroundTime_ < kRecordedStateHoldSeconds) return recordState_;
+  isRecordState_ = false;
+  appEnterForegroundTime_ = 0;
+  if (deviceState != recordState_) {
+    platform::RunLoop::main().post([] {
+      if (Battery* battery = Battery::existingInstance()) battery->dispatchBatteryStateChangeNotification();
+    });
+  }
+  return deviceState;
+}
+
+float KDevice::batteryLevel() const { return platform::Device::current().batteryLevel(); }
+
+void KDevice::addStateNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
+                                           const void* object) {
+  platform::NotificationCenter::defaultCenter().addObserver(observer, std::move(name), object, std::move(handler));
+}
+
+void KDevice::addLevelNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
+                                           const void* object) {
+  platform::NotificationCenter::defaultCenter().addObserver(observer, std::move(name), object, std::move(handler));
+}
+
+void KDevice::recordCurrentState() {
+  recordState_ = batteryState();
+  isRecordState_ = true;
+  appEnterForegroundTime_ = 0;
+}
+
+void KDevice::unRecordCurrentState() { isRecordState_ = false; }
+
+void KDevice::appControlWillEnterForeground(const void*, const platform::Value&) {
+  appEnterForegroundTime_ = nowWholeSeconds();
+}
+
+void KDevice::appControlDidEnterbackground(const void*, const platform::Value&) {}
