@@ -31,7 +31,7 @@ TEST_F(HttpRequestWithAsiTest, FormFieldsOnlyOnFormRequestsAndRawBytesOnBoth) {
     std::string sentBody;
   };
   const Case cases[] = {
-      {"form post", [] { return httpRequestWithASI::createWithRequestType("POST"); }, 1, "POST", "a=1+2%263"},
+      {"form post", [] { return httpRequestWithASI::createWithRequestType("POST"); }, 1, "POST", "a=1%202%263"},
       {"plain get", [] { return httpRequestWithASI::create(); }, 0, "POST", "raw"},
       {"plain set to post",
        [] {

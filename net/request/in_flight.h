@@ -31,10 +31,11 @@ class InFlight {
     return kept;
   }
 
-  static bool holds(const T* object) {
+  // Whether every started object has had its answer.
+  static bool empty() {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    return s.objects.contains(object);
+    return s.objects.empty();
   }
 
  private:
