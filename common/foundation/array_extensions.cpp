@@ -1,5 +1,6 @@
 #include "common/foundation/array_extensions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/foundation/object_extensions.h"

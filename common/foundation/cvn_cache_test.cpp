@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/foundation/foundation_test_support.h"
 #include "common/foundation/cvn_auto_retry_invoker.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_environment.h"
@@ -19,7 +20,7 @@ class CvnCacheTest : public ::testing::Test {
   // for the next sweep included.
   void sweepAfter(double seconds, std::size_t expectedSweeps) {
     RunLoop::main().advanceBy(seconds);
-    ASSERT_TRUE(RunLoop::main().runUntil([&] { return cache.sweepCount() >= expectedSweeps; }, 5));
+    ASSERT_TRUE(foundation_testing::serveMainLoopUntil([&] { return cache.sweepCount() >= expectedSweeps; }));
     EXPECT_EQ(cache.sweepCount(), expectedSweeps);
   }
 };

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "common/foundation/foundation_test_support.h"
+
 namespace {
 
 using namespace NSObject_CvnExtension;
@@ -76,7 +78,7 @@ TEST(MainThreadCallTest, WorkerCallRunsOnTheMainThread) {
     performSelectorOnMainThread([&](int) { ranOnMain = RunLoop::isMainThread(); }, Array{Value(1)}, true);
     returned = true;
   });
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return returned.load(); }, 5));
+  EXPECT_TRUE(foundation_testing::serveMainLoopUntil([&] { return returned.load(); }));
   worker.join();
   EXPECT_TRUE(ranOnMain);
 

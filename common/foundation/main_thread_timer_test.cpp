@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/foundation/cvn_rand.h"
+#include "common/foundation/foundation_test_support.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(MainThreadTimerTest, WorkerRequestReturnsOnceTheMainThreadMadeTheTimer) {
         Value("info"), true);
     returned = true;
   });
-  EXPECT_TRUE(RunLoop::main().runUntil([&] { return returned.load(); }, 5));
+  EXPECT_TRUE(foundation_testing::serveMainLoopUntil([&] { return returned.load(); }));
   worker.join();
   ASSERT_TRUE(timer);
   EXPECT_TRUE(timer->isValid());
