@@ -1,0 +1,482 @@
+#include "platform/ui/layer.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/foundation/log.h"
+#include "platform/graphics/current_context.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/layer_renderer.h"
+#include "platform/ui/transaction.h"
+#include "platform/ui/update_cycle.h"
+#include "platform/ui/view.h"
+
+namespace platform {
+
+struct Layer::RunningAnimation {
+  std::string key;
+  std::shared_ptr<Animation> animation;
+  PropertyAnimation* property = nullptr;
+  TransitionAnimation* transition = nullptr;
+  std::string root;  // property animations: the property and the part of it animated
+  std::string part;
+  double begin = 0;
+  double end = 0;
+  std::shared_ptr<Image> before;  // transitions: the look when it was added
+  bool started = false;
+  bool stopped = false;
+  std::uint64_t order = 0;
+};
+
+namespace {
+
+std::pair<std::string, std::string> splitKeyPath(std::string_view keyPath) {
+  std::size_t dot = keyPath.find('.');
+  if (dot == std::string_view::npos) return {std::string(keyPath), {}};
+  return {std::string(keyPath.substr(0, dot)), std::string(keyPath.substr(dot + 1))};
+}
+
+Rect frameOf(const Rect& bounds, Point position, Point anchor, const AffineTransform& transform) {
+  Rect local(-anchor.x * bounds.size.width, -anchor.y * bounds.size.height, bounds.size.width, bounds.size.height);
+  Rect turned = transform.isIdentity() ? local : transform.apply(local);
+  return turned.offsetBy(position.x, position.y);
+}
+
+template <class T>
+std::optional<T> as(const std::optional<LayerValue>& value) {
+  if (!value) return std::nullopt;
+  if (const T* typed = std::get_if<T>(&*value)) return *typed;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Rect LayerPresentation::frame() const { return frameOf(bounds, position, anchorPoint, transform); }
+
+Layer::Layer() = default;
+
+Layer::~Layer() {
+  for (const std::shared_ptr<Layer>& sublayer : sublayers_) sublayer->superlayer_ = nullptr;
+}
+
+// --- Geometry ------------------------------------------------------------------------------------
+
+void Layer::setBounds(const Rect& bounds) {
+  Rect old = bounds_;
+  changeProperty("bounds", bounds_, bounds);
+  if (old.size == bounds.size) return;
+  if (needsDisplayOnBoundsChange_) setNeedsDisplay();
+  if (view_) view_->layerBoundsChanged(old);
+}
+
+void Layer::setPosition(Point position) { changeProperty("position", position_, position); }
+void Layer::setAnchorPoint(Point anchorPoint) { changeProperty("anchorPoint", anchorPoint_, anchorPoint); }
+void Layer::setTransform(const AffineTransform& transform) { changeProperty("transform", transform_, transform); }
+
+Rect Layer::frame() const { return frameOf(bounds_, position_, anchorPoint_, transform_); }
+
+void Layer::setFrame(const Rect& frame) {
+  Rect r = frame.standardized();
+  setPosition({r.origin.x + anchorPoint_.x * r.size.width, r.origin.y + anchorPoint_.y * r.size.height});
+  setBounds(Rect(bounds_.origin, r.size));
+}
+
+Point Layer::convertToSuperlayer(Point p) const {
+  Point local{p.x - bounds_.origin.x - anchorPoint_.x * bounds_.size.width,
+              p.y - bounds_.origin.y - anchorPoint_.y * bounds_.size.height};
+  Point turned = transform_.apply(local);
+  return {turned.x + position_.x, turned.y + position_.y};
+}
+
+Point Layer::convertFromSuperlayer(Point p) const {
+  Point local = transform_.inverted().apply(Point{p.x - position_.x, p.y - position_.y});
+  return {local.x + bounds_.origin.x + anchorPoint_.x * bounds_.size.width,
+          local.y + bounds_.origin.y + anchorPoint_.y * bounds_.size.height};
+}
+
+// --- Look ----------------------------------------------------------------------------------------
+
+void Layer::setOpacity(double opacity) { changeProperty("opacity", opacity_, std::clamp(opacity, 0.0, 1.0)); }
+void Layer::setHidden(bool hidden) { hidden_ = hidden; }
+void Layer::setBackgroundColor(const Color& color) { changeProperty("backgroundColor", backgroundColor_, color); }
+void Layer::setCornerRadius(double radius) { changeProperty("cornerRadius", cornerRadius_, std::max(radius, 0.0)); }
+void Layer::setBorderWidth(double width) { changeProperty("borderWidth", borderWidth_, std::max(width, 0.0)); }
+void Layer::setBorderColor(const Color& color) { changeProperty("borderColor", borderColor_, color); }
+void Layer::setShadowColor(const Color& color) { changeProperty("shadowColor", shadowColor_, color); }
+void Layer::setShadowOffset(Size offset) { changeProperty("shadowOffset", shadowOffset_, offset); }
+void Layer::setShadowRadius(double radius) { changeProperty("shadowRadius", shadowRadius_, std::max(radius, 0.0)); }
+void Layer::setShadowOpacity(double opacity) {
+  changeProperty("shadowOpacity", shadowOpacity_, std::clamp(opacity, 0.0, 1.0));
+}
+void Layer::setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+void Layer::setContents(std::shared_ptr<const Image> image) { contents_ = std::move(image); }
+void Layer::setContentsGravity(ContentsGravity gravity) { contentsGravity_ = gravity; }
+
+void Layer::setContentsScale(double scale) {
+  if (scale <= 0 || scale == contentsScale_) return;
+  contentsScale_ = scale;
+  if (!drawsNothing_) setNeedsDisplay();
+}
+
+void Layer::setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+void Layer::setNeedsDisplayOnBoundsChange(bool needs) { needsDisplayOnBoundsChange_ = needs; }
+
+// --- Tree ----------------------------------------------------------------------------------------
+
+bool Layer::canHold(const Layer& layer) const {
+  for (const Layer* ancestor = this; ancestor; ancestor = ancestor->superlayer_) {
+    if (ancestor == &layer) return false;
+  }
+  return true;
+}
+
+void Layer::insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index) {
+  if (!layer) return;
+  if (!canHold(*layer)) {
+    log("ui", "a layer cannot hold itself or one of its ancestors");
+    return;
+  }
+  if (layer->superlayer_ == this) {
+    auto it = std::find(sublayers_.begin(), sublayers_.end(), layer);
+    auto current = static_cast<std::size_t>(it - sublayers_.begin());
+    if (current < index) --index;
+    sublayers_.erase(it);
+  } else {
+    layer->removeFromSuperlayer();
+  }
+  index = std::min(index, sublayers_.size());
+  layer->superlayer_ = this;
+  sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+  UpdateCycle::schedule();
+}
+
+void Layer::addSublayer(std::shared_ptr<Layer> layer) { insertSublayerAt(std::move(layer), sublayers_.size()); }
+
+void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) { insertSublayerAt(std::move(layer), index); }
+
+void Layer::insertSublayerBelow(std::shared_ptr<Layer> layer, const Layer* sibling) {
+  auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& s) { return s.get() == sibling; });
+  insertSublayerAt(std::move(layer), it == sublayers_.end() ? 0 : static_cast<std::size_t>(it - sublayers_.begin()));
+}
+
+void Layer::insertSublayerAbove(std::shared_ptr<Layer> layer, const Layer* sibling) {
+  auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& s) { return s.get() == sibling; });
+  std::size_t index = it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1;
+  insertSublayerAt(std::move(layer), index);
+}
+
+void Layer::removeFromSuperlayer() {
+  Layer* parent = superlayer_;
+  if (!parent) return;
+  auto it = std::find_if(parent->sublayers_.begin(), parent->sublayers_.end(),
+                         [&](const auto& s) { return s.get() == this; });
+  // Kept alive until it is fully out.
+  std::shared_ptr<Layer> keep = *it;
+  parent->sublayers_.erase(it);
+  superlayer_ = nullptr;
+}
+
+// --- Custom properties ---------------------------------------------------------------------------
+
+Value Layer::valueForKey(std::string_view key) const {
+  auto it = customValues_.find(key);
+  Value model = it == customValues_.end() ? Value() : it->second;
+  if (drawingPresentation_ == 0 || !hasAnimations()) return model;
+  std::optional<double> shown = as<double>(presentationValue(key));
+  return shown ? Value(*shown) : model;
+}
+
+void Layer::setValueForKey(std::string_view key, Value value) {
+  if (value.isNil()) {
+    if (auto it = customValues_.find(key); it != customValues_.end()) customValues_.erase(it);
+  } else {
+    customValues_.insert_or_assign(std::string(key), std::move(value));
+  }
+  if (needsDisplayForKey(key)) setNeedsDisplay();
+}
+
+bool Layer::needsDisplayForKey(std::string_view) const { return false; }
+
+// --- Key paths -----------------------------------------------------------------------------------
+
+std::optional<LayerValue> Layer::ownModelValue(std::string_view) const { return std::nullopt; }
+bool Layer::setOwnModelValue(std::string_view, const LayerValue&) { return false; }
+
+std::optional<LayerValue> Layer::modelValue(std::string_view keyPath) const {
+  auto [root, part] = splitKeyPath(keyPath);
+  std::optional<LayerValue> whole;
+  if (root == "bounds") whole = bounds_;
+  else if (root == "position") whole = position_;
+  else if (root == "anchorPoint") whole = anchorPoint_;
+  else if (root == "transform") whole = transform_;
+  else if (root == "opacity") whole = opacity_;
+  else if (root == "backgroundColor") whole = backgroundColor_;
+  else if (root == "cornerRadius") whole = cornerRadius_;
+  else if (root == "borderWidth") whole = borderWidth_;
+  else if (root == "borderColor") whole = borderColor_;
+  else if (root == "shadowColor") whole = shadowColor_;
+  else if (root == "shadowOffset") whole = shadowOffset_;
+  else if (root == "shadowRadius") whole = shadowRadius_;
+  else if (root == "shadowOpacity") whole = shadowOpacity_;
+  else if ((whole = ownModelValue(root))) {
+  } else if (auto it = customValues_.find(root); it != customValues_.end() && it->second.isNumber()) {
+    whole = it->second.doubleValue();
+  } else if (customValues_.find(root) == customValues_.end() && needsDisplayForKey(root)) {
+    whole = 0.0;  // a declared property not yet set reads as zero
+  }
+  if (!whole) return std::nullopt;
+  return partOfValue(*whole, part);
+}
+
+bool Layer::setModelValue(std::string_view keyPath, const LayerValue& value) {
+  auto [root, part] = splitKeyPath(keyPath);
+  std::optional<LayerValue> current = modelValue(root);
+  if (!current) return false;
+  std::optional<LayerValue> whole = withPartOfValue(*current, part, value);
+  if (!whole) return false;
+  if (auto r = as<Rect>(whole); r && root == "bounds") setBounds(*r);
+  else if (auto p = as<Point>(whole); p && root == "position") setPosition(*p);
+  else if (p && root == "anchorPoint") setAnchorPoint(*p);
+  else if (auto t = as<AffineTransform>(whole); t && root == "transform") setTransform(*t);
+  else if (auto c = as<Color>(whole); c && root == "backgroundColor") setBackgroundColor(*c);
+  else if (c && root == "borderColor") setBorderColor(*c);
+  else if (c && root == "shadowColor") setShadowColor(*c);
+  else if (auto s = as<Size>(whole); s && root == "shadowOffset") setShadowOffset(*s);
+  else if (auto d = as<double>(whole); d && root == "opacity") setOpacity(*d);
+  else if (d && root == "cornerRadius") setCornerRadius(*d);
+  else if (d && root == "borderWidth") setBorderWidth(*d);
+  else if (d && root == "shadowRadius") setShadowRadius(*d);
+  else if (d && root == "shadowOpacity") setShadowOpacity(*d);
+  else if (setOwnModelValue(root, *whole)) {
+  } else if (d) setValueForKey(root, Value(*d));
+  else return false;
+  return true;
+}
+
+std::optional<LayerValue> Layer::presentationValue(std::string_view keyPath) const {
+  auto [root, part] = splitKeyPath(keyPath);
+  std::optional<LayerValue> model = modelValue(root);
+  if (!model) return std::nullopt;
+  std::optional<LayerValue> shown = applyAnimations(root, *model, mediaTime());
+  if (!shown) return std::nullopt;
+  return partOfValue(*shown, part);
+}
+
+std::optional<LayerValue> Layer::applyAnimations(std::string_view root, LayerValue value, double now) const {
+  for (const RunningAnimation& running : animations_) {
+    if (!running.property || running.root != root) continue;
+    std::optional<AnimationMoment> moment = running.animation->momentAt(now - running.begin);
+    if (!moment) continue;
+    std::optional<LayerValue> current = partOfValue(value, running.part);
+    if (!current) continue;
+    std::optional<LayerValue> animated = running.property->valueAt(*moment, *current);
+    if (!animated) continue;
+    if (std::optional<LayerValue> whole = withPartOfValue(value, running.part, *animated)) value = *whole;
+  }
+  return value;
+}
+
+LayerPresentation Layer::presentation() const {
+  LayerPresentation p{bounds_,       position_,     anchorPoint_, transform_,    opacity_,     backgroundColor_,
+                      cornerRadius_, borderWidth_,  borderColor_, shadowColor_,  shadowOffset_, shadowRadius_,
+                      shadowOpacity_};
+  if (animations_.empty()) return p;
+  double now = mediaTime();
+  auto shown = [&]<class T>(std::string_view key, T& field) {
+    if (auto v = as<T>(applyAnimations(key, field, now))) field = *v;
+  };
+  shown("bounds", p.bounds);
+  shown("position", p.position);
+  shown("anchorPoint", p.anchorPoint);
+  shown("transform", p.transform);
+  shown("opacity", p.opacity);
+  shown("backgroundColor", p.backgroundColor);
+  shown("cornerRadius", p.cornerRadius);
+  shown("borderWidth", p.borderWidth);
+  shown("borderColor", p.borderColor);
+  shown("shadowColor", p.shadowColor);
+  shown("shadowOffset", p.shadowOffset);
+  shown("shadowRadius", p.shadowRadius);
+  shown("shadowOpacity", p.shadowOpacity);
+  p.opacity = std::clamp(p.opacity, 0.0, 1.0);
+  return p;
+}
+
+// --- Actions -------------------------------------------------------------------------------------
+
+std::shared_ptr<Animation> Layer::actionForKey(std::string_view key) {
+  if (view_) return view_->actionForLayer(*this, key);
+  if (!onScreen_ || Transaction::disableActions()) return nullptr;
+  std::optional<LayerValue> shown = presentationValue(key);
+  if (!shown) return nullptr;
+  auto action = BasicAnimation::make(std::string(key));
+  action->fromValue = *shown;
+  action->duration = Transaction::animationDuration();
+  action->timingFunction = TimingFunction::standard();
+  return action;
+}
+
+void Layer::propertyChanged(std::string_view key, std::shared_ptr<Animation> action) {
+  if (action) addAnimation(*action, std::string(key));
+  if (needsDisplayForKey(key)) setNeedsDisplay();
+}
+
+// --- Drawing -------------------------------------------------------------------------------------
+
+void Layer::setNeedsDisplay() {
+  needsDisplay_ = true;
+  UpdateCycle::schedule();
+}
+
+void Layer::displayIfNeeded() {
+  if (needsDisplay_) display();
+}
+
+void Layer::display() {
+  needsDisplay_ = false;
+  if (drawsNothing_) return;
+  Rect area = bounds_.standardized();
+  GraphicsContext context(area.size, contentsScale_, false);
+  context.translate(-area.origin.x, -area.origin.y);
+  defaultDrawingReached_ = false;
+  ++drawingPresentation_;
+  pushContext(context);
+  drawInContext(context);
+  popContext();
+  --drawingPresentation_;
+  if (defaultDrawingReached_) {
+    drawsNothing_ = true;
+    return;
+  }
+  contents_ = context.makeImage();
+}
+
+void Layer::drawInContext(GraphicsContext& context) {
+  if (view_) {
+    view_->drawRect(context, bounds_.standardized());
+  } else {
+    defaultDrawingReached_ = true;
+  }
+}
+
+void Layer::drawDirectly(GraphicsContext&) const {}
+
+// --- Animations ----------------------------------------------------------------------------------
+
+void Layer::addAnimation(const Animation& animation, std::string key) {
+  RunningAnimation running;
+  running.animation = animation.clone();
+  if (auto* property = dynamic_cast<PropertyAnimation*>(running.animation.get())) {
+    std::optional<LayerValue> shown = presentationValue(property->keyPath);
+    if (!shown) {
+      logOnce("ui.animation." + property->keyPath, "ui", "no animatable property \"" + property->keyPath + "\"; animation dropped");
+      return;
+    }
+    property->resolve(*shown);
+    running.property = property;
+    std::tie(running.root, running.part) = splitKeyPath(property->keyPath);
+  } else if (auto* transition = dynamic_cast<TransitionAnimation*>(running.animation.get())) {
+    running.transition = transition;
+    running.before = renderLayerContent(*this, kMainScreenScale);
+  }
+  Animation& copy = *running.animation;
+  if (copy.beginTime <= 0) copy.beginTime = mediaTime();
+  running.begin = copy.beginTime;
+  running.end = running.begin + copy.activeDuration();
+  running.key = std::move(key);
+  running.order = Animator::shared().nextOrder();
+  if (!running.key.empty()) removeAnimationForKey(running.key);
+  animations_.push_back(std::move(running));
+  Animator::shared().track(*this, animations_.back().begin);
+}
+
+std::shared_ptr<const Animation> Layer::animationForKey(std::string_view key) const {
+  if (key.empty()) return nullptr;
+  for (const RunningAnimation& running : animations_) {
+    if (running.key == key) return running.animation;
+  }
+  return nullptr;
+}
+
+void Layer::stopAnimation(RunningAnimation& running, bool finished) {
+  if (running.stopped) return;
+  running.stopped = true;
+  Animator::shared().reportStop(running.animation, finished, running.order);
+}
+
+void Layer::removeAnimationForKey(std::string_view key) {
+  if (key.empty()) return;
+  auto it = std::find_if(animations_.begin(), animations_.end(), [&](const auto& r) { return r.key == key; });
+  if (it == animations_.end()) return;
+  RunningAnimation removed = std::move(*it);
+  animations_.erase(it);
+  stopAnimation(removed, false);
+}
+
+void Layer::removeAllAnimations() {
+  std::vector<RunningAnimation> removed;
+  removed.swap(animations_);
+  for (RunningAnimation& running : removed) stopAnimation(running, false);
+}
+
+bool Layer::hasAnimations() const { return !animations_.empty(); }
+
+void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
+  bool redraw = false;
+  for (auto it = animations_.begin(); it != animations_.end();) {
+    RunningAnimation& running = *it;
+    bool wasLive = !running.stopped;
+    if (!running.started && now >= running.begin - Animator::kTimeTolerance) {
+      running.started = true;
+      events.push_back({running.begin, running.order, true, false, running.animation});
+    }
+    if (running.started && !running.stopped && now >= running.end - Animator::kTimeTolerance) {
+      running.stopped = true;
+      events.push_back({running.end, running.order, false, true, running.animation});
+    }
+    if (wasLive && running.property && needsDisplayForKey(running.root)) redraw = true;
+    if (running.stopped && running.animation->removedOnCompletion) {
+      it = animations_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (redraw) setNeedsDisplay();
+}
+
+Layer::AnimationSchedule Layer::animationSchedule() const {
+  AnimationSchedule schedule{std::numeric_limits<double>::infinity(), false};
+  for (const RunningAnimation& running : animations_) {
+    if (running.stopped) continue;
+    if (!running.started) {
+      schedule.nextEvent = std::min(schedule.nextEvent, running.begin);
+    } else {
+      schedule.running = true;
+      schedule.nextEvent = std::min(schedule.nextEvent, running.end);
+    }
+  }
+  return schedule;
+}
+
+std::vector<std::string> Layer::animationKeys() const {
+  std::vector<std::string> keys;
+  for (const RunningAnimation& running : animations_) {
+    if (!running.key.empty()) keys.push_back(running.key);
+  }
+  return keys;
+}
+
+std::optional<TransitionFrame> Layer::transitionFrame() const {
+  double now = mediaTime();
+  for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
+    if (!it->transition) continue;
+    std::optional<AnimationMoment> moment = it->animation->momentAt(now - it->begin);
+    if (!moment) continue;
+    return TransitionFrame{it->transition->type, it->transition->subtype, moment->fraction, it->before};
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

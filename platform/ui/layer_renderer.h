@@ -1,0 +1,25 @@
+#pragma once
+// Draws layer trees as they are shown now: presentation values at the media clock's time,
+// hidden and fully transparent layers skipped with their sublayers, each layer drawn as its
+// background (rounded by the corner radius), contents placed by their gravity, direct drawing,
+// sublayers (cut to the rounded bounds when it masks to them) and border, under its shadow,
+// opacity and mask. Layers that need display are drawn first. A layer with an opacity below 1 and
+// more than one thing to draw is composed in a group of its own, so its parts do not show through
+// each other. Main thread only.
+
+#include <memory>
+
+namespace platform {
+
+class GraphicsContext;
+class Image;
+class Layer;
+
+// The layer in its superlayer's coordinates (position, anchor point and transform applied).
+void renderLayer(GraphicsContext& context, Layer& layer);
+// The layer in its own bounds' coordinates, leaving out its position and transform.
+void renderLayerContent(GraphicsContext& context, Layer& layer);
+// A picture of the layer's bounds at that scale; null for empty bounds.
+std::shared_ptr<Image> renderLayerContent(Layer& layer, double scale);
+
+}  // namespace platform

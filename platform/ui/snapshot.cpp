@@ -1,0 +1,75 @@
+#include "platform/ui/snapshot.h"
+
+#include <cmath>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/ui/layer_renderer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/status_bar.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+namespace {
+
+bool writePNG(const std::shared_ptr<Image>& image, const std::string& path) {
+  if (!image) return false;
+  std::optional<Data> png = image->pngData();
+  if (!png) return false;
+  std::string error;
+  if (files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()), &error)) {
+    return true;
+  }
+  log("ui", "cannot write the picture " + path + ": " + error);
+  return false;
+}
+
+Snapshot snapshotOf(std::shared_ptr<Image> image, double scale) {
+  Snapshot shot;
+  shot.scale = scale;
+  if (image) shot.pixels = image->pixels();
+  shot.image = std::move(image);
+  return shot;
+}
+
+}  // namespace
+
+std::shared_ptr<Image> renderView(View& view, double scale) {
+  view.layoutIfNeeded();
+  return renderLayerContent(view.layer(), scale);
+}
+
+std::shared_ptr<Image> renderScreen(double scale) {
+  GraphicsContext context(Screen::main().bounds().size, scale, true);
+  std::shared_ptr<StatusBar> bar = StatusBar::shared();
+  bool barDrawn = false;
+  for (const std::shared_ptr<Window>& window : Window::windows()) {
+    if (!barDrawn && window->windowLevel() >= kWindowLevelStatusBar) {
+      renderLayer(context, bar->layer());
+      barDrawn = true;
+    }
+    window->layoutIfNeeded();
+    renderLayer(context, window->layer());
+  }
+  if (!barDrawn) renderLayer(context, bar->layer());
+  return context.makeImage();
+}
+
+bool renderToPNG(View& view, const std::string& path) { return writePNG(renderView(view), path); }
+
+bool renderScreenToPNG(const std::string& path) { return writePNG(renderScreen(), path); }
+
+Rgba8 Snapshot::at(Point point) const {
+  int x = static_cast<int>(std::floor(point.x * scale));
+  int y = static_cast<int>(std::floor(point.y * scale));
+  if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {};
+  return pixels.at(x, y);
+}
+
+Snapshot snapshot(View& view, double scale) { return snapshotOf(renderView(view, scale), scale); }
+
+Snapshot snapshotScreen(double scale) { return snapshotOf(renderScreen(scale), scale); }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The work done at the end of a run-loop turn in which something changed, as the phone commits
+// its changes: the turn's own transaction settings go back to the defaults; every visible window
+// lays out what was marked for layout and redraws what was marked for display; and the layers of
+// visible windows count as having been on screen (from then on standalone layers animate their
+// changes implicitly).
+
+namespace platform {
+
+class Layer;
+
+class UpdateCycle {
+ public:
+  // Asks for a pass at the end of this turn (once, however often asked). Main thread only.
+  static void schedule();
+  // The pass itself.
+  static void run();
+
+ private:
+  static void displayTree(Layer& layer);
+};
+
+}  // namespace platform
