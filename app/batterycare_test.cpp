@@ -1,0 +1,138 @@
+// Runs the built application program as a person or a script would and reads what it prints.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/testing/test_environment.h"
+
+namespace {
+
+struct Finished {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string inSingleQuotes(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+Finished runProgram(const std::vector<std::string>& arguments) {
+  std::string errPath = platform::testing::homePath() + "/stderr.txt";
+  std::string command = inSingleQuotes(BC_BATTERYCARE_PROGRAM);
+  for (const std::string& argument : arguments) command += " " + inSingleQuotes(argument);
+  command += " 2>" + inSingleQuotes(errPath);
+  Finished finished;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return finished;
+  char buffer[4096];
+  while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) finished.out.append(buffer, count);
+  int status = ::pclose(pipe);
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  finished.err = platform::files::readText(errPath).value_or("");
+  return finished;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// "2023-11-14T22:13:20+09:00": the shape of an ISO 8601 time with the zone's offset.
+bool isTimeInTokyo(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:dd+09:00";
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    bool fits = shape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0 : text[i] == shape[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
+std::string writeFile(const std::string& name, const std::string& text) {
+  std::string path = platform::testing::homePath() + "/" + name;
+  EXPECT_TRUE(platform::files::writeFile(path, text));
+  return path;
+}
+
+// At 1000 clock seconds a real second the run takes milliseconds. The program prints at launch and
+// then each clock second; a loaded machine may hold it up long enough to skip a line, so the test
+// asks for the readings in the script's order rather than for one line each second.
+TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
+  std::string script = writeFile("night.txt",
+                                 "0    0.20 unplugged\n"
+                                 "0.5  0.20 charging   # plugged in\n"
+                                 "1.5  1.00 full\n"
+                                 "2.5  1.00 unplugged\n");
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "5", "--home",
+                             platform::testing::homePath() + "/home", "--headless", "--language", "ja", "--time-zone",
+                             "Asia/Tokyo", "--device", "iPhone3,1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::vector<std::string> readings = {"level=20% state=unplugged", "level=20% state=charging",
+                                             "level=100% state=full", "level=100% state=unplugged"};
+  std::vector<std::string> lines = linesOf(run.out);
+  ASSERT_GE(lines.size(), 3u) << run.out;
+  ASSERT_LE(lines.size(), 5u) << run.out;
+  std::size_t reached = 0;
+  std::string lastTime;
+  for (const std::string& text : lines) {
+    std::istringstream words(text);
+    std::string time, language, device, source, level, state;
+    words >> time >> language >> device >> source >> level >> state;
+    EXPECT_TRUE(isTimeInTokyo(time)) << text;
+    EXPECT_GT(time, lastTime) << "each line a later second";
+    lastTime = time;
+    EXPECT_EQ(language + " " + device + " " + source, "language=ja device=iPhone3,1 battery=scripted") << text;
+    auto found = std::find(readings.begin() + static_cast<long>(reached), readings.end(), level + " " + state);
+    ASSERT_NE(found, readings.end()) << "out of the script's order: " << text;
+    reached = static_cast<std::size_t>(found - readings.begin());
+  }
+  EXPECT_NE(lines.front().find(readings.front()), std::string::npos);
+  EXPECT_NE(lines.back().find(readings.back()), std::string::npos);
+}
+
+TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
+  std::string badScript = writeFile("bad.txt", "0 0.5 unplugged\n10 lots charging\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string inOut;
+    std::string inErr;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "Window keys: B background/foreground", ""},
+      {{"--bogus"}, 2, "", "batterycare: unknown option \"--bogus\"\n\nUsage: batterycare"},
+      {{"--clock-speed", "0.5"}, 2, "", "batterycare: --clock-speed \"0.5\": expected a number of at least 1"},
+      {{"--battery", "scripted:" + badScript, "--duration", "1"}, 2, "", "line 2"},
+      {{"--device", "Nokia3310", "--duration", "1"}, 2, "", "batterycare: --device \"Nokia3310\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--home", platform::testing::homePath() + "/home"});
+    Finished run = runProgram(arguments);
+    EXPECT_EQ(run.status, c.status) << c.arguments.front();
+    EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.arguments.front() << ": " << run.out;
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.arguments.front() << ": " << run.err;
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "") << c.arguments.front();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "platform/host/desktop_window.h"
+
+#include <SDL.h>
+
+#include "platform/foundation/log.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
+#include "platform/host/window_input.h"
+
+namespace platform {
+
+struct DesktopWindow::Impl {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0;   // window pixels
+  int height = 0;
+  std::vector<std::uint8_t> shown;  // the pixels on screen now
+
+  ~Impl() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, Size screenPoints, int zoom,
+                                                   std::string* error) {
+  auto fail = [error](const char* what) -> std::unique_ptr<DesktopWindow> {
+    if (error) *error = std::string(what) + ": " + SDL_GetError();
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL's video");
+  auto impl = std::make_unique<Impl>();
+  impl->width = static_cast<int>(screenPoints.width) * zoom;
+  impl->height = static_cast<int>(screenPoints.height) * zoom;
+  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl->width,
+                                  impl->height, 0);
+  if (!impl->window) return fail("cannot open a window");
+  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  if (!impl->renderer) return fail("cannot draw in the window");
+  // The rendered pixels are premultiplied 0xAARRGGBB words, which is SDL's ARGB8888; the screen is
+  // opaque, so they are copied without blending.
+  impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                    impl->width, impl->height);
+  if (!impl->texture) return fail("cannot make the window's picture");
+  SDL_SetTextureBlendMode(impl->texture, SDL_BLENDMODE_NONE);
+  SDL_StartTextInput();
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+DesktopWindow::~DesktopWindow() = default;
+
+bool DesktopWindow::handleEvents(WindowInput& input) {
+  bool open = true;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) input.mouseDown(event.button.x, event.button.y);
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK) input.mouseMoved(event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) input.mouseUp(event.button.x, event.button.y);
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Keycode key = event.key.keysym.sym;
+        if (key >= SDLK_a && key <= SDLK_z) input.key(static_cast<char>(key), event.key.keysym.mod & KMOD_CTRL);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.cancelTouch();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+        break;
+      default:
+        break;
+    }
+  }
+  return open;
+}
+
+void DesktopWindow::show(const Image& picture) {
+  PixelBuffer pixels = picture.pixels();
+  if (pixels.width != impl_->width || pixels.height != impl_->height) {
+    logOnce("host.window.size", "host", "the screen's picture does not fit the window; it is not shown");
+    return;
+  }
+  if (pixels.bytes == impl_->shown) return;
+  SDL_UpdateTexture(impl_->texture, nullptr, pixels.bytes.data(), pixels.stride);
+  impl_->shown = std::move(pixels.bytes);
+  present();
+}
+
+void DesktopWindow::present() {
+  SDL_RenderClear(impl_->renderer);
+  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  SDL_RenderPresent(impl_->renderer);
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+// The desktop window that shows the application's screen (SDL2), at one or two window pixels a
+// point. It only moves pixels and events: the host renders the screen, and the events go through
+// WindowInput. Opened only when asked for and a display is there; a headless run never touches
+// SDL. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.h"
+
+namespace platform {
+
+class Image;
+class WindowInput;
+
+class DesktopWindow {
+ public:
+  // A window for a screen of that size in points; null, with SDL's reason, when it cannot open.
+  static std::unique_ptr<DesktopWindow> open(const std::string& title, Size screenPoints, int zoom,
+                                             std::string* error = nullptr);
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Hands every waiting event to the input; false when the person closed the window.
+  bool handleEvents(WindowInput& input);
+  // Shows the picture (the screen at `zoom` pixels a point), uploading it only when it differs
+  // from the one shown.
+  void show(const Image& picture);
+
+ private:
+  struct Impl;
+  explicit DesktopWindow(std::unique_ptr<Impl> impl);
+  void present();
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

@@ -1,0 +1,341 @@
+#include "platform/host/host.h"
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/device/device.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/host/desktop_window.h"
+#include "platform/host/file_watch.h"
+#include "platform/host/scaled_clock.h"
+#include "platform/host/signal_watch.h"
+#include "platform/host/window_input.h"
+#include "platform/net/server_hosts.h"
+#include "platform/ui/application.h"
+#include "platform/ui/application_desktop.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// How often, in real seconds, the host looks at the outside.
+constexpr double kSignalPollInterval = 0.1;
+constexpr double kPushWatchPollInterval = 0.5;
+constexpr double kFrameInterval = 1.0 / 60;
+
+// The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
+// clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
+// fire at most this many clock seconds late, but never more often than the floor in real time.
+constexpr double kPaceLateness = 0.1;
+constexpr double kPaceFloor = 1e-4;
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+bool isFolder(const std::string& path) {
+  bool isDirectory = false;
+  return files::exists(path, &isDirectory) && isDirectory;
+}
+
+// The payload in a push file, or nothing with the reason.
+std::optional<Dictionary> readPushPayload(const std::string& path, std::string* error) {
+  std::optional<std::string> text = files::readText(path);
+  if (!text) {
+    if (error) *error = "cannot read the push file " + path;
+    return std::nullopt;
+  }
+  Value payload = parseJSON(*text);
+  if (!payload.isDictionary()) {
+    if (error) *error = "the push file " + path + " holds no JSON object";
+    return std::nullopt;
+  }
+  return payload.dictionaryItems();
+}
+
+// "batterycare-N.png" in the current folder, with the first N not taken.
+std::string freeSnapshotName() {
+  for (int n = 1;; ++n) {
+    std::string name = "batterycare-" + std::to_string(n) + ".png";
+    if (!files::exists(name)) return name;
+  }
+}
+
+}  // namespace
+
+Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
+    : options_(std::move(options)), clock_(std::move(clock)) {
+  if (clock_) return;
+  if (options_.clockSpeed > 1) {
+    scaledClock_ = std::make_shared<ScaledClock>(options_.clockSpeed);
+    clock_ = scaledClock_;
+  } else {
+    clock_ = std::make_shared<SystemClock>();
+  }
+}
+
+Host::~Host() {
+  for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
+    if (timer) timer->invalidate();
+  }
+}
+
+double Host::clockSeconds(double realSeconds) const {
+  return scaledClock_ ? realSeconds * scaledClock_->speed() : realSeconds;
+}
+
+bool Host::start(std::string* error) {
+  Clock::install(clock_);
+  if (!applyFolders(error)) return false;
+  applyLanguageAndPlace();
+  if (!applyDevice(error) || !applyBattery(error)) return false;
+  applyServers();
+  std::optional<Dictionary> push;
+  if (!options_.pushFile.empty()) {
+    std::string reason;
+    push = readPushPayload(options_.pushFile, &reason);
+    if (!push) {
+      if (error) *error = "--push " + inQuotes(options_.pushFile) + ": " + reason;
+      return false;
+    }
+  }
+  if (options_.display == HostDisplay::Window && !openWindow(error)) return false;
+  watch();
+  scheduleEnd();
+  launch(std::move(push));
+  return true;
+}
+
+bool Host::applyFolders(std::string* error) {
+  if (!options_.resources.empty()) {
+    if (!isFolder(options_.resources)) {
+      if (error) *error = "--resources " + inQuotes(options_.resources) + ": not a folder";
+      return false;
+    }
+    Resources::setRoot(options_.resources);
+  }
+  if (!options_.home.empty()) {
+    std::error_code failure;
+    std::filesystem::create_directories(options_.home, failure);
+    if (!isFolder(options_.home)) {
+      if (error) *error = "--home " + inQuotes(options_.home) + ": cannot make the folder";
+      return false;
+    }
+    Sandbox::setHome(std::filesystem::absolute(options_.home, failure).string());
+  }
+  return true;
+}
+
+void Host::applyLanguageAndPlace() {
+  if (!options_.language.empty()) Languages::setPreferred({options_.language});
+  if (!options_.locale.empty()) Locale::setCurrent(options_.locale);
+  if (!options_.timeZone.empty()) {
+    if (std::optional<TimeZone> zone = TimeZone::named(options_.timeZone)) TimeZone::setDefault(*zone);
+  }
+}
+
+bool Host::applyDevice(std::string* error) {
+  if (!options_.device.empty()) {
+    std::string reason;
+    if (!Device::setProfile(options_.device, &reason)) {
+      if (error) *error = "--device " + inQuotes(options_.device) + ": " + reason;
+      return false;
+    }
+  }
+  DeviceProfile profile = Device::current().profile();
+  Screen::setMainBounds(Size(profile.screenWidth, profile.screenHeight));
+  return true;
+}
+
+bool Host::applyBattery(std::string* error) {
+  const std::string& battery = options_.battery;
+  if (battery.empty()) return true;
+  if (battery.starts_with("sysfs:") && !isFolder(battery.substr(6))) {
+    if (error) *error = "--sysfs-root " + inQuotes(battery.substr(6)) + ": not a folder";
+    return false;
+  }
+  std::string reason;
+  std::unique_ptr<BatterySource> source = makeBatterySource(battery, &reason);
+  if (!source) {
+    if (error) *error = "--battery " + inQuotes(battery) + ": " + reason;
+    return false;
+  }
+  Device::setBatterySource(std::move(source));
+  return true;
+}
+
+// The environment first, so that the command line wins.
+void Host::applyServers() {
+  ServerHosts::shared().applyEnvironment(environ);
+  std::vector<std::string> arguments;
+  for (const std::string& server : options_.servers) {
+    arguments.push_back("--server");
+    arguments.push_back(server);
+  }
+  ServerHosts::shared().applyCommandLine(arguments);
+}
+
+bool Host::openWindow(std::string* error) {
+  if (!desktop::hasDisplay()) {
+    log("host", "no display (DISPLAY or WAYLAND_DISPLAY): running headless");
+    return true;
+  }
+  std::string reason;
+  window_ = DesktopWindow::open("Battery Care", Screen::main().bounds().size, options_.zoom, &reason);
+  if (!window_) {
+    if (error) *error = "--window: " + reason;
+    return false;
+  }
+  input_ = std::make_unique<WindowInput>(options_.zoom, [this](HostAction action) { act(action); });
+  Application::shared().setShowsDesktopNotifications(true);
+  frameTimer_ = Timer::schedule(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
+  return true;
+}
+
+void Host::watch() {
+  signals_ = std::make_unique<SignalWatch>(clockSeconds(kSignalPollInterval), [this](int signal) {
+    log("host", std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": quitting");
+    quit();
+  });
+  if (!options_.pushWatchFile.empty()) {
+    pushWatch_ = std::make_unique<FileWatch>(options_.pushWatchFile, clockSeconds(kPushWatchPollInterval), [this] {
+      std::string reason;
+      if (!deliverPushFile(pushWatch_->path(), &reason)) log("host", reason);
+    });
+  }
+  if (scaledClock_) {
+    double pace = std::max(kPaceLateness / scaledClock_->speed(), kPaceFloor);
+    paceTimer_ = Timer::schedule(pace, true, [](Timer&) {});
+  }
+}
+
+void Host::scheduleEnd() {
+  if (options_.duration) {
+    durationTimer_ = Timer::schedule(*options_.duration, false, [this](Timer&) {
+      log("host", "the duration has passed: quitting");
+      quit();
+    });
+  }
+  if (!options_.snapshotPath.empty()) {
+    snapshotTimer_ = Timer::schedule(options_.snapshotAfter, false, [this](Timer&) {
+      std::string reason;
+      if (!takeSnapshot(options_.snapshotPath, &reason)) {
+        log("host", reason);
+        exitStatus_ = 1;
+      }
+      quit();
+    });
+  }
+}
+
+// A push given at start launches the application, as a person opening it from the push would.
+void Host::launch(std::optional<Dictionary> push) {
+  Application& application = Application::shared();
+  if (push) {
+    application.deliverRemoteNotification(std::move(*push));
+    return;
+  }
+  application.launch();
+  application.becomeActive();
+}
+
+int Host::run() {
+  if (scaledClock_) {
+    // The launch's one-time work (fonts, date formats) would take seconds of a fast clock; it runs
+    // while the clock still stands, so the application's first clock seconds are all there.
+    RunLoop::main().runUntilIdle();
+    scaledClock_->start();
+  }
+  RunLoop::main().run();
+  finish();
+  return exitStatus_;
+}
+
+void Host::quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  RunLoop::main().stop();
+}
+
+void Host::finish() {
+  signals_.reset();
+  pushWatch_.reset();
+  for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
+    if (timer) timer->invalidate();
+  }
+  input_.reset();
+  window_.reset();
+  Application::shared().terminate();
+  RunLoop::main().runUntilIdle();
+  UserDefaults::standard().synchronize();
+}
+
+void Host::toggleBackground() {
+  Application& application = Application::shared();
+  if (application.applicationState() == ApplicationState::Background) {
+    application.enterForeground();
+  } else {
+    application.enterBackground();
+  }
+}
+
+void Host::openFetchWindow() { Application::shared().openFetchWindow(); }
+
+bool Host::deliverPushFile(const std::string& path, std::string* error) {
+  std::optional<Dictionary> payload = readPushPayload(path, error);
+  if (!payload) return false;
+  log("host", "push from " + path);
+  Application::shared().deliverRemoteNotification(std::move(*payload));
+  return true;
+}
+
+bool Host::takeSnapshot(const std::string& path, std::string* error) {
+  if (!renderScreenToPNG(path)) {
+    if (error) *error = "cannot write a picture of the screen to " + path;
+    return false;
+  }
+  log("host", "snapshot written to " + path);
+  return true;
+}
+
+void Host::showFrame() {
+  if (!window_->handleEvents(*input_)) {
+    quit();
+    return;
+  }
+  if (std::shared_ptr<Image> picture = renderScreen(options_.zoom)) window_->show(*picture);
+}
+
+void Host::act(HostAction action) {
+  switch (action) {
+    case HostAction::ToggleBackground:
+      toggleBackground();
+      break;
+    case HostAction::OpenFetchWindow:
+      openFetchWindow();
+      break;
+    case HostAction::Snapshot: {
+      std::string reason;
+      if (!takeSnapshot(freeSnapshotName(), &reason)) log("host", reason);
+      break;
+    }
+    case HostAction::Quit:
+      quit();
+      break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,308 @@
+#include "platform/host/host_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string_view>
+
+#include "platform/foundation/time_zone.h"
+
+namespace platform {
+
+namespace {
+
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The whole text as a finite number, or nothing.
+std::optional<double> number(std::string_view text) {
+  double value = 0;
+  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool isLetters(std::string_view text) {
+  for (char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+  }
+  return true;
+}
+
+bool isAlphanumeric(std::string_view text) {
+  for (char c : text) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return !text.empty();
+}
+
+// A language of two or three letters, then subtags of letters and digits after "_" or "-".
+bool isLocaleIdentifier(std::string_view text) {
+  std::size_t end = text.find_first_of("_-");
+  std::string_view language = text.substr(0, end);
+  if (language.size() < 2 || language.size() > 3 || !isLetters(language)) return false;
+  while (end != std::string_view::npos) {
+    std::size_t start = end + 1;
+    end = text.find_first_of("_-", start);
+    if (!isAlphanumeric(text.substr(start, end == std::string_view::npos ? end : end - start))) return false;
+  }
+  return true;
+}
+
+bool isServerName(std::string_view name) {
+  for (char c : name) {
+    bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return !name.empty();
+}
+
+bool endsWithPng(std::string_view path) {
+  if (path.size() <= 4) return false;
+  std::string ending(path.substr(path.size() - 4));
+  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+  return ending == ".png";
+}
+
+class Parser {
+ public:
+  HostCommandLine parse(const std::vector<std::string>& arguments);
+
+ private:
+  using Apply = std::function<std::optional<std::string>(Parser&, const std::string& value)>;
+  struct Option {
+    std::string_view name;
+    bool takesValue;
+    bool repeatable;
+    Apply apply;
+  };
+
+  static const std::vector<Option>& table();
+  static Apply path(std::string HostOptions::*field);
+  const Option* find(std::string_view name) const;
+  std::optional<std::string> finish();
+
+  HostOptions options_;
+  std::set<std::string_view> seen_;
+  bool help_ = false;
+  bool window_ = false;
+  bool headless_ = false;
+  bool zoomGiven_ = false;
+  bool afterGiven_ = false;
+  std::string batteryKind_;
+  std::string sysfsRoot_;
+};
+
+std::optional<std::string> invalid(std::string_view option, const std::string& value, std::string_view expected) {
+  return std::string(option) + " " + inQuotes(value) + ": expected " + std::string(expected);
+}
+
+// A value that names a file or folder: any text but the empty one, which the caller refuses.
+Parser::Apply Parser::path(std::string HostOptions::*field) {
+  return [field](Parser& parser, const std::string& value) -> std::optional<std::string> {
+    parser.options_.*field = value;
+    return std::nullopt;
+  };
+}
+
+const std::vector<Parser::Option>& Parser::table() {
+  static const std::vector<Option> options = {
+      {"--help", false, false,
+       [](Parser& p, const std::string&) -> std::optional<std::string> {
+         p.help_ = true;
+         return std::nullopt;
+       }},
+      {"--home", true, false, path(&HostOptions::home)},
+      {"--resources", true, false, path(&HostOptions::resources)},
+      {"--language", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (v != "zh-Hans" && v != "zh-Hant" && v != "ja" && v != "en") {
+           return invalid("--language", v, "zh-Hans, zh-Hant, ja or en");
+         }
+         p.options_.language = v;
+         return std::nullopt;
+       }},
+      {"--locale", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (!isLocaleIdentifier(v)) return invalid("--locale", v, "a locale such as en_US or zh_Hans_CN");
+         p.options_.locale = v;
+         return std::nullopt;
+       }},
+      {"--time-zone", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (!TimeZone::named(v)) return invalid("--time-zone", v, "a time zone such as Asia/Shanghai");
+         p.options_.timeZone = v;
+         return std::nullopt;
+       }},
+      {"--device", true, false, path(&HostOptions::device)},
+      {"--battery", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         bool scripted = v.starts_with("scripted:") && v.size() > 9;
+         if (v != "sysfs" && v != "simulated" && v != "none" && !scripted) {
+           return invalid("--battery", v, "sysfs, simulated, scripted:FILE or none");
+         }
+         p.batteryKind_ = v;
+         return std::nullopt;
+       }},
+      {"--sysfs-root", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         p.sysfsRoot_ = v;
+         return std::nullopt;
+       }},
+      {"--clock-speed", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<double> speed = number(v);
+         if (!speed || *speed < 1) return invalid("--clock-speed", v, "a number of at least 1");
+         p.options_.clockSpeed = *speed;
+         return std::nullopt;
+       }},
+      {"--server", true, true,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::size_t equals = v.find('=');
+         if (equals == std::string::npos || !isServerName(v.substr(0, equals)) || equals + 1 == v.size()) {
+           return invalid("--server", v, "NAME=URL");
+         }
+         p.options_.servers.push_back(v);
+         return std::nullopt;
+       }},
+      {"--headless", false, false,
+       [](Parser& p, const std::string&) -> std::optional<std::string> {
+         p.headless_ = true;
+         return std::nullopt;
+       }},
+      {"--window", false, false,
+       [](Parser& p, const std::string&) -> std::optional<std::string> {
+         p.window_ = true;
+         return std::nullopt;
+       }},
+      {"--zoom", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (v != "1" && v != "2") return invalid("--zoom", v, "1 or 2");
+         p.options_.zoom = v == "1" ? 1 : 2;
+         p.zoomGiven_ = true;
+         return std::nullopt;
+       }},
+      {"--snapshot", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (!endsWithPng(v)) return invalid("--snapshot", v, "a file name ending in .png");
+         p.options_.snapshotPath = v;
+         return std::nullopt;
+       }},
+      {"--after", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<double> seconds = number(v);
+         if (!seconds || *seconds < 0) return invalid("--after", v, "a number of seconds, 0 or more");
+         p.options_.snapshotAfter = *seconds;
+         p.afterGiven_ = true;
+         return std::nullopt;
+       }},
+      {"--duration", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<double> seconds = number(v);
+         if (!seconds || *seconds <= 0) return invalid("--duration", v, "a number of seconds above 0");
+         p.options_.duration = *seconds;
+         return std::nullopt;
+       }},
+      {"--push", true, false, path(&HostOptions::pushFile)},
+      {"--push-watch", true, false, path(&HostOptions::pushWatchFile)},
+  };
+  return options;
+}
+
+const Parser::Option* Parser::find(std::string_view name) const {
+  for (const Option& option : table()) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+HostCommandLine Parser::parse(const std::vector<std::string>& arguments) {
+  HostCommandLine result;
+  auto fail = [&result](std::string error) {
+    result.outcome = HostCommandLine::Outcome::Error;
+    result.error = std::move(error);
+    return result;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (!argument.starts_with("--")) return fail("unexpected argument " + inQuotes(argument));
+    std::size_t equals = argument.find('=');
+    std::string_view name = std::string_view(argument).substr(0, equals);
+    const Option* option = find(name);
+    if (!option) return fail("unknown option " + inQuotes(name));
+    if (!option->repeatable && !seen_.insert(option->name).second) {
+      return fail(std::string(name) + " is given more than once");
+    }
+    std::string value;
+    if (!option->takesValue) {
+      if (equals != std::string::npos) return fail(std::string(name) + " takes no value");
+    } else if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    }
+    if (option->takesValue && value.empty()) return fail(std::string(name) + " needs a value");
+    if (std::optional<std::string> error = option->apply(*this, value)) return fail(std::move(*error));
+    if (help_) {
+      result.outcome = HostCommandLine::Outcome::Help;
+      return result;
+    }
+  }
+  if (std::optional<std::string> error = finish()) return fail(std::move(*error));
+  result.options = std::move(options_);
+  return result;
+}
+
+// The checks between options, once all are read.
+std::optional<std::string> Parser::finish() {
+  if (window_ && headless_) return "--headless and --window cannot be given together";
+  if (window_ && !options_.snapshotPath.empty()) return "--snapshot runs headless and cannot be given with --window";
+  if (zoomGiven_ && !window_) return "--zoom needs --window";
+  if (afterGiven_ && options_.snapshotPath.empty()) return "--after needs --snapshot";
+  if (!sysfsRoot_.empty()) {
+    if (!batteryKind_.empty() && batteryKind_ != "sysfs") return "--sysfs-root needs --battery sysfs";
+    batteryKind_ = "sysfs:" + sysfsRoot_;
+  }
+  options_.battery = batteryKind_;
+  options_.display = window_ ? HostDisplay::Window : HostDisplay::Headless;
+  return std::nullopt;
+}
+
+}  // namespace
+
+HostCommandLine parseHostCommandLine(const std::vector<std::string>& arguments) {
+  return Parser().parse(arguments);
+}
+
+std::string hostUsage() {
+  return R"(Usage: batterycare [options]
+
+  --help                print this help and exit
+  --home DIR            the application's home folder
+                        (default: $XDG_DATA_HOME/batterycare or ~/.local/share/batterycare)
+  --resources DIR       the read-only resources folder
+  --language LANG       zh-Hans, zh-Hant, ja or en
+  --locale ID           the locale of dates and numbers, such as en_US or zh_CN
+  --time-zone NAME      the time zone, such as Asia/Shanghai or Europe/Paris
+  --device MODEL        the device profile, such as iPhone5,2 (4 inch) or iPhone3,1 (3.5 inch)
+  --battery SOURCE      sysfs, simulated, scripted:FILE or none
+                        (default: sysfs when this machine has a battery, else simulated)
+  --sysfs-root DIR      read the sysfs battery from DIR, not /sys/class/power_supply
+  --clock-speed N       run the clock N times as fast as real time (N >= 1)
+  --server NAME=URL     the base URL of a server host (repeatable; the environment's
+                        BATTERYCARE_SERVER_<NAME>=URL is read too, the command line wins)
+  --headless            run without a window (the default)
+  --window              show the screen in a desktop window, when a display is there
+  --zoom 1|2            the window's zoom (default 1)
+  --snapshot FILE.png   run headless, write a picture of the screen to FILE.png and quit
+  --after SECONDS       clock seconds to run before the snapshot (default 0)
+  --duration SECONDS    clock seconds to run before quitting
+  --push FILE           launch the application with the push payload (JSON) in FILE
+  --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
+
+Window keys: B background/foreground, F fetch window, P snapshot (batterycare-N.png in the
+current folder), Q quit. While text is being typed, hold Ctrl with them.
+)";
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+// The host's command line. Parsing is strict: an unknown option, a missing or malformed value, an
+// option given twice or options that contradict each other stop the program with one line naming
+// the option, then the usage, and exit status 2. Each value option takes its value as the next
+// argument or after "=" ("--home DIR", "--home=DIR").
+//
+// The parser checks what it can see in the text; what needs the machine (a device model among the
+// profiles, a readable battery script, an existing resources folder) is checked when the host
+// applies the options, and fails the same way.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class HostDisplay { Headless, Window };
+
+struct HostOptions {
+  std::string home;       // empty: the default application home
+  std::string resources;  // empty: the default resources folder
+  std::string language;   // empty: from the user defaults or the environment
+  std::string locale;
+  std::string timeZone;
+  std::string device;     // a model identifier; empty: the device layer's default
+  // The battery source as the device layer reads it ("sysfs", "sysfs:<folder>", "simulated",
+  // "scripted:<file>", "none"); empty: the device layer chooses.
+  std::string battery;
+  double clockSpeed = 1;  // clock seconds per real second
+  std::vector<std::string> servers;  // "NAME=URL", in the order given
+  HostDisplay display = HostDisplay::Headless;
+  int zoom = 1;
+  std::string snapshotPath;  // empty: no snapshot
+  double snapshotAfter = 0;
+  std::optional<double> duration;
+  std::string pushFile;
+  std::string pushWatchFile;
+};
+
+inline constexpr int kHostUsageError = 2;
+
+struct HostCommandLine {
+  enum class Outcome { Run, Help, Error };
+
+  Outcome outcome = Outcome::Run;
+  HostOptions options;
+  std::string error;  // one line, for Error
+
+  // 0 to run or after the help, kHostUsageError for an error.
+  int exitStatus() const { return outcome == Outcome::Error ? kHostUsageError : 0; }
+};
+
+// The arguments after the program's name.
+HostCommandLine parseHostCommandLine(const std::vector<std::string>& arguments);
+
+// The options and the window's keys, as --help prints them.
+std::string hostUsage();
+
+}  // namespace platform
