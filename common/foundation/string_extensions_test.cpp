@@ -123,9 +123,9 @@ TEST(StringExtensionsTest, AppStoreLinks) {
     const char* url;
     std::uint32_t appId;
   } cases[] = {
-      {"itms-apps://itunes.apple.com/cn/app/id123456789?mt=8", 123456789},
+      {"itms-apps://store.example/cn/app/id123456789?mt=8", 123456789},
       {"ITMS-APPS://host/app/ID42", 42},
-      {"https://itunes.apple.com/app/id42", 0},
+      {"https://store.example/app/id42", 0},
       {"itms-apps://host/app/name", 0},
       {"itms-apps://h/id99999999999", 99999999999ULL & 0xFFFFFFFFu},
   };

@@ -44,9 +44,9 @@ TEST(VersionStringTest, NonTextArgumentsCompareAsOrdinaryText) {
 }
 
 TEST(VersionStringTest, SortingThroughTheComparator) {
-  std::vector<std::string> texts{"1.10", "1.9", "1.2.0", "apple", "1.2"};
+  std::vector<std::string> texts{"1.10", "1.9", "1.2.0", "banana", "1.2"};
   std::stable_sort(texts.begin(), texts.end(), NSString_VersionString::lessThan);
-  EXPECT_EQ(texts, (std::vector<std::string>{"1.2.0", "1.2", "1.9", "1.10", "apple"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"1.2.0", "1.2", "1.9", "1.10", "banana"}));
 }
 
 TEST(VersionStringTest, StrictAndLenientReaders) {
