@@ -3,13 +3,12 @@
 #include <ctime>
 #include <mutex>
 
-#include "platform/device/device.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -56,8 +55,6 @@ platform::Rect cachedRect(std::optional<platform::Rect> ScreenCache::*slot, plat
   if (!(cache.*slot)) cache.*slot = read();
   return *(cache.*slot);
 }
-
-constexpr double kStatusBarHeight = 20;
 
 }  // namespace
 
@@ -114,9 +111,11 @@ bool common::isIos7Later() { return systemVersion() >= 7; }
 bool common::isIos6() { return systemVersion() >= 6 && systemVersion() < 7; }
 bool common::isIos7() { return systemVersion() >= 7 && systemVersion() < 8; }
 
+// The preferred mode of the screen is its size in pixels.
 bool common::isIphone5orTouch5() {
-  platform::DeviceProfile profile = platform::Device::current().profile();
-  return profile.pixelWidth() == 640 && profile.pixelHeight() == 1136;
+  const platform::Screen& screen = platform::Screen::main();
+  platform::Rect bounds = screen.bounds();
+  return bounds.size.width * screen.scale() == 640 && bounds.size.height * screen.scale() == 1136;
 }
 
 bool common::isHighDevice() {
@@ -132,18 +131,11 @@ bool common::isHighDevice() {
 // --- Screen geometry ------------------------------------------------------------------------------
 
 platform::Rect common::screenRect() {
-  return cachedRect(&ScreenCache::screen, [] {
-    platform::DeviceProfile profile = platform::Device::current().profile();
-    return platform::Rect(0, 0, profile.screenWidth, profile.screenHeight);
-  });
+  return cachedRect(&ScreenCache::screen, [] { return platform::Screen::main().bounds(); });
 }
 
 platform::Rect common::frameRect() {
-  return cachedRect(&ScreenCache::frame, [] {
-    platform::DeviceProfile profile = platform::Device::current().profile();
-    double bar = platform::Application::shared().isStatusBarHidden() ? 0 : kStatusBarHeight;
-    return platform::Rect(0, bar, profile.screenWidth, profile.screenHeight - bar);
-  });
+  return cachedRect(&ScreenCache::frame, [] { return platform::Screen::main().applicationFrame(); });
 }
 
 int common::screenWidth() { return static_cast<int>(screenRect().size.width); }

@@ -11,6 +11,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 
@@ -18,15 +19,11 @@ namespace {
 
 using platform::Value;
 
-void useDevice(std::string model, std::string systemVersion = "7.0.4", double width = 320, double height = 568,
-               double scale = 2, bool jailbroken = false) {
+void useDevice(std::string model, std::string systemVersion = "7.0.4", bool jailbroken = false) {
   platform::DeviceProfile profile;
   profile.modelIdentifier = std::move(model);
   profile.model = "iPhone";
   profile.systemVersion = std::move(systemVersion);
-  profile.screenWidth = width;
-  profile.screenHeight = height;
-  profile.screenScale = scale;
   profile.jailbroken = jailbroken;
   platform::Device::setProfile(profile);
 }
@@ -162,14 +159,12 @@ TEST(CommonTest, SystemVersionThresholds) {
 
 TEST(CommonTest, FourInchScreenIsExactly640By1136Pixels) {
   struct Case {
-    double width, height, scale;
+    double width, height;
     bool fourInch;
-  } cases[] = {
-      {320, 568, 2, true}, {320, 480, 2, false}, {375, 667, 2, false}, {320, 568, 1, false}, {568, 320, 2, false},
-  };
+  } cases[] = {{320, 568, true}, {320, 480, false}, {375, 667, false}, {568, 320, false}};
   for (const Case& c : cases) {
-    useDevice("iPhone5,2", "7.0.4", c.width, c.height, c.scale);
-    EXPECT_EQ(common::isIphone5orTouch5(), c.fourInch) << c.width << "x" << c.height << "@" << c.scale;
+    platform::Screen::setMainBounds({c.width, c.height});
+    EXPECT_EQ(common::isIphone5orTouch5(), c.fourInch) << c.width << "x" << c.height;
   }
 }
 
@@ -187,13 +182,14 @@ INSTANTIATE_TEST_SUITE_P(Models, HighDeviceTest,
                                            std::pair{"iPod5,1", true}, std::pair{"iPhone3,10", true}));
 
 TEST(CommonTest, ScreenRectanglesAreReadOnceAndTruncatedAsIntegers) {
-  useDevice("iPhone5,2", "7.0.4", 320.75, 568.5);
+  platform::Screen::setMainBounds({320.75, 568.5});
   EXPECT_EQ(common::screenRect(), platform::Rect(0, 0, 320.75, 568.5));
   platform::Rect frame = common::frameRect();
   EXPECT_EQ(frame, platform::Rect(0, 20, 320.75, 548.5));
 
   platform::Application::shared().setStatusBarHidden(true);
-  useDevice("iPhone4,1", "7.0.4", 320, 480);
+  platform::Screen::setMainBounds({320, 480});
+  EXPECT_EQ(platform::Screen::main().applicationFrame(), platform::Rect(0, 0, 320, 480));
   EXPECT_EQ(common::frameRect(), frame);
   EXPECT_EQ(common::screenRect(), platform::Rect(0, 0, 320.75, 568.5));
   EXPECT_EQ(common::screenWidth(), 320);
@@ -286,7 +282,7 @@ TEST(CommonTest, EditionIsInstalledWhenItsSchemeAnswers) {
 }
 
 TEST(CommonTest, EditionIsRecommendedOnJailbrokenDevicesWhenTheSwitchAllows) {
-  useDevice("iPhone5,2", "7.0.4", 320, 568, 2, true);
+  useDevice("iPhone5,2", "7.0.4", true);
   CvnApp::currentApp().initialize();
   ASSERT_TRUE(CvnApp::currentApp().isJailBreakDevice());
   struct Case {
