@@ -17,8 +17,10 @@
 #include "platform/graphics/geometry.h"
 
 namespace platform {
+class Label;
 class StoreProductPageDelegate;
-}
+struct Color;
+}  // namespace platform
 
 class common {
  public:
@@ -67,7 +69,7 @@ class common {
   static int frameWidth();
   static int frameHeight();
 
-  // --- Store page and network ---------------------------------------------------------------------
+  // --- Store page, labels and network ------------------------------------------------------------
 
   static void ShowAppStoreViewWithAppId(std::uint64_t appId);
   // The application's own id opens its page in the store application; any other id shows the
@@ -75,6 +77,8 @@ class common {
   static void ShowAppStoreViewWithAppId(std::uint64_t appId, bool autoHideAndShowTabBar);
   static void ShowAppStoreViewWithAppId(std::uint64_t appId, platform::StoreProductPageDelegate* delegate,
                                         bool autoHideAndShowTabBar);
+  // Does nothing: the screens that call it keep their labels' own shadow and colour.
+  static void setWordShadowAndColor(platform::Label*, platform::Size, const platform::Color&) {}
   // The dotted IPv4 address of the Wi-Fi interface ("en0"), else "error".
   static std::string ipAddress();
 

@@ -260,7 +260,8 @@ TEST(CommonTest, IpAddressIsTheWifiInterfacesOrError) {
     std::vector<NetworkInterface> table;
     const char* expected;
   } cases[] = {
-      {{{"lo", true, InterfaceKind::Loopback, "127.0.0.1", {}}, {"wlan0", true, InterfaceKind::Wireless, "192.168.1.9", {}}},
+      {{{"lo", true, InterfaceKind::Loopback, "127.0.0.1", {}},
+        {"wlan0", true, InterfaceKind::Wireless, "192.168.1.9", {}}},
        "192.168.1.9"},
       {{{"wlan0", false, InterfaceKind::Wireless, "192.168.1.9", {}}}, "error"},
       {{{"wwan0", true, InterfaceKind::Cellular, "10.1.1.1", {}}}, "error"},
