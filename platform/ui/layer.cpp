@@ -112,6 +112,22 @@ void Layer::setShadowOpacity(double opacity) {
 }
 void Layer::setMasksToBounds(bool masks) { masksToBounds_ = masks; }
 void Layer::setContents(std::shared_ptr<const Image> image) { contents_ = std::move(image); }
+std::shared_ptr<const Image> Layer::contentsAtPixelSize(int pixelWidth, int pixelHeight) const {
+  constexpr int kLargest = 4096;
+  if (!contents_ || contents_->isResizable()) return contents_;
+  if (contents_->pixelWidth() == pixelWidth && contents_->pixelHeight() == pixelHeight) return contents_;
+  if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kLargest || pixelHeight > kLargest) return contents_;
+  ScaledContents& cache = scaledContents_;
+  bool fits = cache.source == contents_ && cache.scaled && cache.scaled->pixelWidth() == pixelWidth &&
+              cache.scaled->pixelHeight() == pixelHeight;
+  if (!fits) {
+    std::shared_ptr<const Image> scaled = contents_->scaledTo(Size{double(pixelWidth), double(pixelHeight)}, 1);
+    if (!scaled) return contents_;
+    cache = {contents_, std::move(scaled)};
+  }
+  return cache.scaled;
+}
+
 void Layer::setContentsGravity(ContentsGravity gravity) { contentsGravity_ = gravity; }
 
 void Layer::setContentsScale(double scale) {

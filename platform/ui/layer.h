@@ -149,6 +149,9 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // --- Contents (not animatable) ---------------------------------------------------------------
   const std::shared_ptr<const Image>& contents() const { return contents_; }
   void setContents(std::shared_ptr<const Image> image);
+  // For the renderer: the contents resampled to that many pixels, kept for the next render at the
+  // same size (scaling a picture on every render costs more than drawing it pixel for pixel).
+  std::shared_ptr<const Image> contentsAtPixelSize(int pixelWidth, int pixelHeight) const;
   ContentsGravity contentsGravity() const { return contentsGravity_; }
   void setContentsGravity(ContentsGravity gravity);
   // Pixels a point of drawn content has: 1 for standalone layers, the screen's for views.
@@ -269,6 +272,11 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double shadowOpacity_ = 0;
   bool masksToBounds_ = false;
   std::shared_ptr<const Image> contents_;
+  struct ScaledContents {
+    std::shared_ptr<const Image> source;
+    std::shared_ptr<const Image> scaled;
+  };
+  mutable ScaledContents scaledContents_;
   ContentsGravity contentsGravity_ = ContentsGravity::Resize;
   double contentsScale_ = 1;
   std::shared_ptr<Layer> mask_;

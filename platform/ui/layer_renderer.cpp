@@ -157,14 +157,27 @@ class Renderer {
       boundsPath(box, p.cornerRadius);
       ctx_.clip();
     }
-    if (const std::shared_ptr<const Image>& image = layer.contents()) {
-      ctx_.drawImage(*image, gravityRect(layer.contentsGravity(), image->size(), box));
-    }
+    if (const std::shared_ptr<const Image>& image = layer.contents()) drawContents(layer, *image, box);
     layer.drawDirectly(ctx_);
     std::vector<std::shared_ptr<Layer>> sublayers = layer.sublayers();
     for (const std::shared_ptr<Layer>& sublayer : sublayers) this->layer(*sublayer, alpha);
     if (layer.masksToBounds()) ctx_.restoreState();
     drawBorder(p, box);
+  }
+
+  // Unscaled pictures draw pixel for pixel; a picture drawn larger or smaller on a still,
+  // upright layer is resampled once and kept.
+  void drawContents(const Layer& layer, const Image& image, const Rect& box) {
+    Rect place = gravityRect(layer.contentsGravity(), image.size(), box);
+    AffineTransform t = ctx_.currentTransform();
+    if (layer.hasAnimations() || t.b != 0 || t.c != 0) {
+      ctx_.drawImage(image, place);
+      return;
+    }
+    long w = std::lround(std::abs(t.a) * place.width() * ctx_.scale());
+    long h = std::lround(std::abs(t.d) * place.height() * ctx_.scale());
+    std::shared_ptr<const Image> shown = layer.contentsAtPixelSize(static_cast<int>(w), static_cast<int>(h));
+    ctx_.drawImage(*shown, place);
   }
 
   void drawBorder(const LayerPresentation& p, const Rect& box) {

@@ -1,0 +1,127 @@
+// A full screen is redrawn whenever a screenshot is taken or the desktop host refreshes, and every
+// tap is hit-tested down the tree, so both must stay cheap for screens of a few hundred views.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/text.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using namespace platform;
+
+// Stands in for a label: text drawn in drawRect.
+class TextView : public View {
+ public:
+  TextView(const Rect& frame, std::string text) : View(frame), text_(std::move(text)) {
+    setBackgroundColor(Color::clearColor());
+  }
+  void drawRect(GraphicsContext& context, const Rect& rect) override {
+    context.setFillColor(Color::whiteColor());
+    context.drawText(text_, rect, Font::systemFont(11), {TextAlignment::Left, LineBreakMode::TruncateTail, 1});
+  }
+
+ private:
+  std::string text_;
+};
+
+// An application tile: rounded background, icon, name and badge, placed by layoutSubviews.
+class Tile : public View {
+ public:
+  Tile(const Rect& frame, const std::shared_ptr<Image>& icon, int index) : View(frame) {
+    setBackgroundColor(Color::fromRGB255(47, 50, 57));
+    layer().setCornerRadius(8);
+    icon_->layer().setContents(icon);
+    icon_->layer().setCornerRadius(10);
+    icon_->setClipsToBounds(true);
+    badge_->setBackgroundColor(Color::redColor());
+    badge_->layer().setBorderWidth(1);
+    badge_->layer().setBorderColor(Color::whiteColor());
+    badge_->layer().setCornerRadius(6);
+    name_ = std::make_shared<TextView>(Rect{}, index % 2 ? "Battery " + std::to_string(index) : "充电 " + std::to_string(index));
+    addSubview(icon_);
+    addSubview(name_);
+    addSubview(badge_);
+    addSubview(std::make_shared<View>(Rect{}));
+  }
+  void layoutSubviews() override {
+    Rect b = bounds();
+    icon_->setFrame({4, 6, 28, 28});
+    name_->setFrame({34, 12, b.width() - 36, 16});
+    badge_->setFrame({b.width() - 14, 2, 12, 12});
+  }
+
+ private:
+  std::shared_ptr<View> icon_ = std::make_shared<View>();
+  std::shared_ptr<View> name_;
+  std::shared_ptr<View> badge_ = std::make_shared<View>();
+};
+
+std::shared_ptr<Image> makeIcon() {
+  GraphicsContext context({44, 44}, 2);
+  context.setFillColor(Color::fromRGB255(123, 193, 60));
+  context.fillEllipse({4, 4, 36, 36});
+  context.setFillColor(Color::whiteColor());
+  context.fillRect({18, 10, 8, 24});
+  return context.makeImage();
+}
+
+// 1 window, 1 header with a title, and 40 tiles of 5 views: about 200 views.
+std::shared_ptr<Window> makeScreen() {
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->setBackgroundColor(Color::fromRGB255(36, 37, 43));
+  auto header = std::make_shared<View>(Rect(0, 0, 320, 44));
+  header->setBackgroundColor(Color::fromRGB255(20, 20, 24));
+  header->addSubview(std::make_shared<TextView>(Rect(110, 14, 200, 16), "Applications 应用推荐"));
+  window->addSubview(header);
+  std::shared_ptr<Image> icon = makeIcon();
+  for (int i = 0; i < 40; ++i) {
+    double x = 4 + (i % 4) * 79;
+    double y = 50 + (i / 4) * 42.5;
+    window->addSubview(std::make_shared<Tile>(Rect(x, y, 75, 40), icon, i));
+  }
+  window->makeKeyAndVisible();
+  return window;
+}
+
+int countViews(const View& view) {
+  int count = 1;
+  for (const auto& subview : view.subviews()) count += countViews(*subview);
+  return count;
+}
+
+void BM_LayOutAndRenderScreen(benchmark::State& state) {
+  std::shared_ptr<Window> window = makeScreen();
+  renderView(*window);  // drawn content is cached from here on
+  for (auto _ : state) {
+    for (const auto& tile : window->subviews()) tile->setNeedsLayout();
+    window->layoutIfNeeded();
+    benchmark::DoNotOptimize(renderView(*window));
+  }
+  state.counters["views"] = countViews(*window);
+}
+BENCHMARK(BM_LayOutAndRenderScreen)->Unit(benchmark::kMillisecond);
+
+void BM_RenderNewScreenDrawingAllText(benchmark::State& state) {
+  for (auto _ : state) {
+    std::shared_ptr<Window> window = makeScreen();
+    benchmark::DoNotOptimize(renderView(*window));
+  }
+}
+BENCHMARK(BM_RenderNewScreenDrawingAllText)->Unit(benchmark::kMillisecond);
+
+void BM_HitTestTap(benchmark::State& state) {
+  std::shared_ptr<Window> window = makeScreen();
+  window->layoutIfNeeded();
+  for (auto _ : state) benchmark::DoNotOptimize(window->hitTest({300, 470}, nullptr));
+}
+BENCHMARK(BM_HitTestTap);
+
+}  // namespace
+
+BENCHMARK_MAIN();
