@@ -238,7 +238,8 @@ HostCommandLine Parser::parse(const std::vector<std::string>& arguments) {
       if (equals != std::string::npos) return fail(std::string(name) + " takes no value");
     } else if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
-    } else if (i + 1 < arguments.size()) {
+    } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
+      // "--home --headless" lacks the folder rather than naming one "--headless".
       value = arguments[++i];
     }
     if (option->takesValue && value.empty()) return fail(std::string(name) + " needs a value");

@@ -2,7 +2,8 @@
 // The host's command line. Parsing is strict: an unknown option, a missing or malformed value, an
 // option given twice or options that contradict each other stop the program with one line naming
 // the option, then the usage, and exit status 2. Each value option takes its value as the next
-// argument or after "=" ("--home DIR", "--home=DIR").
+// argument or after "=" ("--home DIR", "--home=DIR"); a value that starts with "--" can only be
+// given the second way.
 //
 // The parser checks what it can see in the text; what needs the machine (a device model among the
 // profiles, a readable battery script, an existing resources folder) is checked when the host
