@@ -16,7 +16,7 @@
 // Delegates and the start and stop closures are called on the main loop: start when the begin
 // time arrives, stop when the active time is over (finished) or when the animation is removed or
 // replaced before that (not finished). The delegate is held weakly; the closures are held until
-// the animation is dropped.
+// the animation is dropped. A layer that goes away drops its animations without calling back.
 
 #include <functional>
 #include <limits>

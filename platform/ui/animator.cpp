@@ -98,6 +98,7 @@ void Animator::reschedule(double now) {
     timer_ = nullptr;
     return;
   }
+  if (!timer_) timer_ = Timer::schedule(kFrameInterval, true, [this](Timer&) { tick(); });
   timer_->setFireDate(std::max(next, now));
 }
 

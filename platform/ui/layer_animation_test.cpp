@@ -10,7 +10,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/gradient_layer.h"
 #include "platform/ui/layer.h"
+#include "platform/ui/shape_layer.h"
 #include "platform/ui/transaction.h"
 #include "platform/ui/window.h"
 
@@ -173,7 +175,7 @@ TEST_F(LayerAnimation, PartsOfATransformAnimateWithoutDisturbingTheRest) {
   turn->byValue = 6 * kPi;
   turn->duration = 15;
   turn->timingFunction = TimingFunction::linear();
-  layer->addAnimation(*turn, "cycleImage");
+  layer->addAnimation(*turn, "turn");
   advance(1.25);  // half a turn
   EXPECT_NEAR(std::abs(shown(*layer, "transform.rotation")), kPi / 2, 1e-9);
   EXPECT_NEAR(shown(*layer, "transform.scale"), 2, 1e-9);
@@ -259,6 +261,32 @@ TEST_F(LayerAnimation, APathMovesThePositionAlongItsSegments) {
     EXPECT_NEAR(p.y, c.halfway.y, 1e-9);
     advance(1);
   }
+}
+
+TEST_F(LayerAnimation, PropertiesOfLayerKindsAnimateAndSetByKeyPath) {
+  auto shape = ShapeLayer::make();
+  auto gradient = GradientLayer::make();
+  auto grow = BasicAnimation::make("strokeEnd");
+  grow->fromValue = 0.0;
+  grow->duration = 1;
+  shape->addAnimation(*grow, "grow");
+  auto tilt = BasicAnimation::make("endPoint.x");
+  tilt->toValue = 1.0;
+  tilt->duration = 1;
+  gradient->addAnimation(*tilt, "tilt");
+  advance(0.5);
+  EXPECT_DOUBLE_EQ(shown(*shape, "strokeEnd"), 0.5);
+  EXPECT_EQ(std::get<Point>(*gradient->presentationValue("endPoint")), (Point{0.75, 1}));
+
+  EXPECT_TRUE(shape->setModelValue("strokeEnd", 0.3));
+  EXPECT_EQ(shape->strokeEnd(), 0.3);
+  EXPECT_TRUE(shape->setModelValue("bounds.size.width", 50.0));
+  EXPECT_EQ(shape->bounds(), Rect(0, 0, 50, 0));
+  EXPECT_TRUE(gradient->setModelValue("startPoint", Point{0, 0.5}));
+  EXPECT_EQ(gradient->startPoint(), (Point{0, 0.5}));
+  EXPECT_FALSE(shape->setModelValue("strokeEnd", Point{1, 1}));
+  EXPECT_FALSE(shape->setModelValue("bounds.middle", 1.0));
+  EXPECT_FALSE(gradient->setModelValue("strokeEnd", 1.0));
 }
 
 TEST_F(LayerAnimation, AnUnknownKeyPathIsDroppedAndSaidOnce) {

@@ -6,7 +6,7 @@
 //   View::animate(0.3, 0, {.curve = AnimationCurve::EaseOut}, [&] { panel->setAlpha(0); },
 //                 [&](bool finished) { panel->removeFromSuperview(); });
 //
-//   View::beginAnimations("showNightAnimation");
+//   View::beginAnimations("slideIn");
 //   View::setAnimationDuration(1.5);
 //   View::setAnimationDelegate(self);  // animationDidStart / animationDidStop(name, finished, context)
 //   night->setFrame(...);

@@ -126,7 +126,7 @@ class PhaseDelegate : public ViewAnimationDelegate {
   void animationDidStop(const std::string& name, bool finished, const Value& context) override {
     log_.push_back("stop " + name + (finished ? " finished " : " unfinished ") + context.stringValue() + " at " +
                    std::to_string(clock_()));
-    if (name == "showMainLight" && next) next();
+    if (name == "grow" && next) next();
   }
   std::function<void()> next;
 
@@ -136,32 +136,32 @@ class PhaseDelegate : public ViewAnimationDelegate {
 };
 
 TEST_F(ViewAnimation, NamedAnimationsTellTheirDelegateAndCanChainFromItsStop) {
-  auto light = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto panel = std::make_shared<View>(Rect(0, 0, 100, 100));
   auto delegate = std::make_shared<PhaseDelegate>(log_, [this] { return elapsed(); });
   delegate->next = [&] {
-    View::beginAnimations("hiddenMainMiddleDark", Value("dark"));
+    View::beginAnimations("dim", Value("second"));
     View::setAnimationDelegate(delegate);
     View::setAnimationCurve(AnimationCurve::EaseIn);
-    light->setAlpha(0.8);
+    panel->setAlpha(0.8);
     View::setAnimationDuration(1.1);  // settings apply to the whole block, whenever set
     View::commitAnimations();
   };
 
-  View::beginAnimations("showMainLight", Value("light"));
+  View::beginAnimations("grow", Value("first"));
   View::setAnimationDelegate(delegate);
   View::setAnimationDuration(1.0);
   View::setAnimationCurve(AnimationCurve::EaseOut);
-  light->setFrame({0, 0, 250, 170});
-  light->setAlpha(1);
+  panel->setFrame({0, 0, 250, 170});
+  panel->setAlpha(1);
   View::commitAnimations();
   EXPECT_TRUE(log_.empty());
 
   advance(3);
   EXPECT_EQ(log_, (std::vector<std::string>{
-                      "start showMainLight light at 0.000000",
-                      "stop showMainLight finished light at 1.000000",
-                      "start hiddenMainMiddleDark dark at 1.000000",
-                      "stop hiddenMainMiddleDark finished dark at 2.100000",
+                      "start grow first at 0.000000",
+                      "stop grow finished first at 1.000000",
+                      "start dim second at 1.000000",
+                      "stop dim finished second at 2.100000",
                   }));
 }
 

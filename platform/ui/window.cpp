@@ -75,6 +75,7 @@ void Window::setRootView(std::shared_ptr<View> view) {
   if (!view) return;
   Rect application = Screen::main().applicationFrame();
   view->setFrame(Rect(convertPointFromScreen(application.origin), application.size));
+  view->setAutoresizingMask(Autoresizing::kFlexibleWidth | Autoresizing::kFlexibleHeight);
   addSubview(std::move(view));
 }
 

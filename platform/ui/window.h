@@ -45,7 +45,8 @@ class Window : public View {
   double windowLevel() const { return windowLevel_; }
   void setWindowLevel(double level) { windowLevel_ = level; }
 
-  // Replaces the root view (the old one leaves the window) and sizes it to the application frame.
+  // Replaces the root view (the old one leaves the window) and sizes it to the application frame,
+  // growing and shrinking with the window.
   virtual void setRootView(std::shared_ptr<View> view);
   std::shared_ptr<View> rootView() const { return rootView_.lock(); }
   // Keeps the controller and shows its view.
