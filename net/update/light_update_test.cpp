@@ -1,0 +1,250 @@
+#include "net/update/light_update.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "common/foundation/base64.h"
+#include "net/net_test_support.h"
+#include "net/request/net_request_test_support.h"
+#include "platform/codec/zip_writer.h"
+#include "platform/foundation/sandbox.h"
+
+namespace {
+
+using platform::Value;
+using platform::testing::Reply;
+
+std::string base64(std::string_view text) {
+  return NSData_Base64Support::encodeToBase64(platform::Data(text.begin(), text.end())).value_or("");
+}
+
+std::string propertyList(const Value& root) { return *platform::serializePropertyList(root, platform::PropertyListFormat::XML); }
+
+std::string zipBytes(const std::vector<platform::codec::ZipEntry>& entries) {
+  const std::string path = platform::Sandbox::current().home() + "/fixture.zip";
+  EXPECT_TRUE(platform::codec::writeZip(path, entries));
+  return platform::files::readText(path).value_or("");
+}
+
+Value branch(std::string path, std::string url, std::string_view filter) {
+  return Value::dictionary({{"path", path}, {"url", url}, {"filter", base64(filter)}});
+}
+
+Value manifest(std::string version, platform::Array branches) {
+  return Value::dictionary({{"protocolversion", 2}, {"version", version}, {"branchs", Value(branches)}});
+}
+
+// What the light update told its delegate, as short lines.
+class RecordingDelegate : public LightUpdateDelegate {
+ public:
+  std::vector<std::string> lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  void luWillCheckUrl(const std::string&, const std::string& name) override { add("check " + name); }
+  void luDidCheckUrl(const std::string&, const std::string&) override {}
+  void luWillCheckBranch(const Value&) override {}
+  void luDidCheckBranch(const Value& branch, bool update) override {
+    add("branch " + branch["path"].text() + (update ? " yes" : " no"));
+  }
+  void luWillUpdatePackage(const std::string&, const Value&) override {}
+  void luDidUpdatePackage(const std::string& path, const Value&, bool update) override {
+    add("package " + path + (update ? " yes" : " no"));
+  }
+
+ private:
+  void add(std::string line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(std::move(line));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+class LightUpdateTest : public nettest::ServerTest {
+ protected:
+  void SetUp() override {
+    packages = platform::Sandbox::current().libraryPath() + "/cvnpackages";
+    server.route("/pkg/live.zip", Reply{.body = zipBytes({{"pkgversion", propertyList(Value::dictionary(
+                                                                           {{"version", "1.2.0.0"}}))},
+                                                          {"msg.plist", "<plist>hello</plist>"}})});
+    server.route("/pkg/evil.zip", Reply{.body = zipBytes({{"msg.plist", "replaced"}, {"../../outside.txt", "x"}})});
+    server.route("/pkg/missing.zip", Reply{.status = 404, .body = "<html>no such package</html>"});
+  }
+
+  // A light update configured as the runtime context does, with a recording delegate.
+  LightUpdate& configured(std::int32_t interval = 1800) {
+    LightUpdate& update = LightUpdate::sharedInstance();
+    update.addVariableKey("$(packages)", packages);
+    update.addUrl(server.url("/m.plist"), "main", interval);
+    update.setDelegate(delegate);
+    return update;
+  }
+
+  void serveManifest(const Value& root) { server.route("/m.plist", Reply{.body = propertyList(root)}); }
+
+  // Passes are 300 s apart at least.
+  void nextPass(LightUpdate& update, double seconds = 301) {
+    platform::testing::clock().advance(seconds);
+    update.doCheckUpdate();
+  }
+
+  // Joins the worker's pass: it tells the main loop nothing when it ends.
+  static bool passEnded() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (LightUpdate::sharedInstance().isChecking()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  std::string contents(const std::string& path) { return platform::files::readText(path).value_or("<none>"); }
+
+  std::string packages;
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(LightUpdateTest, LaunchInstallsAPackageAndTellsTheRuntimeContext) {
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"),
+                                            "cvnapp.appChannel == 0 AND @@{$(packages)/livemessage}@@.version == "
+                                            "'0.0.0.0'")}));
+  LightUpdate::linkToRuntimeContext();
+  platform::ServerHosts::shared().set("config", server.url(""));
+  CvnApp& app = nettest::startApp(
+      {{"lightupdate", Value::array({Value::dictionary({{"name", "livemessage"},
+                                                         {"url", "$(server:config)/m.plist"},
+                                                         {"mininterval", 1800}})})}});
+  std::vector<std::string> notices;
+  app.notificationCenter().addObserver(this, "cvnapp.packagedidupdate", nullptr, [&](const platform::Notification& n) {
+    notices.push_back(platform::valueFor(n.userInfo, "path").text());
+  });
+  app.preFinishLaunching();
+  ASSERT_TRUE(waitFor([&] { return !notices.empty(); }));
+  // The pass writes its context file on the worker after the notice was sent.
+  ASSERT_TRUE(passEnded());
+
+  EXPECT_EQ(notices, std::vector<std::string>{packages + "/livemessage"});
+  EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(LightUpdate::getLocalVersion(packages + "/livemessage"), "1.2.0.0");
+  const Value context = platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/lightupdate.context");
+  EXPECT_EQ(context["livemessage"]["lastVersion"], Value("1.0.0.1"));
+  app.notificationCenter().removeObserver(this);
+}
+
+TEST_F(LightUpdateTest, UnsafeOrMissingPackageLeavesTheInstalledFolderAsItWas) {
+  LightUpdate& update = configured(1);
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  update.doCheckUpdate();
+  ASSERT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  ASSERT_TRUE(platform::files::writeFile(packages + "/livemessage/already.show", "seen"));
+
+  serveManifest(manifest("1.0.0.2", {branch("$(packages)/livemessage", server.url("/pkg/evil.zip"), "TRUEPREDICATE"),
+                                     branch("$(packages)/livemessage", server.url("/pkg/missing.zip"),
+                                            "TRUEPREDICATE")}));
+  nextPass(update);
+  EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(contents(packages + "/livemessage/already.show"), "seen");
+  EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().home() + "/outside.txt"));
+  EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().libraryPath() + "/outside.txt"));
+  EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
+  EXPECT_EQ(delegate->lines(),
+            (std::vector<std::string>{"check main", "package " + packages + "/livemessage yes",
+                                      "branch $(packages)/livemessage yes", "check main",
+                                      "package " + packages + "/livemessage no", "branch $(packages)/livemessage no",
+                                      "branch $(packages)/livemessage no"}));
+}
+
+TEST_F(LightUpdateTest, FiltersDecideWhichBranchesInstall) {
+  ASSERT_TRUE(platform::files::createDirectories(packages + "/old"));
+  ASSERT_TRUE(platform::files::createDirectories(packages + "/new"));
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "1.9"}}), packages + "/old/pkgversion"));
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "2.0.0.0"}}), packages + "/new/pkgversion"));
+  struct Case {
+    std::string filter;
+    bool installs;
+  };
+  const Case cases[] = {
+      // Installed versions compare part by part: 1.9 is older than 1.10.
+      {"@@{$(packages)/old}@@.version < '1.10'", true},
+      {"@@{$(packages)/old}@@.version < '1.10' AND @@{$(packages)/new}@@.version >= '2.0'", true},
+      {"@@{$(packages)/old}@@.version < '1.10' AND @@{$(packages)/new}@@.version < '2.0'", false},
+      {"@@{$(PACKAGES)/absent}@@.version == '0.0.0.0'", true},
+      // The fact "app.channel" stays "0" whatever the build.
+      {"app.channel == '0'", true},
+      {"app.version == '4.2.1.0' AND app.appid == '77'", true},
+      {"device.model == 'iPhone5,2'", true},
+      {"env.language == 'ja'", false},
+      {"this is no predicate ==", false},
+      {"", false},
+  };
+  LightUpdate& update = configured();
+  update.setAppVersion("4.2.1.0");
+  update.setAppId("77");
+  platform::Array branches;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    branches.push_back(branch("$(packages)/b" + std::to_string(i), server.url("/pkg/live.zip"), cases[i].filter));
+  }
+  branches.push_back(Value::dictionary({{"path", "$(packages)/nofilter"}, {"url", server.url("/pkg/live.zip")}}));
+  serveManifest(manifest("1.0.0.1", branches));
+  update.doCheckUpdate();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].filter);
+    EXPECT_EQ(platform::files::exists(packages + "/b" + std::to_string(i)), cases[i].installs);
+  }
+  EXPECT_FALSE(platform::files::exists(packages + "/nofilter"));
+}
+
+TEST_F(LightUpdateTest, ManifestVersionAndIntervalGateTheWork) {
+  LightUpdate& update = configured(86400);
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/a", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  update.doCheckUpdate();
+  EXPECT_EQ(server.hits("/m.plist"), 1);
+
+  // Passes every 300 s do not fetch a manifest whose interval has not passed.
+  for (int pass = 0; pass < 10; ++pass) nextPass(update);
+  EXPECT_EQ(server.hits("/m.plist"), 1);
+  // A pass within 300 s of the last one does nothing at all.
+  platform::testing::clock().advance(86400);
+  update.doCheckUpdate();
+  nextPass(update, 100);
+  EXPECT_EQ(server.hits("/m.plist"), 2);
+
+  // The same version installs nothing; a newer one runs every branch again.
+  EXPECT_EQ(server.hits("/pkg/live.zip"), 1);
+  serveManifest(manifest("1.0.0.2", {branch("$(packages)/a", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  nextPass(update, 86401);
+  EXPECT_EQ(server.hits("/pkg/live.zip"), 2);
+}
+
+TEST_F(LightUpdateTest, UnusableManifestsChangeOnlyTheCheckTime) {
+  LightUpdate& update = configured(1);
+  const Reply replies[] = {
+      Reply{.status = 500, .body = propertyList(manifest("9.0", {}))},
+      Reply{.body = "not a property list"},
+      Reply{.body = propertyList(Value::dictionary({{"protocolversion", 3}, {"version", "9.0"}, {"branchs", Value::array({})}}))},
+      Reply{.body = propertyList(manifest("0.0.0.0", {}))},
+  };
+  for (const Reply& reply : replies) {
+    server.route("/m.plist", reply);
+    nextPass(update);
+    const Value entry =
+        platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/lightupdate.context")["main"];
+    EXPECT_EQ(entry["lastVersion"], Value("0.0.0.0"));
+    EXPECT_DOUBLE_EQ(entry["lastCheckTime"].date().since1970(), std::floor(platform::nowSince1970()));
+  }
+  EXPECT_EQ(server.hits("/m.plist"), 4);
+}
+
+TEST_F(LightUpdateTest, VariablesAreReplacedWithoutRegardToCase) {
+  LightUpdate& update = LightUpdate::sharedInstance();
+  update.addVariableKey("$(caches)", "/c");
+  EXPECT_EQ(update.parseStringWithVariable("$(CACHES)/a:$(caches)/b"), "/c/a:/c/b");
+  EXPECT_EQ(update.parseStringWithVariable("$(documents)"), platform::Sandbox::current().documentsPath());
+  EXPECT_EQ(LightUpdate::base64Decode(base64(std::string("ab\0cd", 5))), "ab");
+  EXPECT_EQ(LightUpdate::base64Decode("*not base64*"), "");
+}
+
+}  // namespace
