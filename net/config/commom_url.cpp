@@ -80,9 +80,9 @@ std::string CommomURL::paged(std::string_view kind, std::string_view pathFormat,
 
 std::string CommomURL::appendOlderRequestArgs(std::string_view url) {
   CvnApp& app = CvnApp::currentApp();
-  return std::string(url) + "?ver=" + queryValue(app.appInternalVersion()) + "&lang=" +
-         queryValue(app.currentLanguage()) + "&product=" + kProductWord + "&token=" +
-         queryValue(common::deviceToken("")) + "&jb=" + (app.isJailBreakDevice() ? "1" : "0");
+  return std::string(url) + "?ver=" + queryValue(app.appInternalVersion()) +
+         "&lang=" + queryValue(app.currentLanguage()) + "&product=" + kProductWord +
+         "&token=" + queryValue(common::deviceToken("")) + "&jb=" + (app.isJailBreakDevice() ? "1" : "0");
 }
 
 // --- Configuration host ----------------------------------------------------------------------------
@@ -110,10 +110,10 @@ std::string CommomURL::get_StrAd_Url() {
   return domestic(kConfig, "/corvane/ad.php?id=0&lang=%@&locale=%@&timestamp=%lu&@&d=%@&m=%@&dv=%@&idfa=%@");
 }
 std::string CommomURL::get_AppMarketTag_Url() { return byChinese(kConfig, "/corvane/market.php?k=tag-vantrel"); }
-std::string CommomURL::get_AppMarketTagNesk_Url() {
-  return byChinese(kConfig, "/corvane/market.php?k=tag-necessary");
+std::string CommomURL::get_AppMarketTagNesk_Url() { return byChinese(kConfig, "/corvane/market.php?k=tag-necessary"); }
+std::string CommomURL::get_FunctionState_MarketApp_Url() {
+  return domestic(kConfig, "/corvane/OptimizeLinkConfig.php");
 }
-std::string CommomURL::get_FunctionState_MarketApp_Url() { return domestic(kConfig, "/corvane/OptimizeLinkConfig.php"); }
 std::string CommomURL::get_AppModuleItem_WeiChatShowRequst_Url() {
   return domestic(kConfig, "/corvane/options/t/wxservice.php");
 }
@@ -217,7 +217,9 @@ std::string CommomURL::get_PostChargingInfoToSever_URL() {
                   "&devicemodel=%@&deviceversion=%@");
 }
 std::string CommomURL::get_URL_UPLOAD_LOGS() { return domestic(kLog, "/"); }
-std::string CommomURL::get_New_Wallpaper_Url(std::int32_t page) { return paged(kWallpaper, "/mh/wp-t6-p%d.json", page); }
+std::string CommomURL::get_New_Wallpaper_Url(std::int32_t page) {
+  return paged(kWallpaper, "/mh/wp-t6-p%d.json", page);
+}
 std::string CommomURL::get_Hot_Wallpaper_Url(std::int32_t page) { return paged(kWallpaper, "/mh/hot-p%d.json", page); }
 std::string CommomURL::get_Random_Wallpaper_Url(std::int32_t page) {
   return paged(kWallpaper, "/mh/rand-p%d.json", page);

@@ -16,7 +16,9 @@ using platform::testing::Reply;
 
 std::string documents(const std::string& name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 
-void writeSet(const std::string& name, const Value& set) { ASSERT_TRUE(platform::writePropertyList(set, documents(name))); }
+void writeSet(const std::string& name, const Value& set) {
+  ASSERT_TRUE(platform::writePropertyList(set, documents(name)));
+}
 
 class SwitchConfigTest : public nettest::ServerTest {
  protected:
@@ -63,14 +65,18 @@ TEST_F(SwitchConfigTest, OlderRemoteFileMovesInOnlyWhenNoCurrentFileExists) {
   struct Case {
     std::string name;
     std::vector<std::string> present;
-    std::string expectedMarket;       // which file's set is read: its "i.s.a" names it
+    std::string expectedMarket;  // which file's set is read: its "i.s.a" names it
     std::vector<std::string> remaining;
   };
   const Case cases[] = {
       {"only 4.1", {"remote_4.1.11725.343.cfg"}, "4.1", {"remote_cfg.cfg"}},
-      {"4.1 and 4.2", {"remote_4.1.11725.343.cfg", "remote_4.2.12151.346.cfg"}, "4.2",
+      {"4.1 and 4.2",
+       {"remote_4.1.11725.343.cfg", "remote_4.2.12151.346.cfg"},
+       "4.2",
        {"remote_4.1.11725.343.cfg", "remote_cfg.cfg"}},
-      {"current and 4.2", {"remote_cfg.cfg", "remote_4.2.12151.346.cfg"}, "current",
+      {"current and 4.2",
+       {"remote_cfg.cfg", "remote_4.2.12151.346.cfg"},
+       "current",
        {"remote_4.2.12151.346.cfg", "remote_cfg.cfg"}},
   };
   for (const Case& c : cases) {

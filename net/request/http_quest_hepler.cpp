@@ -37,8 +37,7 @@ std::string firstPropertyList(const std::string& folder) {
 
 // --- TargetDelegateHelper ---------------------------------------------------------------------------
 
-TargetDelegateHelper::TargetDelegateHelper(std::shared_ptr<void> target, SuccessSelector success,
-                                           FailedSelector failed)
+TargetDelegateHelper::TargetDelegateHelper(std::shared_ptr<void> target, SuccessSelector success, FailedSelector failed)
     : target_(std::move(target)), successSelector_(std::move(success)), failedSelector_(std::move(failed)) {}
 
 void TargetDelegateHelper::TargetDelegateOperationSuccessWithData(platform::HttpRequest& data) {
@@ -82,8 +81,9 @@ std::optional<platform::Data> HttpQuestHepler::SynHttpGetQuest3(const std::strin
   if (statusCode) *statusCode = response.status;
   if (response.failed() || !isSuccessStatus(response.status)) {
     if (error) {
-      *error = response.failed() ? Error{response.errorClass, response.errorDescription}
-                                 : Error{platform::HttpErrorClass::other, "HTTP status " + std::to_string(response.status)};
+      *error = response.failed()
+                   ? Error{response.errorClass, response.errorDescription}
+                   : Error{platform::HttpErrorClass::other, "HTTP status " + std::to_string(response.status)};
     }
     return std::nullopt;
   }
@@ -147,10 +147,9 @@ void HttpQuestHepler::HttpDownloadFile(const std::string& url, const std::string
   platform::HttpRequestOptions& options = request->options();
   options.timeoutSeconds = kDefaultTimeoutSeconds;
   options.downloadPath = savePath;
-  options.downloadTemporaryPath =
-      platform::format("%@_%d%llu_tmp", {platform::Value(savePath),
-                                         platform::Value(platform::random::arc4randomUniform(50000)),
-                                         platform::Value(static_cast<std::int64_t>(platform::nowSince2001() * 1e6))});
+  options.downloadTemporaryPath = platform::format(
+      "%@_%d%llu_tmp", {platform::Value(savePath), platform::Value(platform::random::arc4randomUniform(50000)),
+                        platform::Value(static_cast<std::int64_t>(platform::nowSince2001() * 1e6))});
   options.allowsResume = false;
   platform::files::remove(options.downloadTemporaryPath);
   request->setUserInfo({{"localpath", platform::Value(savePath)}});
@@ -188,13 +187,14 @@ void HttpQuestHepler::requestDidFinish(platform::HttpRequest& request) {
 }
 
 void HttpQuestHepler::requestDidFail(platform::HttpRequest& request) {
-  if (std::shared_ptr<TargetDelegateHelper> helper = takeHelper(request)) helper->TargetDelegateOperationFailedWithError();
+  if (std::shared_ptr<TargetDelegateHelper> helper = takeHelper(request))
+    helper->TargetDelegateOperationFailedWithError();
 }
 
 std::string HttpQuestHepler::tempName(std::string_view path) {
-  return platform::format("%s_%d_%d_%d", {platform::Value(path), platform::Value(platform::nowSince1970Whole()),
-                                          platform::Value(static_cast<int>(getpid())),
-                                          platform::Value(platform::random::random())});
+  return platform::format("%s_%d_%d_%d",
+                          {platform::Value(path), platform::Value(platform::nowSince1970Whole()),
+                           platform::Value(static_cast<int>(getpid())), platform::Value(platform::random::random())});
 }
 
 bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& localPath) {

@@ -63,8 +63,8 @@ class HttpQuestHepler {
 
   // Synchronous GETs on the calling thread, each header of the dictionary added to the request.
   // Nothing (with the reason in error) for a failure, an error status or an unusable URL.
-  std::optional<platform::Data> SynHttpGetQuest3(const std::string& url, Error* error, const platform::Dictionary* header,
-                                                 int* statusCode = nullptr);
+  std::optional<platform::Data> SynHttpGetQuest3(const std::string& url, Error* error,
+                                                 const platform::Dictionary* header, int* statusCode = nullptr);
   std::optional<std::string> SynHttpGetQuest2(const std::string& url, Error* error, const platform::Dictionary* header,
                                               int* statusCode = nullptr);
   std::optional<std::string> SynHttpGetQuest(const std::string& url, Error* error, int* statusCode = nullptr);

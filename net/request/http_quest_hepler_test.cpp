@@ -75,12 +75,12 @@ TEST_F(HttpQuestHeplerTest, DownloadLandsAtDestinationAndErrorPageLeavesItAlone)
 TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
   server.route("/later", Reply{.body = "fine"});
   std::vector<std::string> events;
-  helper.HttpDownloadFile(server.refusingUrl("/a"), documents + "/a", target, [&](platform::HttpRequest&) {
-    events.push_back("a ok");
-  }, [&] { events.push_back("a failed"); });
-  helper.HttpDownloadFile(server.url("/later"), documents + "/b", target, [&](platform::HttpRequest&) {
-    events.push_back("b ok");
-  }, [&] { events.push_back("b failed"); });
+  helper.HttpDownloadFile(
+      server.refusingUrl("/a"), documents + "/a", target, [&](platform::HttpRequest&) { events.push_back("a ok"); },
+      [&] { events.push_back("a failed"); });
+  helper.HttpDownloadFile(
+      server.url("/later"), documents + "/b", target, [&](platform::HttpRequest&) { events.push_back("b ok"); },
+      [&] { events.push_back("b failed"); });
   // Without a target nobody hears of it, yet it is cancelled all the same.
   helper.Get_HttpRequest(server.url("/later"), nullptr, nullptr, nullptr);
   ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
@@ -92,10 +92,11 @@ TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
 TEST_F(HttpQuestHeplerTest, PostSendsTheFormWithItsUserInfo) {
   server.route("/form", Reply{.body = "done"});
   platform::Value info;
-  helper.Post_HttpRequest(server.url("/form"), {{"k", "a b"}, {"n", 3}}, target,
-                          [&](platform::HttpRequest& request) { info = platform::Value(request.userInfo()); },
-                          [] {});
-  helper.Post_HttpRequest(server.url("/form"), {}, target, [](platform::HttpRequest&) {}, [] {});
+  helper.Post_HttpRequest(
+      server.url("/form"), {{"k", "a b"}, {"n", 3}}, target,
+      [&](platform::HttpRequest& request) { info = platform::Value(request.userInfo()); }, [] {});
+  helper.Post_HttpRequest(
+      server.url("/form"), {}, target, [](platform::HttpRequest&) {}, [] {});
   ASSERT_TRUE(waitFor([&] { return !info.isNil(); }));
   EXPECT_EQ(server.hits("/form"), 1);
   EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"k", "a b"}, {"n", "3"}}));

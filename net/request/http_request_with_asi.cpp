@@ -126,8 +126,8 @@ void httpRequestWithASI::requestReceivedResponseHeaders(platform::HttpRequest&, 
   if (delegate_) delegate_->requestDidReceiveResponseHeaders(*this, headers.toDictionary());
 }
 
-void httpRequestWithASI::requestReceivedData(platform::HttpRequest&, std::span<const std::uint8_t> chunk,
-                                             std::int64_t, std::int64_t) {
+void httpRequestWithASI::requestReceivedData(platform::HttpRequest&, std::span<const std::uint8_t> chunk, std::int64_t,
+                                             std::int64_t) {
   if (isAutoKeepReceiveData_) receiveData_.insert(receiveData_.end(), chunk.begin(), chunk.end());
   if (isRedirected_) return;
   if (delegate_) delegate_->requestDidReceiveData(*this, chunk);

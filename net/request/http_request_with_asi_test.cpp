@@ -60,8 +60,8 @@ TEST_F(HttpRequestWithAsiTest, FormFieldsOnlyOnFormRequestsAndRawBytesOnBoth) {
 TEST_F(HttpRequestWithAsiTest, CollectedBodyIsInflatedAndAbsentWhenEmptyOrNotCollected) {
   const std::string original(3000, 'z');
   const platform::Data compressed = *platform::codec::gzip(original);
-  server.route("/zipped",
-               Reply{.headers = {{"Content-Encoding", "gzip"}}, .body = std::string(compressed.begin(), compressed.end())});
+  server.route("/zipped", Reply{.headers = {{"Content-Encoding", "gzip"}},
+                                .body = std::string(compressed.begin(), compressed.end())});
   server.route("/empty", Reply{.body = ""});
   server.route("/plain", Reply{.headers = {{"Content-Type", "text/plain"}}, .body = "caf\xE9"});
 
@@ -96,8 +96,7 @@ TEST_F(HttpRequestWithAsiTest, RedirectReachesDelegateAsSecondStartWithFinalAnsw
   RecordingRequestDelegate delegate;
   auto request = started(httpRequestWithASI::create(), "/old", delegate);
   ASSERT_TRUE(waitFor([&] { return delegate.ended > 0; }));
-  EXPECT_EQ(delegate.events,
-            (std::vector<std::string>{"started", "started", "headers", "data", "finished 200"}));
+  EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "started", "headers", "data", "finished 200"}));
   EXPECT_EQ(delegate.bodyAtFinish, "final");
   EXPECT_FALSE(request->isRedirected());
 }

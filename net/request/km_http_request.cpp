@@ -45,8 +45,8 @@ void KMHttpRequest::get(const std::string& fullUrl, int timeout, const platform:
   enqueue(std::move(request));
 }
 
-void KMHttpRequest::get(std::string_view url, const platform::Dictionary& queries,
-                        const platform::Dictionary& userInfo, int timeout) {
+void KMHttpRequest::get(std::string_view url, const platform::Dictionary& queries, const platform::Dictionary& userInfo,
+                        int timeout) {
   get(fullUrl(url, queries), timeout, userInfo);
 }
 

@@ -12,7 +12,8 @@ using platform::testing::Reply;
 // A request that writes down how its answer came back.
 class RecordingJsonRequest : public KMJsonRequest {
  public:
-  RecordingJsonRequest(KMHttpRequest* sender, std::vector<std::string>* events) : KMJsonRequest(sender), events_(events) {}
+  RecordingJsonRequest(KMHttpRequest* sender, std::vector<std::string>* events)
+      : KMJsonRequest(sender), events_(events) {}
   void handleJsonResponse(const Value& json) override { events_->push_back("json " + json.description()); }
   void handleBadJsonResponse(const platform::Data& body) override {
     events_->push_back("bad " + std::string(body.begin(), body.end()));
@@ -128,8 +129,13 @@ TEST_F(KMJsonRequestTest, MarketItemAsksThePreferredCheckAndHandsOnTheAnswer) {
     Value object;
   };
   const Case cases[] = {
-      {"data preferred", server.url("/good"), true, true, {"data"}, 0, Value(platform::Data{'{', '"', 'o', 'k', '"', ':',
-                                                                                            't', 'r', 'u', 'e', '}'})},
+      {"data preferred",
+       server.url("/good"),
+       true,
+       true,
+       {"data"},
+       0,
+       Value(platform::Data{'{', '"', 'o', 'k', '"', ':', 't', 'r', 'u', 'e', '}'})},
       {"json only", server.url("/good"), false, true, {"json"}, 0, Value::dictionary({{"ok", true}})},
       {"json refused", server.url("/refused"), false, true, {"json"}, 1, Value::dictionary({{"ok", false}})},
       {"error page", server.url("/error"), false, true, {}, -1, Value()},

@@ -16,7 +16,8 @@ void writeRemoteOption(const Value& enabled) {
   platform::files::createDirectories(folder);
   platform::Dictionary options;
   if (!enabled.isNil()) options[kGATracker::kEnableOption] = enabled;
-  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"options", Value(options)}}), folder + "/remoteconfig.plist"));
+  ASSERT_TRUE(
+      platform::writePropertyList(Value::dictionary({{"options", Value(options)}}), folder + "/remoteconfig.plist"));
 }
 
 // The remote options are reloaded at most every 120 s.

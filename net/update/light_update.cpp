@@ -67,9 +67,8 @@ int versionAwareOrdering(std::string_view a, std::string_view b) { return NSStri
 
 Value deviceFacts() {
   platform::Device& device = platform::Device::current();
-  return Value::dictionary({{"model", device.modelIdentifier()},
-                            {"systemversion", device.systemVersion()},
-                            {"name", device.name()}});
+  return Value::dictionary(
+      {{"model", device.modelIdentifier()}, {"systemversion", device.systemVersion()}, {"name", device.name()}});
 }
 
 Value environmentFacts() {
@@ -97,11 +96,10 @@ void LightUpdate::linkToRuntimeContext() {
 }
 
 LightUpdate::LightUpdate()
-    : dictAppInfo_(Value::dictionary({{"device", deviceFacts()},
-                                      {"app", Value::dictionary({{"version", kNoVersion},
-                                                                 {"channel", "0"},
-                                                                 {"appid", "0"}})},
-                                      {"env", environmentFacts()}})) {
+    : dictAppInfo_(
+          Value::dictionary({{"device", deviceFacts()},
+                             {"app", Value::dictionary({{"version", kNoVersion}, {"channel", "0"}, {"appid", "0"}})},
+                             {"env", environmentFacts()}})) {
   dictVariable_["$(documents)"] = platform::Sandbox::current().documentsPath();
   platform::Predicate::setTextOrdering(&versionAwareOrdering);
 }
@@ -210,8 +208,9 @@ void LightUpdate::checkUpdate(Value& context, const std::string& name, const std
 void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
   std::optional<platform::Data> bytes = luUrlDownload::urlToData(url);
   if (!bytes || bytes->empty()) return;
-  const Value manifest = platform::readPropertyListData(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), platform::PropertyListRoot::Dictionary);
+  const Value manifest =
+      platform::readPropertyListData(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                     platform::PropertyListRoot::Dictionary);
   const Value protocol = manifest["protocolversion"];
   const Value branches = manifest["branchs"];
   const Value version = manifest["version"];
@@ -287,7 +286,9 @@ std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::
 
 // --- Helpers -------------------------------------------------------------------------------------------
 
-std::string LightUpdate::getLocalVersion(const std::string& folder) { return getLocalVersion2(folder)["version"].stringValue(); }
+std::string LightUpdate::getLocalVersion(const std::string& folder) {
+  return getLocalVersion2(folder)["version"].stringValue();
+}
 
 Value LightUpdate::getLocalVersion2(const std::string& folder) {
   Value info = platform::readPropertyList(folder + "/pkgversion", platform::PropertyListRoot::Dictionary);
@@ -320,7 +321,8 @@ std::string LightUpdate::base64Decode(std::string_view text) {
   std::optional<platform::Data> bytes = NSData_Base64Support::decodeFromBase64(text);
   if (!bytes) return {};
   const auto end = std::find(bytes->begin(), bytes->end(), std::uint8_t{0});
-  std::optional<std::string> decoded = platform::decodeText(std::span<const std::uint8_t>(bytes->begin(), end), "UTF-8");
+  std::optional<std::string> decoded =
+      platform::decodeText(std::span<const std::uint8_t>(bytes->begin(), end), "UTF-8");
   return decoded.value_or(std::string());
 }
 

@@ -70,8 +70,7 @@ class LightUpdate final : public LightUpdateLink, public std::enable_shared_from
   bool updateOneBranch(const platform::Value& branch);
   // Fetches one manifest and walks its branches when its version is newer than entry's.
   void updatePkg2(const std::string& url, platform::Value& entry);
-  void checkUpdate(platform::Value& context, const std::string& name, const std::string& url,
-                   std::int32_t minInterval);
+  void checkUpdate(platform::Value& context, const std::string& name, const std::string& url, std::int32_t minInterval);
   // Unpacks the zip file into a fresh folder and swaps it in at localPath; the old folder stays
   // on any failure.
   static bool extractPkg(const std::string& zipFile, const std::string& localPath);

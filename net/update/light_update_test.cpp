@@ -20,7 +20,9 @@ std::string base64(std::string_view text) {
   return NSData_Base64Support::encodeToBase64(platform::Data(text.begin(), text.end())).value_or("");
 }
 
-std::string propertyList(const Value& root) { return *platform::serializePropertyList(root, platform::PropertyListFormat::XML); }
+std::string propertyList(const Value& root) {
+  return *platform::serializePropertyList(root, platform::PropertyListFormat::XML);
+}
 
 std::string zipBytes(const std::vector<platform::codec::ZipEntry>& entries) {
   const std::string path = platform::Sandbox::current().home() + "/fixture.zip";
@@ -67,9 +69,9 @@ class LightUpdateTest : public nettest::ServerTest {
  protected:
   void SetUp() override {
     packages = platform::Sandbox::current().libraryPath() + "/cvnpackages";
-    server.route("/pkg/live.zip", Reply{.body = zipBytes({{"pkgversion", propertyList(Value::dictionary(
-                                                                           {{"version", "1.2.0.0"}}))},
-                                                          {"msg.plist", "<plist>hello</plist>"}})});
+    server.route("/pkg/live.zip",
+                 Reply{.body = zipBytes({{"pkgversion", propertyList(Value::dictionary({{"version", "1.2.0.0"}}))},
+                                         {"msg.plist", "<plist>hello</plist>"}})});
     server.route("/pkg/evil.zip", Reply{.body = zipBytes({{"msg.plist", "replaced"}, {"../../outside.txt", "x"}})});
     server.route("/pkg/missing.zip", Reply{.status = 404, .body = "<html>no such package</html>"});
   }
@@ -114,9 +116,8 @@ TEST_F(LightUpdateTest, LaunchInstallsAPackageAndTellsTheRuntimeContext) {
   LightUpdate::linkToRuntimeContext();
   platform::ServerHosts::shared().set("config", server.url(""));
   CvnApp& app = nettest::startApp(
-      {{"lightupdate", Value::array({Value::dictionary({{"name", "livemessage"},
-                                                         {"url", "$(server:config)/m.plist"},
-                                                         {"mininterval", 1800}})})}});
+      {{"lightupdate", Value::array({Value::dictionary(
+                           {{"name", "livemessage"}, {"url", "$(server:config)/m.plist"}, {"mininterval", 1800}})})}});
   std::vector<std::string> notices;
   app.notificationCenter().addObserver(this, "cvnapp.packagedidupdate", nullptr, [&](const platform::Notification& n) {
     notices.push_back(platform::valueFor(n.userInfo, "path").text());
@@ -129,7 +130,8 @@ TEST_F(LightUpdateTest, LaunchInstallsAPackageAndTellsTheRuntimeContext) {
   EXPECT_EQ(notices, std::vector<std::string>{packages + "/livemessage"});
   EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
   EXPECT_EQ(LightUpdate::getLocalVersion(packages + "/livemessage"), "1.2.0.0");
-  const Value context = platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/lightupdate.context");
+  const Value context =
+      platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/lightupdate.context");
   EXPECT_EQ(context["livemessage"]["lastVersion"], Value("1.0.0.1"));
   app.notificationCenter().removeObserver(this);
 }
@@ -141,9 +143,9 @@ TEST_F(LightUpdateTest, UnsafeOrMissingPackageLeavesTheInstalledFolderAsItWas) {
   ASSERT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
   ASSERT_TRUE(platform::files::writeFile(packages + "/livemessage/already.show", "seen"));
 
-  serveManifest(manifest("1.0.0.2", {branch("$(packages)/livemessage", server.url("/pkg/evil.zip"), "TRUEPREDICATE"),
-                                     branch("$(packages)/livemessage", server.url("/pkg/missing.zip"),
-                                            "TRUEPREDICATE")}));
+  serveManifest(
+      manifest("1.0.0.2", {branch("$(packages)/livemessage", server.url("/pkg/evil.zip"), "TRUEPREDICATE"),
+                           branch("$(packages)/livemessage", server.url("/pkg/missing.zip"), "TRUEPREDICATE")}));
   nextPass(update);
   EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
   EXPECT_EQ(contents(packages + "/livemessage/already.show"), "seen");
@@ -224,7 +226,8 @@ TEST_F(LightUpdateTest, UnusableManifestsChangeOnlyTheCheckTime) {
   const Reply replies[] = {
       Reply{.status = 500, .body = propertyList(manifest("9.0", {}))},
       Reply{.body = "not a property list"},
-      Reply{.body = propertyList(Value::dictionary({{"protocolversion", 3}, {"version", "9.0"}, {"branchs", Value::array({})}}))},
+      Reply{.body = propertyList(
+                Value::dictionary({{"protocolversion", 3}, {"version", "9.0"}, {"branchs", Value::array({})}}))},
       Reply{.body = propertyList(manifest("0.0.0.0", {}))},
   };
   for (const Reply& reply : replies) {

@@ -23,5 +23,6 @@ std::optional<platform::Data> luUrlDownload::urlToData(const std::string& url) {
 bool luUrlDownload::urlToFile(const std::string& url, const std::string& filePath) {
   std::optional<platform::Data> body = urlToData(url);
   if (!body) return false;
-  return platform::files::writeAtomically(filePath, std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
+  return platform::files::writeAtomically(filePath,
+                                          std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
 }
