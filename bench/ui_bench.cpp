@@ -43,7 +43,8 @@ class Tile : public View {
     badge_->layer().setBorderWidth(1);
     badge_->layer().setBorderColor(Color::whiteColor());
     badge_->layer().setCornerRadius(6);
-    name_ = std::make_shared<TextView>(Rect{}, index % 2 ? "Battery " + std::to_string(index) : "充电 " + std::to_string(index));
+    std::string name = (index % 2 ? "Battery " : "充电 ") + std::to_string(index);
+    name_ = std::make_shared<TextView>(Rect{}, name);
     addSubview(icon_);
     addSubview(name_);
     addSubview(badge_);

@@ -32,11 +32,14 @@ LayerValue repeated(const LayerValue& change, double times) {
 }
 
 double catmullRom(double p0, double p1, double p2, double p3, double t) {
-  return 0.5 * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t + (3 * p1 - p0 - 3 * p2 + p3) * t * t * t);
+  double a = 2 * p0 - 5 * p1 + 4 * p2 - p3;
+  double b = 3 * p1 - p0 - 3 * p2 + p3;
+  return 0.5 * (2 * p1 + (p2 - p0) * t + a * t * t + b * t * t * t);
 }
 
 // A smooth curve through the values for numbers and points; others run straight.
-LayerValue cubicBetween(const LayerValue& v0, const LayerValue& v1, const LayerValue& v2, const LayerValue& v3, double t) {
+LayerValue cubicBetween(const LayerValue& v0, const LayerValue& v1, const LayerValue& v2, const LayerValue& v3,
+                        double t) {
   auto all = [&]<class T>(const T*) {
     return std::holds_alternative<T>(v0) && std::holds_alternative<T>(v1) && std::holds_alternative<T>(v2) &&
            std::holds_alternative<T>(v3);
@@ -45,7 +48,10 @@ LayerValue cubicBetween(const LayerValue& v0, const LayerValue& v1, const LayerV
     return catmullRom(std::get<double>(v0), std::get<double>(v1), std::get<double>(v2), std::get<double>(v3), t);
   }
   if (all(static_cast<const Point*>(nullptr))) {
-    const Point &p0 = std::get<Point>(v0), &p1 = std::get<Point>(v1), &p2 = std::get<Point>(v2), &p3 = std::get<Point>(v3);
+    const Point& p0 = std::get<Point>(v0);
+    const Point& p1 = std::get<Point>(v1);
+    const Point& p2 = std::get<Point>(v2);
+    const Point& p3 = std::get<Point>(v3);
     return Point{catmullRom(p0.x, p1.x, p2.x, p3.x, t), catmullRom(p0.y, p1.y, p2.y, p3.y, t)};
   }
   return interpolate(v1, v2, t);
@@ -53,7 +59,8 @@ LayerValue cubicBetween(const LayerValue& v0, const LayerValue& v1, const LayerV
 
 std::vector<double> evenTimes(std::size_t count) {
   std::vector<double> times;
-  for (std::size_t i = 0; i < count; ++i) times.push_back(count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0);
+  if (count == 1) return {0};
+  for (std::size_t i = 0; i < count; ++i) times.push_back(static_cast<double>(i) / static_cast<double>(count - 1));
   return times;
 }
 
@@ -118,7 +125,8 @@ std::optional<LayerValue> PropertyAnimation::valueAt(const AnimationMoment& mome
   std::optional<LayerValue> value = cycleValue(moment.fraction, model);
   if (!value) return std::nullopt;
   if (cumulative && moment.iteration > 0) {
-    if (std::optional<LayerValue> change = cycleChange(model)) value = addValues(*value, repeated(*change, moment.iteration));
+    std::optional<LayerValue> change = cycleChange(model);
+    if (change) value = addValues(*value, repeated(*change, moment.iteration));
   }
   if (additive) value = addValues(model, *value);
   return value;

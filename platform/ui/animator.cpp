@@ -24,7 +24,8 @@ Animator::Animator() = default;
 bool Animator::isTicking() const { return timer_ != nullptr; }
 
 void Animator::track(Layer& layer, double firstEvent) {
-  bool known = std::any_of(layers_.begin(), layers_.end(), [&](const auto& weak) { return weak.lock().get() == &layer; });
+  bool known =
+      std::any_of(layers_.begin(), layers_.end(), [&](const auto& weak) { return weak.lock().get() == &layer; });
   if (!known) {
     std::weak_ptr<Layer> weak = layer.weak_from_this();
     // A layer not owned by a shared pointer cannot be followed; its animations only show.

@@ -16,10 +16,14 @@ std::optional<LayerValue> GradientLayer::ownModelValue(std::string_view property
 
 bool GradientLayer::setOwnModelValue(std::string_view property, const LayerValue& value) {
   const Point* p = std::get_if<Point>(&value);
-  if (!p) return false;
-  if (property == "startPoint") return setStartPoint(*p), true;
-  if (property == "endPoint") return setEndPoint(*p), true;
-  return false;
+  if (p && property == "startPoint") {
+    setStartPoint(*p);
+  } else if (p && property == "endPoint") {
+    setEndPoint(*p);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void GradientLayer::drawDirectly(GraphicsContext& context) const {

@@ -44,6 +44,15 @@ Rect frameOf(const Rect& bounds, Point position, Point anchor, const AffineTrans
   return turned.offsetBy(position.x, position.y);
 }
 
+// Calls `set` with the value when it holds a T.
+template <class T, class Set>
+bool assignAs(const LayerValue& value, Set set) {
+  const T* typed = std::get_if<T>(&value);
+  if (!typed) return false;
+  set(*typed);
+  return true;
+}
+
 template <class T>
 std::optional<T> as(const std::optional<LayerValue>& value) {
   if (!value) return std::nullopt;
@@ -170,7 +179,9 @@ void Layer::insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index) {
 
 void Layer::addSublayer(std::shared_ptr<Layer> layer) { insertSublayerAt(std::move(layer), sublayers_.size()); }
 
-void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) { insertSublayerAt(std::move(layer), index); }
+void Layer::insertSublayer(std::shared_ptr<Layer> layer, std::size_t index) {
+  insertSublayerAt(std::move(layer), index);
+}
 
 void Layer::insertSublayerBelow(std::shared_ptr<Layer> layer, const Layer* sibling) {
   auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& s) { return s.get() == sibling; });
@@ -179,7 +190,8 @@ void Layer::insertSublayerBelow(std::shared_ptr<Layer> layer, const Layer* sibli
 
 void Layer::insertSublayerAbove(std::shared_ptr<Layer> layer, const Layer* sibling) {
   auto it = std::find_if(sublayers_.begin(), sublayers_.end(), [&](const auto& s) { return s.get() == sibling; });
-  std::size_t index = it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1;
+  std::size_t index =
+      it == sublayers_.end() ? sublayers_.size() : static_cast<std::size_t>(it - sublayers_.begin()) + 1;
   insertSublayerAt(std::move(layer), index);
 }
 
@@ -220,27 +232,51 @@ bool Layer::needsDisplayForKey(std::string_view) const { return false; }
 std::optional<LayerValue> Layer::ownModelValue(std::string_view) const { return std::nullopt; }
 bool Layer::setOwnModelValue(std::string_view, const LayerValue&) { return false; }
 
+std::optional<LayerValue> Layer::builtInValue(std::string_view property) const {
+  if (property == "bounds") return bounds_;
+  if (property == "position") return position_;
+  if (property == "anchorPoint") return anchorPoint_;
+  if (property == "transform") return transform_;
+  if (property == "opacity") return opacity_;
+  if (property == "backgroundColor") return backgroundColor_;
+  if (property == "cornerRadius") return cornerRadius_;
+  if (property == "borderWidth") return borderWidth_;
+  if (property == "borderColor") return borderColor_;
+  if (property == "shadowColor") return shadowColor_;
+  if (property == "shadowOffset") return shadowOffset_;
+  if (property == "shadowRadius") return shadowRadius_;
+  if (property == "shadowOpacity") return shadowOpacity_;
+  return std::nullopt;
+}
+
+bool Layer::setBuiltInValue(std::string_view property, const LayerValue& value) {
+  if (property == "bounds") return assignAs<Rect>(value, [&](const Rect& v) { setBounds(v); });
+  if (property == "position") return assignAs<Point>(value, [&](Point v) { setPosition(v); });
+  if (property == "anchorPoint") return assignAs<Point>(value, [&](Point v) { setAnchorPoint(v); });
+  if (property == "transform") return assignAs<AffineTransform>(value, [&](const auto& v) { setTransform(v); });
+  if (property == "opacity") return assignAs<double>(value, [&](double v) { setOpacity(v); });
+  if (property == "backgroundColor") return assignAs<Color>(value, [&](const Color& v) { setBackgroundColor(v); });
+  if (property == "cornerRadius") return assignAs<double>(value, [&](double v) { setCornerRadius(v); });
+  if (property == "borderWidth") return assignAs<double>(value, [&](double v) { setBorderWidth(v); });
+  if (property == "borderColor") return assignAs<Color>(value, [&](const Color& v) { setBorderColor(v); });
+  if (property == "shadowColor") return assignAs<Color>(value, [&](const Color& v) { setShadowColor(v); });
+  if (property == "shadowOffset") return assignAs<Size>(value, [&](Size v) { setShadowOffset(v); });
+  if (property == "shadowRadius") return assignAs<double>(value, [&](double v) { setShadowRadius(v); });
+  if (property == "shadowOpacity") return assignAs<double>(value, [&](double v) { setShadowOpacity(v); });
+  return false;
+}
+
 std::optional<LayerValue> Layer::modelValue(std::string_view keyPath) const {
   auto [root, part] = splitKeyPath(keyPath);
-  std::optional<LayerValue> whole;
-  if (root == "bounds") whole = bounds_;
-  else if (root == "position") whole = position_;
-  else if (root == "anchorPoint") whole = anchorPoint_;
-  else if (root == "transform") whole = transform_;
-  else if (root == "opacity") whole = opacity_;
-  else if (root == "backgroundColor") whole = backgroundColor_;
-  else if (root == "cornerRadius") whole = cornerRadius_;
-  else if (root == "borderWidth") whole = borderWidth_;
-  else if (root == "borderColor") whole = borderColor_;
-  else if (root == "shadowColor") whole = shadowColor_;
-  else if (root == "shadowOffset") whole = shadowOffset_;
-  else if (root == "shadowRadius") whole = shadowRadius_;
-  else if (root == "shadowOpacity") whole = shadowOpacity_;
-  else if ((whole = ownModelValue(root))) {
-  } else if (auto it = customValues_.find(root); it != customValues_.end() && it->second.isNumber()) {
-    whole = it->second.doubleValue();
-  } else if (customValues_.find(root) == customValues_.end() && needsDisplayForKey(root)) {
-    whole = 0.0;  // a declared property not yet set reads as zero
+  std::optional<LayerValue> whole = builtInValue(root);
+  if (!whole) whole = ownModelValue(root);
+  if (!whole) {
+    auto it = customValues_.find(root);
+    if (it != customValues_.end() && it->second.isNumber()) {
+      whole = it->second.doubleValue();
+    } else if (it == customValues_.end() && needsDisplayForKey(root)) {
+      whole = 0.0;  // a declared property not yet set reads as zero
+    }
   }
   if (!whole) return std::nullopt;
   return partOfValue(*whole, part);
@@ -252,23 +288,9 @@ bool Layer::setModelValue(std::string_view keyPath, const LayerValue& value) {
   if (!current) return false;
   std::optional<LayerValue> whole = withPartOfValue(*current, part, value);
   if (!whole) return false;
-  if (auto r = as<Rect>(whole); r && root == "bounds") setBounds(*r);
-  else if (auto p = as<Point>(whole); p && root == "position") setPosition(*p);
-  else if (p && root == "anchorPoint") setAnchorPoint(*p);
-  else if (auto t = as<AffineTransform>(whole); t && root == "transform") setTransform(*t);
-  else if (auto c = as<Color>(whole); c && root == "backgroundColor") setBackgroundColor(*c);
-  else if (c && root == "borderColor") setBorderColor(*c);
-  else if (c && root == "shadowColor") setShadowColor(*c);
-  else if (auto s = as<Size>(whole); s && root == "shadowOffset") setShadowOffset(*s);
-  else if (auto d = as<double>(whole); d && root == "opacity") setOpacity(*d);
-  else if (d && root == "cornerRadius") setCornerRadius(*d);
-  else if (d && root == "borderWidth") setBorderWidth(*d);
-  else if (d && root == "shadowRadius") setShadowRadius(*d);
-  else if (d && root == "shadowOpacity") setShadowOpacity(*d);
-  else if (setOwnModelValue(root, *whole)) {
-  } else if (d) setValueForKey(root, Value(*d));
-  else return false;
-  return true;
+  if (builtInValue(root)) return setBuiltInValue(root, *whole);
+  if (setOwnModelValue(root, *whole)) return true;
+  return assignAs<double>(*whole, [&](double v) { setValueForKey(root, Value(v)); });
 }
 
 std::optional<LayerValue> Layer::presentationValue(std::string_view keyPath) const {
@@ -295,9 +317,9 @@ std::optional<LayerValue> Layer::applyAnimations(std::string_view root, LayerVal
 }
 
 LayerPresentation Layer::presentation() const {
-  LayerPresentation p{bounds_,       position_,     anchorPoint_, transform_,    opacity_,     backgroundColor_,
-                      cornerRadius_, borderWidth_,  borderColor_, shadowColor_,  shadowOffset_, shadowRadius_,
-                      shadowOpacity_};
+  LayerPresentation p{bounds_,          position_,     anchorPoint_,  transform_,   opacity_,
+                      backgroundColor_, cornerRadius_, borderWidth_,  borderColor_, shadowColor_,
+                      shadowOffset_,    shadowRadius_, shadowOpacity_};
   if (animations_.empty()) return p;
   double now = mediaTime();
   auto shown = [&]<class T>(std::string_view key, T& field) {
@@ -387,7 +409,8 @@ void Layer::addAnimation(const Animation& animation, std::string key) {
   if (auto* property = dynamic_cast<PropertyAnimation*>(running.animation.get())) {
     std::optional<LayerValue> shown = presentationValue(property->keyPath);
     if (!shown) {
-      logOnce("ui.animation." + property->keyPath, "ui", "no animatable property \"" + property->keyPath + "\"; animation dropped");
+      logOnce("ui.animation." + property->keyPath, "ui",
+              "no animatable property \"" + property->keyPath + "\"; animation dropped");
       return;
     }
     property->resolve(*shown);

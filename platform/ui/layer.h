@@ -51,8 +51,8 @@ struct AnimationEvent;
 
 // Where contents go within the bounds.
 enum class ContentsGravity {
-  Resize,  // stretched to fill
-  ResizeAspect,  // whole, as large as fits, centred
+  Resize,            // stretched to fill
+  ResizeAspect,      // whole, as large as fits, centred
   ResizeAspectFill,  // filling, centred, cut only when the layer masks to its bounds
   Center,
   Top,
@@ -120,7 +120,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   // --- Look (animatable unless noted) ----------------------------------------------------------
   double opacity() const { return opacity_; }
-  void setOpacity(double opacity);  // clamped to 0..1
+  void setOpacity(double opacity);           // clamped to 0..1
   bool isHidden() const { return hidden_; }  // not animatable
   void setHidden(bool hidden);
   const Color& backgroundColor() const { return backgroundColor_; }
@@ -249,6 +249,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void advanceAnimations(double now, std::vector<AnimationEvent>& events);
   AnimationSchedule animationSchedule() const;
 
+  std::optional<LayerValue> builtInValue(std::string_view property) const;
+  bool setBuiltInValue(std::string_view property, const LayerValue& value);
   std::shared_ptr<Animation> actionForKey(std::string_view key);
   void propertyChanged(std::string_view key, std::shared_ptr<Animation> action);
   void insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index);

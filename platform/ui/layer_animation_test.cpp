@@ -359,7 +359,9 @@ TEST_F(ImplicitAnimation, TransactionsSetTheDurationOrTurnActionsOff) {
 
 class ProgressLayer : public Layer {
  public:
-  bool needsDisplayForKey(std::string_view key) const override { return key == "progress" || Layer::needsDisplayForKey(key); }
+  bool needsDisplayForKey(std::string_view key) const override {
+    return key == "progress" || Layer::needsDisplayForKey(key);
+  }
   void drawInContext(GraphicsContext&) override { seen.push_back(valueForKey("progress").doubleValue()); }
   std::vector<double> seen;
 };

@@ -25,9 +25,11 @@ std::shared_ptr<View> colored(Rect frame, Color color) {
 ::testing::AssertionResult near(Rgba8 got, Rgba8 want, int tolerance = 2) {
   auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
   if (off(got.red, want.red) || off(got.green, want.green) || off(got.blue, want.blue) || off(got.alpha, want.alpha)) {
-    return ::testing::AssertionFailure() << "got " << int(got.red) << "," << int(got.green) << "," << int(got.blue) << ","
-                                         << int(got.alpha) << " want " << int(want.red) << "," << int(want.green) << ","
-                                         << int(want.blue) << "," << int(want.alpha);
+    auto text = [](Rgba8 p) {
+      return std::to_string(p.red) + "," + std::to_string(p.green) + "," + std::to_string(p.blue) + "," +
+             std::to_string(p.alpha);
+    };
+    return ::testing::AssertionFailure() << "got " << text(got) << " want " << text(want);
   }
   return ::testing::AssertionSuccess();
 }

@@ -54,7 +54,9 @@ void ShapeLayer::setLineWidth(double width) { changeProperty("lineWidth", lineWi
 void ShapeLayer::setStrokeStart(double fraction) {
   changeProperty("strokeStart", strokeStart_, std::clamp(fraction, 0.0, 1.0));
 }
-void ShapeLayer::setStrokeEnd(double fraction) { changeProperty("strokeEnd", strokeEnd_, std::clamp(fraction, 0.0, 1.0)); }
+void ShapeLayer::setStrokeEnd(double fraction) {
+  changeProperty("strokeEnd", strokeEnd_, std::clamp(fraction, 0.0, 1.0));
+}
 
 std::optional<LayerValue> ShapeLayer::ownModelValue(std::string_view property) const {
   if (property == "fillColor") return fillColor_;
@@ -66,17 +68,22 @@ std::optional<LayerValue> ShapeLayer::ownModelValue(std::string_view property) c
 }
 
 bool ShapeLayer::setOwnModelValue(std::string_view property, const LayerValue& value) {
-  if (const Color* c = std::get_if<Color>(&value)) {
-    if (property == "fillColor") return setFillColor(*c), true;
-    if (property == "strokeColor") return setStrokeColor(*c), true;
+  const Color* c = std::get_if<Color>(&value);
+  const double* d = std::get_if<double>(&value);
+  if (c && property == "fillColor") {
+    setFillColor(*c);
+  } else if (c && property == "strokeColor") {
+    setStrokeColor(*c);
+  } else if (d && property == "lineWidth") {
+    setLineWidth(*d);
+  } else if (d && property == "strokeStart") {
+    setStrokeStart(*d);
+  } else if (d && property == "strokeEnd") {
+    setStrokeEnd(*d);
+  } else {
     return false;
   }
-  const double* d = std::get_if<double>(&value);
-  if (!d) return false;
-  if (property == "lineWidth") return setLineWidth(*d), true;
-  if (property == "strokeStart") return setStrokeStart(*d), true;
-  if (property == "strokeEnd") return setStrokeEnd(*d), true;
-  return false;
+  return true;
 }
 
 template <class T>

@@ -173,8 +173,8 @@ void TouchDispatcher::deliver(Tracked& tracked, TouchPhase phase) {
   TouchSet touches{touch};
   Event event = currentEvent();
   for (const std::shared_ptr<TouchInterceptor>& interceptor : interceptors) send(*interceptor, phase, touches, event);
-  bool claimed = wasClaimed ||
-                 std::any_of(interceptors.begin(), interceptors.end(), [](const auto& i) { return i->claimsTouches(); });
+  bool claimed = wasClaimed || std::any_of(interceptors.begin(), interceptors.end(),
+                                           [](const auto& i) { return i->claimsTouches(); });
   std::shared_ptr<View> view = touch->view();
   if (!view || wasClaimed) return;
   if (claimed) {

@@ -69,8 +69,9 @@ TEST_F(Touches, QuickSuccessiveTapsCountUp) {
   dispatcher().tap(*button_);
   testing::clock().advance(1);
   dispatcher().tap(*button_);
-  EXPECT_EQ(log_, (std::vector<std::string>{"button began 50,20 x1", "button ended 50,20 x1", "button began 50,20 x2",
-                                            "button ended 50,20 x2", "button began 50,20 x1", "button ended 50,20 x1"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"button began 50,20 x1", "button ended 50,20 x1",
+                                            "button began 50,20 x2", "button ended 50,20 x2",
+                                            "button began 50,20 x1", "button ended 50,20 x1"}));
 }
 
 TEST_F(Touches, ATouchStaysWithTheViewItBeganOnWhereverItMoves) {

@@ -86,7 +86,8 @@ TEST_F(ViewAnimation, CompletionsComeInTheOrderTheAnimationsEnd) {
   advance(0.6);
   EXPECT_NEAR(shownAlpha(*b), 0.5, 1e-6);  // half of its second
   advance(1);
-  EXPECT_EQ(log_, (std::vector<std::string>{"c finished at 0.250000", "a finished at 1.000000", "b finished at 1.500000"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"c finished at 0.250000", "a finished at 1.000000",
+                                            "b finished at 1.500000"}));
 }
 
 struct Interruption {

@@ -99,9 +99,13 @@ TEST(ViewTree, ViewWithTagSearchesDepthFirstFromItself) {
 class HookRecorder : public View {
  public:
   HookRecorder(std::vector<std::string>& log, std::string name) : View(Rect{}), log_(log), name_(std::move(name)) {}
-  void willMoveToSuperview(View* to) override { log_.push_back(name_ + (to ? " will move to superview" : " will leave superview")); }
+  void willMoveToSuperview(View* to) override {
+    log_.push_back(name_ + (to ? " will move to superview" : " will leave superview"));
+  }
   void didMoveToSuperview() override { log_.push_back(name_ + " did move to superview"); }
-  void willMoveToWindow(Window* to) override { log_.push_back(name_ + (to ? " will move to window" : " will leave window")); }
+  void willMoveToWindow(Window* to) override {
+    log_.push_back(name_ + (to ? " will move to window" : " will leave window"));
+  }
   void didMoveToWindow() override { log_.push_back(name_ + (window() ? " did move to window" : " did leave window")); }
 
  private:
