@@ -38,8 +38,7 @@ TEST_F(HttpQuestHeplerTest, SynchronousGetReturnsOnlySuccessfulBodies) {
     int status = -1;
     EXPECT_EQ(helper.SynHttpGetQuest(c.url, &error, &status), c.body);
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(error.errorClass == HttpErrorClass::none, c.error == HttpErrorClass::none);
-    if (c.error != HttpErrorClass::other) EXPECT_EQ(error.errorClass, c.error);
+    EXPECT_EQ(error.errorClass, c.error);
   }
   const platform::Dictionary header{{"X-Check", "1"}};
   EXPECT_TRUE(helper.SynHttpGetQuest3(server.url("/ok"), nullptr, &header));
