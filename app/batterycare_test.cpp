@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <string>
@@ -70,9 +69,8 @@ std::string writeFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// At 1000 clock seconds a real second the run takes milliseconds. The program prints at launch and
-// then each clock second; a loaded machine may hold it up long enough to skip a line, so the test
-// asks for the readings in the script's order rather than for one line each second.
+// At 1000 clock seconds a real second the run takes milliseconds. A line comes at launch and then
+// each clock second, each with the reading of its second; the script changes between the lines.
 TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
   std::string script = writeFile("night.txt",
                                  "0    0.20 unplugged\n"
@@ -85,26 +83,21 @@ TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
   ASSERT_EQ(run.status, 0) << run.err;
 
   const std::vector<std::string> readings = {"level=20% state=unplugged", "level=20% state=charging",
-                                             "level=100% state=full", "level=100% state=unplugged"};
+                                             "level=100% state=full", "level=100% state=unplugged",
+                                             "level=100% state=unplugged"};
   std::vector<std::string> lines = linesOf(run.out);
-  ASSERT_GE(lines.size(), 3u) << run.out;
-  ASSERT_LE(lines.size(), 5u) << run.out;
-  std::size_t reached = 0;
+  ASSERT_EQ(lines.size(), readings.size()) << run.out;
   std::string lastTime;
-  for (const std::string& text : lines) {
-    std::istringstream words(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::istringstream words(lines[i]);
     std::string time, language, device, source, level, state;
     words >> time >> language >> device >> source >> level >> state;
-    EXPECT_TRUE(isTimeInTokyo(time)) << text;
-    EXPECT_GT(time, lastTime) << "each line a later second";
+    EXPECT_TRUE(isTimeInTokyo(time)) << lines[i];
+    EXPECT_GE(time, lastTime) << lines[i];
     lastTime = time;
-    EXPECT_EQ(language + " " + device + " " + source, "language=ja device=iPhone3,1 battery=scripted") << text;
-    auto found = std::find(readings.begin() + static_cast<long>(reached), readings.end(), level + " " + state);
-    ASSERT_NE(found, readings.end()) << "out of the script's order: " << text;
-    reached = static_cast<std::size_t>(found - readings.begin());
+    EXPECT_EQ(language + " " + device + " " + source, "language=ja device=iPhone3,1 battery=scripted") << lines[i];
+    EXPECT_EQ(level + " " + state, readings[i]) << "second " << i;
   }
-  EXPECT_NE(lines.front().find(readings.front()), std::string::npos);
-  EXPECT_NE(lines.back().find(readings.back()), std::string::npos);
 }
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {

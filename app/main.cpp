@@ -106,10 +106,11 @@ class StatusProgram : public ApplicationDelegate {
 
 }  // namespace
 
-// Font libraries keep their caches for the life of the process by design; in a build with the leak
-// checker, they are not leaks of ours.
+// Font libraries keep their caches, and SDL its session-bus connection, for the life of the process
+// by design; in a build with the leak checker, they are not leaks of ours.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
          "leak:libpango\n"
          "leak:libharfbuzz.so\n"
          "leak:libcairo.so\n"

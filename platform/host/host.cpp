@@ -40,9 +40,14 @@ constexpr double kFrameInterval = 1.0 / 60;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
 // clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
-// fire at most this many clock seconds late, but never more often than the floor in real time.
+// fire about this many clock seconds late at most, but never more often than the floor in real
+// time.
 constexpr double kPaceLateness = 0.1;
 constexpr double kPaceFloor = 1e-4;
+// The most a reading of a faster clock moves past the one before (see ScaledClock): above the
+// pace's steps, so that a process that keeps up runs at full speed, and small enough that timers
+// a second apart never fall due together.
+constexpr double kScaledClockMaxStep = 0.25;
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
@@ -80,7 +85,7 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
     : options_(std::move(options)), clock_(std::move(clock)) {
   if (clock_) return;
   if (options_.clockSpeed > 1) {
-    scaledClock_ = std::make_shared<ScaledClock>(options_.clockSpeed);
+    scaledClock_ = std::make_shared<ScaledClock>(options_.clockSpeed, kScaledClockMaxStep);
     clock_ = scaledClock_;
   } else {
     clock_ = std::make_shared<SystemClock>();

@@ -1,20 +1,26 @@
 #include "platform/host/scaled_clock.h"
 
+#include <algorithm>
+
 namespace platform {
 
-ScaledClock::ScaledClock(double speed, std::shared_ptr<const Clock> base)
-    : speed_(speed), base_(std::move(base)), startReading_(base_->now()) {}
+ScaledClock::ScaledClock(double speed, double maxStep, std::shared_ptr<const Clock> base)
+    : speed_(speed), maxStep_(maxStep), base_(std::move(base)), reading_(base_->now()) {}
 
 double ScaledClock::now() const {
   std::lock_guard lock(mutex_);
-  if (!running_) return startReading_;
-  return startReading_ + (base_->now() - baseAtStart_) * speed_;
+  if (!running_) return reading_;
+  double base = base_->now();
+  double step = std::min((base - baseAtReading_) * speed_, maxStep_);
+  if (step > 0) reading_ += step;
+  baseAtReading_ = base;
+  return reading_;
 }
 
 void ScaledClock::start() {
   std::lock_guard lock(mutex_);
   if (running_) return;
-  baseAtStart_ = base_->now();
+  baseAtReading_ = base_->now();
   running_ = true;
 }
 

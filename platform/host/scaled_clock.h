@@ -1,8 +1,13 @@
 #pragma once
 // Simulated time for running the application faster than real time: a clock that moves `speed`
-// clock seconds for each second of its base clock (the system clock unless given). It starts at the
-// base clock's reading and stands still until started, so that start-up work, however slow, does
-// not use up clock time the application should have run for. Thread-safe.
+// clock seconds for each second of its base clock (the system clock unless given).
+//
+// It starts at the base clock's reading and stands still until started, so that start-up work,
+// however slow, does not use up clock time the application should have run for. Once running, no
+// reading moves more than maxStep clock seconds past the one before: when the process is held up
+// (a loaded machine, a debugger, the base clock set forward) the clock slows down instead of
+// jumping over the timers that fall due on the way, and a base clock set back makes it stand
+// still, never run backwards. Thread-safe.
 
 #include <memory>
 #include <mutex>
@@ -13,8 +18,8 @@ namespace platform {
 
 class ScaledClock final : public Clock {
  public:
-  // speed >= 1.
-  explicit ScaledClock(double speed, std::shared_ptr<const Clock> base = std::make_shared<SystemClock>());
+  // speed >= 1, maxStep > 0.
+  ScaledClock(double speed, double maxStep, std::shared_ptr<const Clock> base = std::make_shared<SystemClock>());
 
   double now() const override;
   double speed() const { return speed_; }
@@ -25,10 +30,11 @@ class ScaledClock final : public Clock {
 
  private:
   const double speed_;
+  const double maxStep_;
   const std::shared_ptr<const Clock> base_;
   mutable std::mutex mutex_;
-  double startReading_;    // this clock's reading when it started (or where it stands)
-  double baseAtStart_ = 0;  // the base's reading then
+  mutable double reading_;   // the last reading given
+  mutable double baseAtReading_ = 0;  // the base's reading then
   bool running_ = false;
 };
 

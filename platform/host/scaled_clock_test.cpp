@@ -9,7 +9,7 @@ namespace {
 
 TEST(ScaledClock, StandsStillUntilStartedThenRunsAtItsSpeed) {
   auto base = std::make_shared<ManualClock>(1000);
-  ScaledClock clock(60, base);
+  ScaledClock clock(60, 100, base);
   EXPECT_EQ(clock.now(), 1000);
   base->advance(5);
   EXPECT_EQ(clock.now(), 1000) << "start-up time is not clock time";
@@ -21,17 +21,24 @@ TEST(ScaledClock, StandsStillUntilStartedThenRunsAtItsSpeed) {
   base->advance(0.5);
   EXPECT_DOUBLE_EQ(clock.now(), 1030);
   clock.start();
-  base->advance(2);
-  EXPECT_DOUBLE_EQ(clock.now(), 1150) << "starting again neither resets nor jumps";
+  base->advance(1);
+  EXPECT_DOUBLE_EQ(clock.now(), 1090) << "starting again neither resets nor jumps";
 }
 
-TEST(ScaledClock, AtSpeedOneFollowsItsBase) {
-  auto base = std::make_shared<ManualClock>(1700000000);
-  ScaledClock clock(1, base);
+TEST(ScaledClock, SlowsDownRatherThanJumpAndNeverRunsBackwards) {
+  auto base = std::make_shared<ManualClock>(1000);
+  ScaledClock clock(1000, 0.25, base);
   clock.start();
-  base->advance(3.25);
-  EXPECT_DOUBLE_EQ(clock.now(), base->now());
-  EXPECT_EQ(clock.speed(), 1);
+  base->advance(0.0002);
+  EXPECT_NEAR(clock.now(), 1000.2, 1e-6) << "below the step limit: the full speed";
+  base->advance(10);
+  EXPECT_NEAR(clock.now(), 1000.45, 1e-6) << "a held-up process moves the clock by one step";
+  base->advance(0.0001);
+  EXPECT_NEAR(clock.now(), 1000.55, 1e-6) << "and then it goes on at its speed";
+  base->set(900);
+  EXPECT_NEAR(clock.now(), 1000.55, 1e-6) << "a base set back makes it stand";
+  base->advance(0.0001);
+  EXPECT_NEAR(clock.now(), 1000.65, 1e-6);
 }
 
 }  // namespace
