@@ -304,7 +304,6 @@ class Renderer {
 void renderLayer(GraphicsContext& context, Layer& layer) { Renderer(context).layer(layer, 1); }
 
 void renderLayerContent(GraphicsContext& context, Layer& layer) {
-  if (layer.isHidden()) return;
   LayerPresentation p = layer.presentation();
   if (p.opacity < kInvisible) return;
   Renderer(context).body(layer, p, 1);

@@ -17,7 +17,8 @@ class Layer;
 
 // The layer in its superlayer's coordinates (position, anchor point and transform applied).
 void renderLayer(GraphicsContext& context, Layer& layer);
-// The layer in its own bounds' coordinates, leaving out its position and transform.
+// The layer in its own bounds' coordinates, leaving out its position and transform, and drawn even
+// when it is hidden itself (its hidden sublayers are not): it was asked for by name.
 void renderLayerContent(GraphicsContext& context, Layer& layer);
 // A picture of the layer's bounds at that scale; null for empty bounds.
 std::shared_ptr<Image> renderLayerContent(Layer& layer, double scale);

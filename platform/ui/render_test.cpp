@@ -102,10 +102,12 @@ TEST(Render, ASmallTreeShowsColoursBlendingCornersBordersAndTransforms) {
 TEST(Render, AWindowAndTheScreenAreTwoPixelsAPoint) {
   auto window = std::make_shared<Window>();
   window->setBackgroundColor(Color::blueColor());
-  window->makeKeyAndVisible();
-  Snapshot shot = snapshot(*window);
+  Snapshot shot = snapshot(*window);  // not shown yet, but asked for
   EXPECT_EQ(shot.width(), 640);
   EXPECT_EQ(shot.height(), 960);
+  EXPECT_TRUE(near(shot.at({319, 479}), kBlue));
+  EXPECT_TRUE(near(snapshotScreen().at({100, 100}), kBlack)) << "an empty screen";
+  window->makeKeyAndVisible();
 
   Application::shared().setStatusBarStyle(StatusBarStyle::BlackOpaque);
   Snapshot screen = snapshotScreen();

@@ -14,7 +14,8 @@ namespace platform {
 
 class View;
 
-// The view's bounds, leaving out its own position and transform (a window shows as on screen).
+// The view's bounds, leaving out its own position and transform (a window shows as on screen); a
+// view or window that is hidden itself is drawn all the same.
 std::shared_ptr<Image> renderView(View& view, double scale = kMainScreenScale);
 // Every visible window by level, with the status bar over those below the status-bar level.
 std::shared_ptr<Image> renderScreen(double scale = kMainScreenScale);
