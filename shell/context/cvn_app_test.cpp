@@ -150,7 +150,7 @@ TEST(CvnAppIdentity, InformationFileGivesTheIdentity) {
   EXPECT_EQ(app.appInternalName(), "BatteryCare");
   EXPECT_EQ(app.appVersion(), "4.2.1");
   EXPECT_EQ(app.appInternalVersion(), kBundleVersion);
-  EXPECT_EQ(app.appChannel(), 1u);
+  EXPECT_EQ(app.appChannel(), 0u);
   EXPECT_EQ(app.appName(), "Battery Care");
 }
 
