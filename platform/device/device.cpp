@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <climits>
-#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -14,6 +11,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 
 namespace platform {
@@ -45,17 +43,6 @@ ProfileState& profileState() {
   return *state;
 }
 
-constexpr float kDefaultBrightness = 0.5f;
-
-std::atomic<float>& brightness() {
-  static std::atomic<float>* value = [] {
-    auto* v = new std::atomic<float>(kDefaultBrightness);
-    registerReset("device.brightness", [v] { v->store(kDefaultBrightness); });
-    return v;
-  }();
-  return *value;
-}
-
 DeviceProfile defaultProfile() {
   DeviceProfile profile;
   std::string error;
@@ -81,6 +68,7 @@ bool Device::setProfile(std::string_view modelIdentifier, std::string* error) {
 void Device::setProfile(DeviceProfile profile) {
   // What other parts of the platform take from the profile.
   UrlOpener::shared().setInstalledSchemes({profile.urlSchemes.begin(), profile.urlSchemes.end()});
+  Screen::setMainBounds(Size{profile.screenWidth, profile.screenHeight});
   ProfileState& s = profileState();
   std::lock_guard lock(s.mutex);
   s.profile = std::move(profile);
@@ -119,12 +107,6 @@ bool Device::isJailbroken() const {
 std::string Device::identifierForVendor() const { return DeviceIdentifiers::identifierForVendor(); }
 std::string Device::advertisingIdentifier() const { return DeviceIdentifiers::advertisingIdentifier(); }
 std::string Device::deviceIdentifier() const { return DeviceIdentifiers::deviceIdentifier(); }
-
-float Device::screenBrightness() const { return brightness().load(); }
-
-void Device::setScreenBrightness(float value) {
-  brightness().store(std::isnan(value) ? kDefaultBrightness : std::clamp(value, 0.0f, 1.0f));
-}
 
 void Device::setBatterySource(std::unique_ptr<BatterySource> source) {
   DeviceBattery::shared().setSource(std::move(source));

@@ -3,9 +3,10 @@
 // from the current device profile, the person's name for the device (this machine's host name),
 // the per-install identifiers, the jailbroken flag and the battery.
 //
-// The profile is "iPhone5,2" until the host or a test chooses another; choosing one (or the first
-// reading of the default) hands its URL schemes to the URL opener as the installed applications'.
-// The host chooses the profile at start so that the opener knows them before the first question.
+// The profile is "iPhone5,2" until the host or a test chooses another. Choosing one (or the first
+// reading of the default) hands its URL schemes to the URL opener as the installed applications'
+// and its size in points to the main screen (whose brightness the screen keeps). The host chooses
+// the profile at start so that both know them before the first question.
 // The jailbroken flag is the profile's unless the user default "platform.jailbroken" is set. All
 // readers are thread-safe; the battery's setters belong to the main thread.
 
@@ -46,10 +47,6 @@ class Device {
   std::string identifierForVendor() const;
   std::string advertisingIdentifier() const;
   std::string deviceIdentifier() const;
-
-  // The screen's brightness, 0 to 1; 0.5 until set. Any thread.
-  float screenBrightness() const;
-  void setScreenBrightness(float brightness);
 
   bool isBatteryMonitoringEnabled() const;
   void setBatteryMonitoringEnabled(bool enabled);

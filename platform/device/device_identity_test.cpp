@@ -3,12 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "platform/device/carrier.h"
 #include "platform/device/device_test_support.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 
 namespace platform {
@@ -66,7 +65,9 @@ TEST(DeviceProfileTest, DefaultIsTheFourInchPhoneAndAnUnknownModelLeavesTheProfi
   EXPECT_EQ(device.modelIdentifier(), "iPod5,1");
 }
 
-TEST(DeviceProfileTest, ChosenProfileTellsTheUrlOpenerWhichApplicationsAreInstalled) {
+TEST(DeviceProfileTest, ChosenProfileGivesTheScreenItsSizeAndTheUrlOpenerItsApplications) {
+  EXPECT_EQ(Device::current().modelIdentifier(), "iPhone5,2");  // the first reading applies the default
+  EXPECT_EQ(Screen::main().bounds().size, (Size{320, 568}));
   DeviceProfile withApps = Device::current().profile();
   withApps.urlSchemes = {"weixin", "vantrel-corvanepro"};
   Device::setProfile(withApps);
@@ -74,6 +75,9 @@ TEST(DeviceProfileTest, ChosenProfileTellsTheUrlOpenerWhichApplicationsAreInstal
   EXPECT_TRUE(UrlOpener::shared().canOpenURL("vantrel-corvanepro://"));
   ASSERT_TRUE(Device::setProfile("iPhone4,1"));
   EXPECT_FALSE(UrlOpener::shared().canOpenURL("weixin://"));
+  EXPECT_EQ(Screen::main().bounds().size, (Size{320, 480}));
+  ASSERT_TRUE(Device::setProfile("iPad2,1"));
+  EXPECT_EQ(Screen::main().bounds().size, (Size{768, 1024}));
 }
 
 TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
@@ -124,15 +128,6 @@ TEST(DeviceIdentityTest, JailbrokenFlagFromTheProfileUnlessConfigured) {
   Device::setProfile("iPhone5,2");
   UserDefaults::standard().setObject("YES", Device::kJailbrokenDefault);
   EXPECT_TRUE(device.isJailbroken());
-}
-
-TEST(DeviceIdentityTest, ScreenBrightnessStartsAtHalfAndStaysWithinRange) {
-  Device& device = Device::current();
-  EXPECT_FLOAT_EQ(device.screenBrightness(), 0.5f);
-  for (auto [given, kept] : {std::pair{0.8f, 0.8f}, {1.7f, 1.0f}, {-0.2f, 0.0f}, {NAN, 0.5f}}) {
-    device.setScreenBrightness(given);
-    EXPECT_FLOAT_EQ(device.screenBrightness(), kept) << given;
-  }
 }
 
 TEST(DeviceIdentityTest, CarrierIsNoneByDefaultThenTheProfilesThenTheSettings) {
