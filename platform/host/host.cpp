@@ -56,16 +56,16 @@ bool isFolder(const std::string& path) {
   return files::exists(path, &isDirectory) && isDirectory;
 }
 
-// The payload in a push file, or nothing with the reason.
+// The payload in a push file, or nothing with what is wrong with the file.
 std::optional<Dictionary> readPushPayload(const std::string& path, std::string* error) {
   std::optional<std::string> text = files::readText(path);
   if (!text) {
-    if (error) *error = "cannot read the push file " + path;
+    if (error) *error = "cannot be read";
     return std::nullopt;
   }
   Value payload = parseJSON(*text);
   if (!payload.isDictionary()) {
-    if (error) *error = "the push file " + path + " holds no JSON object";
+    if (error) *error = "holds no JSON object";
     return std::nullopt;
   }
   return payload.dictionaryItems();
@@ -92,7 +92,9 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
   }
 }
 
-Host::~Host() {
+Host::~Host() { stopTimers(); }
+
+void Host::stopTimers() {
   for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
     if (timer) timer->invalidate();
   }
@@ -278,9 +280,7 @@ void Host::quit() {
 void Host::finish() {
   signals_.reset();
   pushWatch_.reset();
-  for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
-    if (timer) timer->invalidate();
-  }
+  stopTimers();
   input_.reset();
   window_.reset();
   Application::shared().terminate();
@@ -300,8 +300,12 @@ void Host::toggleBackground() {
 void Host::openFetchWindow() { Application::shared().openFetchWindow(); }
 
 bool Host::deliverPushFile(const std::string& path, std::string* error) {
-  std::optional<Dictionary> payload = readPushPayload(path, error);
-  if (!payload) return false;
+  std::string reason;
+  std::optional<Dictionary> payload = readPushPayload(path, &reason);
+  if (!payload) {
+    if (error) *error = "the push file " + path + " " + reason;
+    return false;
+  }
   log("host", "push from " + path);
   Application::shared().deliverRemoteNotification(std::move(*payload));
   return true;

@@ -70,6 +70,7 @@ class Host {
   void launch(std::optional<Dictionary> push);
   void showFrame();
   void act(HostAction action);
+  void stopTimers();
   void finish();
   // Clock seconds for that many real seconds at the clock's speed.
   double clockSeconds(double realSeconds) const;

@@ -182,7 +182,7 @@ TEST_F(HostTest, ABadPushFileIsRefusedAndNothingIsDelivered) {
     std::string reason;
   };
   const std::vector<Case> cases = {
-      {"", "cannot read the push file"},
+      {"", "cannot be read"},
       {R"({"aps": {"alert": "Char)", "holds no JSON object"},
       {R"(["aps"])", "holds no JSON object"},
       {"\x89PNG\r\n", "holds no JSON object"},
@@ -195,11 +195,10 @@ TEST_F(HostTest, ABadPushFileIsRefusedAndNothingIsDelivered) {
     options.pushFile = path;
     auto host = startHost(options);
     EXPECT_FALSE(started);
-    EXPECT_TRUE(error.starts_with("--push \"" + path + "\": ")) << error;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error, "--push \"" + path + "\": " + c.reason);
     std::string reason;
     EXPECT_FALSE(host->deliverPushFile(path, &reason));
-    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    EXPECT_EQ(reason, "the push file " + path + " " + c.reason);
   }
   RunLoop::main().advanceBy(1);
   EXPECT_TRUE(delegate->calls.empty()) << "the application is not launched";
