@@ -74,8 +74,13 @@ bool DesktopWindow::handleEvents(WindowInput& input) {
       case SDL_KEYDOWN: {
         SDL_Keycode key = event.key.keysym.sym;
         if (key >= SDLK_a && key <= SDLK_z) input.key(static_cast<char>(key), event.key.keysym.mod & KMOD_CTRL);
+        if (key == SDLK_RETURN || key == SDLK_KP_ENTER) input.returnKey();
+        if (key == SDLK_BACKSPACE) input.backspace();
         break;
       }
+      case SDL_TEXTINPUT:
+        input.text(event.text.text);
+        break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.cancelTouch();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();

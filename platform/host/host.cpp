@@ -162,8 +162,9 @@ bool Host::applyDevice(std::string* error) {
       return false;
     }
   }
-  DeviceProfile profile = Device::current().profile();
-  Screen::setMainBounds(Size(profile.screenWidth, profile.screenHeight));
+  // Reading the profile settles the default one, which gives the screen its size and the URL
+  // opener its schemes before the application asks either.
+  Device::current().profile();
   return true;
 }
 

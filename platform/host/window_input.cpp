@@ -1,6 +1,6 @@
 #include "platform/host/window_input.h"
 
-#include "platform/ui/responder.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/touch_dispatcher.h"
 
 namespace platform {
@@ -34,7 +34,7 @@ void WindowInput::cancelTouch() {
 }
 
 bool WindowInput::key(char letter, bool control) {
-  if (!control && Responder::firstResponder()) return false;
+  if (!control && Keyboard::shared().activeInput()) return false;
   switch (letter) {
     case 'b': case 'B': act_(HostAction::ToggleBackground); return true;
     case 'f': case 'F': act_(HostAction::OpenFetchWindow); return true;
@@ -42,6 +42,16 @@ bool WindowInput::key(char letter, bool control) {
     case 'q': case 'Q': act_(HostAction::Quit); return true;
     default: return false;
   }
+}
+
+void WindowInput::text(std::string_view utf8) {
+  if (TextInput* input = Keyboard::shared().activeInput()) input->insertText(utf8);
+}
+
+void WindowInput::returnKey() { text("\n"); }
+
+void WindowInput::backspace() {
+  if (TextInput* input = Keyboard::shared().activeInput()) input->deleteBackward();
 }
 
 }  // namespace platform

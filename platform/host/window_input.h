@@ -1,7 +1,8 @@
 #pragma once
 // What the desktop window's mouse and keys mean to the application and the host, kept apart from
 // SDL so that it runs without a window: the left button is a finger (down, dragged, up at the
-// point under the pointer), letters are the host's shortcuts, typed text goes to the application.
+// point under the pointer), letters are the host's shortcuts, typed text, Return and Backspace go
+// to the text input being edited (see Keyboard).
 // Positions are in window pixels; the window shows the screen at `zoom` pixels a point.
 // Main thread only.
 
@@ -28,6 +29,11 @@ class WindowInput {
   // B, F, P and Q (either case) ask for the host's actions, unless text is being typed; with
   // Ctrl they always do. False when the key is not one of them or belongs to the text.
   bool key(char letter, bool control);
+
+  // For the text input being edited; nothing while none is.
+  void text(std::string_view utf8);
+  void returnKey();
+  void backspace();
 
  private:
   Point toScreen(double x, double y) const;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/keyboard.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -22,7 +23,6 @@ class TouchRecorder : public View {
   void touchesMoved(const TouchSet& touches, const Event&) override { note("moved", touches); }
   void touchesEnded(const TouchSet& touches, const Event&) override { note("ended", touches); }
   void touchesCancelled(const TouchSet& touches, const Event&) override { note("cancelled", touches); }
-  bool canBecomeFirstResponder() const override { return true; }
 
  private:
   void note(const char* phase, const TouchSet& touches) {
@@ -30,6 +30,17 @@ class TouchRecorder : public View {
     seen.push_back(std::string(phase) + " " + std::to_string(static_cast<int>(at.x)) + "," +
                    std::to_string(static_cast<int>(at.y)));
   }
+};
+
+// Keeps what is typed into it.
+class TypedText : public TextInput {
+ public:
+  std::string typed;
+  void insertText(std::string_view text) override { typed += text; }
+  void deleteBackward() override {
+    if (!typed.empty()) typed.pop_back();
+  }
+  bool hasText() const override { return !typed.empty(); }
 };
 
 class WindowInputTest : public ::testing::Test {
@@ -82,18 +93,36 @@ TEST_F(WindowInputTest, LettersAreTheHostsKeysUnlessTextIsBeingTyped) {
       {'f', true, true, HostAction::OpenFetchWindow},    {'x', true, true, std::nullopt},
   };
   WindowInput input(1, [this](HostAction action) { actions.push_back(action); });
+  TypedText field;
   for (const Case& c : cases) {
     actions.clear();
     if (c.typing) {
-      ASSERT_TRUE(view->becomeFirstResponder());
+      Keyboard::shared().inputDidBeginEditing(field);
     } else {
-      view->resignFirstResponder();
+      Keyboard::shared().inputDidEndEditing(field);
     }
     EXPECT_EQ(input.key(c.letter, c.control), c.action.has_value()) << c.letter;
     std::vector<HostAction> expected;
     if (c.action) expected.push_back(*c.action);
     EXPECT_EQ(actions, expected) << c.letter << " control " << c.control << " typing " << c.typing;
   }
+}
+
+TEST_F(WindowInputTest, TypingGoesToTheTextInputBeingEdited) {
+  WindowInput input(1, [this](HostAction action) { actions.push_back(action); });
+  TypedText field;
+  input.text("lost");
+  input.backspace();
+  Keyboard::shared().inputDidBeginEditing(field);
+  input.text("电池");
+  input.text("ok");
+  input.backspace();
+  input.returnKey();
+  EXPECT_EQ(field.typed, "电池o\n");
+  Keyboard::shared().inputDidEndEditing(field);
+  input.text("after");
+  EXPECT_EQ(field.typed, "电池o\n") << "nothing reaches an input no longer edited";
+  EXPECT_TRUE(actions.empty());
 }
 
 }  // namespace
