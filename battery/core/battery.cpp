@@ -1,29 +1,9 @@
 #include "battery/core/battery.h"
 
-#include <memory>
-
-#include "platform/foundation/reset_registry.h"
-
-namespace {
-
-std::unique_ptr<Battery>& instance() {
-  static std::unique_ptr<Battery> battery;
-  return battery;
-}
-
-}  // namespace
+#include "battery/core/process_singleton.h"
 
 Battery& Battery::sharedInstance() {
-  std::unique_ptr<Battery>& battery = instance();
-  if (!battery) {
-    battery.reset(new Battery);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.Battery", [] { instance().reset(); });
-    }
-  }
-  return *battery;
+  return ProcessSingleton<Battery>::get("battery.Battery", [] { return new Battery; });
 }
 
-Battery* Battery::existingInstance() { return instance().get(); }
+Battery* Battery::existingInstance() { return ProcessSingleton<Battery>::existing(); }

@@ -7,8 +7,8 @@
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
 #include "battery/core/k_device.h"
+#include "battery/core/process_singleton.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 
@@ -31,24 +31,10 @@ constexpr double kProgressStep = 0.01;
 constexpr float kHighestSnapshotLevelInFastStage = 0.8f;
 constexpr float kRecordStateBelowStartLevel = 0.2f;
 
-std::unique_ptr<BatteryCharging>& instance() {
-  static std::unique_ptr<BatteryCharging> machine;
-  return machine;
-}
-
 }  // namespace
 
 BatteryCharging& BatteryCharging::sharedInstance() {
-  std::unique_ptr<BatteryCharging>& machine = instance();
-  if (!machine) {
-    machine.reset(new BatteryCharging);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.BatteryCharging", [] { instance().reset(); });
-    }
-  }
-  return *machine;
+  return ProcessSingleton<BatteryCharging>::get("battery.BatteryCharging", [] { return new BatteryCharging; });
 }
 
 BatteryCharging::BatteryCharging() {

@@ -1,14 +1,13 @@
 #include "battery/core/charging_history.h"
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history_updater.h"
+#include "battery/core/process_singleton.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/reset_registry.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Array;
@@ -70,24 +69,10 @@ double secondsOf(const Dictionary& record, std::string_view key) {
   return value.isDate() ? value.date().since1970() : 0;
 }
 
-std::unique_ptr<ChargingHistory>& instance() {
-  static std::unique_ptr<ChargingHistory> history;
-  return history;
-}
-
 }  // namespace
 
 ChargingHistory& ChargingHistory::sharedInstance() {
-  std::unique_ptr<ChargingHistory>& history = instance();
-  if (!history) {
-    history.reset(new ChargingHistory);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.ChargingHistory", [] { instance().reset(); });
-    }
-  }
-  return *history;
+  return ProcessSingleton<ChargingHistory>::get("battery.ChargingHistory", [] { return new ChargingHistory; });
 }
 
 std::string ChargingHistory::getDbPath() const { return CvnApp::currentApp().documentsPath() + "/" + kFileName; }
@@ -115,6 +100,11 @@ bool ChargingHistory::initDatabase() {
     db_.close();
     return false;
   }
+  // The open record is written every minute and at every level change while charging, from the
+  // heart beat; with a write-ahead log such a write does not wait for the disk, and a power cut can
+  // lose at most the latest writes, never the file.
+  db_.executeUpdate("PRAGMA journal_mode=WAL");
+  db_.executeUpdate("PRAGMA synchronous=NORMAL");
   closeRecordsLeftOpen();
   return true;
 }

@@ -7,8 +7,8 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
+#include "battery/core/process_singleton.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
 
@@ -23,11 +23,6 @@ constexpr double kShortestKeptCharge = 60;
 constexpr float kFullCycleStartBelow = 0.2f;
 constexpr std::int64_t kChargestarWritten = -2;
 
-std::unique_ptr<ChargingHistoryUpdater>& instance() {
-  static std::unique_ptr<ChargingHistoryUpdater> updater;
-  return updater;
-}
-
 Date now() { return Date::fromSince1970(platform::nowSince1970()); }
 
 float rawLevel() { return Battery::sharedInstance().getRawLevel(); }
@@ -37,16 +32,8 @@ bool isChargingStage(int state) { return charging_rules::isChargingStage(state);
 }  // namespace
 
 ChargingHistoryUpdater& ChargingHistoryUpdater::sharedInstance() {
-  std::unique_ptr<ChargingHistoryUpdater>& updater = instance();
-  if (!updater) {
-    updater.reset(new ChargingHistoryUpdater);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.ChargingHistoryUpdater", [] { instance().reset(); });
-    }
-  }
-  return *updater;
+  return ProcessSingleton<ChargingHistoryUpdater>::get("battery.ChargingHistoryUpdater",
+                                                       [] { return new ChargingHistoryUpdater; });
 }
 
 ChargingHistoryUpdater::ChargingHistoryUpdater() { startTimer(); }

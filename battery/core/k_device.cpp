@@ -1,38 +1,23 @@
 #include "battery/core/k_device.h"
 
 #include <cmath>
-#include <memory>
 
 #include "battery/core/battery.h"
+#include "battery/core/process_singleton.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {
 
 constexpr std::int64_t kRecordedStateHoldSeconds = 6;
 
-std::unique_ptr<KDevice>& instance() {
-  static std::unique_ptr<KDevice> device;
-  return device;
-}
-
 std::int64_t nowWholeSeconds() { return static_cast<std::int64_t>(std::floor(platform::nowSince1970())); }
 
 }  // namespace
 
 KDevice& KDevice::currentDevice() {
-  std::unique_ptr<KDevice>& device = instance();
-  if (!device) {
-    device.reset(new KDevice);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.KDevice", [] { instance().reset(); });
-    }
-  }
-  return *device;
+  return ProcessSingleton<KDevice>::get("battery.KDevice", [] { return new KDevice; });
 }
 
 KDevice::KDevice() { platform::Device::current().setBatteryMonitoringEnabled(true); }

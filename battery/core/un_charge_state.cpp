@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
+#include "battery/core/process_singleton.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/string_table.h"
 
 using platform::Date;
@@ -70,29 +69,19 @@ double secondsAgo(const Value& record, const char* key) {
   return platform::nowSince1970() - record[key].date().since1970();
 }
 
-std::unique_ptr<UnChargeState>& instance() {
-  static std::unique_ptr<UnChargeState> state;
-  return state;
-}
-
 }  // namespace
 
 UnChargeState& UnChargeState::sharedInstance() {
-  std::unique_ptr<UnChargeState>& state = instance();
-  if (!state) {
-    state.reset(new UnChargeState);
-    static bool registered = false;
-    if (!registered) {
-      registered = true;
-      platform::registerReset("battery.UnChargeState", [] { instance().reset(); });
-    }
-    state->checkCaculateResultAndUpdateToHistoryDbWithSupplement();
+  const bool creating = !ProcessSingleton<UnChargeState>::existing();
+  UnChargeState& state = ProcessSingleton<UnChargeState>::get("battery.UnChargeState", [] { return new UnChargeState; });
+  if (creating) {
+    state.checkCaculateResultAndUpdateToHistoryDbWithSupplement();
     ChargingHistoryUpdater::checkIsFullCycleChargingWithHistoryRecordId();
-    UnChargeState* created = state.get();
+    UnChargeState* created = &state;
     platform::NotificationCenter::defaultCenter().addObserver(
         created, kRefreshNotification, nullptr, [created](const platform::Notification&) { created->refreshViewWithClearDB(); });
   }
-  return *state;
+  return state;
 }
 
 UnChargeState::UnChargeState() = default;
