@@ -106,7 +106,7 @@ TEST(CvnAppContextFile, WrittenContextIsReadableByPlistlib) {
   launch();
   std::string expected =
       "alreadyreportinstall=False\n"
-      "appcurrentchannel=1\n"
+      "appcurrentchannel=0\n"
       "appcurrentversion='4.2.1.0'\n"
       "applastchannel=3\n"
       "applastversion='4.1.11725.343'\n"
@@ -262,7 +262,7 @@ TEST(CvnAppHelpers, FiltersReadTheContextsPropertiesByName) {
   launch();
   Value facts = Value::dictionary({{"cvnapp", Value(CvnApp::currentApp().shared_from_this())}});
   const std::pair<const char*, bool> rules[] = {
-      {"cvnapp.appChannel == 1", true},
+      {"cvnapp.appChannel == 0", true},
       {"cvnapp.appId == 604327811", true},
       {"cvnapp.launchCount == 1", true},
       {"cvnapp.installType == '1'", true},
@@ -272,7 +272,7 @@ TEST(CvnAppHelpers, FiltersReadTheContextsPropertiesByName) {
       {"cvnapp.isJailBreakDevice == 0", true},
       {"cvnapp.appInternalVersion == '4.2.1.0'", true},
       {"cvnapp.noSuchProperty == nil", true},
-      {"cvnapp.appChannel == 0", false},
+      {"cvnapp.appChannel == 1", false},
   };
   for (const auto& [rule, holds] : rules) {
     SCOPED_TRACE(rule);
