@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/ui/screen.h"
@@ -30,8 +31,10 @@ Window::Window() : Window(Screen::main().bounds()) {}
 Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
 
 void Window::setHidden(bool hidden) {
+  bool changed = hidden != isHidden();
   View::setHidden(hidden);
   if (!hidden) registerShown();
+  if (changed && rootViewController_) rootViewController_->rootViewShownChanged(!hidden);
 }
 
 void Window::registerShown() {
@@ -80,8 +83,11 @@ void Window::setRootView(std::shared_ptr<View> view) {
 }
 
 void Window::setRootViewController(std::shared_ptr<RootViewController> controller) {
-  rootViewController_ = std::move(controller);
+  std::shared_ptr<RootViewController> old = std::exchange(rootViewController_, std::move(controller));
+  bool replaced = old != rootViewController_ && !isHidden();
+  if (replaced && old) old->rootViewShownChanged(false);
   setRootView(rootViewController_ ? rootViewController_->rootView() : nullptr);
+  if (replaced && rootViewController_) rootViewController_->rootViewShownChanged(true);
 }
 
 Point Window::convertPointToScreen(Point point) const { return layer().convertToSuperlayer(point); }

@@ -23,6 +23,10 @@ class RootViewController {
   virtual ~RootViewController() = default;
   // The controller's view, loaded when asked for the first time.
   virtual std::shared_ptr<View> rootView() = 0;
+  // The root view came on screen or left it: its window was shown or hidden, or the controller
+  // became or stopped being the root of a shown window. Controllers hang their appearance calls
+  // on it.
+  virtual void rootViewShownChanged(bool /*shown*/) {}
 };
 
 class Window : public View {
