@@ -144,7 +144,8 @@ void writeTenYearsOfCharges() {
           "INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, unpluglevel, chargingtype, "
           "chargestar, startiptype, appversion) VALUES(?, ?, ?, ?, ?, ?, ?, 5, 5, '4.2.1(1700000000)')",
           {platform::Value(start), platform::Value(0.3), platform::Value(start + 7200), platform::Value(1.0),
-           platform::Value(start + (overnight ? 30000 : 9000)), platform::Value(1.0), platform::Value(day % 5 ? 2 : 1)});
+           platform::Value(start + (overnight ? 30000 : 9000)), platform::Value(1.0),
+           platform::Value(day % 5 ? 2 : 1)});
     }
     return true;
   });

@@ -34,11 +34,11 @@ Value queryValue(const std::string& text) { return Value(NSString_CvnExtension::
 std::string chargingInfoUrl() {
   CvnApp& app = CvnApp::currentApp();
   const int expired = static_cast<int>(BatteryCharging::sharedInstance().getTotalTimeLeft()) + kExpiryMargin;
-  return platform::format(CommomURL::sharedMyURL().get_PostChargingInfoToSever_URL(),
-                          {queryValue("corvane"), queryValue(common::deviceToken("")), Value(expired),
-                           queryValue(app.deviceID()), queryValue(app.advertisingIdentifier()),
-                           queryValue(app.appVersion()), queryValue(app.deviceModel()),
-                           queryValue(app.systemVersion())});
+  return platform::format(
+      CommomURL::sharedMyURL().get_PostChargingInfoToSever_URL(),
+      {queryValue("corvane"), queryValue(common::deviceToken("")), Value(expired), queryValue(app.deviceID()),
+       queryValue(app.advertisingIdentifier()), queryValue(app.appVersion()), queryValue(app.deviceModel()),
+       queryValue(app.systemVersion())});
 }
 
 }  // namespace
@@ -67,10 +67,12 @@ void PostChargingInfoToServer::postChargingInfoToServer() {
     if (finished.response().isSuccessStatus()) {
       setPostTimeAndLevelToDefault();
     } else {
-      platform::log("battery", "the push server refused the charge report: " + std::to_string(finished.response().status));
+      platform::log("battery",
+                    "the push server refused the charge report: " + std::to_string(finished.response().status));
     }
   });
-  request->onFailed([](platform::HttpRequest&) { platform::log("battery", "the charge report did not reach the push server"); });
+  request->onFailed(
+      [](platform::HttpRequest&) { platform::log("battery", "the charge report did not reach the push server"); });
   request->start();
 }
 

@@ -42,8 +42,8 @@ class ChargeReportTest : public ::testing::Test {
     platform::RunLoop::main().runUntilIdle();
   }
   void storeLastReport(double secondsAgo, float level) {
-    platform::UserDefaults::standard().setObject(Value(platform::Date::fromSince1970(platform::nowSince1970() - secondsAgo)),
-                                                 "userDefaultSaveTime");
+    platform::UserDefaults::standard().setObject(
+        Value(platform::Date::fromSince1970(platform::nowSince1970() - secondsAgo)), "userDefaultSaveTime");
     platform::UserDefaults::standard().setFloat(level, "userDefaultSaveBatteryLevel");
   }
   // Runs the main loop until the report's answer was handled.
@@ -97,17 +97,17 @@ TEST_F(ChargeReportTest, TheReportCarriesEachValueEscapedAndMovesTheLastReportOn
 
   ASSERT_EQ(server.hits(kReportPath), 1);
   CvnApp& app = CvnApp::currentApp();
-  EXPECT_EQ(server.lastRequest().formFields(),
-            (platform::testing::HeaderList{{"appflag", "corvane"},
-                                          {"devicetoken", "tok&en=1 2"},
-                                          {"expired", "7500"},
-                                          {"deviceuid", app.deviceID()},
-                                          {"idfa", ""},
-                                          {"version", app.appVersion()},
-                                          {"devicemodel", app.deviceModel()},
-                                          {"deviceversion", app.systemVersion()}}))
+  EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"appflag", "corvane"},
+                                                                              {"devicetoken", "tok&en=1 2"},
+                                                                              {"expired", "7500"},
+                                                                              {"deviceuid", app.deviceID()},
+                                                                              {"idfa", ""},
+                                                                              {"version", app.appVersion()},
+                                                                              {"devicemodel", app.deviceModel()},
+                                                                              {"deviceversion", app.systemVersion()}}))
       << server.lastRequest().query;
-  EXPECT_EQ(PostChargingInfoToServer::getPostTimeFromDefault(), platform::Date::fromSince1970(platform::nowSince1970()));
+  EXPECT_EQ(PostChargingInfoToServer::getPostTimeFromDefault(),
+            platform::Date::fromSince1970(platform::nowSince1970()));
   EXPECT_FLOAT_EQ(PostChargingInfoToServer::getBatteryLebelFromDefault(), 0.5f);
   EXPECT_FALSE(PostChargingInfoToServer::isNeedPostChargingInfoToServer()) << "the next one waits an hour";
 }

@@ -15,10 +15,10 @@ struct tagBATTERYCHARGING_CONTEXT {
   // charge that may be resumed. In the current context 0, or the copied value after a resume.
   float fLevel = 0;
   int nState = -1;
-  std::uint32_t uStateStartTime = 0;      // when the current state began (back-dated after a suspension)
+  std::uint32_t uStateStartTime = 0;  // when the current state began (back-dated after a suspension)
   std::uint32_t uChargingStartTime = 0;
   float fChargingStartLevel = 0;
-  std::uint32_t uChargingEndTime = 0;     // follows the updates in states 2 to 4, fixed when 5 begins
+  std::uint32_t uChargingEndTime = 0;  // follows the updates in states 2 to 4, fixed when 5 begins
   float fChargingEndLevel = 0;
   std::uint32_t uChargingUnplugTime = 0;  // follows the updates in state 5
   float fChargingUnplugLevel = 0;

@@ -106,10 +106,11 @@ TEST_F(ChargingStateMachineTest, AClockSetBackNeitherCompletesTheTrickleNorWraps
 }
 
 TEST_F(ChargingStateMachineTest, DispatchTellsEachChangeOnceAndProgressInStepsOfAHundredth) {
-  start("0 0.50 charging\n"
-        "30 0.51 charging\n"
-        "60 0.52 charging\n"
-        "90 1.00 charging\n");
+  start(
+      "0 0.50 charging\n"
+      "30 0.51 charging\n"
+      "60 0.52 charging\n"
+      "90 1.00 charging\n");
   runTo(90 + 200);
 
   std::vector<ChargingEvent> levels = recorder->of("level");
@@ -157,21 +158,31 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"LaunchUnplugged", "0 0.40 unplugged", 30, {{0, "state", -1, 0}}},
         TransitionCase{"LaunchChargingAtFull", "0 1.00 charging", 30, {{0, "state", -1, 4}}},
         TransitionCase{"LaunchWithTheDeviceFull", "0 1.00 full", 30, {{0, "state", -1, 1}}},
-        TransitionCase{"PlugInAtFull", "0 1.00 unplugged\n20 1.00 charging", 60,
-                       {{0, "state", -1, 0}, {20, "state", -1, 1}}},
+        TransitionCase{
+            "PlugInAtFull", "0 1.00 unplugged\n20 1.00 charging", 60, {{0, "state", -1, 0}, {20, "state", -1, 1}}},
         TransitionCase{"PlugInAtFullAfterACutTrickle",
                        "0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging\n100 1.00 unplugged\n400 1.00 charging",
                        450,
-                       {{0, "state", -1, 0}, {20, "state", -1, 3}, {40, "state", 3, 4}, {100, "state", 4, 0},
+                       {{0, "state", -1, 0},
+                        {20, "state", -1, 3},
+                        {40, "state", 3, 4},
+                        {100, "state", 4, 0},
                         {400, "state", -1, 4}}},
-        TransitionCase{"DeviceFullBelowFullLevel", "0 0.90 charging\n20 0.99 full", 60,
+        TransitionCase{"DeviceFullBelowFullLevel",
+                       "0 0.90 charging\n20 0.99 full",
+                       60,
                        {{0, "state", -1, 3}, {20, "state", 3, 0}}},
-        TransitionCase{"DeviceUnknownInTheTrickleStage", "0 0.99 charging\n20 1.00 charging\n100 1.00 unknown",
-                       2500, {{0, "state", -1, 3}, {20, "state", 3, 4}, {2420, "state", 4, 5}}},
-        TransitionCase{"UnplugInTheFastStage", "0 0.50 charging\n100 0.52 unplugged", 130,
+        TransitionCase{"DeviceUnknownInTheTrickleStage",
+                       "0 0.99 charging\n20 1.00 charging\n100 1.00 unknown",
+                       2500,
+                       {{0, "state", -1, 3}, {20, "state", 3, 4}, {2420, "state", 4, 5}}},
+        TransitionCase{"UnplugInTheFastStage",
+                       "0 0.50 charging\n100 0.52 unplugged",
+                       130,
                        {{0, "state", -1, 2}, {100, "state", 2, 0}}},
         TransitionCase{"LevelFallsWhileComplete",
-                       "0 0.99 charging\n20 1.00 charging\n2500 0.99 charging\n2600 0.79 charging", 2700,
+                       "0 0.99 charging\n20 1.00 charging\n2500 0.99 charging\n2600 0.79 charging",
+                       2700,
                        {{0, "state", -1, 3},
                         {20, "state", 3, 4},
                         {2420, "state", 4, 5},
@@ -226,8 +237,8 @@ struct SuspensionCase {
   const char* script;
   double suspendAt;
   double away;
-  int state;                      // after the return
-  int stateStartFromSuspension;   // the state's start, counted from the suspension
+  int state;                               // after the return
+  int stateStartFromSuspension;            // the state's start, counted from the suspension
   std::vector<ChargingEvent> afterReturn;  // state changes from the return on
 };
 
@@ -253,15 +264,30 @@ TEST_P(SuspensionTest, StagesPassedWhileSuspendedAreBackDated) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SuspensionTest,
     ::testing::Values(
-        SuspensionCase{"FastStageBackAt95", "0 0.50 unplugged\n20 0.50 charging\n3700 0.95 charging", 100, 3600, 3,
-                       2700, {{3701, "state", 2, 3}}},
-        SuspensionCase{"ContinuousStageBackFull", "0 0.90 unplugged\n20 0.90 charging\n7300 1.00 charging", 100, 7200,
-                       5, 3300, {{7301, "state", 3, 5}}},
-        SuspensionCase{"TrickleBackBeforeItsEnd", "0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging", 1440, 600, 4,
-                       -1400, {}},
+        SuspensionCase{"FastStageBackAt95",
+                       "0 0.50 unplugged\n20 0.50 charging\n3700 0.95 charging",
+                       100,
+                       3600,
+                       3,
+                       2700,
+                       {{3701, "state", 2, 3}}},
+        SuspensionCase{"ContinuousStageBackFull",
+                       "0 0.90 unplugged\n20 0.90 charging\n7300 1.00 charging",
+                       100,
+                       7200,
+                       5,
+                       3300,
+                       {{7301, "state", 3, 5}}},
+        SuspensionCase{
+            "TrickleBackBeforeItsEnd", "0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging", 1440, 600, 4, -1400, {}},
         // Back at the level of the suspension after more than 300 s: held for 2 s before it counts.
-        SuspensionCase{"TrickleBackAfterItsEnd", "0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging", 1440, 1200, 5,
-                       1000, {{2643, "state", 4, 5}}}),
+        SuspensionCase{"TrickleBackAfterItsEnd",
+                       "0 0.99 unplugged\n20 0.99 charging\n40 1.00 charging",
+                       1440,
+                       1200,
+                       5,
+                       1000,
+                       {{2643, "state", 4, 5}}}),
     [](const ::testing::TestParamInfo<SuspensionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChargingStateMachineTest, UnpluggedWhileSuspendedTheChargeEndsAtTheSuspensionAndCannotResume) {
@@ -332,8 +358,8 @@ TEST_F(ChargingStateMachineTest, ChargeCompleteRemindersAtNightCountWholeHours) 
     int minute;
     double seconds;
     bool night;
-  } cases[] = {{21, 30, 7200, true}, {20, 10, 3600, false}, {22, 59, 0, false},
-               {23, 0, 0, true},     {7, 59, 0, true},      {6, 30, 7200, false}, {20, 0, 5 * 3600, true}};
+  } cases[] = {{21, 30, 7200, true}, {20, 10, 3600, false}, {22, 59, 0, false},     {23, 0, 0, true},
+               {7, 59, 0, true},     {6, 30, 7200, false},  {20, 0, 5 * 3600, true}};
   for (const Case& c : cases) {
     platform::DateComponents when;
     when.year = 2023;

@@ -112,7 +112,8 @@ std::optional<BatteryCharging::Estimate> BatteryCharging::estimateAfterSuspensio
       return Estimate{kStateContinuous, now};
     default: {
       if (inContinuousStage(reading.level) && reading.deviceState == 2) {
-        const std::uint32_t rest = wholeSeconds((kFastStageEnd - snapshotLevel) * static_cast<float>(kFullChargeSeconds));
+        const std::uint32_t rest =
+            wholeSeconds((kFastStageEnd - snapshotLevel) * static_cast<float>(kFullChargeSeconds));
         return Estimate{kStateContinuous, elapsed(now, snapshotTime) > rest ? snapshotTime + rest : now};
       }
       if (fullAndPlugged) return throughTrickle();

@@ -55,7 +55,9 @@ class RecordingChargingObserver : public BatteryChargingObserver {
   explicit RecordingChargingObserver(std::uint32_t start) : start_(start) {}
 
   void onChargingStateChange(BatteryCharging&, int current, int next) override { add("state", current, next); }
-  void onBatteryStateChange(BatteryCharging&, int oldState, int newState) override { add("device", oldState, newState); }
+  void onBatteryStateChange(BatteryCharging&, int oldState, int newState) override {
+    add("device", oldState, newState);
+  }
   void onBatteryLevelChange(BatteryCharging&, float oldLevel, float newLevel) override {
     add("level", oldLevel, newLevel);
   }

@@ -30,13 +30,13 @@ constexpr int kSchemaVersion = 2;
 constexpr double kShortestKeptCharge = 60;
 
 // The columns a record dictionary holds, in the order they are read.
-constexpr std::array<const char*, 8> kRecordColumns = {"id",        "starttime",  "startlevel",  "endtime",
-                                                       "endlevel",  "unplugtime", "unpluglevel", "chargingtype"};
+constexpr std::array<const char*, 8> kRecordColumns = {"id",       "starttime",  "startlevel",  "endtime",
+                                                       "endlevel", "unplugtime", "unpluglevel", "chargingtype"};
 constexpr std::array<const char*, 2> kHabitColumns = {"chargestar", "startiptype"};
 // The columns an update may name; the statement is built from the keys, so no other text gets in.
-constexpr std::array<const char*, 11> kWritableColumns = {
-    "starttime", "startlevel", "endtime",    "endlevel",    "unplugtime", "unpluglevel",
-    "chargingtype", "deleted", "chargestar", "startiptype", "appversion"};
+constexpr std::array<const char*, 11> kWritableColumns = {"starttime",  "startlevel",  "endtime",      "endlevel",
+                                                          "unplugtime", "unpluglevel", "chargingtype", "deleted",
+                                                          "chargestar", "startiptype", "appversion"};
 
 bool isWritableColumn(std::string_view name) {
   for (const char* column : kWritableColumns) {
@@ -161,7 +161,8 @@ void ChargingHistory::closeRecordsLeftOpen() {
       closing["unplugtime"] = Value(Date::fromSince1970(end));
       closing["unpluglevel"] = Value(endLevel);
       closing["deleted"] = Value(end - start < kShortestKeptCharge ? 1 : 0);
-      const bool fullCycle = ChargingHistoryUpdater::isFullCycleCharging(startLevel, Date::fromSince1970(start), endLevel);
+      const bool fullCycle =
+          ChargingHistoryUpdater::isFullCycleCharging(startLevel, Date::fromSince1970(start), endLevel);
       closing["chargingtype"] = Value(fullCycle ? kTypeFullCycle : kTypeNormal);
     } else {
       // Never updated: nothing is known past its start.
@@ -181,7 +182,8 @@ void ChargingHistory::closeRecordsLeftOpen() {
 std::int64_t ChargingHistory::insertRecord(const Dictionary& record) {
   if (!db_.isOpen()) return -1;
   Array values;
-  for (const char* key : {"starttime", "startlevel", "endtime", "endlevel", "unplugtime", "unpluglevel", "chargingtype"}) {
+  for (const char* key :
+       {"starttime", "startlevel", "endtime", "endlevel", "unplugtime", "unpluglevel", "chargingtype"}) {
     Value value = platform::valueFor(record, key);
     if (value.isNil()) return -1;
     values.push_back(value);

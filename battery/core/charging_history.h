@@ -82,8 +82,7 @@ class ChargingHistory {
   bool upgradeDateBaseTo2();
   bool checkUpgradeDateBase();
   void closeRecordsLeftOpen();
-  std::optional<platform::Array> selectRecords(const char* sql, const platform::Array& parameters,
-                                               bool withHabitScore);
+  std::optional<platform::Array> selectRecords(const char* sql, const platform::Array& parameters, bool withHabitScore);
 
   platform::SqliteDatabase db_;
   bool closedRecordsLeftOpen_ = false;

@@ -25,10 +25,14 @@ Date clockAt(double hours) { return Date::fromSince1970(kDay + hours * 3600); }
 
 // A closed record as the updater leaves it.
 Dictionary record(double startHour, double endHour, double unplugHour, int type, float startLevel = 0.5f) {
-  return {{"starttime", Value(clockAt(startHour))}, {"startlevel", Value(startLevel)},
-          {"endtime", Value(clockAt(endHour))},     {"endlevel", Value(0.9f)},
-          {"unplugtime", Value(clockAt(unplugHour))}, {"unpluglevel", Value(0.9f)},
-          {"chargingtype", Value(type)},            {"chargestar", Value(-1)},
+  return {{"starttime", Value(clockAt(startHour))},
+          {"startlevel", Value(startLevel)},
+          {"endtime", Value(clockAt(endHour))},
+          {"endlevel", Value(0.9f)},
+          {"unplugtime", Value(clockAt(unplugHour))},
+          {"unpluglevel", Value(0.9f)},
+          {"chargingtype", Value(type)},
+          {"chargestar", Value(-1)},
           {"startiptype", Value(-1)}};
 }
 
@@ -53,17 +57,18 @@ class ChargingHistoryTest : public ::testing::Test {
 TEST_F(ChargingHistoryTest, ANewFileGetsBothTablesAndIsUpgradedToVersionTwo) {
   ASSERT_TRUE(history.initDatabase());
   EXPECT_TRUE(history.isOpen());
-  EXPECT_EQ(columnsOf(sqliteToolRows(path(), "PRAGMA table_info(history)")),
-            (std::vector<std::string>{"id", "starttime", "startlevel", "endtime", "endlevel", "unplugtime",
-                                      "unpluglevel", "chargingtype", "deleted", "chargestar", "startiptype",
-                                      "appversion"}));
+  EXPECT_EQ(
+      columnsOf(sqliteToolRows(path(), "PRAGMA table_info(history)")),
+      (std::vector<std::string>{"id", "starttime", "startlevel", "endtime", "endlevel", "unplugtime", "unpluglevel",
+                                "chargingtype", "deleted", "chargestar", "startiptype", "appversion"}));
   Value properties = sqliteToolRows(path(), "SELECT name, value FROM properties");
   ASSERT_EQ(properties.count(), 1u);
   EXPECT_EQ(properties[0]["name"], Value("database_version"));
   EXPECT_EQ(properties[0]["value"], Value(2));
-  EXPECT_EQ(sqliteToolRows(path(), "SELECT dflt_value FROM pragma_table_info('history') WHERE name = 'chargestar'")[0]
-                ["dflt_value"],
-            Value("-100"));
+  EXPECT_EQ(
+      sqliteToolRows(path(),
+                     "SELECT dflt_value FROM pragma_table_info('history') WHERE name = 'chargestar'")[0]["dflt_value"],
+      Value("-100"));
 }
 
 struct ExistingFile {
@@ -85,9 +90,10 @@ void makeVersion(const std::string& path, int version) {
   ASSERT_TRUE(db.executeUpdate("CREATE TABLE properties(name varchar(50) NOT NULL PRIMARY KEY UNIQUE, value int)"));
   ASSERT_TRUE(db.executeUpdate("INSERT INTO properties VALUES('database_version', ?)",
                                {version < 0 ? Value::null() : Value(version)}));
-  ASSERT_TRUE(db.executeUpdate("INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, "
-                               "unpluglevel, chargingtype, chargestar, startiptype) VALUES(?, 0.3, ?, 0.9, ?, 0.9, 2, 4, 5)",
-                               {Value(clockAt(1)), Value(clockAt(2)), Value(clockAt(3))}));
+  ASSERT_TRUE(
+      db.executeUpdate("INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, "
+                       "unpluglevel, chargingtype, chargestar, startiptype) VALUES(?, 0.3, ?, 0.9, ?, 0.9, 2, 4, 5)",
+                       {Value(clockAt(1)), Value(clockAt(2)), Value(clockAt(3))}));
 }
 
 TEST_P(ExistingFileTest, WhatIsAtThePathIsUpgradedOrLeftAsItWas) {
@@ -269,13 +275,16 @@ TEST_F(ChargingHistoryTest, RowsLeftOpenByAnEarlierRunAreClosedAtTheirLastRecord
         "INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, unpluglevel, chargingtype) "
         "VALUES(?, ?, ?, ?, 0, 0, ?)";
     const Value never(Date::fromSince1970(0));
-    ASSERT_TRUE(earlier.executeUpdate(insert, {Value(clockAt(4)), Value(0.3), Value(clockAt(5)), Value(0.9), Value(2)}));
-    ASSERT_TRUE(earlier.executeUpdate(insert, {Value(clockAt(6)), Value(0.1), Value(clockAt(8)), Value(1.0), Value(2)}));
+    ASSERT_TRUE(
+        earlier.executeUpdate(insert, {Value(clockAt(4)), Value(0.3), Value(clockAt(5)), Value(0.9), Value(2)}));
+    ASSERT_TRUE(
+        earlier.executeUpdate(insert, {Value(clockAt(6)), Value(0.1), Value(clockAt(8)), Value(1.0), Value(2)}));
     ASSERT_TRUE(earlier.executeUpdate(insert, {Value(clockAt(9)), Value(0.4), never, Value(0), Value(0)}));
   }
 
   ASSERT_TRUE(history.initDatabase());
-  Value rows = sqliteToolRows(path(), "SELECT id, unplugtime, unpluglevel, chargingtype, deleted FROM history ORDER BY id");
+  Value rows =
+      sqliteToolRows(path(), "SELECT id, unplugtime, unpluglevel, chargingtype, deleted FROM history ORDER BY id");
   ASSERT_EQ(rows.count(), 4u);
   struct Expected {
     double unplugHour;

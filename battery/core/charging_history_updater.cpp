@@ -118,10 +118,11 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int
   if (newState == BatteryCharging::kStateComplete && currentState != 0) {
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
     const bool startedLow = machine.fBatteryLevelWhenStartCharging() < kFullCycleStartBelow;
-    writeClosing({{"endtime", Value(machine.getChargingEndTime())},
-                  {"endlevel", Value(machine.getChargingEndLevel())},
-                  {"unplugtime", Value(machine.getChargingUnplugTime())},
-                  {"chargingtype", Value(startedLow ? ChargingHistory::kTypeFullCycle : ChargingHistory::kTypeNormal)}});
+    writeClosing(
+        {{"endtime", Value(machine.getChargingEndTime())},
+         {"endlevel", Value(machine.getChargingEndLevel())},
+         {"unplugtime", Value(machine.getChargingUnplugTime())},
+         {"chargingtype", Value(startedLow ? ChargingHistory::kTypeFullCycle : ChargingHistory::kTypeNormal)}});
     postHistoryChangeNotification();
   } else if (newState == 0 && currentState != 0 && currentState != 1) {
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
@@ -194,7 +195,8 @@ void ChargingHistoryUpdater::checkSupplementChargestar(int chargestar, int start
   Value tip = platform::valueFor(*row, "startiptype");
   if (!id.isNumber() || !star.isNumber() || !tip.isNumber()) return;
   if (star.intValue() != -1 && tip.intValue() != -1) return;
-  history.updateRecordForId(id.integerValue(), {{"chargestar", Value(chargestar)}, {"startiptype", Value(startiptype)}});
+  history.updateRecordForId(id.integerValue(),
+                            {{"chargestar", Value(chargestar)}, {"startiptype", Value(startiptype)}});
 }
 
 bool ChargingHistoryUpdater::isNeedUpdateChargestar() const { return nHistoryRecordIdWithWaitUpdateChargestar_ >= 0; }

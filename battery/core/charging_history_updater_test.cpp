@@ -50,11 +50,12 @@ class HistoryUpdaterTest : public ::testing::Test {
 };
 
 TEST_F(HistoryUpdaterTest, AFullCycleIsOpenedUpdatedCompletedAndClosed) {
-  start("0    0.15 unplugged\n"
-        "20   0.15 charging\n"
-        "2000 0.80 charging\n"
-        "3800 1.00 charging\n"
-        "8000 1.00 unplugged\n");
+  start(
+      "0    0.15 unplugged\n"
+      "20   0.15 charging\n"
+      "2000 0.80 charging\n"
+      "3800 1.00 charging\n"
+      "8000 1.00 unplugged\n");
   runTo(20);
   ASSERT_EQ(rows().count(), 1u);
   EXPECT_EQ(rows()[0]["chargingtype"], Value(0)) << "opened";
@@ -126,10 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChargeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryUpdaterTest, AChargerBackWithinTwoMinutesReopensTheSameRecord) {
-  start("0    0.50 unplugged\n"
-        "20   0.50 charging\n"
-        "1000 0.52 unplugged\n"
-        "1060 0.52 charging\n");
+  start(
+      "0    0.50 unplugged\n"
+      "20   0.50 charging\n"
+      "1000 0.52 unplugged\n"
+      "1060 0.52 charging\n");
   runTo(1001);
   EXPECT_NE(rows()[0]["unplugtime"].doubleValue(), 0);
   runTo(1061);
@@ -154,10 +156,15 @@ TEST_F(HistoryUpdaterTest, TheSupplementScoresOnlyTheNewestRowStillWithoutOne) {
   start("0 0.50 unplugged\n");
   ChargingHistory& history = ChargingHistory::sharedInstance();
   auto add = [&](int star) {
-    return history.insertRecord({{"starttime", Value(platform::Date{})}, {"startlevel", Value(0.5)},
-                                 {"endtime", Value(platform::Date{})}, {"endlevel", Value(0.6)},
-                                 {"unplugtime", Value(platform::Date{})}, {"unpluglevel", Value(0.6)},
-                                 {"chargingtype", Value(2)}, {"chargestar", Value(star)}, {"startiptype", Value(-1)}});
+    return history.insertRecord({{"starttime", Value(platform::Date{})},
+                                 {"startlevel", Value(0.5)},
+                                 {"endtime", Value(platform::Date{})},
+                                 {"endlevel", Value(0.6)},
+                                 {"unplugtime", Value(platform::Date{})},
+                                 {"unpluglevel", Value(0.6)},
+                                 {"chargingtype", Value(2)},
+                                 {"chargestar", Value(star)},
+                                 {"startiptype", Value(-1)}});
   };
   add(-1);
   add(-1);

@@ -25,7 +25,9 @@ inline bool isIdle(int state) { return state == 0 || state == -1; }
 inline bool chargerIn(int deviceState) { return deviceState == 2 || deviceState == 3; }
 
 // later - earlier, or 0 when the clock says later came first.
-inline std::uint32_t elapsed(std::uint32_t later, std::uint32_t earlier) { return later > earlier ? later - earlier : 0; }
+inline std::uint32_t elapsed(std::uint32_t later, std::uint32_t earlier) {
+  return later > earlier ? later - earlier : 0;
+}
 
 // Whole seconds of a non-negative estimate; a negative one counts as 0.
 inline std::uint32_t wholeSeconds(double seconds) {

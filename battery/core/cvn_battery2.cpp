@@ -28,8 +28,10 @@ float reviseLevel(float level) {
 }  // namespace
 
 CvnBattery2::CvnBattery2() {
-  timerUpdateBatteryInfo_ = platform::Timer::schedule(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
-  platform::performAfterDelay(this, "dispatchStateOnStart", {}, kStartDispatchDelay, [this] { dispatchStateOnStart(); });
+  timerUpdateBatteryInfo_ =
+      platform::Timer::schedule(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
+  platform::performAfterDelay(this, "dispatchStateOnStart", {}, kStartDispatchDelay,
+                              [this] { dispatchStateOnStart(); });
 }
 
 CvnBattery2::~CvnBattery2() {
@@ -40,8 +42,7 @@ CvnBattery2::~CvnBattery2() {
 bool CvnBattery2::readsDeviceLevel() const {
   platform::Application& application = platform::Application::shared();
   if (application.applicationState() != platform::ApplicationState::Active) return true;
-  return application.isStatusBarHidden() &&
-         platform::textDoubleValue(CvnApp::currentApp().systemVersion()) >= 6;
+  return application.isStatusBarHidden() && platform::textDoubleValue(CvnApp::currentApp().systemVersion()) >= 6;
 }
 
 float CvnBattery2::getLevel() {

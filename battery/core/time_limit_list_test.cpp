@@ -36,9 +36,12 @@ class TimeLimitListTest : public ::testing::Test {
     platform::Device::setProfile(profile);
   }
   void saveSetting(const Array& entries) {
-    ASSERT_TRUE(platform::writePropertyList(Value(entries), CvnApp::currentApp().documentsPath() + "/timesetting.plist"));
+    ASSERT_TRUE(
+        platform::writePropertyList(Value(entries), CvnApp::currentApp().documentsPath() + "/timesetting.plist"));
   }
-  static Value entry(const char* id, bool visible) { return Value::dictionary({{"Id", Value(id)}, {"Visible", Value(visible)}}); }
+  static Value entry(const char* id, bool visible) {
+    return Value::dictionary({{"Id", Value(id)}, {"Visible", Value(visible)}});
+  }
 
   TimeLimitList& list = TimeLimitList::sharedInstance();
 };
@@ -79,8 +82,9 @@ TEST_F(TimeLimitListTest, TheUsersOrderComesFirstAndUnnamedActivitiesAreHidden) 
   saveSetting({entry("FaceTime", false), entry("No-Such-Activity", true), entry("GPS-Navigation", true)});
   EXPECT_EQ(idsOf(list.getListForShow()), (std::vector<std::string>{"GPS-Navigation"}));
   const Array setting = list.getListForSetting();
-  EXPECT_EQ(idsOf(setting), (std::vector<std::string>{"FaceTime", "GPS-Navigation", "Internet-on-3G", "Internet-on-Wifi",
-                                                      "OnlineVideo-Playback", "Bluetooth-Audio", "LED-Light"}));
+  EXPECT_EQ(idsOf(setting),
+            (std::vector<std::string>{"FaceTime", "GPS-Navigation", "Internet-on-3G", "Internet-on-Wifi",
+                                      "OnlineVideo-Playback", "Bluetooth-Audio", "LED-Light"}));
   EXPECT_EQ(visibleOf(setting), (std::vector<bool>{false, true, false, false, false, false, false}));
   EXPECT_TRUE(setting[1]["Visible"].isBool());
   EXPECT_EQ(setting[1]["FullTime"], Value(300));
@@ -89,9 +93,9 @@ TEST_F(TimeLimitListTest, TheUsersOrderComesFirstAndUnnamedActivitiesAreHidden) 
 TEST_F(TimeLimitListTest, TheResourceChoiceServesUntilTheUserSaves) {
   useDevice("iPhone5,2", true);
   EXPECT_EQ(list.getSettingPath(), platform::Resources::pathForResource("timesetting", "plist"));
-  EXPECT_EQ(idsOf(list.getListForShow()), (std::vector<std::string>{"Internet-on-Wifi", "Internet-on-3G",
-                                                                     "OnlineVideo-Playback", "Bluetooth-Audio",
-                                                                     "GPS-Navigation", "LED-Light"}));
+  EXPECT_EQ(idsOf(list.getListForShow()),
+            (std::vector<std::string>{"Internet-on-Wifi", "Internet-on-3G", "OnlineVideo-Playback", "Bluetooth-Audio",
+                                      "GPS-Navigation", "LED-Light"}));
 
   const std::string saved = CvnApp::currentApp().documentsPath() + "/timesetting.plist";
   ASSERT_TRUE(platform::files::createDirectories(saved));

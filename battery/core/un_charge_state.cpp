@@ -73,13 +73,15 @@ double secondsAgo(const Value& record, const char* key) {
 
 UnChargeState& UnChargeState::sharedInstance() {
   const bool creating = !ProcessSingleton<UnChargeState>::existing();
-  UnChargeState& state = ProcessSingleton<UnChargeState>::get("battery.UnChargeState", [] { return new UnChargeState; });
+  UnChargeState& state =
+      ProcessSingleton<UnChargeState>::get("battery.UnChargeState", [] { return new UnChargeState; });
   if (creating) {
     state.checkCaculateResultAndUpdateToHistoryDbWithSupplement();
     ChargingHistoryUpdater::checkIsFullCycleChargingWithHistoryRecordId();
     UnChargeState* created = &state;
     platform::NotificationCenter::defaultCenter().addObserver(
-        created, kRefreshNotification, nullptr, [created](const platform::Notification&) { created->refreshViewWithClearDB(); });
+        created, kRefreshNotification, nullptr,
+        [created](const platform::Notification&) { created->refreshViewWithClearDB(); });
   }
   return state;
 }
@@ -91,7 +93,8 @@ UnChargeState::~UnChargeState() { platform::NotificationCenter::defaultCenter().
 void UnChargeState::refreshDataSource() {
   ChargingHistory& history = ChargingHistory::sharedInstance();
   const double now = platform::nowSince1970();
-  allChargeRecords_ = history.selectRecordsInDateRange(Date::fromSince1970(0), Date::fromSince1970(now)).value_or(platform::Array{});
+  allChargeRecords_ =
+      history.selectRecordsInDateRange(Date::fromSince1970(0), Date::fromSince1970(now)).value_or(platform::Array{});
   monthsChargeRecords_ =
       history.selectRecordsInDateRange(Date::fromSince1970(now - kMonthSeconds), Date::fromSince1970(now))
           .value_or(platform::Array{});
@@ -117,9 +120,10 @@ int UnChargeState::getChargeType() const {
 }
 
 int UnChargeState::getLastCharge_Count(int type) const {
-  return static_cast<int>(std::count_if(monthsChargeRecords_.begin(), monthsChargeRecords_.end(), [type](const Value& r) {
-    return ChargingHistory::GetChargingType(r.dictionaryItems(), nullptr, nullptr) == type;
-  }));
+  return static_cast<int>(
+      std::count_if(monthsChargeRecords_.begin(), monthsChargeRecords_.end(), [type](const Value& r) {
+        return ChargingHistory::GetChargingType(r.dictionaryItems(), nullptr, nullptr) == type;
+      }));
 }
 
 bool UnChargeState::isInReview(int* tipType) {
@@ -170,7 +174,8 @@ int UnChargeState::setRecommendTipsString(int* tipType) {
   }
   int mode = kModeNormal;
   if (secondsAgo(allChargeRecords_.front(), "endtime") > kMonthSeconds) {
-    const bool recentFullCycle = lastFullCycle && platform::nowSince1970() - lastFullCycle->since1970() <= kMonthSeconds;
+    const bool recentFullCycle =
+        lastFullCycle && platform::nowSince1970() - lastFullCycle->since1970() <= kMonthSeconds;
     mode = recentFullCycle ? kModeNormal : kModeFullCycleDue;
   }
   iTipsIndex_ = recommendTipsIndex_ = mode;

@@ -73,7 +73,8 @@ TEST_P(HabitScoreTest, TheScoreAndTipFollowTheHistory) {
   EXPECT_EQ(state.CaculateResult(&tipType), c.score);
   EXPECT_EQ(tipType, c.tipType);
   EXPECT_EQ(state.getResult(), c.resultClass);
-  EXPECT_EQ(state.setPointTipsString(), UnChargeState::tipTypeIdToString(c.tipType)) << "the main tip goes with the type";
+  EXPECT_EQ(state.setPointTipsString(), UnChargeState::tipTypeIdToString(c.tipType))
+      << "the main tip goes with the type";
 }
 
 std::vector<Charge> chargesAgo(std::initializer_list<double> days, Kind kind) {
@@ -95,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         HabitCase{"EightFullCycles", chargesAgo({28, 24, 20, 16, 12, 8, 4, 1}, Kind::FullCycle), false, 4, 4, 8},
         HabitCase{"Good", {{2, Kind::FullCycle}}, false, 5, 5, 9},
         HabitCase{"InReviewOverchargesCountNot", chargesAgo({12, 9, 5, 1}, Kind::Overcharge), true, 5, 5, 9},
-        HabitCase{"InReviewFullCyclesCountNot", chargesAgo({28, 24, 20, 16, 12, 8, 4, 1}, Kind::FullCycle), true, 5,
-                  5, 9},
+        HabitCase{"InReviewFullCyclesCountNot", chargesAgo({28, 24, 20, 16, 12, 8, 4, 1}, Kind::FullCycle), true, 5, 5,
+                  9},
         HabitCase{"InReviewNotChargedLatelyStillCounts", {{12.1, Kind::Partial}}, true, 2, 1, 2},
         HabitCase{"InReviewNoRecordStillCounts", {}, true, 0, 2, 5}),
     [](const ::testing::TestParamInfo<HabitCase>& info) { return std::string(info.param.name); });
@@ -108,9 +109,9 @@ TEST(HabitScoreWritingTest, TheSupplementFillsOnlyTheNewestUnscoredRowOnce) {
   const std::int64_t newest = addCharge({1, Kind::FullCycle});
   UnChargeState::sharedInstance();
   auto starOf = [](std::int64_t id) {
-    Value rows = battery_testing::sqliteToolRows(ChargingHistory::sharedInstance().getDbPath(),
-                                                 "SELECT chargestar, startiptype FROM history WHERE id = " +
-                                                     std::to_string(id));
+    Value rows =
+        battery_testing::sqliteToolRows(ChargingHistory::sharedInstance().getDbPath(),
+                                        "SELECT chargestar, startiptype FROM history WHERE id = " + std::to_string(id));
     return std::make_pair(rows[0]["chargestar"].intValue(), rows[0]["startiptype"].intValue());
   };
   EXPECT_EQ(starOf(newest), std::make_pair(5, 5));

@@ -100,8 +100,8 @@ sqlite3_stmt* prepare(Connection* connection, std::string_view sql, const Array&
   if (!onlySeparatorsLeft(rest)) {
     problem = "the SQL text holds more than one statement";
   } else if (sqlite3_bind_parameter_count(statement) != static_cast<int>(parameters.size())) {
-    problem = "the statement takes " + std::to_string(sqlite3_bind_parameter_count(statement)) +
-              " parameters, " + std::to_string(parameters.size()) + " given";
+    problem = "the statement takes " + std::to_string(sqlite3_bind_parameter_count(statement)) + " parameters, " +
+              std::to_string(parameters.size()) + " given";
   }
   for (std::size_t i = 0; problem.empty() && i < parameters.size(); ++i) {
     rc = bindValue(statement, static_cast<int>(i) + 1, parameters[i]);
