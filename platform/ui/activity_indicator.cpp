@@ -11,8 +11,9 @@ namespace platform {
 
 namespace {
 
-// Clock readings at a step's exact time may fall a hair short of it.
-constexpr double kStepTolerance = 1e-9;
+// Clock readings near 1.7e9 seconds are exact to a few tenths of a microsecond, so a step due
+// now may read as a hair short of it.
+constexpr double kStepTolerance = 1e-4;
 
 Color colorForStyle(ActivityIndicatorStyle style) {
   return style == ActivityIndicatorStyle::Gray ? Color::grayColor() : Color::whiteColor();

@@ -10,8 +10,9 @@ namespace platform {
 namespace {
 
 constexpr double kDefaultFrameInterval = 1.0 / 30;
-// Clock readings at a frame's exact time may fall a hair short of it.
-constexpr double kFrameTolerance = 1e-9;
+// Clock readings near 1.7e9 seconds are exact to a few tenths of a microsecond, so a frame due
+// now may read as a hair short of it.
+constexpr double kFrameTolerance = 1e-4;
 
 }  // namespace
 
