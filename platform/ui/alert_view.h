@@ -1,0 +1,115 @@
+#pragma once
+// The alert view: a modal box with a title, a message and buttons, shown over everything in a
+// window of its own at the alert level, over a dimmed screen.
+//
+// Buttons: a cancel title given when the alert is made becomes button 0 and the cancel button;
+// the other titles follow in order, and addButtonWithTitle appends more. Two buttons stand side
+// by side, the cancel button on the left; more are stacked, the cancel button at the bottom.
+// They are real buttons (buttonAtIndex) that tests tap.
+//
+// A tap on a button tells the delegate clickedButtonAtIndex, then dismisses the alert:
+// willDismissWithButtonIndex at once, didDismissWithButtonIndex when it has faded out (0.2 s on
+// the run loop's clock when animated). dismissWithClickedButtonIndex dismisses without the
+// click. The delegate is asked afresh for each call, so a delegate may hand the alert to
+// another one between calls. The alert keeps itself alive while it is shown.
+//
+// While an alert is shown, a newly shown one hides it until the new one is dismissed. The alert's
+// window becomes the key window and gives the key back when the alert goes.
+//
+// Alerts must be made with std::make_shared. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/view.h"
+
+namespace platform {
+
+class AlertView;
+class Button;
+class Window;
+
+// Every call is optional.
+class AlertViewDelegate {
+ public:
+  virtual ~AlertViewDelegate() = default;
+  virtual void clickedButtonAtIndex(AlertView& /*alert*/, int /*index*/) {}
+  virtual void willPresentAlertView(AlertView& /*alert*/) {}
+  virtual void didPresentAlertView(AlertView& /*alert*/) {}
+  virtual void willDismissWithButtonIndex(AlertView& /*alert*/, int /*index*/) {}
+  virtual void didDismissWithButtonIndex(AlertView& /*alert*/, int /*index*/) {}
+  // The system took the alert away (cancelBySystem). By default, as the phone does for a delegate
+  // without it: a click on the cancel button.
+  virtual void alertViewCancel(AlertView& alert);
+};
+
+class AlertView : public View {
+ public:
+  static constexpr double kWidth = 284;
+  static constexpr double kFadeDuration = 0.2;
+
+  AlertView(std::string title, std::string message, AlertViewDelegate* delegate = nullptr,
+            std::optional<std::string> cancelButtonTitle = std::nullopt,
+            std::vector<std::string> otherButtonTitles = {});
+  ~AlertView() override;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title);
+  const std::string& message() const { return message_; }
+  void setMessage(std::string message);
+  AlertViewDelegate* delegate() const { return delegate_; }
+  void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
+
+  // The new button's index.
+  int addButtonWithTitle(std::string title);
+  int numberOfButtons() const { return static_cast<int>(buttonTitles_.size()); }
+  // Empty beyond the buttons.
+  std::string buttonTitleAtIndex(int index) const;
+  // -1: none.
+  int cancelButtonIndex() const { return cancelButtonIndex_; }
+  void setCancelButtonIndex(int index);
+  // The first button that is not the cancel button; -1 when there is none.
+  int firstOtherButtonIndex() const;
+  // The button shown for the index while the alert is shown; null otherwise.
+  std::shared_ptr<Button> buttonAtIndex(int index) const;
+
+  bool isVisible() const { return visible_; }
+  void show();
+  void dismissWithClickedButtonIndex(int index, bool animated);
+  // What the phone does when the system takes an alert away: the delegate's alertViewCancel,
+  // then the dismissal with the cancel button's index.
+  void cancelBySystem();
+
+  // The alerts shown now, the one on top last.
+  static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+
+  void layoutSubviews() override;
+  void drawRect(GraphicsContext& context, const Rect& rect) override;
+  Size sizeThatFits(Size size) const override;
+
+ private:
+  struct Layout;
+
+  // The alerts shown, kept alive here until they are dismissed (or the next reset).
+  static std::vector<std::shared_ptr<AlertView>>& shownAlerts();
+  Layout measure() const;
+  void makeButtons();
+  void buttonTapped(int index);
+  void finishDismissal(int index);
+  // Takes the alert off the screen without telling anyone.
+  void takeDown();
+
+  std::string title_;
+  std::string message_;
+  AlertViewDelegate* delegate_ = nullptr;
+  std::vector<std::string> buttonTitles_;
+  int cancelButtonIndex_ = -1;
+  std::vector<std::shared_ptr<Button>> buttons_;
+  bool visible_ = false;
+  std::shared_ptr<Window> window_;
+  std::weak_ptr<Window> previousKeyWindow_;
+};
+
+}  // namespace platform

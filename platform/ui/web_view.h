@@ -1,0 +1,149 @@
+#pragma once
+// The web view. There is no web engine here: the view keeps what it is asked to load, walks the
+// phone's load sequence on the run loop, and draws a plain page with the page's title and its
+// address.
+//
+// A load (loadRequest, loadHTMLString, navigateTo, goBack, goForward, reload) asks the delegate
+// shouldStartLoadWithRequest on a later turn of the main run loop; a refused load changes
+// nothing, not even a load already under way. An accepted one ends the load under way (which
+// fails as cancelled), becomes the current page, tells didStartLoad, and on a later turn
+// didFinishLoad, or didFailLoadWithError when a file address names no readable file. The page's
+// source is the HTML string, or the file's text for "file://" addresses; other addresses load an
+// empty page.
+//
+// Scripts: "document.title" answers the <title> of the page's source; other scripts answer what
+// setScriptAnswer registered for them, else an empty text. Every script is recorded.
+//
+// Main thread only.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/view.h"
+
+namespace platform {
+
+class ScrollView;
+class WebView;
+
+// The phone's numbering.
+enum class URLRequestCachePolicy : int {
+  UseProtocolCachePolicy = 0,
+  ReloadIgnoringLocalCacheData = 1,
+  ReturnCacheDataElseLoad = 2,
+  ReturnCacheDataDontLoad = 3,
+};
+
+struct URLRequest {
+  std::string url;
+  std::map<std::string, std::string> headers;
+  URLRequestCachePolicy cachePolicy = URLRequestCachePolicy::UseProtocolCachePolicy;
+  double timeoutInterval = 60;
+};
+
+// The phone's numbering.
+enum class WebViewNavigationType : int {
+  LinkClicked = 0,
+  FormSubmitted = 1,
+  BackForward = 2,
+  Reload = 3,
+  FormResubmitted = 4,
+  Other = 5,
+};
+
+struct WebError {
+  // The phone's URL error codes: cancelled -999, a file that does not exist -1100.
+  static constexpr int kCancelled = -999;
+  static constexpr int kFileDoesNotExist = -1100;
+
+  int code = 0;
+  std::string description;
+};
+
+// Every call is optional.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  virtual bool shouldStartLoadWithRequest(WebView& /*view*/, const URLRequest& /*request*/,
+                                          WebViewNavigationType /*type*/) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& /*view*/) {}
+  virtual void webViewDidFinishLoad(WebView& /*view*/) {}
+  virtual void didFailLoadWithError(WebView& /*view*/, const WebError& /*error*/) {}
+};
+
+class WebView : public View {
+ public:
+  explicit WebView(const Rect& frame = {});
+  ~WebView() override;
+
+  WebViewDelegate* delegate() const { return delegate_; }
+  void setDelegate(WebViewDelegate* delegate) { delegate_ = delegate; }
+
+  // --- Loading ---------------------------------------------------------------------------------------
+  void loadRequest(URLRequest request);
+  // The page's address is the base URL ("about:blank" when empty).
+  void loadHTMLString(std::string html, std::string baseURL);
+  // What a tapped link, a submitted form or the application's URL-command bridge does.
+  void navigateTo(std::string url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
+  void reload();
+  // Ends the load under way (it fails as cancelled) and drops loads not yet asked about.
+  void stopLoading();
+  void goBack();
+  void goForward();
+  bool canGoBack() const;
+  bool canGoForward() const;
+  bool isLoading() const { return loading_; }
+  // The current page's request; empty before the first load starts.
+  const URLRequest& request() const;
+  // The current page's source.
+  const std::string& pageSource() const;
+  // The <title> of the current page's source.
+  std::string pageTitle() const;
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  ScrollView& scrollView() const { return *scrollView_; }
+
+  // --- Scripts -------------------------------------------------------------------------------------------
+  std::string stringByEvaluatingJavaScriptFromString(std::string_view script);
+  // The page stand-in's answer to a script; tests register what a real page would answer.
+  void setScriptAnswer(std::string script, std::string answer);
+  const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
+
+ private:
+  class PageView;
+  struct Page {
+    URLRequest request;
+    std::optional<std::string> html;  // set for loadHTMLString
+    std::string source;               // what was loaded
+  };
+  // How an accepted navigation moves through the history.
+  enum class HistoryMove { Add, Back, Forward, Stay };
+
+  void navigate(Page page, WebViewNavigationType type, HistoryMove move);
+  void begin(Page page, WebViewNavigationType type, HistoryMove move);
+  void finish(int load);
+  void cancelCurrentLoad();
+
+  WebViewDelegate* delegate_ = nullptr;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<PageView> pageView_;
+  std::vector<Page> history_;
+  std::size_t current_ = 0;  // into history_, when it is not empty
+  bool loading_ = false;
+  // Counts accepted loads, so that a load that was overtaken or stopped does not finish.
+  int load_ = 0;
+  // Counts stops, so that loads asked for before a stop are dropped.
+  int epoch_ = 0;
+  bool scalesPageToFit_ = false;
+  std::map<std::string, std::string, std::less<>> scriptAnswers_;
+  std::vector<std::string> evaluatedScripts_;
+};
+
+}  // namespace platform
