@@ -15,5 +15,7 @@ ManualClock& clock();
 const std::string& homePath();
 // The repository's resources folder.
 const std::string& resourcesPath();
+// A new empty folder under the system's temporary folder; the caller removes it.
+std::string makeTemporaryFolder();
 
 }  // namespace platform::testing

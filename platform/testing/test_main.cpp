@@ -27,6 +27,8 @@ State& state() {
   return s;
 }
 
+}  // namespace
+
 std::string makeTemporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "bc-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
@@ -35,6 +37,8 @@ std::string makeTemporaryFolder() {
   }
   return pattern;
 }
+
+namespace {
 
 class PerTestState : public ::testing::EmptyTestEventListener {
  public:
@@ -82,6 +86,9 @@ int main(int argc, char** argv) {
   // Defaults read from the environment (time zone, locale, languages) start the same on every
   // machine; tests that need others set them.
   setenv("TZ", "UTC", 1);
+  // A test that resets the sandbox to its default home must still not reach the user's own data.
+  const std::string processData = platform::testing::makeTemporaryFolder();
+  setenv("XDG_DATA_HOME", processData.c_str(), 1);
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
@@ -89,5 +96,8 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   platform::RunLoop::main().bindToCurrentThread();
   ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
-  return RUN_ALL_TESTS();
+  int result = RUN_ALL_TESTS();
+  std::error_code ignored;
+  std::filesystem::remove_all(processData, ignored);
+  return result;
 }
