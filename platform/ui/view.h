@@ -117,7 +117,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::shared_ptr<View> viewWithTag(int tag);
 
   // --- Hierarchy --------------------------------------------------------------------------------
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  // Also for subviews added while this view was being made (before a shared pointer to it
+  // existed): the layer tree links them.
+  std::shared_ptr<View> superview() const;
   const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
   // The window at the top of this view's tree (the view itself for a window), or null.
   std::shared_ptr<Window> window() const;

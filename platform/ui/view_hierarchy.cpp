@@ -16,6 +16,16 @@ ViewList::iterator find(ViewList& views, const View* view) {
 
 }  // namespace
 
+std::shared_ptr<View> View::superview() const {
+  if (std::shared_ptr<View> parent = superview_.lock()) return parent;
+  // A view that adds subviews in its constructor has no shared pointer to give them yet; its
+  // layer holds theirs all the same.
+  Layer* up = layer_->superlayer();
+  View* parent = up ? up->view() : nullptr;
+  if (!parent || find(parent->subviews_, this) == parent->subviews_.end()) return nullptr;
+  return parent->weak_from_this().lock();
+}
+
 std::shared_ptr<Window> View::window() const {
   const View* root = this;
   std::shared_ptr<View> parent;
