@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "platform/foundation/utf8.h"
+
 namespace platform {
 
 namespace {
-
-constexpr std::uint32_t kReplacement = 0xFFFD;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -15,24 +15,6 @@ int hexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void appendUTF8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 class QuotedTextReader {
@@ -82,7 +64,7 @@ class QuotedTextReader {
       for (int i = 0; i < 2 && at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '7'; ++i) {
         code = code * 8 + static_cast<std::uint32_t>(text_[at_++] - '0');
       }
-      appendUTF8(out_, code);
+      appendUtf8(out_, code);
       return true;
     }
     static constexpr std::string_view kLetters = "abfnrtv";
@@ -104,29 +86,16 @@ class QuotedTextReader {
       out_ += 'U';
       return;
     }
-    if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
-      appendUTF8(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
-      highSurrogate_ = 0;
-      return;
-    }
-    flushSurrogate();
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      highSurrogate_ = unit;
-    } else {
-      appendUTF8(out_, unit >= 0xDC00 && unit <= 0xDFFF ? kReplacement : unit);
-    }
+    units_.append(out_, unit);
   }
 
   // A high surrogate not followed by a low one stands alone.
-  void flushSurrogate() {
-    if (highSurrogate_) appendUTF8(out_, kReplacement);
-    highSurrogate_ = 0;
-  }
+  void flushSurrogate() { units_.finish(out_); }
 
   std::string_view text_;
   std::size_t at_ = 0;
   std::string out_;
-  std::uint32_t highSurrogate_ = 0;
+  Utf16ToUtf8 units_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/utf8.h"
 
 namespace platform {
 
@@ -189,33 +190,8 @@ bool holdsUTF16TextWithNul(std::string_view bytes) {
 bool isValidUTF8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
     // The library keeps texts as C strings, so a NUL would silently cut the text short.
-    if (lead == 0) return false;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
-    std::uint32_t code = 0;
-    std::uint32_t smallest = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, code = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, code = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, code = lead & 0x07, smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= extra) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += extra + 1;
+    if (text[i] == 0 || !decodeUtf8(text, i)) return false;
   }
   return true;
 }

@@ -8,55 +8,11 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/utf8.h"
 
 namespace platform {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-void appendUtf8(std::string& out, char32_t code) {
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = kReplacement;
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-// Appends a UTF-16 unit, joining it with a high surrogate left pending by the unit before.
-void appendUtf16Unit(std::string& out, char32_t unit, char32_t& pendingHigh) {
-  if (pendingHigh && isLowSurrogate(unit)) {
-    appendUtf8(out, 0x10000 + ((pendingHigh - 0xD800) << 10) + (unit - 0xDC00));
-    pendingHigh = 0;
-    return;
-  }
-  if (pendingHigh) appendUtf8(out, kReplacement);
-  pendingHigh = 0;
-  if (isHighSurrogate(unit)) {
-    pendingHigh = unit;
-  } else {
-    appendUtf8(out, unit);
-  }
-}
-
-void finishUtf16(std::string& out, char32_t& pendingHigh) {
-  if (pendingHigh) appendUtf8(out, kReplacement);
-  pendingHigh = 0;
-}
 
 // The file's text as UTF-8, whichever of UTF-8 and UTF-16 (with a byte order mark) it is in.
 std::string decodeFile(std::string_view bytes) {
@@ -65,13 +21,13 @@ std::string decodeFile(std::string_view bytes) {
   if (!little && !big) return std::string(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
   std::string out;
   out.reserve(bytes.size());
-  char32_t pendingHigh = 0;
+  Utf16ToUtf8 units;
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
     auto first = static_cast<unsigned char>(bytes[i]);
     auto second = static_cast<unsigned char>(bytes[i + 1]);
-    appendUtf16Unit(out, little ? (second << 8 | first) : (first << 8 | second), pendingHigh);
+    units.append(out, little ? (second << 8 | first) : (first << 8 | second));
   }
-  finishUtf16(out, pendingHigh);
+  units.finish(out);
   return out;
 }
 
@@ -161,25 +117,25 @@ class Parser {
   bool readQuoted(std::string& out) {
     int start = line_;
     next();
-    char32_t pendingHigh = 0;
+    Utf16ToUtf8 units;
     while (at_ < text_.size()) {
       char c = next();
       if (c == '"') {
-        finishUtf16(out, pendingHigh);
+        units.finish(out);
         return true;
       }
       if (c != '\\') {
-        finishUtf16(out, pendingHigh);
+        units.finish(out);
         out += c;
         continue;
       }
       if (at_ == text_.size()) break;
       char escaped = next();
       if (escaped == 'U' || escaped == 'u') {
-        appendUtf16Unit(out, readHexUnit(), pendingHigh);
+        units.append(out, readHexUnit());
         continue;
       }
-      finishUtf16(out, pendingHigh);
+      units.finish(out);
       out += unescaped(escaped);
     }
     return fail(start);
