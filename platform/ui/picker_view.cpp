@@ -12,6 +12,8 @@ namespace {
 
 constexpr double kMargin = 9;
 constexpr double kGap = 2;
+constexpr double kRowPadding = 6;
+constexpr double kSmallestRowFont = 12;
 const Color kFrameColor = Color::fromWhite(0.3);
 const Color kBandColor = Color::fromRGB255(140, 155, 215, 0.35);
 
@@ -192,14 +194,16 @@ Size PickerView::sizeThatFits(Size) const { return {kWidth, kHeight}; }
 void PickerView::drawRows(GraphicsContext& context, int component, const Rect& column) const {
   std::shared_ptr<PickerViewDelegate> d = delegate();
   auto [first, last] = visibleRows(component);
-  Font font = rowFont();
+  double room = std::max(0.0, column.width() - 2 * kRowPadding);
   for (int row = first; d && row <= last; ++row) {
     if (viewForRow(row, component)) continue;
     Rect slot = rectForRow(row, component);
     std::string title = d->pickerViewTitleForRow(*this, row, component);
+    // Long titles shrink before they are cut, as the phone's wheels do.
+    Font font = rowFont().withSize(fitTextToWidth(title, rowFont(), kSmallestRowFont, room).pointSize);
     double top = slot.midY() - font.lineHeight() / 2;
     context.setFillColor(row == selectedRowInComponent(component) ? Color::blackColor() : Color::fromWhite(0.35));
-    context.drawText(title, Rect(column.minX() + 6, top, std::max(0.0, column.width() - 12), font.lineHeight()), font,
+    context.drawText(title, Rect(column.minX() + kRowPadding, top, room, font.lineHeight()), font,
                      TextOptions{TextAlignment::Center, LineBreakMode::TruncateTail, 1});
   }
   // The wheel's curve: rows fade into shade towards the top and the bottom.
