@@ -2,6 +2,7 @@
 
 #include "common/foundation/text_codec.h"
 #include "common/foundation/utf16.h"
+#include "platform/foundation/ascii.h"
 
 namespace percent_escapes {
 
@@ -12,13 +13,6 @@ bool isLegalInUrl(char16_t unit) {
   auto c = static_cast<char>(unit);
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!$&'()*+,-./:;=?@_~").find(c) != std::string_view::npos;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 void appendEscaped(std::string& out, std::string_view bytes) {
@@ -61,8 +55,8 @@ std::optional<std::string> unescape(std::string_view text, std::string_view enco
       continue;
     }
     if (i + 2 >= text.size()) return std::nullopt;
-    int high = hexDigit(text[i + 1]);
-    int low = hexDigit(text[i + 2]);
+    int high = platform::hexDigitValue(text[i + 1]);
+    int low = platform::hexDigitValue(text[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes += static_cast<char>(high * 16 + low);
     i += 2;

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/value.h"
 
 namespace NSString_FilePathEx {
@@ -26,8 +27,7 @@ int hexValue(std::string_view text) {
   if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) i += 2;
   std::uint64_t value = 0;
   for (; i < text.size(); ++i) {
-    char c = text[i];
-    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int digit = platform::hexDigitValue(text[i]);
     if (digit < 0) break;
     value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), UINT32_MAX);
   }

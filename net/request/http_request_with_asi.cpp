@@ -1,10 +1,8 @@
 #include "net/request/http_request_with_asi.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "net/request/in_flight.h"
 #include "platform/codec/gzip.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/text_encoding.h"
@@ -13,13 +11,8 @@ namespace {
 
 constexpr const char* kFileFieldName = "log_file_key";
 
-std::string lowercase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
 bool isCompressed(const platform::HttpHeaders& headers) {
-  const std::string encoding = lowercase(headers.value("Content-Encoding"));
+  const std::string encoding = platform::asciiLowercase(headers.value("Content-Encoding"));
   return encoding.find("gzip") != std::string::npos || encoding.find("deflate") != std::string::npos;
 }
 

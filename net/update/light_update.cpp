@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "common/foundation/base64.h"
@@ -11,6 +10,7 @@
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/device/device.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -51,12 +51,6 @@ Shared& shared() {
     return created;
   }();
   return *s;
-}
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
@@ -302,8 +296,8 @@ std::string LightUpdate::parseStringWithVariable(std::string_view text) const {
   std::lock_guard lock(mutex_);
   for (const auto& [name, value] : dictVariable_) {
     if (name.empty()) continue;
-    const std::string key = lowercase(name);
-    std::string folded = lowercase(result);
+    const std::string key = platform::asciiLowercase(name);
+    std::string folded = platform::asciiLowercase(result);
     for (std::size_t at = folded.find(key); at != std::string::npos; at = folded.find(key, at + value.size())) {
       result.replace(at, name.size(), value);
       folded.replace(at, name.size(), value);

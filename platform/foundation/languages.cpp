@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/value.h"
@@ -10,14 +11,6 @@ namespace platform {
 
 namespace {
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The subtags of a language tag or locale name, lowercased, up to its encoding or modifier
 // ("zh_TW.UTF-8@euro" gives zh, tw).
 std::vector<std::string> subtags(std::string_view name) {
@@ -25,7 +18,7 @@ std::vector<std::string> subtags(std::string_view name) {
   std::vector<std::string> parts;
   while (!name.empty()) {
     std::size_t end = name.find_first_of("-_");
-    parts.push_back(lowercase(name.substr(0, end)));
+    parts.push_back(asciiLowercase(name.substr(0, end)));
     name = end == std::string_view::npos ? std::string_view() : name.substr(end + 1);
   }
   return parts;

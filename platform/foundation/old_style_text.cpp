@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/utf8.h"
 
 namespace platform {
@@ -9,13 +10,6 @@ namespace platform {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 class QuotedTextReader {
  public:
@@ -78,8 +72,8 @@ class QuotedTextReader {
   void readUnit() {
     std::uint32_t unit = 0;
     int digits = 0;
-    for (; digits < 4 && at_ < text_.size() && hexDigit(text_[at_]) >= 0; ++digits) {
-      unit = unit * 16 + static_cast<std::uint32_t>(hexDigit(text_[at_++]));
+    for (; digits < 4 && at_ < text_.size() && hexDigitValue(text_[at_]) >= 0; ++digits) {
+      unit = unit * 16 + static_cast<std::uint32_t>(hexDigitValue(text_[at_++]));
     }
     if (digits == 0) {
       flushSurrogate();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/ascii.h"
+
 namespace platform {
 
 namespace sqlite_detail {
@@ -38,12 +40,6 @@ struct Connection {
 using sqlite_detail::Connection;
 
 namespace {
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool onlySeparatorsLeft(std::string_view tail) {
   for (char c : tail) {
@@ -143,9 +139,9 @@ struct SqliteResultSet::Impl {
     if (!statement) return -1;
     int count = sqlite3_column_count(statement);
     if (lowercaseNames.empty()) {
-      for (int i = 0; i < count; ++i) lowercaseNames.push_back(lowercase(sqlite3_column_name(statement, i)));
+      for (int i = 0; i < count; ++i) lowercaseNames.push_back(asciiLowercase(sqlite3_column_name(statement, i)));
     }
-    std::string wanted = lowercase(name);
+    std::string wanted = asciiLowercase(name);
     for (int i = 0; i < count; ++i) {
       if (lowercaseNames[static_cast<std::size_t>(i)] == wanted) return i;
     }

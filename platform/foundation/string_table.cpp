@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
@@ -34,13 +35,6 @@ std::string decodeFile(std::string_view bytes) {
 bool isWordCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
          c == '-' || c == '$' || c == ':' || c == '/' || c == '+';
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 class Parser {
@@ -144,8 +138,8 @@ class Parser {
   // Up to four hex digits after \U.
   char32_t readHexUnit() {
     char32_t unit = 0;
-    for (int digits = 0; digits < 4 && at_ < text_.size() && hexDigit(text_[at_]) >= 0; ++digits) {
-      unit = unit << 4 | static_cast<char32_t>(hexDigit(next()));
+    for (int digits = 0; digits < 4 && at_ < text_.size() && hexDigitValue(text_[at_]) >= 0; ++digits) {
+      unit = unit << 4 | static_cast<char32_t>(hexDigitValue(next()));
     }
     return unit;
   }

@@ -1,10 +1,9 @@
 #include "platform/graphics/font.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/log.h"
 #include "platform/graphics/text_engine.h"
 
@@ -81,14 +80,8 @@ constexpr NamedFace kNamedFaces[] = {
     {"Trebuchet MS", {"DejaVu Sans", Font::kRegular, false}},
 };
 
-bool sameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 bool startsWithLetters(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && sameLetters(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // "GothamRounded-Light", "GothamRounded-Book", "GothamRounded-Bold"...
@@ -116,7 +109,7 @@ std::optional<Face> titilliumFace(std::string_view name) {
 
 std::optional<Face> faceNamed(std::string_view name) {
   for (const NamedFace& entry : kNamedFaces) {
-    if (sameLetters(entry.name, name)) return entry.face;
+    if (equalsIgnoringAsciiCase(entry.name, name)) return entry.face;
   }
   if (auto face = roundedFace(name)) return face;
   return titilliumFace(name);

@@ -1,10 +1,10 @@
 // Images by resource name, their cache, and the placeholder that stands in for a missing one.
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
@@ -38,19 +38,12 @@ void registerResetOnce() {
   });
 }
 
-std::string lowercase(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return result;
-}
-
 // The name without an image type it may end in, and that type ("png" when it names none).
 std::pair<std::string, std::string> splitType(std::string_view name) {
   std::size_t dot = name.find_last_of('.');
   std::size_t slash = name.find_last_of('/');
   if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
-    std::string type = lowercase(name.substr(dot + 1));
+    std::string type = asciiLowercase(name.substr(dot + 1));
     if (type == "png" || type == "jpg" || type == "jpeg") {
       return {std::string(name.substr(0, dot)), std::string(name.substr(dot + 1))};
     }

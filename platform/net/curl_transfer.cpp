@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <optional>
 
 #include "platform/codec/gzip.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -46,20 +46,8 @@ bool isFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 std::optional<std::int64_t> parseNumber(std::string_view text) {
-  text = trim(text);
+  text = trimAsciiSpace(text);
   std::int64_t number = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size() || number < 0) return std::nullopt;
@@ -74,7 +62,7 @@ struct ContentRange {
 
 ContentRange parseContentRange(std::string_view text) {
   ContentRange range;
-  text = trim(text);
+  text = trimAsciiSpace(text);
   if (!text.starts_with("bytes ")) return range;
   text.remove_prefix(6);
   std::size_t slash = text.find('/');
@@ -347,7 +335,8 @@ struct CurlTransfer::Impl {
     } else if (line.empty()) {
       endOfHeaderBlock();
     } else if (std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-      blockHeaders.add(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+      blockHeaders.add(std::string(trimAsciiSpace(line.substr(0, colon))),
+                       std::string(trimAsciiSpace(line.substr(colon + 1))));
     }
   }
 
@@ -505,7 +494,7 @@ struct CurlTransfer::Impl {
   }
 
   void inflateBody() {
-    const std::string encoding = lowercase(trim(response.headers.value("Content-Encoding")));
+    const std::string encoding = asciiLowercase(trimAsciiSpace(response.headers.value("Content-Encoding")));
     if (response.body.empty() || (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")) return;
     std::string error;
     std::optional<Data> inflated = codec::decompress(response.body, &error);

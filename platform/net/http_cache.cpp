@@ -1,11 +1,10 @@
 #include "platform/net/http_cache.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 
 #include "platform/crypto/digest.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/sandbox.h"
@@ -22,15 +21,9 @@ struct CacheControl {
   std::optional<double> maxAge;
 };
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 CacheControl parseCacheControl(const HttpHeaders& headers) {
   CacheControl control;
-  std::string value = lowercase(headers.value("Cache-Control"));
+  std::string value = asciiLowercase(headers.value("Cache-Control"));
   std::size_t start = 0;
   while (start < value.size()) {
     std::size_t end = value.find(',', start);

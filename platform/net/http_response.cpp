@@ -1,21 +1,11 @@
 #include "platform/net/http_response.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/foundation/ascii.h"
 #include "platform/net/text_encoding.h"
 
 namespace platform {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 void HttpHeaders::set(std::string name, std::string value) {
   remove(name);
@@ -25,18 +15,19 @@ void HttpHeaders::set(std::string name, std::string value) {
 void HttpHeaders::add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
 
 void HttpHeaders::remove(std::string_view name) {
-  std::erase_if(fields_, [name](const Field& field) { return sameName(field.first, name); });
+  std::erase_if(fields_, [name](const Field& field) { return equalsIgnoringAsciiCase(field.first, name); });
 }
 
 std::string HttpHeaders::value(std::string_view name) const {
   for (const Field& field : fields_) {
-    if (sameName(field.first, name)) return field.second;
+    if (equalsIgnoringAsciiCase(field.first, name)) return field.second;
   }
   return {};
 }
 
 bool HttpHeaders::contains(std::string_view name) const {
-  return std::any_of(fields_.begin(), fields_.end(), [name](const Field& field) { return sameName(field.first, name); });
+  return std::any_of(fields_.begin(), fields_.end(),
+                     [name](const Field& field) { return equalsIgnoringAsciiCase(field.first, name); });
 }
 
 Dictionary HttpHeaders::toDictionary() const {

@@ -1,8 +1,6 @@
 #include "platform/net/server_hosts.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/reset_registry.h"
 
 namespace platform {
@@ -11,12 +9,6 @@ namespace {
 
 constexpr std::string_view kEnvironmentPrefix = "BATTERYCARE_SERVER_";
 constexpr std::string_view kOption = "--server";
-
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // The host part of "scheme://host[:port][/...]"; empty when the text has no "://".
 std::string_view hostOf(std::string_view url) {
@@ -45,12 +37,12 @@ ServerHosts& ServerHosts::shared() {
 
 void ServerHosts::set(std::string_view name, std::string baseUrl) {
   std::lock_guard lock(mutex_);
-  hosts_[lowercase(name)] = std::move(baseUrl);
+  hosts_[asciiLowercase(name)] = std::move(baseUrl);
 }
 
 std::optional<std::string> ServerHosts::baseUrl(std::string_view name) const {
   std::lock_guard lock(mutex_);
-  auto it = hosts_.find(lowercase(name));
+  auto it = hosts_.find(asciiLowercase(name));
   if (it == hosts_.end()) return std::nullopt;
   return it->second;
 }
@@ -87,14 +79,14 @@ void ServerHosts::applyCommandLine(const std::vector<std::string>& arguments) {
 
 std::string ServerHosts::url(std::string_view name, std::string_view path) const {
   std::optional<std::string> base = baseUrl(name);
-  if (!base) return "http://" + lowercase(name) + ".unset-host.invalid" + std::string(path);
+  if (!base) return "http://" + asciiLowercase(name) + ".unset-host.invalid" + std::string(path);
   if (!base->empty() && base->back() == '/' && path.starts_with('/')) path.remove_prefix(1);
   bool needsSlash = (base->empty() || base->back() != '/') && !path.empty() && path.front() != '/' && path.front() != '?';
   return *base + (needsSlash ? "/" : "") + std::string(path);
 }
 
 bool ServerHosts::isUnsetHostUrl(std::string_view url) {
-  std::string host = lowercase(hostOf(url));
+  std::string host = asciiLowercase(hostOf(url));
   return host == "invalid" || host.ends_with(".invalid");
 }
 

@@ -3,25 +3,19 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
+
+#include "platform/foundation/ascii.h"
 
 namespace platform {
 
 namespace {
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
 // Servers that label an answer GB2312 or GBK routinely send characters beyond those tables, so both
 // are read with GB18030, which contains them.
 std::string converterName(std::string_view charset) {
-  std::string name = lowercase(charset);
+  std::string name = asciiLowercase(charset);
   if (name == "gb2312" || name == "gbk" || name == "x-gbk" || name == "cp936" || name == "gb_2312-80" ||
       name == "euc-cn") {
     return "GB18030";
@@ -61,7 +55,7 @@ std::optional<std::string> decodeText(std::span<const std::uint8_t> bytes, std::
 }
 
 std::string charsetOfContentType(std::string_view contentType) {
-  std::string lower = lowercase(contentType);
+  std::string lower = asciiLowercase(contentType);
   std::size_t at = lower.find("charset=");
   if (at == std::string::npos) return {};
   std::string_view value = contentType.substr(at + 8);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 
 namespace platform {
@@ -18,24 +19,12 @@ struct UrlParts {
   std::string path;
 };
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 // Enough of an URL for cookies: scheme, host (lower case, no user or port) and path ("/" when
 // empty), without query or fragment.
 std::optional<UrlParts> splitUrl(std::string_view url) {
   const auto schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
-  UrlParts parts{lower(url.substr(0, schemeEnd)), {}, {}};
+  UrlParts parts{asciiLowercase(url.substr(0, schemeEnd)), {}, {}};
   std::string_view rest = url.substr(schemeEnd + 3);
   const auto authorityEnd = rest.find_first_of("/?#");
   std::string_view authority = rest.substr(0, authorityEnd);
@@ -44,7 +33,7 @@ std::optional<UrlParts> splitUrl(std::string_view url) {
   if (portColon != std::string_view::npos && authority.find(']', portColon) == std::string_view::npos) {
     authority = authority.substr(0, portColon);
   }
-  parts.host = lower(authority);
+  parts.host = asciiLowercase(authority);
   if (parts.host.empty()) return std::nullopt;
   std::string_view path = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
   path = path.substr(0, path.find_first_of("?#"));
@@ -118,7 +107,7 @@ int monthOf(std::string_view token) {
   static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
                                                  "jul", "aug", "sep", "oct", "nov", "dec"};
   if (token.size() < 3) return 0;
-  const std::string prefix = lower(token.substr(0, 3));
+  const std::string prefix = asciiLowercase(token.substr(0, 3));
   for (int i = 0; i < 12; ++i) {
     if (kMonths[i] == prefix) return i + 1;
   }
@@ -127,7 +116,7 @@ int monthOf(std::string_view token) {
 
 void applyAttribute(HttpCookie& cookie, std::string_view name, std::string_view value, const UrlParts& url,
                     std::optional<double>& maxAgeExpiry, bool& refused) {
-  const std::string key = lower(name);
+  const std::string key = asciiLowercase(name);
   if (key == "expires") {
     if (auto date = parseCookieDate(value); date && !maxAgeExpiry) cookie.expiresSince1970 = date;
   } else if (key == "max-age") {
@@ -136,7 +125,7 @@ void applyAttribute(HttpCookie& cookie, std::string_view name, std::string_view 
       cookie.expiresSince1970 = maxAgeExpiry;
     }
   } else if (key == "domain" && !value.empty()) {
-    std::string domain = lower(value);
+    std::string domain = asciiLowercase(value);
     if (domain.front() == '.') domain.erase(0, 1);
     if (!domainCovers(domain, url.host)) refused = true;
     cookie.domain = "." + domain;
@@ -187,8 +176,8 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
   const auto equals = pair.find('=');
   if (equals == std::string_view::npos) return std::nullopt;
   HttpCookie cookie;
-  cookie.name = std::string(trim(pair.substr(0, equals)));
-  cookie.value = std::string(trim(pair.substr(equals + 1)));
+  cookie.name = std::string(trimAsciiSpace(pair.substr(0, equals)));
+  cookie.value = std::string(trimAsciiSpace(pair.substr(equals + 1)));
   if (cookie.name.empty()) return std::nullopt;
   cookie.domain = parts->host;
   cookie.path = defaultPath(parts->path);
@@ -200,8 +189,9 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
     const std::string_view attribute = attributes.substr(0, end);
     attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
     const auto eq = attribute.find('=');
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
-    applyAttribute(cookie, trim(attribute.substr(0, eq)), value, *parts, maxAgeExpiry, refused);
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : trimAsciiSpace(attribute.substr(eq + 1));
+    applyAttribute(cookie, trimAsciiSpace(attribute.substr(0, eq)), value, *parts, maxAgeExpiry, refused);
   }
   if (refused) return std::nullopt;
   return cookie;
@@ -210,14 +200,14 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
 bool HttpCookie::matchesURL(std::string_view url) const {
   const std::optional<UrlParts> parts = splitUrl(url);
   if (!parts || (secure && parts->scheme != "https")) return false;
-  const std::string cookieDomain = lower(domain);
+  const std::string cookieDomain = asciiLowercase(domain);
   const bool covered = cookieDomain.starts_with('.') ? domainCovers(cookieDomain.substr(1), parts->host)
                                                      : cookieDomain == parts->host;
   return covered && pathMatches(path, parts->path);
 }
 
 bool HttpCookie::sameIdentity(const HttpCookie& other) const {
-  return name == other.name && lower(domain) == lower(other.domain) && path == other.path;
+  return name == other.name && asciiLowercase(domain) == asciiLowercase(other.domain) && path == other.path;
 }
 
 }  // namespace platform

@@ -18,17 +18,13 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/ascii.h"
+
 namespace platform::testing {
 
 namespace {
 
 constexpr std::size_t kMaxRequestBytes = 64 * 1024 * 1024;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -38,7 +34,7 @@ std::string_view trim(std::string_view text) {
 
 std::string headerIn(const HeaderList& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (equalsIgnoringCase(key, name)) return value;
+    if (equalsIgnoringAsciiCase(key, name)) return value;
   }
   return {};
 }
@@ -66,7 +62,7 @@ std::string headerParameter(std::string_view header, std::string_view key) {
     std::string_view rest = trim(header.substr(at + 1));
     ++at;
     std::size_t equals = rest.find('=');
-    if (equals == std::string_view::npos || !equalsIgnoringCase(trim(rest.substr(0, equals)), key)) continue;
+    if (equals == std::string_view::npos || !equalsIgnoringAsciiCase(trim(rest.substr(0, equals)), key)) continue;
     std::string_view value = rest.substr(equals + 1);
     if (!value.empty() && value.front() == '"') {
       std::size_t close = value.find('"', 1);

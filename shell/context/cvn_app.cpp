@@ -3,6 +3,7 @@
 #include "common/foundation/version_string.h"
 #include "platform/device/device.h"
 #include "platform/foundation/app_info.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -89,7 +90,7 @@ bool CvnApp::initialize() {
   settleInstallType();
   registerLifeNotifications();
   isInSimulator_ =
-      cvn_app_detail::lowercase(platform::Device::current().model()).find("simulator") != std::string::npos;
+      platform::asciiLowercase(platform::Device::current().model()).find("simulator") != std::string::npos;
   remoteConfig_TryLoad();
   startHeartTimer();
   return true;

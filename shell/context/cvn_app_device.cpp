@@ -1,11 +1,11 @@
 // The runtime context's device values, folders and small helpers.
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/device/carrier.h"
 #include "platform/device/device.h"
 #include "platform/device/network_interfaces.h"
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
@@ -41,12 +41,6 @@ std::string cached(std::mutex& mutex, std::string& slot, Compute compute) {
 }
 
 }  // namespace
-
-std::string cvn_app_detail::lowercase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower;
-}
 
 std::uint32_t CvnApp::timeTick() const { return platform::nowSince1970Whole(); }
 
@@ -93,7 +87,7 @@ std::string CvnApp::wifiMacAddress() const {
 std::string CvnApp::pureWifiMacAddress() const {
   std::string address = wifiMacAddress();
   address.erase(std::remove(address.begin(), address.end(), '-'), address.end());
-  return cvn_app_detail::lowercase(address);
+  return platform::asciiLowercase(address);
 }
 
 std::string CvnApp::deviceModel() const {

@@ -47,10 +47,3 @@ struct CvnApp::Cache {
   std::string deviceID;
   std::map<std::string, std::uint32_t> systemSoundIds;  // sound file path to system sound id
 };
-
-namespace cvn_app_detail {
-
-// ASCII letters in lower case; other bytes as they are.
-std::string lowercase(std::string_view text);
-
-}  // namespace cvn_app_detail
