@@ -16,11 +16,9 @@ bool isLegalInUrl(char16_t unit) {
 }
 
 void appendEscaped(std::string& out, std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   for (unsigned char byte : bytes) {
     out += '%';
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
+    out += platform::hexString({&byte, 1}, platform::HexCase::Upper);
   }
 }
 

@@ -92,7 +92,7 @@ std::vector<std::string> readLines(std::string_view text) { return platform::Reg
 std::string trimWhiteSpace(std::string_view text) { return platform::Regex("^\\s+|\\s+$").replaceAll(text, ""); }
 
 std::string md5(std::string_view text, bool lowerCase) {
-  return platform::crypto::md5Hex(text, lowerCase ? platform::crypto::HexCase::Lower : platform::crypto::HexCase::Upper);
+  return platform::crypto::md5Hex(text, lowerCase ? platform::HexCase::Lower : platform::HexCase::Upper);
 }
 
 std::string md5(std::string_view text) { return md5(text, false); }

@@ -21,17 +21,6 @@ Data digest(const EVP_MD* algorithm, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string hexString(std::span<const std::uint8_t> bytes, HexCase letters) {
-  const char* digits = letters == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t byte : bytes) {
-    out.push_back(digits[byte >> 4]);
-    out.push_back(digits[byte & 0x0f]);
-  }
-  return out;
-}
-
 Data md5(std::span<const std::uint8_t> bytes) { return digest(EVP_md5(), bytes); }
 Data md5(std::string_view text) { return md5(bytesOf(text)); }
 std::string md5Hex(std::span<const std::uint8_t> bytes, HexCase letters) { return hexString(md5(bytes), letters); }

@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/value.h"
 
 namespace platform::crypto {
-
-enum class HexCase { Lower, Upper };
-
-// Two hexadecimal digits a byte.
-std::string hexString(std::span<const std::uint8_t> bytes, HexCase letters = HexCase::Lower);
 
 // Digests are empty only when the library itself cannot run.
 

@@ -6,10 +6,10 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
@@ -135,12 +135,11 @@ std::optional<NetworkInterface> NetworkInterfaces::primary() {
 }
 
 std::string hardwareAddressText(const std::vector<std::uint8_t>& address, bool upperCaseWithColons) {
+  if (!upperCaseWithColons) return hexString(address);
   std::string text;
-  for (std::size_t n = 0; n < address.size(); ++n) {
-    char byte[4];
-    std::snprintf(byte, sizeof byte, upperCaseWithColons ? "%02X" : "%02x", address[n]);
-    if (upperCaseWithColons && n > 0) text += ':';
-    text += byte;
+  for (std::uint8_t byte : address) {
+    if (!text.empty()) text += ':';
+    text += hexString({&byte, 1}, HexCase::Upper);
   }
   return text;
 }

@@ -35,4 +35,15 @@ int hexDigitValue(char c) {
   return -1;
 }
 
+std::string hexString(std::span<const std::uint8_t> bytes, HexCase letters) {
+  const char* digits = letters == HexCase::Lower ? "0123456789abcdef" : "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t byte : bytes) {
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 0x0f]);
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -3,6 +3,8 @@
 // host names, file types, hexadecimal digits. Only ASCII letters, white space and digits count;
 // every other byte (UTF-8 included) is left as it is, whatever the process's locale.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,5 +18,10 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string_view trimAsciiSpace(std::string_view text);
 // 0 to 15 for a hexadecimal digit of either case, -1 for anything else.
 int hexDigitValue(char c);
+
+enum class HexCase { Lower, Upper };
+
+// Two hexadecimal digits a byte.
+std::string hexString(std::span<const std::uint8_t> bytes, HexCase letters = HexCase::Lower);
 
 }  // namespace platform

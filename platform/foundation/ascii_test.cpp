@@ -31,5 +31,12 @@ TEST(Ascii, ReadsHexadecimalDigitsOfEitherCase) {
   for (char c : std::string_view("/:@G`g x\0\xFF", 10)) EXPECT_EQ(hexDigitValue(c), -1) << static_cast<int>(c);
 }
 
+TEST(Ascii, WritesTwoHexadecimalDigitsAByte) {
+  const std::uint8_t bytes[] = {0x00, 0x0f, 0xa0, 0xff};
+  EXPECT_EQ(hexString(bytes), "000fa0ff");
+  EXPECT_EQ(hexString(bytes, HexCase::Upper), "000FA0FF");
+  EXPECT_EQ(hexString({}), "");
+}
+
 }  // namespace
 }  // namespace platform

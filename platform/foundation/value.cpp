@@ -1,10 +1,13 @@
 #include "platform/foundation/value.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "platform/foundation/ascii.h"
 
 namespace platform {
 
@@ -303,13 +306,12 @@ std::string Value::description() const {
       return buffer;
     }
     case Kind::Data: {
-      static const char* hex = "0123456789abcdef";
+      // Four bytes a group, as the phone prints them.
       std::string out = "<";
-      const platform::Data& bytes = data();
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0 && i % 4 == 0) out += ' ';
-        out += hex[bytes[i] >> 4];
-        out += hex[bytes[i] & 15];
+      const std::span<const std::uint8_t> bytes = data();
+      for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        if (i > 0) out += ' ';
+        out += hexString(bytes.subspan(i, std::min<std::size_t>(4, bytes.size() - i)));
       }
       return out + ">";
     }
