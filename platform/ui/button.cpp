@@ -78,10 +78,7 @@ Rect placedVertically(const Rect& area, double x, double width, double height, C
 }  // namespace
 
 Button::Button(const Rect& frame, ButtonType type)
-    : Control(frame),
-      type_(type),
-      titleLabel_(std::make_shared<Label>()),
-      imageView_(std::make_shared<ImageView>()) {
+    : Control(frame), type_(type), titleLabel_(std::make_shared<Label>()), imageView_(std::make_shared<ImageView>()) {
   setOpaque(false);
   titleLabel_->setFont(Font::boldSystemFont(15));
   titleLabel_->setLineBreakMode(LineBreakMode::TruncateMiddle);
@@ -232,9 +229,8 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
   if (image.width <= 0 && image.height <= 0) return Rect(contentRect.center(), Size{});
   Rect area = contentRect.inset(imageInsets_);
   double title = std::min(titleSize().width, std::max(0.0, area.width() - image.width));
-  double width = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill
-                     ? std::max(0.0, area.width() - title)
-                     : image.width;
+  double width = contentHorizontalAlignment() == ContentHorizontalAlignment::Fill ? std::max(0.0, area.width() - title)
+                                                                                  : image.width;
   double x = alignedStart(area.minX(), area.width(), width + title, contentHorizontalAlignment());
   return onPixels(placedVertically(area, x, width, image.height, contentVerticalAlignment()));
 }

@@ -37,11 +37,11 @@ struct EventName {
 };
 
 constexpr EventName kEventNames[] = {
-    {ControlEvent::kTouchDown, "down"},           {ControlEvent::kTouchDownRepeat, "repeat"},
-    {ControlEvent::kTouchDragInside, "inside"},   {ControlEvent::kTouchDragOutside, "outside"},
-    {ControlEvent::kTouchDragEnter, "enter"},     {ControlEvent::kTouchDragExit, "exit"},
-    {ControlEvent::kTouchUpInside, "up-inside"},  {ControlEvent::kTouchUpOutside, "up-outside"},
-    {ControlEvent::kTouchCancel, "cancel"},       {ControlEvent::kValueChanged, "value"},
+    {ControlEvent::kTouchDown, "down"},          {ControlEvent::kTouchDownRepeat, "repeat"},
+    {ControlEvent::kTouchDragInside, "inside"},  {ControlEvent::kTouchDragOutside, "outside"},
+    {ControlEvent::kTouchDragEnter, "enter"},    {ControlEvent::kTouchDragExit, "exit"},
+    {ControlEvent::kTouchUpInside, "up-inside"}, {ControlEvent::kTouchUpOutside, "up-outside"},
+    {ControlEvent::kTouchCancel, "cancel"},      {ControlEvent::kValueChanged, "value"},
 };
 
 // A shown window with a button at (20, 100, 100, 40) that logs every touch event by name.
@@ -52,8 +52,8 @@ class ControlTracking : public ::testing::Test {
     button_->setFrame(Rect(20, 100, 100, 40));
     window_->addSubview(button_);
     for (const EventName& entry : kEventNames) {
-      button_->addTarget(this, entry.name, [this, name = entry.name](Control&) { log_.push_back(name); },
-                         entry.event);
+      button_->addTarget(
+          this, entry.name, [this, name = entry.name](Control&) { log_.push_back(name); }, entry.event);
     }
   }
 
@@ -175,7 +175,8 @@ TEST(ControlTargets, ATargetHeldBySharedPointerIsNotKeptAliveAndIsSkippedOnceGon
   Control control;
   int calls = 0;
   auto owner = std::make_shared<int>(0);
-  control.addTarget(owner, "tap", [&](Control&) { ++calls; }, ControlEvent::kTouchUpInside);
+  control.addTarget(
+      owner, "tap", [&](Control&) { ++calls; }, ControlEvent::kTouchUpInside);
   control.sendActionsForControlEvents(ControlEvent::kTouchUpInside);
   EXPECT_EQ(owner.use_count(), 1);
   owner.reset();
@@ -188,13 +189,14 @@ TEST(ControlTargets, AnActionMayRemoveItselfAndDropTheLastReferenceToTheControl)
   auto control = std::make_shared<Control>();
   std::weak_ptr<Control> weak = control;
   int calls = 0;
-  control->addTarget(nullptr, "once",
-                     [&](Control& sender) {
-                       ++calls;
-                       sender.removeTarget(nullptr, "once", ControlEvent::kAllEvents);
-                       control.reset();
-                     },
-                     ControlEvent::kValueChanged);
+  control->addTarget(
+      nullptr, "once",
+      [&](Control& sender) {
+        ++calls;
+        sender.removeTarget(nullptr, "once", ControlEvent::kAllEvents);
+        control.reset();
+      },
+      ControlEvent::kValueChanged);
   Control* raw = control.get();
   raw->sendActionsForControlEvents(ControlEvent::kValueChanged);
   EXPECT_EQ(calls, 1);
@@ -294,8 +296,8 @@ TEST(ControlGallery, EveryControlRestingAndPressedWithChineseAndLatinText) {
       ActivityIndicatorStyle style;
       double x;
     };
-    for (Spinner spinner : {Spinner{ActivityIndicatorStyle::WhiteLarge, 40}, Spinner{ActivityIndicatorStyle::White, 100},
-                            Spinner{ActivityIndicatorStyle::Gray, 250}}) {
+    for (Spinner spinner : {Spinner{ActivityIndicatorStyle::WhiteLarge, 40},
+                            Spinner{ActivityIndicatorStyle::White, 100}, Spinner{ActivityIndicatorStyle::Gray, 250}}) {
       auto view = std::make_shared<ActivityIndicatorView>(spinner.style);
       view->setHidesWhenStopped(false);
       view->setCenter({x + spinner.x, 242});
@@ -320,7 +322,8 @@ TEST(ControlGallery, EveryControlRestingAndPressedWithChineseAndLatinText) {
     bar->setPlaceholder("应用 Apps");
     place(bar, x, 0);
     auto text = std::make_shared<TextView>(Rect(10, 392, 300, 90));
-    text->setText("夜间充电提醒 Night charging reminder: unplug when the battery is full to keep it healthy. 充满后请拔下电源。");
+    text->setText(
+        "夜间充电提醒 Night charging reminder: unplug when the battery is full to keep it healthy. 充满后请拔下电源。");
     text->setFont(Font::systemFont(14));
     place(text, x, 0);
 

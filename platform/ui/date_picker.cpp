@@ -192,9 +192,11 @@ int DatePicker::Wheels::rowFor(WheelKind kind, const DateComponents& components)
     case WheelKind::Year:
       return components.year - firstYear_;
     case WheelKind::DayOfDate: {
-      Date day = calendar_->date(DateComponents{.year = components.year, .month = components.month, .day = components.day})
-                     .value_or(anchorDay_);
-      return kDaySpan + static_cast<int>(std::round((day.sinceReferenceDate - anchorDay_.sinceReferenceDate) / kSecondsPerDay));
+      Date day =
+          calendar_->date(DateComponents{.year = components.year, .month = components.month, .day = components.day})
+              .value_or(anchorDay_);
+      return kDaySpan +
+             static_cast<int>(std::round((day.sinceReferenceDate - anchorDay_.sinceReferenceDate) / kSecondsPerDay));
     }
     case WheelKind::CountHours:
     case WheelKind::CountMinutes:
@@ -230,8 +232,13 @@ void DatePicker::Wheels::read() {
     return;
   }
   DateComponents now = calendar_->components(owner_.date_);
-  DateComponents picked{.era = now.era, .year = now.year, .month = now.month, .day = now.day, .hour = now.hour,
-                        .minute = now.minute, .second = 0};
+  DateComponents picked{.era = now.era,
+                        .year = now.year,
+                        .month = now.month,
+                        .day = now.day,
+                        .hour = now.hour,
+                        .minute = now.minute,
+                        .second = 0};
   int hour = now.hour;
   bool afternoon = now.hour >= 12;
   for (std::size_t wheel = 0; wheel < wheels_.size(); ++wheel) {
@@ -256,7 +263,8 @@ void DatePicker::Wheels::read() {
         picked.year = firstYear_ + row;
         break;
       case WheelKind::DayOfDate: {
-        DateComponents day = calendar_->components(calendar_->dateByAdding(CalendarUnit::Day, row - kDaySpan, anchorDay_));
+        DateComponents day =
+            calendar_->components(calendar_->dateByAdding(CalendarUnit::Day, row - kDaySpan, anchorDay_));
         picked.era = day.era;
         picked.year = day.year;
         picked.month = day.month;
@@ -323,13 +331,15 @@ std::string DatePicker::Wheels::pickerViewTitleForRow(const PickerView&, int row
     case WheelKind::Day:
       return pick(dayTitles_);
     case WheelKind::Year: {
-      Date newYear = Calendar(TimeZone::gmt()).date(DateComponents{.year = firstYear_ + row, .month = 1, .day = 1}).value_or(Date{});
+      Date newYear = Calendar(TimeZone::gmt())
+                         .date(DateComponents{.year = firstYear_ + row, .month = 1, .day = 1})
+                         .value_or(Date{});
       return yearFormatter_ ? yearFormatter_->stringFromDate(newYear) : std::to_string(firstYear_ + row);
     }
     case WheelKind::DayOfDate:
-      return dayOfDateFormatter_
-                 ? dayOfDateFormatter_->stringFromDate(calendar_->dateByAdding(CalendarUnit::Day, row - kDaySpan, anchorDay_))
-                 : std::string();
+      return dayOfDateFormatter_ ? dayOfDateFormatter_->stringFromDate(
+                                       calendar_->dateByAdding(CalendarUnit::Day, row - kDaySpan, anchorDay_))
+                                 : std::string();
     case WheelKind::CountHours:
       return std::to_string(row);
     case WheelKind::CountMinutes:

@@ -32,7 +32,8 @@ class DatePickerTest : public ::testing::Test {
     window_->addSubview(picker_);
     picker_->setLocale(Locale("en_US"));
     picker_->setTimeZone(TimeZone::gmt());
-    picker_->addTarget(nullptr, "changed", [this](Control&) { ++changes_; }, ControlEvent::kValueChanged);
+    picker_->addTarget(
+        nullptr, "changed", [this](Control&) { ++changes_; }, ControlEvent::kValueChanged);
   }
 
   PickerView& wheels() { return picker_->pickerView(); }

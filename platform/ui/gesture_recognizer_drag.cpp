@@ -107,7 +107,8 @@ void PanGestureRecognizer::ended(const TouchSet& touches, const Event&) {
     last_ = centroidWithout(touches);
     return;
   }
-  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed : GestureRecognizerState::Ended);
+  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed
+                                                       : GestureRecognizerState::Ended);
 }
 
 void PanGestureRecognizer::reset() {

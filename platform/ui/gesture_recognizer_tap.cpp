@@ -125,7 +125,8 @@ void LongPressGestureRecognizer::moved(const TouchSet& touches, const Event&) {
 
 void LongPressGestureRecognizer::ended(const TouchSet&, const Event&) {
   stop(pressTimer_);
-  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed : GestureRecognizerState::Ended);
+  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed
+                                                       : GestureRecognizerState::Ended);
 }
 
 void LongPressGestureRecognizer::reset() {

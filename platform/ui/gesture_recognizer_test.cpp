@@ -73,9 +73,8 @@ class GestureTest : public ::testing::Test {
   // Attaches the recognizer to the pad, logging "name state" at each action.
   template <class T>
   std::shared_ptr<T> attach(const std::string& name) {
-    auto recognizer = std::make_shared<T>(this, name, [this, name](GestureRecognizer& r) {
-      log_.push_back(name + " " + stateName(r.state()));
-    });
+    auto recognizer = std::make_shared<T>(
+        this, name, [this, name](GestureRecognizer& r) { log_.push_back(name + " " + stateName(r.state())); });
     addGestureRecognizer(*pad_, recognizer);
     return recognizer;
   }
@@ -122,11 +121,9 @@ TEST_F(GestureTest, SwipesAreRecognizedOnlyInTheirDirectionsAndQuickly) {
     const char* fires;  // null: none
   };
   const Case cases[] = {
-      {{180, 205}, 0.1, "right ended"},
-      {{40, 200}, 0.1, nullptr},  // left
-      {{100, 130}, 0.1, "vertical ended"},
-      {{160, 260}, 0.1, nullptr},  // diagonal
-      {{180, 200}, 0.6, nullptr},  // too slow
+      {{180, 205}, 0.1, "right ended"},    {{40, 200}, 0.1, nullptr},   // left
+      {{100, 130}, 0.1, "vertical ended"}, {{160, 260}, 0.1, nullptr},  // diagonal
+      {{180, 200}, 0.6, nullptr},                                       // too slow
   };
   for (const Case& c : cases) {
     log_.clear();
@@ -184,7 +181,8 @@ TEST_F(GestureTest, TouchesInTheViewAreCancelledOnlyWhenAskedAndControlsKeepThei
   button->setFrame(Rect(10, 10, 100, 40));
   pad_->addSubview(button);
   int pressed = 0;
-  button->addTarget(this, "press", [&](Control&) { ++pressed; }, ControlEvent::kTouchUpInside);
+  button->addTarget(
+      this, "press", [&](Control&) { ++pressed; }, ControlEvent::kTouchUpInside);
   log_.clear();
   wait(1);
   TouchDispatcher::shared().tap(*button);

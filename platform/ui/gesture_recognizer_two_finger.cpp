@@ -52,7 +52,8 @@ void TwoFingerGestureRecognizer::moved(const TouchSet&, const Event& event) {
 void TwoFingerGestureRecognizer::ended(const TouchSet& touches, const Event&) {
   if (this->touches().size() - touches.size() >= 2) return;
   measuring_ = false;
-  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed : GestureRecognizerState::Ended);
+  setState(state() == GestureRecognizerState::Possible ? GestureRecognizerState::Failed
+                                                       : GestureRecognizerState::Ended);
 }
 
 void TwoFingerGestureRecognizer::reset() {

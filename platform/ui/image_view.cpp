@@ -21,8 +21,7 @@ ImageView::ImageView(const Rect& frame) : View(frame) {
   setOpaque(false);
 }
 
-ImageView::ImageView(std::shared_ptr<const Image> image)
-    : ImageView(image ? Rect(Point{}, image->size()) : Rect()) {
+ImageView::ImageView(std::shared_ptr<const Image> image) : ImageView(image ? Rect(Point{}, image->size()) : Rect()) {
   setImage(std::move(image));
 }
 
@@ -45,9 +44,7 @@ void ImageView::setHighlighted(bool highlighted) {
   if (!isAnimating()) showStill();
 }
 
-void ImageView::showStill() {
-  layer().setContents(highlighted_ && highlightedImage_ ? highlightedImage_ : image_);
-}
+void ImageView::showStill() { layer().setContents(highlighted_ && highlightedImage_ ? highlightedImage_ : image_); }
 
 void ImageView::setAnimationImages(std::vector<std::shared_ptr<const Image>> images) {
   animationImages_ = std::move(images);

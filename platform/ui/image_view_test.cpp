@@ -29,11 +29,16 @@ TEST(ImageViewTest, ContentModesPlaceTheImage) {
     Point empty;
   };
   const Case cases[] = {
-      {ContentMode::ScaleToFill, {2, 38}, {-1, -1}},        {ContentMode::ScaleAspectFit, {20, 20}, {20, 5}},
-      {ContentMode::ScaleAspectFill, {2, 2}, {-1, -1}},      {ContentMode::Center, {20, 20}, {5, 20}},
-      {ContentMode::Top, {20, 2}, {20, 20}},                 {ContentMode::Bottom, {20, 38}, {20, 20}},
-      {ContentMode::Left, {2, 20}, {30, 20}},                {ContentMode::Right, {38, 20}, {5, 20}},
-      {ContentMode::TopLeft, {2, 2}, {30, 30}},              {ContentMode::BottomRight, {38, 38}, {5, 5}},
+      {ContentMode::ScaleToFill, {2, 38}, {-1, -1}},
+      {ContentMode::ScaleAspectFit, {20, 20}, {20, 5}},
+      {ContentMode::ScaleAspectFill, {2, 2}, {-1, -1}},
+      {ContentMode::Center, {20, 20}, {5, 20}},
+      {ContentMode::Top, {20, 2}, {20, 20}},
+      {ContentMode::Bottom, {20, 38}, {20, 20}},
+      {ContentMode::Left, {2, 20}, {30, 20}},
+      {ContentMode::Right, {38, 20}, {5, 20}},
+      {ContentMode::TopLeft, {2, 2}, {30, 30}},
+      {ContentMode::BottomRight, {38, 38}, {5, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
@@ -63,9 +68,8 @@ TEST(ImageViewTest, MadeWithAnImageTakesItsSizeAndShowsTheHighlightedOne) {
 }
 
 TEST(ImageViewTest, AnimationImagesPlayOnTheRunLoopClockAndStopAfterTheirRepeats) {
-  std::vector<std::shared_ptr<const Image>> frames = {solid({4, 4}, Color::redColor()),
-                                                      solid({4, 4}, Color::greenColor()),
-                                                      solid({4, 4}, Color::blueColor())};
+  std::vector<std::shared_ptr<const Image>> frames = {
+      solid({4, 4}, Color::redColor()), solid({4, 4}, Color::greenColor()), solid({4, 4}, Color::blueColor())};
   auto still = solid({4, 4}, Color::blackColor());
   ImageView view(still);
   view.setAnimationImages(frames);

@@ -1,32 +1,29 @@
 #include "platform/ui/keyboard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/utf8.h"
 #include "platform/ui/screen.h"
 
 namespace platform {
 
 namespace {
 
-// The bytes of the UTF-8 character starting at `at` and how many UTF-16 units it takes. A byte
-// that starts no well-formed character counts alone, as one unit (the replacement character).
+// The bytes of the UTF-8 character starting at `at` and how many UTF-16 units it takes. Bytes that
+// make no well-formed character count as one unit (the replacement character).
 struct Character {
   std::size_t bytes = 1;
   std::size_t units = 1;
 };
 
 Character characterAt(std::string_view text, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  if (length == 0 || at + length > text.size()) return {};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return {};
-  }
-  return {length, length == 4 ? 2u : 1u};
+  std::size_t next = at;
+  std::optional<char32_t> code = decodeUtf8(text, next);
+  return {std::max<std::size_t>(1, next - at), code && *code >= 0x10000 ? 2u : 1u};
 }
 
 std::string formatNumber(double value) {

@@ -30,11 +30,9 @@ TEST(TextRangesTest, CountAndReplaceInUtf16Units) {
     std::optional<std::string> result;
   };
   const Case cases[] = {
-      {"充电宝", {1, 1}, "池", "充池宝"},
-      {"充电", {2, 0}, "!", "充电!"},
-      {"a😀b", {1, 2}, "", "ab"},
-      {"a😀b", {2, 1}, "", std::nullopt},  // cuts the emoji in two
-      {"abc", {2, 2}, "", std::nullopt},   // past the end
+      {"充电宝", {1, 1}, "池", "充池宝"}, {"充电", {2, 0}, "!", "充电!"},
+      {"a😀b", {1, 2}, "", "ab"},          {"a😀b", {2, 1}, "", std::nullopt},  // cuts the emoji in two
+      {"abc", {2, 2}, "", std::nullopt},                                      // past the end
       {"abc", {0, 3}, "充", "充"},
   };
   for (const Case& c : cases) {

@@ -19,8 +19,9 @@ class PageControlTest : public ::testing::Test {
     window_->makeKeyAndVisible();
     window_->addSubview(pages_);
     pages_->setNumberOfPages(3);
-    pages_->addTarget(nullptr, "changed", [this](Control&) { changes_.push_back(pages_->currentPage()); },
-                      ControlEvent::kValueChanged);
+    pages_->addTarget(
+        nullptr, "changed", [this](Control&) { changes_.push_back(pages_->currentPage()); },
+        ControlEvent::kValueChanged);
   }
 
   void tapAt(double x) {

@@ -207,7 +207,9 @@ void PickerView::drawRows(GraphicsContext& context, int component, const Rect& c
                      TextOptions{TextAlignment::Center, LineBreakMode::TruncateTail, 1});
   }
   // The wheel's curve: rows fade into shade towards the top and the bottom.
-  Gradient shade{{{0, Color::fromWhite(0, 0.45)}, {0.35, Color::fromWhite(0, 0)}, {0.65, Color::fromWhite(0, 0)},
+  Gradient shade{{{0, Color::fromWhite(0, 0.45)},
+                  {0.35, Color::fromWhite(0, 0)},
+                  {0.65, Color::fromWhite(0, 0)},
                   {1, Color::fromWhite(0, 0.45)}}};
   context.saveState();
   context.clipToRect(column);

@@ -17,9 +17,7 @@ namespace {
 class Wheels : public PickerViewDataSource, public PickerViewDelegate {
  public:
   int numberOfComponentsInPickerView(const PickerView&) override { return 2; }
-  int pickerViewNumberOfRowsInComponent(const PickerView&, int component) override {
-    return component == 0 ? rows : 3;
-  }
+  int pickerViewNumberOfRowsInComponent(const PickerView&, int component) override { return component == 0 ? rows : 3; }
   double pickerViewWidthForComponent(const PickerView&, int component) override { return component == 0 ? 100 : 0; }
   double pickerViewRowHeightForComponent(const PickerView&, int component) override { return component == 0 ? 40 : 0; }
   std::string pickerViewTitleForRow(const PickerView&, int row, int) override { return std::to_string(row); }
@@ -31,9 +29,7 @@ class Wheels : public PickerViewDataSource, public PickerViewDelegate {
     label->setText("第" + std::to_string(row));
     return label;
   }
-  void pickerViewDidSelectRow(PickerView&, int row, int component) override {
-    picked.push_back({component, row});
-  }
+  void pickerViewDidSelectRow(PickerView&, int row, int component) override { picked.push_back({component, row}); }
 
   int rows = 10;
   std::vector<std::pair<int, int>> picked;
@@ -100,7 +96,7 @@ TEST_F(PickerViewTest, RowViewsAreShownCentredInTheirRowsAndReused) {
   Rect slot = picker_->rectForRow(0, 1);
   EXPECT_EQ(first->center(), slot.center());
   picker_->selectRow(1, 1);
-  EXPECT_EQ(picker_->viewForRow(0, 1), first);  // handed back for reuse and kept
+  EXPECT_EQ(picker_->viewForRow(0, 1), first);    // handed back for reuse and kept
   EXPECT_EQ(picker_->viewForRow(0, 0), nullptr);  // titles only
 }
 

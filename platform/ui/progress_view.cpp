@@ -18,8 +18,7 @@ double heightForStyle(ProgressViewStyle style) {
 
 }  // namespace
 
-ProgressView::ProgressView(ProgressViewStyle style)
-    : ProgressView(Rect(0, 0, 150, heightForStyle(style)), style) {}
+ProgressView::ProgressView(ProgressViewStyle style) : ProgressView(Rect(0, 0, 150, heightForStyle(style)), style) {}
 
 ProgressView::ProgressView(const Rect& frame, ProgressViewStyle style)
     : View(frame), style_(style), fill_(std::make_shared<ImageView>()) {
@@ -33,9 +32,7 @@ void ProgressView::setProgressViewStyle(ProgressViewStyle style) {
   setNeedsDisplay();
 }
 
-Rect ProgressView::fillFrame() const {
-  return Rect(0, 0, bounds().width() * progress_, bounds().height());
-}
+Rect ProgressView::fillFrame() const { return Rect(0, 0, bounds().width() * progress_, bounds().height()); }
 
 void ProgressView::setProgress(double progress, bool animated) {
   progress_ = std::clamp(progress, 0.0, 1.0);

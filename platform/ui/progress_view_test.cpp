@@ -18,7 +18,7 @@ TEST(ProgressViewTest, ProgressIsClampedAndFillsFromTheLeft) {
   }
   bar.setProgress(0.25);
   Snapshot shot = snapshot(bar);
-  EXPECT_EQ(shot.at({20, 4.5}).red, 255);   // filled
+  EXPECT_EQ(shot.at({20, 4.5}).red, 255);    // filled
   EXPECT_EQ(shot.at({150, 4.5}).blue, 255);  // track
   EXPECT_EQ(shot.at({150, 4.5}).red, 0);
 }

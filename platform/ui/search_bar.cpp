@@ -81,18 +81,20 @@ SearchBar::SearchBar(const Rect& frame)
   field_->setLeftView(std::make_shared<ImageView>(magnifierImage()));
   field_->setLeftViewMode(TextFieldViewMode::Always);
   field_->setDelegate(fieldDelegate_);
-  field_->addTarget(this, "textDidChange",
-                    [this](Control&) {
-                      if (std::shared_ptr<SearchBarDelegate> d = delegate()) d->searchBarTextDidChange(*this, text());
-                    },
-                    ControlEvent::kEditingChanged);
+  field_->addTarget(
+      this, "textDidChange",
+      [this](Control&) {
+        if (std::shared_ptr<SearchBarDelegate> d = delegate()) d->searchBarTextDidChange(*this, text());
+      },
+      ControlEvent::kEditingChanged);
   cancelButton_->setTitle("Cancel", ControlState::kNormal);
   cancelButton_->titleLabel().setFont(Font::boldSystemFont(12));
-  cancelButton_->addTarget(this, "cancelButtonClicked",
-                           [this](Control&) {
-                             if (std::shared_ptr<SearchBarDelegate> d = delegate()) d->searchBarCancelButtonClicked(*this);
-                           },
-                           ControlEvent::kTouchUpInside);
+  cancelButton_->addTarget(
+      this, "cancelButtonClicked",
+      [this](Control&) {
+        if (std::shared_ptr<SearchBarDelegate> d = delegate()) d->searchBarCancelButtonClicked(*this);
+      },
+      ControlEvent::kTouchUpInside);
   cancelButton_->setHidden(true);
   addSubview(field_);
   addSubview(cancelButton_);

@@ -18,8 +18,9 @@ class SegmentedControlTest : public ::testing::Test {
     window_->makeKeyAndVisible();
     control_->setFrame(Rect(10, 50, 300, 30));
     window_->addSubview(control_);
-    control_->addTarget(nullptr, "changed", [this](Control&) { changes_.push_back(control_->selectedSegmentIndex()); },
-                        ControlEvent::kValueChanged);
+    control_->addTarget(
+        nullptr, "changed", [this](Control&) { changes_.push_back(control_->selectedSegmentIndex()); },
+        ControlEvent::kValueChanged);
   }
 
   // Taps the middle of a segment; a second apart, so taps never count as double taps.

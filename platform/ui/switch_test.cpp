@@ -18,7 +18,8 @@ TEST(SwitchTest, ATapFlipsItAndSendsValueChangedWhileCodeSendsNothing) {
   window->addSubview(toggle);
   EXPECT_EQ(toggle->frame(), Rect(200, 10, Switch::kWidth, Switch::kHeight));
   int changes = 0;
-  toggle->addTarget(nullptr, "changed", [&](Control&) { ++changes; }, ControlEvent::kValueChanged);
+  toggle->addTarget(
+      nullptr, "changed", [&](Control&) { ++changes; }, ControlEvent::kValueChanged);
 
   EXPECT_EQ(TouchDispatcher::shared().tap(*toggle), toggle);
   EXPECT_TRUE(toggle->isOn());

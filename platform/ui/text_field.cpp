@@ -45,8 +45,8 @@ std::string bullets(std::string_view text) {
 TextField::TextField(const Rect& frame) : Control(frame), clearButton_(std::make_shared<Button>()) {
   setOpaque(false);
   clearButton_->setImage(clearButtonImage(), ControlState::kNormal);
-  clearButton_->addTarget(this, "clearButtonTapped", [this](Control&) { clearButtonTapped(); },
-                          ControlEvent::kTouchUpInside);
+  clearButton_->addTarget(
+      this, "clearButtonTapped", [this](Control&) { clearButtonTapped(); }, ControlEvent::kTouchUpInside);
   addSubview(clearButton_);
   placeAccessories();
 }
@@ -252,7 +252,8 @@ void TextField::insertText(std::string_view text) {
   }
   TextRange range{utf16Length(text_), 0};
   std::string replacement(text);
-  if (std::shared_ptr<TextFieldDelegate> d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
+  if (std::shared_ptr<TextFieldDelegate> d = delegate();
+      d && !d->shouldChangeCharactersInRange(*this, range, replacement)) {
     return;
   }
   replace(range, replacement);

@@ -86,13 +86,13 @@ TEST_F(TextFieldTest, EditingTellsTheDelegateAndThePhoneNoticesInOrder) {
   EXPECT_TRUE(field_->isEditing());  // nothing listens to ending on exit
   field_->resignFirstResponder();
   RunLoop::main().advanceBy(Keyboard::kAnimationDuration);
-  EXPECT_EQ(log_, (Log{"should begin", "did begin", kTextFieldTextDidBeginEditingNotification,
-                       kKeyboardWillChangeFrameNotification, kKeyboardWillShowNotification,
-                       kKeyboardDidChangeFrameNotification, kKeyboardDidShowNotification, "should change 充",
-                       kTextFieldTextDidChangeNotification, "should return", "should end", "did end",
-                       kTextFieldTextDidEndEditingNotification, kKeyboardWillChangeFrameNotification,
-                       kKeyboardWillHideNotification, kKeyboardDidChangeFrameNotification,
-                       kKeyboardDidHideNotification}));
+  EXPECT_EQ(
+      log_,
+      (Log{"should begin", "did begin", kTextFieldTextDidBeginEditingNotification, kKeyboardWillChangeFrameNotification,
+           kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification, kKeyboardDidShowNotification,
+           "should change 充", kTextFieldTextDidChangeNotification, "should return", "should end", "did end",
+           kTextFieldTextDidEndEditingNotification, kKeyboardWillChangeFrameNotification, kKeyboardWillHideNotification,
+           kKeyboardDidChangeFrameNotification, kKeyboardDidHideNotification}));
   EXPECT_EQ(field_->text(), "充");
   EXPECT_EQ(Keyboard::shared().activeInput(), nullptr);
 
@@ -163,9 +163,10 @@ TEST_F(TextFieldTest, MovingStraightToAnotherFieldKeepsTheKeyboardUp) {
   RunLoop::main().advanceBy(1);
   EXPECT_FALSE(field_->isEditing());
   EXPECT_EQ(Keyboard::shared().activeInput(), other.get());
-  EXPECT_EQ(log_, (Log{"should end", "did end", kTextFieldTextDidEndEditingNotification,
-                       kTextFieldTextDidBeginEditingNotification, kKeyboardWillChangeFrameNotification,
-                       kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification, kKeyboardDidShowNotification}));
+  EXPECT_EQ(log_,
+            (Log{"should end", "did end", kTextFieldTextDidEndEditingNotification,
+                 kTextFieldTextDidBeginEditingNotification, kKeyboardWillChangeFrameNotification,
+                 kKeyboardWillShowNotification, kKeyboardDidChangeFrameNotification, kKeyboardDidShowNotification}));
   ASSERT_EQ(keyboard_.size(), 1u);
   EXPECT_EQ(RectValue::from(valueFor(keyboard_[0].userInfo, kKeyboardFrameBeginUserInfoKey)), Rect(0, 264, 320, 216));
 }

@@ -13,29 +13,43 @@ const Color kCaretColor = Color::fromRGB255(66, 107, 242);
 
 }  // namespace
 
-TextView::TextView(const Rect& frame) : View(frame) {
+// The scrolled content: the text view's text and caret. Taps pass through it to the text view.
+class TextViewContent : public View {
+ public:
+  explicit TextViewContent(const TextView& owner) : owner_(owner) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+  }
+  void drawRect(GraphicsContext& context, const Rect&) override { owner_.drawText(context); }
+
+ private:
+  const TextView& owner_;
+};
+
+TextView::TextView(const Rect& frame) : ScrollView(frame), content_(std::make_shared<TextViewContent>(*this)) {
   setBackgroundColor(Color::whiteColor());
-  setContentMode(ContentMode::Redraw);
+  addSubview(content_);
+  textChanged();
 }
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
-  setNeedsDisplay();
+  textChanged();
 }
 
 void TextView::setFont(const Font& font) {
   font_ = font;
-  setNeedsDisplay();
+  textChanged();
 }
 
 void TextView::setTextColor(const Color& color) {
   textColor_ = color;
-  setNeedsDisplay();
+  content_->setNeedsDisplay();
 }
 
 void TextView::setTextAlignment(TextAlignment alignment) {
   alignment_ = alignment;
-  setNeedsDisplay();
+  content_->setNeedsDisplay();
 }
 
 void TextView::setEditable(bool editable) {
@@ -48,15 +62,21 @@ Size TextView::textSize(double width) const {
   return measureText(text_, font_, Size{std::max(1.0, width), 0}, LineBreakMode::WordWrap, 0);
 }
 
-Size TextView::contentSize() const {
-  double width = bounds().width() - kTextInsets.left - kTextInsets.right;
-  return {bounds().width(), textSize(width).height + kTextInsets.top + kTextInsets.bottom};
-}
-
 Size TextView::sizeThatFits(Size size) const {
   double width = size.width - kTextInsets.left - kTextInsets.right;
   return {size.width, textSize(width).height + kTextInsets.top + kTextInsets.bottom};
 }
+
+void TextView::textChanged() {
+  Size fitted = sizeThatFits(bounds().size);
+  Size content{bounds().width(), std::max(fitted.height, bounds().height())};
+  content_->setFrame(Rect(Point{}, content));
+  content_->setNeedsDisplay();
+  setContentSize(content);
+  if (editing_) setContentOffset(Point{0, content.height - bounds().height()});
+}
+
+void TextView::layoutSubviews() { textChanged(); }
 
 // --- Editing ---------------------------------------------------------------------------------------------
 
@@ -68,7 +88,7 @@ bool TextView::becomeFirstResponder() {
   Keyboard::Handover handover;
   if (!View::becomeFirstResponder()) return false;
   editing_ = true;
-  setNeedsDisplay();
+  textChanged();
   if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidBeginEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidBeginEditingNotification, this);
   if (isFirstResponder()) Keyboard::shared().inputDidBeginEditing(*this);
@@ -85,7 +105,7 @@ bool TextView::endEditing(bool force) {
   std::shared_ptr<View> keepAlive = weak_from_this().lock();
   View::resignFirstResponder();
   editing_ = false;
-  setNeedsDisplay();
+  content_->setNeedsDisplay();
   if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidEndEditing(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidEndEditingNotification, this);
   Keyboard::shared().inputDidEndEditing(*this);
@@ -101,7 +121,7 @@ void TextView::insertText(std::string_view text) {
   }
   std::shared_ptr<View> keepAlive = weak_from_this().lock();
   text_ += replacement;
-  setNeedsDisplay();
+  textChanged();
   if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
 }
@@ -114,12 +134,12 @@ void TextView::deleteBackward() {
   if (!changed) return;
   std::shared_ptr<View> keepAlive = weak_from_this().lock();
   text_ = std::move(*changed);
-  setNeedsDisplay();
+  textChanged();
   if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
 }
 
-// A text view takes its own touches: a tap inside begins editing.
+// A text view takes its own taps: one inside begins editing. Drags are the scroll view's.
 void TextView::touchesBegan(const TouchSet&, const Event&) {}
 
 void TextView::touchesEnded(const TouchSet& touches, const Event&) {
@@ -131,18 +151,15 @@ void TextView::didMoveToWindow() {
   if (!window()) endEditing(true);
 }
 
-void TextView::drawRect(GraphicsContext& context, const Rect&) {
-  Rect area = bounds().inset(kTextInsets);
+// --- Drawing ------------------------------------------------------------------------------------------------
+
+void TextView::drawText(GraphicsContext& context) const {
+  Rect area = content_->bounds().inset(kTextInsets);
   if (area.width() <= 0 || area.height() <= 0) return;
   Size size = textSize(area.width());
-  // While editing, text taller than the view shows its end, where the caret is.
-  double top = editing_ && size.height > area.height() ? area.maxY() - size.height : area.minY();
-  context.saveState();
-  context.clipToRect(area);
   context.setFillColor(textColor_);
-  context.drawText(text_, Rect(area.minX(), top, area.width(), size.height), font_,
+  context.drawText(text_, Rect(area.minX(), area.minY(), area.width(), size.height), font_,
                    TextOptions{alignment_, LineBreakMode::WordWrap, 0});
-  context.restoreState();
   if (!editing_) return;
   // The caret stands at the end of the last line; a wrapped last paragraph puts it at the right.
   std::string_view lastParagraph = text_;
@@ -151,7 +168,7 @@ void TextView::drawRect(GraphicsContext& context, const Rect&) {
   }
   double caretX = area.minX() + std::min(measureText(lastParagraph, font_).width, area.width() - 2);
   context.setFillColor(kCaretColor);
-  context.fillRect(Rect(caretX, top + size.height - font_.lineHeight(), 2, font_.lineHeight()));
+  context.fillRect(Rect(caretX, area.minY() + size.height - font_.lineHeight(), 2, font_.lineHeight()));
 }
 
 }  // namespace platform

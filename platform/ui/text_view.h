@@ -1,12 +1,12 @@
 #pragma once
-// An editable block of text that wraps within the view. Editing follows the text field
-// (text_field.h): the delegate is asked before editing begins and ends and before each change
-// (a range of UTF-16 units and its replacement); after a change it hears textViewDidChange and
-// "UITextViewTextDidChangeNotification" is posted. The return key types a line break. A tap on
-// an editable text view begins editing.
+// An editable block of text that wraps within the view and scrolls (it is a scroll view whose
+// content is the text). Editing follows the text field (text_field.h): the delegate is asked
+// before editing begins and ends and before each change (a range of UTF-16 units and its
+// replacement); after a change it hears textViewDidChange and "UITextViewTextDidChangeNotification"
+// is posted. The return key types a line break. A tap on an editable text view begins editing;
+// while editing, a change scrolls to the end of the text, where the caret is.
 //
-// This is a plain view, not a scroll view: while editing, text taller than the view shows its
-// last lines, where the caret is. Main thread only.
+// Main thread only.
 
 #include <memory>
 #include <string>
@@ -16,11 +16,12 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/text.h"
 #include "platform/ui/keyboard.h"
-#include "platform/ui/view.h"
+#include "platform/ui/scroll_view.h"
 
 namespace platform {
 
 class TextView;
+class TextViewContent;
 
 inline constexpr char kTextViewTextDidBeginEditingNotification[] = "UITextViewTextDidBeginEditingNotification";
 inline constexpr char kTextViewTextDidChangeNotification[] = "UITextViewTextDidChangeNotification";
@@ -38,7 +39,7 @@ class TextViewDelegate {
   virtual void textViewDidChange(TextView&) {}
 };
 
-class TextView : public View, public TextInput {
+class TextView : public ScrollView, public TextInput {
  public:
   // Between the bounds and the text.
   static constexpr EdgeInsets kTextInsets{8, 5, 8, 5};
@@ -62,8 +63,8 @@ class TextView : public View, public TextInput {
   std::shared_ptr<TextViewDelegate> delegate() const { return delegate_.lock(); }
   bool isEditing() const { return editing_; }
 
-  // The size of the text wrapped at the view's width, with the insets.
-  Size contentSize() const;
+  // The text wrapped at the given width, with the insets (the content size is this at the
+  // view's width, at least as tall as the view).
   Size sizeThatFits(Size size) const override;
 
   // --- Text input -------------------------------------------------------------------------------
@@ -78,11 +79,15 @@ class TextView : public View, public TextInput {
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
   void didMoveToWindow() override;
-  void drawRect(GraphicsContext& context, const Rect& rect) override;
+  void layoutSubviews() override;
 
  private:
+  friend class TextViewContent;
   Size textSize(double width) const;
   bool endEditing(bool force);
+  // Sizes the content to the text and, while editing, scrolls to its end.
+  void textChanged();
+  void drawText(GraphicsContext& context) const;
 
   std::string text_;
   Font font_ = Font::systemFont(17);
@@ -91,6 +96,7 @@ class TextView : public View, public TextInput {
   bool editable_ = true;
   bool editing_ = false;
   std::weak_ptr<TextViewDelegate> delegate_;
+  std::shared_ptr<TextViewContent> content_;
 };
 
 }  // namespace platform

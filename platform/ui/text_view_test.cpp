@@ -57,21 +57,31 @@ TEST(TextViewTest, ATapBeginsEditingAndTypingGoesThroughTheDelegate) {
   text->deleteBackward();
   text->resignFirstResponder();
   EXPECT_EQ(text->text(), "电");
-  EXPECT_EQ(log, (Log{"should begin", "did begin", "change 0,0 电", "did change to 电", kTextViewTextDidChangeNotification,
-                      "change 1,0 \n", "did change to 电\n", kTextViewTextDidChangeNotification, "change 2,0 #",
-                      "change 1,1 ", "did change to 电", kTextViewTextDidChangeNotification, "should end", "did end"}));
+  EXPECT_EQ(log,
+            (Log{"should begin", "did begin", "change 0,0 电", "did change to 电", kTextViewTextDidChangeNotification,
+                 "change 1,0 \n", "did change to 电\n", kTextViewTextDidChangeNotification, "change 2,0 #",
+                 "change 1,1 ", "did change to 电", kTextViewTextDidChangeNotification, "should end", "did end"}));
   NotificationCenter::defaultCenter().removeObserver(&log);
 }
 
-TEST(TextViewTest, ReadOnlyTextViewsDoNotEditAndTextWrapsToTheWidth) {
-  TextView text(Rect(0, 0, 110, 40));
-  text.setText("one two three four five six seven eight");
-  EXPECT_EQ(text.contentSize().height,
-            measureText(text.text(), text.font(), Size{100, 0}).height + TextView::kTextInsets.top +
-                TextView::kTextInsets.bottom);
-  EXPECT_GT(text.contentSize().height, 2 * text.font().lineHeight());
-  text.setEditable(false);
-  EXPECT_FALSE(text.becomeFirstResponder());
+TEST(TextViewTest, TextWrapsToTheWidthAndEditingScrollsToItsEnd) {
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto text = std::make_shared<TextView>(Rect(0, 0, 110, 40));
+  window->addSubview(text);
+  text->setText("one two three four five six seven eight");
+  double wrapped = measureText(text->text(), text->font(), Size{100, 0}).height;
+  EXPECT_EQ(text->contentSize(), (Size{110, wrapped + TextView::kTextInsets.top + TextView::kTextInsets.bottom}));
+  EXPECT_GT(wrapped, 2 * text->font().lineHeight());
+  EXPECT_EQ(text->contentOffset(), (Point{0, 0}));
+
+  text->becomeFirstResponder();
+  text->insertText("\nnine");
+  EXPECT_EQ(text->contentOffset().y, text->contentSize().height - 40);
+
+  text->setEditable(false);
+  EXPECT_FALSE(text->isEditing());
+  EXPECT_FALSE(text->becomeFirstResponder());
 }
 
 }  // namespace
