@@ -113,6 +113,8 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 void ScrollView::applyOffset(Point offset) {
   if (offset == contentOffset()) return;
   setBounds(Rect(offset, bounds().size));
+  // Subclasses that place their content in layoutSubviews follow the scrolling, as on the phone.
+  setNeedsLayout();
   contentOffsetDidChange();
   if (isMoving() || dragging_) updateIndicators();
   if (auto d = delegate()) d->scrollViewDidScroll(*this);

@@ -2,6 +2,9 @@
 // A scroll view: shows a part of a larger content through its bounds. The bounds' origin is the
 // content offset, so subviews placed in content coordinates move as it scrolls.
 //
+// Every change of the offset asks for layout (layoutSubviews at the end of the run-loop turn), so
+// a subclass that places its content in layoutSubviews follows the scrolling.
+//
 // Scrolling by code: setContentOffset (animated over kAnimationDuration, ending with
 // didEndScrollingAnimation). Offsets set by code are not limited; a drag, a deceleration and a
 // change of inset or content size keep the offset within the limits:

@@ -289,9 +289,6 @@ void TableView::layoutSubviews() {
   tile();
 }
 
-void TableView::contentOffsetDidChange() {
-  needsTiling_ = true;
-  setNeedsLayout();
-}
+void TableView::contentOffsetDidChange() { needsTiling_ = true; }
 
 }  // namespace platform

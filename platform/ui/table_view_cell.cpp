@@ -92,7 +92,7 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
       break;
   }
   textLabel_->setHighlightedTextColor(Color::whiteColor());
-  textLabel_->setHighlighted((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None);
+  textLabel_->setHighlighted(showsSelection());
   contentView_->addSubview(textLabel_);
   setNeedsLayout();
   return textLabel_;
@@ -116,6 +116,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
       break;
   }
   detailTextLabel_->setHighlightedTextColor(Color::whiteColor());
+  detailTextLabel_->setHighlighted(showsSelection());
   contentView_->addSubview(detailTextLabel_);
   setNeedsLayout();
   return detailTextLabel_;
@@ -124,6 +125,7 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
 std::shared_ptr<ImageView> TableViewCell::imageView() {
   if (imageView_) return imageView_;
   imageView_ = std::make_shared<ImageView>();
+  imageView_->setHighlighted(showsSelection());
   contentView_->insertSubview(imageView_, 0);
   setNeedsLayout();
   return imageView_;
@@ -185,8 +187,12 @@ std::shared_ptr<View> TableViewCell::selectionView() {
   return defaultSelectedBackground_;
 }
 
+bool TableViewCell::showsSelection() const {
+  return (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+}
+
 void TableViewCell::updateSelectionLook(bool animated) {
-  bool shows = (selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::None;
+  bool shows = showsSelection();
   if (textLabel_) textLabel_->setHighlighted(shows);
   if (detailTextLabel_) detailTextLabel_->setHighlighted(shows);
   if (imageView_) imageView_->setHighlighted(shows);
@@ -322,7 +328,7 @@ void TableViewCell::layoutBackgrounds() {
     dropSubview(groupBackground_);
   }
   std::shared_ptr<View> selection = selectionView();
-  bool shows = (selected_ || highlighted_) && selection;
+  bool shows = showsSelection() && selection;
   if (shows) {
     placeBelowContent(selection);
     selection->setFrame(selectionArea());

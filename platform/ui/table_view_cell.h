@@ -111,6 +111,7 @@ class TableViewCell : public View {
 
   void assemble();
   std::shared_ptr<View> selectionView();
+  bool showsSelection() const;
   void updateSelectionLook(bool animated);
   // The cell less the grouped style's margins.
   Rect groupArea() const;
