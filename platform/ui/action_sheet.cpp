@@ -261,12 +261,15 @@ void ActionSheet::showAbove(View& view) {
   window_->makeKeyAndVisible();
   if (delegate_) delegate_->willPresentActionSheet(*this);
 
+  // The closures hold the sheet weakly: the list of shown sheets keeps it, and its layer holds them.
+  std::weak_ptr<ActionSheet> weak = self;
   dimming->setAlpha(0);
   View::animate(kSlideDuration, [&] {
     dimming->setAlpha(1);
     self->setFrame(shown);
-  }, [self](bool) {
-    if (self->visible_ && self->delegate_) self->delegate_->didPresentActionSheet(*self);
+  }, [weak](bool) {
+    std::shared_ptr<ActionSheet> sheet = weak.lock();
+    if (sheet && sheet->visible_ && sheet->delegate_) sheet->delegate_->didPresentActionSheet(*sheet);
   });
 }
 
@@ -291,7 +294,9 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated) {
   View::animate(kSlideDuration, [&] {
     window->subviews().front()->setAlpha(0);
     self->setFrame(frame.offsetBy(0, frame.height()));
-  }, [self, index](bool) { self->finishDismissal(index); });
+  }, [weak = std::weak_ptr<ActionSheet>(self), index](bool) {
+    if (std::shared_ptr<ActionSheet> sheet = weak.lock()) sheet->finishDismissal(index);
+  });
 }
 
 void ActionSheet::takeDown() {

@@ -263,12 +263,15 @@ void AlertView::show() {
 
   window_->setAlpha(0);
   setTransform(AffineTransform::scale(1.15, 1.15));
+  // The closures hold the alert weakly: the list of shown alerts keeps it, and its layer holds them.
+  std::weak_ptr<AlertView> weak = self;
   std::shared_ptr<Window> window = window_;
   View::animate(kFadeDuration, [&] {
     window->setAlpha(1);
     self->setTransform(AffineTransform());
-  }, [self](bool) {
-    if (self->visible_ && self->delegate_) self->delegate_->didPresentAlertView(*self);
+  }, [weak](bool) {
+    std::shared_ptr<AlertView> alert = weak.lock();
+    if (alert && alert->visible_ && alert->delegate_) alert->delegate_->didPresentAlertView(*alert);
   });
 }
 
@@ -288,8 +291,11 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
     finishDismissal(index);
     return;
   }
+  std::weak_ptr<AlertView> weak = self;
   std::shared_ptr<Window> window = window_;
-  View::animate(kFadeDuration, [&] { window->setAlpha(0); }, [self, index](bool) { self->finishDismissal(index); });
+  View::animate(kFadeDuration, [&] { window->setAlpha(0); }, [weak, index](bool) {
+    if (std::shared_ptr<AlertView> alert = weak.lock()) alert->finishDismissal(index);
+  });
 }
 
 void AlertView::takeDown() {

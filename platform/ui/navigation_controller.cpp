@@ -109,9 +109,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   if (!isViewLoaded()) return;
   animated = animated && appearance() == Appearance::Appeared;
   if (!hidden) navigationBar_->setHidden(false);
-  std::shared_ptr<NavigationBar> bar = navigationBar_;
-  auto ended = [this, bar, hidden](bool) {
-    if (navigationBarHidden_ == hidden) bar->setHidden(hidden);
+  auto ended = [this, hidden](bool) {
+    if (navigationBarHidden_ == hidden) navigationBar_->setHidden(hidden);
   };
   if (!animated) {
     layoutBars();
@@ -133,9 +132,8 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated) {
   }
   animated = animated && appearance() == Appearance::Appeared;
   if (!hidden) toolbar_->setHidden(false);
-  std::shared_ptr<Toolbar> bar = toolbar_;
-  auto ended = [this, bar, hidden](bool) {
-    if (toolbarHidden_ == hidden) bar->setHidden(hidden);
+  auto ended = [this, hidden](bool) {
+    if (toolbarHidden_ == hidden) toolbar_->setHidden(hidden);
   };
   if (!animated) {
     layoutBars();
@@ -269,6 +267,8 @@ void NavigationController::showTop(std::shared_ptr<ViewController> from, Directi
     finishTransition(transition);
     return;
   }
+  // Loaded before anyone hears of the change, as the phone loads the arriving page first.
+  std::shared_ptr<View> page = to->view();
   bool changes = from != to;
   bool live = appearance() == Appearance::Appeared;
   animated = animated && live && changes && from && direction != Direction::Replace;
@@ -289,7 +289,6 @@ void NavigationController::showTop(std::shared_ptr<ViewController> from, Directi
   if (std::shared_ptr<TabBarController> tabs = tabBarController()) tabs->bottomBarChanged(*this);
   showToolbarItems(animated);
 
-  std::shared_ptr<View> page = to->view();
   Rect frame = transitionView_->bounds();
   page->setAutoresizingMask(Autoresizing::kFlexibleWidth | Autoresizing::kFlexibleHeight);
   if (page->superview() != transitionView_) transitionView_->addSubview(page);
@@ -304,12 +303,16 @@ void NavigationController::showTop(std::shared_ptr<ViewController> from, Directi
   page->setFrame(frame.offsetBy(shift, 0));
   std::shared_ptr<View> leavingPage = from->view();
   if (direction == Direction::Pop) transitionView_->bringSubviewToFront(leavingPage.get());
+  // Weak: the pages' layers hold the closure, and the transition holds the pages.
   std::weak_ptr<ViewController> weak = weak_from_this();
+  std::weak_ptr<Transition> weakTransition = transition;
   View::animate(kControllerTransitionDuration, [&] {
     page->setFrame(frame);
     leavingPage->setFrame(frame.offsetBy(-shift, 0));
-  }, [weak, transition](bool) {
-    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->finishTransition(transition);
+  }, [weak, weakTransition](bool) {
+    auto self = std::static_pointer_cast<NavigationController>(weak.lock());
+    std::shared_ptr<Transition> transition = weakTransition.lock();
+    if (self && transition) self->finishTransition(transition);
   });
 }
 
