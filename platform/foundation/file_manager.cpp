@@ -170,23 +170,40 @@ bool writeFile(const std::string& path, std::string_view bytes) {
   return file.valid() && writeAll(file.get(), bytes) && file.close();
 }
 
-bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error, mode_t mode) {
   std::string folder = folderOf(path);
-  std::string temporary = folder + "/." + fs::path(path).filename().string() + ".XXXXXX";
-  FileDescriptor file(::mkstemp(temporary.data()));
-  if (!file.valid()) return fail(error, "create temporary file in " + folder);
-  bool written = ::fchmod(file.get(), 0644) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-  written = file.close() && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  std::string temporary = writeTemporaryFile(folder, fs::path(path).filename().string(), bytes, mode, error);
+  if (temporary.empty()) return false;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
     int cause = errno;
     ::unlink(temporary.c_str());
     errno = cause;
-    return fail(error, written ? "replace " + path : "write " + temporary);
+    return fail(error, "replace " + path);
   }
   // Makes the rename itself durable; a failure here leaves the new file in place, so it is ignored.
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) ::fsync(directory.get());
   return true;
+}
+
+std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
+                               std::string* error) {
+  std::string temporary = folder + "/." + std::string(stem) + ".XXXXXX";
+  FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!file.valid()) {
+    fail(error, "create temporary file in " + folder);
+    return {};
+  }
+  bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  written = file.close() && written;
+  if (!written) {
+    int cause = errno;
+    ::unlink(temporary.c_str());
+    errno = cause;
+    fail(error, "write " + temporary);
+    return {};
+  }
+  return temporary;
 }
 
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes) {

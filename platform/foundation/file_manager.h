@@ -3,6 +3,8 @@
 // nothing throws. Files holding user data go through writeAtomically so that a crash or a full disk
 // never leaves a half-written file behind.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,9 +33,17 @@ std::optional<Data> readFile(const std::string& path);
 std::optional<std::string> readText(const std::string& path);
 // Replaces the file in place; use writeAtomically for anything a crash must not damage.
 bool writeFile(const std::string& path, std::string_view bytes);
-// Writes a temporary file beside the target, flushes it to disk and renames it over the target.
-// On failure the old file is untouched, the temporary is gone and error (when given) says why.
-bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
+// the file has its mode from the moment it appears. On failure the old file is untouched, the
+// temporary is gone and error (when given) says why.
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                     mode_t mode = 0644);
+// Writes the bytes to a new file "<folder>/.<stem>.XXXXXX", created exclusively and given the mode
+// before any byte is written, and flushes it to disk: for callers that put it in place themselves
+// (a rename, a link under a free name). Its path, or empty with the reason in error and nothing left
+// behind.
+std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
+                               std::string* error = nullptr);
 // Writes the bytes at the offset, creating the file when missing; the gap before it reads as zeros.
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes);
 

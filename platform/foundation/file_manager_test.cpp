@@ -136,6 +136,29 @@ TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldFileWhole) {
   EXPECT_EQ(list(path("busy")), std::vector<std::string>{"full"}) << "no temporary is left behind";
 }
 
+TEST_F(FileManagerTest, WrittenFilesHaveTheModeAskedFor) {
+  auto modeOf = [](const std::string& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+  };
+  put("secret", "old");
+  ASSERT_EQ(::chmod(path("secret").c_str(), 0644), 0);
+  ASSERT_TRUE(writeAtomically(path("secret"), "new", nullptr, 0600));
+  EXPECT_EQ(modeOf(path("secret")), 0600u);
+  EXPECT_EQ(contents("secret"), "new");
+
+  std::string error;
+  const std::string temporary = writeTemporaryFile(platform::testing::homePath(), "photo", "bytes", 0640, &error);
+  ASSERT_FALSE(temporary.empty()) << error;
+  EXPECT_TRUE(temporary.starts_with(path(".photo."))) << temporary;
+  EXPECT_EQ(modeOf(temporary), 0640u);
+  EXPECT_EQ(readText(temporary), "bytes");
+
+  EXPECT_TRUE(writeTemporaryFile(path("missing"), "photo", "bytes", 0640, &error).empty());
+  EXPECT_NE(error.find("create temporary file in " + path("missing")), std::string::npos) << error;
+}
+
 TEST_F(FileManagerTest, WriteAtOffsetCreatesAndExtendsSparseFiles) {
   EXPECT_TRUE(writeAtOffset(path("f"), 3, "xy"));
   EXPECT_EQ(contents("f"), std::string("\0\0\0xy", 5));

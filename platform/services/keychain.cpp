@@ -1,11 +1,9 @@
 #include "platform/services/keychain.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -13,7 +11,6 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/services/service_journal.h"
-#include "platform/services/temporary_file.h"
 
 namespace platform {
 
@@ -70,14 +67,7 @@ bool writeOwnerOnly(const std::string& path, const std::string& bytes, std::stri
     if (error) *error = "cannot create " + folder;
     return false;
   }
-  const std::string temporary = services::writeTemporaryFile(folder, "keychain", bytes, S_IRUSR | S_IWUSR, error);
-  if (temporary.empty()) return false;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (error) *error = "replace " + path + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return files::writeAtomically(path, bytes, error, S_IRUSR | S_IWUSR);
 }
 
 KeychainStatus save(const std::string& path, const std::vector<KeychainItem>& items, std::string* error) {

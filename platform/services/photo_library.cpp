@@ -14,7 +14,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/services/service_journal.h"
-#include "platform/services/temporary_file.h"
 
 namespace platform {
 
@@ -119,7 +118,7 @@ PhotoSaveResult PhotoLibrary::save(const Data& image, const std::string& albumNa
     return {{}, kPhotoErrorWriteFailed, "cannot create " + (album.empty() ? root : album)};
   }
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  const std::string temporary = services::writeTemporaryFile(root, "photo", bytes, kPhotoMode, &result.errorText);
+  const std::string temporary = files::writeTemporaryFile(root, "photo", bytes, kPhotoMode, &result.errorText);
   if (temporary.empty()) return {{}, kPhotoErrorWriteFailed, result.errorText};
   result.assetPath = linkUnderFreeName(temporary, root, extension, result.errorText);
   if (!result.assetPath.empty() && !album.empty() && linkUnderFreeName(temporary, album, extension, result.errorText).empty()) {
