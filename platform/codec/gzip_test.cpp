@@ -4,10 +4,9 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <random>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::codec {
@@ -38,14 +37,10 @@ std::vector<Sample> samples() {
 }
 
 void writeFile(const std::string& path, const Data& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  files::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-Data readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Data(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Data readFile(const std::string& path) { return files::readFile(path).value_or(Data()); }
 
 bool runPython(const std::string& script, const std::vector<std::string>& arguments) {
   std::string command = "python3 -c '" + script + "'";

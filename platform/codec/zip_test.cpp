@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "platform/codec/zip_reader.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
 #include "platform/testing/test_environment.h"
 
@@ -20,13 +19,10 @@ using Snapshot = std::map<std::string, std::string>;
 
 void writeText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  files::writeFile(path.string(), text);
 }
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string readText(const fs::path& path) { return files::readText(path.string()).value_or(""); }
 
 // Every path under a folder with its contents, so that "unchanged" can be checked in one go.
 Snapshot snapshot(const fs::path& folder) {
@@ -71,13 +67,9 @@ class ZipTest : public ::testing::Test {
     EXPECT_EQ(top, (Snapshot{{"out", ""}, {"package.zip", ""}}));
   }
 
-  Data archiveBytes() {
-    const std::string text = readText(archive);
-    return Data(text.begin(), text.end());
-  }
+  Data archiveBytes() { return files::readFile(archive).value_or(Data()); }
   void saveArchive(const Data& bytes) {
-    std::ofstream(archive, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    files::writeFile(archive, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   }
 };
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
 
 namespace platform::codec {
 
@@ -70,13 +70,6 @@ std::tm nowInUtc() {
   return parts;
 }
 
-std::string readWholeFile(const fs::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ok = !in.bad() && in.is_open();
-  return contents;
-}
-
 }  // namespace
 
 bool writeZip(const std::string& archivePath, const std::vector<ZipEntry>& entries, std::string* error) {
@@ -116,9 +109,9 @@ bool zipFolder(const std::string& folder, const std::string& archivePath, std::s
     if (fs::is_directory(status)) {
       entries.push_back({name + "/", "", 040755});
     } else if (fs::is_regular_file(status)) {
-      bool read = false;
-      entries.push_back({name, readWholeFile(path, read), 0100644});
-      if (!read) return fail(error, "the file " + path.string() + " cannot be read");
+      std::optional<std::string> contents = files::readText(path.string());
+      if (!contents) return fail(error, "the file " + path.string() + " cannot be read");
+      entries.push_back({name, std::move(*contents), 0100644});
     }
   }
   return writeZip(archivePath, entries, error);

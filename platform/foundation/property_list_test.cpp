@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -20,19 +20,12 @@ namespace fs = std::filesystem;
 
 std::string homeFile(const std::string& name) { return platform::testing::homePath() + "/" + name; }
 
-void writeBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string readBytes(const std::string& path) { return files::readText(path).value_or(""); }
 
 // Runs a Python script in the test's home and gives what it printed.
 std::string runPython(const std::string& script) {
   std::string path = homeFile("script.py");
-  writeBytes(path, script);
+  files::writeFile(path, script);
   std::string command = "cd '" + platform::testing::homePath() + "' && python3 '" + path + "' 2>&1";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::string out;
