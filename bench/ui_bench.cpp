@@ -8,7 +8,9 @@
 
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/text.h"
+#include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -122,6 +124,50 @@ void BM_HitTestTap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(window->hitTest({300, 470}, nullptr));
 }
 BENCHMARK(BM_HitTestTap);
+
+// A long list: a thousand subtitle rows handed out from the reuse queue.
+class ThousandRows : public TableViewDataSource {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 1000; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
+    std::shared_ptr<TableViewCell> cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "row");
+    cell->textLabel()->setText("应用 App " + std::to_string(path.row));
+    cell->detailTextLabel()->setText("耗电 Drain " + std::to_string(path.row % 97) + "%");
+    cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+    return cell;
+  }
+};
+
+// One screen (480 points) of scrolling through a 1000-row table, a frame every 8 points as a
+// finger would move it: cells leave for the reuse queue, come back configured and are laid out;
+// the screen reached is drawn.
+void BM_ScrollTableOneScreen(benchmark::State& state) {
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  auto table = std::make_shared<TableView>(window->bounds());
+  auto rows = std::make_shared<ThousandRows>();
+  window->addSubview(table);
+  table->setDataSource(rows);
+  table->layoutIfNeeded();
+  double top = 0;
+  for (auto _ : state) {
+    if (top + 480 > table->maximumContentOffset().y) {
+      state.PauseTiming();
+      top = 0;
+      table->setContentOffset({0, 0});
+      table->layoutIfNeeded();
+      state.ResumeTiming();
+    }
+    for (double y = 8; y <= 480; y += 8) {
+      table->setContentOffset({0, top + y});
+      table->layoutIfNeeded();
+    }
+    benchmark::DoNotOptimize(renderView(*window));
+    top += 480;
+  }
+  state.counters["cells"] = static_cast<double>(table->visibleCells().size());
+}
+BENCHMARK(BM_ScrollTableOneScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
