@@ -165,6 +165,13 @@ TEST(ButtonTest, ImageAndTitleAreLaidOutByAlignmentAndInsets) {
     EXPECT_EQ(button.titleLabel().frame().origin, (Point{onPixel(c.titleX), onPixel(c.titleY)}));
     EXPECT_EQ(button.titleLabel().frame().size.width, onPixel(titleWidth));
   }
+
+  auto button = std::make_shared<Button>(Rect(0, 0, 200, 40));
+  button->setTitle("Hi", ControlState::kNormal);
+  button->layoutIfNeeded();
+  button->titleLabel().setFont(Font::systemFont(30));  // a larger title is laid out again
+  button->layoutIfNeeded();
+  EXPECT_EQ(button->titleLabel().frame().size.width, onPixel(measureText("Hi", Font::systemFont(30)).width));
 }
 
 TEST(ButtonTest, SizeToFitTakesContentAndInsetsOrTheLargerBackground) {

@@ -23,6 +23,8 @@ void Label::setText(std::string text) {
 void Label::setFont(const Font& font) {
   font_ = font;
   changed();
+  // A new size of text moves it within whatever lays it out (a button's title).
+  if (std::shared_ptr<View> parent = superview()) parent->setNeedsLayout();
 }
 
 void Label::setTextColor(const Color& color) {
