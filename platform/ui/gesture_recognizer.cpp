@@ -133,7 +133,7 @@ void GestureRecognizer::touchesBegan(const TouchSet& touches, const Event& event
     if (acceptsTouch(*touch) && (!d || d->shouldReceiveTouch(*this, *touch))) taken.push_back(touch);
   }
   if (taken.empty()) return;
-  std::shared_ptr<GestureRecognizer> keepAlive = shared_from_this();
+  std::shared_ptr<GestureRecognizer> keepAlive = weak_from_this().lock();
   touches_.insert(touches_.end(), taken.begin(), taken.end());
   lastLocation_ = centroid();
   if (!engaged_) {
@@ -148,14 +148,14 @@ void GestureRecognizer::touchesMoved(const TouchSet& touches, const Event& event
   if (taken.empty()) return;
   lastLocation_ = centroid();
   if (isFinished() || waitingFor_) return;
-  std::shared_ptr<GestureRecognizer> keepAlive = shared_from_this();
+  std::shared_ptr<GestureRecognizer> keepAlive = weak_from_this().lock();
   moved(taken, event);
 }
 
 void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event) {
   TouchSet taken = held(touches);
   if (taken.empty()) return;
-  std::shared_ptr<GestureRecognizer> keepAlive = shared_from_this();
+  std::shared_ptr<GestureRecognizer> keepAlive = weak_from_this().lock();
   lastLocation_ = centroid();
   if (!isFinished() && !waitingFor_) ended(taken, event);
   release(taken);
@@ -165,7 +165,7 @@ void GestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event
 void GestureRecognizer::touchesCancelled(const TouchSet& touches, const Event& event) {
   TouchSet taken = held(touches);
   if (taken.empty()) return;
-  std::shared_ptr<GestureRecognizer> keepAlive = shared_from_this();
+  std::shared_ptr<GestureRecognizer> keepAlive = weak_from_this().lock();
   if (!isFinished() && !waitingFor_) cancelled(taken, event);
   release(taken);
   resetWhenIdle();
@@ -229,7 +229,7 @@ void GestureRecognizer::setState(GestureRecognizerState state) {
 }
 
 void GestureRecognizer::enterFromPossible(GestureRecognizerState state) {
-  std::shared_ptr<GestureRecognizer> keepAlive = shared_from_this();
+  std::shared_ptr<GestureRecognizer> keepAlive = weak_from_this().lock();
   if (std::shared_ptr<GestureRecognizerDelegate> d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
     fail();
     return;
