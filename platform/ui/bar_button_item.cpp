@@ -142,11 +142,12 @@ std::string systemTitle(BarButtonSystemItem item) {
 
 }  // namespace
 
-void drawBarBackground(GraphicsContext& context, const Rect& rect, BarStyle style, const Color& tint) {
+void drawBarBackground(GraphicsContext& context, const Rect& rect, BarStyle style, const Color& tint,
+                       bool translucent) {
   Color base = Color::fromRGB255(109, 132, 162);
   if (style != BarStyle::Default) base = Color::fromWhite(0.1);
   if (!tint.isClear()) base = tint.withAlpha(1);
-  if (style == BarStyle::BlackTranslucent) base = base.withAlpha(0.7);
+  if (translucent) base = base.withAlpha(0.7);
   auto lighter = [&](double by) {
     return Color::fromRGB(base.red + (1 - base.red) * by, base.green + (1 - base.green) * by,
                           base.blue + (1 - base.blue) * by, base.alpha);

@@ -16,6 +16,8 @@
 
 #include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
+// BarStyle, the phone's bar look, shared with the search bar.
+#include "platform/ui/search_bar.h"
 
 namespace platform {
 
@@ -24,12 +26,11 @@ class GraphicsContext;
 class Image;
 class View;
 
-// The look of navigation bars and toolbars. The phone's numbering.
-enum class BarStyle : int { Default = 0, Black = 1, BlackTranslucent = 2 };
-
 // Fills a bar's rectangle as the phone draws a bar without a background image: a gloss over the
-// style's colour (or over the tint when it is not clear), with a dark line along its bottom edge.
-void drawBarBackground(GraphicsContext& context, const Rect& rect, BarStyle style, const Color& tint);
+// style's colour (or over the tint when it is not clear), see-through when translucent, with a
+// dark line along its bottom edge.
+void drawBarBackground(GraphicsContext& context, const Rect& rect, BarStyle style, const Color& tint,
+                       bool translucent);
 
 // The phone's numbering.
 enum class BarButtonItemStyle : int { Plain = 0, Bordered = 1, Done = 2 };

@@ -168,7 +168,7 @@ void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {
     context.drawImage(*image, bounds());
     return;
   }
-  drawBarBackground(context, bounds(), barStyle_, tintColor_);
+  drawBarBackground(context, bounds(), barStyle_, tintColor_, translucent_);
 }
 
 Size NavigationBar::sizeThatFits(Size) const { return {bounds().width(), kHeight}; }

@@ -75,7 +75,7 @@ class NavigationBar : public View {
   // Clear: the style's colour.
   const Color& tintColor() const { return tintColor_; }
   void setTintColor(const Color& color);
-  bool isTranslucent() const { return barStyle_ == BarStyle::BlackTranslucent || translucent_; }
+  bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool translucent);
   void setBackgroundImage(std::shared_ptr<const Image> image, BarMetrics metrics);
   std::shared_ptr<const Image> backgroundImageForBarMetrics(BarMetrics metrics) const;

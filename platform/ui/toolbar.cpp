@@ -52,7 +52,7 @@ void Toolbar::drawRect(GraphicsContext& context, const Rect&) {
     context.drawImage(*backgroundImage_, bounds());
     return;
   }
-  drawBarBackground(context, bounds(), barStyle_, tintColor_);
+  drawBarBackground(context, bounds(), barStyle_, tintColor_, translucent_);
 }
 
 Size Toolbar::sizeThatFits(Size) const { return {bounds().width(), kHeight}; }

@@ -34,7 +34,7 @@ class Toolbar : public View {
   // Clear: the style's colour.
   const Color& tintColor() const { return tintColor_; }
   void setTintColor(const Color& color);
-  bool isTranslucent() const { return barStyle_ == BarStyle::BlackTranslucent || translucent_; }
+  bool isTranslucent() const { return translucent_; }
   void setTranslucent(bool translucent);
   const std::shared_ptr<const Image>& backgroundImage() const { return backgroundImage_; }
   void setBackgroundImage(std::shared_ptr<const Image> image);

@@ -155,6 +155,22 @@ TEST_F(ViewControllers, APresentationBelongsToTheWholeChainAndDismissingTakesWha
   EXPECT_EQ(events_, (Events{"top willDisappear", "top didDisappear", "root willAppear", "root didAppear"}));
 }
 
+TEST_F(ViewControllers, AControllerWhoseViewWasLaidOnTheWindowByHandAppearsWhenItsPresentationEnds) {
+  window_->makeKeyAndVisible();
+  auto overlay = page("overlay");
+  overlay->setWantsFullScreenLayout(true);
+  window_->addSubview(overlay->view());
+  auto settings = page("settings");
+  settings->setWantsFullScreenLayout(true);
+  overlay->presentViewController(settings, false);
+  EXPECT_EQ(settings->view()->frame(), Rect(0, 0, 320, 480));
+  EXPECT_EQ(window_->subviews().back(), settings->view());
+  settings->dismissViewController(false);
+  EXPECT_EQ(events_, (Events{"overlay didLoad", "settings didLoad", "settings willAppear", "settings didAppear",
+                             "settings willDisappear", "overlay willAppear", "settings didDisappear",
+                             "overlay didAppear"}));
+}
+
 TEST_F(ViewControllers, ChildrenAreToldWhenTheyJoinAndLeaveAndTheTitleReachesBothBarItems) {
   auto parent = page("parent");
   auto child = page("child");
