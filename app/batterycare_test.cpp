@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/testing/command_output.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -33,12 +32,10 @@ Finished runProgram(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) command += " " + inSingleQuotes(argument);
   command += " 2>" + inSingleQuotes(errPath);
   Finished finished;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return finished;
-  char buffer[4096];
-  while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe)) finished.out.append(buffer, count);
-  int status = ::pclose(pipe);
-  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
+  if (!output) return finished;
+  finished.out = std::move(output->out);
+  finished.status = output->status;
   finished.err = platform::files::readText(errPath).value_or("");
   return finished;
 }

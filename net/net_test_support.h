@@ -8,10 +8,9 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
-#include "platform/foundation/sandbox.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/relaunch.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 
@@ -32,14 +31,7 @@ inline CvnApp& startApp(platform::Dictionary info = {}) {
   return app;
 }
 
-// Drops every singleton, as a new process in the same home with the same resources would start.
-inline void relaunchProcess() {
-  const std::string home = platform::Sandbox::current().home();
-  const std::string root = platform::Resources::root();
-  platform::resetAll();
-  platform::Sandbox::setHome(home);
-  platform::Resources::setRoot(root);
-}
+using platform::testing::relaunchProcess;
 
 // Every host kind, domestic and international, at the base URL.
 inline void pointHostsAt(const std::string& baseUrl) {

@@ -5,14 +5,15 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "common/helpers/cvn_dbg_log.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/command_output.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -32,13 +33,8 @@ void expectExcludedFromBackup(const std::string& path) {
 
 std::string runPython(const std::string& script) {
   std::string command = "python3 -c '" + script + "' 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "cannot run python3";
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  ::pclose(pipe);
-  return out;
+  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
+  return output ? output->out : "cannot run python3";
 }
 
 TEST(KDataPersistenceTest, FreshInstallStoresAndFlushesAPlistOthersCanRead) {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/testing/command_output.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -27,11 +27,7 @@ std::string runPython(const std::string& script) {
   std::string path = homeFile("script.py");
   files::writeFile(path, script);
   std::string command = "cd '" + platform::testing::homePath() + "' && python3 '" + path + "' 2>&1";
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string out;
-  char buffer[4096];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
-  return out;
+  return testing::runCommand(command).value_or(testing::CommandOutput()).out;
 }
 
 // What plistlib reads from a file, as sorted JSON with dates in ISO form and data in hex.

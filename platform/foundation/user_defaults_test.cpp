@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/command_output.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -123,10 +123,8 @@ TEST(UserDefaultsTest, ChangesAreWrittenOnTheNextTurnAndReadByPlistlib) {
                        "print(json.dumps(d, sort_keys=True, ensure_ascii=False))\n";
   std::string scriptPath = platform::testing::homePath() + "/read.py";
   ASSERT_TRUE(files::writeFile(scriptPath, script));
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("python3 '" + scriptPath + "' 2>&1").c_str(), "r"), pclose);
-  std::string printed;
-  char buffer[1024];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) printed += buffer;
+  std::string printed =
+      testing::runCommand("python3 '" + scriptPath + "' 2>&1").value_or(testing::CommandOutput()).out;
   EXPECT_EQ(printed,
             "{\"AppleLanguages\": [\"en\"], \"big\": -9223372036854775808, \"flag\": true, \"half\": 0.5, "
             "\"name\": \"电池\", \"ratio\": 2.25, \"when\": \"2023-11-14T22:13:20\"}\n");

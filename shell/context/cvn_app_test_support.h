@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/command_output.h"
+#include "platform/testing/relaunch.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 
@@ -50,15 +51,7 @@ inline CvnApp& launch() {
   return app;
 }
 
-// Ends the process's singletons so that the next calls see what a new launch in the same home, with
-// the same resources, would see.
-inline void relaunchProcess() {
-  std::string home = platform::Sandbox::current().home();
-  std::string root = platform::Resources::root();
-  platform::resetAll();
-  platform::Sandbox::setHome(home);
-  platform::Resources::setRoot(root);
-}
+using platform::testing::relaunchProcess;
 
 // What Python's plistlib reads from the file, as "key=repr(value)" lines in key order.
 inline std::string readWithPlistlib(const std::string& path) {
@@ -66,13 +59,8 @@ inline std::string readWithPlistlib(const std::string& path) {
       "python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
       "[print(k + '=' + repr(d[k])) for k in sorted(d)]\" '" +
       path + "' 2>&1";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  pclose(pipe);
-  return output;
+  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
+  return output ? output->out : "popen failed";
 }
 
 }  // namespace shell_testing
