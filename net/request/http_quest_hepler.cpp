@@ -1,9 +1,8 @@
 #include "net/request/http_quest_hepler.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "net/package_install.h"
 #include "net/shared_instance.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/foundation/clock.h"
@@ -17,8 +16,6 @@
 namespace {
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
-
-std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // The first file of the folder whose extension is "plist"; empty when there is none.
 std::string firstPropertyList(const std::string& folder) {
@@ -191,11 +188,7 @@ void HttpQuestHepler::requestDidFail(platform::HttpRequest& request) {
     helper->TargetDelegateOperationFailedWithError();
 }
 
-std::string HttpQuestHepler::tempName(std::string_view path) {
-  return platform::format("%s_%d_%d_%d",
-                          {platform::Value(path), platform::Value(platform::nowSince1970Whole()),
-                           platform::Value(static_cast<int>(getpid())), platform::Value(platform::random::random())});
-}
+std::string HttpQuestHepler::tempName(std::string_view path) { return package_install::tempName(path); }
 
 bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& localPath) {
   const std::string workFolder = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
@@ -212,13 +205,5 @@ bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& 
   }
   const std::string unpacked = firstPropertyList(workFolder);
   if (unpacked.empty()) return false;
-  const bool hadDestination = platform::files::exists(localPath);
-  if (hadDestination && !platform::files::move(localPath, backup)) return false;
-  platform::files::createDirectories(parentOf(localPath));
-  if (platform::files::move(unpacked, localPath)) {
-    if (hadDestination) platform::files::remove(backup);
-    return true;
-  }
-  if (hadDestination) platform::files::move(backup, localPath);
-  return false;
+  return package_install::moveIntoPlace(unpacked, localPath, backup);
 }

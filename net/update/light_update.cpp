@@ -1,12 +1,10 @@
 #include "net/update/light_update.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 
 #include "common/foundation/base64.h"
 #include "common/foundation/version_string.h"
+#include "net/package_install.h"
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/device/device.h"
@@ -14,7 +12,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
@@ -52,8 +49,6 @@ Shared& shared() {
   }();
   return *s;
 }
-
-std::string parentOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
 // Filters compare dotted version texts part by part, as every text comparison of the application
 // does.
@@ -306,10 +301,7 @@ std::string LightUpdate::parseStringWithVariable(std::string_view text) const {
   return result;
 }
 
-std::string LightUpdate::tempName(std::string_view base) {
-  return platform::format("%s_%d_%d_%d", {Value(base), Value(platform::nowSince1970Whole()),
-                                          Value(static_cast<int>(getpid())), Value(platform::random::random())});
-}
+std::string LightUpdate::tempName(std::string_view base) { return package_install::tempName(base); }
 
 std::string LightUpdate::base64Decode(std::string_view text) {
   std::optional<platform::Data> bytes = NSData_Base64Support::decodeFromBase64(text);
@@ -333,13 +325,5 @@ bool LightUpdate::extractPkg(const std::string& zipFile, const std::string& loca
     platform::log("net", "package for " + localPath + " refused: " + unzipped.error);
     return false;
   }
-  const bool hadFolder = platform::files::exists(localPath);
-  if (hadFolder && !platform::files::move(localPath, backup)) return false;
-  platform::files::createDirectories(parentOf(localPath));
-  if (platform::files::move(unpackFolder, localPath)) {
-    if (hadFolder) platform::files::remove(backup);
-    return true;
-  }
-  if (hadFolder) platform::files::move(backup, localPath);
-  return false;
+  return package_install::moveIntoPlace(unpackFolder, localPath, backup);
 }
