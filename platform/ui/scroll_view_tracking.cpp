@@ -36,20 +36,23 @@ class ScrollView::Tracker : public TouchInterceptor {
   void detach() { owner_ = nullptr; }
 
   void touchesBegan(const TouchSet& touches, const Event&) override {
-    if (owner_) owner_->touchBegan(*touches.front());
+    if (auto held = hold()) owner_->touchBegan(*touches.front());
   }
   void touchesMoved(const TouchSet& touches, const Event&) override {
-    if (owner_) owner_->touchMoved(*touches.front());
+    if (auto held = hold()) owner_->touchMoved(*touches.front());
   }
   void touchesEnded(const TouchSet& touches, const Event&) override {
-    if (owner_) owner_->touchEnded(*touches.front(), false);
+    if (auto held = hold()) owner_->touchEnded(*touches.front(), false);
   }
   void touchesCancelled(const TouchSet& touches, const Event&) override {
-    if (owner_) owner_->touchEnded(*touches.front(), true);
+    if (auto held = hold()) owner_->touchEnded(*touches.front(), true);
   }
   bool claimsTouches() const override { return owner_ && owner_->claiming_; }
 
  private:
+  // Keeps the scroll view alive while it handles a touch: a delegate may let go of it.
+  std::shared_ptr<View> hold() const { return owner_ ? owner_->weak_from_this().lock() : nullptr; }
+
   ScrollView* owner_;
 };
 

@@ -174,6 +174,7 @@ double TableView::footerHeight(int section, const std::string& title) {
 
 void TableView::applyLayout(TableLayout layout) {
   layout_ = std::move(layout);
+  ++generation_;
   needsTiling_ = true;
   setNeedsLayout();
   setContentSize({bounds().width(), layout_.contentHeight()});

@@ -264,6 +264,8 @@ class TableView : public ScrollView {
   bool needsReload_ = true;
   bool needsTiling_ = true;
   TableLayout layout_;
+  // Counts new layouts, so that a tiling interrupted by a reload stops.
+  unsigned generation_ = 0;
   std::vector<int> rowCounts_;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> reusable_;

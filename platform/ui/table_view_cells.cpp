@@ -16,7 +16,9 @@ Rect TableView::cellRect(const IndexPath& path) const {
 
 void TableView::tileIfNeeded() {
   reloadIfNeeded();
-  if (needsTiling_) tile();
+  // A tiling cut short by a reload starts over, a few times at most for a data source that
+  // reloads whenever it is asked.
+  for (int attempt = 0; needsTiling_ && attempt < 3; ++attempt) tile();
 }
 
 void TableView::tile() {
@@ -33,10 +35,18 @@ void TableView::tile() {
     recycle(it->second);
     it = visible_.erase(it);
   }
+  // The data source or delegate may reload the table while it is asked for cells; the rows
+  // wanted then are stale and tiling starts again at the next query or layout.
+  unsigned generation = generation_;
   for (const IndexPath& path : wanted) {
     auto found = visible_.find(path);
     if (found == visible_.end()) {
-      showCell(makeCell(path), path);
+      std::shared_ptr<TableViewCell> cell = makeCell(path);
+      if (generation == generation_) showCell(cell, path);
+      if (generation != generation_) {
+        needsTiling_ = true;
+        return;
+      }
     } else if (!(reorder_ && reorder_->cell == found->second) && found->second->frame() != cellRect(path)) {
       found->second->setFrame(cellRect(path));
     }

@@ -5,8 +5,8 @@
 namespace platform {
 
 TableLayout::TableLayout(double tableHeaderHeight, std::vector<Section> sections, double tableFooterHeight)
-    : tableHeaderHeight_(tableHeaderHeight), tableFooterHeight_(tableFooterHeight), sections_(std::move(sections)) {
-  double y = tableHeaderHeight_;
+    : tableFooterHeight_(tableFooterHeight), sections_(std::move(sections)) {
+  double y = tableHeaderHeight;
   placed_.reserve(sections_.size());
   for (const Section& s : sections_) {
     Placed p;

@@ -30,7 +30,6 @@ class TableLayout {
   bool contains(const IndexPath& path) const;
   const Section& section(int index) const { return sections_[static_cast<std::size_t>(index)]; }
 
-  double tableHeaderHeight() const { return tableHeaderHeight_; }
   double tableFooterTop() const { return footerTop_; }
   double contentHeight() const { return footerTop_ + tableFooterHeight_; }
 
@@ -56,7 +55,6 @@ class TableLayout {
   };
   int firstSectionEndingAfter(double y) const;
 
-  double tableHeaderHeight_ = 0;
   double tableFooterHeight_ = 0;
   std::vector<Section> sections_;
   std::vector<Placed> placed_;

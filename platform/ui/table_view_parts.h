@@ -16,7 +16,6 @@ namespace platform {
 class TableAccessoryView : public View {
  public:
   explicit TableAccessoryView(TableViewCellAccessoryType type);
-  TableViewCellAccessoryType type() const { return type_; }
   void drawRect(GraphicsContext& context, const Rect& rect) override;
 
  private:
@@ -51,7 +50,6 @@ class TableDeleteButton : public Control {
 class TableEditingControl : public Control {
  public:
   explicit TableEditingControl(TableViewCellEditingStyle style);
-  TableViewCellEditingStyle style() const { return style_; }
   void drawRect(GraphicsContext& context, const Rect& rect) override;
 
  private:

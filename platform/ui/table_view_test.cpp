@@ -379,6 +379,35 @@ TEST_F(TableViewTest, AnUpdateTheDataSourceDisagreesWithIsLoggedAndReloads) {
   }
 }
 
+// Gives no cell for its third row, or shrinks and reloads the table while asked for a cell.
+class Unruly : public TableViewDataSource {
+ public:
+  int rows = 10;
+  bool reloadWhileAsked = false;
+  int numberOfRowsInSection(TableView&, int) override { return rows; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& p) override {
+    if (reloadWhileAsked && p.row == 3) {
+      reloadWhileAsked = false;
+      rows = 2;
+      table.reloadData();
+    }
+    return p.row == 2 ? nullptr : std::make_shared<TableViewCell>();
+  }
+};
+
+TEST_F(TableViewTest, ADataSourceThatMisbehavesIsLoggedAndSurvived) {
+  auto unruly = std::make_shared<Unruly>();
+  table_->setDataSource(unruly);
+  LogCapture log;
+  EXPECT_EQ(table_->visibleCells().size(), 10u);
+  EXPECT_TRUE(log.contains("gave no cell for row 2 of section 0; an empty cell stands in"));
+
+  unruly->reloadWhileAsked = true;
+  table_->reloadData();
+  EXPECT_EQ(table_->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 1}}));
+  EXPECT_EQ(table_->subviews().size(), 2u);
+}
+
 TEST_F(TableViewTest, ASwipeShowsTheDeleteButtonAndItsTapCommits) {
   auto cell = table_->cellForRowAtIndexPath({0, 2});
   Point at = onScreen(*cell);
