@@ -3,14 +3,11 @@
 #include "common/foundation/mail_functions.h"
 #include "common/foundation/string_my_extension.h"
 #include "platform/device/device.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/property_list.h"
-#include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/testing/test_environment.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_test_support.h"
 
 namespace {
 
@@ -19,15 +16,9 @@ using platform::Value;
 // A resources root of the test's own, whose information file names the channel or none, and a
 // started runtime context on it.
 void startContext(const Value& channel, bool jailbroken) {
-  std::string root = platform::testing::homePath() + "/resources";
-  ASSERT_TRUE(platform::files::createDirectories(root));
-  for (const char* kept : {"Info.plist", "device-profiles.plist"}) {
-    ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/" + kept, root + "/" + kept));
-  }
   Value info = Value::dictionary({{"appid", 604327811}, {"appversion", "4.2.1"}});
   if (!channel.isNil()) info.set("appchannel", channel);
-  ASSERT_TRUE(platform::writePropertyList(info, root + "/cvnapp.info"));
-  platform::Resources::setRoot(root);
+  shell_testing::useInformationFile(info);
   platform::UserDefaults::standard().setBool(jailbroken, platform::Device::kJailbrokenDefault);
   CvnApp::currentApp().initialize();
 }
