@@ -45,23 +45,12 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
       contentView_(std::make_shared<View>(Rect(0, 0, kDefaultWidth, kDefaultHeight))),
       separator_(Layer::make()) {
   contentView_->setAutoresizingMask(Autoresizing::kFlexibleWidth | Autoresizing::kFlexibleHeight);
+  addSubview(contentView_);
   separator_->setHidden(true);
   layer().addSublayer(separator_);
 }
 
 TableViewCell::~TableViewCell() = default;
-
-// A view cannot take subviews while it is being made (it is not yet shared), so the content view
-// joins the cell once the cell is in use: when it moves into a superview or lays out.
-void TableViewCell::assemble() {
-  if (contentView_->superview().get() == this || weak_from_this().expired()) return;
-  insertSubview(contentView_, 0);
-}
-
-void TableViewCell::willMoveToSuperview(View* newSuperview) {
-  View::willMoveToSuperview(newSuperview);
-  if (newSuperview) assemble();
-}
 
 void TableViewCell::prepareForReuse() {
   selected_ = false;
@@ -289,12 +278,10 @@ Rect TableViewCell::groupArea() const {
 Rect TableViewCell::selectionArea() const { return groupPosition_ == GroupPosition::None ? bounds() : groupArea(); }
 
 void TableViewCell::placeBelowContent(const std::shared_ptr<View>& view) {
-  if (contentView_->superview().get() != this) return;  // laid out once assembled
   if (view->superview().get() != this) insertSubviewBelow(view, contentView_.get());
 }
 
 void TableViewCell::layoutSubviews() {
-  assemble();
   layoutBackgrounds();
   bool separator = !separator_->isHidden();
   Rect b = bounds();

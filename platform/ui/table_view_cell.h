@@ -90,7 +90,6 @@ class TableViewCell : public View {
 
   // --- View -------------------------------------------------------------------------------------------
   void layoutSubviews() override;
-  void willMoveToSuperview(View* newSuperview) override;
   void touchesBegan(const TouchSet& touches, const Event& event) override;
   void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -109,7 +108,6 @@ class TableViewCell : public View {
   void showDeleteConfirmation(const std::string& title);
   void hideDeleteConfirmation();
 
-  void assemble();
   std::shared_ptr<View> selectionView();
   bool showsSelection() const;
   void updateSelectionLook(bool animated);
