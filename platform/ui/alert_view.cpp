@@ -10,7 +10,6 @@
 #include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 namespace platform {

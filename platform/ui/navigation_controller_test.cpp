@@ -142,7 +142,8 @@ TEST_F(Navigation, PoppingToAPageOrTheRootSkipsThePagesInBetween) {
   EXPECT_EQ(navigation_->navigationBar().items().size(), 4u);
   events_.clear();
 
-  EXPECT_EQ(navigation_->popToViewController(*second, false), (std::vector<std::shared_ptr<ViewController>>{third, fourth}));
+  EXPECT_EQ(navigation_->popToViewController(*second, false),
+            (std::vector<std::shared_ptr<ViewController>>{third, fourth}));
   EXPECT_EQ(events_, (Events{"third willLeave", "fourth willLeave", "second didLoad", "fourth willDisappear",
                              "second willAppear", "willShow second", "fourth didDisappear", "second didAppear",
                              "third didLeave", "fourth didLeave", "didShow second"}));

@@ -76,7 +76,13 @@ void ProgressHUD::changed() {
 
 void ProgressHUD::setMode(ProgressHUDMode mode) {
   mode_ = mode;
-  indicator_->setHidden(mode != ProgressHUDMode::Indeterminate);
+  bool spins = mode == ProgressHUDMode::Indeterminate;
+  if (spins && shown_) {
+    indicator_->startAnimating();
+  } else if (!spins) {
+    indicator_->stopAnimating();
+  }
+  indicator_->setHidden(!spins);
   changed();
 }
 
@@ -132,7 +138,8 @@ ProgressHUD::Layout ProgressHUD::measure() const {
   Rect area = bounds();
   double widest = std::max(0.0, area.width() - 4 * margin_);
   Size indicator = mode_ == ProgressHUDMode::Indeterminate ? indicator_->frame().size : Size{};
-  Size label = labelText_.empty() ? Size{} : measureText(labelText_, labelFont_, {widest, 0}, LineBreakMode::TruncateTail, 1);
+  Size label = labelText_.empty() ? Size{}
+                                  : measureText(labelText_, labelFont_, {widest, 0}, LineBreakMode::TruncateTail, 1);
   Size details = detailsLabelText_.empty() ? Size{} : measureText(detailsLabelText_, detailsLabelFont_, {widest, 0});
   label.width = std::min(label.width, widest);
   double inner = std::max({indicator.width, label.width, details.width});
@@ -140,8 +147,8 @@ ProgressHUD::Layout ProgressHUD::measure() const {
   if (label.height > 0) height += (height > 0 ? kPadding : 0) + label.height;
   if (details.height > 0) height += (height > 0 ? kPadding : 0) + details.height;
   Size box{std::ceil(inner + 2 * margin_), std::ceil(height + 2 * margin_)};
-  layout.box = Rect(std::round(area.midX() - box.width / 2 + xOffset_), std::round(area.midY() - box.height / 2 + yOffset_),
-                    box.width, box.height);
+  layout.box = Rect(std::round(area.midX() - box.width / 2 + xOffset_),
+                    std::round(area.midY() - box.height / 2 + yOffset_), box.width, box.height);
   double y = layout.box.minY() + margin_;
   layout.indicator = Rect(std::round(layout.box.midX() - indicator.width / 2), y, indicator.width, indicator.height);
   if (indicator.height > 0) y += indicator.height + kPadding;

@@ -54,7 +54,9 @@ inline constexpr unsigned kLandscapeLeft = 1u << 4;
 // How long pushes, pops, presentations and dismissals slide.
 inline constexpr double kControllerTransitionDuration = 0.35;
 
-class ViewController : public Responder, public RootViewController, public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder,
+                       public RootViewController,
+                       public std::enable_shared_from_this<ViewController> {
  public:
   enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 

@@ -28,7 +28,9 @@ class LoadLog : public WebViewDelegate {
     events_.push_back(view.isLoading() ? "start" : "start idle");
     if (stopOnStart) view.stopLoading();
   }
-  void webViewDidFinishLoad(WebView& view) override { events_.push_back(view.isLoading() ? "finish loading" : "finish"); }
+  void webViewDidFinishLoad(WebView& view) override {
+    events_.push_back(view.isLoading() ? "finish loading" : "finish");
+  }
   void didFailLoadWithError(WebView&, const WebError& error) override {
     events_.push_back("fail " + std::to_string(error.code));
   }
@@ -80,8 +82,8 @@ TEST_F(Web, ARefusedNavigationLoadsNothingAndLeavesTheLoadUnderWay) {
   web_->loadRequest(request);
   web_->navigateTo("corvaneinvoke://getinfo?callback=cb", WebViewNavigationType::LinkClicked);
   settle();
-  EXPECT_EQ(events_, (Events{"should http://example.test/page 5", "start", "should corvaneinvoke://getinfo?callback=cb 0",
-                             "finish"}));
+  EXPECT_EQ(events_, (Events{"should http://example.test/page 5", "start",
+                             "should corvaneinvoke://getinfo?callback=cb 0", "finish"}));
   EXPECT_EQ(web_->request().url, "http://example.test/page");
   EXPECT_EQ(web_->request().headers.at("User-Agent"), "battery");
   EXPECT_EQ(web_->request().timeoutInterval, 30);
