@@ -44,6 +44,8 @@ struct ScrollView::Motion {
 
 ScrollView::ScrollView(const Rect& frame) : View(frame), tracker_(makeTracker()) {
   addTouchInterceptor(tracker_);
+  // Content scrolled out of view is cut at the edges, as the phone's scroll views do.
+  setClipsToBounds(true);
 }
 
 ScrollView::~ScrollView() {

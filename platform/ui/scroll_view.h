@@ -2,6 +2,8 @@
 // A scroll view: shows a part of a larger content through its bounds. The bounds' origin is the
 // content offset, so subviews placed in content coordinates move as it scrolls.
 //
+// Scroll views clip their content to their bounds unless told otherwise.
+//
 // Every change of the offset asks for layout (layoutSubviews at the end of the run-loop turn), so
 // a subclass that places its content in layoutSubviews follows the scrolling.
 //
