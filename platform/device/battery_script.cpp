@@ -1,25 +1,17 @@
 #include "platform/device/battery_script.h"
 
-#include <charconv>
-#include <cmath>
 #include <sstream>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/number_text.h"
 
 namespace platform {
 
 namespace {
 
-std::optional<double> parseNumber(std::string_view word) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<double> parseLevel(std::string_view word) {
   bool percent = !word.empty() && word.back() == '%';
-  auto value = parseNumber(percent ? word.substr(0, word.size() - 1) : word);
+  auto value = parseWholeNumber<double>(percent ? word.substr(0, word.size() - 1) : word);
   if (!value) return std::nullopt;
   if (percent) *value /= 100.0;
   if (*value == -1 && !percent) return value;
@@ -51,7 +43,7 @@ std::optional<BatteryScriptEvent> parseLine(const std::vector<std::string>& word
     return std::nullopt;
   }
   BatteryScriptEvent event;
-  auto at = parseNumber(words[0]);
+  auto at = parseWholeNumber<double>(words[0]);
   auto level = parseLevel(words[1]);
   auto state = parseState(words[2]);
   if (!at || *at < 0) {

@@ -2,11 +2,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/number_text.h"
 
 namespace platform {
 
@@ -14,19 +14,11 @@ namespace {
 
 constexpr std::size_t kShortNameBytes = 16;
 
-template <class Number>
-std::optional<Number> parseNumber(std::string_view word) {
-  Number value{};
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
-  return value;
-}
-
 // The folder names that are process ids, in ascending order.
 std::vector<int> processIds(const std::vector<std::string>& names) {
   std::vector<int> pids;
   for (const std::string& name : names) {
-    if (auto pid = parseNumber<int>(name); pid && *pid > 0) pids.push_back(*pid);
+    if (auto pid = parseWholeNumber<int>(name); pid && *pid > 0) pids.push_back(*pid);
   }
   std::sort(pids.begin(), pids.end());
   return pids;
@@ -39,14 +31,14 @@ bool parseStat(const std::string& line, int pid, ProcessInfo& out, std::uint64_t
   auto open = line.find('(');
   auto close = line.rfind(')');
   if (open == std::string::npos || close == std::string::npos || close < open) return false;
-  if (parseNumber<int>(std::string_view(line).substr(0, open > 0 ? open - 1 : 0)) != pid) return false;
+  if (parseWholeNumber<int>(std::string_view(line).substr(0, open > 0 ? open - 1 : 0)) != pid) return false;
   std::istringstream rest(line.substr(close + 1));
   std::vector<std::string> fields;  // fields[0] is the kernel's field 3, the state letter
   for (std::string word; rest >> word;) fields.push_back(word);
   if (fields.size() < 20) return false;
-  auto priority = parseNumber<int>(fields[15]);
-  auto nice = parseNumber<int>(fields[16]);
-  auto start = parseNumber<std::uint64_t>(fields[19]);
+  auto priority = parseWholeNumber<int>(fields[15]);
+  auto nice = parseWholeNumber<int>(fields[16]);
+  auto start = parseWholeNumber<std::uint64_t>(fields[19]);
   if (!priority || !nice || !start) return false;
   out.pid = pid;
   out.name = line.substr(open + 1, std::min(close - open - 1, kShortNameBytes));
@@ -64,7 +56,7 @@ std::optional<std::uint32_t> realUid(const std::string& status) {
     std::istringstream words(line.substr(4));
     std::string real;
     words >> real;
-    return parseNumber<std::uint32_t>(real);
+    return parseWholeNumber<std::uint32_t>(real);
   }
   return std::nullopt;
 }
@@ -74,7 +66,7 @@ std::uint64_t residentPages(const std::optional<std::string>& statm) {
   std::istringstream words(*statm);
   std::string size, resident;
   words >> size >> resident;
-  return parseNumber<std::uint64_t>(resident).value_or(0);
+  return parseWholeNumber<std::uint64_t>(resident).value_or(0);
 }
 
 std::optional<ProcessInfo> readProcess(const std::string& root, int pid, std::int64_t bootTime) {

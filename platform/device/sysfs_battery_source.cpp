@@ -1,11 +1,10 @@
 #include "platform/device/sysfs_battery_source.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/run_loop.h"
 
 namespace platform {
@@ -39,9 +38,8 @@ std::optional<std::string> readAttribute(const std::string& path) {
 std::optional<long long> readNumber(const std::string& path) {
   auto text = readAttribute(path);
   if (!text) return std::nullopt;
-  long long value = 0;
-  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (ec != std::errc() || end != text->data() + text->size() || value < 0) {
+  std::optional<long long> value = parseWholeNumber<long long>(*text);
+  if (!value || *value < 0) {
     reportFault(path, "holds \"" + text->substr(0, 40) + "\", not a number");
     return std::nullopt;
   }

@@ -3,12 +3,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/reset_registry.h"
 
 namespace platform {
@@ -32,13 +32,6 @@ RootState& rootState() {
   return *state;
 }
 
-std::optional<std::uint64_t> parseCount(std::string_view word) {
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
-}
-
 std::optional<std::string> readProcFile(const std::string& relative) {
   return files::readText(SystemReaders::procRoot() + "/" + relative);
 }
@@ -53,7 +46,7 @@ std::map<std::string, std::uint64_t, std::less<>> meminfoFields(const std::strin
     std::istringstream rest(line.substr(colon + 1));
     std::string number;
     rest >> number;
-    if (auto value = parseCount(number)) fields[line.substr(0, colon)] = *value;
+    if (auto value = parseWholeNumber<std::uint64_t>(number)) fields[line.substr(0, colon)] = *value;
   }
   return fields;
 }
@@ -70,7 +63,7 @@ std::optional<std::vector<std::uint64_t>> statLine(std::string_view key) {
     if (first != key) continue;
     std::vector<std::uint64_t> numbers;
     for (std::string word; words >> word;) {
-      auto value = parseCount(word);
+      auto value = parseWholeNumber<std::uint64_t>(word);
       if (!value) return std::nullopt;
       numbers.push_back(*value);
     }
@@ -123,7 +116,7 @@ std::optional<std::uint64_t> SystemReaders::residentBytes() {
   std::istringstream words(*text);
   std::string size, resident;
   words >> size >> resident;
-  auto pages = parseCount(resident);
+  auto pages = parseWholeNumber<std::uint64_t>(resident);
   if (!pages) return std::nullopt;
   return *pages * pageSize();
 }

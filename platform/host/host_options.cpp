@@ -1,11 +1,10 @@
 #include "platform/host/host_options.h"
 
-#include <charconv>
-#include <cmath>
 #include <functional>
 #include <set>
 #include <string_view>
 
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/time_zone.h"
 
 namespace platform {
@@ -13,14 +12,6 @@ namespace platform {
 namespace {
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-// The whole text as a finite number, or nothing.
-std::optional<double> number(std::string_view text) {
-  double value = 0;
-  auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 bool isLetters(std::string_view text) {
   for (char c : text) {
@@ -151,7 +142,7 @@ const std::vector<Parser::Option>& Parser::table() {
        }},
       {"--clock-speed", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
-         std::optional<double> speed = number(v);
+         std::optional<double> speed = parseWholeNumber<double>(v);
          if (!speed || *speed < 1) return invalid("--clock-speed", v, "a number of at least 1");
          p.options_.clockSpeed = *speed;
          return std::nullopt;
@@ -190,7 +181,7 @@ const std::vector<Parser::Option>& Parser::table() {
        }},
       {"--after", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
-         std::optional<double> seconds = number(v);
+         std::optional<double> seconds = parseWholeNumber<double>(v);
          if (!seconds || *seconds < 0) return invalid("--after", v, "a number of seconds, 0 or more");
          p.options_.snapshotAfter = *seconds;
          p.afterGiven_ = true;
@@ -198,7 +189,7 @@ const std::vector<Parser::Option>& Parser::table() {
        }},
       {"--duration", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
-         std::optional<double> seconds = number(v);
+         std::optional<double> seconds = parseWholeNumber<double>(v);
          if (!seconds || *seconds <= 0) return invalid("--duration", v, "a number of seconds above 0");
          p.options_.duration = *seconds;
          return std::nullopt;

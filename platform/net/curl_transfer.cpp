@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/number_text.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/server_hosts.h"
 
@@ -47,10 +47,8 @@ bool isFollowedRedirect(int status) {
 }
 
 std::optional<std::int64_t> parseNumber(std::string_view text) {
-  text = trimAsciiSpace(text);
-  std::int64_t number = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || number < 0) return std::nullopt;
+  std::optional<std::int64_t> number = parseWholeNumber<std::int64_t>(trimAsciiSpace(text));
+  if (number && *number < 0) return std::nullopt;
   return number;
 }
 
