@@ -183,9 +183,9 @@ class ScrollView : public View {
   void touchBegan(const Touch& touch);
   void touchMoved(const Touch& touch);
   void touchEnded(const Touch& touch, bool cancelled);
-  void beginDragging(const Touch& touch, Point translation);
+  void beginDragging(Point translation);
   void dragTo(Point translation);
-  void endDragging(const Touch& touch, bool cancelled);
+  void endDragging(bool cancelled);
   bool anotherScrollViewDrags(const Touch& touch) const;
   void recordSample(double time, Point location);
   Point releaseVelocity() const;

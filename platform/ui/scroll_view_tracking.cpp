@@ -114,7 +114,7 @@ void ScrollView::touchMoved(const Touch& touch) {
   if (anotherScrollViewDrags(touch)) return;
   std::shared_ptr<View> content = touch.view();
   if (content && content.get() != this && !touchesShouldCancelInContentView(*content)) return;
-  beginDragging(touch, translation);
+  beginDragging(translation);
 }
 
 bool ScrollView::anotherScrollViewDrags(const Touch& touch) const {
@@ -125,7 +125,7 @@ bool ScrollView::anotherScrollViewDrags(const Touch& touch) const {
   return false;
 }
 
-void ScrollView::beginDragging(const Touch&, Point translation) {
+void ScrollView::beginDragging(Point translation) {
   dragging_ = true;
   claiming_ = true;
   if (directionalLock_) {
@@ -151,7 +151,7 @@ void ScrollView::touchEnded(const Touch& touch, bool cancelled) {
   touch_ = nullptr;
   tracking_ = false;
   claiming_ = false;
-  if (dragging_) return endDragging(touch, cancelled);
+  if (dragging_) return endDragging(cancelled);
   // A finger that stopped a bounce half-way lets it go on.
   if (clampedOffset(contentOffset()) != contentOffset()) {
     decelerating_ = true;
@@ -160,7 +160,7 @@ void ScrollView::touchEnded(const Touch& touch, bool cancelled) {
   }
 }
 
-void ScrollView::endDragging(const Touch&, bool cancelled) {
+void ScrollView::endDragging(bool cancelled) {
   dragging_ = false;
   Point velocity = cancelled ? Point{} : releaseVelocity();
   if (!freeX_ || !canDragHorizontally()) velocity.x = 0;
