@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/foundation/text_codec.h"
+#include "platform/foundation/text_codec.h"
 
 namespace {
 
@@ -106,11 +106,11 @@ std::optional<std::string> stringByBase64Decode(std::string_view text, std::stri
   platform::Data bytes = plainDecode(text);
   std::size_t end = 0;
   while (end < bytes.size() && bytes[end] != 0) ++end;
-  return text_codec::decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), end), encoding);
+  return platform::text_codec::decode(std::string_view(reinterpret_cast<const char*>(bytes.data()), end), encoding);
 }
 
 std::optional<std::string> stringByBase64Decode(std::string_view text) {
-  return stringByBase64Decode(text, text_codec::kUtf8);
+  return stringByBase64Decode(text, platform::text_codec::kUtf8);
 }
 
 }  // namespace NSString_Base64

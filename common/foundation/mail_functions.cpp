@@ -3,13 +3,13 @@
 #include <string>
 
 #include "common/foundation/percent_escapes.h"
-#include "common/foundation/text_codec.h"
+#include "platform/foundation/text_codec.h"
 #include "platform/ui/url_opener.h"
 
 namespace {
 
 std::string escaped(std::string_view text) {
-  return percent_escapes::escape(text, "", text_codec::kUtf8).value_or(std::string());
+  return percent_escapes::escape(text, "", platform::text_codec::kUtf8).value_or(std::string());
 }
 
 }  // namespace

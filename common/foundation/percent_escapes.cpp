@@ -1,8 +1,8 @@
 #include "common/foundation/percent_escapes.h"
 
-#include "common/foundation/text_codec.h"
 #include "common/foundation/utf16.h"
 #include "platform/foundation/ascii.h"
+#include "platform/foundation/text_codec.h"
 
 namespace percent_escapes {
 
@@ -36,7 +36,7 @@ std::optional<std::string> escape(std::string_view text, std::string_view alsoEs
     }
     // A surrogate pair is one character and is escaped as one.
     std::size_t length = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() ? 2 : 1;
-    std::optional<std::string> bytes = text_codec::encode(utf16::toUtf8(units.substr(i, length)), encoding);
+    std::optional<std::string> bytes = platform::text_codec::encode(utf16::toUtf8(units.substr(i, length)), encoding);
     if (!bytes) return std::nullopt;
     appendEscaped(out, *bytes);
     i += length - 1;
@@ -59,7 +59,7 @@ std::optional<std::string> unescape(std::string_view text, std::string_view enco
     bytes += static_cast<char>(high * 16 + low);
     i += 2;
   }
-  return text_codec::decode(bytes, encoding);
+  return platform::text_codec::decode(bytes, encoding);
 }
 
 }  // namespace percent_escapes

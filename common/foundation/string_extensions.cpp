@@ -1,12 +1,12 @@
 #include "common/foundation/string_extensions.h"
 
 #include "common/foundation/percent_escapes.h"
-#include "common/foundation/text_codec.h"
 #include "common/foundation/utf16.h"
 #include "platform/crypto/digest.h"
 #include "platform/crypto/uuid.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/regex.h"
+#include "platform/foundation/text_codec.h"
 
 namespace NSString_CvnExtension {
 
@@ -101,7 +101,7 @@ std::string urlWithoutParams(std::string_view text) { return std::string(text.su
 
 std::string urlEncode(std::string_view text) {
   // Every character has a UTF-8 form, so escaping in UTF-8 cannot fail.
-  return percent_escapes::escape(text, kAlsoEscaped, text_codec::kUtf8).value_or(std::string());
+  return percent_escapes::escape(text, kAlsoEscaped, platform::text_codec::kUtf8).value_or(std::string());
 }
 
 std::optional<std::string> urlEncodeWithCFEncoding(std::string_view text, std::string_view encoding) {

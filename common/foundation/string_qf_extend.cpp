@@ -3,9 +3,9 @@
 #include <unicode/uchar.h>
 
 #include "common/foundation/percent_escapes.h"
-#include "common/foundation/text_codec.h"
 #include "common/foundation/utf16.h"
 #include "platform/foundation/old_style_text.h"
+#include "platform/foundation/text_codec.h"
 
 namespace NSString_QFExtend {
 
@@ -33,8 +33,8 @@ std::string trim(std::string_view text) {
 
 std::string encodeUnicode(std::string_view text) {
   static constexpr std::string_view kAlsoEscaped = "![        DISCUZ_CODE_1        ]\xE2\x80\x99()*+,-./:;=?@_~&";
-  std::string decoded = percent_escapes::unescape(text, text_codec::kUtf8).value_or(std::string(text));
-  return percent_escapes::escape(decoded, kAlsoEscaped, text_codec::kUtf8).value_or(std::string());
+  std::string decoded = percent_escapes::unescape(text, platform::text_codec::kUtf8).value_or(std::string(text));
+  return percent_escapes::escape(decoded, kAlsoEscaped, platform::text_codec::kUtf8).value_or(std::string());
 }
 
 std::optional<std::string> decodeUnicode(std::string_view text) {

@@ -4,7 +4,7 @@
 
 #include "common/foundation/percent_escapes.h"
 #include "common/foundation/string_my_extension.h"
-#include "common/foundation/text_codec.h"
+#include "platform/foundation/text_codec.h"
 
 namespace NSDictionary_MMExtension {
 
@@ -24,7 +24,7 @@ std::vector<std::string_view> pieces(std::string_view text, char separator) {
 // Two rounds of percent decoding; a round that fails leaves the text as it was.
 std::string decodedTwice(std::string_view text) {
   std::string once = NSString_MyExtension::urlDecode(text).value_or(std::string(text));
-  return percent_escapes::unescape(once, text_codec::kUtf8).value_or(once);
+  return percent_escapes::unescape(once, platform::text_codec::kUtf8).value_or(once);
 }
 
 }  // namespace

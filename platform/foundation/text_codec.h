@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace text_codec {
+namespace platform::text_codec {
 
 inline constexpr std::string_view kUtf8 = "UTF-8";
 
@@ -15,4 +15,4 @@ std::optional<std::string> encode(std::string_view utf8, std::string_view encodi
 // The bytes read in the encoding, as UTF-8.
 std::optional<std::string> decode(std::string_view bytes, std::string_view encoding);
 
-}  // namespace text_codec
+}  // namespace platform::text_codec

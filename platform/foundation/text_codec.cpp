@@ -1,4 +1,4 @@
-#include "common/foundation/text_codec.h"
+#include "platform/foundation/text_codec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-namespace text_codec {
+namespace platform::text_codec {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::optional<std::string> decode(std::string_view bytes, std::string_view encod
   return convert(bytes, encoding, kUtf8);
 }
 
-}  // namespace text_codec
+}  // namespace platform::text_codec
