@@ -1,6 +1,7 @@
 #include "platform/net/http_queue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -53,6 +54,14 @@ struct HttpQueue::State : std::enable_shared_from_this<HttpQueue::State> {
   std::deque<std::shared_ptr<HttpRequest>> waiting;
   // Includes cancelled jobs until the engine confirms they have left it.
   std::vector<std::shared_ptr<Job>> running;
+  // A failure is seen on the network thread, but callers on the main thread only hear of it on a
+  // later turn of the main loop; until then they may still be adding the rest of a batch. So from
+  // the failure until just before it is told (0: none pending), nothing starts and what joins the
+  // queue is cancelled with the rest. The number tells a stale hold from a fresh failure.
+  std::uint64_t pendingFailure = 0;
+  std::uint64_t failures = 0;
+  // Running requests the pending failure stopped; they are told when the waiting ones are.
+  std::vector<std::shared_ptr<HttpRequest>> stopped;
 
   void add(const std::shared_ptr<HttpRequest>& request) {
     std::lock_guard lock(mutex);
@@ -68,6 +77,7 @@ struct HttpQueue::State : std::enable_shared_from_this<HttpQueue::State> {
 
   // Called with the mutex held.
   void startWaiting() {
+    if (pendingFailure != 0) return;
     while (static_cast<int>(runningCount()) < width && !waiting.empty()) {
       std::shared_ptr<HttpRequest> request = std::move(waiting.front());
       waiting.pop_front();
@@ -80,36 +90,53 @@ struct HttpQueue::State : std::enable_shared_from_this<HttpQueue::State> {
     }
   }
 
-  // Jobs that were cancelled or have told their end, but have not left the engine yet, hold no
-  // place: a caller that hears a request end sees it gone from the queue.
+  // Cancelled jobs that have not left the engine yet hold no place. A finished or failed job has
+  // left the queue before its end is posted (see jobEnded), so a caller that hears a request end
+  // sees it gone from the queue.
   std::size_t runningCount() const {
-    return static_cast<std::size_t>(std::count_if(running.begin(), running.end(), [](const auto& job) {
-      return !job->abandoned && !job->concluded;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(running.begin(), running.end(), [](const auto& job) { return !job->abandoned; }));
   }
 
+  // On the network thread, before the main loop is told of the job's end.
   void jobEnded(const std::shared_ptr<Job>& job, NetworkEngine::Outcome outcome) {
     std::lock_guard lock(mutex);
     std::erase(running, job);
     leaveQueue(*job->request);
-    if (outcome == NetworkEngine::Outcome::failed && cancelsAllOnFailure) failAllOthers();
+    if (outcome == NetworkEngine::Outcome::failed && cancelsAllOnFailure) holdForFailure(*job);
     startWaiting();
   }
 
   static void leaveQueue(HttpRequest& request) { RequestQueueLink::leave(request); }
 
-  // Called with the mutex held.
-  void failAllOthers() {
+  // Called with the mutex held. The running requests are stopped at once, so that none of them
+  // sends more or ends well; telling them waits for the main loop, which hears the failure first.
+  void holdForFailure(Job& failed) {
+    for (const auto& job : running) {
+      if (job->abandoned) continue;
+      NetworkEngine::shared().cancel(job);
+      stopped.push_back(job->request);
+    }
+    pendingFailure = ++failures;
+    // Released just before the failure is told, so what its own callbacks add is no longer part of
+    // the failed batch, while the others' ends, posted from here, are told after it.
+    failed.beforeEndIsTold = [weakState = weak_from_this(), failure = pendingFailure] {
+      if (auto state = weakState.lock()) state->failAllOthers(failure);
+    };
+  }
+
+  // On the main loop, in the failure's own turn.
+  void failAllOthers(std::uint64_t failure) {
+    std::lock_guard lock(mutex);
+    if (pendingFailure != failure) return;  // cancelAll() came first and silenced them all
+    pendingFailure = 0;
+    for (const auto& request : stopped) RequestDelivery::ended(request, cancelledByQueue(*request));
+    stopped.clear();
     for (const auto& request : waiting) {
       leaveQueue(*request);
       RequestDelivery::ended(request, cancelledByQueue(*request));
     }
     waiting.clear();
-    for (const auto& job : running) {
-      if (job->abandoned || job->concluded) continue;
-      NetworkEngine::shared().cancel(job);
-      RequestDelivery::ended(job->request, cancelledByQueue(*job->request));
-    }
   }
 
   void cancel(const std::shared_ptr<HttpRequest>& request) {
@@ -130,6 +157,8 @@ struct HttpQueue::State : std::enable_shared_from_this<HttpQueue::State> {
     std::lock_guard lock(mutex);
     for (const auto& request : waiting) leaveQueue(*request);
     waiting.clear();
+    stopped.clear();
+    pendingFailure = 0;
     for (const auto& job : running) NetworkEngine::shared().cancel(job);
   }
 };

@@ -1,8 +1,11 @@
 #pragma once
 // A queue of asynchronous HTTP requests that runs at most `width` of them at once, in the order they
 // were added. With cancelsAllOnFailure, the first request that fails cancels every other request of
-// the queue, running or waiting, and each of those reports a failure (class other) of its own.
-// Requests that finish with an HTTP error status have not failed.
+// the queue, running or waiting, and each of those reports a failure (class other) of its own,
+// after the failure that caused it. The queue counts as it stands when the main loop hears of the
+// failure: requests added before then are cancelled too and none starts meanwhile, while those
+// added later, by the failure's own callbacks for one, run as usual. Requests that finish with an
+// HTTP error status have not failed.
 //
 // Thread-safe. Destroying a queue cancels what it still holds, silently.
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/net/net_test_support.h"
 
 namespace platform::testing {
@@ -90,6 +93,29 @@ TEST_F(HttpQueueTest, FailureCancelsTheOthersOnlyWhenAsked) {
       EXPECT_EQ(std::count(probe.outcomes.begin(), probe.outcomes.end(), "finished 200"), 2);
     }
   }
+}
+
+TEST_F(HttpQueueTest, AFailureCancelsWhatJoinsBeforeTheMainLoopHearsOfIt) {
+  server.route("/ok", Reply{.body = "ok"});
+  HttpQueue queue(1);
+  queue.setCancelsAllOnFailure(true);
+  auto failing = probed(server.refusingUrl("/refused"), 1);
+  auto retry = probed(server.url("/ok"), 4);
+  failing->onFailed([&](HttpRequest&) { queue.add(retry); });
+  queue.add(failing);
+  // The network thread is through with the failure once the request has left the queue. Waiting
+  // for that here, without a turn of the main loop, is what a slow main thread amounts to.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (queue.requestCount() != 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  ASSERT_EQ(queue.requestCount(), 0u);
+
+  queue.add(probed(server.url("/ok"), 2));
+  queue.add(probed(server.url("/ok"), 3));
+  EXPECT_EQ(queue.requestCount(), 2u);
+  ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 4; }));
+  EXPECT_EQ(probe.endOrder, (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(probe.outcomes, (std::vector<std::string>{"failed 1", "failed 3", "failed 3", "finished 200"}));
+  EXPECT_EQ(server.hits("/ok"), 1);  // only the request added once the failure was told
 }
 
 TEST_F(HttpQueueTest, CancelAllSilencesRunningAndWaitingRequests) {

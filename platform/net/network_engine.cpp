@@ -142,9 +142,11 @@ struct NetworkEngine::Impl {
       end(job, Outcome::cancelled);
       return;
     }
-    job->concluded = true;
-    RequestDelivery::ended(job->request, std::move(response));
+    // The owner hears of the end first, so that whoever hears of it on the main loop finds the
+    // owner past it already.
+    std::shared_ptr<HttpRequest> request = job->request;
     end(job, failed ? Outcome::failed : Outcome::finished);
+    RequestDelivery::ended(request, std::move(response), std::move(job->beforeEndIsTold));
   }
 
   void drop(const std::shared_ptr<Job>& job) {

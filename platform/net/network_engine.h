@@ -19,12 +19,14 @@ class NetworkEngine {
     Job(std::shared_ptr<HttpRequest> request, std::function<void(const std::shared_ptr<Job>&, Outcome)> done);
 
     std::shared_ptr<HttpRequest> request;
-    // Called once on the network thread when the job leaves the engine, for whatever reason.
+    // Called once on the network thread when the job leaves the engine, for whatever reason. A
+    // finished or failed job's end is posted to the main loop only after this returns.
     std::function<void(const std::shared_ptr<Job>&, Outcome)> done;
+    // done may set it for a finished or failed job: it runs on the main loop just before that end
+    // is told there (see RequestDelivery::ended).
+    std::function<void()> beforeEndIsTold;
     // Set before cancelling: from then on the job posts nothing.
     std::atomic<bool> abandoned{false};
-    // Set just before its finished or failed call is posted.
-    std::atomic<bool> concluded{false};
     std::unique_ptr<TransferEvents> events;
     std::unique_ptr<CurlTransfer> transfer;
   };

@@ -39,8 +39,9 @@ void RequestDelivery::data(const Request& request, Data chunk, std::int64_t rece
   });
 }
 
-void RequestDelivery::ended(const Request& request, HttpResponse response) {
-  RunLoop::main().post([request, response = std::move(response)]() mutable {
+void RequestDelivery::ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling) {
+  RunLoop::main().post([request, response = std::move(response), beforeTelling = std::move(beforeTelling)]() mutable {
+    if (beforeTelling) beforeTelling();
     if (silenced(*request)) return;
     tellEnded(*request, std::move(response));
   });

@@ -4,6 +4,7 @@
 // was cancelled or has already ended, which is what makes cancel() final on the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,9 @@ class RequestDelivery {
   static void redirected(const Request& request, std::string url);
   static void headers(const Request& request, int status, HttpHeaders headers, std::int64_t expected);
   static void data(const Request& request, Data chunk, std::int64_t received, std::int64_t expected);
-  // Finished, or failed when the response carries an error.
-  static void ended(const Request& request, HttpResponse response);
+  // Finished, or failed when the response carries an error. beforeTelling runs on the main loop
+  // in the same turn, just ahead, even when the request is silenced.
+  static void ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling = {});
 
  private:
   static bool silenced(const HttpRequest& request) { return request.cancelled_ || request.ended_; }
