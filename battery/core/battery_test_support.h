@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/command_output.h"
 #include "platform/ui/application.h"
 
 namespace battery_testing {
@@ -93,14 +93,10 @@ class RecordingChargingObserver : public BatteryChargingObserver {
 // The rows the query gives, as the sqlite3 tool prints them in JSON: an array of dictionaries (empty
 // when the query gives no row).
 inline platform::Value sqliteToolRows(const std::string& databasePath, const std::string& sql) {
-  std::string command = "sqlite3 -json '" + databasePath + "' \"" + sql + "\" 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  EXPECT_EQ(status, 0) << output;
+  auto result = platform::testing::runCommand("sqlite3 -json '" + databasePath + "' \"" + sql + "\" 2>&1");
+  if (!result) return {};
+  const std::string& output = result->out;
+  EXPECT_EQ(result->status, 0) << output;
   if (output.empty()) return platform::Value(platform::Array{});
   platform::Value rows = platform::parseJSON(output);
   EXPECT_TRUE(rows.isArray()) << output;

@@ -1,7 +1,6 @@
 #include "platform/ui/application_push_token.h"
 
-#include <cstdio>
-
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
@@ -13,31 +12,14 @@ namespace {
 
 constexpr const char* kInstallIdFile = "/install-id";
 
-std::string hexText(const Data& bytes) {
-  std::string text;
-  char digits[3];
-  for (std::uint8_t byte : bytes) {
-    std::snprintf(digits, sizeof digits, "%02x", byte);
-    text += digits;
-  }
-  return text;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The kept id: exactly 64 hexadecimal digits, a line end allowed after them.
 std::optional<Data> parseInstallId(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
   if (text.size() != kPushTokenLength * 2) return std::nullopt;
   Data bytes;
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    int high = hexDigit(text[i]);
-    int low = hexDigit(text[i + 1]);
+    int high = hexDigitValue(text[i]);
+    int low = hexDigitValue(text[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
@@ -68,7 +50,7 @@ std::optional<Data> pushTokenForThisInstall(std::string* error) {
   }
   Data id = drawInstallId();
   std::string why;
-  if (!files::writeAtomically(path, hexText(id) + "\n", &why)) {
+  if (!files::writeAtomically(path, hexString(id) + "\n", &why)) {
     if (error) *error = "cannot keep the install id in " + path + ": " + why;
     return std::nullopt;
   }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 
+#include "platform/foundation/ascii.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
@@ -43,12 +44,6 @@ Registry& registry() {
   return *instance;
 }
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool isSchemeCharacter(unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
 bool desktopOpeningAllowed() { return UserDefaults::standard().boolForKey(UrlOpener::kOpenOnDesktopDefault); }
@@ -72,7 +67,7 @@ std::string urlScheme(std::string_view url) {
   bool valid = std::all_of(scheme.begin(), scheme.end(),
                            [](char c) { return isSchemeCharacter(static_cast<unsigned char>(c)); });
   if (!valid) return {};
-  return lowerCase(std::string(scheme));
+  return asciiLowercase(scheme);
 }
 
 UrlOpener& UrlOpener::shared() {
@@ -83,7 +78,7 @@ UrlOpener& UrlOpener::shared() {
 
 void UrlOpener::setInstalledSchemes(std::set<std::string> schemes) {
   std::set<std::string> lowered;
-  for (const std::string& scheme : schemes) lowered.insert(lowerCase(scheme));
+  for (const std::string& scheme : schemes) lowered.insert(asciiLowercase(scheme));
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
   r.installed = std::move(lowered);
