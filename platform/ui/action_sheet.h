@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/view.h"
+#include "platform/ui/modal_panel.h"
 
 namespace platform {
 
@@ -46,7 +46,7 @@ class ActionSheetDelegate {
   virtual void actionSheetCancel(ActionSheet& sheet);
 };
 
-class ActionSheet : public View {
+class ActionSheet : public ModalPanel {
  public:
   static constexpr double kSlideDuration = 0.3;
 
@@ -63,58 +63,45 @@ class ActionSheet : public View {
   ActionSheetStyle actionSheetStyle() const { return style_; }
   void setActionSheetStyle(ActionSheetStyle style);
 
-  // The new button's index.
-  int addButtonWithTitle(std::string title);
-  int numberOfButtons() const { return static_cast<int>(buttonTitles_.size()); }
-  // Empty beyond the buttons.
-  std::string buttonTitleAtIndex(int index) const;
-  // -1: none.
-  int cancelButtonIndex() const { return cancelButtonIndex_; }
-  void setCancelButtonIndex(int index);
+  // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
+  // calls the delegate's actionSheetCancel) come from ModalPanel.
   int destructiveButtonIndex() const { return destructiveButtonIndex_; }
   void setDestructiveButtonIndex(int index);
   // The first button that is neither the cancel nor the destructive one; -1 when there is none.
   int firstOtherButtonIndex() const;
-  // The button shown for the index while the sheet is shown; null otherwise.
-  std::shared_ptr<Button> buttonAtIndex(int index) const;
 
-  bool isVisible() const { return visible_; }
   void showInView(View& view);
   void showFromTabBar(TabBar& tabBar);
   void showFromToolbar(Toolbar& toolbar);
-  void dismissWithClickedButtonIndex(int index, bool animated);
-  // What the phone does when the system takes a sheet away: the delegate's actionSheetCancel,
-  // then the dismissal with the cancel button's index.
-  void cancelBySystem();
 
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   Size sizeThatFits(Size size) const override;
 
+ protected:
+  ShownList& shownPanels() const override { return shownSheets(); }
+  void styleButton(Button& button, int index) const override;
+  void tellClicked(int index) override;
+  void tellWillPresent() override;
+  void tellDidPresent() override;
+  void tellWillDismiss(int index) override;
+  void tellDidDismiss(int index) override;
+  void tellCancel() override;
+  void animateDismissal(std::function<void(bool)> completion) override;
+
  private:
   struct Layout;
 
   // The sheets shown, kept alive here until they are dismissed (or the next reset).
-  static std::vector<std::shared_ptr<ActionSheet>>& shownSheets();
+  static ShownList& shownSheets();
   Layout measure(double width) const;
-  void makeButtons();
-  void buttonTapped(int index);
-  void finishDismissal(int index);
-  // Takes the sheet off the screen without telling anyone.
-  void takeDown();
   // Shows the sheet rising from the bottom edge of the view, in screen points.
   void showAbove(View& view);
 
   std::string title_;
   ActionSheetDelegate* delegate_ = nullptr;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
-  std::vector<std::string> buttonTitles_;
-  int cancelButtonIndex_ = -1;
   int destructiveButtonIndex_ = -1;
-  std::vector<std::shared_ptr<Button>> buttons_;
-  bool visible_ = false;
-  std::shared_ptr<Window> window_;
-  std::weak_ptr<Window> previousKeyWindow_;
 };
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/foundation/log.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -23,7 +21,6 @@ constexpr double kButtonsGap = 14;
 constexpr double kButtonHeight = 43;
 constexpr double kButtonSpacing = 8;
 constexpr double kCornerRadius = 10;
-const Color kDimming = Color::fromWhite(0, 0.4);
 
 Font titleFont() { return Font::boldSystemFont(18); }
 Font messageFont() { return Font::systemFont(16); }
@@ -59,16 +56,8 @@ TextOptions centredText() {
 
 }  // namespace
 
-std::vector<std::shared_ptr<AlertView>>& AlertView::shownAlerts() {
-  static auto* shown = [] {
-    auto* made = new std::vector<std::shared_ptr<AlertView>>;
-    registerReset("ui.alerts", [made] {
-      std::vector<std::shared_ptr<AlertView>> alerts = std::move(*made);
-      made->clear();
-      for (const std::shared_ptr<AlertView>& alert : alerts) alert->takeDown();
-    });
-    return made;
-  }();
+ModalPanel::ShownList& AlertView::shownAlerts() {
+  static ShownList* shown = makeShownList("ui.alerts");
   return *shown;
 }
 
@@ -86,9 +75,12 @@ struct AlertView::Layout {
 
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
-    : View(Rect(0, 0, kWidth, 0)), title_(std::move(title)), message_(std::move(message)), delegate_(delegate) {
+    : ModalPanel(Rect(0, 0, kWidth, 0), "alertButtonTapped"),
+      title_(std::move(title)),
+      message_(std::move(message)),
+      delegate_(delegate) {
   setOpaque(false);
-  if (cancelButtonTitle) cancelButtonIndex_ = addButtonWithTitle(std::move(*cancelButtonTitle));
+  if (cancelButtonTitle) setCancelButtonIndexDirectly(addButtonWithTitle(std::move(*cancelButtonTitle)));
   for (std::string& other : otherButtonTitles) addButtonWithTitle(std::move(other));
 }
 
@@ -106,35 +98,20 @@ void AlertView::setMessage(std::string message) {
   setNeedsDisplay();
 }
 
-int AlertView::addButtonWithTitle(std::string title) {
-  buttonTitles_.push_back(std::move(title));
-  if (visible_) makeButtons();
-  return numberOfButtons() - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const {
-  if (index < 0 || index >= numberOfButtons()) return {};
-  return buttonTitles_[static_cast<std::size_t>(index)];
-}
-
-void AlertView::setCancelButtonIndex(int index) {
-  cancelButtonIndex_ = index >= 0 && index < numberOfButtons() ? index : -1;
-  setNeedsLayout();
-}
-
 int AlertView::firstOtherButtonIndex() const {
   for (int index = 0; index < numberOfButtons(); ++index) {
-    if (index != cancelButtonIndex_) return index;
+    if (index != cancelButtonIndex()) return index;
   }
   return -1;
 }
 
-std::shared_ptr<Button> AlertView::buttonAtIndex(int index) const {
-  if (!visible_ || index < 0 || index >= static_cast<int>(buttons_.size())) return nullptr;
-  return buttons_[static_cast<std::size_t>(index)];
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() {
+  std::vector<std::shared_ptr<AlertView>> alerts;
+  for (const std::shared_ptr<ModalPanel>& panel : shownAlerts()) {
+    alerts.push_back(std::static_pointer_cast<AlertView>(panel));
+  }
+  return alerts;
 }
-
-std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return shownAlerts(); }
 
 // --- Layout and drawing -------------------------------------------------------------------------------
 
@@ -157,7 +134,7 @@ AlertView::Layout AlertView::measure() const {
   layout.buttons.resize(static_cast<std::size_t>(count));
   if (count == 2) {
     double half = (width - kButtonSpacing) / 2;
-    int left = cancelButtonIndex_ == 1 ? 1 : 0;
+    int left = cancelButtonIndex() == 1 ? 1 : 0;
     layout.buttons[static_cast<std::size_t>(left)] = Rect(kMargin, y, half, kButtonHeight);
     layout.buttons[static_cast<std::size_t>(1 - left)] = Rect(kMargin + half + kButtonSpacing, y, half, kButtonHeight);
     y += kButtonHeight + kMargin;
@@ -165,9 +142,9 @@ AlertView::Layout AlertView::measure() const {
     // In index order, the cancel button last.
     std::vector<int> order;
     for (int index = 0; index < count; ++index) {
-      if (index != cancelButtonIndex_) order.push_back(index);
+      if (index != cancelButtonIndex()) order.push_back(index);
     }
-    if (cancelButtonIndex_ >= 0) order.push_back(cancelButtonIndex_);
+    if (cancelButtonIndex() >= 0) order.push_back(cancelButtonIndex());
     for (int index : order) {
       layout.buttons[static_cast<std::size_t>(index)] = Rect(kMargin, y, width, kButtonHeight);
       y += kButtonHeight + kButtonSpacing;
@@ -182,8 +159,8 @@ Size AlertView::sizeThatFits(Size) const { return {kWidth, measure().height}; }
 
 void AlertView::layoutSubviews() {
   Layout layout = measure();
-  for (std::size_t i = 0; i < buttons_.size() && i < layout.buttons.size(); ++i) {
-    buttons_[i]->setFrame(layout.buttons[i]);
+  for (std::size_t i = 0; i < buttons().size() && i < layout.buttons.size(); ++i) {
+    buttons()[i]->setFrame(layout.buttons[i]);
   }
 }
 
@@ -211,119 +188,61 @@ void AlertView::drawRect(GraphicsContext& context, const Rect&) {
   context.clearShadow();
 }
 
-void AlertView::makeButtons() {
-  for (const std::shared_ptr<Button>& button : buttons_) button->removeFromSuperview();
-  buttons_.clear();
-  for (int index = 0; index < numberOfButtons(); ++index) {
-    std::shared_ptr<Button> button = Button::make(ButtonType::Custom);
-    button->setTitle(buttonTitles_[static_cast<std::size_t>(index)], ControlState::kNormal);
-    button->setTitleColor(Color::whiteColor(), ControlState::kNormal);
-    button->setTitleShadowColor(Color::fromWhite(0, 0.5), ControlState::kNormal);
-    button->titleLabel().setFont(Font::boldSystemFont(18));
-    button->titleLabel().setShadowOffset({0, -1});
-    button->setBackgroundImage(buttonBackground(index == cancelButtonIndex_), ControlState::kNormal);
-    button->addTarget(this, "alertButtonTapped", [this, index](Control&) { buttonTapped(index); },
-                      ControlEvent::kTouchUpInside);
-    addSubview(button);
-    buttons_.push_back(std::move(button));
-  }
-  setNeedsLayout();
+void AlertView::styleButton(Button& button, int index) const {
+  button.setTitleColor(Color::whiteColor(), ControlState::kNormal);
+  button.setTitleShadowColor(Color::fromWhite(0, 0.5), ControlState::kNormal);
+  button.titleLabel().setFont(Font::boldSystemFont(18));
+  button.titleLabel().setShadowOffset({0, -1});
+  button.setBackgroundImage(buttonBackground(index == cancelButtonIndex()), ControlState::kNormal);
 }
 
 // --- Showing and dismissing ---------------------------------------------------------------------------------
 
 void AlertView::show() {
-  if (visible_) return;
+  if (!beginShowing("an alert view must be made with std::make_shared to be shown")) return;
   auto self = std::static_pointer_cast<AlertView>(weak_from_this().lock());
-  if (!self) {
-    log("ui", "an alert view must be made with std::make_shared to be shown");
-    return;
-  }
-  std::vector<std::shared_ptr<AlertView>>& shown = shownAlerts();
-  if (!shown.empty() && shown.back()->window_) shown.back()->window_->setHidden(true);
-  shown.push_back(self);
-  visible_ = true;
-  makeButtons();
-
-  window_ = std::make_shared<Window>();
-  window_->setWindowLevel(kWindowLevelAlert);
-  auto dimming = std::make_shared<View>(window_->bounds());
-  dimming->setBackgroundColor(kDimming);
-  window_->addSubview(dimming);
-  window_->addSubview(self);
-  Rect screen = window_->bounds();
+  std::shared_ptr<Window> window = panelWindow();
+  Rect screen = window->bounds();
   setTransform(AffineTransform());
   setBounds(Rect(0, 0, kWidth, measure().height));
   setCenter({std::round(screen.midX()), std::round(screen.midY())});
-  layoutIfNeeded();
-  previousKeyWindow_ = Window::keyWindow();
-  window_->makeKeyAndVisible();
-  if (delegate_) delegate_->willPresentAlertView(*this);
+  presentWindow();
 
-  window_->setAlpha(0);
+  window->setAlpha(0);
   setTransform(AffineTransform::scale(1.15, 1.15));
-  // The closures hold the alert weakly: the list of shown alerts keeps it, and its layer holds them.
-  std::weak_ptr<AlertView> weak = self;
-  std::shared_ptr<Window> window = window_;
   View::animate(kFadeDuration, [&] {
     window->setAlpha(1);
     self->setTransform(AffineTransform());
-  }, [weak](bool) {
-    std::shared_ptr<AlertView> alert = weak.lock();
-    if (alert && alert->visible_ && alert->delegate_) alert->delegate_->didPresentAlertView(*alert);
-  });
+  }, didPresentCompletion());
 }
 
-void AlertView::buttonTapped(int index) {
-  auto self = std::static_pointer_cast<AlertView>(weak_from_this().lock());
-  if (!visible_) return;
+void AlertView::animateDismissal(std::function<void(bool)> completion) {
+  std::shared_ptr<Window> window = panelWindow();
+  View::animate(kFadeDuration, [&] { window->setAlpha(0); }, std::move(completion));
+}
+
+void AlertView::tellClicked(int index) {
   if (delegate_) delegate_->clickedButtonAtIndex(*this, index);
-  dismissWithClickedButtonIndex(index, true);
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
-  if (!visible_) return;
-  visible_ = false;
-  auto self = std::static_pointer_cast<AlertView>(weak_from_this().lock());
+void AlertView::tellWillPresent() {
+  if (delegate_) delegate_->willPresentAlertView(*this);
+}
+
+void AlertView::tellDidPresent() {
+  if (delegate_) delegate_->didPresentAlertView(*this);
+}
+
+void AlertView::tellWillDismiss(int index) {
   if (delegate_) delegate_->willDismissWithButtonIndex(*this, index);
-  if (!animated || !window_) {
-    finishDismissal(index);
-    return;
-  }
-  std::weak_ptr<AlertView> weak = self;
-  std::shared_ptr<Window> window = window_;
-  View::animate(kFadeDuration, [&] { window->setAlpha(0); }, [weak, index](bool) {
-    if (std::shared_ptr<AlertView> alert = weak.lock()) alert->finishDismissal(index);
-  });
 }
 
-void AlertView::takeDown() {
-  visible_ = false;
-  if (window_) window_->setHidden(true);
-  // The window holds the alert as a subview; both go here.
-  removeFromSuperview();
-  window_.reset();
-  for (const std::shared_ptr<Button>& button : buttons_) button->removeFromSuperview();
-  buttons_.clear();
-}
-
-void AlertView::finishDismissal(int index) {
-  auto self = std::static_pointer_cast<AlertView>(weak_from_this().lock());
-  std::vector<std::shared_ptr<AlertView>>& shown = shownAlerts();
-  std::erase(shown, self);
-  bool wasKey = window_ && window_->isKeyWindow();
-  takeDown();
-  if (!shown.empty() && shown.back()->window_) shown.back()->window_->setHidden(false);
-  std::shared_ptr<Window> previous = previousKeyWindow_.lock();
-  if (wasKey && previous) previous->makeKeyWindow();
+void AlertView::tellDidDismiss(int index) {
   if (delegate_) delegate_->didDismissWithButtonIndex(*this, index);
 }
 
-void AlertView::cancelBySystem() {
-  if (!visible_) return;
-  auto self = std::static_pointer_cast<AlertView>(weak_from_this().lock());
+void AlertView::tellCancel() {
   if (delegate_) delegate_->alertViewCancel(*this);
-  dismissWithClickedButtonIndex(cancelButtonIndex_, false);
 }
 
 }  // namespace platform

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/view.h"
+#include "platform/ui/modal_panel.h"
 
 namespace platform {
 
@@ -45,7 +45,7 @@ class AlertViewDelegate {
   virtual void alertViewCancel(AlertView& alert);
 };
 
-class AlertView : public View {
+class AlertView : public ModalPanel {
  public:
   static constexpr double kWidth = 284;
   static constexpr double kFadeDuration = 0.2;
@@ -62,25 +62,12 @@ class AlertView : public View {
   AlertViewDelegate* delegate() const { return delegate_; }
   void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
 
-  // The new button's index.
-  int addButtonWithTitle(std::string title);
-  int numberOfButtons() const { return static_cast<int>(buttonTitles_.size()); }
-  // Empty beyond the buttons.
-  std::string buttonTitleAtIndex(int index) const;
-  // -1: none.
-  int cancelButtonIndex() const { return cancelButtonIndex_; }
-  void setCancelButtonIndex(int index);
+  // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
+  // calls the delegate's alertViewCancel) come from ModalPanel.
   // The first button that is not the cancel button; -1 when there is none.
   int firstOtherButtonIndex() const;
-  // The button shown for the index while the alert is shown; null otherwise.
-  std::shared_ptr<Button> buttonAtIndex(int index) const;
 
-  bool isVisible() const { return visible_; }
   void show();
-  void dismissWithClickedButtonIndex(int index, bool animated);
-  // What the phone does when the system takes an alert away: the delegate's alertViewCancel,
-  // then the dismissal with the cancel button's index.
-  void cancelBySystem();
 
   // The alerts shown now, the one on top last.
   static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
@@ -89,27 +76,28 @@ class AlertView : public View {
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   Size sizeThatFits(Size size) const override;
 
+ protected:
+  ShownList& shownPanels() const override { return shownAlerts(); }
+  bool coversPanelBelow() const override { return true; }
+  void styleButton(Button& button, int index) const override;
+  void tellClicked(int index) override;
+  void tellWillPresent() override;
+  void tellDidPresent() override;
+  void tellWillDismiss(int index) override;
+  void tellDidDismiss(int index) override;
+  void tellCancel() override;
+  void animateDismissal(std::function<void(bool)> completion) override;
+
  private:
   struct Layout;
 
   // The alerts shown, kept alive here until they are dismissed (or the next reset).
-  static std::vector<std::shared_ptr<AlertView>>& shownAlerts();
+  static ShownList& shownAlerts();
   Layout measure() const;
-  void makeButtons();
-  void buttonTapped(int index);
-  void finishDismissal(int index);
-  // Takes the alert off the screen without telling anyone.
-  void takeDown();
 
   std::string title_;
   std::string message_;
   AlertViewDelegate* delegate_ = nullptr;
-  std::vector<std::string> buttonTitles_;
-  int cancelButtonIndex_ = -1;
-  std::vector<std::shared_ptr<Button>> buttons_;
-  bool visible_ = false;
-  std::shared_ptr<Window> window_;
-  std::weak_ptr<Window> previousKeyWindow_;
 };
 
 }  // namespace platform

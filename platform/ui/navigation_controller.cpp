@@ -107,20 +107,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
   if (hidden == navigationBarHidden_) return;
   navigationBarHidden_ = hidden;
   if (!isViewLoaded()) return;
-  animated = animated && appearance() == Appearance::Appeared;
-  if (!hidden) navigationBar_->setHidden(false);
-  auto ended = [this, hidden](bool) {
-    if (navigationBarHidden_ == hidden) navigationBar_->setHidden(hidden);
-  };
-  if (!animated) {
-    layoutBars();
-    ended(true);
-    return;
-  }
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  View::animate(kHideShowBarDuration, [&] { layoutBars(); }, [weak, ended](bool finished) {
-    if (weak.lock()) ended(finished);
-  });
+  moveBar(*navigationBar_, navigationBarHidden_, hidden, animated);
 }
 
 void NavigationController::setToolbarHidden(bool hidden, bool animated) {
@@ -130,10 +117,15 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated) {
     toolbar_->setHidden(hidden);
     return;
   }
+  moveBar(*toolbar_, toolbarHidden_, hidden, animated);
+}
+
+void NavigationController::moveBar(View& bar, const bool& hiddenFlag, bool hidden, bool animated) {
   animated = animated && appearance() == Appearance::Appeared;
-  if (!hidden) toolbar_->setHidden(false);
-  auto ended = [this, hidden](bool) {
-    if (toolbarHidden_ == hidden) toolbar_->setHidden(hidden);
+  if (!hidden) bar.setHidden(false);
+  // The bar and the flag belong to the controller, so they live as long as the weak check passes.
+  auto ended = [bar = &bar, flag = &hiddenFlag, hidden](bool) {
+    if (*flag == hidden) bar->setHidden(hidden);
   };
   if (!animated) {
     layoutBars();

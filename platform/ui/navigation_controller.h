@@ -95,6 +95,9 @@ class NavigationController : public ViewController, private NavigationBarDelegat
   void settleTransition();
   std::vector<std::shared_ptr<ViewController>> popTo(std::size_t index, bool animated);
   void layoutBars();
+  // Lays the bars out again (animated when asked and the controller is on screen) after a bar's
+  // hidden flag changed; the bar is hidden at the end unless the flag changed back meanwhile.
+  void moveBar(View& bar, const bool& hiddenFlag, bool hidden, bool animated);
   Rect contentFrame() const;
   void showToolbarItems(bool animated);
   // Whether a page above the root asks for the tab bar to go.
