@@ -22,21 +22,9 @@ std::vector<std::shared_ptr<TouchInterceptor>> interceptorsFor(const View& view)
   return found;
 }
 
-void send(TouchInterceptor& to, TouchPhase phase, const TouchSet& touches, const Event& event) {
-  switch (phase) {
-    case TouchPhase::Began:
-      return to.touchesBegan(touches, event);
-    case TouchPhase::Moved:
-    case TouchPhase::Stationary:
-      return to.touchesMoved(touches, event);
-    case TouchPhase::Ended:
-      return to.touchesEnded(touches, event);
-    case TouchPhase::Cancelled:
-      return to.touchesCancelled(touches, event);
-  }
-}
-
-void send(Responder& to, TouchPhase phase, const TouchSet& touches, const Event& event) {
+// Interceptors (gesture recognizers) and responders take the same four calls without sharing a base.
+template <class Receiver>
+void send(Receiver& to, TouchPhase phase, const TouchSet& touches, const Event& event) {
   switch (phase) {
     case TouchPhase::Began:
       return to.touchesBegan(touches, event);
