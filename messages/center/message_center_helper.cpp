@@ -129,7 +129,8 @@ void MessageCenterHelper::makeAppModuleDataSourceUpdateMessage() {
 void MessageCenterHelper::replaceAppModuleMessage(const AppModuleSource& source, const Value& item) {
   const int moduleId = source.getAppModuleItemId(item);
   MessagesManage& store = producerStore();
-  for (const Value& message : store.findAppModuleHasNewMessages().arrayItems()) {
+  const Value moduleMessages = store.findAppModuleHasNewMessages();
+  for (const Value& message : moduleMessages.arrayItems()) {
     Value storedId = MessagesItem::info(message)["moduleid"];
     if (!storedId.isNil() && storedId.integerValue() == moduleId) store.deleteMessage(message);
   }
@@ -195,7 +196,8 @@ void MessageCenterHelper::onCheckServerRecommendAppModuleMessage() {
   store.deleteFreeLimitedMsg();
   const AppModuleSource* source = MessageCenterLinks::appModules();
   if (!source) return;
-  for (const Value& message : store.findAppModuleHasNewMessages().arrayItems()) {
+  const Value moduleMessages = store.findAppModuleHasNewMessages();
+  for (const Value& message : moduleMessages.arrayItems()) {
     const std::int64_t moduleId = MessagesItem::moduleid(message, -1);
     if (moduleId == -1) continue;
     Value item = source->getAppModuleWithModuleId(static_cast<int>(moduleId));

@@ -93,7 +93,8 @@ void MessagesManage::addAppModuleHasNewMsg(int moduleId, const Value& synopsis, 
 Value MessagesManage::findAppModuleHasNewMessages() const { return findMsgsWithType(MessageType::AppModuleNews, 0); }
 
 void MessagesManage::deleteAppModuleHasNewMsg(int moduleId) {
-  for (const Value& message : findAppModuleHasNewMessages().arrayItems()) {
+  const Value moduleMessages = findAppModuleHasNewMessages();
+  for (const Value& message : moduleMessages.arrayItems()) {
     if (moduleId == -1) {
       deleteMessage(message);
     } else if (MessagesItem::moduleid(message, -1) == moduleId) {
