@@ -10,7 +10,8 @@
 // the default notification center, and registers with the weather facade at launch; its delayed
 // calls and observations end with it.
 //
-// Main thread; notifications that arrive on another thread hand their work to the main loop.
+// Main thread: observer callbacks and notifications arrive there; the module-list update is moved
+// to a later turn of the main loop explicitly, and battery events reach the store through the bus.
 
 #include <cstdint>
 #include <string>

@@ -102,6 +102,8 @@ class FakeModuleList final : public AppModuleSource {
 
 // --- Weather -------------------------------------------------------------------------------------------
 
+namespace {
+
 // The weather messages only: the battery may add a charge reminder while hours pass.
 Types storedWeatherTypes() {
   Types types;
@@ -110,6 +112,8 @@ Types storedWeatherTypes() {
   }
   return types;
 }
+
+}  // namespace
 
 TEST_F(MessageProducersTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce) {
   weather.deliverResult();

@@ -159,7 +159,10 @@ Value MessagesManage::messageWithIndex(int index) const {
 }
 
 void MessagesManage::recordMessageReadTimes(Value& message) {
-  if (!message["hasRecordReadTimes"].boolValue()) message.set("hasRecordReadTimes", Value(true));
+  if (message["hasRecordReadTimes"].boolValue()) return;
+  const Value stored = message;
+  message.set("hasRecordReadTimes", Value(true));
+  sharedSingleton().replaceStoredMessage(stored, message);
 }
 
 // --- Saving and the count notice -----------------------------------------------------------------

@@ -75,7 +75,8 @@ class MessagesManage {
   void postNotification(const std::string& name);
   void doPostNotification(const std::string& name);
 
-  // Marks a message as counted when it was opened; no save, no notice.
+  // Marks a message (the caller's copy and the stored one) as counted when it was opened; no save,
+  // no notice.
   static void recordMessageReadTimes(platform::Value& message);
 
   // --- By type: replace = delete the newest message of the type, then add ---------------------------

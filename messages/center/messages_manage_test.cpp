@@ -175,6 +175,7 @@ TEST(MessagesManageList, TheNewCountFollowsNewMarksAndIsCached) {
   EXPECT_FALSE(MessagesItem::getMessageIsNew(store.messages().front())) << "the stored message is marked too";
   MessagesManage::recordMessageReadTimes(message);
   EXPECT_EQ(message["hasRecordReadTimes"], Value(true));
+  EXPECT_EQ(store.messages().front(), message) << "the stored message carries both marks";
 }
 
 TEST(MessagesManageTypes, ModuleNewsIsDeletedNewestFirstOrAllAtOnce) {
