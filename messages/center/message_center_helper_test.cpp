@@ -25,8 +25,6 @@ using messages_testing::TypeAndSubType;
 using platform::Value;
 using Types = std::vector<TypeAndSubType>;
 
-namespace {
-
 // A weather facade with one target day; the test sets what it answers.
 class FakeWeatherFacade final : public WeatherSyncAdapter {
  public:
@@ -77,6 +75,8 @@ class MessageProducersTest : public ::testing::Test {
 
   FakeWeatherFacade weather;
 };
+
+namespace {
 
 // A module list of fixed items {"id", "isNew", "u.c", "u.t", "show"}.
 class FakeModuleList final : public AppModuleSource {
