@@ -1,0 +1,84 @@
+#include "messages/center/local_message_checkers.h"
+
+#include <gtest/gtest.h>
+
+#include "common/foundation/user_defaults_extensions.h"
+#include "messages/center/message_center_links.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
+#include "messages/center/messages_test_support.h"
+#include "platform/foundation/clock.h"
+
+using messages_testing::deliver;
+using messages_testing::storedTypes;
+using messages_testing::TypeAndSubType;
+using platform::Value;
+
+namespace {
+
+Value drainRecord(const char* english, const char* simplified, double level) {
+  return Value::dictionary({{"en", Value(english)}, {"Cn", Value(simplified)}, {"l", Value(level)}});
+}
+
+}  // namespace
+
+TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleStoresOneMessageWithEachNameOnce) {
+  messages_testing::useEnglishStrings("\"powerConsumptionAppMessageContent\" = \"%@ drain your battery\";\n");
+  int asked = 0;
+  MessageCenterLinks::linkRunningAppsAboveLevel([&asked](int level) {
+    ++asked;
+    EXPECT_EQ(level, 5);
+    return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7), drainRecord("Maps", "地图", 6),
+                         drainRecord("Game", "游戏", 9), drainRecord("Chat", "聊天", 5)});
+  });
+  EXPECT_TRUE(PowerConsumptionChecker::sharedInstance()._promptPowerConsumption());
+  EXPECT_TRUE(storedTypes().empty()) << "handed to a later turn of the main loop";
+  deliver();
+  ASSERT_EQ(storedTypes(), (std::vector<TypeAndSubType>{{12, 0}}));
+  const Value message = MessagesManage::sharedSingleton().messages().front();
+  EXPECT_EQ(message["contents"], Value::array({Value("Maps"), Value("Video"), Value("Game"), Value("Chat")}));
+  EXPECT_EQ(MessagesItem::getMessageContent(message), "Maps, Video等 drain your battery");
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleNeedsMoreThanTwoAppsAndAnswersWhetherTheRankAnswered) {
+  PowerConsumptionChecker& checker = PowerConsumptionChecker::sharedInstance();
+  EXPECT_FALSE(checker._promptPowerConsumption()) << "no rank linked: no list";
+  MessageCenterLinks::linkRunningAppsAboveLevel(
+      [](int) { return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7)}); });
+  EXPECT_TRUE(checker._promptPowerConsumption());
+  MessageCenterLinks::linkRunningAppsAboveLevel([](int) { return Value::array({}); });
+  EXPECT_TRUE(checker._promptPowerConsumption()) << "an empty list is an answer";
+  deliver();
+  EXPECT_TRUE(storedTypes().empty());
+}
+
+TEST(PowerConsumptionCheckerTest, TheHeavyAppTimingWaitsFiveDaysFromTheFourthLaunch) {
+  messages_testing::launchTimes(4);
+  PowerConsumptionChecker& checker = PowerConsumptionChecker::sharedInstance();
+  EXPECT_FALSE(checker._canPromptPowerConsumption()) << "the first reading stores now";
+  platform::testing::clock().advance(4.9 * 86400);
+  EXPECT_FALSE(checker._canPromptPowerConsumption());
+  platform::testing::clock().advance(0.1 * 86400);
+  EXPECT_TRUE(checker._canPromptPowerConsumption());
+  EXPECT_FALSE(checker._canPromptPowerConsumption()) << "a YES starts the five days again";
+}
+
+TEST(PowerConsumptionCheckerTest, TheThirdLaunchMayPromptAtOnce) {
+  messages_testing::launchTimes(3);
+  EXPECT_TRUE(PowerConsumptionChecker::sharedInstance()._canPromptPowerConsumption());
+}
+
+TEST(PowerConsumptionCheckerTest, AppNamesFollowTheInterfaceLanguage) {
+  const Value record = Value::dictionary({{"en", Value("Maps")}, {"Cn", Value("地图")}, {"tw", Value("地圖")}});
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "Maps"}, {"zh-Hans", "地图"}, {"zh-Hant", "地圖"}, {"ja", "Maps"}};
+  for (const auto& [language, name] : languages) {
+    platform::Languages::setPreferred({language});
+    EXPECT_EQ(PowerConsumptionApp::_getNameFromDict(record), name) << language;
+  }
+  platform::Languages::setPreferred({"zh-Hant"});
+  EXPECT_EQ(PowerConsumptionApp::_getNameFromDict(Value::dictionary({{"en", Value("Maps")}})), "Maps")
+      << "English when the language's name is missing";
+  EXPECT_EQ(PowerConsumptionApp::createWithDict(Value::dictionary({{"en", Value("Maps")}, {"l", Value(6)}}))->value(), 6);
+}

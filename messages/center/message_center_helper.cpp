@@ -1,0 +1,270 @@
+// The message producers: creation, battery callbacks, the notifications of other subsystems, the
+// recommended-app and jailbroken-edition rules, new medals and the badge.
+
+#include "messages/center/message_center_helper.h"
+
+#include <array>
+
+#include "battery/core/battery.h"
+#include "battery/core/battery_charging.h"
+#include "common/foundation/cvn_sys_info.h"
+#include "common/foundation/user_defaults_extensions.h"
+#include "common/helpers/common.h"
+#include "common/helpers/language_check.h"
+#include "common/helpers/predicate_utility.h"
+#include "messages/center/message_center_manage.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
+#include "net/shared_instance.h"
+#include "net/stats/ga_tracker.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/url_opener.h"
+#include "shell/context/cvn_app.h"
+
+using platform::Array;
+using platform::Notification;
+using platform::Value;
+
+namespace {
+
+constexpr double kRecommendInstallCheckDelaySeconds = 3.0;
+constexpr double kVersionCheckDelaySeconds = 3.0;
+// How long a deleted jailbroken-edition message keeps the rule from posting a new one.
+constexpr double kJailbrokenEditionPauseSeconds = 432000;
+
+// The four recommended apps by the subType of their message, with the App Store ids that the module
+// grid's buttons carry, and the URL schemes that tell the first two are installed.
+constexpr std::array<std::int64_t, 4> kRecommendedAppStoreIds = {586472100, 586472101, 586472102, 586472103};
+constexpr const char* kRecommendedAppScheme1 = "vantrel-tessolin://";
+constexpr const char* kRecommendedAppScheme2 = "vantrel-quillmere://";
+
+MessagesManage& producerStore() { return MessagesManage::sharedSingleton(); }
+
+}  // namespace
+
+MessageCenterHelper& MessageCenterHelper::sharedSingleton() { return SharedInstance<MessageCenterHelper>::get(); }
+
+MessageCenterHelper::MessageCenterHelper() {
+  BatteryCharging::sharedInstance().addObserver(this);
+  observe("onCheckHasNewAppVersion.notification", &MessageCenterHelper::onCheckHasNewAppversion);
+  observe("onAppModuleDataSourceUpdate.notification", &MessageCenterHelper::onAppModuleDataSourceUpdate);
+  observe("hasNewPushMessage.notification", &MessageCenterHelper::onHasPushMessage);
+  observe("hasNewAppVersionMessage.notification", &MessageCenterHelper::onHasAppVersionMessage);
+  observe("onAppModulesViewButtonClick.notification", &MessageCenterHelper::onAppModulesViewButtonClick);
+  observe(MessagesManage::kCountChangeNotification, &MessageCenterHelper::onMessagesCountChange);
+  observe("onBackgroundTaskManagerDidBecomeActive.notification",
+          &MessageCenterHelper::onBackgroundTaskManagerDidBecomeActive);
+  observe("ShowMedalTip.notification", &MessageCenterHelper::onShowMedalTipNotifcation);
+}
+
+MessageCenterHelper::~MessageCenterHelper() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  platform::cancelPerformRequests(this);
+  if (registeredWithWeather_) {
+    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) facade->removeFromDelegates(this);
+  }
+}
+
+void MessageCenterHelper::observe(const char* name, void (MessageCenterHelper::*operation)(const Notification&)) {
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, name, nullptr, [this, operation](const Notification& notification) { (this->*operation)(notification); });
+}
+
+void MessageCenterHelper::onApplicationDidFinishLaunching() {
+  WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade();
+  if (!facade || registeredWithWeather_) return;
+  facade->addToDelegates(this);
+  registeredWithWeather_ = true;
+}
+
+// --- Battery -----------------------------------------------------------------------------------------
+
+void MessageCenterHelper::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(newState);
+  if (newState != BatteryCharging::kStateComplete || currentState == BatteryCharging::kStateNotCharging) return;
+  // Compared as the float it is kept in, so a charge begun at 20 % counts as begun at or below it.
+  const bool startedLow = machine.fBatteryLevelWhenStartCharging() <= 0.2f;
+  MessageCenterManage::PostChargingCompleteMsg(startedLow ? 1 : 2);
+}
+
+void MessageCenterHelper::onBatteryLevelChange(BatteryCharging&, float, float newLevel) {
+  MessageCenterManage::PostBatteryLeveChangeMsg(newLevel);
+}
+
+void MessageCenterHelper::checkBatteryStatusMessage() {
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(BatteryCharging::sharedInstance().State());
+  MessageCenterManage::PostBatteryLeveChangeMsg(Battery::sharedInstance().getLevel());
+}
+
+// --- Version, modules, push messages --------------------------------------------------------------
+
+void MessageCenterHelper::onCheckHasNewAppversion(const Notification&) { MessageCenterManage::PostHasNewVersionMsg(); }
+
+void MessageCenterHelper::onHasAppVersionMessage(const Notification& notification) {
+  const platform::Dictionary& info = notification.userInfo;
+  producerStore().updateHasNewVersionInfoMsg(valueFor(info, "a.t"), valueFor(info, "a.c"), valueFor(info, "l.i"));
+}
+
+void MessageCenterHelper::onAppModuleDataSourceUpdate(const Notification& notification) {
+  if (valueFor(notification.userInfo, "type").integerValue() != 2) return;
+  platform::performAfterDelay(this, "makeAppModuleDataSourceUpdateMessage", Value(), 0,
+                              [this] { makeAppModuleDataSourceUpdateMessage(); });
+}
+
+void MessageCenterHelper::makeAppModuleDataSourceUpdateMessage() {
+  const AppModuleSource* source = MessageCenterLinks::appModules();
+  if (!source) return;
+  for (int index = 0; index < source->getAppModuleCount(); ++index) {
+    Value item = source->getAppModuleWithIndex(index);
+    if (source->getAppModuleItemIsNew(item) == 0) continue;
+    if (source->getAppModuleItemSynopsis(item).isNil() || source->getAppModuleItemUpdateTitles(item).isNil()) continue;
+    if (!source->appModuleItemIsCanShow(item)) continue;
+    replaceAppModuleMessage(*source, item);
+  }
+}
+
+// A module's news replaces what the store held of that module, so a repeated update shows it once.
+void MessageCenterHelper::replaceAppModuleMessage(const AppModuleSource& source, const Value& item) {
+  const int moduleId = source.getAppModuleItemId(item);
+  MessagesManage& store = producerStore();
+  const Value moduleMessages = store.findAppModuleHasNewMessages();
+  for (const Value& message : moduleMessages.arrayItems()) {
+    Value storedId = MessagesItem::info(message)["moduleid"];
+    if (!storedId.isNil() && storedId.integerValue() == moduleId) store.deleteMessage(message);
+  }
+  store.addAppModuleHasNewMsg(moduleId, source.getAppModuleItemSynopsis(item),
+                              source.getAppModuleItemUpdateTitles(item), source.getAppModuleLanguageIndexs());
+}
+
+void MessageCenterHelper::onHasPushMessage(const Notification& notification) {
+  const platform::Dictionary& item = notification.userInfo;
+  if (item.empty()) return;
+  // The server's rule runs only in the closed predicate evaluator: a rule that does not parse, reads
+  // an unknown key or is no text at all does not hold.
+  Value rule = valueFor(item, "exp");
+  const bool hasRule = !rule.isNil() && !(rule.isText() && rule.text().empty());
+  if (hasRule && !PredicateUtility::predicateCheck(rule)) return;
+  Value icon = valueFor(item, "icon");
+  producerStore().addPushMessage(valueFor(item, "t"), valueFor(item, "c"), valueFor(item, "s").integerValue(),
+                                 valueFor(item, "u"), valueFor(item, "t.u"), valueFor(item, "l.i"),
+                                 icon.isText() ? icon : Value(" "));
+}
+
+void MessageCenterHelper::onMessagesCountChange(const Notification&) {
+  UIApplication_MyExtension::setIconBadgeNumber(producerStore().newMessageCount() != 0 ? 1 : 0);
+}
+
+void MessageCenterHelper::onBackgroundTaskManagerDidBecomeActive(const Notification&) {
+  checkBatteryStatusMessage();
+  checkUpdateRecommendMessage();
+  platform::performAfterDelay(this, "checkUpdate", Value(), kVersionCheckDelaySeconds,
+                              [] { MessageCenterLinks::checkVersionUpdate(); });
+}
+
+// --- Recommended apps ------------------------------------------------------------------------------------
+
+void MessageCenterHelper::checkUpdateRecommendMessage() {
+  platform::performAfterDelay(this, "checkIsNeedDeleteRecommendAppMessage", Value(), 0,
+                              [this] { checkIsNeedDeleteRecommendAppMessage(); });
+  platform::performAfterDelay(this, "onCheckDefaultRecommendAppIsInstall", Value(), kRecommendInstallCheckDelaySeconds,
+                              [this] { onCheckDefaultRecommendAppIsInstall(); });
+}
+
+void MessageCenterHelper::checkIsNeedDeleteRecommendAppMessage() {
+  MessagesManage& store = producerStore();
+  Value message = store.findRecommendAppMsg();
+  if (message.isNil()) return;
+  if (!LanguageCheck::isChinese()) return store.deleteRecommendAppMsg(-1);
+  const int subType = MessagesItem::subtype(message);
+  const platform::UrlOpener& opener = platform::UrlOpener::shared();
+  if ((subType == 1 && opener.canOpenURL(kRecommendedAppScheme1)) ||
+      (subType == 2 && opener.canOpenURL(kRecommendedAppScheme2))) {
+    store.deleteRecommendAppMsg(-1);
+  }
+}
+
+void MessageCenterHelper::onCheckDefaultRecommendAppIsInstall() {
+  onCheckServerRecommendAppModuleMessage();
+  producerStore().deleteRecommendAppMsg(-1);
+}
+
+void MessageCenterHelper::onCheckServerRecommendAppModuleMessage() {
+  if (LanguageCheck::isChinese()) return;
+  MessagesManage& store = producerStore();
+  store.deleteFreeLimitedMsg();
+  const AppModuleSource* source = MessageCenterLinks::appModules();
+  if (!source) return;
+  const Value moduleMessages = store.findAppModuleHasNewMessages();
+  for (const Value& message : moduleMessages.arrayItems()) {
+    const std::int64_t moduleId = MessagesItem::moduleid(message, -1);
+    if (moduleId == -1) continue;
+    Value item = source->getAppModuleWithModuleId(static_cast<int>(moduleId));
+    if (!item.isNil() && !source->appModuleItemIsCanShow(item)) store.deleteAppModuleHasNewMsg(static_cast<int>(moduleId));
+  }
+}
+
+void MessageCenterHelper::onAppModulesViewButtonClick(const Notification& notification) {
+  Value moduleId = valueFor(notification.userInfo, "id");
+  if (moduleId.isNil()) return;
+  MessagesManage& store = producerStore();
+  store.deleteAppModuleHasNewMsg(moduleId.intValue());
+  CvnApp::currentApp().logEvent("more.showVantrelAPP");
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "更多.展示VantrelApp", 1);
+  MessageCenterLinks::trackFuncUsingOnlyV5("more.showVantrelAPP");
+  for (std::size_t i = 0; i < kRecommendedAppStoreIds.size(); ++i) {
+    if (moduleId.integerValue() == kRecommendedAppStoreIds[i]) store.deleteRecommendAppMsg(static_cast<int>(i) + 1);
+  }
+}
+
+// --- The jailbroken edition -----------------------------------------------------------------------------
+
+void MessageCenterHelper::checkNeedRcommend_JDVersion() {
+  if (!common::isRecommendJDVersion()) return;
+  MessagesManage& store = producerStore();
+  Value stored = store.findMsgWithType(MessageType::JailbrokenEdition, 0);
+  if (common::isInstallJB_Version() || !common::isIos6() || !common::isCanAutoInstallJBVersion()) {
+    if (!stored.isNil()) store.deleteMessage(stored);
+    return;
+  }
+  if (!stored.isNil()) return;
+  std::optional<platform::Date> deleted = NSUserDefaults_CvnExtension::dateVal("JD_messageDelete_Date");
+  if (deleted && platform::nowSince2001() - deleted->sinceReferenceDate < kJailbrokenEditionPauseSeconds) return;
+  std::int64_t index = NSUserDefaults_CvnExtension::longlongVal("JD_subtypeIndex");
+  if (!LanguageCheck::isChineseInForeignVersion() && index % 3 == 2) index = 0;
+  MessageCenterManage::PostMessage(MessageCenterManage::kNeedRecommendJDVersion,
+                                   Value::dictionary({{"JD_subtypeIndex", Value(index)}}));
+  kGATracker::sharedTracker().trackEvent("Operation", "消息中心.展示推荐越狱消息",
+                                         platform::format("index=%d", {Value(index)}), 1);
+  const std::string event = platform::format("MessageCenter.jdRecommShowMsg?index=%d", {Value(index)});
+  CvnApp::currentApp().logEvent(event);
+  MessageCenterLinks::trackFuncUsingOnlyV5(event);
+}
+
+// --- New medals ---------------------------------------------------------------------------------------
+
+void MessageCenterHelper::onShowMedalTipNotifcation(const Notification& notification) {
+  Value medals = valueFor(notification.userInfo, "ShowMedalTip.Info.Medals.notification");
+  if (medals.isArray()) MessageCenterManage::PostHasNewMedals(medals.arrayItems());
+}
+
+std::int64_t MessageCenterHelper::hasNewMedalsCount() const {
+  for (const Value& message : producerStore().messages()) {
+    if (MessagesItem::type(message) == MessageType::NewMedals && MessagesItem::isVisible(message)) {
+      return MessagesItem::count(message, 0);
+    }
+  }
+  return 0;
+}
+
+Array MessageCenterHelper::getNewMedalsArray() const {
+  Array medals;
+  for (const Value& message : producerStore().messages()) {
+    if (MessagesItem::type(message) != MessageType::NewMedals || !MessagesItem::isVisible(message)) continue;
+    if (MessagesItem::info(message).isNil()) continue;
+    Value record = MessageCenterLinks::medalRecordFromDictionary(MessagesItem::info(message));
+    if (!record.isNil()) medals.push_back(record);
+  }
+  return medals;
+}

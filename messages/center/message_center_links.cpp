@@ -1,0 +1,129 @@
+// The links through which later subsystems supply what the message center calls of them.
+
+#include "messages/center/message_center_links.h"
+
+#include <mutex>
+
+#include "platform/foundation/reset_registry.h"
+
+using platform::Value;
+
+namespace {
+
+struct MessageCenterLinkTable {
+  std::mutex mutex;
+  std::function<WeatherSyncAdapter*()> weatherFacade;
+  std::function<const AppModuleSource*()> appModules;
+  std::function<Value(int)> runningAppsAboveLevel;
+  std::function<void()> checkVersionUpdate;
+  MedalRecordLink medalRecords;
+  std::function<void(std::string_view)> trackFuncUsingOnlyV5;
+  std::function<void()> topViewHide;
+};
+
+MessageCenterLinkTable& messageCenterLinks() {
+  static MessageCenterLinkTable* shared = [] {
+    auto* created = new MessageCenterLinkTable;
+    platform::registerReset("messages.links", [created] {
+      std::lock_guard lock(created->mutex);
+      created->weatherFacade = nullptr;
+      created->appModules = nullptr;
+      created->runningAppsAboveLevel = nullptr;
+      created->checkVersionUpdate = nullptr;
+      created->medalRecords = {};
+      created->trackFuncUsingOnlyV5 = nullptr;
+      created->topViewHide = nullptr;
+    });
+    return created;
+  }();
+  return *shared;
+}
+
+// A copy of the link, so that it is called without the table's lock held.
+template <class Link>
+Link linkedMessageCenterLink(Link MessageCenterLinkTable::*slot) {
+  MessageCenterLinkTable& table = messageCenterLinks();
+  std::lock_guard lock(table.mutex);
+  return table.*slot;
+}
+
+template <class Link>
+void installMessageCenterLink(Link MessageCenterLinkTable::*slot, Link link) {
+  MessageCenterLinkTable& table = messageCenterLinks();
+  std::lock_guard lock(table.mutex);
+  table.*slot = std::move(link);
+}
+
+}  // namespace
+
+void MessageCenterLinks::linkWeatherFacade(std::function<WeatherSyncAdapter*()> facade) {
+  installMessageCenterLink(&MessageCenterLinkTable::weatherFacade, std::move(facade));
+}
+
+WeatherSyncAdapter* MessageCenterLinks::weatherFacade() {
+  auto facade = linkedMessageCenterLink(&MessageCenterLinkTable::weatherFacade);
+  return facade ? facade() : nullptr;
+}
+
+void MessageCenterLinks::linkAppModules(std::function<const AppModuleSource*()> source) {
+  installMessageCenterLink(&MessageCenterLinkTable::appModules, std::move(source));
+}
+
+const AppModuleSource* MessageCenterLinks::appModules() {
+  auto source = linkedMessageCenterLink(&MessageCenterLinkTable::appModules);
+  return source ? source() : nullptr;
+}
+
+void MessageCenterLinks::linkRunningAppsAboveLevel(std::function<Value(int level)> rank) {
+  installMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel, std::move(rank));
+}
+
+Value MessageCenterLinks::runningAppsAboveLevel(int level) {
+  auto rank = linkedMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel);
+  return rank ? rank(level) : Value();
+}
+
+void MessageCenterLinks::linkVersionCheck(std::function<void()> checkUpdate) {
+  installMessageCenterLink(&MessageCenterLinkTable::checkVersionUpdate, std::move(checkUpdate));
+}
+
+void MessageCenterLinks::checkVersionUpdate() {
+  if (auto check = linkedMessageCenterLink(&MessageCenterLinkTable::checkVersionUpdate)) check();
+}
+
+void MessageCenterLinks::linkMedalRecords(MedalRecordLink link) {
+  installMessageCenterLink(&MessageCenterLinkTable::medalRecords, std::move(link));
+}
+
+Value MessageCenterLinks::medalRecordToDictionary(const Value& record) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::medalRecords);
+  if (link.toDictionary) return link.toDictionary(record);
+  return record.isDictionary() ? record : Value();
+}
+
+Value MessageCenterLinks::medalRecordFromDictionary(const Value& dictionary) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::medalRecords);
+  if (link.fromDictionary) return link.fromDictionary(dictionary);
+  return dictionary.isDictionary() ? dictionary : Value();
+}
+
+std::string MessageCenterLinks::medalRecordName(const Value& record) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::medalRecords);
+  return link.name ? link.name(record) : std::string();
+}
+
+void MessageCenterLinks::linkStatistics(std::function<void(std::string_view)> trackFuncUsingOnlyV5) {
+  installMessageCenterLink(&MessageCenterLinkTable::trackFuncUsingOnlyV5, std::move(trackFuncUsingOnlyV5));
+}
+
+void MessageCenterLinks::trackFuncUsingOnlyV5(std::string_view function) {
+  if (auto track = linkedMessageCenterLink(&MessageCenterLinkTable::trackFuncUsingOnlyV5)) track(function);
+}
+
+void MessageCenterLinks::linkTopTipHide(std::function<void()> topViewHide) {
+  installMessageCenterLink(&MessageCenterLinkTable::topViewHide, std::move(topViewHide));
+}
+
+void MessageCenterLinks::topViewHide() {
+  if (auto hide = linkedMessageCenterLink(&MessageCenterLinkTable::topViewHide)) hide();
+}

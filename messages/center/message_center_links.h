@@ -1,0 +1,116 @@
+#pragma once
+// What the message center calls of subsystems that are built on it or beside it: the weather
+// facade, the app-module list, the drain rank, the version-manifest check, the owned-medal records,
+// the statistics recorder and the home tab's top tip. Each subsystem links itself in at start-up;
+// until a link is installed the message center does the least thing named at each link (nothing,
+// no answer, or the record as it came).
+//
+// Links may be installed and read from any thread; the objects behind them are called on the main
+// thread. Tests install fakes; the reset registry removes every link between tests.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+class WeatherSyncAdapter;
+
+// What the weather facade tells the objects that registered with it, on the main thread.
+class WeatherSyncAdapterDelegate {
+ public:
+  virtual ~WeatherSyncAdapterDelegate() = default;
+  // Status 4 comes when a weather result arrives, just before the result is relayed.
+  virtual void weatherManagerWeatherStatusChange(WeatherSyncAdapter& facade, int status) = 0;
+  // The result carries "wc.i" and, on error, "wc.e".
+  virtual void weatherManagerCheckResult(WeatherSyncAdapter& facade, const platform::Value& result) = 0;
+};
+
+// The weather facade as the message center reads it: the target day's weather of the target city.
+class WeatherSyncAdapter {
+ public:
+  virtual ~WeatherSyncAdapter() = default;
+  // The facade does not own its delegates; one that goes away removes itself first.
+  virtual void addToDelegates(WeatherSyncAdapterDelegate* delegate) = 0;
+  virtual void removeFromDelegates(WeatherSyncAdapterDelegate* delegate) = 0;
+  virtual bool isEnabled() const = 0;
+  // Temperatures are shown in Celsius.
+  virtual bool bGetIsC() const = 0;
+  // The server's weather code as decimal text.
+  virtual std::optional<std::string> strGetWeatherCode() const = 0;
+  // Low and high joined by the separator, in Celsius or not.
+  virtual std::optional<std::string> strGetWeatherIsC(bool celsius, std::string_view separator) const = 0;
+  // The low (or high) temperature as "%d" text in the given unit.
+  virtual std::optional<std::string> getCurrentTemp(bool celsius, bool low) const = 0;
+  virtual std::optional<std::string> strGetStandLanguage() const = 0;
+  // Nothing without a city.
+  virtual std::optional<std::string> strGetCityNameLanguage(std::string_view language) const = 0;
+  // A number, or nil when unknown.
+  virtual platform::Value getPmNumber() const = 0;
+  virtual std::optional<std::string> getPmString() const = 0;
+  // The weather view's table from a server code to a weather image code (100 when unknown).
+  virtual int intGetImageNameWeatherCode(std::string_view code) const = 0;
+};
+
+// The app-module list of the installed-apps subsystem. Items are its own dictionaries.
+class AppModuleSource {
+ public:
+  virtual ~AppModuleSource() = default;
+  virtual int getAppModuleCount() const = 0;
+  virtual platform::Value getAppModuleWithIndex(int index) const = 0;
+  virtual int getAppModuleItemIsNew(const platform::Value& item) const = 0;
+  // Language packs ("u.c" and "u.t"); nil when absent.
+  virtual platform::Value getAppModuleItemSynopsis(const platform::Value& item) const = 0;
+  virtual platform::Value getAppModuleItemUpdateTitles(const platform::Value& item) const = 0;
+  virtual bool appModuleItemIsCanShow(const platform::Value& item) const = 0;
+  virtual int getAppModuleItemId(const platform::Value& item) const = 0;
+  virtual platform::Value getAppModuleLanguageIndexs() const = 0;
+  // The item with that id, or nil.
+  virtual platform::Value getAppModuleWithModuleId(int moduleId) const = 0;
+};
+
+// Owned-medal records as the medal store keeps them; the message center only passes them on.
+struct MedalRecordLink {
+  // The record's dictionary form (`toDictionary`).
+  std::function<platform::Value(const platform::Value& record)> toDictionary;
+  // A record rebuilt from that form (`UiMedalfromDictionary:`).
+  std::function<platform::Value(const platform::Value& dictionary)> fromDictionary;
+  // The record's display name.
+  std::function<std::string(const platform::Value& record)> name;
+};
+
+class MessageCenterLinks {
+ public:
+  // Unlinked: no facade; the producers register nowhere and make no weather message.
+  static void linkWeatherFacade(std::function<WeatherSyncAdapter*()> facade);
+  static WeatherSyncAdapter* weatherFacade();
+
+  // Unlinked: an empty module list.
+  static void linkAppModules(std::function<const AppModuleSource*()> source);
+  static const AppModuleSource* appModules();
+
+  // `AppRankDataMgr` `getRunningAppsAboveLevel:`: records with "l" and names under "en", "Cn" and
+  // "tw", or nil. Unlinked: nil (no list).
+  static void linkRunningAppsAboveLevel(std::function<platform::Value(int level)> rank);
+  static platform::Value runningAppsAboveLevel(int level);
+
+  // `appCheckVersionsManage` `checkUpdate`. Unlinked: nothing.
+  static void linkVersionCheck(std::function<void()> checkUpdate);
+  static void checkVersionUpdate();
+
+  // Unlinked: a dictionary record is its own dictionary form and a dictionary is its own record;
+  // other records have no dictionary form, and the name is empty.
+  static void linkMedalRecords(MedalRecordLink link);
+  static platform::Value medalRecordToDictionary(const platform::Value& record);
+  static platform::Value medalRecordFromDictionary(const platform::Value& dictionary);
+  static std::string medalRecordName(const platform::Value& record);
+
+  // `TqmStat` `trackFuncUsingOnlyV5:`. Unlinked: nothing is counted.
+  static void linkStatistics(std::function<void(std::string_view function)> trackFuncUsingOnlyV5);
+  static void trackFuncUsingOnlyV5(std::string_view function);
+
+  // `TopTipViewManage` `topViewHide`. Unlinked: nothing.
+  static void linkTopTipHide(std::function<void()> topViewHide);
+  static void topViewHide();
+};

@@ -1,0 +1,140 @@
+// The weather producer: a weather result of the target city becomes bus message 268 at most once
+// in four hours per city, and the bad-weather message's text.
+
+#include <cmath>
+#include <map>
+
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_center_manage.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr int kWeatherResultStatus = 4;
+constexpr double kWeatherResultCheckDelaySeconds = 1.0;
+
+// The phrase of each weather image code that warrants a warning. Fine weather (5 sunny, 6 cloudy,
+// 7 overcast), 0 and unknown codes (100) have none and make no warning.
+const std::map<std::int64_t, const char*>& badWeatherPhrases() {
+  static const std::map<std::int64_t, const char*> phrases = {
+      {1, "weatherMessageRainA"},      {2, "weatherMessageRainB"}, {3, "weatherMessageRainB"},
+      {4, "weatherMessageRainD"},      {8, "weatherMessageFog"},   {9, "weatherMessageDust"},
+      {10, "weatherMessageSnow"},      {11, "weatherMessageHurricane"}, {12, "weatherMessageSleet"},
+      {13, "weatherMessageHail"},
+  };
+  return phrases;
+}
+
+// The weather subsystem's conversions, both truncated toward zero.
+int celsiusToFahrenheit(int celsius) { return static_cast<int>(std::trunc(celsius * 1.8 + 32)); }
+int fahrenheitToCelsius(int fahrenheit) { return static_cast<int>(std::trunc((fahrenheit - 32) / 1.8)); }
+
+bool showsCelsius() {
+  WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade();
+  return facade ? facade->bGetIsC() : true;
+}
+
+// The target day's weather as the facade reports it; the keys it cannot answer are left out.
+Value readWeather(const WeatherSyncAdapter& facade, std::optional<std::string>* standardLanguage) {
+  const bool celsius = facade.bGetIsC();
+  Value weather = Value::dictionary({{"is_c", Value(celsius)}});
+  if (auto code = facade.strGetWeatherCode()) {
+    weather.set("code", Value(std::to_string(facade.intGetImageNameWeatherCode(*code))));
+  }
+  if (auto low = facade.getCurrentTemp(celsius, true)) weather.set("low", Value(*low));
+  if (auto high = facade.getCurrentTemp(celsius, false)) weather.set("high", Value(*high));
+  *standardLanguage = facade.strGetStandLanguage();
+  if (*standardLanguage) {
+    if (auto city = facade.strGetCityNameLanguage(**standardLanguage)) weather.set("city", Value(*city));
+  }
+  weather.set("date", Value(platform::Date::fromSince1970(platform::nowSince1970())));
+  Value pmNumber = facade.getPmNumber();
+  if (pmNumber.isNumber()) weather.set("pmN", pmNumber);
+  if (auto pmText = facade.getPmString()) weather.set("pmS", Value(*pmText));
+  return weather;
+}
+
+// The last message was for this city less than four hours ago.
+bool postedRecentlyForCity(const Value& city) {
+  Value last = platform::UserDefaults::standard().dictionaryForKey(MessageCenterHelper::kLastWeatherKey);
+  if (last.isNil() || !(last["city"] == city) || !last["date"].isDate()) return false;
+  const double elapsed = platform::nowSince2001() - last["date"].date().sinceReferenceDate;
+  return elapsed < MessageCenterHelper::kWeatherRepeatSeconds;
+}
+
+std::string temperatureText(const Value& weather) {
+  const bool current = showsCelsius();
+  const bool stored = weather["is_c"].isNil() ? true : weather["is_c"].boolValue();
+  int low = weather["low"].intValue();
+  int high = weather["high"].intValue();
+  if (stored != current) {
+    low = current ? fahrenheitToCelsius(low) : celsiusToFahrenheit(low);
+    high = current ? fahrenheitToCelsius(high) : celsiusToFahrenheit(high);
+  }
+  return platform::format("%d-%d%@", {Value(low), Value(high), Value(current ? "°C" : "°F")});
+}
+
+std::string dayMonthText(const Value& date) {
+  platform::DateComponents day = platform::Calendar().components(date.date());
+  return platform::format(platform::localizedString("date_type_daymonth", ""), {Value(day.month), Value(day.day)});
+}
+
+}  // namespace
+
+void MessageCenterHelper::weatherManagerWeatherStatusChange(WeatherSyncAdapter&, int status) {
+  if (status != kWeatherResultStatus) return;
+  platform::performAfterDelay(this, "onCheckWeatherMessage:", Value(), 0, [this] {
+    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) onCheckWeatherMessage(*facade);
+  });
+}
+
+void MessageCenterHelper::weatherManagerCheckResult(WeatherSyncAdapter&, const Value& result) {
+  if (!(result["wc.i"] == Value("wc.i.rwi")) || !result["wc.e"].isNil()) return;
+  platform::performAfterDelay(this, "onCheckWeatherMessage:", Value(), kWeatherResultCheckDelaySeconds, [this] {
+    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) onCheckWeatherMessage(*facade);
+  });
+}
+
+void MessageCenterHelper::onCheckWeatherMessage(WeatherSyncAdapter& facade) {
+  std::optional<std::string> standardLanguage;
+  Value weather = readWeather(facade, &standardLanguage);
+  std::optional<std::string> lowHigh = facade.strGetWeatherIsC(facade.bGetIsC(), "-");
+  for (const char* key : {"code", "city", "low", "high"}) {
+    if (weather[key].isNil()) return;
+  }
+  if (!standardLanguage || !lowHigh || !facade.isEnabled()) return;
+  if (postedRecentlyForCity(weather["city"])) return;
+  MessageCenterManage::PostWeatherChangeMsg(weather);
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setObject(Value::dictionary({{"city", weather["city"]}, {"date", weather["date"]}}), kLastWeatherKey);
+  defaults.synchronize();
+}
+
+bool MessageCenterHelper::isWeatherMessage(const Value& weather) {
+  Value code = weather["code"];
+  return !code.isNil() && badWeatherPhrases().contains(code.integerValue());
+}
+
+std::string MessageCenterHelper::buildWeatherMessage(const Value& weather) {
+  if (!isWeatherMessage(weather)) return {};
+  const std::string comma = platform::localizedString("comma", "");
+  const std::string commb = platform::localizedString("commb", "");
+  std::string text;
+  const std::string city = weather["city"].stringValue();
+  if (!city.empty()) text += city + comma;
+  if (weather["date"].isDate()) text += dayMonthText(weather["date"]) + comma;
+  text += platform::localizedString(badWeatherPhrases().at(weather["code"].integerValue()), "");
+  if (!weather["low"].isNil() && !weather["high"].isNil()) text += temperatureText(weather);
+  if (!weather["pmN"].isNil()) {
+    text += comma + platform::localizedString("weatherMessagePMNumber", "") + weather["pmN"].description() + commb;
+  }
+  if (weather["pmS"] == Value("重度")) text += commb + platform::localizedString("weatherMessagePMString", "") + commb;
+  return text;
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The message store: the messages of the message center, newest first, kept in the property-list
+// file ".messagescfg.plist" in Documents. Producers add, replace and delete messages by type; the
+// message center, the home tab, the night screen and the icon badge read it.
+//
+// A message is a dictionary (keys "type", "subType", "new", "date", "id", "titles", "contents",
+// "langindexs", "url", "typeurl", "iconUrl", "info", "count", ...). Every change of the list raises
+// one coalesced "MessagesManageNotification.MessagesCountChange" 0.5 s after the first change of a
+// burst, and one coalesced write of the file 1.0 s after it; some operations also write at once.
+//
+// The file is written atomically. A file that exists but cannot be read is moved aside under a
+// name of its own (".messagescfg.plist.damaged", then ".damaged.1", ...), never written over,
+// and the store starts empty; the fault is logged.
+//
+// Main thread only (checked in debug builds): producers on other threads hand over through the
+// message bus. Created on first use under a lock; the pending save and notice are delayed calls
+// of the main run loop that end with the store.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/foundation/value.h"
+
+template <class T>
+class SharedInstance;
+
+class MessagesManage {
+ public:
+  static constexpr const char* kResetName = "messages.MessagesManage";
+  static constexpr const char* kCountChangeNotification = "MessagesManageNotification.MessagesCountChange";
+  static constexpr const char* kFileName = ".messagescfg.plist";
+  static constexpr const char* kOldFileName = ".messagesconfig.plist";
+  static constexpr double kSaveDelaySeconds = 1.0;
+  static constexpr double kNotificationDelaySeconds = 0.5;
+
+  static MessagesManage& sharedSingleton();
+  ~MessagesManage();
+  MessagesManage(const MessagesManage&) = delete;
+  MessagesManage& operator=(const MessagesManage&) = delete;
+
+  // The whole list, newest first, hidden messages included.
+  const platform::Array& messages() const { return messages_; }
+  // Documents/.messagescfg.plist.
+  static std::string filePath();
+
+  // --- The list ------------------------------------------------------------------------------------
+  // Stamps "id", "new" = YES and "date" = now into the message and puts it first.
+  void addMessage(platform::Value message);
+  // Removes every stored message equal to this one.
+  void deleteMessage(const platform::Value& message);
+  void deleteAllMessage();
+  // Removes the messages dated more than that many days ago.
+  void deleteMessagesUponDays(int days);
+  // Puts `updated` in place of every stored message equal to `stored` (the message center's marks
+  // on a message it holds a copy of); no notice, no save.
+  void replaceStoredMessage(const platform::Value& stored, const platform::Value& updated);
+  void raiseMessageCountChangeNotification();
+
+  // The messages of a type from the start index on (a negative start counts as 0); nil when the
+  // start is at or past the end.
+  platform::Value findMsgsWithType(int type, int startIndex) const;
+  platform::Value findMsgWithType(int type, int startIndex) const;
+  // New messages with a title; cached until the list or a new mark changes.
+  int newMessageCount();
+  int messageCount() const;
+  platform::Array getMessagesWithTitle() const;
+  platform::Value messageWithIndex(int index) const;
+  void set_newMessageCount(int count) { newMessageCount_ = count; }
+
+  // --- Saving and the count notice -------------------------------------------------------------
+  // Writes the list now; false when it could not be written (logged).
+  bool save();
+  void trySave();
+  void doSave();
+  void postNotification(const std::string& name);
+  void doPostNotification(const std::string& name);
+
+  // Marks a message (the caller's copy and the stored one) as counted when it was opened; no save,
+  // no notice.
+  static void recordMessageReadTimes(platform::Value& message);
+
+  // --- By type: replace = delete the newest message of the type, then add ---------------------------
+  void updateChargeMsg(bool belowTwentyPercent);
+  void deleteChargeMsg();
+  void updateNeedFullChargeMsg();
+  void deleteFullChargeMsg();
+  void updateNeedClearProcessMsg();
+  void deleteFreeLimitedMsg();
+  void updateHasNewVersionMsg(const platform::Value& titles, const platform::Value& contents);
+  void deleteHasNewVersionMsg();
+  void updateHasNewVersionInfoMsg(const platform::Value& titles, const platform::Value& contents,
+                                  const platform::Value& languageIndexs);
+  void deleteHasNewVersionInfoMsg();
+  void updateNeedShowedAlarmClockMsg();
+  void updateNeedShowedScreenSaverMsg();
+  void updateWeatherRainMsg(const platform::Value& weather);
+  void deleteWeatherRainMsg();
+  void addAppModuleHasNewMsg(int moduleId, const platform::Value& synopsis, const platform::Value& title,
+                             const platform::Value& languageIndexs);
+  platform::Value findAppModuleHasNewMessages() const;
+  // The newest message of the module; -1 deletes every module message.
+  void deleteAppModuleHasNewMsg(int moduleId);
+  void addPushMessage(const platform::Value& titles, const platform::Value& contents, std::int64_t type,
+                      const platform::Value& url, const platform::Value& typeUrl,
+                      const platform::Value& languageIndexs, const platform::Value& iconUrl);
+  void addRecommendAppMsg(int subType);
+  // -1 deletes the newest recommended-app message whatever its subType.
+  void deleteRecommendAppMsg(int subType);
+  platform::Value findRecommendAppMsg() const;
+  bool isHasRecommendAppMsg() const;
+  void updatePowerConsumptionMsg(const platform::Array& appNames);
+  void updatePowerConsumptionUsingPromptMsg();
+  void updateFreeMemoryMsg();
+  void updateFreeMemoryUsingPromptMsg();
+  void updatePowerConsumptionMsgWithInfo(const platform::Value& message);
+  void updatePowerConsumptionUsingPromptMsgWithInfo(const platform::Value& message);
+  void updateFreeMemoryMsgWithInfo(const platform::Value& message);
+  void updateFreeMemoryUsingPromptMsgWithInfo(const platform::Value& message);
+  void deletePowerConsumptionMsg();
+  void deleteConsumptionUsingPromptMsg();
+  void deleteFreeMemoryMsg();
+  void deleteFreeMemoryUsingPromptMsg();
+  // `medals` holds owned-medal records; the first one's dictionary form is kept.
+  void updateHasNewMedalsMsg(const platform::Array& medals);
+  void deleteHasNewMedalsMsg();
+  // Payload {"JD_subtypeIndex": n} or nil: subType n modulo 3, 0 without.
+  void needRecommend_JDVersion(const platform::Value& payload);
+  void addRecommend_JD_Veriosn_SubType(int subType);
+
+ private:
+  friend class SharedInstance<MessagesManage>;
+  MessagesManage();
+
+  void load();
+  void listChanged();
+  void deleteFirstOfType(int type);
+  void replaceType(int type, platform::Value message, bool saveNow);
+
+  platform::Array messages_;
+  platform::Dictionary postMessageMap_;
+  int newMessageCount_ = -1;
+  bool isSaveing_ = false;
+};
