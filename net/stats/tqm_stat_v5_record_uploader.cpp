@@ -145,17 +145,23 @@ std::optional<Data> TqmStatV5RecordUploader::_dataForRecords(const std::vector<T
 }
 
 std::optional<Data> TqmStatV5RecordUploader::packetFor(std::string_view keyId, const Data& compressed) {
-  if (keyId.size() < kKeyIdSize || compressed.size() > kStatLargestLength) return std::nullopt;
-  char length[kLengthFieldSize + 1];
-  std::snprintf(length, sizeof length, "%08zu", compressed.size());
+  const std::optional<std::string> length = lengthField(compressed.size());
+  if (keyId.size() < kKeyIdSize || !length) return std::nullopt;
   Data packet;
   packet.reserve(kPacketHeaderSize + compressed.size());
   for (std::string_view part : {std::string_view(kPacketMagic), std::string_view(kPacketVersion),
-                                keyId.substr(0, kKeyIdSize), std::string_view(length, kLengthFieldSize)}) {
+                                keyId.substr(0, kKeyIdSize), std::string_view(*length)}) {
     packet.insert(packet.end(), part.begin(), part.end());
   }
   packet.insert(packet.end(), compressed.begin(), compressed.end());
   return packet;
+}
+
+std::optional<std::string> TqmStatV5RecordUploader::lengthField(std::size_t length) {
+  if (length > kStatLargestLength) return std::nullopt;
+  char digits[kLengthFieldSize + 1];
+  std::snprintf(digits, sizeof digits, "%08zu", length);
+  return std::string(digits, kLengthFieldSize);
 }
 
 bool TqmStatV5RecordUploader::_uploadRecords(const std::vector<TqmStatV5Record>& records,

@@ -72,6 +72,8 @@ class TqmStatV5RecordUploader {
   // The 24-byte header followed by the data; nothing for a key id shorter than 8 bytes or data
   // whose length does not fit 8 digits.
   static std::optional<platform::Data> packetFor(std::string_view keyId, const platform::Data& compressed);
+  // The length as 8 decimal digits with leading zeros; nothing beyond 99999999.
+  static std::optional<std::string> lengthField(std::size_t length);
   static std::optional<platform::Data> _encryptBody(const platform::Data& body, std::string_view keyType,
                                                     std::string_view key);
   static std::optional<platform::Data> _decryptBody(const platform::Data& body, std::string_view keyType,
