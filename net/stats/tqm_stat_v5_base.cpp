@@ -193,7 +193,8 @@ void TqmStatV5Base::startUploadThread() {
   if (uploading_.exchange(true)) return;
   platform::detachThread([self = shared_from_this()] {
     self->_uploadRecords();
-    self->uploading_ = false;
+    // The main loop hears of the end, so that whoever waits there for it wakes up.
+    platform::RunLoop::main().post([self] { self->uploading_ = false; });
   });
 }
 

@@ -93,7 +93,7 @@ class TqmStatV5Base : public std::enable_shared_from_this<TqmStatV5Base> {
   TqmStatV5Recorder& recorder() { return *recorder_; }
   TqmStatV5RecordUploader& uploader() { return uploader_; }
   std::optional<platform::Date> lastUploadTime() const;
-  // Whether an upload thread is running.
+  // Whether an upload is running; its end is told on the main loop.
   bool isUploading() const { return uploading_; }
 
   // The tick's steps, exposed for the front and for tests.
