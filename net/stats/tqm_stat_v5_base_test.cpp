@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/stats/stat_test_server.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -49,6 +50,10 @@ class TqmStatBaseTest : public ::testing::Test {
 TEST_F(TqmStatBaseTest, FirstTickUploadsWhatAnEarlierRunCached) {
   addPage("view.charge");
   ASSERT_TRUE(base->save());
+  const platform::Date aged = platform::Date::fromSince1970(platform::nowSince1970() - 8 * 86400.0);
+  ASSERT_TRUE(platform::writePropertyList(
+      Value::dictionary({{"records", Value::array({Value::dictionary({{"actiontime", Value(aged)}})})}}),
+      TqmStatV5RecordCollection::cachePath("aged")));
   base = makeBase();  // the next launch
 
   advance(29);

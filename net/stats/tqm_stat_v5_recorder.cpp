@@ -66,11 +66,13 @@ void TqmStatV5RecordManager::endUpload(const std::vector<TqmStatV5RecordPtr>& se
   for (const auto& pair : recordsDict_) {
     TqmStatV5RecordCollection& collection = *pair.second;
     collection.accumulationIndex().reset();
-    if (!delivered || collection.removeRecords(sent) == 0) continue;
+    if (!delivered) continue;
+    const std::size_t removed = collection.removeRecords(sent);
     if (collection.all().empty()) {
+      // Also ends a file that held only records too old to send.
       collection.clear();
       collection.setModified(false);
-    } else {
+    } else if (removed > 0) {
       collection.setModified(true);
       modified_ = true;
     }
