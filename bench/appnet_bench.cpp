@@ -40,12 +40,12 @@ void BM_UploadBody(benchmark::State& state) {
   std::vector<TqmStatV5Record> records;
   for (int i = 0; i < state.range(0); ++i) {
     records.push_back(*TqmStatV5Record::fromDictionary({{"actionname", platform::Value("ios_battery_func_using_times")},
-                                                         {"func", platform::Value("func" + std::to_string(i))},
-                                                         {"times", platform::Value(i)}}));
+                                                        {"func", platform::Value("func" + std::to_string(i))},
+                                                        {"times", platform::Value(i)}}));
   }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(TqmStatV5RecordUploader::_dataForRecords(
-        records, TqmStatV5RecordUploader::kKeyTypeAES128, "0123456789abcdef", true));
+    benchmark::DoNotOptimize(TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeAES128,
+                                                                      "0123456789abcdef", true));
   }
 }
 BENCHMARK(BM_UploadBody)->Arg(100)->Arg(1000);

@@ -27,8 +27,8 @@ bool BackgroundDowloadTaskManager::download(std::string_view url) {
 }
 
 bool BackgroundDowloadTaskManager::downloadNew() {
-  return download(platform::ServerHosts::shared().url(kDownloadHost, "") + "?s=" +
-                  std::to_string(platform::nowSince1970Whole()));
+  return download(platform::ServerHosts::shared().url(kDownloadHost, "") +
+                  "?s=" + std::to_string(platform::nowSince1970Whole()));
 }
 
 void BackgroundDowloadTaskManager::onEnded(platform::HttpRequest& request) {

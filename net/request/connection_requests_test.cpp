@@ -51,10 +51,12 @@ TEST(MarketRequestTest, AnswersReachTheDelegateOneAtATime) {
   kMarketRequestQueue& queue = kMarketRequestQueue::sharedQueque();
   queue.sendRequest(kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.url("/json"),
                                                                 platform::Dictionary{{"q", Value("a b")}}));
-  queue.sendRequest(kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.url("/json"), platform::Dictionary{}));
+  queue.sendRequest(
+      kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.url("/json"), platform::Dictionary{}));
   queue.sendRequest(kMarketRequest::requestWithCallbackDelegate(recorder, "POST", server.url("/text"),
                                                                 platform::Dictionary{{"k", Value("v")}}));
-  queue.sendRequest(kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.refusingUrl("/x"), std::nullopt));
+  queue.sendRequest(
+      kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.refusingUrl("/x"), std::nullopt));
   queue.waitUntilAllFinished();
 
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"result 1", "result 1", "nil", "failed 1"}));

@@ -46,8 +46,9 @@ void DownloadManager::onEnded(platform::HttpRequest& request) {
   const platform::HttpResponse& response = request.response();
   // An error page is not the file that was asked for.
   if (response.failed() || !response.isSuccessStatus()) {
-    platform::log("net", "download of " + strSourceURL_ + " failed: " +
-                             (response.failed() ? response.errorDescription : "status " + std::to_string(response.status)));
+    platform::log("net",
+                  "download of " + strSourceURL_ + " failed: " +
+                      (response.failed() ? response.errorDescription : "status " + std::to_string(response.status)));
     tell(kFlagFailed, std::nullopt);
     return;
   }

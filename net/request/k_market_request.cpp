@@ -45,7 +45,8 @@ std::shared_ptr<kMarketRequest> kMarketRequest::requestWithCallbackDelegate(
   request->request_.url = std::string(url);
   request->request_.method = std::string(httpMethod);
   if (params && httpMethod == "GET") request->request_.url += "?" + NSDictionary_Rest::restString(*params);
-  if (params && httpMethod == "POST") NSMutableURLRequest_WebServiceClient::setFormPostParameters(request->request_, *params);
+  if (params && httpMethod == "POST")
+    NSMutableURLRequest_WebServiceClient::setFormPostParameters(request->request_, *params);
   return request;
 }
 
@@ -74,7 +75,8 @@ void kMarketRequest::_handleData(const platform::Data& body) {
   auto delegate = delegate_.lock();
   if (!delegate) return;
   const platform::Value result =
-      body.empty() ? platform::Value() : platform::parseJSON(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+      body.empty() ? platform::Value()
+                   : platform::parseJSON(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   delegate->marketRequestDidFinishWithResult(*this, result);
 }
 

@@ -55,8 +55,7 @@ class kMarketRequest : public std::enable_shared_from_this<kMarketRequest> {
   // "GET" with parameters puts restString after "?" (a bare "?" for no pairs); "POST" sends them
   // as a form; nullopt sends none.
   static std::shared_ptr<kMarketRequest> requestWithCallbackDelegate(std::weak_ptr<kMarketRequestDelegate> delegate,
-                                                                     std::string_view httpMethod,
-                                                                     std::string_view url,
+                                                                     std::string_view httpMethod, std::string_view url,
                                                                      const std::optional<platform::Dictionary>& params);
 
   // Sends the request on the calling thread and returns when it finished or failed.

@@ -52,7 +52,7 @@ CleanReportLogger& cleanReportLogger() {
   return logger;
 }
 
-std::int64_t addToTotal(const char* key, std::int64_t megabytes) {
+std::int64_t addToCleanTotal(const char* key, std::int64_t megabytes) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   const std::int64_t total = defaults.integerForKey(key) + megabytes;
   defaults.setInteger(total, key);
@@ -60,11 +60,11 @@ std::int64_t addToTotal(const char* key, std::int64_t megabytes) {
   return total;
 }
 
-void recordStat(std::string_view name, platform::Dictionary values) {
+void recordCleanStat(std::string_view name, platform::Dictionary values) {
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->addRecordWithName(name, values);
 }
 
-std::int64_t asBytes(double megabytes) {
+std::int64_t cleanReportBytes(double megabytes) {
   return static_cast<std::int64_t>(megabytes * static_cast<double>(AsyncReportResultHelper::kBytesPerMegabyte));
 }
 
@@ -78,23 +78,23 @@ void AsyncReportResultHelper::linkRegisterAllNotifications(std::function<void()>
 
 void AsyncReportResultHelper::reportStorageCleanResult(std::int64_t displayMB, double realMB, double seconds) {
   if (displayMB < 1) return;
-  const std::int64_t total = addToTotal(kTotalStorageKey, displayMB);
-  recordStat("StorageHistoryCleanMB", {{"HistoryTotalMB", Value(total)}});
+  const std::int64_t total = addToCleanTotal(kTotalStorageKey, displayMB);
+  recordCleanStat("StorageHistoryCleanMB", {{"HistoryTotalMB", Value(total)}});
   reportCleanResult("file", displayMB, realMB, seconds);
-  recordStat("StorageCleanResult", {{"displayMB", Value(displayMB)},
-                                    {"realMB", Value(realMB)},
-                                    {"duration", Value(static_cast<float>(seconds))}});
+  recordCleanStat(
+      "StorageCleanResult",
+      {{"displayMB", Value(displayMB)}, {"realMB", Value(realMB)}, {"duration", Value(static_cast<float>(seconds))}});
 }
 
 void AsyncReportResultHelper::reportMemoryBoostResult(std::int64_t displayMB, double realMB, double seconds) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setInteger(displayMB, kLastMemoryKey);
-  const std::int64_t total = addToTotal(kTotalMemoryKey, displayMB);
-  recordStat("MemoryHistoryCleanMB", {{"HistoryTotalMB", Value(total)}});
+  const std::int64_t total = addToCleanTotal(kTotalMemoryKey, displayMB);
+  recordCleanStat("MemoryHistoryCleanMB", {{"HistoryTotalMB", Value(total)}});
   reportCleanResult("memory", displayMB, realMB, seconds);
-  recordStat("MemoryBoostResult", {{"displayMB", Value(displayMB)},
-                                   {"realMB", Value(realMB)},
-                                   {"duration", Value(static_cast<float>(seconds))}});
+  recordCleanStat(
+      "MemoryBoostResult",
+      {{"displayMB", Value(displayMB)}, {"realMB", Value(realMB)}, {"duration", Value(static_cast<float>(seconds))}});
 }
 
 void AsyncReportResultHelper::reportCleanResult(std::string_view type, std::int64_t displayMB, double realMB,
@@ -112,7 +112,7 @@ void AsyncReportResultHelper::reportCleanResult(std::string_view type, std::int6
   request->setURL(CommomURL::sharedMyURL().get_report_accelerate_mb());
   request->setPostValue(Value(type), "type");
   request->setPostValue(Value(displayMB * kBytesPerMegabyte), "size");
-  request->setPostValue(Value(asBytes(realMB)), "rsize");
+  request->setPostValue(Value(cleanReportBytes(realMB)), "rsize");
   request->setPostValue(Value(seconds), "rtime");
   request->setPostValue(Value(app.advertisingIdentifier()), "idfa");
   request->setPostValue(Value(app.deviceModel()), "devicemodel");

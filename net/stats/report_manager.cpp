@@ -116,8 +116,8 @@ void kReportManager::onRequestEnded(platform::HttpRequest& request, const Report
   const bool delivered = !response.failed() && response.isSuccessStatus();
   std::erase_if(requests_, [&](const auto& held) { return held.get() == &request; });
   if (!delivered) {
-    platform::log("net", "click report not delivered (status " + std::to_string(response.status) + "): " +
-                             ReportTaskHelper::url(task));
+    platform::log("net", "click report not delivered (status " + std::to_string(response.status) +
+                             "): " + ReportTaskHelper::url(task));
   }
   onReportTaskFinished(task, delivered);
   if (delivered && !isRuning()) start();

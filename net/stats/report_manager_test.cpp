@@ -25,8 +25,8 @@ class ReportTest : public nettest::ServerTest {
 
 TEST_F(ReportTest, ClickLinksOfTheClickHostCarryTheDeviceIdentity) {
   CvnApp& app = CvnApp::currentApp();
-  const std::string identity = "&m=" + app.pureWifiMacAddress() + "&d=" + app.udid() + "&dv=" + app.systemVersion() +
-                               "&idfa=";
+  const std::string identity =
+      "&m=" + app.pureWifiMacAddress() + "&d=" + app.udid() + "&dv=" + app.systemVersion() + "&idfa=";
   EXPECT_EQ(kReportManager::buildReportUrl(clickLink("s=1"), false), clickLink("s=1") + identity);
   EXPECT_EQ(kReportManager::buildReportUrl(clickLink("s=1"), true), clickLink("s=1") + identity + "&nojump=1");
   const std::string store = "https://itunes.example/app/id604327811";
@@ -62,7 +62,8 @@ TEST_F(ReportTest, EachClickIsSentOnceAndOnlyTwoHundredsCountAsDelivered) {
 }
 
 TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
   int registered = 0;
   AsyncReportResultHelper::linkRegisterAllNotifications([&] { ++registered; });
   server.route("/rpc/cm/report", platform::testing::Reply{.status = 200});

@@ -47,11 +47,12 @@ std::optional<platform::Data> TqmEncrypt::run(bool encrypt, const platform::Data
   }
   if (key.size() < block) return std::nullopt;
   namespace crypto = platform::crypto;
-  const crypto::CipherAlgorithm algorithm = type_ == kTypeDES ? crypto::CipherAlgorithm::DES
-                                                              : crypto::CipherAlgorithm::AES128;
+  const crypto::CipherAlgorithm algorithm =
+      type_ == kTypeDES ? crypto::CipherAlgorithm::DES : crypto::CipherAlgorithm::AES128;
   const crypto::CipherMode mode = (option_ & kOptionECB) != 0 ? crypto::CipherMode::ECB : crypto::CipherMode::CBC;
   std::span<const std::uint8_t> iv;
-  if (iv_ && mode == crypto::CipherMode::CBC) iv = std::span<const std::uint8_t>(*iv_).first(std::min(iv_->size(), block));
+  if (iv_ && mode == crypto::CipherMode::CBC)
+    iv = std::span<const std::uint8_t>(*iv_).first(std::min(iv_->size(), block));
   crypto::CipherResult result =
       crypto::crypt(encrypt ? crypto::CipherOperation::Encrypt : crypto::CipherOperation::Decrypt, algorithm, mode,
                     std::span<const std::uint8_t>(key).first(block), iv, data);

@@ -38,10 +38,12 @@ SharedStat& sharedStat() {
 
 // The common infos' keys and the launch values they come from.
 constexpr std::pair<const char*, const char*> kStatCommonInfoSources[] = {
-    {"did", "udid"},           {"systemVersion", "systemVersion"}, {"mac", "mac"},
-    {"appVersion", "appVersion"}, {"appName", "appName"},           {"appId", "appId"},
-    {"channel", "channel"},    {"deviceModel", "deviceModel"},     {"language", "language"},
-    {"deviceId", "deviceId"},  {"isJB", "isJB"},                   {"idfa", "idfa"},
+    {"did", "udid"},          {"systemVersion", "systemVersion"},
+    {"mac", "mac"},           {"appVersion", "appVersion"},
+    {"appName", "appName"},   {"appId", "appId"},
+    {"channel", "channel"},   {"deviceModel", "deviceModel"},
+    {"language", "language"}, {"deviceId", "deviceId"},
+    {"isJB", "isJB"},         {"idfa", "idfa"},
 };
 
 }  // namespace

@@ -56,15 +56,14 @@ std::string tqmStat_urlEncode(std::string_view text) {
 
 namespace NSString_TqmStatV5 {
 
-std::string tqmStat_realActionName(std::string_view name) {
-  return std::string(name.substr(0, name.find('#')));
-}
+std::string tqmStat_realActionName(std::string_view name) { return std::string(name.substr(0, name.find('#'))); }
 
 std::string tqmStat_randomStringOfLength(std::size_t length) {
   std::string out;
   out.reserve(length);
   for (std::size_t i = 0; i < length; ++i) {
-    out += kStatRandomAlphabet[platform::random::arc4randomUniform(static_cast<std::uint32_t>(kStatRandomAlphabet.size()))];
+    out += kStatRandomAlphabet[platform::random::arc4randomUniform(
+        static_cast<std::uint32_t>(kStatRandomAlphabet.size()))];
   }
   return out;
 }

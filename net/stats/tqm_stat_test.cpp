@@ -29,7 +29,8 @@ std::vector<TqmStatV5Record> frontRecordsNamed(TqmStat& stat, std::string_view n
 }
 
 TEST(TqmStatTest, TrackingOperationsFileTheirRecords) {
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
   ASSERT_EQ(TqmStat::sharedInstance(), stat);
 
   stat->trackPageview("");
@@ -67,7 +68,8 @@ TEST(TqmStatTest, TrackingOperationsFileTheirRecords) {
 TEST(TqmStatTest, EventsGoToTheTrackerKeptAtCreationAndToEventAnalytics) {
   nettest::startApp();
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
 
   stat->trackPageview("charge");
   stat->trackFuncUsing("share", std::nullopt);
@@ -91,7 +93,8 @@ TEST(TqmStatTest, CommonInfosComeFromTheLaunchValues) {
   nettest::startApp({{"appchannel", 7}, {"appversion", "4.2.1"}});
   const platform::Dictionary environment = TqmStat::launchEnvironment();
   EXPECT_EQ(environment.size(), 12u);
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment(environment));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment(environment));
   const platform::Dictionary infos = stat->onGetCommonInfos();
   EXPECT_EQ(infos.size(), 12u);
   EXPECT_EQ(platform::valueFor(infos, "did"), Value(CvnApp::currentApp().udid()));
@@ -105,8 +108,8 @@ TEST(TqmStatTest, CommonInfosComeFromTheLaunchValues) {
 TEST(TqmStatTest, RecordsBeforeCreationAreLostAndTheFirstTickUploadsTheRest) {
   stattest::StatTestServer server;
   EXPECT_EQ(TqmStat::sharedInstance(), nullptr);  // nothing to report to yet
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(
-      TqmStatInitArgs::argsWithEnviroment({{"udid", Value("device-1")}}));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({{"udid", Value("device-1")}}));
   stat->uploader().setKeyFiller(stattest::kTestKeyFiller);
 
   platform::RunLoop::main().advanceBy(1);
@@ -121,7 +124,8 @@ TEST(TqmStatTest, RecordsBeforeCreationAreLostAndTheFirstTickUploadsTheRest) {
 }
 
 TEST(TqmStatTest, ShippedInformationFileCarriesAKeyFiller) {
-  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
   EXPECT_EQ(stat->uploader().keyFiller().size(), TqmStatV5RecordUploader::kKeyFillerLength);
 }
 

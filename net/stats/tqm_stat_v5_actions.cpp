@@ -8,9 +8,7 @@
 namespace {
 
 // A value read as the phone's 32-bit integer: a number's or a numeric text's integer value.
-std::int32_t statInt32Value(const platform::Value& value) {
-  return static_cast<std::int32_t>(value.integerValue());
-}
+std::int32_t statInt32Value(const platform::Value& value) { return static_cast<std::int32_t>(value.integerValue()); }
 
 }  // namespace
 
@@ -159,8 +157,8 @@ void TqmStatMaxOneV5RecordAddAction::accumulateWithOldRecord(TqmStatV5Record& ol
 
 // --- Action manager ----------------------------------------------------------------------------------
 
-void TqmStatV5RecordActionManager::addAction(std::shared_ptr<TqmStatV5RecordAction> action,
-                                             std::string_view actionType, std::string_view recordName) {
+void TqmStatV5RecordActionManager::addAction(std::shared_ptr<TqmStatV5RecordAction> action, std::string_view actionType,
+                                             std::string_view recordName) {
   if (!action || recordName.empty()) return;
   std::lock_guard lock(mutex_);
   actionDict_[NSString_TqmStatV5::tqmStat_realActionName(recordName)][std::string(actionType)] = std::move(action);

@@ -109,8 +109,7 @@ class TqmStatMaxOneV5RecordAddAction : public TqmStatAccumulationV5RecordAddActi
  public:
   static std::shared_ptr<TqmStatMaxOneV5RecordAddAction> actionWithKeyFields(std::vector<std::string> keyFields,
                                                                              std::string accuName);
-  static std::shared_ptr<TqmStatMaxOneV5RecordAddAction> actionWithKeyField(std::string keyField,
-                                                                            std::string accuName);
+  static std::shared_ptr<TqmStatMaxOneV5RecordAddAction> actionWithKeyField(std::string keyField, std::string accuName);
 
   using TqmStatAccumulationV5RecordAddActionEx::TqmStatAccumulationV5RecordAddActionEx;
   // Keeps the larger of the two values.

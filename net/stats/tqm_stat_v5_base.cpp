@@ -32,8 +32,8 @@ void TqmStatV5Base::init() {
   lastUploadTime_ = platform::Date::fromSince1970(platform::nowSince1970() - kFirstUploadLeadSeconds);
   // Records younger than one tick live only in memory; the application's end must not lose them.
   std::weak_ptr<TqmStatV5Base> weak = weak_from_this();
-  for (const char* notice : {platform::kApplicationDidEnterBackgroundNotification,
-                             platform::kApplicationWillTerminateNotification}) {
+  for (const char* notice :
+       {platform::kApplicationDidEnterBackgroundNotification, platform::kApplicationWillTerminateNotification}) {
     platform::NotificationCenter::defaultCenter().addObserver(this, notice, nullptr,
                                                               [weak](const platform::Notification&) {
                                                                 if (auto self = weak.lock()) self->save();
@@ -75,13 +75,15 @@ void TqmStatV5Base::addAccumulationActionForName(std::string_view name, std::str
 
 void TqmStatV5Base::addAccumulationActionForName(std::string_view name, std::string_view accuField,
                                                  std::string_view groupByField, std::string_view andField) {
-  addAccumulationActionForName(name, accuField, std::vector<std::string>{std::string(groupByField), std::string(andField)});
+  addAccumulationActionForName(name, accuField,
+                               std::vector<std::string>{std::string(groupByField), std::string(andField)});
 }
 
 void TqmStatV5Base::addAccumulationActionForName(std::string_view name, std::string_view accuField,
                                                  std::vector<std::string> groupByFields) {
-  _addAction(TqmStatAccumulationV5RecordAddActionEx::actionWithKeyFields(std::move(groupByFields), std::string(accuField)),
-             name);
+  _addAction(
+      TqmStatAccumulationV5RecordAddActionEx::actionWithKeyFields(std::move(groupByFields), std::string(accuField)),
+      name);
 }
 
 void TqmStatV5Base::addMaxOneActionForName(std::string_view name, std::string_view accuField,
@@ -107,7 +109,8 @@ TqmStatV5RecordPtr TqmStatV5Base::createRecordWithName(std::string_view name) co
   return std::make_shared<TqmStatV5Record>(recordPrototype_.get(), name);
 }
 
-TqmStatV5RecordPtr TqmStatV5Base::createRecordWithName(std::string_view name, const platform::Dictionary& values) const {
+TqmStatV5RecordPtr TqmStatV5Base::createRecordWithName(std::string_view name,
+                                                       const platform::Dictionary& values) const {
   TqmStatV5RecordPtr record = createRecordWithName(name);
   record->addValues(values);
   return record;
@@ -143,8 +146,8 @@ void TqmStatV5Base::trackOnlyOneWithName(std::string_view name, const platform::
   addRecordWithName(name, values);
 }
 
-void TqmStatV5Base::trackWithName(std::string_view name, const platform::Dictionary& values,
-                                  std::string_view accuField, std::vector<std::string> groupByFields) {
+void TqmStatV5Base::trackWithName(std::string_view name, const platform::Dictionary& values, std::string_view accuField,
+                                  std::vector<std::string> groupByFields) {
   if (!hasActionOfName(name)) addAccumulationActionForName(name, accuField, std::move(groupByFields));
   addRecordWithName(name, values);
 }

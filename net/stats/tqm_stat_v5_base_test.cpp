@@ -39,9 +39,7 @@ class TqmStatBaseTest : public ::testing::Test {
 
   static std::string pageFile() { return TqmStatV5RecordCollection::cachePath(kBasePageRecord); }
   static bool cacheIsEmpty() { return platform::files::list(TqmStatV5RecordCollection::cacheDirectory()).empty(); }
-  static platform::Array storedRecords() {
-    return platform::readPropertyList(pageFile())["records"].arrayItems();
-  }
+  static platform::Array storedRecords() { return platform::readPropertyList(pageFile())["records"].arrayItems(); }
 
   stattest::StatTestServer stat;
   std::shared_ptr<TqmStatV5Base> base;
@@ -148,8 +146,8 @@ TEST_F(TqmStatBaseTest, HeldOffSavingArmsNoTick) {
 }
 
 TEST_F(TqmStatBaseTest, BackgroundAndTerminationSaveAtOnce) {
-  for (const char* notice : {platform::kApplicationDidEnterBackgroundNotification,
-                             platform::kApplicationWillTerminateNotification}) {
+  for (const char* notice :
+       {platform::kApplicationDidEnterBackgroundNotification, platform::kApplicationWillTerminateNotification}) {
     SCOPED_TRACE(notice);
     addPage(notice);
     platform::NotificationCenter::defaultCenter().post(notice);

@@ -18,7 +18,7 @@ using platform::Value;
 // The property-list writer keeps dates within about 68 years of 2001.
 constexpr double kStatPlistDateReach = 2147483647.0;
 
-bool isHoldableInPlist(const Value& value) {
+bool isStatPlistHoldable(const Value& value) {
   switch (value.kind()) {
     case Value::Kind::Nil:
     case Value::Kind::Null:
@@ -30,10 +30,10 @@ bool isHoldableInPlist(const Value& value) {
     case Value::Kind::Real:
       return std::isfinite(value.doubleValue());
     case Value::Kind::Array:
-      return std::all_of(value.arrayItems().begin(), value.arrayItems().end(), isHoldableInPlist);
+      return std::all_of(value.arrayItems().begin(), value.arrayItems().end(), isStatPlistHoldable);
     case Value::Kind::Dictionary:
       return std::all_of(value.dictionaryItems().begin(), value.dictionaryItems().end(),
-                         [](const auto& pair) { return isHoldableInPlist(pair.second); });
+                         [](const auto& pair) { return isStatPlistHoldable(pair.second); });
     default:
       return true;
   }
@@ -41,7 +41,7 @@ bool isHoldableInPlist(const Value& value) {
 
 // The value as the cache file can hold it: itself, its record-line text, or nothing.
 Value holdableStatValue(std::string_view key, Value value) {
-  if (isHoldableInPlist(value)) return value;
+  if (isStatPlistHoldable(value)) return value;
   std::string text = value.isNull() ? std::string() : NSDictionary_TqmStatV5::tqmStat_valueText(value);
   if (text.empty()) {
     platform::log("stats", "record value under \"" + std::string(key) + "\" cannot be stored; left out");
@@ -103,7 +103,9 @@ std::vector<std::string> TqmStatV5Record::allKeys() const {
 
 std::string TqmStatV5Record::description() const { return NSDictionary_TqmStatV5::tqmStat_v5Join(values_); }
 
-void TqmStatV5Record::setMergedValue(std::string_view key, Value value) { values_[std::string(key)] = std::move(value); }
+void TqmStatV5Record::setMergedValue(std::string_view key, Value value) {
+  values_[std::string(key)] = std::move(value);
+}
 
 // --- Collection -----------------------------------------------------------------------------------
 

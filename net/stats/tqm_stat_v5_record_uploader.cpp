@@ -96,8 +96,8 @@ std::optional<TqmStatV5RecordUploader::SessionKey> TqmStatV5RecordUploader::_enc
                           keyExchangeQuery(exchange, commonInfos);
   std::optional<Data> answer = _dataByQueryUrl(url, nullptr, "GET");
   if (!answer) return std::nullopt;
-  std::optional<Data> reply =
-      NSData_Base64Support::decodeFromBase64(std::string_view(reinterpret_cast<const char*>(answer->data()), answer->size()));
+  std::optional<Data> reply = NSData_Base64Support::decodeFromBase64(
+      std::string_view(reinterpret_cast<const char*>(answer->data()), answer->size()));
   if (!reply) return std::nullopt;
   return readKeyExchangeReply(*reply, exchange, keyFiller_);
 }
@@ -114,7 +114,8 @@ std::optional<TqmStatV5RecordUploader::SessionKey> TqmStatV5RecordUploader::read
   std::optional<std::string> text;
   if (type == kStatReplyTypeDES) {
     if (exchangeString.size() < TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeDES)) return std::nullopt;
-    text = TqmEncrypt(std::nullopt, TqmEncrypt::kTypeDES, TqmEncrypt::kOptionECB).stringByDecryptData(cipherText, exchangeString);
+    text = TqmEncrypt(std::nullopt, TqmEncrypt::kTypeDES, TqmEncrypt::kOptionECB)
+               .stringByDecryptData(cipherText, exchangeString);
   } else {
     const std::string key = std::string(exchangeString) + std::string(keyFiller);
     if (key.size() < TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeAES128)) return std::nullopt;
@@ -204,8 +205,8 @@ std::optional<Data> TqmStatV5RecordUploader::_dataByQueryUrl(const std::string& 
   const platform::HttpResponse response = request->sendSynchronously();
   if (!response.failed() && response.isSuccessStatus()) return response.body;
   if (!response.body.empty()) {
-    platform::log("stats", "_dataByQueryUrl: response error: " +
-                               std::string(response.body.begin(), response.body.end()));
+    platform::log("stats",
+                  "_dataByQueryUrl: response error: " + std::string(response.body.begin(), response.body.end()));
   }
   return std::nullopt;
 }

@@ -67,8 +67,7 @@ class TqmStatV5RecordUploader {
   // The encrypted (and, with compress, gzipped) record text; nothing for an unknown key type, a key
   // shorter than the cipher's or a cipher or compression failure.
   static std::optional<platform::Data> _dataForRecords(const std::vector<TqmStatV5Record>& records,
-                                                       std::string_view keyType, std::string_view keyB,
-                                                       bool compress);
+                                                       std::string_view keyType, std::string_view keyB, bool compress);
   // The 24-byte header followed by the data; nothing for a key id shorter than 8 bytes or data
   // whose length does not fit 8 digits.
   static std::optional<platform::Data> packetFor(std::string_view keyId, const platform::Data& compressed);

@@ -18,14 +18,14 @@ TqmStatV5Record uploaderTextRecord(std::string_view value) {
   return *TqmStatV5Record::fromDictionary({{"k", Value(value)}});
 }
 
-TqmStatV5RecordUploader configuredUploader() {
+TqmStatV5RecordUploader uploaderWithTestFiller() {
   TqmStatV5RecordUploader uploader;
   uploader.setKeyFiller(kTestKeyFiller);
   return uploader;
 }
 
 platform::Dictionary uploaderCommonInfos() {
-  return {{"appVersion", Value("4.2.1")}, {"channel", Value("7")},   {"did", Value("u d")},
+  return {{"appVersion", Value("4.2.1")}, {"channel", Value("7")},    {"did", Value("u d")},
           {"mac", Value("aa:bb")},        {"deviceId", Value("dev")}, {"idfa", Value("")}};
 }
 
@@ -93,14 +93,14 @@ TEST(TqmStatUploaderTest, RecordTextIsZeroPaddedToWholeBlocksOnly) {
     ASSERT_EQ(cipher->size(), c.cipherBytes);
     std::optional<Data> plain = TqmStatV5RecordUploader::_decryptBody(*cipher, c.keyType, c.keyB);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(std::string(plain->begin(), plain->end()),
-              "k=" + value + std::string(c.cipherBytes - c.textBytes, '\0'));
+    EXPECT_EQ(std::string(plain->begin(), plain->end()), "k=" + value + std::string(c.cipherBytes - c.textBytes, '\0'));
   }
   // Two records are joined by CR LF with none after the last.
   std::optional<Data> two = TqmStatV5RecordUploader::_dataForRecords(
       {uploaderTextRecord("ab"), uploaderTextRecord("cd")}, TqmStatV5RecordUploader::kKeyTypeDES, "01234567", false);
   ASSERT_TRUE(two);
-  std::optional<Data> plain = TqmStatV5RecordUploader::_decryptBody(*two, TqmStatV5RecordUploader::kKeyTypeDES, "01234567");
+  std::optional<Data> plain =
+      TqmStatV5RecordUploader::_decryptBody(*two, TqmStatV5RecordUploader::kKeyTypeDES, "01234567");
   ASSERT_TRUE(plain);
   EXPECT_EQ(std::string(plain->begin(), plain->end()), std::string("k=ab\r\nk=cd") + std::string(6, '\0'));
 }
@@ -109,7 +109,8 @@ TEST(TqmStatUploaderTest, ShortKeysAndUnknownKeyTypesAreRefused) {
   const std::vector<TqmStatV5Record> records{uploaderTextRecord("x")};
   EXPECT_FALSE(TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeAES128,
                                                         "0123456789abcde", true));
-  EXPECT_FALSE(TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeDES, "0123456", true));
+  EXPECT_FALSE(
+      TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeDES, "0123456", true));
   EXPECT_FALSE(TqmStatV5RecordUploader::_dataForRecords(records, "100003", "0123456789abcdef", true));
   EXPECT_THROW(TqmEncrypt(std::nullopt, 3, TqmEncrypt::kOptionECB).encryptData(Data(8), "01234567"), TqmEncryptError);
 }
@@ -132,13 +133,12 @@ TEST(TqmStatUploaderTest, UploadRoundTripsThroughTheLoopbackServer) {
     SCOPED_TRACE(cipherType);
     stattest::StatTestServer stat(cipherType);
     const std::vector<TqmStatV5Record> records{uploaderTextRecord("first value"), uploaderTextRecord("second&third")};
-    EXPECT_TRUE(configuredUploader().uploadRecords(records, uploaderCommonInfos()));
+    EXPECT_TRUE(uploaderWithTestFiller().uploadRecords(records, uploaderCommonInfos()));
 
     const auto queries = stat.keyExchangeQueries();
     ASSERT_EQ(queries.size(), 1u);
     EXPECT_TRUE(queries[0].starts_with("s="));
-    EXPECT_EQ(queries[0].substr(2 + 16),
-              "&ver=4.2.1&pid=7&uuid=u%20d&mac=aa%3Abb&imei=dev&type=1,2&uver=1&gver=1");
+    EXPECT_EQ(queries[0].substr(2 + 16), "&ver=4.2.1&pid=7&uuid=u%20d&mac=aa%3Abb&imei=dev&type=1,2&uver=1&gver=1");
     EXPECT_EQ(stat.server.requests().front().header("Content-Type"), "application/octet-stream");
 
     const auto uploads = stat.uploads();
@@ -159,7 +159,7 @@ TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
     stattest::StatTestServer stat;
     stat.setUploadStatus(c.status);
     platform::LogCapture log;
-    EXPECT_EQ(configuredUploader().uploadRecords({uploaderTextRecord("x")}, {}), c.delivered);
+    EXPECT_EQ(uploaderWithTestFiller().uploadRecords({uploaderTextRecord("x")}, {}), c.delivered);
     ASSERT_EQ(stat.uploads().size(), 1u);
     EXPECT_TRUE(stat.uploads()[0].query.empty());  // no common infos, no query
     EXPECT_EQ(log.contains("_dataByQueryUrl: response error: server trouble"), !c.delivered);
@@ -168,7 +168,7 @@ TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
 
 TEST(TqmStatUploaderTest, NothingIsSentWithoutRecordsOrWithoutKeyFiller) {
   stattest::StatTestServer stat;
-  EXPECT_TRUE(configuredUploader().uploadRecords({}, uploaderCommonInfos()));
+  EXPECT_TRUE(uploaderWithTestFiller().uploadRecords({}, uploaderCommonInfos()));
   EXPECT_FALSE(TqmStatV5RecordUploader().uploadRecords({uploaderTextRecord("x")}, uploaderCommonInfos()));
   EXPECT_TRUE(stat.server.requests().empty());
 }
@@ -176,7 +176,7 @@ TEST(TqmStatUploaderTest, NothingIsSentWithoutRecordsOrWithoutKeyFiller) {
 TEST(TqmStatUploaderTest, UnknownKeyTypeSendsNoUpload) {
   stattest::StatTestServer stat;
   TqmStatV5RecordUploader::SessionKey key{"0123456789abcdef", "100003", "KID12345"};
-  EXPECT_FALSE(configuredUploader()._uploadRecords({uploaderTextRecord("x")}, {}, key));
+  EXPECT_FALSE(uploaderWithTestFiller()._uploadRecords({uploaderTextRecord("x")}, {}, key));
   EXPECT_TRUE(stat.server.requests().empty());
 }
 

@@ -7,7 +7,7 @@
 // --- Record manager -------------------------------------------------------------------------------
 
 TqmStatV5RecordCollectionPtr TqmStatV5RecordManager::recordCollectionForActionName(std::string_view actionName,
-                                                                                     bool autoCreate) {
+                                                                                   bool autoCreate) {
   if (!TqmStatV5RecordCollection::isUsableActionName(actionName)) return nullptr;
   if (auto held = recordsDict_.find(actionName); held != recordsDict_.end()) return held->second;
   TqmStatV5RecordCollectionPtr collection = TqmStatV5RecordCollection::fromCache(actionName);

@@ -17,7 +17,7 @@ using platform::Value;
 // 2023-11-15 00:00 in Shanghai (UTC+8).
 constexpr double kRecorderShanghaiMidnight = 1699977600;
 
-Date shanghaiTime(int day, int hour, int minute) {
+Date recorderShanghaiTime(int day, int hour, int minute) {
   return Date::fromSince1970(kRecorderShanghaiMidnight + day * 86400.0 + hour * 3600.0 + minute * 60.0);
 }
 
@@ -61,13 +61,36 @@ TEST_F(TqmStatRecorderTest, RecordsMergeByTheirDayAndKeyFields) {
   };
   const platform::Dictionary charge{{"page", Value("view.charge")}, {"times", Value(1)}};
   const Case cases[] = {
-      {"10:00 and 18:00 local, one day", "byPage", shanghaiTime(0, 10, 0), shanghaiTime(0, 18, 0), charge, {2}},
-      {"23:50 and 00:10 local", "byPage", shanghaiTime(0, 23, 50), shanghaiTime(1, 0, 10), charge, {1, 1}},
-      {"one record without its key field", "byPage", shanghaiTime(0, 9, 0), shanghaiTime(0, 11, 0),
-       {{"times", Value(1)}}, {1, 1}},
-      {"07:00 and 09:00 in UTC+8 are two UTC days", "byUtcDay", shanghaiTime(0, 7, 0), shanghaiTime(0, 9, 0),
-       charge, {1, 1}},
-      {"10:00 and 18:00 are one UTC day", "byUtcDay", shanghaiTime(0, 10, 0), shanghaiTime(0, 18, 0), charge, {2}},
+      {"10:00 and 18:00 local, one day",
+       "byPage",
+       recorderShanghaiTime(0, 10, 0),
+       recorderShanghaiTime(0, 18, 0),
+       charge,
+       {2}},
+      {"23:50 and 00:10 local",
+       "byPage",
+       recorderShanghaiTime(0, 23, 50),
+       recorderShanghaiTime(1, 0, 10),
+       charge,
+       {1, 1}},
+      {"one record without its key field",
+       "byPage",
+       recorderShanghaiTime(0, 9, 0),
+       recorderShanghaiTime(0, 11, 0),
+       {{"times", Value(1)}},
+       {1, 1}},
+      {"07:00 and 09:00 in UTC+8 are two UTC days",
+       "byUtcDay",
+       recorderShanghaiTime(0, 7, 0),
+       recorderShanghaiTime(0, 9, 0),
+       charge,
+       {1, 1}},
+      {"10:00 and 18:00 are one UTC day",
+       "byUtcDay",
+       recorderShanghaiTime(0, 10, 0),
+       recorderShanghaiTime(0, 18, 0),
+       charge,
+       {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +99,8 @@ TEST_F(TqmStatRecorderTest, RecordsMergeByTheirDayAndKeyFields) {
     recorder.addRecord(make(c.name, c.second, charge));
     std::vector<TqmStatV5Record> records = recordsNamed(c.name);
     ASSERT_EQ(records.size(), c.times.size());
-    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i].valueForKey("times").integerValue(), c.times[i]);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      EXPECT_EQ(records[i].valueForKey("times").integerValue(), c.times[i]);
     EXPECT_EQ(records[0].time(), c.first);  // the merged record keeps the first "actiontime"
   }
 }
@@ -84,23 +108,23 @@ TEST_F(TqmStatRecorderTest, RecordsMergeByTheirDayAndKeyFields) {
 TEST_F(TqmStatRecorderTest, MaxOneKeepsTheLargerValueAndOnlyOneTheNewestRecord) {
   actions->addAction(TqmStatMaxOneV5RecordAddAction::actionWithKeyField("page", "level"), "ADD", "max");
   actions->addAction(TqmStatOnlyOneV5RecordAddAction::action(), "ADD", "newest");
-  recorder.addRecord(make("max", shanghaiTime(0, 8, 0), {{"page", Value("p")}, {"level", Value(5)}}));
-  recorder.addRecord(make("max", shanghaiTime(0, 9, 0), {{"page", Value("p")}, {"level", Value("3")}}));
+  recorder.addRecord(make("max", recorderShanghaiTime(0, 8, 0), {{"page", Value("p")}, {"level", Value(5)}}));
+  recorder.addRecord(make("max", recorderShanghaiTime(0, 9, 0), {{"page", Value("p")}, {"level", Value("3")}}));
   ASSERT_EQ(recordsNamed("max").size(), 1u);
   EXPECT_EQ(recordsNamed("max")[0].valueForKey("level").integerValue(), 5);
 
-  recorder.addRecord(make("newest", shanghaiTime(0, 8, 0), {{"n", Value(1)}}));
+  recorder.addRecord(make("newest", recorderShanghaiTime(0, 8, 0), {{"n", Value(1)}}));
   recorder.saveAll();
   const std::string path = TqmStatV5RecordCollection::cachePath("newest");
   ASSERT_TRUE(platform::files::exists(path));
-  recorder.addRecord(make("newest", shanghaiTime(0, 9, 0), {{"n", Value(2)}}));
+  recorder.addRecord(make("newest", recorderShanghaiTime(0, 9, 0), {{"n", Value(2)}}));
   EXPECT_FALSE(platform::files::exists(path));  // no file until the next save
   ASSERT_EQ(recordsNamed("newest").size(), 1u);
   EXPECT_EQ(recordsNamed("newest")[0].valueForKey("n"), Value(2));
 }
 
 TEST_F(TqmStatRecorderTest, NameAfterHashIsDroppedForCollectionAndFile) {
-  recorder.addRecord(make("ios_battery_func_using#with_args", shanghaiTime(0, 8, 0), {{"func", Value("f")}}));
+  recorder.addRecord(make("ios_battery_func_using#with_args", recorderShanghaiTime(0, 8, 0), {{"func", Value("f")}}));
   ASSERT_TRUE(recorder.saveAll());
   const Value stored = platform::readPropertyList(TqmStatV5RecordCollection::cachePath("ios_battery_func_using"));
   ASSERT_EQ(stored["records"].count(), 1u);
@@ -114,8 +138,9 @@ TEST_F(TqmStatRecorderTest, LoadDropsRecordsSevenDaysOldAndSkipsMalformedOnes) {
   auto recordAt = [](double since1970) {
     return Value::dictionary({{"actionname", Value("aged")}, {"actiontime", Value(Date::fromSince1970(since1970))}});
   };
-  const Value file = Value::dictionary({{"records", Value::array({recordAt(now - 7 * 86400.0), recordAt(now - 6.9 * 86400.0),
-                                                                   Value("not a record"), recordAt(now + 3600)})}});
+  const Value file =
+      Value::dictionary({{"records", Value::array({recordAt(now - 7 * 86400.0), recordAt(now - 6.9 * 86400.0),
+                                                   Value("not a record"), recordAt(now + 3600)})}});
   ASSERT_TRUE(platform::writePropertyList(file, TqmStatV5RecordCollection::cachePath("aged")));
   ASSERT_TRUE(platform::files::writeFile(TqmStatV5RecordCollection::cachePath("broken"), "not a property list"));
 
@@ -135,9 +160,11 @@ TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesVa
 
 TEST_F(TqmStatRecorderTest, ValuesAPropertyListCannotHoldAreKeptAsTextOrLeftOut) {
   platform::LogCapture log;
-  TqmStatV5RecordPtr record = make("odd", shanghaiTime(0, 8, 0));
-  record->addValues({{"zone", Value(std::make_shared<RecorderObject>())}, {"none", Value::null()},
-                     {"far", Value(Date{1e10})}, {"kept", Value(1)}});
+  TqmStatV5RecordPtr record = make("odd", recorderShanghaiTime(0, 8, 0));
+  record->addValues({{"zone", Value(std::make_shared<RecorderObject>())},
+                     {"none", Value::null()},
+                     {"far", Value(Date{1e10})},
+                     {"kept", Value(1)}});
   EXPECT_EQ(record->valueForKey("zone"), Value("Asia/Shanghai (GMT+8)"));
   EXPECT_TRUE(record->valueForKey("none").isNil());
   EXPECT_TRUE(record->valueForKey("far").isText());
@@ -154,7 +181,7 @@ TEST_F(TqmStatRecorderTest, FailedWriteKeepsRecordsInMemoryAndModified) {
   // A folder where the file should be makes every write fail.
   const std::string path = TqmStatV5RecordCollection::cachePath("blocked");
   ASSERT_TRUE(platform::files::createDirectories(path + "/inside"));
-  recorder.addRecord(make("blocked", shanghaiTime(0, 8, 0), {{"n", Value(1)}}));
+  recorder.addRecord(make("blocked", recorderShanghaiTime(0, 8, 0), {{"n", Value(1)}}));
 
   platform::LogCapture log;
   EXPECT_FALSE(recorder.saveAll());  // the first save also drops what is saved from memory
@@ -170,8 +197,8 @@ TEST_F(TqmStatRecorderTest, FailedWriteKeepsRecordsInMemoryAndModified) {
 
 TEST_F(TqmStatRecorderTest, NamesThatCannotNameAFileAreIgnored) {
   platform::LogCapture log;
-  recorder.addRecord(make("../escape", shanghaiTime(0, 8, 0)));
-  recorder.addRecord(make("..", shanghaiTime(0, 8, 0)));
+  recorder.addRecord(make("../escape", recorderShanghaiTime(0, 8, 0)));
+  recorder.addRecord(make("..", recorderShanghaiTime(0, 8, 0)));
   EXPECT_TRUE(recorder.allRecords().empty());
   EXPECT_TRUE(log.contains("cannot name a statistics file"));
 }
