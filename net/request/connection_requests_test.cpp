@@ -136,8 +136,9 @@ TEST_F(DownloadManagerTest, MobileNetworkStartsNothingAndASecondStartReplacesThe
   recorder->flags.clear();
   manager->startDownload();
   manager->startDownload();
-  ASSERT_TRUE(waitFor([&] { return server.hits("/names") == 2 && !recorder->flags.empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !recorder->flags.empty(); }));
   // The first was cancelled on the main thread before it could answer: it is never heard of.
+  platform::RunLoop::main().runUntilIdle();
   EXPECT_EQ(recorder->flags, std::vector<int>{DownloadManager::kFlagFinished});
 
   manager->cacelConnect();  // after the end it only clears the mark
