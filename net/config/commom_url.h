@@ -27,6 +27,8 @@ inline constexpr const char* kClick = "click";
 inline constexpr const char* kPush = "push";
 inline constexpr const char* kSecondPush = "push2";
 inline constexpr const char* kLog = "log";
+// The statistics key exchange and upload.
+inline constexpr const char* kStatistics = "stat";
 inline constexpr const char* kWallpaper = "wallpaper";
 inline constexpr const char* kCpa = "cpa";
 inline constexpr const char* kAdPing = "adping";

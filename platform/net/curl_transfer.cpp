@@ -256,6 +256,8 @@ struct CurlTransfer::Impl {
   }
 
   std::string escaped(std::string_view text) const {
+    // curl reads a length of 0 as "up to the terminating zero", which an empty view need not have.
+    if (text.empty()) return {};
     char* escapedText = curl_easy_escape(easy, text.data(), static_cast<int>(text.size()));
     std::string result = escapedText ? escapedText : "";
     curl_free(escapedText);

@@ -237,12 +237,13 @@ TEST_F(HttpClientTest, FormFieldsArriveUrlEncodedInOrder) {
   form->options().addFormField("zeta", "1");
   form->options().addFormField("alpha", "a b&c=d/é");
   form->options().addFormField("zeta", "2");
+  form->options().addFormField("empty", "");
   ASSERT_EQ(form->sendSynchronously().status, 200);
 
   const ServedRequest sent = server.lastRequest();
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
-  EXPECT_EQ(sent.formFields(), (HeaderList{{"zeta", "1"}, {"alpha", "a b&c=d/é"}, {"zeta", "2"}}));
+  EXPECT_EQ(sent.formFields(), (HeaderList{{"zeta", "1"}, {"alpha", "a b&c=d/é"}, {"zeta", "2"}, {"empty", ""}}));
 }
 
 TEST_F(HttpClientTest, MultipartPartsArriveInOrderWithTheirFileNamesAndTypes) {

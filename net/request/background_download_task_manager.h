@@ -1,0 +1,43 @@
+#pragma once
+// Starts one download at a time in the background; the downloaded file is not kept. Nothing in the
+// application starts one yet; the interface is kept whole.
+//
+// Main thread only; the download's end is told there and drops the task.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class HttpRequest;
+}
+
+template <class T>
+class SharedInstance;
+
+class BackgroundDowloadTaskManager {
+ public:
+  static constexpr const char* kResetName = "BackgroundDowloadTaskManager";
+  static constexpr const char* kBackgroundSessionIdentifier = "com.vantrel.BackgroundDownload.BackgroundSession";
+  // The server-host setting of the file that downloadNew fetches.
+  static constexpr const char* kDownloadHost = "backgrounddownload";
+
+  static BackgroundDowloadTaskManager& sharedSingleton();
+  ~BackgroundDowloadTaskManager();
+
+  const std::string& backgroundSession() const { return sessionIdentifier_; }
+  // Starts a download when none runs and answers true; otherwise answers false.
+  bool download(std::string_view url);
+  // The fixed file of the download host, with the seconds since 1970 as query parameter "s".
+  bool downloadNew();
+  bool isDownloading() const { return backgroundTask_ != nullptr; }
+
+ private:
+  friend class SharedInstance<BackgroundDowloadTaskManager>;
+  BackgroundDowloadTaskManager() = default;
+
+  void onEnded(platform::HttpRequest& request);
+
+  const std::string sessionIdentifier_ = kBackgroundSessionIdentifier;
+  std::shared_ptr<platform::HttpRequest> backgroundTask_;
+};

@@ -1,0 +1,116 @@
+#include "net/stats/report_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "net/net_test_support.h"
+#include "net/request/net_request_test_support.h"
+#include "net/stats/async_report_result_helper.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace {
+
+using platform::Value;
+
+class ReportTest : public nettest::ServerTest {
+ protected:
+  void SetUp() override {
+    nettest::startApp();
+    nettest::pointHostsAt(server.url(""));
+  }
+
+  std::string clickLink(std::string_view query) { return server.url("/c?" + std::string(query)); }
+};
+
+TEST_F(ReportTest, ClickLinksOfTheClickHostCarryTheDeviceIdentity) {
+  CvnApp& app = CvnApp::currentApp();
+  const std::string identity =
+      "&m=" + app.pureWifiMacAddress() + "&d=" + app.udid() + "&dv=" + app.systemVersion() + "&idfa=";
+  EXPECT_EQ(kReportManager::buildReportUrl(clickLink("s=1"), false), clickLink("s=1") + identity);
+  EXPECT_EQ(kReportManager::buildReportUrl(clickLink("s=1"), true), clickLink("s=1") + identity + "&nojump=1");
+  const std::string store = "https://itunes.example/app/id604327811";
+  EXPECT_EQ(kReportManager::buildReportUrl(store, true), store);
+}
+
+TEST_F(ReportTest, EachClickIsSentOnceAndOnlyTwoHundredsCountAsDelivered) {
+  kReportManager& manager = kReportManager::sharedSingleton();
+  server.route("/c", platform::testing::Reply{.status = 200});
+  manager.addAppModulesPopularizeReport(clickLink("s=1"), false);
+  manager.addAppModulesPopularizeReport(clickLink("s=2"), true);
+  ASSERT_TRUE(waitFor([&] { return manager.reportTasks().empty(); }));
+  EXPECT_EQ(server.hits("/c"), 2);
+  int nojump = 0;
+  for (const auto& sent : server.requests()) nojump += sent.query.ends_with("&idfa=&nojump=1") ? 1 : 0;
+  EXPECT_EQ(nojump, 1);
+
+  server.route("/c", platform::testing::Reply{.status = 500});
+  platform::LogCapture log;
+  ReportTask guaranteed = ReportTaskHelper::build(clickLink("s=3"), 1, Value());
+  ReportTaskHelper::setGuarantee(guaranteed, true);
+  manager.addReportTask(guaranteed);
+  manager.addAppModulesPopularizeReport(clickLink("s=4"), false);
+  ASSERT_TRUE(waitFor([&] { return server.hits("/c") == 4 && manager.reportTasks().size() == 1; }));
+  EXPECT_TRUE(log.contains("click report not delivered (status 500)"));
+  ASSERT_TRUE(waitFor([&] { return ReportTaskHelper::status(guaranteed) == 0; }));
+
+  // The guaranteed task waits for the next added task, then goes out again.
+  server.route("/c", platform::testing::Reply{.status = 200});
+  manager.addAppModulesPopularizeReport(clickLink("s=5"), false);
+  ASSERT_TRUE(waitFor([&] { return manager.reportTasks().empty(); }));
+  EXPECT_EQ(server.hits("/c"), 6);
+}
+
+TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  int registered = 0;
+  AsyncReportResultHelper::linkRegisterAllNotifications([&] { ++registered; });
+  server.route("/rpc/cm/report", platform::testing::Reply{.status = 200});
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+
+  AsyncReportResultHelper::reportStorageCleanResult(0, 0.5, 2);  // nothing below one shown megabyte
+  EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kTotalStorageKey), 0);
+  EXPECT_TRUE(stat->recorder().allRecords().empty());
+  EXPECT_EQ(registered, 0);
+
+  AsyncReportResultHelper::reportStorageCleanResult(3, 2.5, 1.5);
+  AsyncReportResultHelper::reportStorageCleanResult(3, 2.5, 1.5);
+  ASSERT_TRUE(waitFor([&] { return server.hits("/rpc/cm/report") == 2; }));
+  EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kTotalStorageKey), 6);
+  const platform::testing::ServedRequest form = server.lastRequest();
+  const platform::testing::HeaderList fields = form.formFields();
+  auto field = [&](std::string_view name) {
+    for (const auto& [key, value] : fields) {
+      if (key == name) return value;
+    }
+    return std::string("<missing>");
+  };
+  EXPECT_EQ(field("type"), "file");
+  EXPECT_EQ(field("size"), "3145728");
+  EXPECT_EQ(field("rsize"), "2621440");
+  EXPECT_EQ(field("rtime"), "1.5");
+  EXPECT_EQ(field("appver"), CvnApp::currentApp().appInternalVersion());
+  EXPECT_EQ(registered, 2);
+
+  AsyncReportResultHelper::reportMemoryBoostResult(0, 0, 1);  // no lower bound for a boost
+  ASSERT_TRUE(waitFor([&] { return server.hits("/rpc/cm/report") == 3; }));
+  EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kLastMemoryKey), 0);
+
+  std::map<std::string, int> names;
+  for (const TqmStatV5Record& record : stat->recorder().allRecords()) ++names[record.recordName()];
+  EXPECT_EQ(names, (std::map<std::string, int>{{"MemoryBoostResult", 1},
+                                               {"MemoryHistoryCleanMB", 1},
+                                               {"StorageCleanResult", 2},
+                                               {"StorageHistoryCleanMB", 2}}));
+}
+
+TEST_F(ReportTest, CleanResultAnsweredWithAnErrorIsLogged) {
+  server.route("/rpc/cm/report", platform::testing::Reply{.status = 503});
+  platform::LogCapture log;
+  AsyncReportResultHelper::reportMemoryBoostResult(5, 4, 1);
+  ASSERT_TRUE(waitFor([&] { return log.contains("clean result report not delivered: status 503"); }));
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey(AsyncReportResultHelper::kTotalMemoryKey), 5);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "net/stats/tqm_stat_extensions.h"
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "common/foundation/utf16.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/random.h"
+#include "platform/foundation/time_zone.h"
+
+namespace {
+
+constexpr std::string_view kStatRandomAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr char kStatUpperHex[] = "0123456789ABCDEF";
+constexpr char kStatLowerHex[] = "0123456789abcdef";
+constexpr double kStatSecondsPerDay = 86400;
+
+// What a URL may hold, less the characters the recorder escapes besides: letters, digits and -._~
+bool isKeptInStatUrl(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+// One formatter per thread, remade only when what it formats with has changed.
+struct StatThreadFormatter {
+  std::string pattern;
+  std::string locale;
+  std::string zone;
+  std::unique_ptr<platform::DateFormatter> formatter;
+};
+
+}  // namespace
+
+namespace NSString_TqmStat {
+
+std::string tqmStat_urlEncode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (isKeptInStatUrl(c)) {
+      out += ch;
+      continue;
+    }
+    out += '%';
+    out += kStatUpperHex[c >> 4];
+    out += kStatUpperHex[c & 0xF];
+  }
+  return out;
+}
+
+}  // namespace NSString_TqmStat
+
+namespace NSString_TqmStatV5 {
+
+std::string tqmStat_realActionName(std::string_view name) { return std::string(name.substr(0, name.find('#'))); }
+
+std::string tqmStat_randomStringOfLength(std::size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    out += kStatRandomAlphabet[platform::random::arc4randomUniform(
+        static_cast<std::uint32_t>(kStatRandomAlphabet.size()))];
+  }
+  return out;
+}
+
+std::string tqmStat_toHex(std::string_view text) {
+  std::string out;
+  for (char16_t unit : utf16::fromUtf8(text)) {
+    std::string digits;
+    unsigned value = unit;
+    do {
+      digits.insert(digits.begin(), kStatLowerHex[value & 0xF]);
+      value >>= 4;
+    } while (value != 0);
+    out += digits;
+  }
+  return out;
+}
+
+}  // namespace NSString_TqmStatV5
+
+namespace NSDictionary_TqmStatV5 {
+
+std::string tqmStat_valueText(const platform::Value& value) {
+  if (value.isDate()) {
+    const auto seconds = static_cast<std::int64_t>(std::trunc(value.date().since1970()));
+    return std::to_string(seconds * 1000);
+  }
+  if (value.isText()) return value.text();
+  return value.description();
+}
+
+std::string tqmStat_v5Join(const platform::Dictionary& dictionary) {
+  std::string out;
+  for (const auto& [key, value] : dictionary) {
+    if (!out.empty()) out += '&';
+    out += NSString_TqmStat::tqmStat_urlEncode(key);
+    out += '=';
+    out += NSString_TqmStat::tqmStat_urlEncode(tqmStat_valueText(value));
+  }
+  return out;
+}
+
+}  // namespace NSDictionary_TqmStatV5
+
+namespace NSDictionary_TqmStat {
+
+platform::Dictionary tqmStat_combineDictionary(const platform::Dictionary& dictionary,
+                                               const platform::Dictionary& other) {
+  if (other.empty()) return dictionary;
+  if (dictionary.empty()) return other;
+  platform::Dictionary combined = dictionary;
+  for (const auto& [key, value] : other) combined[key] = value;
+  return combined;
+}
+
+}  // namespace NSDictionary_TqmStat
+
+namespace NSDate_TqmStat {
+
+bool tqmStat_passed(std::optional<platform::Date>& stored, double seconds) {
+  const double now = platform::nowSince1970();
+  if (stored && now - stored->since1970() < seconds) return false;
+  stored = platform::Date::fromSince1970(now);
+  return true;
+}
+
+double tqmStat_daysSinceFrom(platform::Date date) {
+  return (platform::nowSince1970() - date.since1970()) / kStatSecondsPerDay;
+}
+
+platform::Date tqmStat_selectDate(platform::Date date) {
+  const auto whole = static_cast<std::int64_t>(std::trunc(date.since1970()));
+  const auto day = static_cast<std::int64_t>(kStatSecondsPerDay);
+  std::int64_t start = whole - whole % day;
+  if (whole % day < 0) start -= day;
+  return platform::Date::fromSince1970(static_cast<double>(start));
+}
+
+std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view format) {
+  thread_local StatThreadFormatter cached;
+  const std::string locale = platform::Locale::current().identifier();
+  const platform::TimeZone zone = platform::TimeZone::local();
+  if (!cached.formatter || cached.pattern != format || cached.locale != locale || cached.zone != zone.name()) {
+    cached.formatter = std::make_unique<platform::DateFormatter>(std::string(format));
+    cached.formatter->setLocale(platform::Locale(locale));
+    cached.formatter->setTimeZone(zone);
+    cached.pattern = std::string(format);
+    cached.locale = locale;
+    cached.zone = zone.name();
+  }
+  return cached.formatter->stringFromDate(date);
+}
+
+}  // namespace NSDate_TqmStat

@@ -1,0 +1,68 @@
+#pragma once
+// The statistics recorder's own small helpers over texts, dates and dictionaries, used by the
+// records, the recorder, the uploader and the front. Each category of the design is a namespace
+// (`NSString(TqmStat)` is `NSString_TqmStat`), its operations free functions, the receiver first.
+//
+// All of them are pure functions of their arguments and the installed clock, locale and zone, and
+// may be called from any thread.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+namespace NSString_TqmStat {
+
+// Every byte of the UTF-8 text that a URL may not hold, and each of = , ! $ & ' ( ) * + ; @ ? / :
+// line feed, tab, space, " < > # and U+FFFC, written as %XX with upper-case digits.
+std::string tqmStat_urlEncode(std::string_view text);
+
+}  // namespace NSString_TqmStat
+
+namespace NSString_TqmStatV5 {
+
+// The part before the first "#", or the whole name.
+std::string tqmStat_realActionName(std::string_view name);
+// That many characters drawn uniformly from a-z, A-Z and 0-9 by the process's random source.
+std::string tqmStat_randomStringOfLength(std::size_t length);
+// Each UTF-16 unit of the text as lower-case hexadecimal without padding.
+std::string tqmStat_toHex(std::string_view text);
+
+}  // namespace NSString_TqmStatV5
+
+namespace NSDictionary_TqmStatV5 {
+
+// A value as a record line writes it: a date as whole milliseconds since 1970 (the seconds
+// truncated toward zero, then times 1000), a text as itself, anything else as its description.
+std::string tqmStat_valueText(const platform::Value& value);
+// "key=value" pairs, both URL-encoded, joined by "&" in the dictionary's order.
+std::string tqmStat_v5Join(const platform::Dictionary& dictionary);
+
+}  // namespace NSDictionary_TqmStatV5
+
+namespace NSDictionary_TqmStat {
+
+// The receiver when the other is empty; the other when the receiver is empty; else the receiver
+// with the other's pairs set over it.
+platform::Dictionary tqmStat_combineDictionary(const platform::Dictionary& dictionary,
+                                               const platform::Dictionary& other);
+
+}  // namespace NSDictionary_TqmStat
+
+namespace NSDate_TqmStat {
+
+// When the stored date is none, or at least `seconds` lie between it and now: stores now and
+// answers true. Otherwise answers false and leaves it.
+bool tqmStat_passed(std::optional<platform::Date>& stored, double seconds);
+// (now - date) in days, a real number.
+double tqmStat_daysSinceFrom(platform::Date date);
+// The start of the date's UTC day: whole seconds since 1970 (truncated) rounded down to a
+// multiple of 86400.
+platform::Date tqmStat_selectDate(platform::Date date);
+// The date in the pattern, in the current locale and the default zone. The formatter is kept per
+// thread and made again only when the pattern, locale or zone changed, since every record asks.
+std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view format);
+
+}  // namespace NSDate_TqmStat

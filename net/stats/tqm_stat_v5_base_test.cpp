@@ -1,0 +1,160 @@
+#include "net/stats/tqm_stat_v5_base.h"
+
+#include <gtest/gtest.h>
+
+#include "net/stats/stat_test_server.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using platform::Value;
+
+constexpr const char* kBasePageRecord = "page_times";
+
+class TqmStatBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { base = makeBase(); }
+
+  std::shared_ptr<TqmStatV5Base> makeBase() {
+    std::shared_ptr<TqmStatV5Base> made = TqmStatV5Base::create();
+    made->uploader().setKeyFiller(stattest::kTestKeyFiller);
+    made->addAccumulationActionForName(kBasePageRecord, "times", "page");
+    return made;
+  }
+
+  void addPage(std::string_view page) {
+    base->addRecordWithName(kBasePageRecord, {{"page", Value(page)}, {"times", Value(1)}});
+  }
+
+  // Moves the clock and lets a started upload thread finish.
+  void advance(double seconds) {
+    platform::RunLoop::main().advanceBy(seconds);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([this] { return !base->isUploading(); }, 10));
+  }
+
+  static std::string pageFile() { return TqmStatV5RecordCollection::cachePath(kBasePageRecord); }
+  static bool cacheIsEmpty() { return platform::files::list(TqmStatV5RecordCollection::cacheDirectory()).empty(); }
+  static platform::Array storedRecords() { return platform::readPropertyList(pageFile())["records"].arrayItems(); }
+
+  stattest::StatTestServer stat;
+  std::shared_ptr<TqmStatV5Base> base;
+};
+
+TEST_F(TqmStatBaseTest, FirstTickUploadsWhatAnEarlierRunCached) {
+  addPage("view.charge");
+  ASSERT_TRUE(base->save());
+  const platform::Date aged = platform::Date::fromSince1970(platform::nowSince1970() - 8 * 86400.0);
+  ASSERT_TRUE(platform::writePropertyList(
+      Value::dictionary({{"records", Value::array({Value::dictionary({{"actiontime", Value(aged)}})})}}),
+      TqmStatV5RecordCollection::cachePath("aged")));
+  base = makeBase();  // the next launch
+
+  advance(29);
+  EXPECT_TRUE(stat.uploads().empty());
+  advance(1);
+  ASSERT_EQ(stat.uploads().size(), 1u);
+  ASSERT_EQ(stat.uploads()[0].lines.size(), 1u);
+  EXPECT_NE(stat.uploads()[0].lines[0].find("page=view.charge"), std::string::npos);
+  EXPECT_TRUE(cacheIsEmpty());
+  EXPECT_TRUE(base->recorder().allRecords().empty());
+}
+
+TEST_F(TqmStatBaseTest, RecordsReachTheDiskAtTheTickTheirFirstRecordArmed) {
+  advance(30);  // the first tick: nothing to save or send
+  advance(10);
+  addPage("a");
+  advance(5);
+  addPage("b");  // arms no second tick
+  advance(24.9);
+  EXPECT_FALSE(platform::files::exists(pageFile()));
+  advance(0.1);
+  EXPECT_EQ(storedRecords().size(), 2u);
+  EXPECT_TRUE(stat.uploads().empty());
+}
+
+TEST_F(TqmStatBaseTest, UploadsComeAtMostHourly) {
+  addPage("a");
+  advance(30);  // T: the first upload
+  ASSERT_EQ(stat.uploads().size(), 1u);
+  advance(600);
+  addPage("b");
+  advance(30);
+  EXPECT_EQ(stat.uploads().size(), 1u);
+  EXPECT_EQ(storedRecords().size(), 1u);
+  advance(3600 - 660 - 10);
+  addPage("c");
+  advance(30);  // T + 3590: still within the hour
+  EXPECT_EQ(stat.uploads().size(), 1u);
+  addPage("d");
+  advance(30);  // the first tick at or after T + 3600
+  ASSERT_EQ(stat.uploads().size(), 2u);
+  EXPECT_EQ(stat.uploads()[1].lines.size(), 3u);
+  EXPECT_TRUE(cacheIsEmpty());
+}
+
+TEST_F(TqmStatBaseTest, ServerErrorLosesNothing) {
+  stat.setUploadStatus(500);
+  addPage("a");
+  addPage("b");
+  advance(30);
+  ASSERT_EQ(stat.uploads().size(), 1u);
+  EXPECT_EQ(storedRecords().size(), 2u);
+  EXPECT_EQ(base->recorder().allRecords().size(), 2u);
+
+  stat.setUploadStatus(200);
+  advance(3600);  // no record, no tick: nothing is tried
+  EXPECT_EQ(stat.uploads().size(), 1u);
+  addPage("a");  // still merges into the record that was not delivered
+  advance(30);
+  ASSERT_EQ(stat.uploads().size(), 2u);
+  EXPECT_EQ(stat.uploads()[1].lines.size(), 2u);
+  EXPECT_NE(stat.uploads()[1].lines[0].find("times=2"), std::string::npos);
+  EXPECT_TRUE(cacheIsEmpty());
+}
+
+TEST_F(TqmStatBaseTest, RecordsAddedDuringAnUploadStayForTheNext) {
+  addPage("view.charge");
+  addPage("view.charge");
+  stat.setDuringUpload([this] { addPage("view.charge"); });
+  advance(30);
+  ASSERT_EQ(stat.uploads().size(), 1u);
+  EXPECT_NE(stat.uploads()[0].lines[0].find("times=2"), std::string::npos);
+
+  // The late record was not merged into the one on its way, and its file no longer holds what went.
+  const std::vector<TqmStatV5Record> left = base->recorder().allRecords();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].valueForKey("times"), Value(1));
+  ASSERT_EQ(storedRecords().size(), 1u);
+  EXPECT_EQ(storedRecords()[0]["times"], Value(1));
+}
+
+TEST_F(TqmStatBaseTest, HeldOffSavingArmsNoTick) {
+  advance(30);
+  base->setReadyToSave(true);
+  addPage("a");
+  advance(120);
+  EXPECT_FALSE(platform::files::exists(pageFile()));
+  base->setReadyToSave(false);
+  addPage("b");
+  advance(30);
+  EXPECT_EQ(storedRecords().size(), 2u);
+}
+
+TEST_F(TqmStatBaseTest, BackgroundAndTerminationSaveAtOnce) {
+  for (const char* notice :
+       {platform::kApplicationDidEnterBackgroundNotification, platform::kApplicationWillTerminateNotification}) {
+    SCOPED_TRACE(notice);
+    addPage(notice);
+    platform::NotificationCenter::defaultCenter().post(notice);
+    bool found = false;
+    for (const Value& record : storedRecords()) found = found || record["page"] == Value(notice);
+    EXPECT_TRUE(found);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "net/stats/tqm_stat_v5_record_uploader.h"
+
+#include <gtest/gtest.h>
+
+#include "net/stats/stat_test_server.h"
+#include "net/stats/tqm_encrypt.h"
+#include "platform/foundation/log.h"
+
+namespace {
+
+using platform::Data;
+using platform::Value;
+using stattest::kTestKeyFiller;
+
+constexpr const char* kUploaderExchange = "aB3dE6gH";
+
+TqmStatV5Record uploaderTextRecord(std::string_view value) {
+  return *TqmStatV5Record::fromDictionary({{"k", Value(value)}});
+}
+
+TqmStatV5RecordUploader uploaderWithTestFiller() {
+  TqmStatV5RecordUploader uploader;
+  uploader.setKeyFiller(kTestKeyFiller);
+  return uploader;
+}
+
+platform::Dictionary uploaderCommonInfos() {
+  return {{"appVersion", Value("4.2.1")}, {"channel", Value("7")},    {"did", Value("u d")},
+          {"mac", Value("aa:bb")},        {"deviceId", Value("dev")}, {"idfa", Value("")}};
+}
+
+TEST(TqmStatUploaderTest, KeyExchangeReplyIsReadOnlyWhenItFitsItsFormat) {
+  const std::string aesText = "0123456789abcdef|100002|KID12345";  // 32 bytes
+  const Data aes = stattest::keyExchangeReply('2', kUploaderExchange, aesText);
+  ASSERT_EQ(aes.size(), 36u);
+  ASSERT_EQ(std::string(aes.begin(), aes.begin() + 4), "2032");
+
+  std::optional<TqmStatV5RecordUploader::SessionKey> key =
+      TqmStatV5RecordUploader::readKeyExchangeReply(aes, kUploaderExchange, kTestKeyFiller);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->keyB, "0123456789abcdef");
+  EXPECT_EQ(key->keyType, "100002");
+  EXPECT_EQ(key->keyId, "KID12345");
+
+  const Data des = stattest::keyExchangeReply('1', kUploaderExchange, "01234567|100001|KID12345");
+  key = TqmStatV5RecordUploader::readKeyExchangeReply(des, kUploaderExchange, kTestKeyFiller);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->keyType, "100001");
+
+  struct Case {
+    const char* what;
+    Data reply;
+    std::string filler = kTestKeyFiller;
+  };
+  Data wrongLength = aes;
+  wrongLength[3] = '3';
+  Data wrongType = aes;
+  wrongType[0] = '3';
+  const Case refused[] = {
+      {"length field says 33", wrongLength},
+      {"unknown type character", wrongType},
+      {"three bytes only", Data(aes.begin(), aes.begin() + 3)},
+      {"cut short", Data(aes.begin(), aes.end() - 1)},
+      {"another key filler", aes, "Other008"},
+      {"one separator", stattest::keyExchangeReply('2', kUploaderExchange, "0123456789abcdefX100002|KID12345")},
+      {"three separators", stattest::keyExchangeReply('2', kUploaderExchange, "0123456789abcdef|100002|KID|2345")},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(TqmStatV5RecordUploader::readKeyExchangeReply(c.reply, kUploaderExchange, c.filler));
+  }
+}
+
+TEST(TqmStatUploaderTest, RecordTextIsZeroPaddedToWholeBlocksOnly) {
+  struct Case {
+    const char* keyType;
+    const char* keyB;
+    std::size_t textBytes;
+    std::size_t cipherBytes;
+  };
+  const Case cases[] = {
+      {TqmStatV5RecordUploader::kKeyTypeAES128, "0123456789abcdefXYZ", 16, 16},
+      {TqmStatV5RecordUploader::kKeyTypeAES128, "0123456789abcdef", 17, 32},
+      {TqmStatV5RecordUploader::kKeyTypeDES, "01234567", 16, 16},
+      {TqmStatV5RecordUploader::kKeyTypeDES, "01234567", 17, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.keyType) + " " + std::to_string(c.textBytes));
+    const std::string value(c.textBytes - 2, 'v');  // "k=" + value
+    std::optional<Data> cipher =
+        TqmStatV5RecordUploader::_dataForRecords({uploaderTextRecord(value)}, c.keyType, c.keyB, false);
+    ASSERT_TRUE(cipher);
+    ASSERT_EQ(cipher->size(), c.cipherBytes);
+    std::optional<Data> plain = TqmStatV5RecordUploader::_decryptBody(*cipher, c.keyType, c.keyB);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(std::string(plain->begin(), plain->end()), "k=" + value + std::string(c.cipherBytes - c.textBytes, '\0'));
+  }
+  // Two records are joined by CR LF with none after the last.
+  std::optional<Data> two = TqmStatV5RecordUploader::_dataForRecords(
+      {uploaderTextRecord("ab"), uploaderTextRecord("cd")}, TqmStatV5RecordUploader::kKeyTypeDES, "01234567", false);
+  ASSERT_TRUE(two);
+  std::optional<Data> plain =
+      TqmStatV5RecordUploader::_decryptBody(*two, TqmStatV5RecordUploader::kKeyTypeDES, "01234567");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(std::string(plain->begin(), plain->end()), std::string("k=ab\r\nk=cd") + std::string(6, '\0'));
+}
+
+TEST(TqmStatUploaderTest, ShortKeysAndUnknownKeyTypesAreRefused) {
+  const std::vector<TqmStatV5Record> records{uploaderTextRecord("x")};
+  EXPECT_FALSE(TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeAES128,
+                                                        "0123456789abcde", true));
+  EXPECT_FALSE(
+      TqmStatV5RecordUploader::_dataForRecords(records, TqmStatV5RecordUploader::kKeyTypeDES, "0123456", true));
+  EXPECT_FALSE(TqmStatV5RecordUploader::_dataForRecords(records, "100003", "0123456789abcdef", true));
+  EXPECT_THROW(TqmEncrypt(std::nullopt, 3, TqmEncrypt::kOptionECB).encryptData(Data(8), "01234567"), TqmEncryptError);
+}
+
+TEST(TqmStatUploaderTest, PacketHeaderCarriesKeyIdAndEightDigitLength) {
+  const Data compressed(517, 0xAB);
+  std::optional<Data> packet = TqmStatV5RecordUploader::packetFor("KEYID12345", compressed);
+  ASSERT_TRUE(packet);
+  ASSERT_EQ(packet->size(), 24u + 517u);
+  EXPECT_EQ(std::string(packet->begin(), packet->begin() + 24), "VTID   1KEYID12300000517");
+  EXPECT_TRUE(std::equal(compressed.begin(), compressed.end(), packet->begin() + 24));
+
+  EXPECT_FALSE(TqmStatV5RecordUploader::packetFor("KEYID12", compressed));  // 7 bytes of key id
+  EXPECT_EQ(TqmStatV5RecordUploader::lengthField(99999999), "99999999");
+  EXPECT_FALSE(TqmStatV5RecordUploader::lengthField(100000000));
+}
+
+TEST(TqmStatUploaderTest, UploadRoundTripsThroughTheLoopbackServer) {
+  for (char cipherType : {'2', '1'}) {
+    SCOPED_TRACE(cipherType);
+    stattest::StatTestServer stat(cipherType);
+    const std::vector<TqmStatV5Record> records{uploaderTextRecord("first value"), uploaderTextRecord("second&third")};
+    EXPECT_TRUE(uploaderWithTestFiller().uploadRecords(records, uploaderCommonInfos()));
+
+    const auto queries = stat.keyExchangeQueries();
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_TRUE(queries[0].starts_with("s="));
+    EXPECT_EQ(queries[0].substr(2 + 16), "&ver=4.2.1&pid=7&uuid=u%20d&mac=aa%3Abb&imei=dev&type=1,2&uver=1&gver=1");
+    EXPECT_EQ(stat.server.requests().front().header("Content-Type"), "application/octet-stream");
+
+    const auto uploads = stat.uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].contentType, "application/octet-stream");
+    EXPECT_EQ(uploads[0].query, "appVersion=4.2.1&channel=7&deviceId=dev&did=u%20d&idfa=&mac=aa%3Abb");
+    EXPECT_EQ(uploads[0].lines, (std::vector<std::string>{"k=first%20value", "k=second%26third"}));
+  }
+}
+
+TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
+  struct Case {
+    int status;
+    bool delivered;
+  };
+  for (const Case& c : {Case{204, true}, Case{500, false}, Case{302, false}}) {
+    SCOPED_TRACE(c.status);
+    stattest::StatTestServer stat;
+    stat.setUploadStatus(c.status);
+    platform::LogCapture log;
+    EXPECT_EQ(uploaderWithTestFiller().uploadRecords({uploaderTextRecord("x")}, {}), c.delivered);
+    ASSERT_EQ(stat.uploads().size(), 1u);
+    EXPECT_TRUE(stat.uploads()[0].query.empty());  // no common infos, no query
+    EXPECT_EQ(log.contains("_dataByQueryUrl: response error: server trouble"), !c.delivered);
+  }
+}
+
+TEST(TqmStatUploaderTest, NothingIsSentWithoutRecordsOrWithoutKeyFiller) {
+  stattest::StatTestServer stat;
+  EXPECT_TRUE(uploaderWithTestFiller().uploadRecords({}, uploaderCommonInfos()));
+  EXPECT_FALSE(TqmStatV5RecordUploader().uploadRecords({uploaderTextRecord("x")}, uploaderCommonInfos()));
+  EXPECT_TRUE(stat.server.requests().empty());
+}
+
+TEST(TqmStatUploaderTest, UnknownKeyTypeSendsNoUpload) {
+  stattest::StatTestServer stat;
+  TqmStatV5RecordUploader::SessionKey key{"0123456789abcdef", "100003", "KID12345"};
+  EXPECT_FALSE(uploaderWithTestFiller()._uploadRecords({uploaderTextRecord("x")}, {}, key));
+  EXPECT_TRUE(stat.server.requests().empty());
+}
+
+}  // namespace

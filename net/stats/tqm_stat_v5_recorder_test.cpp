@@ -1,0 +1,206 @@
+#include "net/stats/tqm_stat_v5_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include "net/stats/tqm_stat_extensions.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/testing/test_environment.h"
+
+namespace {
+
+using platform::Date;
+using platform::Value;
+
+// 2023-11-15 00:00 in Shanghai (UTC+8).
+constexpr double kRecorderShanghaiMidnight = 1699977600;
+
+Date recorderShanghaiTime(int day, int hour, int minute) {
+  return Date::fromSince1970(kRecorderShanghaiMidnight + day * 86400.0 + hour * 3600.0 + minute * 60.0);
+}
+
+class RecorderObject : public platform::ValueObject {
+ public:
+  std::string description() const override { return "Asia/Shanghai (GMT+8)"; }
+};
+
+class TqmStatRecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai")); }
+
+  TqmStatV5RecordPtr make(std::string_view name, Date time, platform::Dictionary values = {}) {
+    auto record = std::make_shared<TqmStatV5Record>(nullptr, name, time);
+    record->addValues(values);
+    return record;
+  }
+
+  std::vector<TqmStatV5Record> recordsNamed(std::string_view name) {
+    std::vector<TqmStatV5Record> named;
+    for (const TqmStatV5Record& record : recorder.allRecords()) {
+      if (record.recordName() == name) named.push_back(record);
+    }
+    return named;
+  }
+
+  std::shared_ptr<TqmStatV5RecordActionManager> actions = std::make_shared<TqmStatV5RecordActionManager>();
+  TqmStatV5Recorder recorder{actions};
+};
+
+TEST_F(TqmStatRecorderTest, RecordsMergeByTheirDayAndKeyFields) {
+  actions->addAction(TqmStatAccumulationV5RecordAddActionEx::actionWithKeyField("page", "times"), "ADD", "byPage");
+  actions->addAction(TqmStatAccumulationV5RecordAddAction::actionWithAccumulationName("times"), "ADD", "byUtcDay");
+  struct Case {
+    const char* what;
+    const char* name;
+    Date first;
+    Date second;
+    platform::Dictionary firstValues;
+    std::vector<std::int64_t> times;
+  };
+  const platform::Dictionary charge{{"page", Value("view.charge")}, {"times", Value(1)}};
+  const Case cases[] = {
+      {"10:00 and 18:00 local, one day",
+       "byPage",
+       recorderShanghaiTime(0, 10, 0),
+       recorderShanghaiTime(0, 18, 0),
+       charge,
+       {2}},
+      {"23:50 and 00:10 local",
+       "byPage",
+       recorderShanghaiTime(0, 23, 50),
+       recorderShanghaiTime(1, 0, 10),
+       charge,
+       {1, 1}},
+      {"one record without its key field",
+       "byPage",
+       recorderShanghaiTime(0, 9, 0),
+       recorderShanghaiTime(0, 11, 0),
+       {{"times", Value(1)}},
+       {1, 1}},
+      {"07:00 and 09:00 in UTC+8 are two UTC days",
+       "byUtcDay",
+       recorderShanghaiTime(0, 7, 0),
+       recorderShanghaiTime(0, 9, 0),
+       charge,
+       {1, 1}},
+      {"10:00 and 18:00 are one UTC day",
+       "byUtcDay",
+       recorderShanghaiTime(0, 10, 0),
+       recorderShanghaiTime(0, 18, 0),
+       charge,
+       {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder.clearAllRecords();
+    recorder.addRecord(make(c.name, c.first, c.firstValues));
+    recorder.addRecord(make(c.name, c.second, charge));
+    std::vector<TqmStatV5Record> records = recordsNamed(c.name);
+    ASSERT_EQ(records.size(), c.times.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+      EXPECT_EQ(records[i].valueForKey("times").integerValue(), c.times[i]);
+    EXPECT_EQ(records[0].time(), c.first);  // the merged record keeps the first "actiontime"
+  }
+}
+
+TEST_F(TqmStatRecorderTest, MaxOneKeepsTheLargerValueAndOnlyOneTheNewestRecord) {
+  actions->addAction(TqmStatMaxOneV5RecordAddAction::actionWithKeyField("page", "level"), "ADD", "max");
+  actions->addAction(TqmStatOnlyOneV5RecordAddAction::action(), "ADD", "newest");
+  recorder.addRecord(make("max", recorderShanghaiTime(0, 8, 0), {{"page", Value("p")}, {"level", Value(5)}}));
+  recorder.addRecord(make("max", recorderShanghaiTime(0, 9, 0), {{"page", Value("p")}, {"level", Value("3")}}));
+  ASSERT_EQ(recordsNamed("max").size(), 1u);
+  EXPECT_EQ(recordsNamed("max")[0].valueForKey("level").integerValue(), 5);
+
+  recorder.addRecord(make("newest", recorderShanghaiTime(0, 8, 0), {{"n", Value(1)}}));
+  recorder.saveAll();
+  const std::string path = TqmStatV5RecordCollection::cachePath("newest");
+  ASSERT_TRUE(platform::files::exists(path));
+  recorder.addRecord(make("newest", recorderShanghaiTime(0, 9, 0), {{"n", Value(2)}}));
+  EXPECT_FALSE(platform::files::exists(path));  // no file until the next save
+  ASSERT_EQ(recordsNamed("newest").size(), 1u);
+  EXPECT_EQ(recordsNamed("newest")[0].valueForKey("n"), Value(2));
+}
+
+TEST_F(TqmStatRecorderTest, NameAfterHashIsDroppedForCollectionAndFile) {
+  recorder.addRecord(make("ios_battery_func_using#with_args", recorderShanghaiTime(0, 8, 0), {{"func", Value("f")}}));
+  ASSERT_TRUE(recorder.saveAll());
+  const Value stored = platform::readPropertyList(TqmStatV5RecordCollection::cachePath("ios_battery_func_using"));
+  ASSERT_EQ(stored["records"].count(), 1u);
+  EXPECT_EQ(stored["records"][0]["actionname"], Value("ios_battery_func_using"));
+  EXPECT_EQ(stored["records"][0]["actiondate"], Value("20231115"));
+  EXPECT_TRUE(stored["records"][0]["actiontime"].isDate());
+}
+
+TEST_F(TqmStatRecorderTest, LoadDropsRecordsSevenDaysOldAndSkipsMalformedOnes) {
+  const double now = platform::testing::clock().now();
+  auto recordAt = [](double since1970) {
+    return Value::dictionary({{"actionname", Value("aged")}, {"actiontime", Value(Date::fromSince1970(since1970))}});
+  };
+  const Value file =
+      Value::dictionary({{"records", Value::array({recordAt(now - 7 * 86400.0), recordAt(now - 6.9 * 86400.0),
+                                                   Value("not a record"), recordAt(now + 3600)})}});
+  ASSERT_TRUE(platform::writePropertyList(file, TqmStatV5RecordCollection::cachePath("aged")));
+  ASSERT_TRUE(platform::files::writeFile(TqmStatV5RecordCollection::cachePath("broken"), "not a property list"));
+
+  const std::vector<TqmStatV5Record> records = recorder.allRecords();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].time()->since1970(), now - 6.9 * 86400.0);
+  EXPECT_EQ(records[1].time()->since1970(), now + 3600);
+}
+
+TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesValues) {
+  auto record = TqmStatV5Record::fromDictionary(
+      {{"at", Value(Date::fromSince1970(1700000000.75))}, {"text", Value("a b&c=d/é")}, {"n", Value(3)}});
+  EXPECT_EQ(record->description(), "at=1700000000000&n=3&text=a%20b%26c%3Dd%2F%C3%A9");
+  EXPECT_EQ(NSString_TqmStat::tqmStat_urlEncode("-._~!$'()*+,;@?:#\"<>\t\n"),
+            "-._~%21%24%27%28%29%2A%2B%2C%3B%40%3F%3A%23%22%3C%3E%09%0A");
+}
+
+TEST_F(TqmStatRecorderTest, ValuesAPropertyListCannotHoldAreKeptAsTextOrLeftOut) {
+  platform::LogCapture log;
+  TqmStatV5RecordPtr record = make("odd", recorderShanghaiTime(0, 8, 0));
+  record->addValues({{"zone", Value(std::make_shared<RecorderObject>())},
+                     {"none", Value::null()},
+                     {"far", Value(Date{1e10})},
+                     {"kept", Value(1)}});
+  EXPECT_EQ(record->valueForKey("zone"), Value("Asia/Shanghai (GMT+8)"));
+  EXPECT_TRUE(record->valueForKey("none").isNil());
+  EXPECT_TRUE(record->valueForKey("far").isText());
+  EXPECT_TRUE(log.contains("left out"));
+  EXPECT_TRUE(log.contains("kept as text"));
+
+  recorder.addRecord(record);
+  EXPECT_TRUE(recorder.saveAll());
+  EXPECT_EQ(platform::readPropertyList(TqmStatV5RecordCollection::cachePath("odd"))["records"][0]["zone"],
+            Value("Asia/Shanghai (GMT+8)"));
+}
+
+TEST_F(TqmStatRecorderTest, FailedWriteKeepsRecordsInMemoryAndModified) {
+  // A folder where the file should be makes every write fail.
+  const std::string path = TqmStatV5RecordCollection::cachePath("blocked");
+  ASSERT_TRUE(platform::files::createDirectories(path + "/inside"));
+  recorder.addRecord(make("blocked", recorderShanghaiTime(0, 8, 0), {{"n", Value(1)}}));
+
+  platform::LogCapture log;
+  EXPECT_FALSE(recorder.saveAll());  // the first save also drops what is saved from memory
+  EXPECT_TRUE(recorder.modified());
+  EXPECT_TRUE(log.contains("could not save the statistics of \"blocked\""));
+
+  ASSERT_TRUE(platform::files::remove(path + "/inside"));
+  ASSERT_TRUE(platform::files::remove(path));
+  EXPECT_TRUE(recorder.saveAll());
+  EXPECT_FALSE(recorder.modified());
+  EXPECT_EQ(platform::readPropertyList(path)["records"].count(), 1u);
+}
+
+TEST_F(TqmStatRecorderTest, NamesThatCannotNameAFileAreIgnored) {
+  platform::LogCapture log;
+  recorder.addRecord(make("../escape", recorderShanghaiTime(0, 8, 0)));
+  recorder.addRecord(make("..", recorderShanghaiTime(0, 8, 0)));
+  EXPECT_TRUE(recorder.allRecords().empty());
+  EXPECT_TRUE(log.contains("cannot name a statistics file"));
+}
+
+}  // namespace
