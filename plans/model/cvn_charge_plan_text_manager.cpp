@@ -1,5 +1,6 @@
 #include "plans/model/cvn_charge_plan_text_manager.h"
 
+#include <map>
 #include <set>
 
 #include "common/foundation/date_extensions.h"
@@ -36,9 +37,37 @@ std::vector<std::string> splitWeekDayNames(const std::string& text) {
   }
 }
 
+// The hour and minute of a date in the default zone. A pass asks it for every notification and an
+// ICU calendar is costly to build, so one is kept while the zone and the locale stay the same.
+platform::DateComponents planLocalComponents(Date date) {
+  static std::optional<platform::Calendar> calendar;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    platform::registerReset("plans.textCalendar", [] { calendar.reset(); });
+  }
+  const platform::TimeZone zone = platform::TimeZone::local();
+  const platform::Locale locale = platform::Locale::current();
+  if (!calendar || !(calendar->timeZone() == zone) || !(calendar->locale() == locale)) calendar.emplace(zone, locale);
+  return calendar->components(date);
+}
+
 }  // namespace
 
-bool CvnChargePlanTextManager::uses24HourClock() { return platform::uses24HourClock(platform::Locale::current()); }
+// Asked for every notification of a pass; the answer depends only on the locale, and ICU's pattern
+// generator behind it is costly to build, so the answer is kept per locale.
+bool CvnChargePlanTextManager::uses24HourClock() {
+  static std::map<std::string, bool> answers;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    platform::registerReset("plans.uses24HourClock", [] { answers.clear(); });
+  }
+  const platform::Locale locale = platform::Locale::current();
+  auto it = answers.find(locale.identifier());
+  if (it == answers.end()) it = answers.emplace(locale.identifier(), platform::uses24HourClock(locale)).first;
+  return it->second;
+}
 
 const std::vector<std::string>& CvnChargePlanTextManager::getAllWeekDayTexts() {
   static std::optional<std::vector<std::string>> names;
@@ -80,7 +109,7 @@ std::string CvnChargePlanTextManager::getNotifyTypeTitle(int kind) {
 }
 
 std::string CvnChargePlanTextManager::get1224MeridiemDescriptionString(bool twelveHour, Date date) {
-  const platform::DateComponents parts = platform::Calendar().components(date);
+  const platform::DateComponents parts = planLocalComponents(date);
   int hour = parts.hour;
   if (twelveHour && hour > 12) hour -= 12;
   return platform::format(platform::localizedString("charge_plan_timestring_format", "%d:%02d"),

@@ -36,8 +36,7 @@ std::shared_ptr<CvnChargePlan>& sharedScheduler() {
 CvnChargePlan& CvnChargePlan::sharedInstance() {
   std::shared_ptr<CvnChargePlan>& instance = sharedScheduler();
   if (!instance) {
-    // The application is asked for first so that its reset runs after this one, which waits for
-    // the schedule changes still queued against it.
+    // The application is asked for first so that its reset runs after this one.
     Application::shared();
     instance = initWithFileName(_getDefaultFile());
     platform::registerReset("plans.CvnChargePlan", [] { sharedScheduler().reset(); });
@@ -54,8 +53,7 @@ std::shared_ptr<CvnChargePlan> CvnChargePlan::initWithFileName(std::string fileN
 CvnChargePlan::CvnChargePlan(std::string fileName)
     : fileName_(std::move(fileName)),
       planManger_(CvnChargePlanManager::loadFromFileOrDefault(fileName_)),
-      ringManager_(CvnChargePlanRingManager::createDefault()),
-      scheduleQueue_(std::make_unique<platform::DispatchQueue>("plans.schedule")) {}
+      ringManager_(CvnChargePlanRingManager::createDefault()) {}
 
 CvnChargePlan::~CvnChargePlan() = default;
 
@@ -90,26 +88,21 @@ void CvnChargePlan::asyncRegisterAllNotifications() {
   if (!registering_) registerAllNotifications();
 }
 
+// One change of the platform's list, made on the main thread like every other subsystem's, so no
+// reminder scheduled elsewhere can be lost between reading the list and writing it back.
 void CvnChargePlan::registerAllNotificationsThread(std::vector<LocalNotification> notifications) {
-  const std::uint64_t pass = ++*newestPass_;
-  scheduleQueue_->async([newest = newestPass_, pass, notifications = std::move(notifications)] {
-    if (newest->load() != pass) return;  // a newer pass has its own change queued behind this one
-    Application& application = Application::shared();
-    for (const LocalNotification& old : application.scheduledLocalNotifications()) {
-      if (isChargePlanNotification(old)) application.cancelLocalNotification(old);
-    }
-    for (const LocalNotification& notification : notifications) application.scheduleLocalNotification(notification);
-  });
-}
-
-void CvnChargePlan::waitForScheduleChanges() {
-  scheduleQueue_->sync([] {});
+  Application& application = Application::shared();
+  std::vector<LocalNotification> schedule = application.scheduledLocalNotifications();
+  std::erase_if(schedule, isChargePlanNotification);
+  for (LocalNotification& notification : notifications) schedule.push_back(std::move(notification));
+  application.setScheduledLocalNotifications(std::move(schedule));
 }
 
 void CvnChargePlan::clearAllNotifications() {
   Application& application = Application::shared();
-  for (const LocalNotification& notification : application.scheduledLocalNotifications()) {
-    if (isChargePlanNotification(notification)) application.cancelLocalNotification(notification);
+  std::vector<LocalNotification> schedule = application.scheduledLocalNotifications();
+  if (std::erase_if(schedule, isChargePlanNotification) > 0) {
+    application.setScheduledLocalNotifications(std::move(schedule));
   }
   datePool_.clear();
 }

@@ -5,19 +5,19 @@
 // plan fires, rings a plan that fires while the application is in the foreground, converts the old
 // single alarm clock into a plan at launch, and answers the next occurrence.
 //
-// A scheduling pass runs on the main thread; only the final change of the platform's scheduled
-// list runs off it, on one serial queue of the scheduler. Each pass is numbered and a queued change
-// that a newer pass has overtaken is dropped, so an older pass can never overwrite a newer
-// schedule. The change cancels the notifications of type "alarmClock" one by one and schedules the
-// new ones, leaving every other subsystem's reminders as they are, also ones added meanwhile.
+// Passes run one at a time on the main thread (the main run loop is the one serial queue they share)
+// and each ends by changing the platform's scheduled list itself, in one step: the notifications
+// of type "alarmClock" are replaced, every other subsystem's reminders stay as they are. A pass
+// therefore finishes its change before the next pass can start, so an older pass can never
+// overwrite a newer schedule, and since every subsystem schedules on the main thread no reminder
+// added elsewhere can be lost between reading the list and writing it back.
 //
 // A pass asked for while one runs (for instance by an observer of the notices the pass posts) is
 // merged into it: the running pass repeats once more.
 //
 // Owned by the process through sharedInstance (reset between tests); tests may make their own.
-// Main thread only, except waitForScheduleChanges.
+// Main thread only.
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/dispatch.h"
 #include "platform/ui/local_notification.h"
 #include "plans/model/cvn_charge_plan_manager.h"
 
@@ -58,8 +57,6 @@ class CvnChargePlan : public std::enable_shared_from_this<CvnChargePlan> {
   void asyncRegisterAllNotifications();
   // Cancels every scheduled notification of type "alarmClock" and empties the date pool.
   void clearAllNotifications();
-  // Blocks until the schedule changes handed to the queue so far are done. Any thread.
-  void waitForScheduleChanges();
 
   // The occurrences of the enabled plans after now and before the limit, the maxCount earliest in
   // ascending order; of equal times the plan later in the list comes first.
@@ -100,7 +97,7 @@ class CvnChargePlan : public std::enable_shared_from_this<CvnChargePlan> {
  private:
   explicit CvnChargePlan(std::string fileName);
 
-  // Hands the pass's notifications to the schedule queue as the newest schedule.
+  // Replaces the plan notifications of the platform's list with the pass's own.
   void registerAllNotificationsThread(std::vector<platform::LocalNotification> notifications);
   void ringFiredPlan(const platform::LocalNotification& notification, const CvnChargePlanItemPtr& plan);
 
@@ -111,8 +108,4 @@ class CvnChargePlan : public std::enable_shared_from_this<CvnChargePlan> {
   bool needRegister_ = false;
   bool registering_ = false;
   std::recursive_mutex lock_;
-  // The number of the newest pass, shared with the queued changes that compare against it.
-  std::shared_ptr<std::atomic<std::uint64_t>> newestPass_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-  // Last: destroyed first, waiting for the queued changes.
-  std::unique_ptr<platform::DispatchQueue> scheduleQueue_;
 };

@@ -61,7 +61,6 @@ class CvnChargePlanSchedulerTest : public ::testing::Test {
   }
   std::vector<LocalNotification> passAndRead() {
     scheduler->registerAllNotifications();
-    scheduler->waitForScheduleChanges();
     return scheduledPlanNotifications();
   }
   static void useBattery(const char* script) {
@@ -136,7 +135,6 @@ TEST_F(CvnChargePlanSchedulerTest, BackToBackPassesEndWithTheNewestSchedule) {
     b->enable = true;
     scheduler->registerAllNotifications();
   }
-  scheduler->waitForScheduleChanges();
   const std::vector<LocalNotification> scheduled = scheduledPlanNotifications();
   ASSERT_EQ(scheduled.size(), 2u) << "only b's Mondays: the last pass had only b on";
   for (const LocalNotification& n : scheduled) EXPECT_EQ(platform::valueFor(n.userInfo, "planName"), Value("b"));
@@ -206,7 +204,6 @@ TEST_F(CvnChargePlanSchedulerTest, APlanFiringInTheForegroundRingsUnlessItIsACha
 
     PlanNoticeCounter notices;
     platform::RunLoop::main().advanceBy(1800);
-    scheduler->waitForScheduleChanges();
     EXPECT_EQ(scheduler->ringManager().isRinging(), c.rings);
     EXPECT_EQ(platform::ServiceJournal::shared().calls("sound", "play").size(), c.rings ? 1u : 0u);
     EXPECT_EQ(notices.changed, 1);
