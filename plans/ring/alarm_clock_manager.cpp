@@ -68,10 +68,7 @@ AlarmClockManager& AlarmClockManager::sharedInstance() {
   std::unique_ptr<AlarmClockManager>& instance = alarmClockInstance();
   if (!instance) {
     instance.reset(new AlarmClockManager());
-    platform::registerReset("plans.AlarmClockManager", [] {
-      alarmClockInstance().reset();
-      nightScreenAlarmRefresh() = nullptr;
-    });
+    platform::registerReset("plans.AlarmClockManager", [] { alarmClockInstance().reset(); });
   }
   return *instance;
 }
@@ -83,6 +80,7 @@ AlarmClockManager::~AlarmClockManager() {
 
 void AlarmClockManager::linkNightScreenAlarmRefresh(std::function<void()> refresh) {
   nightScreenAlarmRefresh() = std::move(refresh);
+  platform::registerReset("plans.nightScreenAlarmRefresh", [] { nightScreenAlarmRefresh() = nullptr; });
 }
 
 std::optional<Dictionary> AlarmClockManager::getDicFromAlarm() const {
