@@ -6,8 +6,9 @@
 // single alarm clock into a plan at launch, and answers the next occurrence.
 //
 // Passes run one at a time on the main thread (the main run loop is the one serial queue they share)
-// and each ends by changing the platform's scheduled list itself, in one step: the notifications
-// of type "alarmClock" are replaced, every other subsystem's reminders stay as they are. A pass
+// and each ends by changing the platform's scheduled list itself: the notifications of type
+// "alarmClock" are replaced, every other subsystem's reminders stay as they are (a repeating one
+// keeps its place among its repetitions). A pass
 // therefore finishes its change before the next pass can start, so an older pass can never
 // overwrite a newer schedule, and since every subsystem schedules on the main thread no reminder
 // added elsewhere can be lost between reading the list and writing it back.

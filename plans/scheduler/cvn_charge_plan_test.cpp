@@ -124,6 +124,25 @@ TEST_F(CvnChargePlanSchedulerTest, APassReplacesOnlyPlanNotificationsAndKeepsOth
   EXPECT_EQ(Application::shared().scheduledLocalNotifications(), std::vector<LocalNotification>{reminder});
 }
 
+TEST_F(CvnChargePlanSchedulerTest, ARepeatingReminderOfAnotherSubsystemDoesNotFireAgainAfterAPass) {
+  LocalNotification daily;
+  daily.fireDate = at(kSchedulerTestNow + 60);
+  daily.repeatInterval = platform::RepeatInterval::Day;
+  daily.alertBody = "daily";
+  daily.userInfo = {{"type", Value("notify.daily")}};
+  Application::shared().scheduleLocalNotification(daily);
+  platform::RunLoop::main().advanceBy(61);
+  ASSERT_EQ(Application::shared().deliveredWhileInBackground().size(), 1u);
+
+  addPlan("plan", 1, kWednesdayMidnightUtc + 22 * kHour, {0, 1, 2, 3, 4, 5, 6});
+  EXPECT_EQ(passAndRead().size(), 14u);
+  EXPECT_EQ(passAndRead().size(), 14u) << "a second pass replaces the first one's notifications";
+  platform::RunLoop::main().advanceBy(60);
+  EXPECT_EQ(Application::shared().deliveredWhileInBackground().size(), 1u) << "not fired again by the pass";
+  platform::RunLoop::main().advanceBy(kDay);
+  EXPECT_EQ(Application::shared().deliveredWhileInBackground().size(), 3u) << "its next day and the plan's 22:00";
+}
+
 TEST_F(CvnChargePlanSchedulerTest, BackToBackPassesEndWithTheNewestSchedule) {
   auto a = addPlan("a", 1, kWednesdayMidnightUtc + 22 * kHour, {0, 1, 2, 3, 4, 5, 6});
   auto b = addPlan("b", 0, kWednesdayMidnightUtc + 6 * kHour, {1}, false);
