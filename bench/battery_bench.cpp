@@ -55,6 +55,13 @@ class QuietObserver final : public BatteryChargingObserver {
   int levelsTold = 0;
 };
 
+// Counts the history's changes, so that a run shows the record really was written on each beat.
+class HistoryWrites final : public ChargingHistoryUpdaterDelegate {
+ public:
+  void chargingHistoryUpdaterDidChange(ChargingHistoryUpdater&) override { ++count; }
+  long count = 0;
+};
+
 // A manual clock, a home of its own and a charging battery, made once for the whole program.
 struct Environment {
   Environment() {
@@ -83,6 +90,7 @@ Environment& environment() {
 }
 
 QuietObserver* others = nullptr;
+HistoryWrites historyWrites;
 
 // The machine charging at 0.5 with the history updater and six other observers, as the application
 // has them: seven in all.
@@ -90,6 +98,7 @@ BatteryCharging& chargingMachine() {
   static BatteryCharging* machine = [] {
     environment();
     ChargingHistoryUpdater& updater = ChargingHistoryUpdater::sharedInstance();
+    updater.addObserver(&historyWrites);
     ChargingHistory::sharedInstance().initDatabase();
     BatteryCharging& created = BatteryCharging::sharedInstance();
     created.addObserver(&updater);
@@ -105,12 +114,15 @@ BatteryCharging& chargingMachine() {
 // 60 s history write that falls on some beats, here on every one.
 void BM_HeartBeatWithHistoryWrite(benchmark::State& state) {
   BatteryCharging& machine = chargingMachine();
+  const long writesBefore = historyWrites.count;
   for (auto _ : state) {
     environment().clock->advance(1);
     machine.onTimerHeartBeat();
     ChargingHistory::sharedInstance().updateRecord();
   }
   state.counters["state"] = machine.State();
+  state.counters["writes/beat"] =
+      static_cast<double>(historyWrites.count - writesBefore) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeartBeatWithHistoryWrite)->Unit(benchmark::kMicrosecond);
 

@@ -116,4 +116,16 @@ TEST_F(BatterySamplerTest, AStateRecordedAtSuspensionIsReportedForSixSecondsAfte
   EXPECT_EQ(stateTold, (std::vector<double>{50, 54})) << "the platform's notice, then one dispatch for the difference";
 }
 
+TEST_F(BatterySamplerTest, AClockSetBackDuringTheHoldEndsIt) {
+  battery_testing::useBatteryScript("0 0.30 charging\n50 0.30 unplugged\n");
+  KDevice& device = KDevice::currentDevice();
+  device.recordCurrentState();
+  runTo(48);
+  device.appControlWillEnterForeground(nullptr, {});
+  runTo(50);
+  ASSERT_EQ(device.batteryState(), 2);
+  platform::testing::clock().advance(-3600);
+  EXPECT_EQ(device.batteryState(), 1) << "the device counts again, not an hour later";
+}
+
 }  // namespace

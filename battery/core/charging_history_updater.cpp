@@ -75,12 +75,18 @@ std::string ChargingHistoryUpdater::buildVersionString() {
 }
 
 void ChargingHistoryUpdater::insertNewRecord() {
+  // The earlier charge is closed first, so that its score, written before the insert, goes to it.
+  if (recordIsOpen()) closeAtLastUpdate();
   postHistoryWillInsertNewRecordNotification();
-  dateRecordStart_ = now();
+  const Date start = now();
+  recordOpenedMonotonic_ = platform::monotonicSeconds();
+  recordChargeStart_ = BatteryCharging::sharedInstance().currentContext().uChargingStartTime;
+  recordStartLevel_ = rawLevel();
+  noteLastUpdate(start, recordStartLevel_);
   const Value zeroDate(Date::fromSince1970(0));
   nHistoryRecordId_ = ChargingHistory::sharedInstance().insertRecord({
-      {"starttime", Value(*dateRecordStart_)},
-      {"startlevel", Value(rawLevel())},
+      {"starttime", Value(start)},
+      {"startlevel", Value(recordStartLevel_)},
       {"endtime", zeroDate},
       {"endlevel", Value(0)},
       {"unplugtime", zeroDate},
@@ -90,44 +96,84 @@ void ChargingHistoryUpdater::insertNewRecord() {
       {"startiptype", Value(-1)},
       {"appversion", Value(buildVersionString())},
   });
+  recordStage_ = nHistoryRecordId_ < 0 ? RecordStage::kNone : RecordStage::kCharging;
   postHistoryChangeNotification();
 }
 
 void ChargingHistoryUpdater::updateRecord() {
   BatteryCharging& machine = BatteryCharging::sharedInstance();
-  if (nHistoryRecordId_ < 0 || !isChargingStage(machine.State())) return;
+  if (nHistoryRecordId_ < 0 || recordStage_ != RecordStage::kCharging || !isChargingStage(machine.State())) return;
+  const Date end = machine.getChargingEndTime();
+  const float endLevel = machine.getChargingEndLevel();
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,
-                                                      {{"endtime", Value(machine.getChargingEndTime())},
-                                                       {"endlevel", Value(machine.getChargingEndLevel())},
+                                                      {{"endtime", Value(end)},
+                                                       {"endlevel", Value(endLevel)},
                                                        {"chargingtype", Value(ChargingHistory::kTypeNormal)}});
+  noteLastUpdate(end, endLevel);
   postHistoryChangeNotification();
 }
 
+void ChargingHistoryUpdater::noteLastUpdate(Date when, float level) {
+  lastUpdateTime_ = when;
+  lastUpdateLevel_ = level;
+  lastUpdateMonotonic_ = platform::monotonicSeconds();
+}
+
 void ChargingHistoryUpdater::writeClosing(Dictionary values) {
-  const bool tooShort = !dateRecordStart_ || now().since1970() - dateRecordStart_->since1970() < kShortestKeptCharge;
+  const bool tooShort =
+      recordStage_ == RecordStage::kNone || platform::monotonicSeconds() - recordOpenedMonotonic_ < kShortestKeptCharge;
   values["deleted"] = Value(tooShort ? 1 : 0);
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_, values);
 }
 
+bool ChargingHistoryUpdater::recordIsOpen() const {
+  return nHistoryRecordId_ >= 0 && (recordStage_ == RecordStage::kCharging || recordStage_ == RecordStage::kCompleted);
+}
+
+// The machine no longer holds the record's charge (it found the level fallen on a return and began
+// afresh): the charger went out at some moment after the last update, which is all that is known.
+void ChargingHistoryUpdater::closeAtLastUpdate() {
+  nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
+  const bool tooShort = lastUpdateMonotonic_ - recordOpenedMonotonic_ < kShortestKeptCharge;
+  ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_, {{"unplugtime", Value(lastUpdateTime_)},
+                                                                          {"unpluglevel", Value(lastUpdateLevel_)},
+                                                                          {"deleted", Value(tooShort ? 1 : 0)}});
+  recordStage_ = RecordStage::kUnplugged;
+  checkIsFullCycleChargingWithHistoryRecordId(false);
+  postHistoryChangeNotification();
+}
+
 void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  if ((currentState == -1 || currentState == 0) && isChargingStage(newState)) {
+  // A charge that began plugged at full level starts charging when it leaves state 1: from then on
+  // it is a charge like any other and gets its own record.
+  const bool chargeStarts =
+      currentState == -1 || currentState == 0 || currentState == BatteryCharging::kStatePluggedAtFull;
+  if (chargeStarts && isChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
   if (nHistoryRecordId_ < 0) return;
   if (newState == BatteryCharging::kStateComplete && currentState != 0) {
+    if (recordStage_ != RecordStage::kCharging) return;
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
-    const bool startedLow = machine.fBatteryLevelWhenStartCharging() < kFullCycleStartBelow;
+    const bool startedLow = recordStartLevel_ < kFullCycleStartBelow;
+    const Date unplug = machine.getChargingUnplugTime();
     writeClosing(
         {{"endtime", Value(machine.getChargingEndTime())},
          {"endlevel", Value(machine.getChargingEndLevel())},
-         {"unplugtime", Value(machine.getChargingUnplugTime())},
+         {"unplugtime", Value(unplug)},
          {"chargingtype", Value(startedLow ? ChargingHistory::kTypeFullCycle : ChargingHistory::kTypeNormal)}});
+    recordStage_ = RecordStage::kCompleted;
+    noteLastUpdate(unplug, machine.getChargingEndLevel());
     postHistoryChangeNotification();
   } else if (newState == 0 && currentState != 0 && currentState != 1) {
+    if (!recordIsOpen()) return;
+    // From -1 the machine has dropped the charge it held, and its times are not the record's.
+    if (currentState == -1) return closeAtLastUpdate();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
     writeClosing({{"unplugtime", Value(machine.getChargingUnplugTime())},
                   {"unpluglevel", Value(machine.getChargingUnplugLevel())}});
+    recordStage_ = RecordStage::kUnplugged;
     checkIsFullCycleChargingWithHistoryRecordId(false);
     postHistoryChangeNotification();
   }
@@ -139,12 +185,21 @@ void ChargingHistoryUpdater::onBatteryLevelChange(BatteryCharging&, float, float
 
 void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagBATTERYCHARGING_CONTEXT*,
                                                     const tagBATTERYCHARGING_CONTEXT* backup) {
-  if (nHistoryRecordId_ < 0 || !backup || !isChargingStage(backup->nState)) return;
-  dateRecordStart_ = Date::fromSince1970(backup->uChargingStartTime);
+  // Only the charge the record belongs to reopens it, and only after its own unplug.
+  if (nHistoryRecordId_ < 0 || !backup || recordStage_ != RecordStage::kUnplugged) return;
+  if (backup->uChargingStartTime != recordChargeStart_) return;
+  if (backup->nState == BatteryCharging::kStateComplete) {
+    // Back to complete: nothing is rewritten, and the coming unplug is this record's again.
+    recordStage_ = RecordStage::kCompleted;
+    return;
+  }
+  if (!isChargingStage(backup->nState)) return;
+  recordStage_ = RecordStage::kCharging;
+  noteLastUpdate(now(), rawLevel());
   const Value zeroDate(Date::fromSince1970(0));
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,
-                                                      {{"endtime", Value(now())},
-                                                       {"endlevel", Value(rawLevel())},
+                                                      {{"endtime", Value(lastUpdateTime_)},
+                                                       {"endlevel", Value(lastUpdateLevel_)},
                                                        {"unplugtime", zeroDate},
                                                        {"unpluglevel", Value(0)},
                                                        {"chargingtype", Value(ChargingHistory::kTypeNormal)},

@@ -4,6 +4,14 @@
 // completion and at unplug, decides whether the charge was a full cycle, writes the habit score
 // computed for it once, and tells its observers before a record is inserted and after every change.
 //
+// A record is written only while it is the charge's own: updated while charging, closed once at
+// completion, given its unplug once, reopened only by the same charge's charger coming back. A
+// later charge always gets a record of its own and never writes into an earlier one. A record
+// still open when a new charge starts (the charger was out while the application was suspended) is
+// closed first, as an unplug at its last update. How long a charge lasted is measured on the
+// monotonic clock, so a wall clock set back does not make a real charge look too short to keep;
+// the times stored are wall-clock times.
+//
 // The application delegate registers it as an application-control observer and, right after
 // opening the store, as an observer of the charging state machine. Main thread only.
 
@@ -82,13 +90,34 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
  private:
   ChargingHistoryUpdater();
 
+  // What may still be written into the record of this run's last charge.
+  enum class RecordStage {
+    kNone,       // no record opened in this run
+    kCharging,   // open: its end moves forward
+    kCompleted,  // closed at completion; its unplug is still to come
+    kUnplugged,  // closed; only a resume of the same charge reopens it
+  };
+
   void startTimer();
   void writeClosing(platform::Dictionary values);
+  bool recordIsOpen() const;
+  void closeAtLastUpdate();
+  void noteLastUpdate(platform::Date when, float level);
 
   std::int64_t nHistoryRecordId_ = -1;
   // The record waiting for its habit score: -1 none yet, -2 once the score was written.
   std::int64_t nHistoryRecordIdWithWaitUpdateChargestar_ = -1;
-  std::optional<platform::Date> dateRecordStart_;
+  RecordStage recordStage_ = RecordStage::kNone;
+  // The charge the record belongs to, by the machine's start of that charge; a charge that began
+  // plugged at full level gets its record only when it starts charging, at its own level.
+  std::uint32_t recordChargeStart_ = 0;
+  float recordStartLevel_ = 0;
+  // Monotonic seconds of the record's opening and of its last update.
+  double recordOpenedMonotonic_ = 0;
+  double lastUpdateMonotonic_ = 0;
+  // The wall-clock time and level of the record's last update.
+  platform::Date lastUpdateTime_;
+  float lastUpdateLevel_ = 0;
   std::shared_ptr<platform::Timer> timerUpdateRecord_;
   std::vector<ChargingHistoryUpdaterDelegate*> observers_;
 };

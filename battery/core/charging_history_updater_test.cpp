@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/core/battery.h"
 #include "battery/core/battery_test_support.h"
 #include "battery/core/charging_history.h"
+#include "battery/core/k_device.h"
+#include "platform/testing/test_environment.h"
 
 namespace {
 
@@ -176,6 +179,146 @@ TEST_F(HistoryUpdaterTest, TheSupplementScoresOnlyTheNewestRowStillWithoutOne) {
   history.updateRecordForId(3, {{"startiptype", Value(1)}});
   updater->checkSupplementChargestar(0, 0);
   EXPECT_EQ(rows()[2]["chargestar"], Value(2)) << "a scored row is left alone";
+}
+
+// --- Integrity: a record is written only by its own charge ----------------------------------------
+
+// Stands in for the charging screen: before a new record is inserted, it writes the score of the
+// charge that ended while one is due.
+class ScoringBeforeInsertObserver : public ChargingHistoryUpdaterDelegate {
+ public:
+  static constexpr int kScore = 4;
+  static constexpr int kTipType = 7;
+  void chargingHistoryUpdaterDidChange(ChargingHistoryUpdater&) override {}
+  void chargingHistoryWillInsertNewRecord(ChargingHistoryUpdater& updater) override {
+    if (updater.isNeedUpdateChargestar()) updater.updateChargestar(kScore, kTipType);
+  }
+};
+
+class HistoryIntegrityTest : public HistoryUpdaterTest {
+ protected:
+  Value allColumns() {
+    return sqliteToolRows(ChargingHistory::sharedInstance().getDbPath(), "SELECT * FROM history ORDER BY id");
+  }
+  // The application goes to the background and its background task ends.
+  void suspend() {
+    platform::Application::shared().enterBackground();
+    platform::RunLoop::main().runUntilIdle();
+    machine->appControlDidEnterbackground(nullptr, {});
+    updater->appControlDidEnterbackground(nullptr, {});
+  }
+  // Back in front after that many seconds away, with the foreground calls in the delegate's order.
+  void returnAfter(double seconds) {
+    platform::testing::clock().advance(seconds);
+    platform::Application::shared().enterForeground();
+    platform::RunLoop::main().runUntilIdle();
+    KDevice::currentDevice().appControlWillEnterForeground(nullptr, {});
+    machine->appControlWillEnterForeground(nullptr, {});
+    updater->appControlWillEnterForeground(nullptr, {});
+  }
+};
+
+TEST_F(HistoryIntegrityTest, AChargeThatBeganPluggedAtFullGetsItsOwnRecordOnceItCharges) {
+  start(
+      "0    0.50 unplugged\n"
+      "20   0.50 charging\n"
+      "1220 0.70 unplugged\n"
+      "1400 1.00 full\n"       // plugged in at full: no record yet
+      "1500 0.99 charging\n"   // charging again at 99 %
+      "1600 1.00 charging\n"   // trickle, complete 2400 s later
+      "5000 1.00 unplugged\n");
+  runTo(1450);
+  const Value earlier = allColumns();
+  ASSERT_EQ(earlier.count(), 1u);
+  runTo(5100);
+
+  Value all = allColumns();
+  ASSERT_EQ(all.count(), 2u);
+  EXPECT_EQ(all[0], earlier[0]) << "the earlier charge's closed record is left as it was";
+  const Value topUp = all[1];
+  EXPECT_EQ(topUp["starttime"].doubleValue(), at(1500)) << "opened when it began charging";
+  EXPECT_NEAR(topUp["startlevel"].doubleValue(), 0.99, 1e-6);
+  EXPECT_EQ(topUp["endtime"].doubleValue(), at(4000));
+  EXPECT_EQ(topUp["unplugtime"].doubleValue(), at(4999));
+  EXPECT_EQ(topUp["unpluglevel"].doubleValue(), 1.0);
+  EXPECT_EQ(topUp["chargingtype"], Value(2)) << "a charge from 99 % is no full cycle";
+  EXPECT_EQ(topUp["deleted"], Value(0));
+}
+
+TEST_F(HistoryIntegrityTest, ATopUpAfterCompletionLeavesTheCompletedRecordAlone) {
+  start(
+      "0     0.15 unplugged\n"
+      "20    0.15 charging\n"
+      "2000  0.80 charging\n"
+      "3800  1.00 charging\n"    // complete at 6200
+      "7000  0.99 charging\n"    // the full battery charges again at 99 %
+      "7100  1.00 charging\n"
+      "10000 1.00 unplugged\n");
+  runTo(7050);
+  ASSERT_EQ(rows().count(), 1u);
+  EXPECT_EQ(rows()[0]["chargingtype"], Value(1)) << "the full cycle is not turned back into a partial charge";
+  runTo(10100);
+  Value all = rows();
+  ASSERT_EQ(all.count(), 1u);
+  EXPECT_EQ(all[0]["chargingtype"], Value(1));
+  EXPECT_EQ(all[0]["endtime"].doubleValue(), at(6200)) << "the end of charging stays the completion";
+  EXPECT_EQ(all[0]["unplugtime"].doubleValue(), at(9999)) << "the unplug is still the record's own";
+  EXPECT_EQ(all[0]["deleted"], Value(0));
+}
+
+TEST_F(HistoryIntegrityTest, AWallClockSetBackNeitherFreezesTheLevelNorLosesTheCharge) {
+  start("0 0.50 unplugged\n20 0.50 charging\n");
+  runTo(600);
+  platform::testing::clock().advance(-3600);
+  // The scripted battery plays on the wall clock, so the rest of the charge is scripted from here.
+  battery_testing::useBatteryScript("0 0.50 charging\n30 0.60 charging\n1200 0.70 unplugged\n");
+  platform::RunLoop::main().advanceBy(90);
+  EXPECT_FLOAT_EQ(Battery::sharedInstance().getLevel(), 0.60f) << "the sampler follows the device";
+  platform::RunLoop::main().advanceBy(1200);
+  ASSERT_EQ(machine->State(), BatteryCharging::kStateNotCharging);
+
+  Value all = rows();
+  ASSERT_EQ(all.count(), 1u);
+  EXPECT_EQ(all[0]["deleted"], Value(0)) << "a charge of 30 minutes is kept";
+  EXPECT_EQ(all[0]["starttime"].doubleValue(), at(20)) << "stored times are the wall clock's";
+  EXPECT_NEAR(all[0]["unpluglevel"].doubleValue(), 0.70, 1e-6);
+  EXPECT_EQ(all[0]["chargingtype"], Value(2));
+  auto day = ChargingHistory::sharedInstance().selectRecordsInDateRange(platform::Date::fromSince1970(at(0)),
+                                                                         platform::Date::fromSince1970(at(86400)));
+  ASSERT_TRUE(day);
+  EXPECT_EQ(day->size(), 1u) << "the charge stays in the day's history";
+}
+
+TEST_F(HistoryIntegrityTest, AChargeWhoseLevelFellWhileAwayIsClosedWithItsScoreWhenTheNextOneStarts) {
+  ScoringBeforeInsertObserver screen;
+  start(
+      "0    0.50 unplugged\n"
+      "20   0.50 charging\n"
+      "400  0.45 unplugged\n"   // unplugged while the application is suspended
+      "2000 0.40 charging\n");  // and plugged in again before it returns
+  updater->addObserver(&screen);
+  runTo(300);
+  const Value lastUpdate = rows()[0];
+  ASSERT_EQ(lastUpdate["chargingtype"], Value(2));
+  suspend();
+  returnAfter(2700);
+  runTo(3010);
+
+  Value all = rows();
+  ASSERT_EQ(all.count(), 2u);
+  const Value earlier = all[0];
+  EXPECT_EQ(earlier["unplugtime"], lastUpdate["endtime"]) << "closed as an unplug at its last update";
+  EXPECT_EQ(earlier["unpluglevel"], lastUpdate["endlevel"]);
+  EXPECT_EQ(earlier["endtime"], lastUpdate["endtime"]);
+  EXPECT_EQ(earlier["chargingtype"], Value(2));
+  EXPECT_EQ(earlier["deleted"], Value(0));
+  EXPECT_EQ(earlier["chargestar"], Value(ScoringBeforeInsertObserver::kScore)) << "with its score";
+  EXPECT_EQ(earlier["startiptype"], Value(ScoringBeforeInsertObserver::kTipType));
+  const Value next = all[1];
+  EXPECT_NEAR(next["startlevel"].doubleValue(), 0.40, 1e-6);
+  EXPECT_EQ(next["unplugtime"].doubleValue(), 0) << "the new charge is running";
+  EXPECT_EQ(next["chargestar"], Value(-1));
+  EXPECT_EQ(updater->historyRecordId(), 2);
 }
 
 }  // namespace

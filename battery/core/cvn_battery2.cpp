@@ -46,7 +46,8 @@ bool CvnBattery2::readsDeviceLevel() const {
 }
 
 float CvnBattery2::getLevel() {
-  const double now = static_cast<double>(platform::nowMicroseconds()) / 1e6;
+  // The gate counts on the monotonic clock: a wall clock set back must not stop the readings.
+  const double now = platform::monotonicSeconds();
   if (now - lastReadTime_ > kReadingGateSeconds) {
     lastReadTime_ = now;
     if (readsDeviceLevel()) {

@@ -8,6 +8,7 @@
 //
 // Main thread only.
 
+#include <limits>
 #include <memory>
 
 #include "battery/core/cvn_battery_common.h"
@@ -41,7 +42,8 @@ class CvnBattery2 : public CvnBatteryCommon {
   bool readsDeviceLevel() const;
 
   float fLastLevel_ = 0;
-  double lastReadTime_ = 0;  // seconds since 1970 of the last fresh reading
+  // Monotonic seconds of the last fresh reading; none yet at start.
+  double lastReadTime_ = -std::numeric_limits<double>::infinity();
   float fLastChangeLevel_ = 0;
   std::shared_ptr<platform::Timer> timerUpdateBatteryInfo_;
 };

@@ -27,7 +27,9 @@ KDevice::~KDevice() = default;
 int KDevice::batteryState() {
   const int deviceState = static_cast<int>(platform::Device::current().batteryState());
   if (!isRecordState_ || appEnterForegroundTime_ == 0) return deviceState;
-  if (nowWholeSeconds() - appEnterForegroundTime_ < kRecordedStateHoldSeconds) return recordState_;
+  // A clock set back since the return ends the hold rather than stretching it by as much.
+  const std::int64_t sinceForeground = nowWholeSeconds() - appEnterForegroundTime_;
+  if (sinceForeground >= 0 && sinceForeground < kRecordedStateHoldSeconds) return recordState_;
   isRecordState_ = false;
   appEnterForegroundTime_ = 0;
   if (deviceState != recordState_) {

@@ -154,13 +154,15 @@ Value objectAtIndexWithCheck(const Array& array, std::uint64_t index) {
 }
 
 Array objectsForRange(const Array& array, std::int64_t location, std::int64_t length) {
+  // Ranges come from callers' arithmetic and servers' numbers, so no sum here may overflow: a
+  // negative location is added only to a positive length, and the end is never computed.
   if (location < 0) {
-    length = std::max<std::int64_t>(location + length, 0);
+    length = length > 0 ? std::max<std::int64_t>(location + length, 0) : 0;
     location = 0;
   }
   auto count = static_cast<std::int64_t>(array.size());
-  if (location + length > count) length = count - location;
-  if (length <= 0) return Array();
+  if (location >= count || length <= 0) return Array();
+  length = std::min(length, count - location);
   return Array(array.begin() + location, array.begin() + location + length);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "common/foundation/dictionary_extensions.h"
 #include "common/foundation/object_extensions.h"
 #include "common/foundation/set_extensions.h"
@@ -92,12 +94,17 @@ TEST(ArrayExtensionsTest, MinimumMaximumAndTop) {
 }
 
 TEST(ArrayExtensionsTest, RangesAndCheckedIndexes) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   Array ten = numbers({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   struct Case {
     std::int64_t location, length;
     Array expected;
   } cases[] = {
       {-2, 5, numbers({0, 1, 2})}, {8, 5, numbers({8, 9})}, {15, 2, {}}, {-5, 3, {}}, {3, 0, {}}, {2, 2, numbers({2, 3})},
+      // At and beyond the 64-bit limits: nothing overflows, nothing outside the array is read.
+      {5, kMax, numbers({5, 6, 7, 8, 9})}, {9, kMax, numbers({9})}, {10, 1, {}}, {kMax, 1, {}}, {kMax, kMax, {}},
+      {-1, kMax, ten}, {kMin, kMax, {}}, {kMin, -1, {}}, {kMin, kMin, {}}, {3, kMin, {}}, {kMax, kMin, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(objectsForRange(ten, c.location, c.length), c.expected) << c.location << "," << c.length;

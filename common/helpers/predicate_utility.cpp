@@ -64,7 +64,9 @@ bool PredicateUtility::predicateCheck(const platform::Value& rule) {
   if (!rule.isText() || rule.text().empty()) return false;
   auto predicate = platform::Predicate::parse(rule.text());
   if (!predicate) return false;
-  std::optional<bool> holds = predicate->tryEvaluate(evaluationObject());
+  // Strict: a key read from a number or a text is a path that leads nowhere, and the rule is NO.
+  std::optional<bool> holds =
+      predicate->tryEvaluate(evaluationObject(), {}, nullptr, platform::Predicate::KeyReading::Strict);
   return holds.value_or(false);
 }
 

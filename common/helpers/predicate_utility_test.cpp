@@ -59,6 +59,12 @@ TEST(PredicateUtilityTest, RulesReadInfoSettingAndEnvironment) {
       {"1 == 1 OR info.batteryLevel > 0", true},  // never reached
       {"environment.useTimes_day >= 0", false},   // no counters linked
       {"other.key == nil", true},  // a root that is not there reads nothing
+      // A key read from a number or a text is a path that leads nowhere.
+      {"info.localTime.foo == nil", false},
+      {"info.localTime.foo != nil", false},
+      {"setting.bNoInterrupt.anything == nil", false},
+      {"NOT setting.bScreenAutoDisplay.x.y == 1", false},
+      {"setting.newestAppVersion.length == nil", false},
       {"info.localTime >", false},
       {"info.localTime == %d", false},
       {"FUNCTION(info, 'exit')", false},

@@ -1,6 +1,5 @@
 #include "platform/foundation/clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -38,20 +37,39 @@ double SystemClock::now() const {
   return std::chrono::duration<double>(since).count();
 }
 
+double SystemClock::monotonic() const {
+  auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration<double>(since).count();
+}
+
 struct ManualClock::State {
-  std::atomic<double> now;
+  mutable std::mutex mutex;
+  double now = 0;
+  double monotonic = 0;
 };
 
 ManualClock::ManualClock(double since1970) : state_(std::make_shared<State>()) { state_->now = since1970; }
 
-double ManualClock::now() const { return state_->now.load(); }
+double ManualClock::now() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->now;
+}
 
-void ManualClock::set(double since1970) { state_->now = since1970; }
+double ManualClock::monotonic() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->monotonic;
+}
+
+void ManualClock::set(double since1970) {
+  std::lock_guard lock(state_->mutex);
+  if (since1970 > state_->now) state_->monotonic += since1970 - state_->now;
+  state_->now = since1970;
+}
 
 void ManualClock::advance(double seconds) {
-  double expected = state_->now.load();
-  while (!state_->now.compare_exchange_weak(expected, expected + seconds)) {
-  }
+  std::lock_guard lock(state_->mutex);
+  state_->now += seconds;
+  if (seconds > 0) state_->monotonic += seconds;
 }
 
 double nowSince1970() { return Clock::current().now(); }
@@ -64,5 +82,7 @@ std::uint32_t nowSince1970Whole() {
 double nowSince2001() { return nowSince1970() - kSince1970To2001; }
 
 std::int64_t nowMicroseconds() { return static_cast<std::int64_t>(std::llround(nowSince1970() * 1e6)); }
+
+double monotonicSeconds() { return Clock::current().monotonic(); }
 
 }  // namespace platform

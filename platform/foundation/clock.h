@@ -1,6 +1,9 @@
 #pragma once
 // The one source of "now". Production reads the system clock; tests install a manual clock that
 // moves only when told, and the run loop's timers follow whichever clock is installed.
+//
+// Beside the wall clock, which the user or the network may set back or forward, a clock offers a
+// monotonic reading for measuring how long something took: it never goes back.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +15,9 @@ class Clock {
   virtual ~Clock() = default;
   // Seconds since 1970-01-01 00:00:00 UTC.
   virtual double now() const = 0;
+  // Seconds on a clock that never goes back, from an arbitrary origin; only differences between two
+  // readings mean anything. A clock without one of its own counts its wall clock.
+  virtual double monotonic() const { return now(); }
 
   // The installed clock; the system clock until something else is installed.
   static Clock& current();
@@ -22,14 +28,19 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   double now() const override;
+  double monotonic() const override;
 };
 
-// A clock that stands still until advanced. Thread-safe.
+// A clock that stands still until advanced. Moving its wall clock forward lets as much time pass on
+// its monotonic clock; moving it back is a clock set back, which leaves the monotonic clock where it
+// is. Thread-safe.
 class ManualClock final : public Clock {
  public:
   explicit ManualClock(double since1970 = 1700000000.0);
   double now() const override;
+  double monotonic() const override;
   void set(double since1970);
+  // A negative number of seconds sets the wall clock back.
   void advance(double seconds);
 
  private:
@@ -42,5 +53,7 @@ double nowSince1970();
 std::uint32_t nowSince1970Whole();
 double nowSince2001();
 std::int64_t nowMicroseconds();
+// The installed clock's monotonic reading, in seconds.
+double monotonicSeconds();
 
 }  // namespace platform

@@ -34,8 +34,10 @@ bool Predicate::evaluate(const Value& object, const Dictionary& variables) const
   return tryEvaluate(object, variables).value_or(false);
 }
 
-std::optional<bool> Predicate::tryEvaluate(const Value& object, const Dictionary& variables, std::string* error) const {
-  predicate::Truth result = predicate::evaluateTree(tree_->root, object, variables, gTextOrdering.load(), error);
+std::optional<bool> Predicate::tryEvaluate(const Value& object, const Dictionary& variables, std::string* error,
+                                           KeyReading keyReading) const {
+  predicate::Truth result =
+      predicate::evaluateTree(tree_->root, object, variables, gTextOrdering.load(), error, keyReading);
   if (result == predicate::Truth::Failed) return std::nullopt;
   return result == predicate::Truth::Yes;
 }

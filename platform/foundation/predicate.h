@@ -29,12 +29,18 @@ class Predicate {
   static std::shared_ptr<const Predicate> parseWithArguments(std::string_view format, const Array& args,
                                                              std::string* error = nullptr);
 
+  // How a key read from a value that has no keys (a number, a text, a date) counts. Lenient, the
+  // general reading that filters over loosely shaped data rely on: it reads nothing, as a key read
+  // from nothing does. Strict: the evaluation fails, for callers to whom a key path that leads
+  // nowhere is a fault (the server's rules).
+  enum class KeyReading { Lenient, Strict };
+
   // YES when the condition holds for the object; NO also when the evaluation failed. $NAME in the
   // text reads from the variables.
   bool evaluate(const Value& object, const Dictionary& variables = {}) const;
   // As evaluate, but tells a failed evaluation (nothing, with the reason in error) from NO.
-  std::optional<bool> tryEvaluate(const Value& object, const Dictionary& variables = {},
-                                  std::string* error = nullptr) const;
+  std::optional<bool> tryEvaluate(const Value& object, const Dictionary& variables = {}, std::string* error = nullptr,
+                                  KeyReading keyReading = KeyReading::Lenient) const;
 
   // How ordering comparisons (<, >, BETWEEN) rank two texts when no [c] or [d] option is given:
   // negative, zero or positive. The application replaces the plain order process-wide so that

@@ -50,8 +50,9 @@ const char* operatorName(Operator op) {
 
 class Evaluator {
  public:
-  Evaluator(const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering)
-      : object_(object), variables_(variables), ordering_(ordering) {}
+  Evaluator(const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering,
+            Predicate::KeyReading keyReading)
+      : object_(object), variables_(variables), ordering_(ordering), keyReading_(keyReading) {}
 
   Truth evaluate(const Node& node) {
     switch (node.kind) {
@@ -79,6 +80,7 @@ class Evaluator {
   const Value& object_;
   const Dictionary& variables_;
   Predicate::TextOrdering ordering_;
+  Predicate::KeyReading keyReading_;
   std::string error_;
 
   Truth fail(std::string reason) {
@@ -159,8 +161,8 @@ class Evaluator {
     return true;
   }
 
-  // Dictionaries answer their entries and objects the keys they expose; anything else reads
-  // nothing. A key read from an array is read from every element, nothing becoming the null
+  // Dictionaries answer their entries and objects the keys they expose; nothing reads nothing, and
+  // so does any other value unless the reading is strict, when it fails. A key read from an array is read from every element, nothing becoming the null
   // placeholder, so "items.price" is the array of the items' prices.
   bool readKey(const Value& from, const std::string& key, Value& out, int depth) {
     if (from.isDictionary()) {
@@ -182,6 +184,9 @@ class Evaluator {
         mapped.push_back(read.isNil() ? Value::null() : std::move(read));
       }
       out = Value(std::move(mapped));
+    } else if (keyReading_ == Predicate::KeyReading::Strict && !isNothing(from)) {
+      fail("key '" + key + "' read from a value that has no keys");
+      return false;
     } else {
       out = Value();
     }
@@ -307,8 +312,8 @@ class Evaluator {
 }  // namespace
 
 Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering,
-                   std::string* error) {
-  Evaluator evaluator(object, variables, ordering);
+                   std::string* error, Predicate::KeyReading keyReading) {
+  Evaluator evaluator(object, variables, ordering, keyReading);
   Truth result = evaluator.evaluate(root);
   if (result == Truth::Failed && error) *error = evaluator.error();
   return result;

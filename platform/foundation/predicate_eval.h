@@ -14,6 +14,6 @@ namespace platform::predicate {
 enum class Truth { No, Yes, Failed };
 
 Truth evaluateTree(const Node& root, const Value& object, const Dictionary& variables, Predicate::TextOrdering ordering,
-                   std::string* error);
+                   std::string* error, Predicate::KeyReading keyReading = Predicate::KeyReading::Lenient);
 
 }  // namespace platform::predicate

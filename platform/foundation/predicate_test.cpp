@@ -133,6 +133,32 @@ TEST(PredicateTest, KeyPathsReadDictionariesObjectsAndArrays) {
                         });
 }
 
+TEST(PredicateTest, StrictKeyReadingFailsOnAKeyReadFromAValueWithoutKeys) {
+  struct StrictCase {
+    const char* format;
+    std::optional<bool> expected;  // nothing: the evaluation fails
+  } cases[] = {
+      {"t.length == nil", std::nullopt},
+      {"nested.inner.deep.further == nil", std::nullopt},
+      {"n.x != nil OR TRUEPREDICATE", std::nullopt},
+      {"when.day == nil", std::nullopt},
+      {"nested.inner.missing.further == nil", true},  // a key read from nothing still reads nothing
+      {"items.price == {3, 9, NULL}", true},
+      {"info.localTime > 1600000000", true},
+      {"nested.inner.deep == 7", true},
+  };
+  for (const StrictCase& c : cases) {
+    auto predicate = Predicate::parse(c.format);
+    ASSERT_TRUE(predicate) << c.format;
+    std::string error;
+    EXPECT_EQ(predicate->tryEvaluate(sample(), {}, &error, Predicate::KeyReading::Strict), c.expected) << c.format;
+    if (!c.expected) {
+      EXPECT_NE(error.find("has no keys"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(predicate->tryEvaluate(sample()).has_value()) << c.format << " reads leniently by default";
+  }
+}
+
 TEST(PredicateTest, TextOperatorsAndOptions) {
   expectCases(sample(), {
                             {"t BEGINSWITH 'He'", true},
