@@ -136,7 +136,11 @@ UsedNames usedNames() {
       } else if (endsWithAny(text, {".caf", ".mp3", ".wav"}) && text.front() != '.') {
         used.sounds.emplace(text, file);
       } else if (followsCall(literal, {"localizedString", "localizedStringIfPresent"})) {
-        (literal.after.starts_with(", \"InfoPlist\"") ? used.infoKeys : used.keys).emplace(text, file);
+        const bool inInfoPlist = literal.after.starts_with(", \"InfoPlist\"");
+        // A key passed with a default of the code's own ("medal_date_formater", "yyyy-MM-dd") may
+        // stay out of the tables: the default is then the text in every language.
+        if (!inInfoPlist && literal.after.starts_with(",")) continue;
+        (inInfoPlist ? used.infoKeys : used.keys).emplace(text, file);
       }
     }
   }
