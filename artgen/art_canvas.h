@@ -56,6 +56,7 @@ struct ArtPiece {
 // Each group of descriptions lives in its own file.
 std::vector<ArtPiece> barPieces();
 std::vector<ArtPiece> widgetPieces();
+std::vector<ArtPiece> screenPieces();
 
 // The file the piece is written to: "<stem>@2x.png" (a name that already ends in "@2x" keeps it).
 std::string fileNameFor(const std::string& name);

@@ -23,6 +23,10 @@ inline Color inkFaint() { return Color::fromRGB255(110, 116, 130); }
 // softer shade of it for pressed states.
 inline Color accent() { return Color::fromRGB255(161, 227, 1); }
 inline Color accentSoft() { return Color::fromRGB255(120, 170, 10); }
+// The three kinds of charge in the history: a full cycle, a normal charge, an overcharge.
+inline Color fullCycleBlue() { return Color::fromRGB255(86, 156, 224); }
+inline Color normalGreen() { return Color::fromRGB255(161, 227, 1); }
+inline Color overchargeRed() { return Color::fromRGB255(229, 83, 75); }
 // Warnings and counts.
 inline Color alert() { return Color::fromRGB255(229, 83, 75); }
 inline Color amber() { return Color::fromRGB255(242, 201, 96); }

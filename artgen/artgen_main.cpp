@@ -28,6 +28,7 @@ namespace {
 std::vector<art::ArtPiece> allArtPieces() {
   std::vector<art::ArtPiece> pieces = art::barPieces();
   for (art::ArtPiece& piece : art::widgetPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::screenPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
