@@ -29,6 +29,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   std::vector<art::ArtPiece> pieces = art::barPieces();
   for (art::ArtPiece& piece : art::widgetPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::screenPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::iconPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -76,17 +77,23 @@ bool writeContactSheet(const std::vector<art::ArtPiece>& pieces, const std::stri
 int main(int argc, char** argv) {
   std::string folder;
   std::string sheet;
+  std::string from;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--out") folder = argv[i + 1];
     if (std::string(argv[i]) == "--sheet") sheet = argv[i + 1];
+    if (std::string(argv[i]) == "--from") from = argv[i + 1];
   }
   if (folder.empty() && sheet.empty()) {
-    std::fprintf(stderr, "usage: bc_artgen --out <resources folder> | --sheet <contact sheet.png>\n");
+    std::fprintf(stderr, "usage: bc_artgen --out <resources folder> | --sheet <contact sheet.png> [--from <name>]\n");
     return 2;
   }
   if (!sheet.empty()) {
     try {
-      return writeContactSheet(allArtPieces(), sheet) ? 0 : 1;
+      std::vector<art::ArtPiece> pieces = allArtPieces();
+      // --from <name>: the sheet starts at that picture, to look at the latest ones closely.
+      auto first = std::find_if(pieces.begin(), pieces.end(), [&](const art::ArtPiece& p) { return p.name == from; });
+      if (first != pieces.end()) pieces.erase(pieces.begin(), first);
+      return writeContactSheet(pieces, sheet) ? 0 : 1;
     } catch (const std::exception& error) {
       std::fprintf(stderr, "bc_artgen: %s\n", error.what());
       return 1;
