@@ -59,6 +59,7 @@ std::vector<ArtPiece> widgetPieces();
 std::vector<ArtPiece> screenPieces();
 std::vector<ArtPiece> iconPieces();
 std::vector<ArtPiece> pagePieces();
+std::vector<ArtPiece> toolPieces();
 
 // The file the piece is written to: "<stem>@2x.png" (a name that already ends in "@2x" keeps it).
 std::string fileNameFor(const std::string& name);
