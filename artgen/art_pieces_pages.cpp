@@ -38,6 +38,11 @@ void launchPicture(Canvas& c) {
 void addLaunchAndIntroduction(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"Default.png", {320, 480}, launchPicture});
   pieces.push_back({"Default-568h@2x.png", {320, 568}, launchPicture});
+  // The application's own icon, as shares carry it.
+  pieces.push_back({"icon.png", {57, 57}, [](Canvas& c) {
+                      c.panel(c.bounds(), 12, slateHigh(), slateDeep());
+                      c.icon("battery_charging_full", {28.5, 28.5}, 40, accent());
+                    }});
   pieces.push_back({"introduction_accept_button_unchecked.png", {50, 32},
                     [](Canvas& c) { c.icon("check_box_outline_blank", {25, 16}, 24, inkMuted()); }});
   pieces.push_back({"introduction_accept_button_checked.png", {50, 32},
