@@ -30,11 +30,11 @@ std::unique_ptr<SkinManager>& sharedSkinManagerSlot() {
   return slot;
 }
 
-// Creates the folder when nothing, or a plain file, stands at the path.
+// Creates the folder when it is not there. A plain file in its place is left alone (it may be
+// something of the user's); the lists then hold the default skin alone.
 void makeSkinFolder(const std::string& path) {
   bool isFolder = false;
   if (platform::files::exists(path, &isFolder) && isFolder) return;
-  if (platform::files::exists(path)) platform::files::remove(path);
   if (!platform::files::createDirectories(path)) platform::log("skin", "cannot create the folder " + path);
 }
 

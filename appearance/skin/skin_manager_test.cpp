@@ -209,6 +209,16 @@ TEST_F(SkinManagerTest, SetSkinPostsAtOnceStoresTheNameAndRefusesTheCurrentRecor
   EXPECT_EQ(platform::UserDefaults::standard().stringForKey(SkinManager::kCurrentSkinNameKey), defaultSkin->name());
 }
 
+TEST_F(SkinManagerTest, AFileWhereTheSkinsFolderBelongsIsKeptAndOnlyTheDefaultSkinIsListed) {
+  useResources({});
+  writeFile(skinsFolder(), "not a folder");
+  platform::LogCapture log;
+  SkinManager& manager = started();
+  EXPECT_EQ(manager.localSkins().size(), 1u);
+  EXPECT_EQ(platform::files::readText(skinsFolder()), "not a folder");
+  EXPECT_TRUE(log.contains("cannot create the folder"));
+}
+
 TEST_F(SkinManagerTest, RemovingASkinDropsItsRecordsAndFolderButNeverTheDefault) {
   useResources({});
   writeInstalledSkin("gone", "61", "Gone", {{"a.png", pngBytes(2, 2)}});
