@@ -1,6 +1,6 @@
 // Pictures of the charging tab: the round window over the water, the three stage rings with their
 // halo, fill, masks and shadow, the pipes between them, and the battery of the charging-power view
-// (full, empty and its lightning).
+// (full, empty and its lightning), and the score's flowers.
 
 #include <cmath>
 #include <string>
@@ -105,12 +105,51 @@ void addChargingPower(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"dark_new_charging_lightning", {100, 126}, [](Canvas& c) { lightning(c, inkFaint()); }});
 }
 
+// The score's flower: eight round petals about a disc, all in the score's colour, with a lighter
+// heart for the white figures that sit on it.
+void scoreFlower(Canvas& c, const Color& color) {
+  const double side = c.size().width;
+  const Point center{side / 2, side / 2};
+  const double petal = side * 0.2;
+  const double reach = side / 2 - petal - 1;
+  auto& context = c.context();
+  // Opaque petals, the colour a little sunk into the slate, so that where they meet stays even.
+  const Color sunk = slate();
+  context.setFillColor(Color::fromRGB(color.red * 0.62 + sunk.red * 0.38, color.green * 0.62 + sunk.green * 0.38,
+                                      color.blue * 0.62 + sunk.blue * 0.38));
+  for (int i = 0; i < 8; ++i) {
+    const double angle = i * 3.14159265358979 / 4;
+    const Point at{center.x + reach * std::cos(angle), center.y + reach * std::sin(angle)};
+    context.fillEllipse(Rect(at.x - petal, at.y - petal, 2 * petal, 2 * petal));
+  }
+  const double heart = side * 0.36;
+  context.setFillColor(color);
+  context.fillEllipse(Rect(center.x - heart, center.y - heart, 2 * heart, 2 * heart));
+}
+
+void addScoreFlowers(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* kind;
+    Color color;
+  } flowers[] = {{"orange", Color::fromRGB255(251, 170, 81)},
+                 {"blue", Color::fromRGB255(63, 176, 223)},
+                 {"green", Color::fromRGB255(150, 209, 66)}};
+  for (const auto& flower : flowers) {
+    const Color color = flower.color;
+    pieces.push_back({std::string("charge_flower_") + flower.kind + ".png", {80, 80},
+                      [color](Canvas& c) { scoreFlower(c, color); }});
+    pieces.push_back({std::string("share_flower_") + flower.kind + ".png", {130, 130},
+                      [color](Canvas& c) { scoreFlower(c, color); }});
+  }
+}
+
 }  // namespace
 
 std::vector<ArtPiece> chargingPieces() {
   std::vector<ArtPiece> pieces;
   addWaterAndRings(pieces);
   addChargingPower(pieces);
+  addScoreFlowers(pieces);
   return pieces;
 }
 
