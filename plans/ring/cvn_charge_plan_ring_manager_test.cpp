@@ -1,5 +1,7 @@
 #include "plans/ring/cvn_charge_plan_ring_manager.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "platform/foundation/log.h"
@@ -123,6 +125,7 @@ TEST_F(CvnChargePlanRingTest, ANewRingEndsTheOneBeforeWithItsCallback) {
 }
 
 TEST_F(CvnChargePlanRingTest, AMissingSoundRingsSilentlyUntilThePress) {
+  std::filesystem::remove(platform::Resources::root() + "/audio0.caf");
   platform::LogCapture log;
   std::vector<RingCall> calls;
   startRing(true, calls);
