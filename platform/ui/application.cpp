@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
@@ -227,7 +228,9 @@ struct Application::Impl {
     if (!aps) return;
     Value alert = valueFor(*aps, "alert");
     std::string body = alert.isDictionary() ? valueFor(alert.dictionaryItems(), "body").stringValue() : alert.stringValue();
-    std::string action = alert.isDictionary() ? valueFor(alert.dictionaryItems(), "action-loc-key").stringValue() : "";
+    // The action names a key of the application's string table, as on the phone.
+    std::string actionKey = alert.isDictionary() ? valueFor(alert.dictionaryItems(), "action-loc-key").stringValue() : "";
+    std::string action = actionKey.empty() ? "" : localizedString(actionKey);
     if (!body.empty()) log("app", "notification: " + body);
     present(body, action, valueFor(*aps, "sound").stringValue(),
             [&application = app, payload] { application.openRemoteNotification(payload); });

@@ -38,8 +38,7 @@ std::vector<std::string> iconNamesFromInfo() {
   if (Value single = AppInfo::valueForKey("CFBundleIconFile"); !single.stringValue().empty()) {
     names.push_back(single.stringValue());
   }
-  names.push_back("Icon");
-  names.push_back("AppIcon");
+  for (const char* usual : {"Icon", "icon", "AppIcon"}) names.push_back(usual);
   return names;
 }
 

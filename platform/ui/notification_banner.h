@@ -40,8 +40,8 @@ class NotificationBanner : public View {
   static std::shared_ptr<NotificationBanner> show(BannerContent content, std::function<void()> opened);
   // The banner on screen (sliding in, shown or sliding away), or null.
   static std::shared_ptr<NotificationBanner> current();
-  // The application's icon from its resources (the icon files Info.plist names, else "Icon" or
-  // "AppIcon"), or a drawn battery on a green tile when there is none.
+  // The application's icon from its resources (the icon files Info.plist names, else "Icon",
+  // "icon" or "AppIcon"), or a drawn battery on a green tile when there is none.
   static std::shared_ptr<Image> applicationIcon();
 
   ~NotificationBanner() override;
