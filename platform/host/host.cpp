@@ -16,12 +16,14 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/host/audio_device.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/signal_watch.h"
 #include "platform/host/window_input.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/screen.h"
@@ -120,6 +122,7 @@ bool Host::start(std::string* error) {
     }
   }
   if (options_.display == HostDisplay::Window && !openWindow(error)) return false;
+  Application::shared().setNotificationSoundPlayer([](const std::string& name) { SoundOutput::shared().playNamed(name); });
   watch();
   scheduleEnd();
   launch(std::move(push));
@@ -209,8 +212,19 @@ bool Host::openWindow(std::string* error) {
   }
   input_ = std::make_unique<WindowInput>(options_.zoom, [this](HostAction action) { act(action); });
   Application::shared().setShowsDesktopNotifications(true);
+  Application::shared().setShowsNotificationBanners(true);
+  openAudio();
   frameTimer_ = Timer::schedule(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
   return true;
+}
+
+// Sounds are heard only in a window run; without a device they keep their time, as headless.
+void Host::openAudio() {
+  std::string reason;
+  audio_ = AudioDevice::open(&reason);
+  if (!audio_) {
+    logOnce("sound.no-device", "sound", "no audio device (" + reason + "): sounds keep their time but are not heard");
+  }
 }
 
 void Host::watch() {
@@ -284,6 +298,7 @@ void Host::finish() {
   stopTimers();
   input_.reset();
   window_.reset();
+  audio_.reset();
   Application::shared().terminate();
   RunLoop::main().runUntilIdle();
   UserDefaults::standard().synchronize();
@@ -299,6 +314,8 @@ void Host::toggleBackground() {
 }
 
 void Host::openFetchWindow() { Application::shared().openFetchWindow(); }
+
+void Host::fireNextNotification() { Application::shared().fireNextLocalNotificationNow(); }
 
 bool Host::deliverPushFile(const std::string& path, std::string* error) {
   std::string reason;
@@ -336,6 +353,9 @@ void Host::act(HostAction action) {
       break;
     case HostAction::OpenFetchWindow:
       openFetchWindow();
+      break;
+    case HostAction::FireNextNotification:
+      fireNextNotification();
       break;
     case HostAction::Snapshot: {
       std::string reason;

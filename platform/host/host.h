@@ -20,6 +20,7 @@
 
 namespace platform {
 
+class AudioDevice;
 class DesktopWindow;
 class FileWatch;
 class ScaledClock;
@@ -52,6 +53,8 @@ class Host {
   // Moves the application to the background, or back when it is there.
   void toggleBackground();
   void openFetchWindow();
+  // Fires the scheduled local notification due first, now.
+  void fireNextNotification();
   // Delivers the push payload, a JSON object, in the file. False, with the reason, when the file
   // cannot be read or holds no JSON object; nothing is delivered then.
   bool deliverPushFile(const std::string& path, std::string* error = nullptr);
@@ -65,6 +68,7 @@ class Host {
   bool applyBattery(std::string* error);
   void applyServers();
   bool openWindow(std::string* error);
+  void openAudio();
   void watch();
   void scheduleEnd();
   void launch(std::optional<Dictionary> push);
@@ -82,6 +86,7 @@ class Host {
   std::unique_ptr<FileWatch> pushWatch_;
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<WindowInput> input_;
+  std::unique_ptr<AudioDevice> audio_;
   std::shared_ptr<Timer> durationTimer_;
   std::shared_ptr<Timer> snapshotTimer_;
   std::shared_ptr<Timer> frameTimer_;

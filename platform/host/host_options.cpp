@@ -292,8 +292,9 @@ std::string hostUsage() {
   --push FILE           launch the application with the push payload (JSON) in FILE
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
 
-Window keys: B background/foreground, F fetch window, P snapshot (batterycare-N.png in the
-current folder), Q quit. While text is being typed, hold Ctrl with them.
+Window keys: B background/foreground, F fetch window, N fire the next scheduled notification
+now, P snapshot (batterycare-N.png in the current folder), Q quit. While text is being typed,
+hold Ctrl with them. A notification shown while in the background is a banner; click it to open.
 )";
 }
 

@@ -156,7 +156,8 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
         "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--push FILE",
-        "--push-watch FILE", "B background/foreground, F fetch window, P snapshot", "Q quit"}) {
+        "--push-watch FILE", "B background/foreground, F fetch window, N fire the next scheduled notification",
+        "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -21,8 +22,10 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/sound_output.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
+#include "platform/ui/notification_banner.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
@@ -334,6 +337,34 @@ TEST_F(HostTest, ASnapshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
   RunLoop::main().advanceBy(0.1);
   EXPECT_EQ(host->run(), 1);
   EXPECT_TRUE(log.contains("cannot write a picture of the screen to " + options.snapshotPath));
+}
+
+// A reminder to be shown while the application is in the background.
+LocalNotification backgroundReminder(double inSeconds) {
+  LocalNotification reminder;
+  reminder.fireDate = Date::fromSince1970(nowSince1970() + inSeconds);
+  reminder.alertBody = "Charging complete";
+  reminder.soundName = kLocalNotificationDefaultSoundName;
+  return reminder;
+}
+
+TEST_F(HostTest, HeadlessAShownNotificationIsALineInTheLogAndItsSoundIsOnlyTimed) {
+  auto host = startHost({});
+  ASSERT_TRUE(started) << error;
+  RunLoop::main().advanceBy(1);
+  host->toggleBackground();
+  Application::shared().scheduleLocalNotification(backgroundReminder(3600));
+  Application::shared().scheduleLocalNotification(backgroundReminder(7200));
+  LogCapture log;
+  host->fireNextNotification();
+  RunLoop::main().advanceBy(1);
+
+  std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "app: notification: Charging complete"), 1);
+  EXPECT_TRUE(log.contains("sound: no audio device: sounds keep their time but are not heard"));
+  EXPECT_FALSE(NotificationBanner::current()) << "no banner without a window";
+  EXPECT_EQ(Application::shared().scheduledLocalNotifications().size(), 1u);
+  EXPECT_FALSE(SoundOutput::shared().isAudible());
 }
 
 }  // namespace

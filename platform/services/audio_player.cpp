@@ -6,6 +6,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/services/audio_file_info.h"
 #include "platform/services/service_journal.h"
+#include "platform/services/sound_output.h"
 
 namespace platform {
 
@@ -32,14 +33,19 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::s
 
 AudioPlayer::~AudioPlayer() {
   if (endTimer_) endTimer_->invalidate();
+  stopSound();
 }
 
 void AudioPlayer::setNumberOfLoops(int loops) {
   numberOfLoops_ = loops;
   loopsLeft_ = loops;
+  if (voice_) SoundOutput::shared().setLoops(voice_, loops);
 }
 
-void AudioPlayer::setVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1.0f); }
+void AudioPlayer::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  if (voice_) SoundOutput::shared().setVolume(voice_, volume_);
+}
 
 bool AudioPlayer::play() {
   if (playing_) return true;
@@ -48,6 +54,7 @@ bool AudioPlayer::play() {
   playing_ = true;
   startedAt_ = nowSince1970();
   armEndOfPass();
+  startSound();
   return true;
 }
 
@@ -69,6 +76,17 @@ void AudioPlayer::halt() {
   playing_ = false;
   if (endTimer_) endTimer_->invalidate();
   endTimer_.reset();
+  stopSound();
+}
+
+void AudioPlayer::startSound() {
+  stopSound();
+  voice_ = SoundOutput::shared().play(path_, position_, loopsLeft_, volume_).value_or(0);
+}
+
+void AudioPlayer::stopSound() {
+  if (voice_) SoundOutput::shared().stop(voice_);
+  voice_ = 0;
 }
 
 double AudioPlayer::currentTime() const {
@@ -81,6 +99,7 @@ void AudioPlayer::setCurrentTime(double seconds) {
   if (!playing_) return;
   startedAt_ = nowSince1970();
   armEndOfPass();
+  startSound();
 }
 
 void AudioPlayer::armEndOfPass() {
@@ -102,6 +121,7 @@ void AudioPlayer::endOfPass() {
   }
   playing_ = false;
   loopsLeft_ = numberOfLoops_;
+  stopSound();
   recordServiceCall(kService, "finished", {{"path", path_}, {"successfully", true}});
   if (delegate_) delegate_->audioPlayerDidFinishPlaying(*this, true);
 }

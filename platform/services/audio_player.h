@@ -1,10 +1,12 @@
 #pragma once
 // A player for one sound file: loops, volume, play, pause, stop, position and a finished callback.
-// Nothing is heard on this machine; the player keeps time by the run loop's clock instead, so the
-// end of each play falls exactly duration × (loops + 1) after the start and tests count plays by
-// moving a manual clock. The duration is read from the file (see audio_file_info.h). Calls are
+// The player keeps time by the run loop's clock, so the end of each play falls exactly
+// duration × (loops + 1) after the start and tests count plays by moving a manual clock. When the
+// host has an audio device (see SoundOutput) a PCM file is also heard, from the same position,
+// with the same loops and volume; the clock's timing still decides when the player finishes. The duration is read from the file (see audio_file_info.h). Calls are
 // recorded (service "sound"). Main thread only: its timing runs on the main loop's timers.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,6 +63,8 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   void armEndOfPass();
   void endOfPass();
   void halt();
+  void startSound();
+  void stopSound();
 
   const std::string path_;
   const double duration_;
@@ -72,6 +76,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   double position_ = 0;   // where the current pass started or paused
   double startedAt_ = 0;  // clock reading at that position while playing
   std::shared_ptr<Timer> endTimer_;
+  std::uint64_t voice_ = 0;  // the sound being heard; 0: none
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/services/audio_file_info.h"
 #include "platform/services/service_journal.h"
+#include "platform/services/sound_output.h"
 
 namespace platform {
 
@@ -86,16 +87,19 @@ void SystemSounds::play(SystemSoundId id) {
     return;
   }
   Dictionary arguments{{"id", id}};
+  std::string path;
   {
     SoundTable& t = table();
     std::lock_guard lock(t.mutex);
     auto it = t.sounds.find(id);
     if (it != t.sounds.end()) {
+      path = it->second.path;
       arguments["path"] = it->second.path;
       arguments["duration"] = it->second.duration;
     }
   }
   recordServiceCall(kService, "playSystemSound", std::move(arguments));
+  if (!path.empty()) SoundOutput::shared().play(path);
 }
 
 }  // namespace platform

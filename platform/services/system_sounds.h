@@ -1,8 +1,9 @@
 #pragma once
 // Short system sounds by id: the phone's built-in ones, those the application creates from its
-// sound files, and the vibration (kSystemSoundVibrate). This machine plays nothing: each play is
-// recorded (service "sound"; the vibration as "vibrate") with the file and its duration, so tests
-// can count rings and vibrations. Thread-safe.
+// sound files, and the vibration (kSystemSoundVibrate). Each play is recorded (service "sound";
+// the vibration as "vibrate") with the file and its duration, so tests can count rings and
+// vibrations; a created sound is also heard when the host has an audio device (see SoundOutput).
+// The built-in ids have no files here and stay silent. Thread-safe.
 
 #include <cstdint>
 #include <optional>

@@ -8,9 +8,11 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
+#include "platform/ui/notification_banner.h"
 #include "platform/ui/url_opener.h"
 
 namespace platform {
@@ -31,6 +33,8 @@ struct Application::Impl {
   bool statusBarHidden = false;
   StatusBarStyle statusBarStyle = StatusBarStyle::Default;
   bool showsDesktopNotifications = false;
+  bool showsBanners = false;
+  NotificationSoundPlayer soundPlayer;
   std::vector<LocalNotification> deliveredInBackground;
   BackgroundTasks tasks;
   LocalNotificationScheduler scheduler;
@@ -161,6 +165,11 @@ struct Application::Impl {
   }
 
   void receiveRemoteNotification(const Dictionary& payload) {
+    if (!inForeground()) showPushToPerson(payload);
+    deliverRemoteToDelegate(payload);
+  }
+
+  void deliverRemoteToDelegate(const Dictionary& payload) {
     FetchCompletion completion = makeWatchedFetchCompletion("remote notification");
     tellDelegate([&](ApplicationDelegate& d) {
       d.didReceiveRemoteNotificationWithFetchCompletion(app, payload, completion);
@@ -200,6 +209,9 @@ struct Application::Impl {
       if (notification.applicationIconBadgeNumber != 0) badge = notification.applicationIconBadgeNumber;
       toDesktop = showsDesktopNotifications;
     }
+    std::string action = notification.hasAction ? notification.alertAction : std::string();
+    present(notification.alertBody, action, notification.soundName,
+            [&application = app, notification] { application.openNotification(notification); });
     if (toDesktop && !notification.alertBody.empty() && desktop::hasSessionBus()) {
       std::string title = AppInfo::displayName();
       std::string error;
@@ -208,6 +220,40 @@ struct Application::Impl {
         logOnce("app.notify-send", "app", "cannot show desktop notifications: " + error);
       }
     }
+  }
+
+  // A push's alert (a text, or a dictionary with a "body") and sound, shown as the phone shows them.
+  void showPushToPerson(const Dictionary& payload) {
+    const Dictionary* aps = valueFor(payload, "aps").asDictionary();
+    if (!aps) return;
+    Value alert = valueFor(*aps, "alert");
+    std::string body = alert.isDictionary() ? valueFor(alert.dictionaryItems(), "body").stringValue() : alert.stringValue();
+    // The action names a key of the application's string table, as on the phone.
+    std::string actionKey = alert.isDictionary() ? valueFor(alert.dictionaryItems(), "action-loc-key").stringValue() : "";
+    std::string action = actionKey.empty() ? "" : localizedString(actionKey);
+    if (!body.empty()) log("app", "notification: " + body);
+    present(body, action, valueFor(*aps, "sound").stringValue(),
+            [&application = app, payload] { application.openRemoteNotification(payload); });
+  }
+
+  // The banner (when the host shows them) and the sound; a notification without text only sounds.
+  void present(const std::string& body, const std::string& action, const std::string& soundName,
+               std::function<void()> open) {
+    bool banners = false;
+    NotificationSoundPlayer player;
+    {
+      std::lock_guard lock(mutex);
+      banners = showsBanners;
+      player = soundPlayer;
+    }
+    if (banners && !body.empty()) NotificationBanner::show({AppInfo::displayName(), body, action}, std::move(open));
+    if (player && !soundName.empty()) player(soundName);
+  }
+
+  void openRemoteNotification(const Dictionary& payload) {
+    willEnterForeground();
+    deliverRemoteToDelegate(payload);
+    didBecomeActive();
   }
 
   void openNotification(const LocalNotification& notification) {
@@ -339,6 +385,18 @@ void Application::openNotification(LocalNotification notification) {
   });
 }
 
+void Application::openRemoteNotification(Dictionary payload) {
+  RunLoop::main().post([this, payload = std::move(payload)] {
+    if (impl_->running("openRemoteNotification")) impl_->openRemoteNotification(payload);
+  });
+}
+
+void Application::fireNextLocalNotificationNow() {
+  RunLoop::main().post([this] {
+    if (!impl_->scheduler.fireNextNow()) log("app", "no local notification is scheduled");
+  });
+}
+
 std::vector<LocalNotification> Application::deliveredWhileInBackground() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->deliveredInBackground;
@@ -347,6 +405,16 @@ std::vector<LocalNotification> Application::deliveredWhileInBackground() const {
 void Application::setShowsDesktopNotifications(bool shows) {
   std::lock_guard lock(impl_->mutex);
   impl_->showsDesktopNotifications = shows;
+}
+
+void Application::setShowsNotificationBanners(bool shows) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->showsBanners = shows;
+}
+
+void Application::setNotificationSoundPlayer(NotificationSoundPlayer player) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->soundPlayer = std::move(player);
 }
 
 // --- Read and set by the application ------------------------------------------------------------

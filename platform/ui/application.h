@@ -141,6 +141,12 @@ class Application {
   // The person opens a notification that was shown while the application was in the background
   // (or not running, in which case it launches the application).
   void openNotification(LocalNotification notification);
+  // The person opens a push shown while the application was in the background: it comes to the
+  // foreground and the delegate hears of the payload while the application is still inactive.
+  void openRemoteNotification(Dictionary payload);
+  // Fires the scheduled local notification that is due first, now, as if its date had come (a
+  // repeating one keeps its later repetitions). Logged when none is scheduled.
+  void fireNextLocalNotificationNow();
 
   // Notifications shown to the person while the application was not in the foreground, oldest
   // first; opening one takes it off the list.
@@ -148,6 +154,13 @@ class Application {
   // Whether shown notifications also go to the desktop's notification service (when a session bus
   // is there). Off unless the host turns it on.
   void setShowsDesktopNotifications(bool shows);
+  // Whether notifications shown while the application is away (local ones with an alert text,
+  // pushes with an alert) slide in as banners over the screen (see NotificationBanner); tapping
+  // one opens it. Off unless the host turns it on; the log line is written either way.
+  void setShowsNotificationBanners(bool shows);
+  // What plays a shown notification's sound name; without one, sounds are not played.
+  using NotificationSoundPlayer = std::function<void(const std::string& soundName)>;
+  void setNotificationSoundPlayer(NotificationSoundPlayer player);
 
   // --- Read and set by the application ----------------------------------------------------------
   int applicationIconBadgeNumber() const;

@@ -109,6 +109,24 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
     return due;
   }
 
+  // The entry due first leaves the list (or moves to its next repetition); nothing when none is.
+  std::optional<LocalNotification> takeEarliest() {
+    std::lock_guard lock(mutex);
+    auto earliest = entries.end();
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+      double at = entry->nextFireTime();
+      if (std::isfinite(at) && (earliest == entries.end() || at < earliest->nextFireTime())) earliest = entry;
+    }
+    if (earliest == entries.end()) return std::nullopt;
+    LocalNotification notification = earliest->notification;
+    if (notification.repeatInterval == RepeatInterval::None) {
+      entries.erase(earliest);
+    } else {
+      ++earliest->count;
+    }
+    return notification;
+  }
+
   void fireDue() {
     timer.reset();
     for (const Due& item : takeDue(nowSince1970())) deliver(item.notification);
@@ -154,6 +172,14 @@ std::vector<LocalNotification> LocalNotificationScheduler::scheduled() const {
   list.reserve(state_->entries.size());
   for (const Entry& entry : state_->entries) list.push_back(entry.notification);
   return list;
+}
+
+bool LocalNotificationScheduler::fireNextNow() {
+  std::optional<LocalNotification> next = state_->takeEarliest();
+  if (!next) return false;
+  state_->deliver(*next);
+  state_->rearm();
+  return true;
 }
 
 void LocalNotificationScheduler::replaceAll(std::vector<LocalNotification> notifications) {

@@ -36,6 +36,9 @@ class LocalNotificationScheduler {
   // In the order scheduled, as the application gave them.
   std::vector<LocalNotification> scheduled() const;
   void replaceAll(std::vector<LocalNotification> notifications);
+  // Delivers the notification due first at once, as if its date had come: it leaves the list, or
+  // a repeating one moves on to its next repetition. False when none is scheduled. Main thread.
+  bool fireNextNow();
 
   LocalNotificationScheduler(const LocalNotificationScheduler&) = delete;
   LocalNotificationScheduler& operator=(const LocalNotificationScheduler&) = delete;
