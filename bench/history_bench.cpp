@@ -87,14 +87,15 @@ BENCHMARK(BM_MonthMarksFromTenYears)->Unit(benchmark::kMicrosecond);
 void BM_MonthMarksDayByDayFromTenYears(benchmark::State& state) {
   historyBenchEnvironment();
   const platform::Calendar calendar;
-  const platform::Date first = HistoryMonthInfo::firstDayOfMonth(
-      platform::Date::fromSince1970(kHistoryBenchNow - 5 * 365 * 86400.0), calendar);
+  const platform::Date first =
+      HistoryMonthInfo::firstDayOfMonth(platform::Date::fromSince1970(kHistoryBenchNow - 5 * 365 * 86400.0), calendar);
   const int days = calendar.daysInMonth(first);
   int marked = 0;
   for (auto _ : state) {
     marked = 0;
     for (int day = 0; day < days; ++day) {
-      marked += HistoryMonthInfo::getCycleModeForDay(calendar.dateByAdding(platform::CalendarUnit::Day, day, first)) != 0;
+      marked +=
+          HistoryMonthInfo::getCycleModeForDay(calendar.dateByAdding(platform::CalendarUnit::Day, day, first)) != 0;
     }
     benchmark::DoNotOptimize(marked);
   }
@@ -125,7 +126,8 @@ void BM_LunarTextsOfAMonthPage(benchmark::State& state) {
   for (auto _ : state) {
     characters = 0;
     for (int cell = 0; cell < 42; ++cell) {
-      characters += util.convertDateToLunarCalendarString(platform::Date::fromSince1970(firstCell + cell * 86400.0)).size();
+      characters +=
+          util.convertDateToLunarCalendarString(platform::Date::fromSince1970(firstCell + cell * 86400.0)).size();
     }
     benchmark::DoNotOptimize(characters);
   }

@@ -13,21 +13,21 @@ constexpr int kSolarTermYearCount = ChineseCalendarDB::kLastSolarTermYear - Chin
 
 // Leap month (0 none) of each lunar year 1901..2050.
 constexpr std::uint8_t kLeapMonths[kLunarYearCount] = {
-    0, 0, 5, 0, 0, 4, 0, 0, 2, 0,  // 1901
-    6, 0, 0, 5, 0, 0, 2, 0, 7, 0,  // 1911
-    0, 5, 0, 0, 4, 0, 0, 2, 0, 6,  // 1921
-    0, 0, 5, 0, 0, 3, 0, 7, 0, 0,  // 1931
-    6, 0, 0, 4, 0, 0, 2, 0, 7, 0,  // 1941
-    0, 5, 0, 0, 3, 0, 8, 0, 0, 6,  // 1951
-    0, 0, 4, 0, 0, 3, 0, 7, 0, 0,  // 1961
-    5, 0, 0, 4, 0, 8, 0, 0, 6, 0,  // 1971
-    0, 4, 0, 10, 0, 0, 6, 0, 0, 5,  // 1981
-    0, 0, 3, 0, 8, 0, 0, 5, 0, 0,  // 1991
-    4, 0, 0, 2, 0, 7, 0, 0, 5, 0,  // 2001
-    0, 4, 0, 9, 0, 0, 6, 0, 0, 4,  // 2011
-    0, 0, 2, 0, 6, 0, 0, 5, 0, 0,  // 2021
-    3, 0, 11, 0, 0, 6, 0, 0, 5, 0,  // 2031
-    0, 2, 0, 7, 0, 0, 5, 0, 0, 3,  // 2041
+    0, 0, 5,  0,  0, 4, 0, 0, 2, 0,  // 1901
+    6, 0, 0,  5,  0, 0, 2, 0, 7, 0,  // 1911
+    0, 5, 0,  0,  4, 0, 0, 2, 0, 6,  // 1921
+    0, 0, 5,  0,  0, 3, 0, 7, 0, 0,  // 1931
+    6, 0, 0,  4,  0, 0, 2, 0, 7, 0,  // 1941
+    0, 5, 0,  0,  3, 0, 8, 0, 0, 6,  // 1951
+    0, 0, 4,  0,  0, 3, 0, 7, 0, 0,  // 1961
+    5, 0, 0,  4,  0, 8, 0, 0, 6, 0,  // 1971
+    0, 4, 0,  10, 0, 0, 6, 0, 0, 5,  // 1981
+    0, 0, 3,  0,  8, 0, 0, 5, 0, 0,  // 1991
+    4, 0, 0,  2,  0, 7, 0, 0, 5, 0,  // 2001
+    0, 4, 0,  9,  0, 0, 6, 0, 0, 4,  // 2011
+    0, 0, 2,  0,  6, 0, 0, 5, 0, 0,  // 2021
+    3, 0, 11, 0,  0, 6, 0, 0, 5, 0,  // 2031
+    0, 2, 0,  7,  0, 0, 5, 0, 0, 3,  // 2041
 };
 
 // Month lengths: bit i set when month position i + 1 has 30 days.
@@ -50,7 +50,7 @@ constexpr std::uint16_t kMonthLengthWords[kLunarYearCount] = {
     0x0556, 0x0AB5, 0x15B2, 0x06D2, 0x0EA5, 0x0725, 0x064B, 0x0C97,  // 2021
     0x0CAB, 0x055A, 0x0AD6, 0x0B69, 0x1752, 0x0B52, 0x0B25, 0x1A4B,  // 2029
     0x0A4B, 0x04AB, 0x055B, 0x05AD, 0x0B6A, 0x1B52, 0x0D92, 0x1D25,  // 2037
-    0x0D25, 0x0A55, 0x14AD, 0x04B6, 0x05B5, 0x0DAA,  // 2045
+    0x0D25, 0x0A55, 0x14AD, 0x04B6, 0x05B5, 0x0DAA,                  // 2045
 };
 
 // Solar terms of each Gregorian month: high nibble the day of the first, low nibble + 15 the
@@ -238,8 +238,7 @@ int gregorianToJdn(int year, int month, int day) {
   if (year < 0) y += 1;
   if (month <= 2) y -= 1;
   const std::int64_t m = month <= 2 ? month + 9 : month - 3;
-  const std::int64_t jdn =
-      day + (153 * m + 2) / 5 + (y / 100) * 146097 / 4 + (y % 100) * 1461 / 4 - 32045;
+  const std::int64_t jdn = day + (153 * m + 2) / 5 + (y / 100) * 146097 / 4 + (y % 100) * 1461 / 4 - 32045;
   // Years far beyond any calendar's reach would not fit the answer.
   return jdn > INT_MAX ? 0 : static_cast<int>(jdn);
 }

@@ -99,9 +99,8 @@ CvnCalendar& CvnCalendar::sharedInstance() {
 }
 
 CvnCalendar::CvnCalendar() {
-  const platform::Value names =
-      platform::readPropertyList(platform::Resources::pathForResource("speicalday", "plist"),
-                                 platform::PropertyListRoot::Array);
+  const platform::Value names = platform::readPropertyList(platform::Resources::pathForResource("speicalday", "plist"),
+                                                           platform::PropertyListRoot::Array);
   for (const platform::Value& name : names.arrayItems()) arraySpecialDay_.push_back(name.stringValue());
 
   const std::string path = platform::Resources::pathForResource("database", "dat");
@@ -110,9 +109,9 @@ CvnCalendar::CvnCalendar() {
 }
 
 const std::vector<std::string>& CvnCalendar::jieqiNames() {
-  static const std::vector<std::string> names = {
-      "小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨", "立夏", "小满", "芒种", "夏至",
-      "小暑", "大暑", "立秋", "处暑", "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
+  static const std::vector<std::string> names = {"小寒", "大寒", "立春", "雨水", "惊蛰", "春分", "清明", "谷雨",
+                                                 "立夏", "小满", "芒种", "夏至", "小暑", "大暑", "立秋", "处暑",
+                                                 "白露", "秋分", "寒露", "霜降", "立冬", "小雪", "大雪", "冬至"};
   return names;
 }
 
@@ -154,7 +153,8 @@ std::shared_ptr<CvnCalendarDay> CvnCalendar::queryDays(const std::string& sql, c
   return found;
 }
 
-std::shared_ptr<CvnCalendarDay> CvnCalendar::allocCalendarDayWithQueryRecord(const platform::SqliteResultSet& row) const {
+std::shared_ptr<CvnCalendarDay> CvnCalendar::allocCalendarDayWithQueryRecord(
+    const platform::SqliteResultSet& row) const {
   auto day = std::make_shared<CvnCalendarDay>();
   queryRecordToCalendarDay(row, *day);
   return day;

@@ -1,12 +1,12 @@
 // The calendar generator: writes the calendar database and the special-day list that the
 // application carries among its resources. Only the build's generator program (calgen/) runs it.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "battery/history/chinese_calendar_db.h"
 #include "battery/history/cvn_calendar.h"

@@ -81,8 +81,10 @@ TEST(CvnCalendarTest, QueryValuesAreDigitsOnlyAndNeverJoinTheStatement) {
   CvnCalendarDay day;
   EXPECT_TRUE(calendar.queryCalendar({{"gregoriandate", platform::Value("20120404")}}, day));
   EXPECT_EQ(day.jieqi(), "清明");
-  EXPECT_TRUE(calendar.queryCalendar({{"gregoriandate", platform::Value(20120521)}, {"lunardate", platform::Value(20122401)}}, day));
-  EXPECT_FALSE(calendar.queryCalendar({{"gregoriandate", platform::Value(20120521)}, {"lunardate", platform::Value(20120401)}}, day));
+  EXPECT_TRUE(calendar.queryCalendar(
+      {{"gregoriandate", platform::Value(20120521)}, {"lunardate", platform::Value(20122401)}}, day));
+  EXPECT_FALSE(calendar.queryCalendar(
+      {{"gregoriandate", platform::Value(20120521)}, {"lunardate", platform::Value(20120401)}}, day));
   for (const char* hostile : {"20120404 OR 1 = 1", "1; DROP TABLE calendar", "", "-1", "2012.0404"}) {
     CvnCalendarDay untouched;
     EXPECT_FALSE(calendar.queryCalendar({{"gregoriandate", platform::Value(hostile)}}, untouched)) << hostile;
@@ -90,8 +92,9 @@ TEST(CvnCalendarTest, QueryValuesAreDigitsOnlyAndNeverJoinTheStatement) {
     EXPECT_EQ(calendar.internal_QueryCalendar({{"jdn", platform::Value(hostile)}}), nullptr) << hostile;
   }
   // Unknown keys are not columns: they select nothing of their own.
-  EXPECT_EQ(calendar.internal_QueryCalendar({{"jdn", platform::Value(gregorianToJdn(2014, 1, 31))},
-                                             {"specialday = '' OR 1", platform::Value(1)}})
+  EXPECT_EQ(calendar
+                .internal_QueryCalendar({{"jdn", platform::Value(gregorianToJdn(2014, 1, 31))},
+                                         {"specialday = '' OR 1", platform::Value(1)}})
                 ->lunarDay(),
             1);
 }
@@ -101,7 +104,7 @@ TEST(CvnCalendarTest, NearestSolarTermAndSpecialDaySearchesLookWithinTheirWindow
   std::shared_ptr<CvnCalendarDay> day = CvnCalendarDay::initWithGregorianYear(2012, 4, 9);  // Qingming was 4 April
   ASSERT_TRUE(day);
   EXPECT_EQ(calendar.findJieQiBefore("清明", *day, 0), nullptr);
-  EXPECT_EQ(calendar.findJieQiBefore("清明", *day, 3), nullptr);  // looks back to 5 April
+  EXPECT_EQ(calendar.findJieQiBefore("清明", *day, 3), nullptr);                      // looks back to 5 April
   std::shared_ptr<CvnCalendarDay> found = calendar.findJieQiBefore("清明", *day, 4);  // back to 4 April
   ASSERT_TRUE(found);
   EXPECT_EQ(found->gregorianDay(), 4);
@@ -158,8 +161,9 @@ TEST(CvnCalendarTest, YearNamesMonthListsAndLeapYears) {
   ASSERT_TRUE(months);
   std::string listed;
   for (const CvnCalendarMonthInfo& month : *months) listed += month.description() + ",";
-  EXPECT_EQ(listed, " 1 30  0, 2 29  0, 3 30  0, 4 30  0, 4 29  1, 5 30  0, 6 29  0, 7 30  0, 8 29  0, 9 30  0,"
-                    "10 29  0,11 30  0,12 29  0,");
+  EXPECT_EQ(listed,
+            " 1 30  0, 2 29  0, 3 30  0, 4 30  0, 4 29  1, 5 30  0, 6 29  0, 7 30  0, 8 29  0, 9 30  0,"
+            "10 29  0,11 30  0,12 29  0,");
   EXPECT_EQ(CvnCalendar::lunarMonthInfoOfYear(1900), std::nullopt);
   EXPECT_EQ(CvnCalendar::lunarMonthInfoOfYear(2051), std::nullopt);
 

@@ -98,10 +98,17 @@ HistoryMonthCounts HistoryMonthInfo::calulateMonthInfo(platform::Date date, cons
       ChargingHistory::sharedInstance().selectRecordsInDateRange(month, end).value_or(platform::Array());
   for (const platform::Value& record : records) {
     switch (recordType(record)) {
-      case ChargingHistory::kTypeFullCycle: ++counts.good; break;
-      case ChargingHistory::kTypeNormal: ++counts.normal; break;
-      case ChargingHistory::kTypeOvercharge: ++counts.bad; break;
-      default: break;
+      case ChargingHistory::kTypeFullCycle:
+        ++counts.good;
+        break;
+      case ChargingHistory::kTypeNormal:
+        ++counts.normal;
+        break;
+      case ChargingHistory::kTypeOvercharge:
+        ++counts.bad;
+        break;
+      default:
+        break;
     }
   }
   if (cache) (*cache)[month] = counts;

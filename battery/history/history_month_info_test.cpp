@@ -34,14 +34,13 @@ class HistoryMonthInfoTest : public ::testing::Test {
   static void charge(double start, Kind kind) {
     const bool full = kind != Kind::Normal;
     const double unplug = start + 3600 + (kind == Kind::Overcharge ? 30000 : 300);
-    ASSERT_GT(ChargingHistory::sharedInstance().insertRecord(
-                  {{"starttime", Value(Date::fromSince1970(start))},
-                   {"startlevel", Value(full ? 0.1 : 0.5)},
-                   {"endtime", Value(Date::fromSince1970(start + 3600))},
-                   {"endlevel", Value(1.0)},
-                   {"unplugtime", Value(Date::fromSince1970(unplug))},
-                   {"unpluglevel", Value(1.0)},
-                   {"chargingtype", Value(full ? 1 : 2)}}),
+    ASSERT_GT(ChargingHistory::sharedInstance().insertRecord({{"starttime", Value(Date::fromSince1970(start))},
+                                                              {"startlevel", Value(full ? 0.1 : 0.5)},
+                                                              {"endtime", Value(Date::fromSince1970(start + 3600))},
+                                                              {"endlevel", Value(1.0)},
+                                                              {"unplugtime", Value(Date::fromSince1970(unplug))},
+                                                              {"unpluglevel", Value(1.0)},
+                                                              {"chargingtype", Value(full ? 1 : 2)}}),
               0);
   }
 
@@ -59,7 +58,8 @@ TEST_F(HistoryMonthInfoTest, EachDayOfAMonthIsMarkedByItsStrongestKindOfCharge) 
   charge(at(2014, 3, 31, 23), Kind::Normal);
   charge(at(2014, 4, 1), Kind::FullCycle);  // at the midnight that ends the 31st
 
-  const std::vector<int> modes = HistoryMonthInfo::cycleModesOfMonth(Date::fromSince1970(at(2014, 3, 17, 15)), calendar);
+  const std::vector<int> modes =
+      HistoryMonthInfo::cycleModesOfMonth(Date::fromSince1970(at(2014, 3, 17, 15)), calendar);
   ASSERT_EQ(modes.size(), 31u);
   std::vector<int> expected(31, 0);
   expected[3 - 1] = 1;
@@ -76,7 +76,8 @@ TEST_F(HistoryMonthInfoTest, EachDayOfAMonthIsMarkedByItsStrongestKindOfCharge) 
   EXPECT_TRUE(HistoryMonthInfo::hasRecordOfType(fifth, ChargingHistory::kTypeOvercharge));
   EXPECT_TRUE(HistoryMonthInfo::hasRecordOfType(fifth, ChargingHistory::kTypeFullCycle));
   EXPECT_FALSE(HistoryMonthInfo::hasRecordOfType(fifth, ChargingHistory::kTypeNormal));
-  EXPECT_EQ(HistoryMonthInfo::cycleModesOfMonth(Date::fromSince1970(at(2012, 2, 10)), calendar), std::vector<int>(29, 0));
+  EXPECT_EQ(HistoryMonthInfo::cycleModesOfMonth(Date::fromSince1970(at(2012, 2, 10)), calendar),
+            std::vector<int>(29, 0));
 }
 
 TEST_F(HistoryMonthInfoTest, OtherMonthsAreCountedOncePerCacheTheCurrentMonthEveryTime) {

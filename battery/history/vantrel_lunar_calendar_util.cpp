@@ -10,14 +10,17 @@
 namespace {
 
 // Month names by month number; index 0 stands for "no month".
-const char* const kLunarMonthNames[13] = {"0", "正", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "腊"};
+const char* const kLunarMonthNames[13] = {"0",  "正", "二", "三", "四",   "五", "六",
+                                          "七", "八", "九", "十", "十一", "腊"};
 // Day names by lunar day; index 0 stands for "no day".
-const char* const kLunarDayNames[31] = {
-    "0",    "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-    "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
-    "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
+const char* const kLunarDayNames[31] = {"0",    "初一", "初二", "初三", "初四", "初五", "初六", "初七",
+                                        "初八", "初九", "初十", "十一", "十二", "十三", "十四", "十五",
+                                        "十六", "十七", "十八", "十九", "二十", "廿一", "廿二", "廿三",
+                                        "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
 
-const char* lunarMonthName(int month) { return month >= 0 && month <= 12 ? kLunarMonthNames[month] : kLunarMonthNames[0]; }
+const char* lunarMonthName(int month) {
+  return month >= 0 && month <= 12 ? kLunarMonthNames[month] : kLunarMonthNames[0];
+}
 const char* lunarDayName(int day) { return day >= 0 && day <= 30 ? kLunarDayNames[day] : kLunarDayNames[0]; }
 
 }  // namespace
@@ -70,7 +73,8 @@ std::optional<platform::Date> VantrelLunarCalendarUtil::convertStringToDate(std:
   return commonDateFormatter_.dateFromString(text);
 }
 
-platform::Date VantrelLunarCalendarUtil::getDateFromCurrentDayToNextYearForGregorianCalendar(platform::Date date) const {
+platform::Date VantrelLunarCalendarUtil::getDateFromCurrentDayToNextYearForGregorianCalendar(
+    platform::Date date) const {
   return gregorianCalendar_.dateByAdding(platform::CalendarUnit::Year, 1, date);
 }
 

@@ -38,10 +38,10 @@ struct LunarTextCase {
 
 TEST_F(LunarTextTest, TheTextUnderADayIsItsFestivalSolarTermMonthOrLunarDay) {
   const LunarTextCase cases[] = {
-      {2012, 5, 21, "闰四月"}, {2012, 5, 22, "初二"},  {2014, 1, 31, "春节"},   {2013, 4, 4, "清明"},
-      {2014, 10, 24, "闰九月"}, {2012, 6, 19, "五月"}, {2014, 1, 1, "元旦"},    {2013, 3, 11, "三十"},
-      {2013, 3, 12, "植树节"}, {2013, 12, 3, "十一月"}, {2013, 1, 12, "腊月"},  {2013, 1, 31, "二十"},
-      {2013, 1, 25, "十四"},   {1901, 2, 18, "0"},     {2051, 2, 11, "0"},     {1901, 2, 19, "春节"},
+      {2012, 5, 21, "闰四月"},  {2012, 5, 22, "初二"},   {2014, 1, 31, "春节"}, {2013, 4, 4, "清明"},
+      {2014, 10, 24, "闰九月"}, {2012, 6, 19, "五月"},   {2014, 1, 1, "元旦"},  {2013, 3, 11, "三十"},
+      {2013, 3, 12, "植树节"},  {2013, 12, 3, "十一月"}, {2013, 1, 12, "腊月"}, {2013, 1, 31, "二十"},
+      {2013, 1, 25, "十四"},    {1901, 2, 18, "0"},      {2051, 2, 11, "0"},    {1901, 2, 19, "春节"},
   };
   for (const LunarTextCase& c : cases) {
     EXPECT_EQ(util.convertDateToLunarCalendarString(noonOf(c.year, c.month, c.day)), c.text)
@@ -82,7 +82,8 @@ TEST_F(LunarTextTest, DateTextsAndDayArithmetic) {
   EXPECT_EQ(util.convertDateToString(*parsed), "2014年05月01日");
   EXPECT_EQ(util.convertStringToDate("2014-05-01"), std::nullopt);
 
-  const platform::Date lateEvening = platform::Date::fromSince1970(noonOf(2014, 3, 1).since1970() + 11 * 3600 + 59 * 60);
+  const platform::Date lateEvening =
+      platform::Date::fromSince1970(noonOf(2014, 3, 1).since1970() + 11 * 3600 + 59 * 60);
   const platform::Date justAfterMidnight = platform::Date::fromSince1970(lateEvening.since1970() + 120);
   EXPECT_EQ(util.getTwoDayCountInGregorianCalendarFromOneDay(lateEvening, justAfterMidnight), 1);
   EXPECT_EQ(util.getTwoDayCountInGregorianCalendarFromOneDay(noonOf(2014, 3, 1), noonOf(2013, 3, 1)), -365);
