@@ -85,7 +85,7 @@ std::optional<std::vector<BatteryScriptEvent>> parseBatteryScript(std::string_vi
 }
 
 std::optional<std::vector<BatteryScriptEvent>> loadBatteryScript(const std::string& path, std::string* error) {
-  auto text = files::readText(path);
+  auto text = files::readText(path, kBatteryScriptMaximumBytes);
   if (!text) {
     if (error) *error = "battery script " + path + " cannot be read";
     return std::nullopt;

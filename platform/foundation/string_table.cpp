@@ -15,6 +15,9 @@ namespace platform {
 
 namespace {
 
+// A table of the application's texts is tens of kilobytes.
+constexpr std::size_t kStringTableMaximumBytes = 8u << 20;
+
 // The file's text as UTF-8, whichever of UTF-8 and UTF-16 (with a byte order mark) it is in.
 std::string decodeFile(std::string_view bytes) {
   bool little = bytes.starts_with("\xFF\xFE");
@@ -204,7 +207,7 @@ StringTable StringTable::parse(std::string_view bytes, int* errorLine) {
 }
 
 std::optional<StringTable> StringTable::load(const std::string& path) {
-  std::optional<std::string> bytes = files::readText(path);
+  std::optional<std::string> bytes = files::readText(path, kStringTableMaximumBytes);
   if (!bytes) return std::nullopt;
   int errorLine = 0;
   StringTable table = parse(*bytes, &errorLine);

@@ -109,6 +109,40 @@ TEST(ImageTest, DamagedBytesFailTheDecodeTest) {
   }
 }
 
+// The sides written into a picture's header, as a hostile file would claim them.
+std::string withSides(std::string bytes, std::uint32_t width, std::uint32_t height) {
+  auto put = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+  };
+  if (bytes.starts_with("\x89PNG")) {
+    put(16, width, 4);
+    put(20, height, 4);
+  } else {
+    std::size_t frame = bytes.find("\xff\xc0");
+    put(frame + 5, height, 2);
+    put(frame + 7, width, 2);
+  }
+  return bytes;
+}
+
+// The pixel limit is judged from the header alone: a picture claiming more is refused before any
+// pixel is decoded, whatever its sides are within the per-side limit.
+TEST(ImageTest, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
+  ASSERT_EQ(kImageMaximumPixels, 4000 * 4000);
+  std::string png = bytesOf(*quadrants()->pngData());
+  std::string jpeg = bytesOf(*quadrants()->jpegData(0.8));
+  ASSERT_NE(jpeg.find("\xff\xc0"), std::string::npos) << "a baseline JPEG";
+  for (const std::string& picture : {png, jpeg}) {
+    SCOPED_TRACE(picture.substr(1, 3));
+    EXPECT_TRUE(Image::canDecode(withSides(picture, 4000, 4000)));
+    EXPECT_TRUE(Image::canDecode(withSides(picture, 16000, 1000)));
+    EXPECT_FALSE(Image::canDecode(withSides(picture, 4001, 4000)));
+    EXPECT_FALSE(Image::canDecode(withSides(picture, 32767, 32767)));
+    EXPECT_EQ(Image::fromData(withSides(picture, 32767, 32767)), nullptr);
+  }
+  EXPECT_TRUE(Image::canDecode(jpeg + std::string(16, '\0'))) << "padding after the end marker";
+}
+
 TEST(ImageTest, PixelBufferRoundTripAndByteOrder) {
   PixelBuffer buffer = PixelBuffer::make(3, 2);
   buffer.set(0, 0, Rgba8{10, 20, 30, 255});

@@ -33,6 +33,9 @@ namespace platform {
 
 namespace {
 
+// A push payload is a few kilobytes at most.
+constexpr std::size_t kPushFileMaximumBytes = 1u << 20;
+
 // How often, in real seconds, the host looks at the outside.
 constexpr double kSignalPollInterval = 0.1;
 constexpr double kPushWatchPollInterval = 0.5;
@@ -58,7 +61,7 @@ bool isFolder(const std::string& path) {
 
 // The payload in a push file, or nothing with what is wrong with the file.
 std::optional<Dictionary> readPushPayload(const std::string& path, std::string* error) {
-  std::optional<std::string> text = files::readText(path);
+  std::optional<std::string> text = files::readText(path, kPushFileMaximumBytes);
   if (!text) {
     if (error) *error = "cannot be read";
     return std::nullopt;
