@@ -87,7 +87,10 @@ std::optional<std::vector<BatteryScriptEvent>> parseBatteryScript(std::string_vi
 std::optional<std::vector<BatteryScriptEvent>> loadBatteryScript(const std::string& path, std::string* error) {
   auto text = files::readText(path, kBatteryScriptMaximumBytes);
   if (!text) {
-    if (error) *error = "battery script " + path + " cannot be read";
+    if (error) {
+      *error = "battery script " + path + " cannot be read (missing, not a regular file, or larger than " +
+               std::to_string(kBatteryScriptMaximumBytes) + " bytes)";
+    }
     return std::nullopt;
   }
   std::string reason;

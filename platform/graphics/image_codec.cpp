@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/graphics/cairo_support.h"
 
 namespace platform {
@@ -38,6 +39,16 @@ std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
 // Whether a picture of these sides may be decoded: cairo's limit on a side and ours on the total.
 bool sidesAllowed(std::int64_t width, std::int64_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kImageMaximumPixels;
+}
+
+// As sidesAllowed, saying why a picture about to be decoded is refused.
+bool sidesAllowedForDecoding(std::int64_t width, std::int64_t height) {
+  if (sidesAllowed(width, height)) return true;
+  if (width <= 0 || height <= 0) return false;
+  log("graphics", "refusing a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels: the most decoded is " + std::to_string(kImageMaximumPixels) + " pixels, " +
+                      std::to_string(kMaxSide) + " a side");
+  return false;
 }
 
 // The sides in the IHDR chunk that must come first; nothing when it is not there.
@@ -116,7 +127,7 @@ SurfacePtr normalizedSurface(SurfacePtr surface) {
 
 SurfacePtr decodePng(std::string_view bytes) {
   auto sides = pngSides(bytes);
-  if (!sides || !sidesAllowed(sides->first, sides->second)) return nullptr;
+  if (!sides || !sidesAllowedForDecoding(sides->first, sides->second)) return nullptr;
   PngReader reader{bytes};
   SurfacePtr surface = adoptSurface(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
   if (!surface) return nullptr;
@@ -139,7 +150,7 @@ SurfacePtr decodeJpeg(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   auto size = static_cast<unsigned long>(bytes.size());
   std::optional<JpegHeader> header = jpegHeader(decoder.handle, bytes);
-  if (!header || !sidesAllowed(header->width, header->height)) return nullptr;
+  if (!header || !sidesAllowedForDecoding(header->width, header->height)) return nullptr;
   int width = header->width;
   int height = header->height;
   SurfacePtr surface = makeImageSurface(width, height, true);

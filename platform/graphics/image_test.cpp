@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/testing/test_environment.h"
@@ -138,7 +139,9 @@ TEST(ImageTest, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
     EXPECT_TRUE(Image::canDecode(withSides(picture, 16000, 1000)));
     EXPECT_FALSE(Image::canDecode(withSides(picture, 4001, 4000)));
     EXPECT_FALSE(Image::canDecode(withSides(picture, 32767, 32767)));
+    LogCapture capture;
     EXPECT_EQ(Image::fromData(withSides(picture, 32767, 32767)), nullptr);
+    EXPECT_TRUE(capture.contains("refusing a picture of 32767 x 32767 pixels"));
   }
   EXPECT_TRUE(Image::canDecode(jpeg + std::string(16, '\0'))) << "padding after the end marker";
 }
