@@ -154,8 +154,8 @@ std::string moveAside(const std::string& path) {
   // Far more copies than any store gathers; the bound only keeps a broken folder from looping.
   constexpr int kMostCopies = 10000;
   if (!occupied(path)) return {};
-  for (int copyNumber = 1; copyNumber <= kMostCopies; ++copyNumber) {
-    std::string aside = path + ".damaged" + (copyNumber == 1 ? "" : "-" + std::to_string(copyNumber));
+  for (int copyNumber = 0; copyNumber <= kMostCopies; ++copyNumber) {
+    std::string aside = path + ".damaged" + (copyNumber == 0 ? "" : "." + std::to_string(copyNumber));
     if (occupied(aside)) continue;
     if (renameWithoutReplacing(path, aside)) return aside;
     // Lost a race for the name; anything else will fail again under the next name.

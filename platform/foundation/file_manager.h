@@ -24,8 +24,8 @@ bool createDirectories(const std::string& path);
 bool move(const std::string& from, const std::string& to);
 // Copies a file or a whole tree; fails when anything already exists at the target.
 bool copy(const std::string& from, const std::string& to);
-// Moves a damaged file aside under the first free name of "<path>.damaged", "<path>.damaged-2",
-// "<path>.damaged-3", ..., so that an older damaged copy is never replaced. The name it was kept
+// Moves a damaged file aside under the first free name of "<path>.damaged", "<path>.damaged.1",
+// "<path>.damaged.2", ..., so that an older damaged copy is never replaced. The name it was kept
 // under, or empty when it could not be moved.
 std::string moveAside(const std::string& path);
 // Removes a file or a whole tree; false when nothing was there or it could not be removed.

@@ -76,8 +76,8 @@ TEST_F(FileManagerTest, MoveAsideKeepsEveryEarlierCopy) {
     EXPECT_EQ(readText(kept), version);
   }
   EXPECT_EQ(contents("store.plist.damaged"), "first");
-  EXPECT_EQ(contents("store.plist.damaged-2"), "second");
-  EXPECT_EQ(contents("store.plist.damaged-3"), "third");
+  EXPECT_EQ(contents("store.plist.damaged.1"), "second");
+  EXPECT_EQ(contents("store.plist.damaged.2"), "third");
   EXPECT_EQ(moveAside(path("store.plist")), "") << "nothing to move";
 }
 

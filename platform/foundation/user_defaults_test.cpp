@@ -179,7 +179,7 @@ TEST(UserDefaultsTest, DamagedFileIsKeptUntilTheFirstWriteThenMovedAside) {
     defaults.setInteger(3, "fresh");
     EXPECT_EQ(readBytes(path), bytes);
     RunLoop::main().runUntilIdle();
-    keptAs.push_back(path + (keptAs.empty() ? ".damaged" : ".damaged-" + std::to_string(keptAs.size() + 1)));
+    keptAs.push_back(path + (keptAs.empty() ? ".damaged" : ".damaged." + std::to_string(keptAs.size())));
     EXPECT_TRUE(capture.contains("is kept as " + keptAs.back()));
     EXPECT_EQ(UserDefaults(path).integerForKey("fresh"), 3);
   }
