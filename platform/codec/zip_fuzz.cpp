@@ -34,6 +34,11 @@ const ZipFuzzFolders& zipFuzzFolders() {
     fs::create_directories(root / "a" / "b");
     return ZipFuzzFolders{root, root / "archive.zip", root / "a" / "b" / "out"};
   }();
+  static const bool removedAtExit = std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(zipFuzzFolders().root, ec);
+  }) == 0;
+  (void)removedAtExit;
   return folders;
 }
 

@@ -42,7 +42,6 @@ std::optional<BatteryScriptEvent> parseLine(const std::vector<std::string>& word
     reason = "expected seconds, level and state, found " + std::to_string(words.size()) + " words";
     return std::nullopt;
   }
-  BatteryScriptEvent event;
   auto at = parseWholeNumber<double>(words[0]);
   auto level = parseLevel(words[1]);
   auto state = parseState(words[2]);

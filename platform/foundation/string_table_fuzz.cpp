@@ -8,11 +8,18 @@
 #include "platform/foundation/utf8.h"
 #include "platform/testing/fuzz_seeds.h"
 
+namespace {
+
+// "k" = "v"; in UTF-16, little end first, with its byte order mark.
+constexpr char kStringTableFuzzUtf16[] = "\xFF\xFE\"\0k\0\"\0=\0\"\0v\0\"\0;\0";
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::testing::writeFuzzSeedsWhenAsked({
       "/* header */\n\"a\" = \"b\";\n// note\nword_key = \"q\\\"uote\\n\\U4E2D\\u6587\";\n\"same\";\n",
       "\xEF\xBB\xBF\"k\" = \"\\UD83D\\UDE00!\";",
-      std::string("\xFF\xFE\"\0k\0\"\0=\0\"\0v\0\"\0;\0", 20),
+      std::string(kStringTableFuzzUtf16, sizeof kStringTableFuzzUtf16 - 1),
   });
   return 0;
 }
