@@ -1,6 +1,7 @@
 // Runs the built application program as a person or a script would and reads what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/testing/command_output.h"
+#include "platform/testing/hostile_inputs.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -26,9 +28,10 @@ std::string inSingleQuotes(const std::string& text) {
   return quoted + "'";
 }
 
-Finished runProgram(const std::vector<std::string>& arguments) {
+// The launcher, when given, is a command line that starts the program (such as a timeout).
+Finished runProgram(const std::vector<std::string>& arguments, const std::string& launcher = "") {
   std::string errPath = platform::testing::homePath() + "/stderr.txt";
-  std::string command = inSingleQuotes(BC_BATTERYCARE_PROGRAM);
+  std::string command = launcher + inSingleQuotes(BC_BATTERYCARE_PROGRAM);
   for (const std::string& argument : arguments) command += " " + inSingleQuotes(argument);
   command += " 2>" + inSingleQuotes(errPath);
   Finished finished;
@@ -99,6 +102,8 @@ TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   std::string badScript = writeFile("bad.txt", "0 0.5 unplugged\n10 lots charging\n");
+  std::string fifo = platform::testing::homePath() + "/script.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -108,9 +113,13 @@ TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   const std::vector<Case> cases = {
       {{"--help"}, 0, "Window keys: B background/foreground", ""},
       {{"--bogus"}, 2, "", "batterycare: unknown option \"--bogus\"\n\nUsage: batterycare"},
-      {{"--clock-speed", "0.5"}, 2, "", "batterycare: --clock-speed \"0.5\": expected a number of at least 1"},
+      {{"--clock-speed", "0.5"}, 2, "", "batterycare: --clock-speed \"0.5\": expected a number from 1 to 1000"},
       {{"--battery", "scripted:" + badScript, "--duration", "1"}, 2, "", "line 2"},
       {{"--device", "Nokia3310", "--duration", "1"}, 2, "", "batterycare: --device \"Nokia3310\""},
+      // A device that never ends and a FIFO that never gets a writer are refused at once.
+      {{"--battery", "scripted:/dev/zero", "--duration", "1"}, 2, "", "/dev/zero cannot be read"},
+      {{"--battery", "scripted:" + fifo, "--duration", "1"}, 2, "", fifo + " cannot be read"},
+      {{"--clock-speed", "1e8", "--duration", "1"}, 2, "", "--clock-speed \"1e8\": expected a number from 1 to 1000"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -122,6 +131,41 @@ TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
     if (c.status != 0) {
       EXPECT_EQ(run.out, "") << c.arguments.front();
     }
+  }
+}
+
+// SIGTERM, sent two real seconds in, is seen in real time at the fastest clock: the run ends cleanly
+// (status 0) rather than being killed five seconds after the signal (status 137).
+TEST(BatteryCareProgram, SigtermEndsTheRunAtTheFastestClock) {
+  Finished run = runProgram({"--clock-speed", "1000", "--duration", "1e9", "--battery", "simulated", "--home",
+                             platform::testing::homePath() + "/home", "--headless"},
+                            "timeout --preserve-status --signal=TERM --kill-after=5 2 ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("SIGTERM: quitting"), std::string::npos) << run.err;
+}
+
+// Hostile user-defaults files are refused from their bytes: the launch goes on, says why, and the
+// file is kept.
+TEST(BatteryCareProgram, HostileUserDefaultsAreRefusedAndKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {platform::testing::fanOutBinaryPropertyList(24), "would expand to more than"},
+      {platform::testing::deepBinaryPropertyList(200000), "nested deeper than"},
+      {platform::testing::deepXmlPropertyList(175000), "nested deeper than"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    std::string home = platform::testing::homePath() + "/home";
+    platform::files::remove(home);
+    std::string preferences = home + "/Library/Preferences";
+    ASSERT_TRUE(platform::files::createDirectories(preferences));
+    writeFile("home/Library/Preferences/user-defaults.plist", bytes);
+    Finished run = runProgram({"--clock-speed", "1000", "--duration", "2", "--battery", "simulated", "--home", home,
+                               "--headless"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    // Kept in place until the defaults are first written, then aside: either way, whole.
+    std::string file = preferences + "/user-defaults.plist";
+    EXPECT_TRUE(platform::files::readText(file) == bytes || platform::files::readText(file + ".damaged") == bytes)
+        << reason;
   }
 }
 

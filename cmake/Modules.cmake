@@ -46,6 +46,10 @@ function(bc_module)
       WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
   endif()
 
+  if(BC_FUZZERS AND lib_sources)
+    # Coverage for libFuzzer in every library, so that the fuzz targets see into the code they call.
+    target_compile_options(${M_NAME} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
   if(BC_FUZZERS AND fuzz_sources)
     foreach(src IN LISTS fuzz_sources)
       get_filename_component(fuzz_name ${src} NAME_WE)

@@ -16,6 +16,9 @@ namespace platform::codec {
 
 namespace {
 
+// The largest file put into an archive; the whole file is held in memory while it is written.
+constexpr std::size_t kZippedFileMaximumBytes = 64u << 20;
+
 namespace fs = std::filesystem;
 
 // "Version made by": the upper byte names the system whose attributes the entry carries (3 is
@@ -109,7 +112,7 @@ bool zipFolder(const std::string& folder, const std::string& archivePath, std::s
     if (fs::is_directory(status)) {
       entries.push_back({name + "/", "", 040755});
     } else if (fs::is_regular_file(status)) {
-      std::optional<std::string> contents = files::readText(path.string());
+      std::optional<std::string> contents = files::readText(path.string(), kZippedFileMaximumBytes);
       if (!contents) return fail(error, "the file " + path.string() + " cannot be read");
       entries.push_back({name, std::move(*contents), 0100644});
     }

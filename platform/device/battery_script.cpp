@@ -42,7 +42,6 @@ std::optional<BatteryScriptEvent> parseLine(const std::vector<std::string>& word
     reason = "expected seconds, level and state, found " + std::to_string(words.size()) + " words";
     return std::nullopt;
   }
-  BatteryScriptEvent event;
   auto at = parseWholeNumber<double>(words[0]);
   auto level = parseLevel(words[1]);
   auto state = parseState(words[2]);
@@ -85,9 +84,12 @@ std::optional<std::vector<BatteryScriptEvent>> parseBatteryScript(std::string_vi
 }
 
 std::optional<std::vector<BatteryScriptEvent>> loadBatteryScript(const std::string& path, std::string* error) {
-  auto text = files::readText(path);
+  auto text = files::readText(path, kBatteryScriptMaximumBytes);
   if (!text) {
-    if (error) *error = "battery script " + path + " cannot be read";
+    if (error) {
+      *error = "battery script " + path + " cannot be read (missing, not a regular file, or larger than " +
+               std::to_string(kBatteryScriptMaximumBytes) + " bytes)";
+    }
     return std::nullopt;
   }
   std::string reason;

@@ -15,6 +15,7 @@
 // charging, full) or the phone's number 0 to 3. Blank lines are skipped and '#' starts a comment.
 // Between events the last reading holds; before the first event the battery is unknown.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@
 #include "platform/device/battery_source.h"
 
 namespace platform {
+
+// The largest script file read: a reading a second for a month is well below it.
+inline constexpr std::size_t kBatteryScriptMaximumBytes = 64u << 20;
 
 struct BatteryScriptEvent {
   double at = 0;  // seconds after the source starts

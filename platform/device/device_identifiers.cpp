@@ -25,9 +25,7 @@ Value readStored(const std::string& path) {
   if (!files::exists(path)) return Value(Dictionary{});
   Value stored = readPropertyList(path, PropertyListRoot::Dictionary);
   if (stored.isDictionary()) return stored;
-  std::string aside = path + ".damaged";
-  files::remove(aside);
-  files::move(path, aside);
+  std::string aside = files::moveAside(path);
   log("device", path + " is damaged; moved aside as " + aside);
   return Value(Dictionary{});
 }

@@ -71,8 +71,8 @@ std::uint64_t residentPages(const std::optional<std::string>& statm) {
 
 std::optional<ProcessInfo> readProcess(const std::string& root, int pid, std::int64_t bootTime) {
   std::string folder = root + "/" + std::to_string(pid);
-  auto stat = files::readText(folder + "/stat");
-  auto status = files::readText(folder + "/status");
+  auto stat = files::readText(folder + "/stat", kProcFileMaximumBytes);
+  auto status = files::readText(folder + "/status", kProcFileMaximumBytes);
   if (!stat || !status) return std::nullopt;  // gone while the table was read
   ProcessInfo info;
   std::uint64_t startTicks = 0;
@@ -83,7 +83,7 @@ std::optional<ProcessInfo> readProcess(const std::string& root, int pid, std::in
   long ticks = sysconf(_SC_CLK_TCK);
   double ticksPerSecond = ticks > 0 ? static_cast<double>(ticks) : 100;
   info.startTime = static_cast<double>(bootTime) + static_cast<double>(startTicks) / ticksPerSecond;
-  info.residentBytes = residentPages(files::readText(folder + "/statm")) * SystemReaders::pageSize();
+  info.residentBytes = residentPages(files::readText(folder + "/statm", kProcFileMaximumBytes)) * SystemReaders::pageSize();
   return info;
 }
 

@@ -44,7 +44,7 @@ namespace {
 
 // The interface of the default route with the lowest metric, from <proc>/net/route.
 std::optional<std::string> defaultRouteInterface() {
-  auto text = files::readText(SystemReaders::procRoot() + "/net/route");
+  auto text = files::readText(SystemReaders::procRoot() + "/net/route", kProcFileMaximumBytes);
   if (!text) return std::nullopt;
   std::istringstream lines(*text);
   std::string line;

@@ -11,6 +11,9 @@ namespace platform {
 
 namespace {
 
+// A battery attribute is one short line.
+constexpr std::size_t kSysfsAttributeMaximumBytes = 4096;
+
 std::string trimmed(std::string_view text) {
   const char* blanks = " \t\r\n";
   auto begin = text.find_first_not_of(blanks);
@@ -26,7 +29,7 @@ void reportFault(const std::string& path, const std::string& fault) {
 // The trimmed text of the file; nothing, logged, when it exists but cannot be read.
 std::optional<std::string> readAttribute(const std::string& path) {
   if (!files::exists(path)) return std::nullopt;
-  auto text = files::readText(path);
+  auto text = files::readText(path, kSysfsAttributeMaximumBytes);
   if (!text) {
     reportFault(path, "cannot be read");
     return std::nullopt;

@@ -33,7 +33,7 @@ RootState& rootState() {
 }
 
 std::optional<std::string> readProcFile(const std::string& relative) {
-  return files::readText(SystemReaders::procRoot() + "/" + relative);
+  return files::readText(SystemReaders::procRoot() + "/" + relative, kProcFileMaximumBytes);
 }
 
 // "Key:   1234 kB" lines of /proc/meminfo, in kB; lines of another shape are skipped.

@@ -18,12 +18,16 @@
 // All readers are thread-safe and read afresh on each call; nothing is cached, so callers that
 // want a figure fixed for the process keep it themselves.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The most read of one /proc file; the largest (a long routing table, a busy stat) are well below.
+inline constexpr std::size_t kProcFileMaximumBytes = 4u << 20;
 
 struct ProcessInfo {
   int pid = 0;

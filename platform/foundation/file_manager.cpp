@@ -46,21 +46,27 @@ class FileDescriptor {
   int fd_;
 };
 
+// Opening does not wait (a FIFO without a writer would block the open itself); anything but a
+// regular file is then refused before a byte is read.
 template <class Bytes>
-std::optional<Bytes> readWhole(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<Bytes> readWhole(const std::string& path, std::size_t maxBytes) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!file.valid()) return std::nullopt;
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  auto announced = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+  if (announced > maxBytes) return std::nullopt;
   Bytes bytes;
-  // The size is only a hint: files under /proc report 0 and still have contents.
-  bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)));
+  // The size is only a hint: files under /proc report 0 and still have contents, and a file may
+  // grow while it is read, so the limit is checked on what arrives.
+  bytes.reserve(static_cast<std::size_t>(announced));
   char buffer[65536];
   for (;;) {
     ssize_t got = ::read(file.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) break;
+    if (static_cast<std::size_t>(got) > maxBytes - bytes.size()) return std::nullopt;
     bytes.insert(bytes.end(), buffer, buffer + got);
   }
   return bytes;
@@ -144,6 +150,20 @@ bool copy(const std::string& from, const std::string& to) {
   return fs::copy_file(from, to, ec) && !ec;
 }
 
+std::string moveAside(const std::string& path) {
+  // Far more copies than any store gathers; the bound only keeps a broken folder from looping.
+  constexpr int kMostCopies = 10000;
+  if (!occupied(path)) return {};
+  for (int copyNumber = 0; copyNumber <= kMostCopies; ++copyNumber) {
+    std::string aside = path + ".damaged" + (copyNumber == 0 ? "" : "." + std::to_string(copyNumber));
+    if (occupied(aside)) continue;
+    if (renameWithoutReplacing(path, aside)) return aside;
+    // Lost a race for the name; anything else will fail again under the next name.
+    if (!occupied(aside) || !occupied(path)) return {};
+  }
+  return {};
+}
+
 bool remove(const std::string& path) {
   if (path.empty() || !occupied(path)) return false;
   std::error_code ec;
@@ -161,9 +181,13 @@ std::vector<std::string> list(const std::string& folder) {
   return names;
 }
 
-std::optional<Data> readFile(const std::string& path) { return readWhole<Data>(path); }
+std::optional<Data> readFile(const std::string& path, std::size_t maxBytes) {
+  return readWhole<Data>(path, maxBytes);
+}
 
-std::optional<std::string> readText(const std::string& path) { return readWhole<std::string>(path); }
+std::optional<std::string> readText(const std::string& path, std::size_t maxBytes) {
+  return readWhole<std::string>(path, maxBytes);
+}
 
 bool writeFile(const std::string& path, std::string_view bytes) {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));

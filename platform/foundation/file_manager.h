@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,14 +24,24 @@ bool createDirectories(const std::string& path);
 bool move(const std::string& from, const std::string& to);
 // Copies a file or a whole tree; fails when anything already exists at the target.
 bool copy(const std::string& from, const std::string& to);
+// Moves a damaged file aside under the first free name of "<path>.damaged", "<path>.damaged.1",
+// "<path>.damaged.2", ..., so that an older damaged copy is never replaced. The name it was kept
+// under, or empty when it could not be moved.
+std::string moveAside(const std::string& path);
 // Removes a file or a whole tree; false when nothing was there or it could not be removed.
 bool remove(const std::string& path);
 // The names in a folder, sorted, so that callers see the same order on every file system.
 std::vector<std::string> list(const std::string& folder);
 
-std::optional<Data> readFile(const std::string& path);
-// The file's bytes as they are (no decoding).
-std::optional<std::string> readText(const std::string& path);
+// The most a whole-file read takes in when its caller names no smaller limit.
+inline constexpr std::size_t kDefaultReadLimit = 64u << 20;
+
+// The whole file's bytes. Nothing when the path is missing or is not a regular file (a folder, a
+// FIFO, a device such as /dev/zero, which would block or never end), or when the file holds more
+// than maxBytes: callers pass the most that any sound file of their kind holds.
+std::optional<Data> readFile(const std::string& path, std::size_t maxBytes = kDefaultReadLimit);
+// The file's bytes as they are (no decoding), under the same rules as readFile.
+std::optional<std::string> readText(const std::string& path, std::size_t maxBytes = kDefaultReadLimit);
 // Replaces the file in place; use writeAtomically for anything a crash must not damage.
 bool writeFile(const std::string& path, std::string_view bytes);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so

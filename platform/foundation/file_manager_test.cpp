@@ -57,6 +57,30 @@ TEST_F(FileManagerTest, ReadAndWriteWholeFiles) {
   EXPECT_FALSE(writeFile(path("no/such/folder/f"), "x"));
 }
 
+TEST_F(FileManagerTest, WholeFileReadsHonourTheLimitAndRefuseWhatIsNoRegularFile) {
+  put("ten", "0123456789");
+  EXPECT_EQ(readText(path("ten"), 10), "0123456789");
+  EXPECT_FALSE(readText(path("ten"), 9));
+  EXPECT_FALSE(readFile(path("ten"), 0));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(readText(path("fifo"))) << "a FIFO without a writer would block";
+  EXPECT_FALSE(readFile("/dev/zero")) << "a device never ends";
+  EXPECT_TRUE(readText("/proc/self/stat", 1 << 16)) << "files under /proc announce no size yet are read";
+}
+
+TEST_F(FileManagerTest, MoveAsideKeepsEveryEarlierCopy) {
+  for (const char* version : {"first", "second", "third"}) {
+    put("store.plist", version);
+    std::string kept = moveAside(path("store.plist"));
+    EXPECT_FALSE(exists(path("store.plist")));
+    EXPECT_EQ(readText(kept), version);
+  }
+  EXPECT_EQ(contents("store.plist.damaged"), "first");
+  EXPECT_EQ(contents("store.plist.damaged.1"), "second");
+  EXPECT_EQ(contents("store.plist.damaged.2"), "third");
+  EXPECT_EQ(moveAside(path("store.plist")), "") << "nothing to move";
+}
+
 TEST_F(FileManagerTest, MoveNeverReplacesAnExistingTarget) {
   put("from", "new");
   put("taken", "old");

@@ -31,7 +31,8 @@ class QuotedTextReader {
     flushSurrogate();
     skipBlanks();
     if (at_ != text_.size()) return std::nullopt;
-    return std::move(out_);
+    // Raw bytes pass through above; what is not UTF-8 among them reads as U+FFFD.
+    return replacingIllFormedUtf8(out_);
   }
 
  private:

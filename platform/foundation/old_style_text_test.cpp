@@ -22,6 +22,11 @@ TEST(OldStyleTextTest, DecodesEscapesToUTF8) {
       {R"(  "padded"  )", "padded"},
       {R"("")", ""},
       {"\"\\U0000\"", std::string(1, '\0')},
+      // What is not UTF-8, raw or escaped, reads as U+FFFD; well-formed bytes pass through.
+      {"\"a\xFF" "b\"", "a\xEF\xBF\xBD" "b"},
+      {"\"\xC3\xA9\xE7\x94\"", "\xC3\xA9\xEF\xBF\xBD"},
+      {"\"\\\xC3\"", "\xEF\xBF\xBD"},
+      {"\"\xED\xA0\x80\"", "\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parseOldStyleQuotedText(c.text), c.expected) << c.text;

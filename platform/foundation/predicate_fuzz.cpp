@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/predicate.h"
+#include "platform/testing/fuzz_seeds.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ const platform::Value& fixture() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::testing::writeFuzzSeedsWhenAsked({
+      "n > 3 AND t BEGINSWITH[c] 'he'",
+      "ANY items.price < $LIMIT OR e CONTAINS %@",
+      "nested.inner.deep == 7 && NOT (flag == NO) || list[SIZE] BETWEEN {1, 5}",
+      "SELF IN $list OR when > CAST(50, 'NSDate') OR t LIKE 'H*o' OR r MATCHES '[0-9.]+'",
+  });
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

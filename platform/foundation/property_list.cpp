@@ -10,6 +10,8 @@
 #include <plist/plist.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list_bounds.h"
 #include "platform/foundation/utf8.h"
 
 namespace platform {
@@ -185,6 +187,10 @@ bool holdsUTF16TextWithNul(std::string_view bytes) {
   return false;
 }
 
+std::string boundsProblem(std::string_view bytes) {
+  return propertyListBoundsProblem(bytes, kPropertyListMaximumValues, kPropertyListMaximumDepth);
+}
+
 // ---- Writing ----
 
 bool isValidUTF8(std::string_view text) {
@@ -295,6 +301,7 @@ class PlistBuilder {
 Value readPropertyListData(std::string_view bytes, PropertyListRoot expected) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return Value();
   if (holdsUTF16TextWithNul(bytes)) return Value();
+  if (!boundsProblem(bytes).empty()) return Value();
   plist_t raw = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
   PlistNode root(raw);
@@ -304,8 +311,17 @@ Value readPropertyListData(std::string_view bytes, PropertyListRoot expected) {
 }
 
 Value readPropertyList(const std::string& path, PropertyListRoot expected) {
-  std::optional<std::string> bytes = files::readText(path);
-  return bytes ? readPropertyListData(*bytes, expected) : Value();
+  std::optional<std::string> bytes = files::readText(path, kPropertyListMaximumFileBytes);
+  if (!bytes) {
+    if (files::exists(path)) log("plist", "cannot read " + path + ": not a regular file, or larger than " +
+                                              std::to_string(kPropertyListMaximumFileBytes) + " bytes");
+    return Value();
+  }
+  if (std::string problem = boundsProblem(*bytes); !problem.empty()) {
+    log("plist", "refusing " + path + ": " + problem);
+    return Value();
+  }
+  return readPropertyListData(*bytes, expected);
 }
 
 std::optional<std::string> serializePropertyList(const Value& root, PropertyListFormat format,

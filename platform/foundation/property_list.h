@@ -8,6 +8,8 @@
 // Dates keep microseconds in the binary form and whole seconds in the XML form, and must lie within
 // about 68 years of 2001 (the reach of the library underneath); a date outside that fails to write.
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +27,19 @@ enum class PropertyListRoot { Any, Dictionary, Array };
 // Nesting deeper than this is treated as damage when reading and refused when writing.
 inline constexpr int kPropertyListMaximumDepth = 512;
 
+// Reading refuses a list that would expand to more values than this. A binary list may refer to one
+// object many times, and every reference becomes a copy, so a few hundred bytes can ask for
+// billions; the application's own lists hold thousands at most.
+inline constexpr std::uint64_t kPropertyListMaximumValues = 250000;
+
+// The largest property list file read.
+inline constexpr std::size_t kPropertyListMaximumFileBytes = 32u << 20;
+
 // Reads an XML or binary property list (told apart by its first bytes). Nil when the file is
-// missing, unreadable, damaged, truncated, nested beyond kPropertyListMaximumDepth or of another
-// root kind than expected.
+// missing, unreadable, larger than kPropertyListMaximumFileBytes, damaged, truncated, nested beyond
+// kPropertyListMaximumDepth, expanding beyond kPropertyListMaximumValues or of another root kind
+// than expected. These are checked on the bytes before anything is built, and a refused file is
+// logged with the reason.
 Value readPropertyList(const std::string& path, PropertyListRoot expected = PropertyListRoot::Any);
 Value readPropertyListData(std::string_view bytes, PropertyListRoot expected = PropertyListRoot::Any);
 

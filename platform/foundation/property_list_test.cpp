@@ -1,6 +1,7 @@
 #include "platform/foundation/property_list.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +11,9 @@
 #include <random>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/testing/command_output.h"
+#include "platform/testing/hostile_inputs.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -167,6 +170,46 @@ TEST(PropertyListTest, RandomDamageNeverCrashes) {
   EXPECT_LT(readable, 2000);
 }
 
+// Lists that would take minutes and gigabytes to expand, or overflow the stack, are refused from
+// their bytes alone; lists right at the limits still read.
+TEST(PropertyListTest, HostileListsAreRefusedBeforeTheyAreBuilt) {
+  struct Case {
+    std::string bytes;
+    const char* reason;  // empty: the list reads
+  };
+  const Case cases[] = {
+      {testing::fanOutBinaryPropertyList(22), "expand to more than 250000 values"},
+      {testing::fanOutBinaryPropertyList(40), "expand to more than 250000 values"},
+      {testing::fanOutBinaryPropertyList(16), ""},
+      {testing::deepBinaryPropertyList(200000), "nested deeper than 512 levels"},
+      {testing::deepBinaryPropertyList(kPropertyListMaximumDepth + 2), "nested deeper than 512 levels"},
+      {testing::deepBinaryPropertyList(kPropertyListMaximumDepth + 1), ""},
+      {testing::deepXmlPropertyList(200000), "nested deeper than 512 levels"},
+      {testing::deepXmlPropertyList(kPropertyListMaximumDepth + 2), "nested deeper than 512 levels"},
+      {testing::deepXmlPropertyList(kPropertyListMaximumDepth + 1), ""},
+      {testing::selfHoldingBinaryPropertyList(), "holds itself"},
+  };
+  std::string path = homeFile("hostile.plist");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(files::writeFile(path, c.bytes));
+    LogCapture capture;
+    Value read = readPropertyList(path);
+    if (*c.reason) {
+      EXPECT_TRUE(read.isNil()) << c.reason;
+      EXPECT_TRUE(capture.contains(std::string("refusing ") + path + ": ")) << c.reason;
+      EXPECT_TRUE(capture.contains(c.reason)) << c.reason;
+      EXPECT_TRUE(readPropertyListData(c.bytes).isNil()) << c.reason;
+    } else {
+      EXPECT_TRUE(read.isArray()) << c.bytes.size();
+    }
+  }
+  // A fan-out within the limit reads in full: every reference becomes its own copy.
+  Value fanned = readPropertyListData(testing::fanOutBinaryPropertyList(3));
+  Value leaf = Value::array({});
+  for (int level = 0; level < 3; ++level) leaf = Value::array({leaf, leaf});
+  EXPECT_EQ(fanned, leaf);
+}
+
 TEST(PropertyListTest, ExpectedRootKindIsChecked) {
   std::string array = *serializePropertyList(Value::array({1}), PropertyListFormat::XML);
   std::string dictionary = *serializePropertyList(Value::dictionary({{"a", 1}}), PropertyListFormat::Binary);
@@ -185,6 +228,9 @@ TEST(PropertyListTest, ReadsFilesAndGivesNilForMissingOnes) {
   EXPECT_EQ(readPropertyList(path, PropertyListRoot::Dictionary), everyKind());
   EXPECT_TRUE(readPropertyList(homeFile("missing.plist")).isNil());
   EXPECT_TRUE(readPropertyList(platform::testing::homePath()).isNil());
+  ASSERT_EQ(mkfifo(homeFile("fifo.plist").c_str(), 0600), 0);
+  EXPECT_TRUE(readPropertyList(homeFile("fifo.plist")).isNil()) << "a FIFO neither blocks nor reads";
+  EXPECT_TRUE(readPropertyList("/dev/zero").isNil());
 }
 
 TEST(PropertyListTest, FailedWriteLeavesTheOldFileWhole) {

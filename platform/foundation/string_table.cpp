@@ -15,11 +15,15 @@ namespace platform {
 
 namespace {
 
-// The file's text as UTF-8, whichever of UTF-8 and UTF-16 (with a byte order mark) it is in.
+// A table of the application's texts is tens of kilobytes.
+constexpr std::size_t kStringTableMaximumBytes = 8u << 20;
+
+// The file's text as UTF-8, whichever of UTF-8 and UTF-16 (with a byte order mark) it is in. Bytes
+// that are not UTF-8 read as U+FFFD, so that no entry carries them into a text.
 std::string decodeFile(std::string_view bytes) {
   bool little = bytes.starts_with("\xFF\xFE");
   bool big = bytes.starts_with("\xFE\xFF");
-  if (!little && !big) return std::string(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+  if (!little && !big) return replacingIllFormedUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
   std::string out;
   out.reserve(bytes.size());
   Utf16ToUtf8 units;
@@ -204,7 +208,7 @@ StringTable StringTable::parse(std::string_view bytes, int* errorLine) {
 }
 
 std::optional<StringTable> StringTable::load(const std::string& path) {
-  std::optional<std::string> bytes = files::readText(path);
+  std::optional<std::string> bytes = files::readText(path, kStringTableMaximumBytes);
   if (!bytes) return std::nullopt;
   int errorLine = 0;
   StringTable table = parse(*bytes, &errorLine);

@@ -4,7 +4,8 @@
 //   /* comment */  // comment
 //   "key" = "value";   word_key = "value";   "key";  (the key is its own value)
 // with the escapes \" \\ \' \n \t \r and \UXXXX (UTF-16 units, pairs joined). Files are UTF-8, or
-// UTF-16 when they start with a byte order mark, as the phone's files often do.
+// UTF-16 when they start with a byte order mark, as the phone's files often do; bytes that are not
+// well-formed UTF-8 read as U+FFFD.
 
 #include <cstddef>
 #include <map>

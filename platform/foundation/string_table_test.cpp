@@ -31,6 +31,7 @@ TEST(StringTableTest, ParsesTrickyInputs) {
       {"utf8 text and line break inside quotes", "\"k\" = \"电池\n保养\";", {{"k", "电池\n保养"}}, 0},
       {"last duplicate wins", R"("a" = "1"; "a" = "2";)", {{"a", "2"}}, 0},
       {"utf8 byte order mark", "\xEF\xBB\xBF\"a\" = \"b\";", {{"a", "b"}}, 0},
+      {"ill-formed utf8 in key and value", "\"k\xFF\" = \"v\xC3\";", {{"k\xEF\xBF\xBD", "v\xEF\xBF\xBD"}}, 0},
       {"empty", "", {}, 0},
       {"only comments", "// nothing\n/* here */", {}, 0},
       {"missing value", "\"a\" = \"1\";\n\"b\" = \"2\";\n\"c\" = ;\n\"d\" = \"4\";", {{"a", "1"}, {"b", "2"}}, 3},

@@ -16,7 +16,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kFileName = "user-defaults.plist";
-constexpr const char* kDamagedSuffix = ".damaged";
 
 struct Standard {
   std::mutex mutex;
@@ -60,9 +59,8 @@ struct UserDefaults::State {
     std::string error;
     std::optional<std::string> bytes = serializePropertyList(values, PropertyListFormat::XML, &error);
     if (bytes && damagedOnDisk) {
-      std::string kept = path + kDamagedSuffix;
-      files::remove(kept);
-      if (!files::move(path, kept)) {
+      std::string kept = files::moveAside(path);
+      if (kept.empty()) {
         log("defaults", "cannot move the damaged " + path + " aside; not writing over it");
         unsaved = true;
         return false;

@@ -8,7 +8,7 @@
 // away writes what is pending. A change posts kUserDefaultsDidChangeNotification on the default
 // notification center.
 // A file that cannot be read at launch leaves the store empty; it stays untouched until the first
-// write, which first moves it aside as "user-defaults.plist.damaged".
+// write, which first moves it aside as "user-defaults.plist.damaged" (".damaged.1", ".damaged.2", ... when older copies are kept).
 
 #include <cstdint>
 #include <memory>

@@ -14,6 +14,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/command_output.h"
+#include "platform/testing/hostile_inputs.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -153,27 +154,36 @@ TEST(UserDefaultsTest, ValuesAPropertyListCannotHoldAreRefused) {
   EXPECT_TRUE(capture.contains("refusing the value for \"key\""));
 }
 
+// Each damaged file, hostile ones included, is kept under a name of its own: an older damaged copy
+// is never replaced by a newer one.
 TEST(UserDefaultsTest, DamagedFileIsKeptUntilTheFirstWriteThenMovedAside) {
   const std::string damaged[] = {
       "garbage that is no property list",
       serializePropertyList(Value::dictionary({{"a", 1}}), PropertyListFormat::Binary)->substr(0, 20),
       *serializePropertyList(Value::array({1, 2}), PropertyListFormat::XML),
+      testing::fanOutBinaryPropertyList(24),
+      testing::deepBinaryPropertyList(200000),
+      testing::deepXmlPropertyList(175000),
   };
   std::string path = preferencesFile();
+  std::vector<std::string> keptAs;
   for (const std::string& bytes : damaged) {
-    files::remove(path + ".damaged");
     ASSERT_TRUE(files::writeFile(path, bytes));
+    LogCapture capture;
     UserDefaults defaults(path);
     EXPECT_TRUE(defaults.objectForKey("a").isNil());
+    EXPECT_TRUE(capture.contains("cannot be read; starting empty"));
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(readBytes(path), bytes);
 
     defaults.setInteger(3, "fresh");
     EXPECT_EQ(readBytes(path), bytes);
     RunLoop::main().runUntilIdle();
-    EXPECT_EQ(readBytes(path + ".damaged"), bytes);
+    keptAs.push_back(path + (keptAs.empty() ? ".damaged" : ".damaged." + std::to_string(keptAs.size())));
+    EXPECT_TRUE(capture.contains("is kept as " + keptAs.back()));
     EXPECT_EQ(UserDefaults(path).integerForKey("fresh"), 3);
   }
+  for (std::size_t i = 0; i < keptAs.size(); ++i) EXPECT_EQ(readBytes(keptAs[i]), damaged[i]) << keptAs[i];
 }
 
 TEST(UserDefaultsTest, FailedWriteKeepsTheValueAndSynchronizeRetries) {

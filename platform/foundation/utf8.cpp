@@ -26,6 +26,21 @@ std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position)
   return code;
 }
 
+std::string replacingIllFormedUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t position = 0;
+  while (position < text.size()) {
+    std::size_t start = position;
+    if (decodeUtf8(text, position)) {
+      out.append(text.substr(start, position - start));
+    } else {
+      appendUtf8(out, kReplacementCharacter);
+    }
+  }
+  return out;
+}
+
 void appendUtf8(std::string& out, char32_t code) {
   if (code > 0x10FFFF || isSurrogate(code)) code = kReplacementCharacter;
   if (code < 0x80) {

@@ -18,6 +18,9 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 // continuation byte, a sequence cut short, an overlong form, a surrogate or a value past U+10FFFF.
 std::optional<char32_t> decodeUtf8(std::string_view text, std::size_t& position);
 
+// The text with every ill-formed sequence replaced by U+FFFD; well-formed text comes back unchanged.
+std::string replacingIllFormedUtf8(std::string_view text);
+
 // Appends the code point as UTF-8; surrogates and values past U+10FFFF are written as U+FFFD.
 void appendUtf8(std::string& out, char32_t code);
 

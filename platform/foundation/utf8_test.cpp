@@ -54,6 +54,20 @@ TEST(Utf8, AppendsCodePointsAndReplacesWhatIsNotACharacter) {
   }
 }
 
+TEST(Utf8, ReplacingIllFormedSequencesKeepsWellFormedText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"plain \xE7\x94\xB5 \xF0\x9F\x94\x8B", "plain \xE7\x94\xB5 \xF0\x9F\x94\x8B"},
+      {"a\x80z", "a\xEF\xBF\xBDz"},
+      {"\xE7\x94", "\xEF\xBF\xBD"},
+      {"\xE7" "A", "\xEF\xBF\xBD" "A"},
+      {"\xED\xA0\x80!", "\xEF\xBF\xBD!"},
+      {"", ""},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    EXPECT_EQ(replacingIllFormedUtf8(bytes), expected) << ::testing::PrintToString(bytes);
+  }
+}
+
 TEST(Utf8, JoinsSurrogatePairsAndReplacesLoneSurrogates) {
   const std::pair<std::u16string_view, std::string_view> cases[] = {
       {u"\xD83D\xDD0B", "\xF0\x9F\x94\x8B"},

@@ -11,6 +11,8 @@
 //
 // Images may be shared and drawn from any thread.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,13 @@ namespace platform {
 // and an image context asked for scale 0 uses it.
 inline constexpr double kMainScreenScale = 2.0;
 
+// The largest picture decoded: 16 megapixels (64 MB of pixels), above any screen image or photo
+// this application shows. A bigger one (a small gzip body can inflate to a 32767 x 32767 JPEG) is
+// refused from its header, before any pixel is decoded.
+inline constexpr std::int64_t kImageMaximumPixels = 4000 * 4000;
+// The largest image file read.
+inline constexpr std::size_t kImageFileMaximumBytes = 32u << 20;
+
 class Image {
  public:
   struct Internals;  // the bitmap and its settings; only the drawing code sees inside
@@ -39,10 +48,12 @@ class Image {
   // The image in a file. A path whose name ends in "@2x" has scale 2; for another path the "@2x"
   // file beside it is preferred when it exists, as named images do.
   static std::shared_ptr<Image> fromFile(const std::string& path);
-  // PNG or JPEG bytes.
+  // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale = 1);
-  // Whether the bytes decode as an image (a complete PNG or JPEG).
+  // Whether the bytes hold a PNG or JPEG that fromData would take: the header is read (format,
+  // sides within kImageMaximumPixels) and the file checked for its end (a PNG's chunks reach IEND,
+  // a JPEG ends with its end marker), but no pixel is decoded.
   static bool canDecode(std::string_view bytes);
   // A copy of the pixels; null for an empty buffer.
   static std::shared_ptr<Image> fromPixels(const PixelBuffer& pixels, double scale = 1);

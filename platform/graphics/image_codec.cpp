@@ -4,9 +4,13 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/graphics/cairo_support.h"
 
 namespace platform {
@@ -20,9 +24,73 @@ constexpr TJPF kNativePixelFormat = std::endian::native == std::endian::little ?
 // cairo cannot make surfaces larger than this on either side.
 constexpr int kMaxSide = 32767;
 
-bool isPng(std::string_view bytes) { return bytes.starts_with("\x89PNG\r\n\x1a\n"); }
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
+
+bool isPng(std::string_view bytes) { return bytes.starts_with(kPngSignature); }
 
 bool isJpeg(std::string_view bytes) { return bytes.starts_with("\xff\xd8\xff"); }
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// Whether a picture of these sides may be decoded: cairo's limit on a side and ours on the total.
+bool sidesAllowed(std::int64_t width, std::int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kImageMaximumPixels;
+}
+
+// As sidesAllowed, saying why a picture about to be decoded is refused.
+bool sidesAllowedForDecoding(std::int64_t width, std::int64_t height) {
+  if (sidesAllowed(width, height)) return true;
+  if (width <= 0 || height <= 0) return false;
+  log("graphics", "refusing a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels: the most decoded is " + std::to_string(kImageMaximumPixels) + " pixels, " +
+                      std::to_string(kMaxSide) + " a side");
+  return false;
+}
+
+// The sides in the IHDR chunk that must come first; nothing when it is not there.
+std::optional<std::pair<std::int64_t, std::int64_t>> pngSides(std::string_view bytes) {
+  constexpr std::size_t kHeaderChunkEnd = 8 + 8 + 13;
+  if (bytes.size() < kHeaderChunkEnd || bytes.substr(12, 4) != "IHDR" || bigEndian32(bytes, 8) != 13) return std::nullopt;
+  return std::pair<std::int64_t, std::int64_t>{bigEndian32(bytes, 16), bigEndian32(bytes, 20)};
+}
+
+// Whether the chunks follow one another to IEND without running past the end: a cheap test for a
+// cut-off file that decodes no pixels.
+bool pngChunksComplete(std::string_view bytes) {
+  std::size_t at = kPngSignature.size();
+  while (bytes.size() - at >= 12) {
+    std::uint64_t length = bigEndian32(bytes, at);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.substr(at + 4, 4) == "IEND") return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+// Whether the end-of-image marker closes the file; padding some writers add after it is allowed.
+bool jpegEndsWithItsMarker(std::string_view bytes) {
+  std::size_t end = bytes.find_last_not_of(std::string_view("\0\xff\r\n ", 5));
+  return end != std::string_view::npos && end >= 1 && bytes.substr(end - 1, 2) == "\xff\xd9";
+}
+
+struct JpegHeader {
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<JpegHeader> jpegHeader(tjhandle decoder, std::string_view bytes) {
+  int width = 0, height = 0, subsampling = 0, colorspace = 0;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (tjDecompressHeader3(decoder, data, static_cast<unsigned long>(bytes.size()), &width, &height, &subsampling,
+                          &colorspace) != 0) {
+    return std::nullopt;
+  }
+  return JpegHeader{width, height};
+}
 
 struct PngReader {
   std::string_view bytes;
@@ -58,6 +126,8 @@ SurfacePtr normalizedSurface(SurfacePtr surface) {
 }
 
 SurfacePtr decodePng(std::string_view bytes) {
+  auto sides = pngSides(bytes);
+  if (!sides || !sidesAllowedForDecoding(sides->first, sides->second)) return nullptr;
   PngReader reader{bytes};
   SurfacePtr surface = adoptSurface(cairo_image_surface_create_from_png_stream(readPngBytes, &reader));
   if (!surface) return nullptr;
@@ -79,9 +149,10 @@ SurfacePtr decodeJpeg(std::string_view bytes) {
   if (!decoder.handle) return nullptr;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   auto size = static_cast<unsigned long>(bytes.size());
-  int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(decoder.handle, data, size, &width, &height, &subsampling, &colorspace) != 0) return nullptr;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  std::optional<JpegHeader> header = jpegHeader(decoder.handle, bytes);
+  if (!header || !sidesAllowedForDecoding(header->width, header->height)) return nullptr;
+  int width = header->width;
+  int height = header->height;
   SurfacePtr surface = makeImageSurface(width, height, true);
   if (!surface) return nullptr;
   cairo_surface_flush(surface.get());
@@ -111,7 +182,7 @@ bool namesTwoX(const std::string& path) {
 }
 
 std::shared_ptr<Image> readImageFile(const std::string& path, double scale) {
-  std::optional<Data> bytes = files::readFile(path);
+  std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   return Image::fromData(*bytes, scale);
 }
@@ -132,7 +203,16 @@ std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale) {
   return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
 }
 
-bool Image::canDecode(std::string_view bytes) { return fromData(bytes) != nullptr; }
+bool Image::canDecode(std::string_view bytes) {
+  if (isPng(bytes)) {
+    auto sides = pngSides(bytes);
+    return sides && sidesAllowed(sides->first, sides->second) && pngChunksComplete(bytes);
+  }
+  if (!isJpeg(bytes)) return false;
+  JpegHandle decoder(tjInitDecompress());
+  std::optional<JpegHeader> header = decoder.handle ? jpegHeader(decoder.handle, bytes) : std::nullopt;
+  return header && sidesAllowed(header->width, header->height) && jpegEndsWithItsMarker(bytes);
+}
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {
   if (path.empty()) return nullptr;

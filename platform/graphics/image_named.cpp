@@ -67,7 +67,7 @@ std::shared_ptr<Image> loadNamed(std::string_view name) {
   for (const Candidate& candidate : candidates) {
     std::string path = Resources::pathForResource(candidate.name, type);
     if (path.empty()) continue;
-    std::optional<Data> bytes = files::readFile(path);
+    std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
     if (auto image = bytes ? Image::fromData(*bytes, candidate.scale) : nullptr) return image;
     logOnce("graphics.damaged-image." + path, "graphics", "the image file " + path + " cannot be decoded");
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/testing/test_environment.h"
@@ -107,6 +108,42 @@ TEST(ImageTest, DamagedBytesFailTheDecodeTest) {
     EXPECT_FALSE(Image::canDecode(bytes));
     EXPECT_EQ(Image::fromData(bytes), nullptr);
   }
+}
+
+// The sides written into a picture's header, as a hostile file would claim them.
+std::string withSides(std::string bytes, std::uint32_t width, std::uint32_t height) {
+  auto put = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (size - 1 - i)));
+  };
+  if (bytes.starts_with("\x89PNG")) {
+    put(16, width, 4);
+    put(20, height, 4);
+  } else {
+    std::size_t frame = bytes.find("\xff\xc0");
+    put(frame + 5, height, 2);
+    put(frame + 7, width, 2);
+  }
+  return bytes;
+}
+
+// The pixel limit is judged from the header alone: a picture claiming more is refused before any
+// pixel is decoded, whatever its sides are within the per-side limit.
+TEST(ImageTest, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
+  ASSERT_EQ(kImageMaximumPixels, 4000 * 4000);
+  std::string png = bytesOf(*quadrants()->pngData());
+  std::string jpeg = bytesOf(*quadrants()->jpegData(0.8));
+  ASSERT_NE(jpeg.find("\xff\xc0"), std::string::npos) << "a baseline JPEG";
+  for (const std::string& picture : {png, jpeg}) {
+    SCOPED_TRACE(picture.substr(1, 3));
+    EXPECT_TRUE(Image::canDecode(withSides(picture, 4000, 4000)));
+    EXPECT_TRUE(Image::canDecode(withSides(picture, 16000, 1000)));
+    EXPECT_FALSE(Image::canDecode(withSides(picture, 4001, 4000)));
+    EXPECT_FALSE(Image::canDecode(withSides(picture, 32767, 32767)));
+    LogCapture capture;
+    EXPECT_EQ(Image::fromData(withSides(picture, 32767, 32767)), nullptr);
+    EXPECT_TRUE(capture.contains("refusing a picture of 32767 x 32767 pixels"));
+  }
+  EXPECT_TRUE(Image::canDecode(jpeg + std::string(16, '\0'))) << "padding after the end marker";
 }
 
 TEST(ImageTest, PixelBufferRoundTripAndByteOrder) {

@@ -35,9 +35,9 @@ namespace platform {
 
 namespace {
 
-// How often, in real seconds, the host looks at the outside.
-constexpr double kSignalPollInterval = 0.1;
-constexpr double kPushWatchPollInterval = 0.5;
+// A push payload is a few kilobytes at most.
+constexpr std::size_t kPushFileMaximumBytes = 1u << 20;
+
 constexpr double kFrameInterval = 1.0 / 60;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
@@ -60,7 +60,7 @@ bool isFolder(const std::string& path) {
 
 // The payload in a push file, or nothing with what is wrong with the file.
 std::optional<Dictionary> readPushPayload(const std::string& path, std::string* error) {
-  std::optional<std::string> text = files::readText(path);
+  std::optional<std::string> text = files::readText(path, kPushFileMaximumBytes);
   if (!text) {
     if (error) *error = "cannot be read";
     return std::nullopt;
@@ -228,12 +228,14 @@ void Host::openAudio() {
 }
 
 void Host::watch() {
-  signals_ = std::make_unique<SignalWatch>(clockSeconds(kSignalPollInterval), [this](int signal) {
+  // Signals and the push file are watched on their descriptors in real time, so that they are
+  // seen at once at any clock speed.
+  signals_ = std::make_unique<SignalWatch>([this](int signal) {
     log("host", std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + ": quitting");
     quit();
   });
   if (!options_.pushWatchFile.empty()) {
-    pushWatch_ = std::make_unique<FileWatch>(options_.pushWatchFile, clockSeconds(kPushWatchPollInterval), [this] {
+    pushWatch_ = std::make_unique<FileWatch>(options_.pushWatchFile, [this] {
       std::string reason;
       if (!deliverPushFile(pushWatch_->path(), &reason)) log("host", reason);
     });

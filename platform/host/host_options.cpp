@@ -143,7 +143,9 @@ const std::vector<Parser::Option>& Parser::table() {
       {"--clock-speed", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
          std::optional<double> speed = parseWholeNumber<double>(v);
-         if (!speed || *speed < 1) return invalid("--clock-speed", v, "a number of at least 1");
+         if (!speed || *speed < 1 || *speed > kMaximumClockSpeed) {
+           return invalid("--clock-speed", v, "a number from 1 to 1000");
+         }
          p.options_.clockSpeed = *speed;
          return std::nullopt;
        }},
@@ -280,7 +282,7 @@ std::string hostUsage() {
   --battery SOURCE      sysfs, simulated, scripted:FILE or none
                         (default: sysfs when this machine has a battery, else simulated)
   --sysfs-root DIR      read the sysfs battery from DIR, not /sys/class/power_supply
-  --clock-speed N       run the clock N times as fast as real time (N >= 1)
+  --clock-speed N       run the clock N times as fast as real time (1 to 1000)
   --server NAME=URL     the base URL of a server host (repeatable; the environment's
                         BATTERYCARE_SERVER_<NAME>=URL is read too, the command line wins)
   --headless            run without a window (the default)

@@ -17,6 +17,11 @@ namespace platform {
 
 enum class HostDisplay { Headless, Window };
 
+// The fastest clock the run loop honours: its pacing timer then wakes it every tenth of a
+// millisecond, so that timers still fire within a tenth of a clock second. A faster clock would
+// only make timers fire late and in bursts.
+inline constexpr double kMaximumClockSpeed = 1000;
+
 struct HostOptions {
   std::string home;       // empty: the default application home
   std::string resources;  // empty: the default resources folder
@@ -27,7 +32,7 @@ struct HostOptions {
   // The battery source as the device layer reads it ("sysfs", "sysfs:<folder>", "simulated",
   // "scripted:<file>", "none"); empty: the device layer chooses.
   std::string battery;
-  double clockSpeed = 1;  // clock seconds per real second
+  double clockSpeed = 1;  // clock seconds per real second, 1 to kMaximumClockSpeed
   std::vector<std::string> servers;  // "NAME=URL", in the order given
   HostDisplay display = HostDisplay::Headless;
   int zoom = 1;

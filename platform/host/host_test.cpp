@@ -133,8 +133,8 @@ TEST_P(HostSignalTest, EndsTheRunCleanly) {
     RunLoop::main().advanceBy(1);
     ASSERT_EQ(std::raise(GetParam()), 0);
     EXPECT_FALSE(host->isQuitting()) << "nothing is done inside the handler";
-    RunLoop::main().advanceBy(0.1);
-    EXPECT_TRUE(host->isQuitting());
+    // Seen in real time on the pipe, with no clock time passing.
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return host->isQuitting(); }, 5));
     EXPECT_EQ(host->run(), 0);
     EXPECT_EQ(delegate->calls, (Calls{"didFinishLaunching@0", "didBecomeActive@0", "willTerminate@1"}));
   }
@@ -216,21 +216,28 @@ TEST_F(HostTest, TheWatchedPushFileIsDeliveredEachTimeItChanges) {
   RunLoop::main().advanceBy(5);
   EXPECT_TRUE(delegate->pushes.empty()) << "the file as it was at the start is not a push";
 
+  // Each change is seen in real time, with no clock time passing.
+  auto pushesReach = [&](std::size_t count) {
+    return RunLoop::main().runUntil([&] { return delegate->pushes.size() >= count; }, 5);
+  };
   rewrite(options.pushWatchFile, R"({"n": 1})");
+  EXPECT_TRUE(pushesReach(1));
   RunLoop::main().advanceBy(1);
   rewrite(options.pushWatchFile, R"({"n": 2)");
-  RunLoop::main().advanceBy(1);
-  EXPECT_TRUE(log.contains("holds no JSON object")) << "a damaged payload is reported, not delivered";
+  EXPECT_TRUE(RunLoop::main().runUntil([&] { return log.contains("holds no JSON object"); }, 5))
+      << "a damaged payload is reported, not delivered";
   std::filesystem::remove(options.pushWatchFile);
   RunLoop::main().advanceBy(1);
   rewrite(options.pushWatchFile, R"({"n": 3})");
-  RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(pushesReach(2));
   RunLoop::main().advanceBy(5);
 
   ASSERT_EQ(delegate->pushes.size(), 2u);
   EXPECT_EQ(valueFor(delegate->pushes[0], "n").integerValue(), 1);
   EXPECT_EQ(valueFor(delegate->pushes[1], "n").integerValue(), 3);
-  EXPECT_EQ(delegate->calls.back(), "didReceiveRemoteNotification@8") << "found within half a second";
+  EXPECT_NE(std::find(delegate->calls.begin(), delegate->calls.end(), "didReceiveRemoteNotification@7"),
+            delegate->calls.end())
+      << "delivered at the clock time of the change";
 }
 
 TEST_F(HostTest, AppliesTheOptionsBeforeTheLaunch) {

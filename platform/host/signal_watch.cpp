@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/host/descriptor_watch.h"
 
 namespace platform {
 
@@ -34,7 +34,7 @@ extern "C" void onSignal(int signal) {
 
 }  // namespace
 
-SignalWatch::SignalWatch(double pollInterval, std::function<void(int signal)> received)
+SignalWatch::SignalWatch(std::function<void(int signal)> received)
     : received_(std::move(received)) {
   if (gReadEnd >= 0) {
     log("host", "signals are already watched");
@@ -53,12 +53,12 @@ SignalWatch::SignalWatch(double pollInterval, std::function<void(int signal)> re
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kWatched.size(); ++i) sigaction(kWatched[i], &action, &gPrevious[i]);
   watching_ = true;
-  timer_ = Timer::schedule(pollInterval, true, [this](Timer&) { drain(); });
+  pipeWatch_ = std::make_unique<DescriptorWatch>(gReadEnd, [this] { drain(); });
 }
 
 SignalWatch::~SignalWatch() {
   if (!watching_) return;
-  timer_->invalidate();
+  pipeWatch_.reset();
   for (std::size_t i = 0; i < kWatched.size(); ++i) sigaction(kWatched[i], &gPrevious[i], nullptr);
   ::close(gWriteEnd);
   ::close(gReadEnd);

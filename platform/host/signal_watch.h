@@ -1,20 +1,20 @@
 #pragma once
 // SIGINT and SIGTERM turned into a call on the main loop, so that a person's Ctrl+C or a
 // service manager's stop ends the application cleanly. The signal handler only writes the signal's
-// number into a pipe (the one thing safe to do there); a timer on the main loop reads the pipe and
-// makes the call. One watch at a time; the handlers that were there before come back when it ends.
+// number into a pipe (the one thing safe to do there); a DescriptorWatch sees the pipe become
+// readable, in real time whatever the clock's speed, and the main loop reads it and makes the call.
+// One watch at a time; the handlers that were there before come back when it ends.
 
 #include <functional>
 #include <memory>
 
 namespace platform {
 
-class Timer;
+class DescriptorWatch;
 
 class SignalWatch {
  public:
-  // Reads the pipe every pollInterval seconds of the clock.
-  SignalWatch(double pollInterval, std::function<void(int signal)> received);
+  explicit SignalWatch(std::function<void(int signal)> received);
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
@@ -26,7 +26,7 @@ class SignalWatch {
   void drain();
 
   std::function<void(int)> received_;
-  std::shared_ptr<Timer> timer_;
+  std::unique_ptr<DescriptorWatch> pipeWatch_;
   bool watching_ = false;
 };
 

@@ -13,6 +13,9 @@ namespace platform {
 
 namespace {
 
+// The largest cached answer read back; a bigger file is not one this cache wrote.
+constexpr std::size_t kCachedEntryMaximumBytes = 32u << 20;
+
 constexpr std::string_view kMagic = "HttpCache 1";
 
 struct CacheControl {
@@ -106,7 +109,7 @@ std::string HttpCache::pathFor(const std::string& url) const { return folder() +
 
 std::optional<HttpCache::Entry> HttpCache::load(const std::string& url) const {
   const std::string path = pathFor(url);
-  std::optional<std::string> text = files::readText(path);
+  std::optional<std::string> text = files::readText(path, kCachedEntryMaximumBytes);
   if (!text) return std::nullopt;
   std::optional<Entry> entry = parseEntry(*text);
   if (!entry || entry->url != url) {

@@ -95,7 +95,7 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url) {
 
 std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url) {
   const std::string path = pathFor(url);
-  std::optional<Data> bytes = files::readFile(path);
+  std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   std::shared_ptr<Image> image = Image::fromData(*bytes);
   if (!image) {

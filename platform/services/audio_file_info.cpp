@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 
+// The longest sound the application plays is well below this.
+constexpr std::size_t kAudioFileMaximumBytes = 64u << 20;
+
 using Bytes = std::span<const std::uint8_t>;
 
 std::uint32_t le16(Bytes b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
@@ -172,7 +175,7 @@ std::optional<AudioFileInfo> readAudioFileInfo(std::span<const std::uint8_t> byt
 }
 
 std::optional<AudioFileInfo> readAudioFileInfo(const std::string& path, std::string* error) {
-  const std::optional<Data> bytes = files::readFile(path);
+  const std::optional<Data> bytes = files::readFile(path, kAudioFileMaximumBytes);
   if (!bytes) return fail(error, "cannot read " + path);
   std::string why;
   std::optional<AudioFileInfo> info = readAudioFileInfo(*bytes, &why);

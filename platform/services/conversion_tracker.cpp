@@ -28,9 +28,7 @@ Dictionary readSentPings(const std::string& path) {
   if (!files::exists(path)) return {};
   Value sent = readPropertyList(path, PropertyListRoot::Dictionary);
   if (sent.isDictionary()) return sent.dictionaryItems();
-  const std::string aside = path + ".damaged";
-  files::remove(aside);
-  files::move(path, aside);
+  const std::string aside = files::moveAside(path);
   log("services", "conversion: unreadable record of sent pings moved to " + aside);
   return {};
 }

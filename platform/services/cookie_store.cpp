@@ -58,9 +58,7 @@ std::optional<HttpCookie> fromValue(const Value& v) {
 }
 
 void moveAside(const std::string& path, const std::string& why) {
-  const std::string aside = path + ".damaged";
-  files::remove(aside);
-  files::move(path, aside);
+  const std::string aside = files::moveAside(path);
   log("services", "cookies: " + why + "; moved to " + aside);
 }
 

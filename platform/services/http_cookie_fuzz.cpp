@@ -5,6 +5,16 @@
 #include <string_view>
 
 #include "platform/services/http_cookie.h"
+#include "platform/testing/fuzz_seeds.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::testing::writeFuzzSeedsWhenAsked({
+      "session=abc123; Path=/a; Domain=.example.test; Secure; HttpOnly",
+      "id=7; Expires=Wed, 21 Oct 2026 07:28:00 GMT; Max-Age=3600",
+      "name=\"quoted value\"; path=/",
+  });
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view field(reinterpret_cast<const char*>(data), size);

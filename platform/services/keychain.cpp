@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// Far more than the few items the application keeps.
+constexpr std::size_t kKeychainMaximumBytes = 4u << 20;
+
 constexpr const char* kService = "keychain";
 
 std::mutex& keychainMutex() {
@@ -45,7 +48,7 @@ bool readItem(const Value& entry, KeychainItem& item) {
 
 Contents load(const std::string& path) {
   if (!files::exists(path)) return {};
-  const std::optional<Data> bytes = files::readFile(path);
+  const std::optional<Data> bytes = files::readFile(path, kKeychainMaximumBytes);
   if (!bytes) return damaged(path + " cannot be read: " + std::strerror(errno));
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   const Value root = readPropertyListData(text, PropertyListRoot::Dictionary);

@@ -10,6 +10,9 @@ namespace platform {
 
 namespace {
 
+// The install identifier file holds one short line.
+constexpr std::size_t kInstallIdMaximumBytes = 4096;
+
 constexpr const char* kInstallIdFile = "/install-id";
 
 // The kept id: exactly 64 hexadecimal digits, a line end allowed after them.
@@ -42,7 +45,7 @@ Data drawInstallId() {
 std::optional<Data> pushTokenForThisInstall(std::string* error) {
   std::string path = Sandbox::current().libraryPath() + kInstallIdFile;
   if (files::exists(path)) {
-    std::optional<std::string> kept = files::readText(path);
+    std::optional<std::string> kept = files::readText(path, kInstallIdMaximumBytes);
     if (kept) {
       if (std::optional<Data> id = parseInstallId(*kept)) return id;
     }

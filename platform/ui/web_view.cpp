@@ -14,6 +14,9 @@ namespace platform {
 
 namespace {
 
+// The largest local page shown.
+constexpr std::size_t kLocalPageMaximumBytes = 8u << 20;
+
 constexpr std::string_view kFileScheme = "file://";
 constexpr double kPageMargin = 12;
 
@@ -226,7 +229,7 @@ void WebView::finish(int load) {
     page.source = *page.html;
   } else if (hasPrefixIgnoringCase(page.request.url, kFileScheme)) {
     std::string path = percentDecoded(std::string_view(page.request.url).substr(kFileScheme.size()));
-    std::optional<std::string> text = files::readText(path);
+    std::optional<std::string> text = files::readText(path, kLocalPageMaximumBytes);
     if (text) {
       page.source = std::move(*text);
     } else {

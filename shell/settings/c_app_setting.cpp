@@ -100,9 +100,7 @@ void CAppSetting::migrateOldSettings() {
   Value old = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
   if (old.isNil()) {
     // Nothing can be carried over, but the user's old settings are not thrown away unseen.
-    std::string aside = path + ".damaged";
-    platform::files::remove(aside);
-    platform::files::move(path, aside);
+    std::string aside = platform::files::moveAside(path);
     platform::log("shell", "cannot read the old settings file; kept aside as " + aside);
     return;
   }
