@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "appearance/skin/skin_manager.h"
 #include "platform/device/device.h"
 #include "platform/device/device_battery.h"
 #include "platform/foundation/clock.h"
@@ -132,6 +133,8 @@ int main(int argc, char** argv) {
   Host host(commandLine.options);
   std::string error;
   if (!host.start(&error)) return fail(error);
+  // Every screen is built themed: the skin registry knows the current skin before the first one.
+  SkinManager::sharedManager().initialize();
   const HostOptions& options = commandLine.options;
   bool showsScreen = options.display == HostDisplay::Window || !options.snapshotPath.empty();
   Application::shared().setDelegate(std::make_shared<StatusProgram>(showsScreen));

@@ -1,8 +1,11 @@
 // A gallery of whole screens for people to look at: the controls, a table, pickers and a web page
 // under a navigation bar and over a tab bar, then an alert, an action sheet and a progress overlay
-// over them, with Chinese and Latin text. The pictures go to gallery/screen_*.png under the folder
-// the tests run in (the build folder under ctest). The checks stay on a few pixels: the size, that
-// text was drawn where a label is, that an alert darkens what it covers.
+// over them, with Chinese and Latin text. The bars, tab icons, buttons and marks are the
+// application's own pictures from resources/ (drawn by artgen/), so the gallery shows the look the
+// screens get; a picture missing from the resources fails the test instead of showing the
+// placeholder. The pictures go to gallery/screen_*.png under the folder the tests run in (the
+// build folder under ctest). The checks stay on a few pixels: the size, that text was drawn where a
+// label is, that an alert darkens what it covers.
 
 #include <gtest/gtest.h>
 
@@ -43,14 +46,24 @@
 namespace platform {
 namespace {
 
-// A round tab icon with a mark in the middle.
-std::shared_ptr<const Image> icon(int mark) {
-  GraphicsContext context({30, 30}, kMainScreenScale);
-  context.setFillColor(Color::whiteColor());
-  context.fillEllipse(Rect(3, 3, 24, 24));
-  context.setBlendMode(BlendMode::Clear);
-  context.fillRect(Rect(9 + mark * 2, 9, 4, 12));
-  return context.makeImage();
+// The application's picture of that name; a missing one fails the test and would otherwise show
+// as the placeholder.
+std::shared_ptr<const Image> art(const std::string& name) {
+  std::shared_ptr<Image> image = Image::named(name);
+  EXPECT_NE(image, nullptr) << name << " is not among the resources";
+  return image ? image : Image::placeholder();
+}
+
+// A tab's item with the application's icon and its selected form.
+void useTabIcon(ViewController& page, const std::string& icon) {
+  page.tabBarItem().setImage(art(icon + ".png"));
+  page.tabBarItem().setSelectedImage(art(icon + "_selected.png"));
+}
+
+// A button on the application's plates: its picture for normal and for pressed.
+void usePlates(Button& button, const std::string& normal, const std::string& pressed) {
+  button.setBackgroundImage(art(normal)->stretchable(8, 0), ControlState::kNormal);
+  button.setBackgroundImage(art(pressed)->stretchable(8, 0), ControlState::kHighlighted);
 }
 
 template <class T>
@@ -72,7 +85,7 @@ class ControlsPage : public ViewController {
  public:
   ControlsPage() {
     setTitle("控件 Controls");
-    tabBarItem().setImage(icon(0));
+    useTabIcon(*this, "tab_icon_state");
   }
 
   void viewDidLoad() override {
@@ -82,10 +95,13 @@ class ControlsPage : public ViewController {
     label(page, "充电到 80% 后进入涓流阶段。The trickle stage follows at 80 %.", Rect(12, 34, 296, 40),
           Font::systemFont(14));
 
-    auto ok = place(page, Button::make(ButtonType::RoundedRect), Rect(12, 80, 140, 37));
+    auto ok = place(page, Button::make(ButtonType::Custom), Rect(12, 80, 140, 37));
     ok->setTitle("确定 OK", ControlState::kNormal);
-    auto pressed = place(page, Button::make(ButtonType::RoundedRect), Rect(168, 80, 140, 37));
+    ok->setTitleColor(Color::fromRGB255(34, 36, 42), ControlState::kNormal);
+    usePlates(*ok, "confirmback.png", "confirmback_selected.png");
+    auto pressed = place(page, Button::make(ButtonType::Custom), Rect(168, 80, 140, 37));
     pressed->setTitle("Pressed 按下", ControlState::kNormal);
+    usePlates(*pressed, "cancelback.png", "confirmback_selected.png");
     pressed->setHighlighted(true);
 
     place(page, std::make_shared<Switch>(), Rect(12, 128, 79, 27))->setOn(true);
@@ -105,16 +121,39 @@ class ControlsPage : public ViewController {
 
     auto strip = place(page, std::make_shared<View>(), Rect(0, 290, 320, 36));
     strip->setBackgroundColor(Color::fromRGB255(48, 50, 58));
-    auto dots = place(*strip, std::make_shared<PageControl>(), Rect(0, 0, 320, 36));
+    auto dots = place(*strip, std::make_shared<PageControl>(), Rect(224, 0, 96, 36));
     dots->setNumberOfPages(5);
     dots->setCurrentPage(2);
-    place(page, std::make_shared<ImageView>(icon(1)), Rect(12, 336, 30, 30))->setBackgroundColor(Color::orangeColor());
+    place(page, std::make_shared<ImageView>(art("batteryloadingke.png")), Rect(12, 332, 29, 38));
+    place(page, std::make_shared<ImageView>(art("batteryloadingnei.png")), Rect(17, 344, 19, 19));
     label(page, "剩余时间 4 小时 12 分 · 4 h 12 min left", Rect(50, 336, 258, 30), Font::systemFont(15));
+    marks(*strip);
 
-    auto refresh = BarButtonItem::withSystemItem(BarButtonSystemItem::Refresh);
-    refresh->setStyle(BarButtonItemStyle::Bordered);
-    navigationItem().setLeftBarButtonItem(refresh);
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("编辑 Edit", BarButtonItemStyle::Bordered));
+    auto messages = Button::make(ButtonType::Custom);
+    messages->setFrame(Rect(0, 0, 34, 30));
+    messages->setImage(art("buttonMessageCenter.png"), ControlState::kNormal);
+    auto badge = std::make_shared<ImageView>(art("newMessageBg.png"));
+    badge->setFrame(Rect(22, -2, 18, 18));
+    messages->addSubview(badge);
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(messages));
+    auto share = Button::make(ButtonType::Custom);
+    share->setFrame(Rect(0, 0, 50, 30));
+    share->setBackgroundImage(art("market_nav_sharebtn_normal_50_30.png"), ControlState::kNormal);
+    share->setBackgroundImage(art("market_nav_sharebtn_selected_50_30.png"), ControlState::kHighlighted);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(share));
+  }
+
+  // The widget kit's small marks, on the night screen's slate.
+  void marks(View& strip) {
+    const char* const kMarks[] = {"checkbox_yes.png", "checkbox_no.png", "state_switcher_1_1.png",
+                                  "state_switcher_2_2.png", "SearchBarButton", "home_s", "accessory.png"};
+    double x = 12;
+    for (const char* name : kMarks) {
+      std::shared_ptr<const Image> image = art(name);
+      place(strip, std::make_shared<ImageView>(image), Rect(x, (36 - image->size().height) / 2, image->size().width,
+                                                            image->size().height));
+      x += image->size().width + 9;
+    }
   }
 
   std::shared_ptr<Label> heading;
@@ -145,7 +184,7 @@ class TablePage : public ViewController {
  public:
   TablePage() {
     setTitle("记录 History");
-    tabBarItem().setImage(icon(1));
+    useTabIcon(*this, "tab_icon_history");
     tabBarItem().setBadgeValue("3");
   }
   void loadView() override {
@@ -173,7 +212,7 @@ class PickersPage : public ViewController {
  public:
   PickersPage() {
     setTitle("计划 Plans");
-    tabBarItem().setImage(icon(2));
+    useTabIcon(*this, "tab_icon_alarmclock");
   }
   void viewDidLoad() override {
     View& page = *view();
@@ -198,7 +237,7 @@ class WebPage : public ViewController {
  public:
   WebPage() {
     setTitle("帮助 Help");
-    tabBarItem().setImage(icon(3));
+    useTabIcon(*this, "tab_icon_maintenance");
   }
   void loadView() override {
     web = std::make_shared<WebView>(Rect(0, 0, 320, 367));
@@ -214,11 +253,14 @@ class Gallery : public ::testing::Test {
     std::vector<std::shared_ptr<ViewController>> tabs;
     for (const std::shared_ptr<ViewController>& page : pages_) {
       auto navigation = std::make_shared<NavigationController>(page);
-      navigation->navigationBar().setTintColor(Color::fromRGB255(40, 60, 90));
+      navigation->navigationBar().setTintColor(Color::fromRGB255(62, 66, 77));
+      navigation->navigationBar().setBackgroundImage(art("navigationviewbackground.png"), BarMetrics::Default);
       navigations_.push_back(navigation);
       tabs.push_back(navigation);
     }
     tabs_->setViewControllers(tabs);
+    tabs_->tabBar().setBackgroundImage(art("tabbar_bg.png"));
+    tabs_->tabBar().setSelectionIndicatorImage(art("TabSelected.png"));
     window_->setBackgroundColor(Color::blackColor());
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();

@@ -1,0 +1,253 @@
+#include "appearance/skin/skin_manager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <filesystem>
+#include <mutex>
+
+#include "appearance/skin/skin_style_file.h"
+#include "platform/device/device.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultSkinIcon = "skin_icon_default@2x.png";
+
+std::unique_ptr<SkinManager>& sharedSkinManagerSlot() {
+  static std::unique_ptr<SkinManager> slot;
+  return slot;
+}
+
+// Creates the folder when nothing, or a plain file, stands at the path.
+void makeSkinFolder(const std::string& path) {
+  bool isFolder = false;
+  if (platform::files::exists(path, &isFolder) && isFolder) return;
+  if (platform::files::exists(path)) platform::files::remove(path);
+  if (!platform::files::createDirectories(path)) platform::log("skin", "cannot create the folder " + path);
+}
+
+std::vector<std::string> sortedListing(const std::string& folder) {
+  std::vector<std::string> names = platform::files::list(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void checkMainThread() { assert(platform::RunLoop::isMainThread() && "the skin registry is main-thread only"); }
+
+}  // namespace
+
+SkinManager& SkinManager::sharedManager() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { platform::registerReset("appearance.SkinManager", [] { sharedSkinManagerSlot().reset(); }); });
+  std::unique_ptr<SkinManager>& slot = sharedSkinManagerSlot();
+  if (!slot) slot = std::make_unique<SkinManager>();
+  return *slot;
+}
+
+SkinManager::SkinManager() { currentSkin_ = makeDefaultSkin(); }
+
+SkinManager::~SkinManager() {
+  for (const auto& skin : localSkins_) skin->setDelegate(nullptr);
+  for (const auto& skin : remoteSkins_) skin->setDelegate(nullptr);
+}
+
+bool SkinManager::initialize() {
+  checkMainThread();
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  skinDirectory_ = (fs::path(documents) / "skins").string();
+  remoteSkinDirectory_ = (fs::path(documents) / "remoteSkins").string();
+  makeSkinFolder(skinDirectory_);
+  makeSkinFolder(remoteSkinDirectory_);
+  isRetina_ = platform::Screen::main().scale() > 1.0;
+  deviceType_ = static_cast<int>(platform::Device::current().userInterfaceIdiom());
+  localSkins_.clear();
+  remoteSkins_.clear();
+  initLocalSkins();
+  initRemoteSkins();
+
+  std::optional<std::string> stored = platform::UserDefaults::standard().stringForKey(kCurrentSkinNameKey);
+  const std::string wanted = stored ? *stored : platform::localizedString("skin_default_name");
+  auto found = std::find_if(localSkins_.begin(), localSkins_.end(),
+                            [&](const auto& skin) { return skin->name() == wanted; });
+  currentSkin_ = found != localSkins_.end() ? *found : localSkins_.front();
+  dropStyles();
+  if (currentSkin_ != localSkins_.front()) parseSkinStyles();
+  return true;
+}
+
+std::shared_ptr<SkinOnlineObject> SkinManager::makeDefaultSkin() {
+  platform::Value dictionary = platform::Value::dictionary(
+      {{"id", "0"}, {"sname", platform::localizedString("skin_default_name")}, {"sv", "1.0"}, {"sdv", "1.0"}});
+  auto skin = SkinOnlineObject::objectWithDictionary(dictionary, skinDirectory_);
+  skin->setSkinState(kSkinStateInstalled);
+  skin->setIcon(platform::Image::named(kDefaultSkinIcon));
+  skin->setDelegate(this);
+  return skin;
+}
+
+std::shared_ptr<SkinOnlineObject> SkinManager::readSkinFolder(const std::string& folder, const std::string& entry,
+                                                              std::string_view folderKey) {
+  const std::string infoPath = (fs::path(folder) / entry / "info.plist").string();
+  if (!platform::files::exists(infoPath)) return nullptr;
+  platform::Value info = platform::readPropertyList(infoPath, platform::PropertyListRoot::Dictionary);
+  if (!info.isDictionary()) return nullptr;
+  info.set(folderKey, entry);
+  auto skin = SkinOnlineObject::objectWithDictionary(info, skinDirectory_);
+  skin->setDelegate(this);
+  return skin;
+}
+
+void SkinManager::initLocalSkins() {
+  localSkins_.push_back(makeDefaultSkin());
+  for (const std::string& entry : sortedListing(skinDirectory_)) {
+    if (auto skin = readSkinFolder(skinDirectory_, entry, "skinFolder")) localSkins_.push_back(std::move(skin));
+  }
+}
+
+// The cached entries of the remote list; the skin downloads refresh them and fetch their icons.
+void SkinManager::initRemoteSkins() {
+  for (const std::string& entry : sortedListing(remoteSkinDirectory_)) {
+    auto skin = readSkinFolder(remoteSkinDirectory_, entry, "remoteCacheSkinFolder");
+    if (!skin || isLocalSkin(*skin) || skin->dataVersion() != dataVersion()) continue;
+    auto icon = platform::Image::fromFile((fs::path(remoteSkinDirectory_) / entry / "skin_icon.png").string());
+    if (icon) skin->setIcon(std::move(icon));
+    skin->setSkinState(2);
+    remoteSkins_.push_back(std::move(skin));
+  }
+}
+
+bool SkinManager::isLocalSkin(const SkinOnlineObject& skin) const {
+  return std::any_of(localSkins_.begin(), localSkins_.end(), [&](const auto& local) { return local->isEqual(skin); });
+}
+
+void SkinManager::dropStyles() {
+  skin_ = platform::Value();
+  styles_ = platform::Value();
+}
+
+bool SkinManager::parseSkinStyles() {
+  dropStyles();
+  const std::string path = (fs::path(skinDirectory_) / currentSkin_->skinFolder() / "skin.plist").string();
+  std::optional<SkinStyleFile> file = readSkinStyleFile(path);
+  if (!file) return false;
+  skin_ = std::move(file->skin);
+  styles_ = std::move(file->styles);
+  return true;
+}
+
+std::shared_ptr<platform::Image> SkinManager::imageForName(std::string_view name) const {
+  const std::string path = currentSkin_ ? currentSkin_->imagePathForName(name) : std::string();
+  if (!path.empty()) {
+    std::optional<platform::Data> bytes = platform::files::readFile(path);
+    double scale = fs::path(path).stem().string().ends_with("@2x") ? 2 : 1;
+    if (auto image = bytes ? platform::Image::fromData(*bytes, scale) : nullptr) return image;
+  }
+  return platform::Image::named(name);
+}
+
+platform::Value SkinManager::textAttributesForKey(std::string_view key) const {
+  if (skin_.isNil() || styles_.isNil()) return {};
+  const std::string* styleName = skin_[key].asText();
+  if (!styleName) return {};
+  // A copy: the value type copies on write, so a caller's change never reaches the registry.
+  return styles_[*styleName];
+}
+
+std::string SkinManager::pathForResource(std::string_view name, std::string_view type) const {
+  return currentSkin_ ? currentSkin_->pathForResource(name, type) : std::string();
+}
+
+bool SkinManager::setSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
+  checkMainThread();
+  if (skin && skin == currentSkin_) return false;
+  if (isChangingSkin_ || localSkins_.empty()) return false;
+  isChangingSkin_ = true;
+  dropStyles();
+  auto found = skin ? std::find_if(localSkins_.begin(), localSkins_.end(),
+                                   [&](const auto& local) { return local->isEqual(*skin); })
+                    : localSkins_.end();
+  if (found != localSkins_.end() && found != localSkins_.begin()) {
+    currentSkin_ = *found;
+    parseSkinStyles();
+  } else {
+    currentSkin_ = localSkins_.front();
+  }
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setObject(currentSkin_->name(), kCurrentSkinNameKey);
+  defaults.synchronize();
+  platform::NotificationCenter::defaultCenter().post(std::string(kDidChangeNotification));
+  isChangingSkin_ = false;
+  return true;
+}
+
+void SkinManager::removeSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
+  checkMainThread();
+  if (!skin) return;
+  if (skin->isInstalled() && !platform::files::remove(skin->uncompressDirectory())) {
+    platform::log("skin", "cannot delete the skin folder " + skin->uncompressDirectory());
+  }
+  std::erase_if(localSkins_, [&](const auto& local) {
+    if (local == localSkins_.front() || !local->isEqual(*skin)) return false;
+    local->setDelegate(nullptr);
+    return true;
+  });
+}
+
+void SkinManager::addInstalledSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
+  checkMainThread();
+  if (!skin || isLocalSkin(*skin)) return;
+  skin->setDelegate(this);
+  localSkins_.push_back(skin);
+  filterRemoteSkins();
+}
+
+void SkinManager::filterRemoteSkins() {
+  checkMainThread();
+  std::erase_if(remoteSkins_, [&](const auto& remote) { return isLocalSkin(*remote); });
+}
+
+const std::vector<std::shared_ptr<SkinOnlineObject>>& SkinManager::localSkins() const {
+  checkMainThread();
+  return localSkins_;
+}
+
+const std::vector<std::shared_ptr<SkinOnlineObject>>& SkinManager::remoteSkins() const {
+  checkMainThread();
+  return remoteSkins_;
+}
+
+void SkinManager::skinOnlineObjectDidDownloadIcon(SkinOnlineObject& skin) {
+  if (delegate_) delegate_->skinOnlineObjectDidDownloadIcon(skin);
+}
+
+void SkinManager::skinOnlineObjectDidDownloadPreviewImageAtIndex(SkinOnlineObject& skin, int index) {
+  if (delegate_) delegate_->skinOnlineObjectDidDownloadPreviewImageAtIndex(skin, index);
+}
+
+void SkinManager::skinOnlineObjectDidDownloadSkinZip(SkinOnlineObject& skin) {
+  if (delegate_) delegate_->skinOnlineObjectDidDownloadSkinZip(skin);
+}
+
+void SkinManager::skinOnlineObjectDidUncompress(SkinOnlineObject& skin) {
+  if (delegate_) delegate_->skinOnlineObjectDidUncompress(skin);
+}
+
+namespace UIImage_Skin {
+
+std::shared_ptr<platform::Image> imageForName(std::string_view name) {
+  return SkinManager::sharedManager().imageForName(name);
+}
+
+}  // namespace UIImage_Skin

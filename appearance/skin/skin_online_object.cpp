@@ -1,0 +1,118 @@
+#include "appearance/skin/skin_online_object.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/resources.h"
+#include "platform/graphics/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The entries of a folder in name order, so that the index is the same on every machine.
+std::vector<fs::directory_entry> sortedEntries(const fs::path& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) entries.push_back(entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  return entries;
+}
+
+bool isPackageLitter(const std::string& relativePath) {
+  return relativePath.find("__MACOSX") != std::string::npos || relativePath.find(".DS_Store") != std::string::npos;
+}
+
+// Depth first: a folder's files come before the files of the folders after it.
+void indexFolder(const fs::path& root, const fs::path& folder, platform::Dictionary& index) {
+  for (const fs::directory_entry& entry : sortedEntries(folder)) {
+    std::string relative = entry.path().lexically_relative(root).string();
+    if (isPackageLitter(relative)) continue;
+    std::error_code ec;
+    if (entry.is_directory(ec)) {
+      if (!entry.is_symlink(ec)) indexFolder(root, entry.path(), index);
+      continue;
+    }
+    if (entry.is_regular_file(ec)) index[entry.path().filename().string()] = relative;
+  }
+}
+
+// The index comes from a downloaded package: a path that is absolute or climbs out of the skin's
+// folder is refused, so that a skin can only ever serve its own files.
+bool staysInside(const std::string& relativePath) {
+  fs::path path(relativePath);
+  if (relativePath.empty() || path.is_absolute()) return false;
+  return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
+}
+
+std::shared_ptr<platform::Image> readImageFile(const std::string& path) {
+  std::optional<platform::Data> bytes = platform::files::readFile(path);
+  if (!bytes) return nullptr;
+  double scale = fs::path(path).stem().string().ends_with("@2x") ? 2 : 1;
+  return platform::Image::fromData(*bytes, scale);
+}
+
+}  // namespace
+
+std::shared_ptr<SkinOnlineObject> SkinOnlineObject::objectWithDictionary(const platform::Value& dictionary,
+                                                                         const std::string& skinsFolder) {
+  return std::make_shared<SkinOnlineObject>(dictionary, skinsFolder);
+}
+
+std::shared_ptr<SkinOnlineObject> SkinOnlineObject::objectWithJson(std::string_view json,
+                                                                   const std::string& skinsFolder) {
+  platform::Value dictionary = platform::parseJSON(json);
+  if (!dictionary.isDictionary()) return nullptr;
+  return objectWithDictionary(dictionary, skinsFolder);
+}
+
+SkinOnlineObject::SkinOnlineObject(const platform::Value& dictionary, const std::string& skinsFolder)
+    : info_(dictionary.isDictionary() ? dictionary : platform::Value(platform::Dictionary{})) {
+  skinId_ = info_["id"].stringValue();
+  name_ = info_["sname"].stringValue();
+  version_ = info_["sv"].floatValue();
+  dataVersion_ = info_["sdv"].floatValue();
+  iconURL_ = info_["ic"].stringValue();
+  remoteCacheSkinFolder_ = info_["remoteCacheSkinFolder"].stringValue();
+  if (!info_[kImageIndexKey].isNil()) {
+    skinState_ = kSkinStateInstalled;
+    skinFolder_ = info_["skinFolder"].stringValue();
+    uncompressDirectory_ = (fs::path(skinsFolder) / skinFolder_).string();
+    icon_ = readImageFile((fs::path(uncompressDirectory_) / "skin_icon.png").string());
+  }
+}
+
+bool SkinOnlineObject::isEqual(const platform::ValueObject& other) const {
+  auto* skin = dynamic_cast<const SkinOnlineObject*>(&other);
+  return skin && skin->skinId_ == skinId_;
+}
+
+std::string SkinOnlineObject::description() const { return "<SkinOnlineObject " + skinId_ + " " + name_ + ">"; }
+
+std::string SkinOnlineObject::imagePathForName(std::string_view name) const {
+  const platform::Value index = info_[kImageIndexKey];
+  if (!index.isDictionary() || uncompressDirectory_.empty()) return {};
+  std::string searched(name);
+  if (searched.find(".png") == std::string::npos) searched += ".png";
+  const std::string* relative = index[searched].asText();
+  if (!relative || !staysInside(*relative)) return {};
+  return (fs::path(uncompressDirectory_) / *relative).string();
+}
+
+std::string SkinOnlineObject::pathForResource(std::string_view name, std::string_view type) const {
+  if (isInstalled()) {
+    std::string found = platform::ResourceBundle(uncompressDirectory_).pathForResource(name, type);
+    if (!found.empty()) return found;
+  }
+  return platform::Resources::pathForResource(name, type);
+}
+
+void SkinOnlineObject::initImageDict() {
+  platform::Dictionary index;
+  if (!uncompressDirectory_.empty()) indexFolder(uncompressDirectory_, uncompressDirectory_, index);
+  info_.set(kImageIndexKey, platform::Value(std::move(index)));
+}

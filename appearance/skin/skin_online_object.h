@@ -1,0 +1,106 @@
+#pragma once
+// SkinOnlineObject: one skin, installed or downloadable. An installed skin is a folder under
+// Documents/skins holding "info.plist" (the record, with the image index under
+// "KEY_LOCAL_IMAGE_DICT"), an optional "skin.plist" of text styles, an optional "skin_icon.png" and
+// any number of pictures at any depth. The default skin lives only in memory: no folder, no index,
+// no styles. The download side of a record (package, previews, progress) is driven by the skin
+// downloads, which build on the fields kept here.
+//
+// Records are shared (std::shared_ptr) between the registry's lists and the screens; the registry
+// is the delegate of every record in its lists and holds them. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+class Image;
+}
+
+// The states a screen shows; 5 is an installed skin. The download states between are set by the
+// skin downloads.
+inline constexpr std::int32_t kSkinStateNone = 0;
+inline constexpr std::int32_t kSkinStateUnsuitable = 1;
+inline constexpr std::int32_t kSkinStateInstalled = 5;
+
+class SkinOnlineObject;
+
+// What a record tells its delegate as its downloads progress; every operation is optional.
+class SkinOnlineObjectDelegate {
+ public:
+  virtual ~SkinOnlineObjectDelegate() = default;
+  virtual void skinOnlineObjectDidDownloadIcon(SkinOnlineObject&) {}
+  virtual void skinOnlineObjectDidDownloadPreviewImageAtIndex(SkinOnlineObject&, int /*index*/) {}
+  virtual void skinOnlineObjectDidDownloadSkinZip(SkinOnlineObject&) {}
+  virtual void skinOnlineObjectDidUncompress(SkinOnlineObject&) {}
+};
+
+class SkinOnlineObject : public platform::ValueObject {
+ public:
+  static constexpr std::string_view kImageIndexKey = "KEY_LOCAL_IMAGE_DICT";
+
+  // skinsFolder is the registry's Documents/skins, where an installed skin's folder lies.
+  static std::shared_ptr<SkinOnlineObject> objectWithDictionary(const platform::Value& dictionary,
+                                                                const std::string& skinsFolder);
+  // The record of a JSON object text; null when the text is not a JSON object.
+  static std::shared_ptr<SkinOnlineObject> objectWithJson(std::string_view json, const std::string& skinsFolder);
+
+  SkinOnlineObject(const platform::Value& dictionary, const std::string& skinsFolder);
+
+  // Same skin: another record whose id equals this one's.
+  bool isEqual(const platform::ValueObject& other) const override;
+  std::string description() const override;
+
+  // The absolute path of the skin's picture for an image name, or empty: only an installed skin
+  // with an index answers. A name that does not contain ".png" is looked up with ".png" appended.
+  std::string imagePathForName(std::string_view name) const;
+  // The resource's path in the skin's folder, else in the application's resources; empty when
+  // neither has it.
+  std::string pathForResource(std::string_view name, std::string_view type) const;
+  // Walks the skin's folder and stores the file name to relative path index in the record
+  // ("__MACOSX" and ".DS_Store" items are passed over; a later file of the same name wins).
+  void initImageDict();
+
+  bool isInstalled() const { return !uncompressDirectory_.empty(); }
+  const platform::Value& info() const { return info_; }
+  const std::string& skinId() const { return skinId_; }
+  const std::string& name() const { return name_; }
+  float version() const { return version_; }
+  float dataVersion() const { return dataVersion_; }
+  const std::string& skinFolder() const { return skinFolder_; }
+  const std::string& remoteCacheSkinFolder() const { return remoteCacheSkinFolder_; }
+  const std::string& uncompressDirectory() const { return uncompressDirectory_; }
+  const std::string& iconURL() const { return iconURL_; }
+
+  std::shared_ptr<platform::Image> icon() const { return icon_; }
+  void setIcon(std::shared_ptr<platform::Image> icon) { icon_ = std::move(icon); }
+  // The registry sets itself and clears it when it drops the record.
+  SkinOnlineObjectDelegate* delegate() const { return delegate_; }
+  void setDelegate(SkinOnlineObjectDelegate* delegate) { delegate_ = delegate; }
+  float downloadPercent() const { return downloadPercent_; }
+  void setDownloadPercent(float percent) { downloadPercent_ = percent; }
+  std::int32_t skinState() const { return skinState_; }
+  void setSkinState(std::int32_t state) { skinState_ = state; }
+  bool isEditing() const { return isEditing_; }
+  void setEditing(bool editing) { isEditing_ = editing; }
+
+ private:
+  platform::Value info_;
+  std::string skinId_;
+  std::string name_;
+  float version_ = 0;
+  float dataVersion_ = 0;
+  std::string iconURL_;
+  std::string skinFolder_;
+  std::string remoteCacheSkinFolder_;
+  std::string uncompressDirectory_;
+  std::shared_ptr<platform::Image> icon_;
+  SkinOnlineObjectDelegate* delegate_ = nullptr;
+  float downloadPercent_ = 0;
+  std::int32_t skinState_ = kSkinStateNone;
+  bool isEditing_ = false;
+};

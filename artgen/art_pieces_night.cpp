@@ -1,0 +1,187 @@
+// Pictures of the night screen and its settings, the medal banner and header, the skin and
+// wallpaper lists, the weather pages and the share menus.
+
+#include <string>
+
+#include "artgen/art_canvas.h"
+#include "artgen/art_style.h"
+
+namespace art {
+
+namespace {
+
+// A full-screen sky: the night slate deepening towards the top, lit a little from below.
+void sky(Canvas& c, const Color& top, const Color& bottom) { c.panel(c.bounds(), 0, top, bottom); }
+
+void softGlow(Canvas& c, Point center, double radius, const Color& color) {
+  c.context().drawRadialGradient(platform::Gradient::evenlySpaced({color, withAlpha(color, 0)}), center, 0, center, radius);
+}
+
+void plateButton(Canvas& c, bool pressed) {
+  c.panel(c.bounds(), kCornerRadius, pressed ? slateDeep() : slateHigh(), pressed ? slate() : slateRaised());
+  c.outline(c.bounds(), kCornerRadius, pressed ? accentSoft() : hairline());
+}
+
+void addNightScreen(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"screensaver_background_img_day.png", {320, 568},
+                    [](Canvas& c) { sky(c, Color::fromRGB255(64, 86, 120), Color::fromRGB255(40, 50, 66)); }});
+  pieces.push_back({"screensaver_background_img_middle.png", {320, 568},
+                    [](Canvas& c) { sky(c, Color::fromRGB255(52, 56, 86), Color::fromRGB255(36, 38, 50)); }});
+  pieces.push_back({"screensaver_background_img_night.png", {320, 568},
+                    [](Canvas& c) { sky(c, Color::fromRGB255(18, 20, 28), slateDeep()); }});
+  pieces.push_back({"foregin_screensaver.png", {320, 568}, [](Canvas& c) {
+                      sky(c, Color::fromRGB255(24, 28, 44), slateDeep());
+                      softGlow(c, {230, 120}, 90, withAlpha(Color::fromRGB255(200, 210, 255), 0.25));
+                      c.icon("nightlight", {230, 120}, 64, Color::fromRGB255(220, 226, 240));
+                    }});
+  pieces.push_back({"screen_saver_btn.png", {40, 40}, [](Canvas& c) {
+                      plateButton(c, false);
+                      c.icon("nights_stay", {20, 20}, 24, inkBright());
+                    }});
+  pieces.push_back({"screen_saver_btn_pressed.png", {40, 40}, [](Canvas& c) {
+                      plateButton(c, true);
+                      c.icon("nights_stay", {20, 20}, 24, accent());
+                    }});
+  pieces.push_back({"process_point.png", {10, 10}, [](Canvas& c) {
+                      c.context().setFillColor(Color::whiteColor());
+                      c.context().fillEllipse(Rect(2, 2, 6, 6));
+                    }});
+  pieces.push_back({"light_01.png", {12, 12}, [](Canvas& c) { softGlow(c, {6, 6}, 6, Color::whiteColor()); }});
+  pieces.push_back({"bg_320.png", {320, 50}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(Color::whiteColor(), 0), withAlpha(Color::whiteColor(), 0.18));
+                    }});
+  pieces.push_back({"lightHeart.png", {30, 30}, [](Canvas& c) {
+                      softGlow(c, {15, 15}, 15, withAlpha(Color::whiteColor(), 0.5));
+                      c.icon("favorite", {15, 15}, 16, Color::whiteColor());
+                    }});
+  // The two looks offered in the night-screen settings, and the frame around the chosen one.
+  pieces.push_back({"ScreenSaverSetting_colorful.png", {318, 84}, [](Canvas& c) {
+                      auto& context = c.context();
+                      context.saveState();
+                      context.beginPath();
+                      context.addRoundedRect(c.bounds(), kCornerRadius);
+                      context.clip();
+                      context.drawLinearGradient(platform::Gradient::evenlySpaced(
+                                                     {Color::fromRGB255(86, 156, 224), Color::fromRGB255(150, 120, 210),
+                                                      Color::fromRGB255(226, 130, 90), Color::fromRGB255(161, 227, 1)}),
+                                                 {0, 0}, {318, 0});
+                      context.restoreState();
+                      c.label("12:30", c.bounds(), 30, withAlpha(Color::whiteColor(), 0.9), false);
+                    }});
+  pieces.push_back({"ScreenSaverSetting_goddess.png", {318, 84}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(24, 28, 44), slateDeep());
+                      c.icon("nightlight", {270, 42}, 44, Color::fromRGB255(220, 226, 240));
+                      c.label("12:30", Rect(0, 0, 220, 84), 30, withAlpha(Color::whiteColor(), 0.9), false);
+                    }});
+  pieces.push_back({"ScreenSaver_selected.png", {291, 97}, [](Canvas& c) {
+                      c.outline(Rect(4, 4, 283, 89), kCornerRadius + 2, accent(), 2 * kLineWeight);
+                    }});
+}
+
+void addMedalPieces(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"medalBackground.png", {320, 54}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(slateHigh(), 0.96), withAlpha(slateDeep(), 0.96));
+                      c.hairline(53.5, 0, 320, hairline());
+                    }});
+  pieces.push_back({"medal_pop_shadow.png", {320, 3}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(Color::blackColor(), 0), withAlpha(Color::blackColor(), 0.35));
+                    }});
+  pieces.push_back({"medal_header_NewbgImage.png", {320, 60}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(slateDeep(), 0.7), withAlpha(slateDeep(), 0.85));
+                      for (double x : {106.5, 213.0}) {
+                        c.context().setFillColor(hairline());
+                        c.context().fillRect(Rect(x, 12, 0.5, 36));
+                      }
+                    }});
+  pieces.push_back({"MedalHeaderBackNewImage.png", {320, 140}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, Color::fromRGB255(58, 64, 80), slate());
+                      softGlow(c, {160, 40}, 120, withAlpha(amber(), 0.18));
+                    }});
+  pieces.push_back({"detail_wx_bg_img.png", {9, 61}, [](Canvas& c) {
+                      c.panel(c.bounds(), 4, slateRaised(), slateDeep());
+                    }});
+  pieces.push_back({"share_light_bg.png", {240, 240}, [](Canvas& c) {
+                      softGlow(c, {120, 120}, 120, withAlpha(amber(), 0.45));
+                    }});
+}
+
+void addListsAndWeather(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"btn_skin_1.png", {70, 28}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, accent(), accentSoft());
+                    }});
+  pieces.push_back({"btn_skin_2.png", {70, 28}, [](Canvas& c) { plateButton(c, false); }});
+  pieces.push_back({"skin_title_bg.png", {8, 20}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(slateDeep(), 0.6), withAlpha(slateDeep(), 0.85));
+                    }});
+  pieces.push_back({"wp_default_pic.png", {100, 100}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateRaised(), slate());
+                      c.icon("image", {50, 50}, 40, inkFaint());
+                    }});
+  pieces.push_back({"weather_show_navigationBarBack.png", {320, 44}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, Color::fromRGB255(60, 72, 92), Color::fromRGB255(40, 46, 60));
+                      c.hairline(43.5, 0, 320, hairline());
+                    }});
+  pieces.push_back({"weatherView_backImage.png", {320, 504},
+                    [](Canvas& c) { sky(c, Color::fromRGB255(58, 72, 96), slate()); }});
+  pieces.push_back({"weatherForecast_back.png", {300, 192}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius * 2, withAlpha(slateDeep(), 0.45), withAlpha(slateDeep(), 0.6));
+                    }});
+  pieces.push_back({"weatherForecast_updateButton_back.png", {280, 45}, [](Canvas& c) { plateButton(c, false); }});
+  pieces.push_back({"weather_updateWeatherApp.png", {24, 24},
+                    [](Canvas& c) { c.icon("system_update", {12, 12}, 22, inkBright()); }});
+  // The air-quality dial: a ring from clean green through amber to red.
+  pieces.push_back({"weather_pm_circleBack.png", {260, 260}, [](Canvas& c) {
+                      auto& context = c.context();
+                      const Color steps[] = {normalGreen(), Color::fromRGB255(214, 180, 40), Color::fromRGB255(226, 130, 40),
+                                             overchargeRed()};
+                      const double start = 2.356;  // lower left, clockwise round to the lower right
+                      for (int i = 0; i < 4; ++i) {
+                        context.beginPath();
+                        context.addArc({130, 130}, 118, start + i * 1.178, start + (i + 1) * 1.178 - 0.04, false);
+                        context.setStrokeColor(withAlpha(steps[i], 0.85));
+                        context.setLineWidth(10);
+                        context.setLineCap(platform::LineCap::Round);
+                        context.strokePath();
+                      }
+                      c.outline(Rect(26, 26, 208, 208), 104, withAlpha(hairline(), 0.6));
+                    }});
+  pieces.push_back({"weather_pm_circle_point.png", {15, 15}, [](Canvas& c) {
+                      c.badge({7.5, 7.5}, 7.5, Color::whiteColor(), slateDeep());
+                    }});
+}
+
+void addShareTargets(std::vector<ArtPiece>& pieces) {
+  // Generic marks for the share menus: a glyph on a disc, never a service's own logo.
+  const struct {
+    const char* name;
+    const char* glyph;
+    Color disc;
+  } targets[] = {{"detail_share_sina.png", "public", Color::fromRGB255(200, 70, 62)},
+                 {"detail_share_wx.png", "chat", Color::fromRGB255(90, 160, 60)},
+                 {"detail_share_wxf.png", "groups", Color::fromRGB255(90, 160, 60)},
+                 {"weixin_pingfen.png", "star_rate", Color::fromRGB255(214, 150, 40)},
+                 {"weixin_app.png", "apps", Color::fromRGB255(70, 130, 200)},
+                 {"weixin_dianchi.png", "battery_charging_full", Color::fromRGB255(110, 160, 20)}};
+  for (const auto& target : targets) {
+    const std::string glyph = target.glyph;
+    const Color disc = target.disc;
+    pieces.push_back({target.name, {44, 44}, [glyph, disc](Canvas& c) {
+                        c.context().setFillColor(disc);
+                        c.context().fillEllipse(Rect(2, 2, 40, 40));
+                        c.icon(glyph, {22, 22}, 24, Color::whiteColor());
+                      }});
+  }
+}
+
+}  // namespace
+
+std::vector<ArtPiece> nightPieces() {
+  std::vector<ArtPiece> pieces;
+  addNightScreen(pieces);
+  addMedalPieces(pieces);
+  addListsAndWeather(pieces);
+  addShareTargets(pieces);
+  return pieces;
+}
+
+}  // namespace art

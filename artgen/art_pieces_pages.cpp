@@ -1,0 +1,198 @@
+// Pictures of whole pages and their buttons: the launch pictures, the first-run introduction and
+// the charging guide, the device-information rings and legends, the drain ranking, and the search
+// field.
+
+#include <string>
+
+#include "artgen/art_canvas.h"
+#include "artgen/art_style.h"
+
+namespace art {
+
+namespace {
+
+// A call to action: a green plate with a lighter top; pressed and unavailable forms beside it.
+void actionPlate(Canvas& c, bool pressed, bool disabled = false) {
+  const double radius = std::min(kCornerRadius * 1.5, c.size().height / 2);
+  if (disabled) {
+    c.panel(c.bounds(), radius, slateHigh(), slateRaised());
+    c.outline(c.bounds(), radius, hairline());
+    return;
+  }
+  // Deeper than the accent itself, so that the white title on it reads well.
+  const Color top = pressed ? Color::fromRGB255(86, 124, 10) : Color::fromRGB255(122, 172, 18);
+  const Color bottom = pressed ? Color::fromRGB255(86, 124, 10) : Color::fromRGB255(98, 142, 12);
+  c.panel(c.bounds(), radius, top, bottom);
+  c.outline(c.bounds(), radius, withAlpha(slateDeep(), pressed ? 0.5 : 0.25));
+}
+
+// The launch picture: the night slate with the charging battery in the middle.
+void launchPicture(Canvas& c) {
+  c.panel(c.bounds(), 0, slate(), slateDeep());
+  const Point center{c.size().width / 2, c.size().height / 2 - 20};
+  c.context().setFillColor(withAlpha(accent(), 0.08));
+  c.context().fillEllipse(Rect(center.x - 70, center.y - 70, 140, 140));
+  c.icon("battery_charging_full", center, 96, accent());
+}
+
+void addLaunchAndIntroduction(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"Default.png", {320, 480}, launchPicture});
+  pieces.push_back({"Default-568h@2x.png", {320, 568}, launchPicture});
+  // The application's own icon, as shares carry it.
+  pieces.push_back({"icon.png", {57, 57}, [](Canvas& c) {
+                      c.panel(c.bounds(), 12, slateHigh(), slateDeep());
+                      c.icon("battery_charging_full", {28.5, 28.5}, 40, accent());
+                    }});
+  pieces.push_back({"introduction_accept_button_unchecked.png", {50, 32},
+                    [](Canvas& c) { c.icon("check_box_outline_blank", {25, 16}, 24, inkMuted()); }});
+  pieces.push_back({"introduction_accept_button_checked.png", {50, 32},
+                    [](Canvas& c) { c.icon("check_box", {25, 16}, 24, accent()); }});
+  pieces.push_back({"introduct_medal_start.png", {141, 41}, [](Canvas& c) { actionPlate(c, false); }});
+  pieces.push_back({"introduct_medal_start_disabled.png", {141, 41}, [](Canvas& c) { actionPlate(c, false, true); }});
+  pieces.push_back({"IntroductionMaskLayerStartButton.png", {160, 44}, [](Canvas& c) { actionPlate(c, false); }});
+  pieces.push_back({"openWeChatBtn.png", {165, 39}, [](Canvas& c) { actionPlate(c, false); }});
+  pieces.push_back({"openWeChatBtn-.png", {165, 39}, [](Canvas& c) { actionPlate(c, true); }});
+  // Stretched from their middle point: a warning strip and the page behind the follow-us page.
+  pieces.push_back({"warningBanner.png", {3, 25}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(amber(), 0.95), withAlpha(Color::fromRGB255(226, 170, 60), 0.95));
+                    }});
+  for (const char* name : {"jumpWeChatBk-iphone5.png", "jumpWeChatBk-iphone4.png"}) {
+    pieces.push_back({name, {3, 3}, [](Canvas& c) { c.panel(c.bounds(), 0, slate(), slate()); }});
+  }
+}
+
+void addChargingGuide(std::vector<ArtPiece>& pieces) {
+  // The guide's banner: a warm plate that its brown title reads on.
+  pieces.push_back({"cg_alert_bg.png", {320, 40}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, amber(), Color::fromRGB255(226, 178, 70));
+                      c.hairline(39.5, 0, 320, withAlpha(slateDeep(), 0.35));
+                    }});
+  const struct {
+    const char* name;
+    const char* glyph;
+  } steps[] = {{"cg_system_settings.png", "settings"},
+               {"cg_system_general.png", "settings_applications"},
+               {"cg_corvane_icon.png", "battery_charging_full"},
+               {"cg_message_center.png", "notifications"},
+               {"cg_no_disturbing.png", "do_not_disturb_on"}};
+  for (const auto& step : steps) {
+    const std::string glyph = step.glyph;
+    pieces.push_back({step.name, {35, 35}, [glyph](Canvas& c) {
+                        c.panel(Rect(1, 1, 33, 33), 8, slateHigh(), slateDeep());
+                        c.outline(Rect(1, 1, 33, 33), 8, hairline());
+                        c.icon(glyph, {17.5, 17.5}, 22, accent());
+                      }});
+  }
+}
+
+void addDeviceInformation(std::vector<ArtPiece>& pieces) {
+  // Legend squares of the processor and memory rows.
+  const struct {
+    const char* name;
+    Color color;
+  } legends[] = {{"orange.png", Color::fromRGB255(226, 150, 60)},
+                 {"gray.png", Color::fromRGB255(130, 136, 150)},
+                 {"blue.png", fullCycleBlue()},
+                 {"purple.png", Color::fromRGB255(150, 120, 210)},
+                 {"green.png", normalGreen()}};
+  for (const auto& legend : legends) {
+    const Color color = legend.color;
+    pieces.push_back({legend.name, {12, 12}, [color](Canvas& c) {
+                        c.panel(Rect(1, 1, 10, 10), 2, color, color);
+                      }});
+  }
+  pieces.push_back({"process_bg.png", {200, 9}, [](Canvas& c) {
+                      c.panel(c.bounds(), 4.5, slateDeep(), slateDeep());
+                      c.outline(c.bounds(), 4.5, hairline());
+                    }});
+  pieces.push_back({"title_bg_320.png", {305, 19}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateRaised(), slate());
+                      c.context().setFillColor(accent());
+                      c.context().fillRect(Rect(0, 2, 3, 15));
+                    }});
+  const struct {
+    const char* name;
+    Color color;
+  } rings[] = {{"device_info_green_round.png", normalGreen()}, {"device_info_blue_round.png", fullCycleBlue()}};
+  for (const auto& ring : rings) {
+    const Color color = ring.color;
+    pieces.push_back({ring.name, {102, 102}, [color](Canvas& c) {
+                        c.outline(Rect(3, 3, 96, 96), 48, withAlpha(color, 0.25), 8);
+                        c.outline(Rect(11, 11, 80, 80), 40, withAlpha(color, 0.6), kLineWeight);
+                      }});
+  }
+}
+
+void addRankAndSearch(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"up.png", {20, 11}, [](Canvas& c) {
+                      auto& context = c.context();
+                      context.beginPath();
+                      context.moveTo({4, 9});
+                      context.lineTo({10, 3});
+                      context.lineTo({16, 9});
+                      context.setStrokeColor(inkMuted());
+                      context.setLineWidth(2 * kLineWeight);
+                      context.setLineCap(platform::LineCap::Round);
+                      context.setLineJoin(platform::LineJoin::Round);
+                      context.strokePath();
+                    }});
+  pieces.push_back({"AppRankTimeIcon.png", {17, 17}, [](Canvas& c) { c.icon("schedule", {8.5, 8.5}, 16, inkMuted()); }});
+  pieces.push_back({"AppRankCapIcon.png", {17, 17}, [](Canvas& c) { c.icon("battery_std", {8.5, 8.5}, 16, inkMuted()); }});
+  pieces.push_back({"level_bg.png", {80, 8}, [](Canvas& c) {
+                      c.panel(c.bounds(), 4, slateDeep(), slateDeep());
+                      c.outline(c.bounds(), 4, hairline());
+                    }});
+  pieces.push_back({"apprank_list_bg.png", {21, 21}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, slateRaised(), slate());
+                      c.outline(c.bounds(), kCornerRadius, withAlpha(hairline(), 0.7));
+                    }});
+  pieces.push_back({"kAppMarketCellBackgroundForListSelected.png", {320, 60}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateHigh(), slateRaised());
+                      c.hairline(59.5, 0, 320, hairline());
+                    }});
+  pieces.push_back({"searchField.png", {270, 30}, [](Canvas& c) {
+                      c.panel(c.bounds(), 15, slateDeep(), slateDeep());
+                      c.outline(c.bounds(), 15, hairline());
+                    }});
+  pieces.push_back({"search_cancelButton.png", {50, 30}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
+                      c.outline(c.bounds(), kCornerRadius, hairline());
+                    }});
+  pieces.push_back({"search_cancelButton_pressed.png", {50, 30}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, slateDeep(), slate());
+                      c.outline(c.bounds(), kCornerRadius, accentSoft());
+                    }});
+  pieces.push_back({"icon_downloadbtn.png", {64, 25}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
+                      c.outline(c.bounds(), kCornerRadius, hairline());
+                    }});
+  pieces.push_back({"icon_downloadbtn-.png", {64, 25}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, slateDeep(), slate());
+                      c.outline(c.bounds(), kCornerRadius, accentSoft());
+                    }});
+  pieces.push_back({"kAppMarketButtonDownload_Free_normal.png", {7, 7}, [](Canvas& c) {
+                      c.panel(c.bounds(), 3, accent(), accentSoft());
+                    }});
+  pieces.push_back({"kAppMarketButtonDownload_Free_selected.png", {7, 7}, [](Canvas& c) {
+                      c.panel(c.bounds(), 3, accentSoft(), accentSoft());
+                    }});
+  pieces.push_back({"wp_update_icon.png", {26, 26}, [](Canvas& c) {
+                      c.badge({13, 13}, 9, alert(), slateDeep());
+                      c.icon("arrow_upward", {13, 13}, 12, Color::whiteColor());
+                    }});
+  pieces.push_back({"detectingBar1.png", {20, 20}, [](Canvas& c) { c.icon("wifi_tethering", {10, 10}, 20, accent()); }});
+  pieces.push_back({"detectingBar2.png", {20, 20}, [](Canvas& c) { c.icon("wifi_tethering", {10, 10}, 20, inkFaint()); }});
+}
+
+}  // namespace
+
+std::vector<ArtPiece> pagePieces() {
+  std::vector<ArtPiece> pieces;
+  addLaunchAndIntroduction(pieces);
+  addChargingGuide(pieces);
+  addDeviceInformation(pieces);
+  addRankAndSearch(pieces);
+  return pieces;
+}
+
+}  // namespace art

@@ -1,0 +1,108 @@
+// Pictures of the device tools: memory boost and storage cleaning (their buttons, row marks,
+// scanning light and panels), the blacklist warning, the help pages and the segmented bar.
+
+#include <string>
+
+#include "artgen/art_canvas.h"
+#include "artgen/art_style.h"
+
+namespace art {
+
+namespace {
+
+void toolButton(Canvas& c, const Color& top, const Color& bottom, const Color& line) {
+  c.panel(c.bounds(), kCornerRadius, top, bottom);
+  c.outline(c.bounds(), kCornerRadius, line);
+}
+
+void toolPanel(Canvas& c) {
+  c.panel(c.bounds(), kCornerRadius, slateRaised(), slate());
+  c.outline(c.bounds(), kCornerRadius, hairline());
+}
+
+// A soft round glow of the colour, strongest in the middle.
+void glow(Canvas& c, const Color& color) {
+  const Point center{c.size().width / 2, c.size().height / 2};
+  const double radius = std::min(c.size().width, c.size().height) / 2;
+  c.context().drawRadialGradient(platform::Gradient::evenlySpaced({withAlpha(color, 0.55), withAlpha(color, 0)}), center,
+                                 0, center, radius);
+}
+
+// A picture to share: the tool's icon on a tile.
+void shareTile(Canvas& c, const char* glyph) {
+  c.panel(c.bounds(), 18, slateHigh(), slateDeep());
+  c.icon(glyph, {c.size().width / 2, c.size().height / 2}, c.size().width * 0.6, accent());
+}
+
+void addCleaningButtons(std::vector<ArtPiece>& pieces) {
+  const Color green = Color::fromRGB255(122, 172, 18);
+  const Color deepGreen = Color::fromRGB255(98, 142, 12);
+  pieces.push_back({"cl_btn_clear.png", {129, 42}, [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
+  pieces.push_back({"cl_btn_clear_little.png", {129, 42},
+                    [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
+  pieces.push_back({"cl_btn_bg_gray.png", {129, 42}, [](Canvas& c) { toolButton(c, slateHigh(), slateRaised(), hairline()); }});
+  pieces.push_back({"cl_btn_bg_gray_back.png", {129, 42},
+                    [](Canvas& c) { toolButton(c, slateHigh(), slateRaised(), hairline()); }});
+  pieces.push_back({"clear_waiting.png", {20, 20}, [](Canvas& c) { c.icon("schedule", {10, 10}, 20, inkFaint()); }});
+  pieces.push_back({"share.png", {16, 16}, [](Canvas& c) { c.icon("share", {8, 8}, 16, accent()); }});
+  pieces.push_back({"share_memory_clear.png", {100, 100}, [](Canvas& c) { shareTile(c, "memory"); }});
+  pieces.push_back({"share_storage_clean.png", {100, 100}, [](Canvas& c) { shareTile(c, "cleaning_services"); }});
+  pieces.push_back({"warning_blackList.png", {25, 25}, [](Canvas& c) { c.icon("warning", {12.5, 12.5}, 24, amber()); }});
+}
+
+void addCleaningPanels(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"shareBgView.png", {273, 87}, toolPanel});
+  pieces.push_back({"suggestion.png", {273, 56}, toolPanel});
+  pieces.push_back({"blacklistBackground.png", {280, 160}, [](Canvas& c) {
+                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(74, 62, 50), slateRaised());
+                      c.outline(c.bounds(), kCornerRadius, withAlpha(amber(), 0.6));
+                    }});
+  pieces.push_back({"web_bg.png", {21, 21}, toolPanel});
+  pieces.push_back({"tipspic.png", {245, 123}, [](Canvas& c) {
+                      toolPanel(c);
+                      c.icon("smartphone", {90, 61.5}, 70, inkMuted());
+                      c.icon("cleaning_services", {158, 61.5}, 56, accent());
+                    }});
+  pieces.push_back({"shadowTableView.png", {320, 20}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, withAlpha(slate(), 0), slate());
+                    }});
+  pieces.push_back({"clear_whiteLine.png", {240, 2}, [](Canvas& c) {
+                      c.panel(Rect(0, 0.5, 240, 1), 0, withAlpha(inkBright(), 0.6), withAlpha(inkBright(), 0.6));
+                    }});
+  pieces.push_back({"btnlight.png", {78, 1}, [](Canvas& c) { c.hairline(0.25, 0, 78, withAlpha(Color::whiteColor(), 0.7)); }});
+  pieces.push_back({"scanlight.png", {139, 123}, [](Canvas& c) { glow(c, accent()); }});
+  pieces.push_back({"bg_color_02.png", {150, 150}, [](Canvas& c) { glow(c, accent()); }});
+  pieces.push_back({"scanbg.png", {8, 118}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateDeep(), slate());
+                      c.hairline(0, 0, 8, hairline());
+                      c.hairline(117.5, 0, 8, hairline());
+                    }});
+  pieces.push_back({"electricitybar_bg.png", {200, 20}, [](Canvas& c) {
+                      c.panel(c.bounds(), 10, slateDeep(), slateDeep());
+                      c.outline(c.bounds(), 10, hairline());
+                    }});
+}
+
+void addSegmentPieces(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"segment_unSelect.png", {107, 36}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateRaised(), slate());
+                      c.hairline(35.5, 0, 107, hairline());
+                    }});
+  pieces.push_back({"segment_select.png", {107, 36}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateHigh(), slateRaised());
+                      c.context().setFillColor(accent());
+                      c.context().fillRect(Rect(0, 34, 107, 2));
+                    }});
+}
+
+}  // namespace
+
+std::vector<ArtPiece> toolPieces() {
+  std::vector<ArtPiece> pieces;
+  addCleaningButtons(pieces);
+  addCleaningPanels(pieces);
+  addSegmentPieces(pieces);
+  return pieces;
+}
+
+}  // namespace art
