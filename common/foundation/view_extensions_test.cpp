@@ -27,7 +27,9 @@ void tapPanelButton(platform::ModalPanel& panel, int index) {
 
 class ViewExtensionsTest : public ::testing::Test {
  protected:
+  // The device's profile sets the screen, so the profile is chosen first.
   void show(platform::Size screen) {
+    ASSERT_TRUE(platform::Device::setProfile(screen.height > 480 ? "iPhone5,2" : "iPhone3,1"));
     platform::Screen::setMainBounds(screen);
     window_ = std::make_shared<platform::Window>();
     window_->makeKeyAndVisible();
@@ -44,6 +46,7 @@ TEST_F(ViewExtensionsTest, DatePickerSheetRestsBySizeOfScreenAndAMaskTapConfirms
   } cases[] = {{{320, 480}, 160}, {{320, 568}, 248}};
   for (const Case& c : cases) {
     show(c.screen);
+    ASSERT_EQ(platform::Screen::main().bounds().size, c.screen);
     int calls = 0;
     platform::Date chosen;
     const platform::Date start = platform::Date::fromSince1970(1500000000);
@@ -57,6 +60,7 @@ TEST_F(ViewExtensionsTest, DatePickerSheetRestsBySizeOfScreenAndAMaskTapConfirms
         "tag");
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->frame(), platform::Rect(0, c.restsAt, 320, 320)) << c.restsAt;
+    EXPECT_EQ(platform::Screen::main().bounds().size, c.screen);
     // Before the show animation has finished the dimmed area takes no tap.
     platform::TouchDispatcher::shared().touch({160, 40}, platform::TouchPhase::Began);
     platform::TouchDispatcher::shared().touch({160, 40}, platform::TouchPhase::Ended);
