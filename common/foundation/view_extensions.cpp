@@ -16,11 +16,11 @@ using platform::View;
 
 void checkViewExtensionsMainThread() { assert(platform::RunLoop::isMainThread() && "views are main-thread only"); }
 
-std::string itemTitle(const Value& item) { return item.isNil() ? std::string() : item.description(); }
+std::string viewExtensionItemTitle(const Value& item) { return item.isNil() ? std::string() : item.description(); }
 
-const InstanceFieldDeclaring* fieldsOf(const View& view) { return dynamic_cast<const InstanceFieldDeclaring*>(&view); }
+const InstanceFieldDeclaring* viewExtensionFields(const View& view) { return dynamic_cast<const InstanceFieldDeclaring*>(&view); }
 
-std::shared_ptr<platform::Control> makeMask(View& view, double alpha) {
+std::shared_ptr<platform::Control> makeViewExtensionMask(View& view, double alpha) {
   const platform::Rect frame = view.frame();
   auto mask = std::make_shared<platform::Control>(platform::Rect(0, 0, frame.size.width, frame.size.height));
   mask->setBackgroundColor(platform::Color::blackColor());
@@ -46,7 +46,7 @@ std::shared_ptr<View> findSubViewWithCondition(const View& view, const ViewCondi
 
 std::shared_ptr<View> getUIViewWithFieldName(const View& view, std::string_view fieldName) {
   return findSubViewWithCondition(view, [fieldName](const View& candidate) {
-    const InstanceFieldDeclaring* fields = fieldsOf(candidate);
+    const InstanceFieldDeclaring* fields = viewExtensionFields(candidate);
     return fields && fields->declaresInstanceField(fieldName);
   });
 }
@@ -73,13 +73,13 @@ void removeAllSubviews(View& view) {
 }
 
 std::shared_ptr<platform::Control> addMask(View& view, double alpha) {
-  std::shared_ptr<platform::Control> mask = makeMask(view, alpha);
+  std::shared_ptr<platform::Control> mask = makeViewExtensionMask(view, alpha);
   view.addSubview(mask);
   return mask;
 }
 
 std::shared_ptr<platform::Control> addMaskBelow(View& view, const View& subview, double alpha) {
-  std::shared_ptr<platform::Control> mask = makeMask(view, alpha);
+  std::shared_ptr<platform::Control> mask = makeViewExtensionMask(view, alpha);
   view.insertSubviewBelow(mask, &subview);
   return mask;
 }
@@ -104,7 +104,7 @@ bool fetchIs24HDisplayFromStatusBar() { return fetchIs24HDisplay(); }
 
 bool checkIsLockScreenOrHomeButton() {
   std::shared_ptr<View> clock = getUIViewFromStatusBarWithFieldName("_timeString");
-  const InstanceFieldDeclaring* fields = clock ? fieldsOf(*clock) : nullptr;
+  const InstanceFieldDeclaring* fields = clock ? viewExtensionFields(*clock) : nullptr;
   if (!fields) return false;
   const Value text = fields->instanceFieldValue("_timeString");
   if (!text.isText()) return false;
@@ -146,7 +146,7 @@ std::shared_ptr<platform::ActionSheet> showActionSheetWithTitle(std::string titl
   std::shared_ptr<View> view = inView ? std::move(inView) : root();
   auto sheet = std::make_shared<platform::ActionSheet>(std::move(title));
   UIActionSheetDelegate::initWithActionSheet(sheet, view, items, std::move(callback), std::move(tag));
-  for (const Value& item : items) sheet->addButtonWithTitle(itemTitle(item));
+  for (const Value& item : items) sheet->addButtonWithTitle(viewExtensionItemTitle(item));
   if (cancelText) sheet->setCancelButtonIndex(sheet->addButtonWithTitle(*cancelText));
   if (view) sheet->showInView(*view);
   return sheet;
@@ -158,8 +158,8 @@ std::shared_ptr<platform::AlertView> showAlertWithTitle(std::string title, std::
                                                         Value tag) {
   checkViewExtensionsMainThread();
   auto alert = std::make_shared<platform::AlertView>(std::move(title), std::move(message));
-  for (const Value& item : otherButtonItems) alert->addButtonWithTitle(itemTitle(item));
-  if (!cancelButtonItem.isNil()) alert->setCancelButtonIndex(alert->addButtonWithTitle(itemTitle(cancelButtonItem)));
+  for (const Value& item : otherButtonItems) alert->addButtonWithTitle(viewExtensionItemTitle(item));
+  if (!cancelButtonItem.isNil()) alert->setCancelButtonIndex(alert->addButtonWithTitle(viewExtensionItemTitle(cancelButtonItem)));
   UIAlertDelegate::initWithAlertView(alert, cancelButtonItem, otherButtonItems, std::move(callback), std::move(tag));
   alert->show();
   return alert;

@@ -16,7 +16,7 @@
 namespace {
 
 using platform::Value;
-namespace ext = UIView_CvnExtension;
+namespace viewext = UIView_CvnExtension;
 
 void advanceViews(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
 
@@ -50,7 +50,7 @@ TEST_F(ViewExtensionsTest, DatePickerSheetRestsBySizeOfScreenAndAMaskTapConfirms
     int calls = 0;
     platform::Date chosen;
     const platform::Date start = platform::Date::fromSince1970(1500000000);
-    std::shared_ptr<ActionSheetWithDateOicker> sheet = ext::showDatePickerWithInitDate(
+    std::shared_ptr<ActionSheetWithDateOicker> sheet = viewext::showDatePickerWithInitDate(
         start, nullptr, platform::DatePickerMode::Date,
         [&](platform::DatePicker&, platform::Date date, const Value& tag) {
           ++calls;
@@ -79,7 +79,7 @@ TEST_F(ViewExtensionsTest, DatePickerSheetRestsBySizeOfScreenAndAMaskTapConfirms
 
 TEST_F(ViewExtensionsTest, DatePickerCancelClosesWithoutTheCallback) {
   int calls = 0;
-  std::shared_ptr<ActionSheetWithDateOicker> sheet = ext::showDatePickerWithInitDate(
+  std::shared_ptr<ActionSheetWithDateOicker> sheet = viewext::showDatePickerWithInitDate(
       std::nullopt, window_, platform::DatePickerMode::Time,
       [&](platform::DatePicker&, platform::Date, const Value&) { ++calls; }, {});
   advanceViews(1);
@@ -95,13 +95,13 @@ TEST_F(ViewExtensionsTest, AlertItemsComeBackWithTheirIndexesAndTheCancelItemLas
   auto record = [&](platform::AlertView&, const Value& item, int index, const Value&) {
     pressed.emplace_back(item.stringValue(), index);
   };
-  std::shared_ptr<platform::AlertView> alert = ext::showAlertWithTitle("t", "m", "c", {"a", "b"}, record, {});
+  std::shared_ptr<platform::AlertView> alert = viewext::showAlertWithTitle("t", "m", "c", {"a", "b"}, record, {});
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "a");
   EXPECT_EQ(alert->buttonTitleAtIndex(2), "c");
   advanceViews(1);
   tapPanelButton(*alert, 1);
   advanceViews(1);
-  alert = ext::showAlertWithTitle("t", "m", "c", {"a", "b"}, record, {});
+  alert = viewext::showAlertWithTitle("t", "m", "c", {"a", "b"}, record, {});
   advanceViews(1);
   tapPanelButton(*alert, 2);
   advanceViews(1);
@@ -109,7 +109,7 @@ TEST_F(ViewExtensionsTest, AlertItemsComeBackWithTheirIndexesAndTheCancelItemLas
 
   std::vector<bool> confirmed;
   for (int button : {1, 0}) {  // OK stands before the cancel button
-    alert = ext::showConfirmAlertWithTitle("t", "m", "no", "yes",
+    alert = viewext::showConfirmAlertWithTitle("t", "m", "no", "yes",
                                            [&](platform::AlertView&, bool yes, const Value&) { confirmed.push_back(yes); },
                                            {});
     advanceViews(1);
@@ -117,7 +117,7 @@ TEST_F(ViewExtensionsTest, AlertItemsComeBackWithTheirIndexesAndTheCancelItemLas
     advanceViews(1);
   }
   EXPECT_EQ(confirmed, (std::vector<bool>{false, true}));
-  alert = ext::showSimpleAlertWithMessage("m");
+  alert = viewext::showSimpleAlertWithMessage("m");
   EXPECT_EQ(alert->buttonTitleAtIndex(0), "OK");
   advanceViews(1);
   tapPanelButton(*alert, 0);
@@ -129,7 +129,7 @@ TEST_F(ViewExtensionsTest, ActionSheetCancelAndSystemCancelPassNil) {
   auto record = [&](platform::ActionSheet&, const Value& item, const Value&) { items.push_back(item); };
   for (bool bySystem : {false, true}) {
     std::shared_ptr<platform::ActionSheet> sheet =
-        ext::showActionSheetWithTitle("t", {"one", "two"}, "cancel", nullptr, record, {});
+        viewext::showActionSheetWithTitle("t", {"one", "two"}, "cancel", nullptr, record, {});
     advanceViews(1);
     if (bySystem) {
       sheet->cancelBySystem();
@@ -138,7 +138,7 @@ TEST_F(ViewExtensionsTest, ActionSheetCancelAndSystemCancelPassNil) {
     }
     advanceViews(1);
   }
-  std::shared_ptr<platform::ActionSheet> sheet = ext::showActionSheetWithTitle("t", {"one", "two"}, "cancel", nullptr,
+  std::shared_ptr<platform::ActionSheet> sheet = viewext::showActionSheetWithTitle("t", {"one", "two"}, "cancel", nullptr,
                                                                                record, {});
   advanceViews(1);
   tapPanelButton(*sheet, 1);
@@ -154,11 +154,11 @@ TEST_F(ViewExtensionsTest, RemovalsTakeOnlyDirectSubviewsOfTheType) {
   auto holder = std::make_shared<platform::View>();
   holder->addSubview(std::make_shared<platform::Label>());
   parent->addSubview(holder);
-  EXPECT_EQ(ext::removeViewsWithType<platform::Label>(*parent), 2u);
+  EXPECT_EQ(viewext::removeViewsWithType<platform::Label>(*parent), 2u);
   EXPECT_EQ(parent->subviews().size(), 2u);
   EXPECT_EQ(holder->subviews().size(), 1u);
-  EXPECT_EQ(ext::removeViews(*parent, nullptr), 0u);
-  ext::removeAllSubviews(*parent);
+  EXPECT_EQ(viewext::removeViews(*parent, nullptr), 0u);
+  viewext::removeAllSubviews(*parent);
   EXPECT_TRUE(parent->subviews().empty());
 }
 
@@ -176,8 +176,8 @@ class StatusBarClockView : public platform::View, public InstanceFieldDeclaring 
 };
 
 TEST_F(ViewExtensionsTest, LockProbeReadsTheClockViewAndFallsBackToNoWithoutOne) {
-  EXPECT_FALSE(ext::checkIsLockScreenOrHomeButton()) << "the status bar has no clock view";
-  std::shared_ptr<platform::View> statusBar = ext::getStatusBar();
+  EXPECT_FALSE(viewext::checkIsLockScreenOrHomeButton()) << "the status bar has no clock view";
+  std::shared_ptr<platform::View> statusBar = viewext::getStatusBar();
   ASSERT_TRUE(statusBar);
   struct Case {
     const char* text;
@@ -186,17 +186,17 @@ TEST_F(ViewExtensionsTest, LockProbeReadsTheClockViewAndFallsBackToNoWithoutOne)
   for (const Case& c : cases) {
     auto clock = std::make_shared<StatusBarClockView>(c.text);
     statusBar->addSubview(clock);
-    EXPECT_EQ(ext::checkIsLockScreenOrHomeButton(), c.locked) << c.text;
+    EXPECT_EQ(viewext::checkIsLockScreenOrHomeButton(), c.locked) << c.text;
     clock->removeFromSuperview();
   }
 }
 
 TEST_F(ViewExtensionsTest, TwentyFourHourProbeFollowsTheLocale) {
   platform::Locale::setCurrent("en_US");
-  EXPECT_FALSE(ext::fetchIs24HDisplay());
+  EXPECT_FALSE(viewext::fetchIs24HDisplay());
   platform::Locale::setCurrent("de_DE");
-  EXPECT_TRUE(ext::fetchIs24HDisplay());
-  EXPECT_TRUE(ext::fetchIs24HDisplayFromStatusBar());
+  EXPECT_TRUE(viewext::fetchIs24HDisplay());
+  EXPECT_TRUE(viewext::fetchIs24HDisplayFromStatusBar());
 }
 
 TEST_F(ViewExtensionsTest, ScreenRectanglesKeepTheirFirstValues) {

@@ -15,7 +15,7 @@ class DateSheetRecorder : public ActionSheetWithDatePickerDelegate {
   int cancels = 0;
 };
 
-void useSystemVersion(const std::string& version) {
+void useDateSheetSystemVersion(const std::string& version) {
   platform::DeviceProfile profile;
   profile.modelIdentifier = "iPhone5,2";
   profile.systemVersion = version;
@@ -44,7 +44,7 @@ TEST(DateSheetTest, ButtonPicturesFollowTheSystem) {
     const char* cancelNormal;
   } cases[] = {{"7.0.4", "confirmback_ios7.png"}, {"6.1.3", "cancelback.png"}};
   for (const Case& c : cases) {
-    useSystemVersion(c.version);
+    useDateSheetSystemVersion(c.version);
     ActionSheetWithDateOicker sheet(platform::Rect(0, 0, 320, 320), platform::DatePickerMode::Time, std::nullopt);
     std::shared_ptr<const platform::Image> shown = sheet.cancelButton().backgroundImageForState(platform::ControlState::kNormal);
     ASSERT_TRUE(shown);

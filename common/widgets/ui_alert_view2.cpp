@@ -54,7 +54,7 @@ bool isValidAlertView2Prefix(const std::string& prefix) {
 
 // A plain platform delegate answers only the platform's own names: hands the event to it when the
 // name is one of them.
-bool callPlatformDelegate(platform::AlertViewDelegate& delegate, const std::string& name, platform::AlertView& alert,
+bool callAlertView2PlatformDelegate(platform::AlertViewDelegate& delegate, const std::string& name, platform::AlertView& alert,
                           int index) {
   if (name == "alertView:clickedButtonAtIndex:") {
     delegate.clickedButtonAtIndex(alert, index);
@@ -70,7 +70,7 @@ bool callPlatformDelegate(platform::AlertViewDelegate& delegate, const std::stri
   return true;
 }
 
-bool isButtonEvent(AlertView2Event event) {
+bool isAlertView2ButtonEvent(AlertView2Event event) {
   return event == AlertView2Event::Clicked || event == AlertView2Event::WillDismiss ||
          event == AlertView2Event::DidDismiss;
 }
@@ -134,10 +134,10 @@ void AlertView2Delegate::route(platform::AlertView& alert, AlertView2Event event
       bool handled = false;
       if (withTable) {
         const UIAlertView2HandlerTable& table = withTable->alertHandlers();
-        handled = isButtonEvent(event) ? table.callButtonHandler(*name, *alert2, index)
+        handled = isAlertView2ButtonEvent(event) ? table.callButtonHandler(*name, *alert2, index)
                                        : table.callAlertHandler(*name, *alert2);
       }
-      if (!handled) callPlatformDelegate(*delegate, *name, alert, index);
+      if (!handled) callAlertView2PlatformDelegate(*delegate, *name, alert, index);
     }
   }
   if (stays) alert.setDelegate(this);
