@@ -95,9 +95,9 @@ TEST_P(WidgetGallery, LoadingHeaderBadgeAndMarketPieces) {
   add(std::dynamic_pointer_cast<platform::Button>(UtilityHelper::marketNavBackButton(this, "back", {})->customView()),
       bar.get())
       ->setCenter({30, 22});
-  add(UtilityHelper::marketNavSearchButton(), bar.get())->setCenter({200, 22});
-  add(UtilityHelper::marketNavRankButton(), bar.get())->setCenter({250, 22});
-  add(UtilityHelper::marketNavShareButton(), bar.get())->setCenter({300, 22});
+  add(UtilityHelper::marketNavSearchButton(), bar.get())->setCenter({150, 22});
+  add(UtilityHelper::marketNavRankButton(), bar.get())->setCenter({205, 22});
+  add(UtilityHelper::marketNavShareButton(), bar.get());  // at its own frame, 18 points from the right
   add(UtilityHelper::tableViewBorderHeader())->setFrame(platform::Rect(0, 295, 320, 53));
 
   auto note = add(UtilityHelper::noteLabe());
