@@ -130,6 +130,7 @@ TextLayout::TextLayout(const RichText& text, const Font& font, double maxWidth, 
     auto end = static_cast<guint>(joined.size());
     if (start == end) continue;
     if (run.font) {
+      runFonts_.push_back({static_cast<int>(start), static_cast<int>(end), *run.font});
       PangoFontDescription* description = engine.describe(*run.font);
       PangoAttribute* attribute = pango_attr_font_desc_new(description);
       pango_font_description_free(description);
@@ -191,16 +192,24 @@ void TextLayout::layOut(std::string_view text, const Font& font, PangoAttrList* 
 }
 
 void TextLayout::measureRichLines() {
-  // Each line keeps at least the base font's ascent above and descent below its baseline, so a
-  // rich line of small runs stands as a plain line would.
+  // A line stands as a plain line of its tallest font would: the largest ascender above the
+  // baseline and the largest rest of a line height below it, among the fonts of the runs it holds
+  // (the base font for text without a font of its own).
+  TextEngine& engine = TextEngine::shared();
   double top = 0;
   for (Line& line : lines_) {
-    PangoRectangle logical;
-    pango_layout_line_get_extents(line.line, nullptr, &logical);
-    double ascent = std::max(metrics_.ascender, -logical.y / double(PANGO_SCALE));
-    double descent = std::max(metrics_.lineHeight - metrics_.ascender, (logical.y + logical.height) / double(PANGO_SCALE));
+    int lineStart = line.line->start_index;
+    int lineEnd = lineStart + line.line->length;
+    double ascent = metrics_.ascender;
+    double below = metrics_.lineHeight - metrics_.ascender;
+    for (const RunFont& run : runFonts_) {
+      if (run.end <= lineStart || run.start >= lineEnd) continue;
+      FontMetrics runMetrics = engine.metrics(run.font);
+      ascent = std::max(ascent, runMetrics.ascender);
+      below = std::max(below, runMetrics.lineHeight - runMetrics.ascender);
+    }
     line.baseline = top + ascent;
-    top += ascent + descent;
+    top += ascent + below;
   }
   richHeight_ = top;
 }

@@ -81,8 +81,15 @@ class TextLayout {
   // Rich text: each line's own baseline and the height of the kept lines.
   void measureRichLines();
 
+  struct RunFont {
+    int start;  // byte range in the laid-out text
+    int end;
+    Font font;
+  };
+
   PangoLayout* layout_ = nullptr;
   bool rich_ = false;
+  std::vector<RunFont> runFonts_;
   double richHeight_ = 0;
   std::vector<Line> lines_;
   FontMetrics metrics_;
