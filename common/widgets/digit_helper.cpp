@@ -34,7 +34,7 @@ void addDigits(platform::View& container, std::string_view value, double fontSiz
   }
 }
 
-void addPoint(platform::View& container, const Rect& frame, double fontSize) {
+void addDigitPoint(platform::View& container, const Rect& frame, double fontSize) {
   container.addSubview(DigitHelper::getDotImageView(frame, platform::Font::named(DigitHelper::kFontName, fontSize)));
 }
 
@@ -55,17 +55,17 @@ void DigitHelper::layoutMBThreeDigitsView(platform::View& container, std::string
 
 void DigitHelper::layoutGBTwoDigitsView(platform::View& container, std::string_view value) {
   addDigits(container, value, 130, std::nullopt, {{2, 150}, {0, 60}});
-  addPoint(container, Rect(152, 40, 40, 75), 130);
+  addDigitPoint(container, Rect(152, 40, 40, 75), 130);
 }
 
 void DigitHelper::layoutGBThreeDigitsView(platform::View& container, std::string_view value) {
   addDigits(container, value, 115, std::nullopt, {{3, 151}, {1, 71}, {0, 6}});
-  addPoint(container, Rect(156, 35, 40, 75), 115);
+  addDigitPoint(container, Rect(156, 35, 40, 75), 115);
 }
 
 void DigitHelper::layoutGBFourDigitsView(platform::View& container, std::string_view value) {
   addDigits(container, value, 100, std::nullopt, {{4, 175.5}, {2, 105.5}, {1, 50.5}, {0, -4.5}});
-  addPoint(container, Rect(185, 35, 40, 75), 100);
+  addDigitPoint(container, Rect(185, 35, 40, 75), 100);
 }
 
 void DigitHelper::resetDigits(platform::View& view) {

@@ -19,23 +19,23 @@ constexpr const char* kSizedCountStepAction = "setIntegerNumberObjectWithFont:";
 
 // How many steps a count takes (none when the step time is not positive) and the increment of
 // each, as a float.
-struct CountPlan {
+struct LabelCountPlan {
   long steps = 0;
   float increment = 0;
 };
 
-CountPlan planCount(int from, int to, double total, double step) {
-  CountPlan plan;
+LabelCountPlan planLabelCount(int from, int to, double total, double step) {
+  LabelCountPlan plan;
   if (!(step > 0) || !(total > 0)) return plan;
   plan.steps = static_cast<long>(total / step);
   if (plan.steps > 0) plan.increment = static_cast<float>(to - from) / static_cast<float>(plan.steps);
   return plan;
 }
 
-bool passedTarget(float value, int from, int to) { return to < from ? value < to : value > to; }
+bool countPassedTarget(float value, int from, int to) { return to < from ? value < to : value > to; }
 
 template <class LabelType, class Show>
-void scheduleCount(LabelType& label, const char* action, int from, int to, double total, double step, bool floatSum,
+void scheduleLabelCount(LabelType& label, const char* action, int from, int to, double total, double step, bool floatSum,
                    Show show) {
   std::weak_ptr<platform::View> weak = label.weak_from_this();
   auto schedule = [&](int number, double delay) {
@@ -44,11 +44,11 @@ void scheduleCount(LabelType& label, const char* action, int from, int to, doubl
     });
   };
   schedule(from, 0);
-  CountPlan plan = planCount(from, to, total, step);
+  LabelCountPlan plan = planLabelCount(from, to, total, step);
   double delay = 0;
   for (long i = 1; i <= plan.steps; ++i) {
     float value = static_cast<float>(from) + plan.increment * static_cast<float>(i);
-    if (passedTarget(value, from, to)) break;
+    if (countPassedTarget(value, from, to)) break;
     delay += step;
     if (floatSum) delay = static_cast<float>(delay);
     schedule(static_cast<int>(value), delay);
@@ -86,7 +86,7 @@ void NumberLabel::setTextWithAnimationWithFont(int from, int to) { count(from, t
 void NumberLabel::count(int from, int to, bool sized) {
   cancelAnimationing();
   isAnimationing_ = true;
-  scheduleCount(*this, sized ? kSizedCountStepAction : kCountStepAction, from, to, animationDuration_,
+  scheduleLabelCount(*this, sized ? kSizedCountStepAction : kCountStepAction, from, to, animationDuration_,
                 minAnimationDuration_, false, [sized](NumberLabel& label, int number) { label.showNumber(number, sized); });
 }
 
@@ -138,8 +138,8 @@ void TextScrollingLabel::setTextWithAnimationWithFrom(int from, int to) {
   isAnimationing_ = true;
   fromInt_ = from;
   toInt_ = to;
-  changeInt_ = planCount(from, to, animationDuration_, minAnimationDuration_).increment;
-  scheduleCount(*this, kCountStepAction, from, to, animationDuration_, minAnimationDuration_, true,
+  changeInt_ = planLabelCount(from, to, animationDuration_, minAnimationDuration_).increment;
+  scheduleLabelCount(*this, kCountStepAction, from, to, animationDuration_, minAnimationDuration_, true,
                 [](TextScrollingLabel& label, int number) {
                   if (label.isAnimationing_) label.setText(label.textFor(number));
                 });

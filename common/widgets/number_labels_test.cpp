@@ -18,7 +18,7 @@ namespace {
 // The texts a label shows and when, sampled every millisecond and written "<ms>:<text>" with the
 // time to the nearest 10 ms (the clock's seconds since 1970 cannot keep a millisecond exact).
 template <class LabelType>
-std::vector<std::string> trace(LabelType& label, double seconds) {
+std::vector<std::string> labelTrace(LabelType& label, double seconds) {
   std::vector<std::string> shown;
   std::string last = label.text();
   double start = platform::nowSince1970();
@@ -38,7 +38,7 @@ TEST(NumberLabelTest, CountsInStepsAndEndsOnTheTarget) {
   label->setMinAnimationDuration(0.1);
   label->setText("0");
   label->setNumber(10, true);
-  EXPECT_EQ(trace(*label, 1.0), (std::vector<std::string>{"100:1", "200:2", "300:3", "400:4", "500:5", "600:6",
+  EXPECT_EQ(labelTrace(*label, 1.0), (std::vector<std::string>{"100:1", "200:2", "300:3", "400:4", "500:5", "600:6",
                                                            "700:7", "800:8", "900:9", "1000:10"}));
   EXPECT_TRUE(label->isAnimationing());
 
@@ -47,7 +47,7 @@ TEST(NumberLabelTest, CountsInStepsAndEndsOnTheTarget) {
   platform::RunLoop::main().advanceBy(0.35);
   EXPECT_EQ(label->text(), "7");
   label->setTextWithAnimation(100, 105);
-  EXPECT_EQ(trace(*label, 1.0).back(), "1000:105");
+  EXPECT_EQ(labelTrace(*label, 1.0).back(), "1000:105");
   label->cancelAnimationing();
 }
 

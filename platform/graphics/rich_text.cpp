@@ -16,7 +16,7 @@ struct MarkupStyle {
   bool fontChanged = false;
 };
 
-std::optional<Color> parseHexColor(std::string_view text) {
+std::optional<Color> markupHexColor(std::string_view text) {
   if (text.empty() || text.front() != '#') return std::nullopt;
   text.remove_prefix(1);
   if (text.size() != 6 && text.size() != 8) return std::nullopt;
@@ -28,7 +28,7 @@ std::optional<Color> parseHexColor(std::string_view text) {
 }
 
 // The value of name="..." inside a tag's text, or nothing.
-std::optional<std::string_view> attributeValue(std::string_view tag, std::string_view name) {
+std::optional<std::string_view> markupAttributeValue(std::string_view tag, std::string_view name) {
   std::string pattern = std::string(name) + "=\"";
   std::size_t at = tag.find(pattern);
   if (at == std::string_view::npos) return std::nullopt;
@@ -44,15 +44,15 @@ std::optional<MarkupStyle> openedStyle(std::string_view tag, const MarkupStyle& 
   MarkupStyle style = outer;
   std::string_view rest = tag.substr(4);  // after "font"
   if (!rest.empty() && rest.front() != ' ') return std::nullopt;
-  if (auto color = attributeValue(rest, "color")) {
-    style.color = parseHexColor(*color);
+  if (auto color = markupAttributeValue(rest, "color")) {
+    style.color = markupHexColor(*color);
     if (!style.color) return std::nullopt;
   }
-  if (auto face = attributeValue(rest, "face")) {
+  if (auto face = markupAttributeValue(rest, "face")) {
     style.font = Font::named(*face, style.font.pointSize());
     style.fontChanged = true;
   }
-  if (auto size = attributeValue(rest, "size")) {
+  if (auto size = markupAttributeValue(rest, "size")) {
     double points = 0;
     auto [end, error] = std::from_chars(size->data(), size->data() + size->size(), points);
     if (error != std::errc() || end != size->data() + size->size() || !(points > 0)) return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<MarkupStyle> openedStyle(std::string_view tag, const MarkupStyle& 
 }
 
 // An entity at the start of the text and the character it stands for.
-std::optional<std::pair<std::size_t, char>> entityAt(std::string_view text) {
+std::optional<std::pair<std::size_t, char>> markupEntityAt(std::string_view text) {
   static constexpr std::pair<std::string_view, char> kEntities[] = {
       {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
   for (const auto& [name, character] : kEntities) {
@@ -81,7 +81,7 @@ class MarkupReader {
     while (i < markup.size()) {
       char c = markup[i];
       if (c == '&') {
-        if (auto entity = entityAt(markup.substr(i))) {
+        if (auto entity = markupEntityAt(markup.substr(i))) {
           pending_ += entity->second;
           i += entity->first;
           continue;
