@@ -6,6 +6,7 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/language_check.h"
+#include "platform/foundation/calendar.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
@@ -177,6 +178,12 @@ void PleoRefreshTableHeaderView::setState(int state) {
 }
 
 platform::Locale PleoRefreshTableHeaderView::getEnglishLocale() { return platform::Locale("en_US"); }
+
+platform::Calendar PleoRefreshTableHeaderView::getEnglishCalendar() {
+  platform::Calendar calendar;
+  calendar.setLocale(getEnglishLocale());
+  return calendar;
+}
 
 void PleoRefreshTableHeaderView::refreshLastUpdatedDate() {
   std::shared_ptr<PleoRefreshTableHeaderDelegate> listener = delegate();

@@ -29,6 +29,7 @@
 
 namespace platform {
 class ActivityIndicatorView;
+class Calendar;
 class Layer;
 class Label;
 class Locale;
@@ -81,6 +82,8 @@ class PleoRefreshTableHeaderView : public platform::View {
   void pleoRefreshScrollViewDataSourceDidFinishedLoading(platform::ScrollView& scrollView);
 
   static platform::Locale getEnglishLocale();
+  // The current calendar in "en_US" (the formatter's locale carries its Gregorian calendar).
+  static platform::Calendar getEnglishCalendar();
 
   const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
   const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
