@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/foundation/process_start.h"
 #include "platform/device/device.h"
 #include "platform/device/device_battery.h"
 #include "platform/foundation/clock.h"
@@ -119,6 +120,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
+  common::startProcess();
   HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);

@@ -7,7 +7,7 @@
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
 #include "battery/core/k_device.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -34,7 +34,7 @@ constexpr float kRecordStateBelowStartLevel = 0.2f;
 }  // namespace
 
 BatteryCharging& BatteryCharging::sharedInstance() {
-  return ProcessSingleton<BatteryCharging>::get("battery.BatteryCharging", [] { return new BatteryCharging; });
+  return platform::Singleton<BatteryCharging>::get("battery.BatteryCharging", [] { return new BatteryCharging; });
 }
 
 BatteryCharging::BatteryCharging() {

@@ -7,7 +7,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
@@ -32,7 +32,7 @@ bool isChargingStage(int state) { return charging_rules::isChargingStage(state);
 }  // namespace
 
 ChargingHistoryUpdater& ChargingHistoryUpdater::sharedInstance() {
-  return ProcessSingleton<ChargingHistoryUpdater>::get("battery.ChargingHistoryUpdater",
+  return platform::Singleton<ChargingHistoryUpdater>::get("battery.ChargingHistoryUpdater",
                                                        [] { return new ChargingHistoryUpdater; });
 }
 
