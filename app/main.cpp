@@ -15,6 +15,7 @@
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/graphics/color.h"
@@ -73,12 +74,12 @@ class StatusProgram : public ApplicationDelegate {
     }
     Device::current().setBatteryMonitoringEnabled(true);
     report();
-    timer_ = Timer::schedule(1, true, [this](Timer&) { report(); });
+    timer_.start(1, true, [this](Timer&) { report(); });
     return true;
   }
 
   void willTerminate(Application&) override {
-    if (timer_) timer_->invalidate();
+    timer_.stop();
   }
 
  private:
@@ -102,7 +103,7 @@ class StatusProgram : public ApplicationDelegate {
   DateFormatter formatter_;
   std::shared_ptr<Window> window_;
   std::shared_ptr<StatusView> view_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace

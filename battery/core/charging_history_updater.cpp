@@ -39,12 +39,11 @@ ChargingHistoryUpdater& ChargingHistoryUpdater::sharedInstance() {
 ChargingHistoryUpdater::ChargingHistoryUpdater() { startTimer(); }
 
 ChargingHistoryUpdater::~ChargingHistoryUpdater() {
-  if (timerUpdateRecord_) timerUpdateRecord_->invalidate();
+  timerUpdateRecord_.stop();
 }
 
 void ChargingHistoryUpdater::startTimer() {
-  timerUpdateRecord_ =
-      platform::Timer::schedule(kUpdateSeconds, true, [this](platform::Timer&) { onTimerUpdateRecord(); });
+  timerUpdateRecord_.start(kUpdateSeconds, true, [this](platform::Timer&) { onTimerUpdateRecord(); });
 }
 
 // --- Observers ------------------------------------------------------------------------------------
@@ -110,7 +109,7 @@ void ChargingHistoryUpdater::writeClosing(Dictionary values) {
 }
 
 void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  if ((currentState == -1 || currentState == 0) && isChargingStage(newState)) {
+  if (charging_rules::isIdle(currentState) && isChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
@@ -216,8 +215,7 @@ void ChargingHistoryUpdater::appControlWillSuspend(const void*, const Value&) {}
 void ChargingHistoryUpdater::appControlWillResume(const void*, const Value&) {}
 
 void ChargingHistoryUpdater::appControlDidEnterbackground(const void*, const Value&) {
-  if (timerUpdateRecord_) timerUpdateRecord_->invalidate();
-  timerUpdateRecord_.reset();
+  timerUpdateRecord_.stop();
 }
 
 void ChargingHistoryUpdater::appControlWillEnterForeground(const void*, const Value&) {

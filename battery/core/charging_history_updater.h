@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "shell/delegate/app_control_observer.h"
 
@@ -89,6 +90,6 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   // The record waiting for its habit score: -1 none yet, -2 once the score was written.
   std::int64_t nHistoryRecordIdWithWaitUpdateChargestar_ = -1;
   std::optional<platform::Date> dateRecordStart_;
-  std::shared_ptr<platform::Timer> timerUpdateRecord_;
+  platform::MemberTimer timerUpdateRecord_;
   std::vector<ChargingHistoryUpdaterDelegate*> observers_;
 };

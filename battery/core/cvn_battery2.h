@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "battery/core/cvn_battery_common.h"
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 class Timer;
@@ -43,5 +44,6 @@ class CvnBattery2 : public CvnBatteryCommon {
   float fLastLevel_ = 0;
   double lastReadTime_ = 0;  // seconds since 1970 of the last fresh reading
   float fLastChangeLevel_ = 0;
-  std::shared_ptr<platform::Timer> timerUpdateBatteryInfo_;
+  platform::MemberTimer timerUpdateBatteryInfo_;
+  platform::WeakSelf weakSelf_{this};  // owner of the start-up dispatch
 };

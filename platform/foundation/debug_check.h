@@ -10,6 +10,8 @@
 // A failed check calls the installed handler: by default it prints the condition and where it is,
 // then aborts. Tests install a handler of their own to see a check fire without dying.
 
+#include <string>
+
 namespace platform::debug {
 
 using CheckHandler = void (*)(const char* condition, const char* file, int line);
@@ -28,6 +30,24 @@ constexpr bool kChecksOn =
 #endif
 // Whether the caller runs on the thread of the main run loop.
 bool onMainThread();
+
+// For tests: while it lives, failed checks are counted instead of stopping the program, and the
+// code after the check runs on (so a test sees both the check and what release builds do). One at a
+// time; any thread may fail a check meanwhile.
+class CheckCounter {
+ public:
+  CheckCounter();
+  ~CheckCounter();
+  CheckCounter(const CheckCounter&) = delete;
+  CheckCounter& operator=(const CheckCounter&) = delete;
+
+  int failures() const;
+  // The condition text of the last failed check, as written in the source.
+  std::string lastCondition() const;
+
+ private:
+  CheckHandler previous_;
+};
 
 }  // namespace platform::debug
 

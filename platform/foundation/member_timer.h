@@ -31,7 +31,8 @@ class MemberTimer {
   void stop();
   // Whether a timer was started and neither stopped nor, for a one-shot timer, fired.
   bool isRunning() const;
-  explicit operator bool() const { return isRunning(); }
+  // Whether a timer was started and not stopped: a one-shot timer that fired is still held.
+  explicit operator bool() const { return timer_ != nullptr; }
 
   // The running timer, for its fire date and interval; null when none was started.
   Timer* get() const { return timer_.get(); }

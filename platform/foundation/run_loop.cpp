@@ -399,7 +399,7 @@ void performAfterDelay(const void* target, std::string action, Value argument, d
                        std::function<void()> call) {
   RunLoop& loop = RunLoop::main();
   auto entry = std::make_shared<RunLoop::DelayedCall>(
-      RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call)});
+      RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call), std::nullopt});
   {
     std::lock_guard lock(loop.impl_->mutex);
     loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, nullptr, 0, std::move(entry)});

@@ -7,10 +7,10 @@ namespace platform {
 
 FileWatch::FileWatch(std::string path, double pollInterval, std::function<void()> changed)
     : path_(std::move(path)), changed_(std::move(changed)), last_(stamp()) {
-  timer_ = Timer::schedule(pollInterval, true, [this](Timer&) { poll(); });
+  timer_.start(pollInterval, true, [this](Timer&) { poll(); });
 }
 
-FileWatch::~FileWatch() { timer_->invalidate(); }
+FileWatch::~FileWatch() { timer_.stop(); }
 
 std::optional<FileWatch::Stamp> FileWatch::stamp() const {
   bool isDirectory = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -35,7 +36,7 @@ class FileWatch {
   const std::string path_;
   std::function<void()> changed_;
   std::optional<Stamp> last_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace platform

@@ -209,7 +209,7 @@ bool Host::openWindow(std::string* error) {
   }
   input_ = std::make_unique<WindowInput>(options_.zoom, [this](HostAction action) { act(action); });
   Application::shared().setShowsDesktopNotifications(true);
-  frameTimer_ = Timer::schedule(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
+  frameTimer_.start(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
   return true;
 }
 
@@ -226,19 +226,19 @@ void Host::watch() {
   }
   if (scaledClock_) {
     double pace = std::max(kPaceLateness / scaledClock_->speed(), kPaceFloor);
-    paceTimer_ = Timer::schedule(pace, true, [](Timer&) {});
+    paceTimer_.start(pace, true, [](Timer&) {});
   }
 }
 
 void Host::scheduleEnd() {
   if (options_.duration) {
-    durationTimer_ = Timer::schedule(*options_.duration, false, [this](Timer&) {
+    durationTimer_.start(*options_.duration, false, [this](Timer&) {
       log("host", "the duration has passed: quitting");
       quit();
     });
   }
   if (!options_.snapshotPath.empty()) {
-    snapshotTimer_ = Timer::schedule(options_.snapshotAfter, false, [this](Timer&) {
+    snapshotTimer_.start(options_.snapshotAfter, false, [this](Timer&) {
       std::string reason;
       if (!takeSnapshot(options_.snapshotPath, &reason)) {
         log("host", reason);

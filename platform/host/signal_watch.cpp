@@ -53,12 +53,12 @@ SignalWatch::SignalWatch(double pollInterval, std::function<void(int signal)> re
   action.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < kWatched.size(); ++i) sigaction(kWatched[i], &action, &gPrevious[i]);
   watching_ = true;
-  timer_ = Timer::schedule(pollInterval, true, [this](Timer&) { drain(); });
+  timer_.start(pollInterval, true, [this](Timer&) { drain(); });
 }
 
 SignalWatch::~SignalWatch() {
   if (!watching_) return;
-  timer_->invalidate();
+  timer_.stop();
   for (std::size_t i = 0; i < kWatched.size(); ++i) sigaction(kWatched[i], &gPrevious[i], nullptr);
   ::close(gWriteEnd);
   ::close(gReadEnd);

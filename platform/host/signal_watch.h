@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -26,7 +27,7 @@ class SignalWatch {
   void drain();
 
   std::function<void(int)> received_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   bool watching_ = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -71,7 +72,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   bool playing_ = false;
   double position_ = 0;   // where the current pass started or paused
   double startedAt_ = 0;  // clock reading at that position while playing
-  std::shared_ptr<Timer> endTimer_;
+  MemberTimer endTimer_;
 };
 
 }  // namespace platform

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/modal_panel.h"
@@ -50,7 +51,7 @@ class ActionSheet : public ModalPanel {
  public:
   static constexpr double kSlideDuration = 0.3;
 
-  ActionSheet(std::string title, ActionSheetDelegate* delegate = nullptr,
+  ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate = {},
               std::optional<std::string> cancelButtonTitle = std::nullopt,
               std::optional<std::string> destructiveButtonTitle = std::nullopt,
               std::vector<std::string> otherButtonTitles = {});
@@ -58,8 +59,10 @@ class ActionSheet : public ModalPanel {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
-  ActionSheetDelegate* delegate() const { return delegate_; }
-  void setDelegate(ActionSheetDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: the panel lives in a window of its own and may outlive whoever opened it; once
+  // the delegate is gone, the panel calls nobody.
+  std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
   ActionSheetStyle actionSheetStyle() const { return style_; }
   void setActionSheetStyle(ActionSheetStyle style);
 
@@ -99,7 +102,7 @@ class ActionSheet : public ModalPanel {
   void showAbove(View& view);
 
   std::string title_;
-  ActionSheetDelegate* delegate_ = nullptr;
+  std::weak_ptr<ActionSheetDelegate> delegate_;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
   int destructiveButtonIndex_ = -1;
 };

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/modal_panel.h"
@@ -50,7 +51,7 @@ class AlertView : public ModalPanel {
   static constexpr double kWidth = 284;
   static constexpr double kFadeDuration = 0.2;
 
-  AlertView(std::string title, std::string message, AlertViewDelegate* delegate = nullptr,
+  AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
             std::optional<std::string> cancelButtonTitle = std::nullopt,
             std::vector<std::string> otherButtonTitles = {});
   ~AlertView() override;
@@ -59,8 +60,10 @@ class AlertView : public ModalPanel {
   void setTitle(std::string title);
   const std::string& message() const { return message_; }
   void setMessage(std::string message);
-  AlertViewDelegate* delegate() const { return delegate_; }
-  void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: the panel lives in a window of its own and may outlive whoever opened it; once
+  // the delegate is gone, the panel calls nobody.
+  std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
   // calls the delegate's alertViewCancel) come from ModalPanel.
@@ -97,7 +100,7 @@ class AlertView : public ModalPanel {
 
   std::string title_;
   std::string message_;
-  AlertViewDelegate* delegate_ = nullptr;
+  std::weak_ptr<AlertViewDelegate> delegate_;
 };
 
 }  // namespace platform
