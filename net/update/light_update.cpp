@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/foundation/base64.h"
+#include "common/foundation/version_string.h"
 #include "net/package_install.h"
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"

@@ -18,7 +18,7 @@ class TimerOwner {
 
   void startBoth() {
     timer_.start(1.0, true, [this](Timer&) { fired_.push_back("timer " + name_); });
-    performAfterDelay(weakSelf_.get(), "later", {}, 2.0, [this] { fired_.push_back("call " + name_); });
+    performAfterDelay(weakSelf_.get(), "later", {}, 1.5, [this] { fired_.push_back("call " + name_); });
   }
   MemberTimer& timer() { return timer_; }
 
@@ -45,7 +45,7 @@ TEST(MemberTimerTest, AnOwnerDestroyedWithAPendingTimerAndDelayedCallHearsNothin
   auto owner = std::make_unique<TimerOwner>(fired);
   owner->startBoth();
   RunLoop::main().advanceBy(2.5);
-  EXPECT_EQ(fired, (std::vector<std::string>{"timer owner", "timer owner", "call owner"}));
+  EXPECT_EQ(fired, (std::vector<std::string>{"timer owner", "call owner", "timer owner"}));
 
   fired.clear();
   owner->startBoth();

@@ -95,9 +95,7 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
 Host::~Host() { stopTimers(); }
 
 void Host::stopTimers() {
-  for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
-    if (timer) timer->invalidate();
-  }
+  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &frameTimer_, &paceTimer_}) timer->stop();
 }
 
 double Host::clockSeconds(double realSeconds) const {
