@@ -73,7 +73,7 @@ struct ActionSheet::Layout {
   double height = 0;
 };
 
-ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+ActionSheet::ActionSheet(std::string title, DelegateRef<ActionSheetDelegate> delegate,
                          std::optional<std::string> cancelButtonTitle,
                          std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : ModalPanel(Rect(0, 0, Screen::main().bounds().width(), 0), "actionSheetButtonTapped"),

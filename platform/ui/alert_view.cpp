@@ -73,7 +73,7 @@ struct AlertView::Layout {
   double height = 0;
 };
 
-AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+AlertView::AlertView(std::string title, std::string message, DelegateRef<AlertViewDelegate> delegate,
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : ModalPanel(Rect(0, 0, kWidth, 0), "alertButtonTapped"),
       title_(std::move(title)),

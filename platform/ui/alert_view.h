@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/delegate_ref.h"
 #include "platform/ui/modal_panel.h"
 
 namespace platform {
@@ -51,7 +52,7 @@ class AlertView : public ModalPanel {
   static constexpr double kWidth = 284;
   static constexpr double kFadeDuration = 0.2;
 
-  AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate = {},
+  AlertView(std::string title, std::string message, DelegateRef<AlertViewDelegate> delegate = {},
             std::optional<std::string> cancelButtonTitle = std::nullopt,
             std::vector<std::string> otherButtonTitles = {});
   ~AlertView() override;
@@ -60,10 +61,12 @@ class AlertView : public ModalPanel {
   void setTitle(std::string title);
   const std::string& message() const { return message_; }
   void setMessage(std::string message);
-  // Held weakly: the panel lives in a window of its own and may outlive whoever opened it; once
-  // the delegate is gone, the panel calls nobody.
+  // Held weakly when given a shared or weak pointer: the panel lives in a window of its own and may
+  // outlive whoever opened it, and once that delegate is gone the panel calls nobody. A plain
+  // pointer is only for a delegate that is the panel itself or outlives it; whoever sets it clears
+  // it (setDelegate(nullptr)) before it goes. See delegate_ref.h.
   std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDelegate(DelegateRef<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
   // calls the delegate's alertViewCancel) come from ModalPanel.
@@ -100,7 +103,7 @@ class AlertView : public ModalPanel {
 
   std::string title_;
   std::string message_;
-  std::weak_ptr<AlertViewDelegate> delegate_;
+  DelegateRef<AlertViewDelegate> delegate_;
 };
 
 }  // namespace platform

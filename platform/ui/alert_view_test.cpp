@@ -153,6 +153,28 @@ TEST_F(Alerts, AnAlertWhoseDelegateIsGoneCallsNobody) {
   EXPECT_TRUE(AlertView::visibleAlerts().empty());  // dismissed all the same
 }
 
+// A plain delegate pointer stays for an alert that answers itself: it is alive as long as the alert.
+class SelfAnsweringAlert final : public AlertView, public AlertViewDelegate {
+ public:
+  explicit SelfAnsweringAlert(Events& events) : AlertView("Title", "", nullptr, "OK"), events_(events) {
+    setDelegate(this);
+  }
+  void clickedButtonAtIndex(AlertView&, int index) override { events_.push_back("self " + std::to_string(index)); }
+
+ private:
+  Events& events_;
+};
+
+TEST_F(Alerts, AnAlertMayBeItsOwnDelegateThroughAPlainPointer) {
+  auto alert = std::make_shared<SelfAnsweringAlert>(events_);
+  alert->show();
+  advance(AlertView::kFadeDuration);
+  TouchDispatcher::shared().tap(*alert->buttonAtIndex(0));
+  advance(AlertView::kFadeDuration);
+  EXPECT_EQ(events_, (Events{"self 0"}));
+  EXPECT_EQ(alert->delegate().get(), static_cast<AlertViewDelegate*>(alert.get()));
+}
+
 TEST_F(Alerts, ANewAlertCoversTheOneShownUntilItGoes) {
   auto firstLog = std::make_shared<AlertLog>(events_, "first ");
   auto secondLog = std::make_shared<AlertLog>(events_, "second ");
