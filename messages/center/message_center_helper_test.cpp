@@ -300,8 +300,8 @@ TEST_F(MessageProducersTest, NewMedalsBecomeOneMessageAndAreReadBackAsRecords) {
   deliver();
   EXPECT_EQ(storedTypes(), (Types{{16, 0}}));
   EXPECT_EQ(producers().hasNewMedalsCount(), 1);
-  EXPECT_EQ(MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front()),
-            "medal_get_one_new_detail") << "the string table's text, missing here, shows its key";
+  const std::string content = MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front());
+  EXPECT_NE(content.find("medal 6"), std::string::npos) << content << ": the one new medal's name fills the text";
 }
 
 TEST_F(MessageProducersTest, TheBadgeShowsOneWhileNewMessagesExist) {

@@ -7,10 +7,18 @@
 #include "messages/center/messages_test_support.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/string_table.h"
 
 using platform::Value;
 
 namespace {
+
+// A key's English text (with no app names where it takes them), or the case's own text.
+std::string itemTestText(const std::string& key) {
+  std::string text = platform::localizedString(key, key);
+  if (std::size_t at = text.find("%@"); at != std::string::npos) text.erase(at, 2);
+  return text;
+}
 
 Value itemTestMessage(int type, int subType = 0) {
   return Value::dictionary({{"type", Value(type)}, {"subType", Value(subType)}});
@@ -53,7 +61,8 @@ TEST(MessagesItemTexts, TitlesContentsAndIconsByType) {
        "pushmessageicon.png"},
       {itemTestMessage(11, 5), "recommendAppMessageMessageJbTitle", "recommendAppMessageMessageJb", "pushmessageicon.png"},
       {serverRecommendation, "english", "", "pushmessageicon.png"},
-      {itemTestMessage(12), "powerConsumptionAppMessageTitle", "", "powerconsumptionicon.png"},
+      {itemTestMessage(12), "powerConsumptionAppMessageTitle", "powerConsumptionAppMessageContent",
+       "powerconsumptionicon.png"},
       {itemTestMessage(13), "powerConsumptionUsingPromptAppMessageTitle", "powerConsumptionUsingPromptAppMessage",
        "powerconsumptionicon.png"},
       {itemTestMessage(14), "freeMemoryAppMessageTitle", "freeMemoryAppMessage", "freememory.png"},
@@ -69,8 +78,9 @@ TEST(MessagesItemTexts, TitlesContentsAndIconsByType) {
   RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(RemoteSwitchConfig::defaultConfig());
   for (const ItemTextCase& c : cases) {
     SCOPED_TRACE(c.message.description());
-    EXPECT_EQ(MessagesItem::getMessageTitle(c.message), c.title);
-    EXPECT_EQ(MessagesItem::getMessageContent(c.message), c.content);
+    // Each type reads its own key; the words come from the English table.
+    EXPECT_EQ(MessagesItem::getMessageTitle(c.message), itemTestText(c.title));
+    EXPECT_EQ(MessagesItem::getMessageContent(c.message), itemTestText(c.content));
     EXPECT_EQ(MessagesItem::iconName(c.message), c.icon);
   }
 }

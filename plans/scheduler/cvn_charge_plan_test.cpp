@@ -271,7 +271,7 @@ TEST_F(CvnChargePlanSchedulerTest, TheNextOccurrenceLooksAtEnabledPlansOnly) {
   scheduler->planManger().allPlans()[1]->enable = false;
   EXPECT_EQ(scheduler->getLatestPlanTypeDescription(), "Alarm");
   platform::Languages::setPreferred({"ja"});
-  EXPECT_EQ(scheduler->getLatestPlanTypeDescription(), "charge_plan_tip_alarm") << "the table's own text";
+  EXPECT_EQ(scheduler->getLatestPlanTypeDescription(), "アラーム") << "the Japanese table's own text";
 }
 
 TEST_F(CvnChargePlanSchedulerTest, AnOldAlarmClockIsConvertedOnceIntoAWorkDayAlarm) {
