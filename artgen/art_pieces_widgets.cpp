@@ -66,8 +66,9 @@ void addSelectorPieces(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, slateDeep(), slate());
                       c.outline(c.bounds(), kCornerRadius, hairline());
                     }});
+  // The selector's thumb carries its title in dark navy, so it is light.
   pieces.push_back({"kAppMarketSelectorItem.png", {25, 28}, [](Canvas& c) {
-                      c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
+                      c.panel(c.bounds(), kCornerRadius, accent(), accentSoft());
                       c.outline(c.bounds(), kCornerRadius, accentSoft());
                     }});
   pieces.push_back({"state_switcher_bg.png", {31, 30}, [](Canvas& c) {
@@ -163,9 +164,12 @@ void addSheetPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"confirmback_selected.png", {280, 43},
                     [](Canvas& c) { plainButton(c, accentSoft(), accentSoft(), slateDeep()); }});
   pieces.push_back({"cancelback.png", {280, 43}, [](Canvas& c) { plainButton(c, slateHigh(), slateRaised(), hairline()); }});
-  pieces.push_back({"confirmback_ios7.png", {280, 43}, [](Canvas& c) { plainButton(c, paper(), paper(), paperShade()); }});
+  // Both date-sheet buttons wear this plate on the newer systems, one titled in blue and one in
+  // white, so it is dark enough for white and light enough for blue.
+  pieces.push_back({"confirmback_ios7.png", {280, 43},
+                    [](Canvas& c) { plainButton(c, slateDeep(), slateDeep(), hairline()); }});
   pieces.push_back({"confirmback_ios7_selected.png", {280, 43},
-                    [](Canvas& c) { plainButton(c, paperShade(), paperShade(), inkMuted()); }});
+                    [](Canvas& c) { plainButton(c, slateRaised(), slateRaised(), hairline()); }});
 }
 
 void addSmallPieces(std::vector<ArtPiece>& pieces) {

@@ -746,4 +746,15 @@ Size GraphicsContext::drawText(std::string_view text, Point topLeft, const Font&
   return impl_->drawLayout(layout, topLeft, 0, TextAlignment::Left, false, 0);
 }
 
+Size GraphicsContext::drawRichText(const RichText& text, const Rect& rect, const Font& font, const TextOptions& options) {
+  int maxLines = linesFittingHeight(font, rect.height());
+  if (options.numberOfLines > 0) maxLines = maxLines > 0 ? std::min(maxLines, options.numberOfLines) : options.numberOfLines;
+  bool clipped = options.lineBreak == LineBreakMode::Clip;
+  bool wraps = !(clipped && maxLines == 1);
+  TextLayout layout(text, font, wraps ? rect.width() : 0, options.lineBreak, maxLines);
+  Size drawn = impl_->drawLayout(layout, rect.standardized().origin, rect.width(), options.alignment, clipped, rect.height());
+  drawn.width = std::min(drawn.width, std::ceil(rect.width()));
+  return drawn;
+}
+
 }  // namespace platform

@@ -30,6 +30,7 @@
 namespace platform {
 
 class Image;
+class RichText;
 
 enum class FillRule { NonZero, EvenOdd };
 enum class LineCap { Butt, Round, Square };
@@ -159,6 +160,9 @@ class GraphicsContext {
   Size drawText(std::string_view text, const Rect& rect, const Font& font, const TextOptions& options = {});
   // One line with its top-left corner at the point; the size it took.
   Size drawText(std::string_view text, Point topLeft, const Font& font);
+  // Rich text (rich_text.h) in the rectangle, as drawText: runs without a colour of their own
+  // take the fill colour, runs without a font the font.
+  Size drawRichText(const RichText& text, const Rect& rect, const Font& font, const TextOptions& options = {});
 
  private:
   struct Impl;

@@ -116,6 +116,49 @@ bool TextEngine::hasFamily(std::string_view family) const {
 }
 
 TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth, LineBreakMode mode, int maxLines) {
+  layOut(text, font, nullptr, maxWidth, mode, maxLines);
+}
+
+TextLayout::TextLayout(const RichText& text, const Font& font, double maxWidth, LineBreakMode mode, int maxLines) {
+  TextEngine& engine = TextEngine::shared();
+  PangoAttrList* attributes = pango_attr_list_new();
+  std::string joined;
+  for (const TextRun& run : text.runs()) {
+    std::string piece = validUtf8(run.text);
+    auto start = static_cast<guint>(joined.size());
+    joined += piece;
+    auto end = static_cast<guint>(joined.size());
+    if (start == end) continue;
+    if (run.font) {
+      runFonts_.push_back({static_cast<int>(start), static_cast<int>(end), *run.font});
+      PangoFontDescription* description = engine.describe(*run.font);
+      PangoAttribute* attribute = pango_attr_font_desc_new(description);
+      pango_font_description_free(description);
+      attribute->start_index = start;
+      attribute->end_index = end;
+      pango_attr_list_insert(attributes, attribute);
+    }
+    if (run.color) {
+      auto channel = [](double part) { return static_cast<guint16>(std::lround(std::clamp(part, 0.0, 1.0) * 65535)); };
+      PangoAttribute* colour = pango_attr_foreground_new(channel(run.color->red), channel(run.color->green),
+                                                         channel(run.color->blue));
+      colour->start_index = start;
+      colour->end_index = end;
+      pango_attr_list_insert(attributes, colour);
+      PangoAttribute* alpha = pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(run.color->alpha)));
+      alpha->start_index = start;
+      alpha->end_index = end;
+      pango_attr_list_insert(attributes, alpha);
+    }
+  }
+  rich_ = true;
+  layOut(joined, font, attributes, maxWidth, mode, maxLines);
+  pango_attr_list_unref(attributes);
+  measureRichLines();
+}
+
+void TextLayout::layOut(std::string_view text, const Font& font, PangoAttrList* extra, double maxWidth,
+                        LineBreakMode mode, int maxLines) {
   TextEngine& engine = TextEngine::shared();
   metrics_ = engine.metrics(font);
   layout_ = pango_layout_new(engine.context());
@@ -123,7 +166,7 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   pango_layout_set_font_description(layout_, description);
   pango_font_description_free(description);
   // The phone breaks long words without adding hyphens.
-  PangoAttrList* attributes = pango_attr_list_new();
+  PangoAttrList* attributes = extra ? pango_attr_list_copy(extra) : pango_attr_list_new();
   pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
   pango_layout_set_attributes(layout_, attributes);
   pango_attr_list_unref(attributes);
@@ -148,12 +191,36 @@ TextLayout::TextLayout(std::string_view text, const Font& font, double maxWidth,
   }
 }
 
+void TextLayout::measureRichLines() {
+  // A line stands as a plain line of its tallest font would: the largest ascender above the
+  // baseline and the largest rest of a line height below it, among the fonts of the runs it holds
+  // (the base font for text without a font of its own).
+  TextEngine& engine = TextEngine::shared();
+  double top = 0;
+  for (Line& line : lines_) {
+    int lineStart = line.line->start_index;
+    int lineEnd = lineStart + line.line->length;
+    double ascent = metrics_.ascender;
+    double below = metrics_.lineHeight - metrics_.ascender;
+    for (const RunFont& run : runFonts_) {
+      if (run.end <= lineStart || run.start >= lineEnd) continue;
+      FontMetrics runMetrics = engine.metrics(run.font);
+      ascent = std::max(ascent, runMetrics.ascender);
+      below = std::max(below, runMetrics.lineHeight - runMetrics.ascender);
+    }
+    line.baseline = top + ascent;
+    top += ascent + below;
+  }
+  richHeight_ = top;
+}
+
 TextLayout::~TextLayout() { g_object_unref(layout_); }
 
 Size TextLayout::size() const {
   double width = 0;
   for (const Line& line : lines_) width = std::max(width, line.width);
-  return {roundUp(width), roundUp(static_cast<double>(lines_.size()) * metrics_.lineHeight)};
+  double height = rich_ ? richHeight_ : static_cast<double>(lines_.size()) * metrics_.lineHeight;
+  return {roundUp(width), roundUp(height)};
 }
 
 int TextLayout::unknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(layout_); }
@@ -167,7 +234,7 @@ void TextLayout::draw(cairo_t* cr, Point topLeft, double boxWidth, TextAlignment
     // A line wider than the box starts at its left edge and is cut on the right.
     double room = std::max(0.0, width - line.width);
     double shift = alignment == TextAlignment::Center ? room / 2 : alignment == TextAlignment::Right ? room : 0;
-    double baseline = topLeft.y + metrics_.ascender + static_cast<double>(i) * metrics_.lineHeight;
+    double baseline = topLeft.y + (rich_ ? line.baseline : metrics_.ascender + static_cast<double>(i) * metrics_.lineHeight);
     cairo_move_to(cr, topLeft.x + shift - line.offset, baseline);
     pango_cairo_show_layout_line(cr, line.line);
   }

@@ -12,6 +12,7 @@
 
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/rich_text.h"
 #include "platform/graphics/text.h"
 
 namespace platform {
@@ -51,6 +52,9 @@ class TextLayout {
  public:
   // maxWidth 0 or less: no wrapping; maxLines 0: every line.
   TextLayout(std::string_view text, const Font& font, double maxWidth, LineBreakMode mode, int maxLines);
+  // Runs of their own font and colour over the font (and the current source colour) for the rest.
+  // Lines are as high as their tallest run, and never lower than a line of the font.
+  TextLayout(const RichText& text, const Font& font, double maxWidth, LineBreakMode mode, int maxLines);
   ~TextLayout();
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
@@ -69,9 +73,24 @@ class TextLayout {
     PangoLayoutLine* line;
     double offset;  // from the line's logical start to its first glyph
     double width;
+    double baseline = 0;  // rich text: from the top of the text
+  };
+
+  void layOut(std::string_view text, const Font& font, PangoAttrList* attributes, double maxWidth,
+              LineBreakMode mode, int maxLines);
+  // Rich text: each line's own baseline and the height of the kept lines.
+  void measureRichLines();
+
+  struct RunFont {
+    int start;  // byte range in the laid-out text
+    int end;
+    Font font;
   };
 
   PangoLayout* layout_ = nullptr;
+  bool rich_ = false;
+  std::vector<RunFont> runFonts_;
+  double richHeight_ = 0;
   std::vector<Line> lines_;
   FontMetrics metrics_;
 };

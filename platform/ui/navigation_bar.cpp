@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/reset_registry.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -163,9 +164,28 @@ void NavigationBar::styleTitleLabel() {
   titleLabel_->setShadowOffset(titleAttributes_.textShadowOffset.value_or(Size{0, -1}));
 }
 
+namespace {
+
+NavigationBar::BackgroundDrawer& defaultBackgroundDrawer() {
+  static NavigationBar::BackgroundDrawer* drawer = [] {
+    auto* created = new NavigationBar::BackgroundDrawer;
+    registerReset("ui.navigation_bar.background", [created] { *created = nullptr; });
+    return created;
+  }();
+  return *drawer;
+}
+
+}  // namespace
+
+void NavigationBar::setDefaultBackgroundDrawer(BackgroundDrawer drawer) { defaultBackgroundDrawer() = std::move(drawer); }
+
 void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {
   if (std::shared_ptr<const Image> image = backgroundImageForBarMetrics(BarMetrics::Default)) {
     context.drawImage(*image, bounds());
+    return;
+  }
+  if (const BackgroundDrawer& drawer = defaultBackgroundDrawer()) {
+    drawer(*this, context);
     return;
   }
   drawBarBackground(context, bounds(), barStyle_, tintColor_, translucent_);

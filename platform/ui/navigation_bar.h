@@ -13,6 +13,7 @@
 //
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +88,12 @@ class NavigationBar : public View {
   std::shared_ptr<Button> backButton() const;
   // The label showing the top item's title; hidden while a title view is shown.
   Label& titleLabel() const { return *titleLabel_; }
+
+  // What every bar without a background image draws instead of the style's gloss: an application
+  // that themes its bars installs it once at start (an empty function restores the gloss). The
+  // test reset removes it.
+  using BackgroundDrawer = std::function<void(NavigationBar& bar, GraphicsContext& context)>;
+  static void setDefaultBackgroundDrawer(BackgroundDrawer drawer);
 
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;

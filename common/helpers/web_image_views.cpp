@@ -1,0 +1,102 @@
+#include "common/helpers/web_image_views.h"
+
+#include <numbers>
+
+#include "platform/graphics/graphics_context.h"
+#include "platform/net/image_cache.h"
+
+namespace UIImageView_MyWebCache {
+
+void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std::optional<std::string>& url,
+                     std::shared_ptr<const platform::Image> placeholder) {
+  if (!view) return;
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  cache.cancel(view.get());
+  if (url) {
+    if (std::shared_ptr<platform::Image> cached = cache.cachedImage(*url)) {
+      view->setImage(cached);
+      return;
+    }
+  }
+  view->setImage(std::move(placeholder));
+  if (!url) return;
+  std::weak_ptr<platform::ImageView> weak = view;
+  cache.load(*url, view.get(), [weak](std::shared_ptr<platform::Image> image) {
+    if (std::shared_ptr<platform::ImageView> alive = weak.lock()) alive->setImage(std::move(image));
+  });
+}
+
+}  // namespace UIImageView_MyWebCache
+
+UIView_WebCache::UIView_WebCache(const platform::Rect& frame) : View(frame) {
+  setBackgroundColor(platform::Color::clearColor());
+  setOpaque(false);
+}
+
+UIView_WebCache::~UIView_WebCache() { platform::ImageCache::shared().cancel(this); }
+
+void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
+                                      std::shared_ptr<const platform::Image> placeholder) {
+  cancelCurrentImageLoad();
+  image_ = std::move(placeholder);
+  if (!url) return;
+  std::weak_ptr<View> weak = weak_from_this();
+  platform::ImageCache::shared().load(*url, this, [weak](std::shared_ptr<platform::Image> image) {
+    if (auto alive = std::static_pointer_cast<UIView_WebCache>(weak.lock())) {
+      alive->webImageManagerDidFinishWithImage(std::move(image));
+    }
+  });
+}
+
+void UIView_WebCache::setCachedImageWithURL(const std::optional<std::string>& url,
+                                            std::shared_ptr<const platform::Image> placeholder) {
+  image_ = std::move(placeholder);
+  if (!url) return;
+  if (std::shared_ptr<platform::Image> cached = platform::ImageCache::shared().cachedImage(*url)) image_ = cached;
+}
+
+void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
+                                      std::shared_ptr<const platform::Image> placeholder, bool saveNetWorkTraffic) {
+  if (saveNetWorkTraffic) {
+    setCachedImageWithURL(url, std::move(placeholder));
+  } else {
+    setImageWithURL(url, std::move(placeholder));
+  }
+}
+
+void UIView_WebCache::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }
+
+void UIView_WebCache::webImageManagerDidFinishWithImage(std::shared_ptr<const platform::Image> image) {
+  image_ = std::move(image);
+  setNeedsDisplay();
+}
+
+std::shared_ptr<const platform::Image> UIView_WebCache::image() const { return image_; }
+
+void UIView_WebCache::setImage(std::shared_ptr<const platform::Image> image) { image_ = std::move(image); }
+
+void UIView_WebCache::drawRect(platform::GraphicsContext& context, const platform::Rect&) {
+  const double w = bounds().size.width;
+  const double h = bounds().size.height;
+  const double r = kCornerRadius;
+  constexpr double kPi = std::numbers::pi;
+  // From the middle of the right edge, one arc at each corner, round and back.
+  context.beginPath();
+  context.moveTo({w, h / 2});
+  context.addArc({w - r, h - r}, r, 0, kPi / 2, false);
+  context.lineTo({w / 2, h});
+  context.addArc({r, h - r}, r, kPi / 2, kPi, false);
+  context.lineTo({0, h / 2});
+  context.addArc({r, r}, r, kPi, kPi * 1.5, false);
+  context.lineTo({w / 2, 0});
+  context.addArc({w - r, r}, r, kPi * 1.5, kPi * 2, false);
+  context.closePath();
+  context.clip();
+  if (image_) context.drawImage(*image_, platform::Rect(0, 0, w, h));
+}
+
+void ImageCacheClearMemory() {
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  cache.clearMemory();
+  cache.setMemoryLayerEnabled(false);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Pictures from URLs through the platform's image cache (platform::ImageCache: memory, disk,
+// network): the URL setters of image views that every screen with remote pictures uses, a view
+// that draws its picture with rounded corners (UIView_WebCache), and ImageCacheClearMemory, which
+// the deferred launch calls to stop keeping pictures in memory.
+//
+// A view has at most one pending download; a new URL cancels the old one. A download that fails
+// leaves the placeholder in place and is not retried: the next setter call asks again. Completions
+// arrive on the main loop and reach a view only while it is alive. Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/view.h"
+
+namespace UIImageView_MyWebCache {
+// The cached picture at once when there is one (nothing downloaded); otherwise the placeholder (no
+// picture for null) and, for a URL, a download that shows the picture when it arrives.
+void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std::optional<std::string>& url,
+                     std::shared_ptr<const platform::Image> placeholder = nullptr);
+}  // namespace UIImageView_MyWebCache
+
+class UIView_WebCache : public platform::View {
+ public:
+  static constexpr double kCornerRadius = 5;
+
+  explicit UIView_WebCache(const platform::Rect& frame = {});
+  ~UIView_WebCache() override;
+
+  // The placeholder, then a download for a URL (no cache look-up first).
+  void setImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder = nullptr);
+  // The placeholder, then the cached picture when there is one; never downloads.
+  void setCachedImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder);
+  void setImageWithURL(const std::optional<std::string>& url, std::shared_ptr<const platform::Image> placeholder,
+                       bool saveNetWorkTraffic);
+  void cancelCurrentImageLoad();
+  // A downloaded picture: shown and redrawn.
+  void webImageManagerDidFinishWithImage(std::shared_ptr<const platform::Image> image);
+
+  // Setting the picture this way does not redraw.
+  std::shared_ptr<const platform::Image> image() const;
+  void setImage(std::shared_ptr<const platform::Image> image);
+
+  void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+
+ private:
+  std::shared_ptr<const platform::Image> image_;
+};
+
+// Empties the image cache's memory layer and keeps it empty for the rest of the process.
+void ImageCacheClearMemory();

@@ -1,0 +1,97 @@
+#include "common/helpers/web_image_views.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/http_test_server.h"
+
+namespace {
+
+using platform::testing::HttpTestServer;
+using platform::testing::Reply;
+
+std::string webImagePng(int width, int height) {
+  platform::GraphicsContext context({double(width), double(height)}, 1, false);
+  context.setFillColor(platform::Color::greenColor());
+  context.fillRect(platform::Rect(0, 0, width, height));
+  std::optional<platform::Data> bytes = context.makeImage()->pngData();
+  return std::string(bytes->begin(), bytes->end());
+}
+
+class WebImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::RunLoop::main().bindToCurrentThread();
+    server_.route("/a.png", Reply{.body = webImagePng(3, 2)});
+    server_.route("/b.png", Reply{.body = webImagePng(5, 4)});
+    server_.route("/slow.png", Reply{.body = webImagePng(7, 7), .delaySeconds = 0.3});
+    server_.route("/broken.png", Reply{.status = 404});
+  }
+  static bool waitFor(const std::function<bool()>& condition) {
+    return platform::RunLoop::main().runUntil(condition, 10);
+  }
+  static bool pending(const void* requester) { return platform::ImageCache::shared().hasPendingLoad(requester); }
+
+  HttpTestServer server_;
+  std::shared_ptr<platform::Image> placeholder_ = platform::Image::named("wifi.png");
+  std::shared_ptr<platform::ImageView> view_ = std::make_shared<platform::ImageView>();
+};
+
+TEST_F(WebImageTest, ACachedPictureShowsAtOnceWithoutPlaceholderOrDownload) {
+  UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), placeholder_);
+  EXPECT_EQ(view_->image(), placeholder_);
+  ASSERT_TRUE(waitFor([&] { return view_->image() != placeholder_; }));
+  EXPECT_EQ(view_->image()->pixelWidth(), 3);
+
+  auto second = std::make_shared<platform::ImageView>();
+  UIImageView_MyWebCache::setImageWithURL(second, server_.url("/a.png"), placeholder_);
+  ASSERT_TRUE(second->image());
+  EXPECT_EQ(second->image()->pixelWidth(), 3);
+  EXPECT_FALSE(pending(second.get()));
+}
+
+TEST_F(WebImageTest, ASecondURLCancelsTheFirstAndANilURLStartsNothing) {
+  UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/slow.png"), placeholder_);
+  UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/b.png"), placeholder_);
+  ASSERT_TRUE(waitFor([&] { return view_->image() != placeholder_; }));
+  EXPECT_EQ(view_->image()->pixelWidth(), 5);
+  EXPECT_FALSE(pending(view_.get())) << "the slow download was cancelled, not left waiting";
+
+  UIImageView_MyWebCache::setImageWithURL(view_, std::nullopt, placeholder_);
+  EXPECT_EQ(view_->image(), placeholder_);
+  EXPECT_FALSE(pending(view_.get()));
+}
+
+TEST_F(WebImageTest, AFailedLoadKeepsThePlaceholderAndIsNotRetried) {
+  UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/broken.png"), placeholder_);
+  ASSERT_TRUE(waitFor([&] { return !pending(view_.get()); }));
+  EXPECT_EQ(view_->image(), placeholder_);
+  EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(WebImageTest, RoundedViewSavesTrafficWithTheCacheOnly) {
+  auto rounded = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
+  rounded->setImageWithURL(server_.url("/a.png"), placeholder_, true);
+  EXPECT_EQ(rounded->image(), placeholder_);
+  EXPECT_FALSE(pending(rounded.get()));
+  rounded->setImageWithURL(server_.url("/a.png"), placeholder_, false);
+  ASSERT_TRUE(waitFor([&] { return rounded->image() != placeholder_; }));
+  rounded->setImageWithURL(server_.url("/a.png"), placeholder_, true);
+  EXPECT_EQ(rounded->image()->pixelWidth(), 3) << "now cached";
+  EXPECT_TRUE(server_.requests().size() == 1u);
+}
+
+TEST_F(WebImageTest, AfterClearingMemoryEveryLookUpReadsTheDisk) {
+  UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return view_->image() != nullptr; }));
+  ImageCacheClearMemory();
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  std::shared_ptr<platform::Image> first = cache.cachedImage(server_.url("/a.png"));
+  std::shared_ptr<platform::Image> second = cache.cachedImage(server_.url("/a.png"));
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second) << "two reads of the disk, nothing kept in memory";
+}
+
+}  // namespace
