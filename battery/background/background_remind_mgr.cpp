@@ -95,9 +95,9 @@ std::string nameOfAppToClose() {
   if (!links.runningAppsAboveLevel) return {};
   platform::Value apps = links.runningAppsAboveLevel(kRankAppDrainLevel);
   for (const platform::Value& app : apps.asArray() ? *apps.asArray() : platform::Array{}) {
-    const std::string* name = app["en"].asText();
-    if (!app.isDictionary() || !name) continue;
-    if (*name != kOwnAppNames[0] && *name != kOwnAppNames[1]) return *name;
+    const platform::Value name = app["en"];
+    if (!app.isDictionary() || !name.isText()) continue;
+    if (name.text() != kOwnAppNames[0] && name.text() != kOwnAppNames[1]) return name.text();
   }
   return {};
 }
