@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/foundation/process_start.h"
 #include "platform/device/device.h"
 #include "platform/device/device_battery.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/graphics/color.h"
@@ -73,12 +75,12 @@ class StatusProgram : public ApplicationDelegate {
     }
     Device::current().setBatteryMonitoringEnabled(true);
     report();
-    timer_ = Timer::schedule(1, true, [this](Timer&) { report(); });
+    timer_.start(1, true, [this](Timer&) { report(); });
     return true;
   }
 
   void willTerminate(Application&) override {
-    if (timer_) timer_->invalidate();
+    timer_.stop();
   }
 
  private:
@@ -102,7 +104,7 @@ class StatusProgram : public ApplicationDelegate {
   DateFormatter formatter_;
   std::shared_ptr<Window> window_;
   std::shared_ptr<StatusView> view_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace
@@ -120,6 +122,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
+  common::startProcess();
   HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);

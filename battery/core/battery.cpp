@@ -1,9 +1,9 @@
 #include "battery/core/battery.h"
 
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 
 Battery& Battery::sharedInstance() {
-  return ProcessSingleton<Battery>::get("battery.Battery", [] { return new Battery; });
+  return platform::Singleton<Battery>::get("battery.Battery", [] { return new Battery; });
 }
 
-Battery* Battery::existingInstance() { return ProcessSingleton<Battery>::existing(); }
+Battery* Battery::existingInstance() { return platform::Singleton<Battery>::existing().get(); }

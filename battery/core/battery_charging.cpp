@@ -7,9 +7,10 @@
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
 #include "battery/core/k_device.h"
-#include "battery/core/process_singleton.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "platform/ui/application.h"
 
 using namespace charging_rules;
@@ -18,8 +19,6 @@ namespace {
 
 constexpr double kHeartBeatCharging = 1.0;
 constexpr double kHeartBeatIdle = 10.0;
-constexpr int kMaxDeferrals = 10;
-constexpr double kDeferralSeconds = 0.1;
 constexpr double kHoldRetrySeconds = 1.0;
 // After a return from the background, level notices within this time are taken as the catch-up of
 // the readings missed while away and handled together a little later.
@@ -34,7 +33,7 @@ constexpr float kRecordStateBelowStartLevel = 0.2f;
 }  // namespace
 
 BatteryCharging& BatteryCharging::sharedInstance() {
-  return ProcessSingleton<BatteryCharging>::get("battery.BatteryCharging", [] { return new BatteryCharging; });
+  return platform::Singleton<BatteryCharging>::get("battery.BatteryCharging", [] { return new BatteryCharging; });
 }
 
 BatteryCharging::BatteryCharging() {
@@ -46,8 +45,6 @@ BatteryCharging::BatteryCharging() {
 }
 
 BatteryCharging::~BatteryCharging() {
-  stopHeartBeat();
-  platform::cancelPerformRequests(this);
   if (Battery* battery = Battery::existingInstance()) {
     battery->removeStateChangeObserver(this);
     battery->removeLevelChangeObserver(this);
@@ -61,6 +58,7 @@ void BatteryCharging::addObserver(BatteryChargingObserver* observer) {
 // --- Dispatch -----------------------------------------------------------------------------------
 
 void BatteryCharging::dispatchEventIfNeed() {
+  BC_DCHECK_MAIN_THREAD();
   Battery& battery = Battery::sharedInstance();
   const int deviceState = battery.getState();
   const float level = battery.getLevel();
@@ -109,17 +107,18 @@ bool BatteryCharging::isInBackgroundToForegroundInterval(int deviceState, float 
   if (!awake || !hasSnapshot()) return false;
   const std::uint32_t now = platform::nowSince1970Whole();
   return elapsed(now, foregroundTime) <= kHoldSeconds &&
-         elapsed(foregroundTime, uEnterBackgroundTime_) > kLongAwaySeconds && nEnterBackgroundBatteryState_ == 2 &&
-         chargerIn(deviceState) &&
+         elapsed(foregroundTime, uEnterBackgroundTime_) > kLongAwaySeconds &&
+         enterBackgroundDeviceState_ == DeviceState::Charging && chargerIn(deviceStateFrom(deviceState)) &&
          std::fabs(static_cast<double>(level) - static_cast<double>(fEnterBackgroundLevel_)) < 1e-10;
 }
 
 // --- Notices and the heart beat -----------------------------------------------------------------
 
 void BatteryCharging::onBatteryStateChangeNotification() {
+  BC_DCHECK_MAIN_THREAD();
   if (uForegroundTime_ == 0 && stateHandlerDeferrals_ < kMaxDeferrals) {
     ++stateHandlerDeferrals_;
-    platform::performAfterDelay(this, "onBatteryStateChangeNotification", {}, kDeferralSeconds,
+    platform::performAfterDelay(weakSelf_.get(), "onBatteryStateChangeNotification", {}, kDeferralSeconds,
                                 [this] { onBatteryStateChangeNotification(); });
     return;
   }
@@ -127,18 +126,19 @@ void BatteryCharging::onBatteryStateChangeNotification() {
   Battery& battery = Battery::sharedInstance();
   const std::uint32_t since = uForegroundTime_ ? uForegroundTime_ : platform::nowSince1970Whole();
   if (isInBackgroundToForegroundInterval(battery.getState(), battery.getLevel(), since)) {
-    platform::performAfterDelay(this, "onBatteryStateChangeNotification", {}, kHoldRetrySeconds,
+    platform::performAfterDelay(weakSelf_.get(), "onBatteryStateChangeNotification", {}, kHoldRetrySeconds,
                                 [this] { onBatteryStateChangeNotification(); });
     return;
   }
   updateAndDispatch();
-  startHeartBeat(chargerIn(battery.getState()) ? kHeartBeatCharging : kHeartBeatIdle);
+  startHeartBeat(chargerIn(deviceStateFrom(battery.getState())) ? kHeartBeatCharging : kHeartBeatIdle);
 }
 
 void BatteryCharging::onBatteryLevelChangeNotification() {
+  BC_DCHECK_MAIN_THREAD();
   if (uForegroundTime_ == 0 && levelHandlerDeferrals_ < kMaxDeferrals) {
     ++levelHandlerDeferrals_;
-    platform::performAfterDelay(this, "onBatteryLevelChangeNotification", {}, kDeferralSeconds,
+    platform::performAfterDelay(weakSelf_.get(), "onBatteryLevelChangeNotification", {}, kDeferralSeconds,
                                 [this] { onBatteryLevelChangeNotification(); });
     return;
   }
@@ -147,7 +147,7 @@ void BatteryCharging::onBatteryLevelChangeNotification() {
   const std::uint32_t now = platform::nowSince1970Whole();
   const std::uint32_t since = uForegroundTime_ ? uForegroundTime_ : now;
   if (isInBackgroundToForegroundInterval(battery.getState(), battery.getLevel(), since)) {
-    platform::performAfterDelay(this, "onBatteryLevelChangeNotification", {}, kHoldRetrySeconds,
+    platform::performAfterDelay(weakSelf_.get(), "onBatteryLevelChangeNotification", {}, kHoldRetrySeconds,
                                 [this] { onBatteryLevelChangeNotification(); });
     return;
   }
@@ -161,7 +161,7 @@ void BatteryCharging::onBatteryLevelChangeNotification() {
     }
   }
   if (bWaitForLevelChangeAfterForeground_ && bLevelChangeAfterForeground_) {
-    platform::performAfterDelay(this, "delayBatteryLevelChangeNotification", {}, kLevelCatchUpDelay,
+    platform::performAfterDelay(weakSelf_.get(), "delayBatteryLevelChangeNotification", {}, kLevelCatchUpDelay,
                                 [this] { delayBatteryLevelChangeNotification(); });
   } else {
     updateAndDispatch();
@@ -174,12 +174,11 @@ void BatteryCharging::onTimerHeartBeat() { updateAndDispatch(); }
 
 void BatteryCharging::startHeartBeat(double interval) {
   stopHeartBeat();
-  timerHeartBeat_ = platform::Timer::schedule(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
+  timerHeartBeat_.start(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
 }
 
 void BatteryCharging::stopHeartBeat() {
-  if (timerHeartBeat_) timerHeartBeat_->invalidate();
-  timerHeartBeat_.reset();
+  timerHeartBeat_.stop();
 }
 
 // --- Application life ---------------------------------------------------------------------------
@@ -239,7 +238,7 @@ void BatteryCharging::onSuspend() {
   bEnterBackground_ = true;
   uEnterBackgroundTime_ = platform::nowSince1970Whole();
   fEnterBackgroundLevel_ = battery.getLevel();
-  nEnterBackgroundBatteryState_ = battery.getState();
+  enterBackgroundDeviceState_ = deviceStateFrom(battery.getState());
   uForegroundTime_ = 0;
   // Suspended in the fast stage, the level may be trusted up to the stage's end only.
   if (current_.nState == kStateFast && fEnterBackgroundLevel_ > kHighestSnapshotLevelInFastStage) {

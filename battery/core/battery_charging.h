@@ -12,16 +12,17 @@
 // Where a rule takes a time difference, a clock set back gives a difference of 0 rather than a
 // wrapped one, so it neither completes a trickle stage at once nor makes a wait endless.
 //
-// Main thread only. One recursive lock is held through each update, so an observer may start
-// another update from inside its call.
+// Main thread only (checked in debug builds). An observer may start another update from inside
+// its call: updates nest, and a debug check stops a loop of observers that nests them without end.
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
+#include "platform/device/battery_source.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "shell/delegate/app_control_observer.h"
 
@@ -108,6 +109,11 @@ class BatteryCharging final : public AppControlObserver {
 
   BatteryCharging();
 
+  // How often, and how far apart, a notice or an update that comes before the first resume waits
+  // for the application to come to the foreground.
+  static constexpr int kMaxDeferrals = 10;
+  static constexpr double kDeferralSeconds = 0.1;
+
   // The steps of an update.
   bool hasSnapshot() const;
   void clearSnapshot();
@@ -129,7 +135,8 @@ class BatteryCharging final : public AppControlObserver {
   tagBATTERYCHARGING_CONTEXT current_;
   tagBATTERYCHARGING_CONTEXT last_;
   std::vector<BatteryChargingObserver*> arrayObserver_;
-  std::shared_ptr<platform::Timer> timerHeartBeat_;
+  platform::MemberTimer timerHeartBeat_;
+  platform::WeakSelf weakSelf_{this};  // owner of the deferred notices and updates
 
   // The values last dispatched.
   int nLastBatteryState_ = 0;
@@ -140,7 +147,7 @@ class BatteryCharging final : public AppControlObserver {
   // The suspension snapshot: none while the time is 0 or the level is -1.
   std::uint32_t uEnterBackgroundTime_ = 0;
   float fEnterBackgroundLevel_ = -1;
-  int nEnterBackgroundBatteryState_ = 0;
+  platform::BatteryState enterBackgroundDeviceState_ = platform::BatteryState::Unknown;
 
   bool bEnterBackground_ = false;
   std::uint32_t uForegroundTime_ = 0;  // 0 while suspended and before the first resume
@@ -150,7 +157,7 @@ class BatteryCharging final : public AppControlObserver {
   // after appControlDidEndFetch, so between the two the window is open.
   bool bInBackgroundFetch_ = false;
 
-  std::recursive_mutex lock_;
+  int updateDepth_ = 0;  // updates running, nested through observers
   int updateDeferrals_ = 0;
   int stateHandlerDeferrals_ = 0;
   int levelHandlerDeferrals_ = 0;

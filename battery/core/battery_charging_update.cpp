@@ -7,13 +7,14 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_rules.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/run_loop.h"
 
 using namespace charging_rules;
 
 struct BatteryCharging::Reading {
   float level;
-  int deviceState;
+  DeviceState deviceState;
   std::uint32_t now;
 };
 
@@ -25,27 +26,47 @@ struct BatteryCharging::Estimate {
 namespace {
 
 // The first update after launch waits for the application's first resume, briefly.
-constexpr int kMaxDeferrals = 10;
-constexpr double kDeferralSeconds = 0.1;
 
 tagBATTERYCHARGING_CONTEXT freshContext() { return {}; }
+
+// An observer may start an update from inside the one that called it; a chain of them deeper than
+// this is a loop between observers, not a use.
+constexpr int kMostNestedUpdates = 8;
+
+// Counts the updates running for the time of one.
+class UpdateNesting {
+ public:
+  explicit UpdateNesting(int& depth) : depth_(depth) {
+    ++depth_;
+    BC_DCHECK(depth_ <= kMostNestedUpdates);
+  }
+  ~UpdateNesting() { --depth_; }
+  UpdateNesting(const UpdateNesting&) = delete;
+  UpdateNesting& operator=(const UpdateNesting&) = delete;
+
+ private:
+  int& depth_;
+};
 
 }  // namespace
 
 void BatteryCharging::updateChargingState() {
-  std::lock_guard lock(lock_);
+  BC_DCHECK_MAIN_THREAD();
+  UpdateNesting nesting(updateDepth_);
   if (uForegroundTime_ == 0 && updateDeferrals_ < kMaxDeferrals) {
     ++updateDeferrals_;
-    platform::performAfterDelay(this, "updateChargingState", {}, kDeferralSeconds, [this] { updateChargingState(); });
+    platform::performAfterDelay(weakSelf_.get(), "updateChargingState", {}, kDeferralSeconds,
+                                [this] { updateChargingState(); });
     return;
   }
   updateDeferrals_ = 0;
 
   Battery& battery = Battery::sharedInstance();
-  const Reading reading{battery.getLevel(), battery.getState(), platform::nowSince1970Whole()};
+  const Reading reading{battery.getLevel(), deviceStateFrom(battery.getState()), platform::nowSince1970Whole()};
   const int previousState = current_.nState;
   if (uForegroundTime_ == 0) uForegroundTime_ = reading.now;
-  if (isInBackgroundToForegroundInterval(reading.deviceState, reading.level, uForegroundTime_)) return;
+  const int deviceState = static_cast<int>(reading.deviceState);  // the hold's interface takes the int
+  if (isInBackgroundToForegroundInterval(deviceState, reading.level, uForegroundTime_)) return;
 
   const bool consumedSnapshot = hasSnapshot();
   std::optional<Estimate> estimate = consumedSnapshot ? consumeSnapshot(reading, previousState) : std::nullopt;
@@ -63,7 +84,7 @@ bool BatteryCharging::hasSnapshot() const { return uEnterBackgroundTime_ != 0 &&
 void BatteryCharging::clearSnapshot() {
   uEnterBackgroundTime_ = 0;
   fEnterBackgroundLevel_ = -1;
-  nEnterBackgroundBatteryState_ = 0;
+  enterBackgroundDeviceState_ = DeviceState::Unknown;
 }
 
 std::optional<BatteryCharging::Estimate> BatteryCharging::consumeSnapshot(const Reading& reading, int previousState) {
@@ -71,7 +92,7 @@ std::optional<BatteryCharging::Estimate> BatteryCharging::consumeSnapshot(const 
   const float snapshotLevel = fEnterBackgroundLevel_;
   clearSnapshot();
   if (!isChargingStage(previousState)) return std::nullopt;
-  if (reading.deviceState == 0 || reading.deviceState == 1) {
+  if (!chargerIn(reading.deviceState)) {
     // Unplugged while away: the charge ended no later than the suspension.
     current_.uChargingEndTime = snapshotTime;
     current_.uChargingUnplugTime = snapshotTime;
@@ -111,7 +132,7 @@ std::optional<BatteryCharging::Estimate> BatteryCharging::estimateAfterSuspensio
       if (fullAndPlugged) return throughTrickle();
       return Estimate{kStateContinuous, now};
     default: {
-      if (inContinuousStage(reading.level) && reading.deviceState == 2) {
+      if (inContinuousStage(reading.level) && reading.deviceState == DeviceState::Charging) {
         const std::uint32_t rest =
             wholeSeconds((kFastStageEnd - snapshotLevel) * static_cast<float>(kFullChargeSeconds));
         return Estimate{kStateContinuous, elapsed(now, snapshotTime) > rest ? snapshotTime + rest : now};
@@ -124,8 +145,8 @@ std::optional<BatteryCharging::Estimate> BatteryCharging::estimateAfterSuspensio
 
 int BatteryCharging::nextState(int previousState, const Reading& reading) const {
   const float level = reading.level;
-  const int device = reading.deviceState;
-  const bool charging = device == 2;
+  const DeviceState device = reading.deviceState;
+  const bool charging = device == DeviceState::Charging;
   const bool fast = inFastStage(level) && charging;
   const bool continuous = inContinuousStage(level) && charging;
   const bool full = isFull(level);
@@ -134,7 +155,7 @@ int BatteryCharging::nextState(int previousState, const Reading& reading) const 
     case kStateNotCharging:
       if (fast) return kStateFast;
       if (continuous) return kStateContinuous;
-      if (full && device == 3) return kStatePluggedAtFull;
+      if (full && device == DeviceState::Full) return kStatePluggedAtFull;
       if (full && charging) {
         const bool trickleWasCut = previousState == kStateUndetermined || last_.nState == kStateTrickle;
         return trickleWasCut ? kStateTrickle : kStatePluggedAtFull;
@@ -152,12 +173,12 @@ int BatteryCharging::nextState(int previousState, const Reading& reading) const 
       if (full && chargerIn(device)) return kStateTrickle;
       return kStateNotCharging;
     case kStateTrickle:
-      if (device == 1) return kStateNotCharging;
+      if (device == DeviceState::Unplugged) return kStateNotCharging;
       if (fast) return kStateFast;
       if (continuous) return kStateContinuous;
       return getStage3ElapsedTime() >= kTrickleSeconds ? kStateComplete : kStateTrickle;
     default:
-      if (device == 1) return kStateNotCharging;
+      if (device == DeviceState::Unplugged) return kStateNotCharging;
       if (inFastStage(level)) return kStateFast;
       if (inContinuousStage(level)) return kStateContinuous;
       return kStateComplete;

@@ -5,7 +5,7 @@
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history_updater.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "shell/context/cvn_app.h"
@@ -72,7 +72,7 @@ double secondsOf(const Dictionary& record, std::string_view key) {
 }  // namespace
 
 ChargingHistory& ChargingHistory::sharedInstance() {
-  return ProcessSingleton<ChargingHistory>::get("battery.ChargingHistory", [] { return new ChargingHistory; });
+  return platform::Singleton<ChargingHistory>::get("battery.ChargingHistory", [] { return new ChargingHistory; });
 }
 
 std::string ChargingHistory::getDbPath() const { return CvnApp::currentApp().documentsPath() + "/" + kFileName; }

@@ -7,7 +7,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_rules.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
@@ -32,19 +32,18 @@ bool isChargingStage(int state) { return charging_rules::isChargingStage(state);
 }  // namespace
 
 ChargingHistoryUpdater& ChargingHistoryUpdater::sharedInstance() {
-  return ProcessSingleton<ChargingHistoryUpdater>::get("battery.ChargingHistoryUpdater",
+  return platform::Singleton<ChargingHistoryUpdater>::get("battery.ChargingHistoryUpdater",
                                                        [] { return new ChargingHistoryUpdater; });
 }
 
 ChargingHistoryUpdater::ChargingHistoryUpdater() { startTimer(); }
 
 ChargingHistoryUpdater::~ChargingHistoryUpdater() {
-  if (timerUpdateRecord_) timerUpdateRecord_->invalidate();
+  timerUpdateRecord_.stop();
 }
 
 void ChargingHistoryUpdater::startTimer() {
-  timerUpdateRecord_ =
-      platform::Timer::schedule(kUpdateSeconds, true, [this](platform::Timer&) { onTimerUpdateRecord(); });
+  timerUpdateRecord_.start(kUpdateSeconds, true, [this](platform::Timer&) { onTimerUpdateRecord(); });
 }
 
 // --- Observers ------------------------------------------------------------------------------------
@@ -147,7 +146,7 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int
   // A charge that began plugged at full level starts charging when it leaves state 1: from then on
   // it is a charge like any other and gets its own record.
   const bool chargeStarts =
-      currentState == -1 || currentState == 0 || currentState == BatteryCharging::kStatePluggedAtFull;
+      charging_rules::isIdle(currentState) || currentState == BatteryCharging::kStatePluggedAtFull;
   if (chargeStarts && isChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
@@ -271,8 +270,7 @@ void ChargingHistoryUpdater::appControlWillSuspend(const void*, const Value&) {}
 void ChargingHistoryUpdater::appControlWillResume(const void*, const Value&) {}
 
 void ChargingHistoryUpdater::appControlDidEnterbackground(const void*, const Value&) {
-  if (timerUpdateRecord_) timerUpdateRecord_->invalidate();
-  timerUpdateRecord_.reset();
+  timerUpdateRecord_.stop();
 }
 
 void ChargingHistoryUpdater::appControlWillEnterForeground(const void*, const Value&) {

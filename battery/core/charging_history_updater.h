@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "shell/delegate/app_control_observer.h"
 
@@ -118,6 +119,6 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   // The wall-clock time and level of the record's last update.
   platform::Date lastUpdateTime_;
   float lastUpdateLevel_ = 0;
-  std::shared_ptr<platform::Timer> timerUpdateRecord_;
+  platform::MemberTimer timerUpdateRecord_;
   std::vector<ChargingHistoryUpdaterDelegate*> observers_;
 };

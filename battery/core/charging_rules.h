@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "battery/core/battery_charging.h"
+#include "platform/device/battery_source.h"
+
 namespace charging_rules {
 
 // The time a charge from empty to full takes at the machine's assumed rate, and the trickle stage.
@@ -19,10 +22,25 @@ inline constexpr double kResumeLevelDistance = 0.02;
 inline bool isFull(float level) { return std::fabs(static_cast<double>(level) - 1.0) < 1e-10; }
 inline bool inFastStage(float level) { return level < kFastStageEnd; }
 inline bool inContinuousStage(float level) { return kFastStageEnd <= level && level < 1.0f; }
-inline bool isChargingStage(int state) { return state >= 2 && state <= 4; }
-inline bool isIdle(int state) { return state == 0 || state == -1; }
+// The charging states are ints at the machine's observer interface; these read them by name.
+inline bool isChargingStage(int state) {
+  return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
+         state == BatteryCharging::kStateTrickle;
+}
+inline bool isIdle(int state) {
+  return state == BatteryCharging::kStateNotCharging || state == BatteryCharging::kStateUndetermined;
+}
+
+// The device's battery state. The sampler answers it as an int (its interface, like the phone's);
+// inside the subsystem it is read once into this type and compared by name.
+using DeviceState = platform::BatteryState;
+inline DeviceState deviceStateFrom(int state) {
+  return state >= static_cast<int>(DeviceState::Unknown) && state <= static_cast<int>(DeviceState::Full)
+             ? static_cast<DeviceState>(state)
+             : DeviceState::Unknown;
+}
 // Device states with the charger in: charging or full.
-inline bool chargerIn(int deviceState) { return deviceState == 2 || deviceState == 3; }
+inline bool chargerIn(DeviceState state) { return state == DeviceState::Charging || state == DeviceState::Full; }
 
 // later - earlier, or 0 when the clock says later came first.
 inline std::uint32_t elapsed(std::uint32_t later, std::uint32_t earlier) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battery/core/charging_rules.h"
 #include "battery/core/k_device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -28,16 +29,13 @@ float reviseLevel(float level) {
 }  // namespace
 
 CvnBattery2::CvnBattery2() {
-  timerUpdateBatteryInfo_ =
-      platform::Timer::schedule(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
-  platform::performAfterDelay(this, "dispatchStateOnStart", {}, kStartDispatchDelay,
+  timerUpdateBatteryInfo_.start(kPollSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
+  platform::performAfterDelay(weakSelf_.get(), "dispatchStateOnStart", {}, kStartDispatchDelay,
                               [this] { dispatchStateOnStart(); });
 }
 
-CvnBattery2::~CvnBattery2() {
-  timerUpdateBatteryInfo_->invalidate();
-  platform::cancelPerformRequests(this);
-}
+// The poll timer and the start-up dispatch end with their members.
+CvnBattery2::~CvnBattery2() = default;
 
 bool CvnBattery2::readsDeviceLevel() const {
   platform::Application& application = platform::Application::shared();
@@ -65,7 +63,9 @@ float CvnBattery2::getRawLevel() { return getLevel(); }
 
 int CvnBattery2::getState() { return KDevice::currentDevice().batteryState(); }
 
-bool CvnBattery2::isCharging() { return getState() == 2; }
+bool CvnBattery2::isCharging() {
+  return charging_rules::deviceStateFrom(getState()) == charging_rules::DeviceState::Charging;
+}
 
 float CvnBattery2::fetchBatteryLevel() { return KDevice::currentDevice().batteryLevel(); }
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "battery/core/cvn_battery_common.h"
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 class Timer;
@@ -45,5 +46,6 @@ class CvnBattery2 : public CvnBatteryCommon {
   // Monotonic seconds of the last fresh reading; none yet at start.
   double lastReadTime_ = -std::numeric_limits<double>::infinity();
   float fLastChangeLevel_ = 0;
-  std::shared_ptr<platform::Timer> timerUpdateBatteryInfo_;
+  platform::MemberTimer timerUpdateBatteryInfo_;
+  platform::WeakSelf weakSelf_{this};  // owner of the start-up dispatch
 };

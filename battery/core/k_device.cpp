@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battery/core/battery.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -17,7 +17,7 @@ std::int64_t nowWholeSeconds() { return static_cast<std::int64_t>(std::floor(pla
 }  // namespace
 
 KDevice& KDevice::currentDevice() {
-  return ProcessSingleton<KDevice>::get("battery.KDevice", [] { return new KDevice; });
+  return platform::Singleton<KDevice>::get("battery.KDevice", [] { return new KDevice; });
 }
 
 KDevice::KDevice() { platform::Device::current().setBatteryMonitoringEnabled(true); }

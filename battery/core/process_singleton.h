@@ -1,34 +1,16 @@
 #pragma once
-// The battery core's singletons: each is made on first use and kept for the life of the process.
-// None is destroyed at exit, so that none can outlive another one it calls from its destructor;
-// between tests the reset registry drops them.
+// Superseded by platform::Singleton (platform/foundation/singleton.h), which every singleton of the
+// battery core uses. This forward stays only so that code written against it keeps building until
+// it moves over; write no new use of it.
 
-#include <utility>
-
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 
 template <class T>
 class ProcessSingleton {
  public:
-  // The instance, made by `make` (which answers a new T) on the first call.
   template <class Make>
   static T& get(const char* resetName, Make make) {
-    if (!pointer()) {
-      pointer() = make();
-      static bool registered = false;
-      if (!registered) {
-        registered = true;
-        platform::registerReset(resetName, [] { delete std::exchange(pointer(), nullptr); });
-      }
-    }
-    return *pointer();
+    return platform::Singleton<T>::get(resetName, make);
   }
-  // The instance when it was made already, else null.
-  static T* existing() { return pointer(); }
-
- private:
-  static T*& pointer() {
-    static T* instance = nullptr;
-    return instance;
-  }
+  static T* existing() { return platform::Singleton<T>::existing().get(); }
 };

@@ -5,7 +5,7 @@
 
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
-#include "battery/core/process_singleton.h"
+#include "platform/foundation/singleton.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -72,9 +72,9 @@ double secondsAgo(const Value& record, const char* key) {
 }  // namespace
 
 UnChargeState& UnChargeState::sharedInstance() {
-  const bool creating = !ProcessSingleton<UnChargeState>::existing();
+  const bool creating = !platform::Singleton<UnChargeState>::existing();
   UnChargeState& state =
-      ProcessSingleton<UnChargeState>::get("battery.UnChargeState", [] { return new UnChargeState; });
+      platform::Singleton<UnChargeState>::get("battery.UnChargeState", [] { return new UnChargeState; });
   if (creating) {
     state.checkCaculateResultAndUpdateToHistoryDbWithSupplement();
     ChargingHistoryUpdater::checkIsFullCycleChargingWithHistoryRecordId();

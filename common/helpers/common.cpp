@@ -5,7 +5,7 @@
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/json.h"
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
@@ -37,16 +37,7 @@ struct ScreenCache {
 };
 
 ScreenCache& screenCache() {
-  static ScreenCache* cache = [] {
-    auto* created = new ScreenCache;
-    platform::registerReset("common.screenRects", [created] {
-      std::lock_guard lock(created->mutex);
-      created->screen.reset();
-      created->frame.reset();
-    });
-    return created;
-  }();
-  return *cache;
+  return platform::Singleton<ScreenCache>::get("common.screenRects");
 }
 
 platform::Rect cachedRect(std::optional<platform::Rect> ScreenCache::*slot, platform::Rect (*read)()) {

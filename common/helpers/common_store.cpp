@@ -11,7 +11,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
@@ -34,17 +34,7 @@ struct Links {
 };
 
 Links& links() {
-  static Links* shared = [] {
-    auto* created = new Links;
-    platform::registerReset("common.links", [created] {
-      std::lock_guard lock(created->mutex);
-      created->jailBreakDownloadURL = nullptr;
-      created->isRecommendJDVersion = nullptr;
-      created->productPagePresenter = nullptr;
-    });
-    return created;
-  }();
-  return *shared;
+  return platform::Singleton<Links>::get("common.links");
 }
 
 template <class Function>

@@ -4,7 +4,7 @@
 
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/predicate.h"
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -20,15 +20,7 @@ struct EnvironmentLink {
 };
 
 EnvironmentLink& environmentLink() {
-  static EnvironmentLink* link = [] {
-    auto* created = new EnvironmentLink;
-    platform::registerReset("PredicateUtility.environment", [created] {
-      std::lock_guard lock(created->mutex);
-      created->duplicate = nullptr;
-    });
-    return created;
-  }();
-  return *link;
+  return platform::Singleton<EnvironmentLink>::get("PredicateUtility.environment");
 }
 
 std::shared_ptr<platform::ValueObject> environmentCopy() {

@@ -3,7 +3,7 @@
 #include "common/foundation/string_my_extension.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
-#include "net/shared_instance.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -30,7 +30,7 @@ bool RealTimeSwitchConfig::isCancelBackgroundChargingAlert() const {
 }
 
 RealTimeSwitchConfigManager& RealTimeSwitchConfigManager::sharedSingleton() {
-  return SharedInstance<RealTimeSwitchConfigManager>::get();
+  return platform::Singleton<RealTimeSwitchConfigManager>::get("net.RealTimeSwitchConfigManager");
 }
 
 RealTimeSwitchConfigManager::RealTimeSwitchConfigManager() : SwitchConfigManagerBase(kRequestTag) {

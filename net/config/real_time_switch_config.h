@@ -15,8 +15,10 @@
 
 #include "net/config/switch_config.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class RealTimeSwitchConfig final : public SwitchConfig {
  public:
@@ -31,7 +33,6 @@ class RealTimeSwitchConfig final : public SwitchConfig {
 
 class RealTimeSwitchConfigManager final : public SwitchConfigManagerBase {
  public:
-  static constexpr const char* kResetName = "RealTimeSwitchConfigManager";
   static constexpr std::int32_t kRequestTag = 11;
   static constexpr double kCheckIntervalSeconds = 86400;
 
@@ -51,7 +52,7 @@ class RealTimeSwitchConfigManager final : public SwitchConfigManagerBase {
   bool saveToCurrentConfig(const platform::Value& dictionary);
 
  private:
-  friend class SharedInstance<RealTimeSwitchConfigManager>;
+  friend class platform::Singleton<RealTimeSwitchConfigManager>;
   RealTimeSwitchConfigManager();
 
   void acceptAnswer(platform::Value dictionary) override;

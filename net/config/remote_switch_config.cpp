@@ -2,7 +2,7 @@
 
 #include "common/foundation/string_my_extension.h"
 #include "net/config/commom_url.h"
-#include "net/shared_instance.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
@@ -26,7 +26,7 @@ std::shared_ptr<const RemoteSwitchConfig> RemoteSwitchConfig::defaultConfig() {
 }
 
 RemoteSwitchConfigManager& RemoteSwitchConfigManager::sharedSingleton() {
-  return SharedInstance<RemoteSwitchConfigManager>::get();
+  return platform::Singleton<RemoteSwitchConfigManager>::get("net.RemoteSwitchConfigManager");
 }
 
 RemoteSwitchConfigManager::RemoteSwitchConfigManager() : SwitchConfigManagerBase(kRequestTag) { loadCurrentConfig(); }

@@ -14,8 +14,10 @@
 
 #include "net/config/switch_config.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class RemoteSwitchConfig final : public SwitchConfig {
  public:
@@ -29,7 +31,6 @@ class RemoteSwitchConfig final : public SwitchConfig {
 
 class RemoteSwitchConfigManager final : public SwitchConfigManagerBase {
  public:
-  static constexpr const char* kResetName = "RemoteSwitchConfigManager";
   static constexpr std::int32_t kRequestTag = 1;
 
   static RemoteSwitchConfigManager& sharedSingleton();
@@ -53,7 +54,7 @@ class RemoteSwitchConfigManager final : public SwitchConfigManagerBase {
   bool saveToCurrentConfig(const platform::Value& dictionary);
 
  private:
-  friend class SharedInstance<RemoteSwitchConfigManager>;
+  friend class platform::Singleton<RemoteSwitchConfigManager>;
   RemoteSwitchConfigManager();
 
   void acceptAnswer(platform::Value dictionary) override;

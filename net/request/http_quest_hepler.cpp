@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "net/package_install.h"
-#include "net/shared_instance.h"
+#include "platform/foundation/singleton.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -55,7 +55,7 @@ void TargetDelegateHelper::TargetDelegateOperationFinishedWithData(platform::Htt
 
 // --- HttpQuestHepler --------------------------------------------------------------------------------
 
-HttpQuestHepler& HttpQuestHepler::Instance() { return SharedInstance<HttpQuestHepler>::get(); }
+HttpQuestHepler& HttpQuestHepler::Instance() { return platform::Singleton<HttpQuestHepler>::get("net.HttpQuestHepler"); }
 
 HttpQuestHepler::HttpQuestHepler() : asiNetworkQueue_(1) {
   asiNetworkQueue_.setCancelsAllOnFailure(true);

@@ -21,8 +21,10 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 // The target of one request and what to call on it. The target is kept alive until the call.
 class TargetDelegateHelper {
@@ -49,7 +51,6 @@ class TargetDelegateHelper {
 
 class HttpQuestHepler {
  public:
-  static constexpr const char* kResetName = "HttpQuestHepler";
   static constexpr double kDefaultTimeoutSeconds = 10;
   static constexpr double kPostTimeoutSeconds = 30;
 
@@ -97,7 +98,7 @@ class HttpQuestHepler {
   static bool extractPkg(const std::string& pkgPath, const std::string& localPath);
 
  private:
-  friend class SharedInstance<HttpQuestHepler>;
+  friend class platform::Singleton<HttpQuestHepler>;
   HttpQuestHepler();
 
   static std::shared_ptr<TargetDelegateHelper> makeHelper(std::shared_ptr<void> target,

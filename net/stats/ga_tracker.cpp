@@ -1,10 +1,10 @@
 #include "net/stats/ga_tracker.h"
 
-#include "net/shared_instance.h"
+#include "platform/foundation/singleton.h"
 #include "platform/services/analytics.h"
 #include "shell/context/cvn_app.h"
 
-kGATracker& kGATracker::sharedTracker() { return SharedInstance<kGATracker>::get(); }
+kGATracker& kGATracker::sharedTracker() { return platform::Singleton<kGATracker>::get("net.kGATracker"); }
 
 kGATracker::~kGATracker() { stopTracker(); }
 

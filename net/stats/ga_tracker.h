@@ -17,12 +17,13 @@ namespace platform {
 class AnalyticsTracker;
 }
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class kGATracker {
  public:
-  static constexpr const char* kResetName = "kGATracker";
   // The application's property id with the analytics service.
   static constexpr const char* kApplicationTrackingId = "UA-40213318-01";
   static constexpr const char* kEnableOption = "tracker.googleanalytics.enable";
@@ -47,7 +48,7 @@ class kGATracker {
   void setTracker(std::shared_ptr<platform::AnalyticsTracker> tracker);
 
  private:
-  friend class SharedInstance<kGATracker>;
+  friend class platform::Singleton<kGATracker>;
   kGATracker() = default;
 
   bool mayReport();

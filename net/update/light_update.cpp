@@ -18,7 +18,7 @@
 #include "platform/foundation/predicate.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/random.h"
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/net/text_encoding.h"
@@ -31,28 +31,6 @@ namespace {
 constexpr const char* kNoVersion = "0.0.0.0";
 constexpr std::string_view kReferenceOpen = "@@{";
 constexpr std::string_view kReferenceClose = "}@@";
-
-struct Shared {
-  std::mutex mutex;
-  std::shared_ptr<LightUpdate> instance;
-};
-
-Shared& shared() {
-  static Shared* s = [] {
-    auto* created = new Shared();
-    platform::registerReset("net.LightUpdate", [created] {
-      std::shared_ptr<LightUpdate> dropped;
-      std::lock_guard lock(created->mutex);
-      dropped = std::move(created->instance);
-    });
-    return created;
-  }();
-  return *s;
-}
-
-// Filters compare dotted version texts part by part, as every text comparison of the application
-// does.
-int versionAwareOrdering(std::string_view a, std::string_view b) { return NSString_VersionString::compare(a, b); }
 
 Value deviceFacts() {
   platform::Device& device = platform::Device::current();
@@ -74,10 +52,7 @@ Value newContextEntry() {
 }  // namespace
 
 LightUpdate& LightUpdate::sharedInstance() {
-  Shared& s = shared();
-  std::lock_guard lock(s.mutex);
-  if (!s.instance) s.instance = std::make_shared<LightUpdate>();
-  return *s.instance;
+  return platform::Singleton<LightUpdate>::get("net.LightUpdate", [] { return std::make_shared<LightUpdate>(); });
 }
 
 void LightUpdate::linkToRuntimeContext() {
@@ -90,7 +65,6 @@ LightUpdate::LightUpdate()
                              {"app", Value::dictionary({{"version", kNoVersion}, {"channel", "0"}, {"appid", "0"}})},
                              {"env", environmentFacts()}})) {
   dictVariable_["$(documents)"] = platform::Sandbox::current().documentsPath();
-  platform::Predicate::setTextOrdering(&versionAwareOrdering);
 }
 
 LightUpdate::~LightUpdate() = default;

@@ -42,10 +42,9 @@ void Accelerometer::setSamples(std::vector<Acceleration> samples) {
 }
 
 void Accelerometer::reschedule() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   if (!delegate_ || interval_ > kLongestInterval) return;
-  timer_ = Timer::schedule(interval_, true, [this](Timer&) { deliver(); });
+  timer_.start(interval_, true, [this](Timer&) { deliver(); });
 }
 
 void Accelerometer::deliver() {

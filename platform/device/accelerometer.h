@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <vector>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -59,7 +60,7 @@ class Accelerometer {
   double interval_ = kDefaultInterval;
   std::vector<Acceleration> samples_;
   std::size_t next_ = 0;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace platform

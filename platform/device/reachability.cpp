@@ -109,15 +109,14 @@ bool Reachability::startNotifier() {
     interval = r.pollInterval;
   }
   lastStatus_ = currentStatus();
-  timer_ = Timer::schedule(interval, true, [this](Timer&) { poll(); });
+  timer_.start(interval, true, [this](Timer&) { poll(); });
   r.running.insert(this);
   return true;
 }
 
 void Reachability::stopNotifier() {
   if (!timer_) return;
-  timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   ReachabilityRegistry::shared().running.erase(this);
 }
 

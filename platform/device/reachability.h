@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -56,7 +57,7 @@ class Reachability {
 
   friend struct ReachabilityRegistry;
   const std::string hostName_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   NetworkStatus lastStatus_ = NetworkStatus::NotReachable;
 };
 

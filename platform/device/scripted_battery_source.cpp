@@ -27,8 +27,7 @@ void ScriptedBatterySource::start(std::function<void()> changed) {
 }
 
 void ScriptedBatterySource::stop() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   changed_ = nullptr;
 }
 
@@ -44,7 +43,7 @@ void ScriptedBatterySource::applyDueEvents() {
 void ScriptedBatterySource::scheduleNext() {
   if (next_ >= events_.size()) return;
   double delay = startedAt_ + events_[next_].at - nowSince1970();
-  timer_ = Timer::schedule(delay, false, [this](Timer&) {
+  timer_.start(delay, false, [this](Timer&) {
     BatteryReading before = reading_;
     applyDueEvents();
     scheduleNext();

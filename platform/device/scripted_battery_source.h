@@ -10,6 +10,7 @@
 
 #include "platform/device/battery_script.h"
 #include "platform/device/battery_source.h"
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -39,7 +40,7 @@ class ScriptedBatterySource final : public BatterySource {
   double startedAt_ = 0;
   BatteryReading reading_;
   std::function<void()> changed_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace platform

@@ -23,12 +23,11 @@ void SimulatedBatterySource::start(std::function<void()> changed) {
   stop();
   changed_ = std::move(changed);
   lastStep_ = nowSince1970();
-  timer_ = Timer::schedule(settings_.tickInterval, true, [this](Timer&) { step(); });
+  timer_.start(settings_.tickInterval, true, [this](Timer&) { step(); });
 }
 
 void SimulatedBatterySource::stop() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   changed_ = nullptr;
 }
 

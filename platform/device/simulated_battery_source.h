@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/device/battery_source.h"
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ class SimulatedBatterySource final : public BatterySource {
   bool plugged_;
   double lastStep_ = 0;
   std::function<void()> changed_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
 };
 
 }  // namespace platform

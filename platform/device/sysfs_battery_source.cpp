@@ -133,12 +133,11 @@ void SysfsBatterySource::start(std::function<void()> changed) {
   stop();
   changed_ = std::move(changed);
   reading_ = readNow(root_);
-  timer_ = Timer::schedule(pollInterval_, true, [this](Timer&) { poll(); });
+  timer_.start(pollInterval_, true, [this](Timer&) { poll(); });
 }
 
 void SysfsBatterySource::stop() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   changed_ = nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/device/battery_source.h"
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -47,7 +48,7 @@ class SysfsBatterySource final : public BatterySource {
   const std::string root_;
   const double pollInterval_;
   std::function<void()> changed_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   BatteryReading reading_;
 };
 

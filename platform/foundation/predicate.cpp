@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 
-// Set once at launch and read by evaluations on any thread.
+// Set once at launch and read by evaluations on any thread; a test may change the current one.
+std::atomic<Predicate::TextOrdering> gInstalledTextOrdering{&predicate::plainTextOrder};
 std::atomic<Predicate::TextOrdering> gTextOrdering{&predicate::plainTextOrder};
 
 }  // namespace
@@ -42,9 +43,14 @@ std::optional<bool> Predicate::tryEvaluate(const Value& object, const Dictionary
   return result == predicate::Truth::Yes;
 }
 
+void Predicate::installTextOrdering(TextOrdering ordering) {
+  gInstalledTextOrdering.store(ordering ? ordering : &predicate::plainTextOrder);
+  gTextOrdering.store(gInstalledTextOrdering.load());
+}
+
 void Predicate::setTextOrdering(TextOrdering ordering) {
   gTextOrdering.store(ordering ? ordering : &predicate::plainTextOrder);
-  registerReset("predicate.textOrdering", [] { gTextOrdering.store(&predicate::plainTextOrder); });
+  registerReset("predicate.textOrdering", [] { gTextOrdering.store(gInstalledTextOrdering.load()); });
 }
 
 Array filter(const Array& items, const Predicate& predicate) {

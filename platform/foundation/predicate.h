@@ -46,6 +46,9 @@ class Predicate {
   // negative, zero or positive. The application replaces the plain order process-wide so that
   // dotted version texts compare part by part; null puts the plain code-point order back.
   using TextOrdering = int (*)(std::string_view a, std::string_view b);
+  // The process's ordering, installed once by the start-up function before anything evaluates.
+  static void installTextOrdering(TextOrdering ordering);
+  // Changes the ordering until the test reset, which puts the installed one back (for tests).
   static void setTextOrdering(TextOrdering ordering);
 
   explicit Predicate(std::shared_ptr<const Tree> tree);

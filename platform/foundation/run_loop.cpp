@@ -9,10 +9,12 @@
 #include <future>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 
@@ -35,6 +37,8 @@ struct RunLoop::DelayedCall {
   std::string action;
   Value argument;
   std::function<void()> call;
+  // Set for a call with a weak owner: skipped once the owner is gone.
+  std::optional<std::weak_ptr<const void>> owner;
 };
 
 // One entry of the loop's queue of dated work: a timer (at one generation of its dating) or a
@@ -135,6 +139,7 @@ void RunLoop::performOnMain(std::function<void()> task, bool waitUntilDone) {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {
+  BC_DCHECK_MAIN_THREAD();
   if (!isMainThread()) {
     log("runloop", "runUntil called off the main thread; ignored");
     return false;
@@ -143,6 +148,7 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSec
 }
 
 void RunLoop::runUntilDate(double since1970) {
+  BC_DCHECK_MAIN_THREAD();
   if (!isMainThread()) {
     log("runloop", "runUntilDate called off the main thread; ignored");
     return;
@@ -155,6 +161,7 @@ void RunLoop::runUntilDate(double since1970) {
 }
 
 void RunLoop::runUntilIdle() {
+  BC_DCHECK_MAIN_THREAD();
   if (!isMainThread()) {
     log("runloop", "runUntilIdle called off the main thread; ignored");
     return;
@@ -166,6 +173,7 @@ void RunLoop::runUntilIdle() {
 void RunLoop::advanceBy(double seconds) { runUntilDate(nowSince1970() + seconds); }
 
 void RunLoop::run() {
+  BC_DCHECK_MAIN_THREAD();
   if (!isMainThread()) {
     log("runloop", "run called off the main thread; ignored");
     return;
@@ -279,8 +287,11 @@ void RunLoop::advanceManualClock(double until) {
 void RunLoop::fire(Scheduled& item) {
   if (item.timer) {
     fireTimer(item.timer, item.generation);
-  } else if (item.call) {
+  } else if (item.call && !item.call->owner) {
     item.call->call();
+  } else if (item.call) {
+    // Held while the call runs, so an owner held by a shared_ptr cannot go in the middle of it.
+    if (std::shared_ptr<const void> owner = item.call->owner->lock()) item.call->call();
   }
 }
 
@@ -339,6 +350,7 @@ Timer::Timer(double interval, bool repeats, std::function<void(Timer&)> fire)
     : interval_(repeats ? std::max(interval, kShortestRepeat) : interval), repeats_(repeats), fire_(std::move(fire)) {}
 
 std::shared_ptr<Timer> Timer::schedule(double interval, bool repeats, std::function<void(Timer&)> fire) {
+  BC_DCHECK_MAIN_THREAD();
   std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(fire)));
   RunLoop& loop = RunLoop::main();
   {
@@ -387,7 +399,21 @@ void performAfterDelay(const void* target, std::string action, Value argument, d
                        std::function<void()> call) {
   RunLoop& loop = RunLoop::main();
   auto entry = std::make_shared<RunLoop::DelayedCall>(
-      RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call)});
+      RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call), std::nullopt});
+  {
+    std::lock_guard lock(loop.impl_->mutex);
+    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, nullptr, 0, std::move(entry)});
+  }
+  loop.impl_->wake.notify_one();
+}
+
+void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
+                       std::function<void()> call) {
+  std::shared_ptr<const void> alive = owner.lock();
+  if (!alive) return;
+  RunLoop& loop = RunLoop::main();
+  auto entry = std::make_shared<RunLoop::DelayedCall>(
+      RunLoop::DelayedCall{alive.get(), std::move(action), std::move(argument), std::move(call), std::move(owner)});
   {
     std::lock_guard lock(loop.impl_->mutex);
     loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, nullptr, 0, std::move(entry)});

@@ -62,6 +62,7 @@ class RunLoop {
  private:
   friend class Timer;
   friend void performAfterDelay(const void*, std::string, Value, double, std::function<void()>);
+  friend void performAfterDelay(std::weak_ptr<const void>, std::string, Value, double, std::function<void()>);
   friend void cancelPerformRequests(const void*);
   friend void cancelPerformRequests(const void*, std::string_view, const Value&);
 
@@ -122,11 +123,17 @@ class Timer : public std::enable_shared_from_this<Timer> {
 };
 
 // Calls `call` on the main loop after `delay` seconds (a delay of 0 means a later turn, never inside
-// the caller). Target, action and argument identify the call for cancelling; the target is only
-// compared, never dereferenced. Any thread.
+// the caller), unless the owner is gone by then; an owner already gone schedules nothing. The owner
+// is the object the call works on: weak_from_this(), or a platform::WeakSelf member (member_timer.h)
+// for an object no shared_ptr holds. So a call capturing `this` never outlives it. The owner's
+// address, action and argument identify the call for cancelling. Any thread.
+void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
+                       std::function<void()> call);
+// The same for a call that holds nothing of an owner (what it captures keeps itself alive): the
+// target is only compared for cancelling, never dereferenced.
 void performAfterDelay(const void* target, std::string action, Value argument, double delay,
                        std::function<void()> call);
-// Cancels every pending delayed call for the target.
+// Cancels every pending delayed call for the target (a weak owner's address: `this`).
 void cancelPerformRequests(const void* target);
 // Cancels the pending calls with this target and action whose argument is equal (nil matches nil).
 void cancelPerformRequests(const void* target, std::string_view action, const Value& argument);

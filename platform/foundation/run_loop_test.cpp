@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/testing/test_environment.h"
 
@@ -303,6 +304,9 @@ TEST_F(RunLoopTest, RunEndsOnStopFromATaskOrFromAWorker) {
 }
 
 TEST_F(RunLoopTest, OnlyTheMainThreadSpins) {
+  // A spin off the main thread is a programming error: a debug check fires, and past it (as in a
+  // release build) the spin is refused.
+  debug::CheckCounter checks;
   bool ran = false;
   loop.post([&] { ran = true; });
   bool workerIsMain = true, workerSpun = true;
@@ -316,6 +320,7 @@ TEST_F(RunLoopTest, OnlyTheMainThreadSpins) {
   EXPECT_FALSE(workerIsMain);
   EXPECT_FALSE(workerSpun);
   EXPECT_FALSE(ran);
+  EXPECT_EQ(checks.failures(), debug::kChecksOn ? 2 : 0);
 }
 
 TEST_F(RunLoopTest, ResetDropsTasksTimersAndDelayedCalls) {

@@ -97,9 +97,7 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
 Host::~Host() { stopTimers(); }
 
 void Host::stopTimers() {
-  for (const auto& timer : {durationTimer_, snapshotTimer_, frameTimer_, paceTimer_}) {
-    if (timer) timer->invalidate();
-  }
+  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &frameTimer_, &paceTimer_}) timer->stop();
 }
 
 double Host::clockSeconds(double realSeconds) const {
@@ -214,7 +212,7 @@ bool Host::openWindow(std::string* error) {
   Application::shared().setShowsDesktopNotifications(true);
   Application::shared().setShowsNotificationBanners(true);
   openAudio();
-  frameTimer_ = Timer::schedule(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
+  frameTimer_.start(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
   return true;
 }
 
@@ -242,19 +240,19 @@ void Host::watch() {
   }
   if (scaledClock_) {
     double pace = std::max(kPaceLateness / scaledClock_->speed(), kPaceFloor);
-    paceTimer_ = Timer::schedule(pace, true, [](Timer&) {});
+    paceTimer_.start(pace, true, [](Timer&) {});
   }
 }
 
 void Host::scheduleEnd() {
   if (options_.duration) {
-    durationTimer_ = Timer::schedule(*options_.duration, false, [this](Timer&) {
+    durationTimer_.start(*options_.duration, false, [this](Timer&) {
       log("host", "the duration has passed: quitting");
       quit();
     });
   }
   if (!options_.snapshotPath.empty()) {
-    snapshotTimer_ = Timer::schedule(options_.snapshotAfter, false, [this](Timer&) {
+    snapshotTimer_.start(options_.snapshotAfter, false, [this](Timer&) {
       std::string reason;
       if (!takeSnapshot(options_.snapshotPath, &reason)) {
         log("host", reason);

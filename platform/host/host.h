@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "platform/host/host_options.h"
 
@@ -87,10 +88,10 @@ class Host {
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<AudioDevice> audio_;
-  std::shared_ptr<Timer> durationTimer_;
-  std::shared_ptr<Timer> snapshotTimer_;
-  std::shared_ptr<Timer> frameTimer_;
-  std::shared_ptr<Timer> paceTimer_;
+  MemberTimer durationTimer_;
+  MemberTimer snapshotTimer_;
+  MemberTimer frameTimer_;
+  MemberTimer paceTimer_;
   bool quitting_ = false;
   int exitStatus_ = 0;
 };

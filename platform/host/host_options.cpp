@@ -69,6 +69,8 @@ class Parser {
   };
 
   static const std::vector<Option>& table();
+  static std::vector<Option> environmentOptions();
+  static std::vector<Option> displayOptions();
   static Apply path(std::string HostOptions::*field);
   const Option* find(std::string_view name) const;
   std::optional<std::string> finish();
@@ -96,8 +98,9 @@ Parser::Apply Parser::path(std::string HostOptions::*field) {
   };
 }
 
-const std::vector<Parser::Option>& Parser::table() {
-  static const std::vector<Option> options = {
+// What the application runs on: its home, language and clock, the device, the battery and servers.
+std::vector<Parser::Option> Parser::environmentOptions() {
+  return {
       {"--help", false, false,
        [](Parser& p, const std::string&) -> std::optional<std::string> {
          p.help_ = true;
@@ -158,6 +161,12 @@ const std::vector<Parser::Option>& Parser::table() {
          p.options_.servers.push_back(v);
          return std::nullopt;
        }},
+  };
+}
+
+// How the screen is shown, when the run ends and what it is fed.
+std::vector<Parser::Option> Parser::displayOptions() {
+  return {
       {"--headless", false, false,
        [](Parser& p, const std::string&) -> std::optional<std::string> {
          p.headless_ = true;
@@ -199,6 +208,15 @@ const std::vector<Parser::Option>& Parser::table() {
       {"--push", true, false, path(&HostOptions::pushFile)},
       {"--push-watch", true, false, path(&HostOptions::pushWatchFile)},
   };
+}
+
+const std::vector<Parser::Option>& Parser::table() {
+  static const std::vector<Option> options = [] {
+    std::vector<Option> all = environmentOptions();
+    std::vector<Option> display = displayOptions();
+    all.insert(all.end(), display.begin(), display.end());
+    return all;
+  }();
   return options;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/member_timer.h"
 #include "platform/services/analytics.h"
 
 #include "platform/foundation/reset_registry.h"
@@ -74,14 +75,14 @@ struct Analytics::Impl {
   double dispatchInterval = 0;
   bool trackUncaughtExceptions = false;
   std::size_t pendingHits = 0;
-  std::shared_ptr<Timer> dispatchTimer;  // touched on the main thread only
+  MemberTimer dispatchTimer;  // touched on the main thread only
 };
 
 Analytics& Analytics::shared() {
   static Analytics* instance = [] {
     auto* created = new Analytics;
     registerReset("services.analytics", [created] {
-      std::shared_ptr<Timer> timer;
+      MemberTimer timer;  // stops as it goes, out of the lock
       {
         std::lock_guard lock(created->impl_->mutex);
         Impl& impl = *created->impl_;
@@ -91,7 +92,6 @@ Analytics& Analytics::shared() {
         impl.trackUncaughtExceptions = false;
         impl.pendingHits = 0;
       }
-      if (timer) timer->invalidate();
     });
     return created;
   }();
@@ -131,10 +131,9 @@ void Analytics::setDispatchInterval(double seconds) {
 // Replaces the running timer; a dispatch that finds nothing waiting is not recorded, so an idle
 // application does not fill the log every interval.
 void Analytics::armDispatchTimer(double seconds) {
-  if (impl_->dispatchTimer) impl_->dispatchTimer->invalidate();
-  impl_->dispatchTimer.reset();
+  impl_->dispatchTimer.stop();
   if (seconds <= 0) return;
-  impl_->dispatchTimer = Timer::schedule(seconds, true, [this](Timer&) {
+  impl_->dispatchTimer.start(seconds, true, [this](Timer&) {
     if (pendingHitCount() > 0) dispatch();
   });
 }

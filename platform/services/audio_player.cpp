@@ -32,7 +32,7 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::s
 }
 
 AudioPlayer::~AudioPlayer() {
-  if (endTimer_) endTimer_->invalidate();
+  endTimer_.stop();
   stopSound();
 }
 
@@ -74,8 +74,7 @@ void AudioPlayer::stop() {
 void AudioPlayer::halt() {
   position_ = currentTime();
   playing_ = false;
-  if (endTimer_) endTimer_->invalidate();
-  endTimer_.reset();
+  endTimer_.stop();
   stopSound();
 }
 
@@ -103,15 +102,15 @@ void AudioPlayer::setCurrentTime(double seconds) {
 }
 
 void AudioPlayer::armEndOfPass() {
-  if (endTimer_) endTimer_->invalidate();
+  endTimer_.stop();
   std::weak_ptr<AudioPlayer> weak = weak_from_this();
-  endTimer_ = Timer::schedule(duration_ - position_, false, [weak](Timer&) {
+  endTimer_.start(duration_ - position_, false, [weak](Timer&) {
     if (auto player = weak.lock()) player->endOfPass();
   });
 }
 
 void AudioPlayer::endOfPass() {
-  endTimer_.reset();
+  endTimer_.stop();
   position_ = 0;
   if (loopsLeft_ != 0) {
     if (loopsLeft_ > 0) --loopsLeft_;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -75,7 +76,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   bool playing_ = false;
   double position_ = 0;   // where the current pass started or paused
   double startedAt_ = 0;  // clock reading at that position while playing
-  std::shared_ptr<Timer> endTimer_;
+  MemberTimer endTimer_;
   std::uint64_t voice_ = 0;  // the sound being heard; 0: none
 };
 

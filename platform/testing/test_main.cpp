@@ -8,6 +8,7 @@
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/process_start.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
   unsetenv("LC_TIME");
   ::testing::InitGoogleTest(&argc, argv);
   platform::RunLoop::main().bindToCurrentThread();
+  platform::testing::startProcess();
   ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
   int result = RUN_ALL_TESTS();
   std::error_code ignored;

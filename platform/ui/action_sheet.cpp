@@ -73,11 +73,12 @@ struct ActionSheet::Layout {
   double height = 0;
 };
 
-ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::optional<std::string> cancelButtonTitle,
+ActionSheet::ActionSheet(std::string title, DelegateRef<ActionSheetDelegate> delegate,
+                         std::optional<std::string> cancelButtonTitle,
                          std::optional<std::string> destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : ModalPanel(Rect(0, 0, Screen::main().bounds().width(), 0), "actionSheetButtonTapped"),
       title_(std::move(title)),
-      delegate_(delegate) {
+      delegate_(std::move(delegate)) {
   setOpaque(false);
   if (destructiveButtonTitle) destructiveButtonIndex_ = addButtonWithTitle(std::move(*destructiveButtonTitle));
   for (std::string& other : otherButtonTitles) addButtonWithTitle(std::move(other));
@@ -222,27 +223,27 @@ void ActionSheet::animateDismissal(std::function<void(bool)> completion) {
 }
 
 void ActionSheet::tellClicked(int index) {
-  if (delegate_) delegate_->clickedButtonAtIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->clickedButtonAtIndex(*this, index);
 }
 
 void ActionSheet::tellWillPresent() {
-  if (delegate_) delegate_->willPresentActionSheet(*this);
+  if (auto delegate = delegate_.lock()) delegate->willPresentActionSheet(*this);
 }
 
 void ActionSheet::tellDidPresent() {
-  if (delegate_) delegate_->didPresentActionSheet(*this);
+  if (auto delegate = delegate_.lock()) delegate->didPresentActionSheet(*this);
 }
 
 void ActionSheet::tellWillDismiss(int index) {
-  if (delegate_) delegate_->willDismissWithButtonIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->willDismissWithButtonIndex(*this, index);
 }
 
 void ActionSheet::tellDidDismiss(int index) {
-  if (delegate_) delegate_->didDismissWithButtonIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->didDismissWithButtonIndex(*this, index);
 }
 
 void ActionSheet::tellCancel() {
-  if (delegate_) delegate_->actionSheetCancel(*this);
+  if (auto delegate = delegate_.lock()) delegate->actionSheetCancel(*this);
 }
 
 }  // namespace platform

@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ui/delegate_ref.h"
 #include "platform/ui/modal_panel.h"
 
 namespace platform {
@@ -50,7 +52,7 @@ class ActionSheet : public ModalPanel {
  public:
   static constexpr double kSlideDuration = 0.3;
 
-  ActionSheet(std::string title, ActionSheetDelegate* delegate = nullptr,
+  ActionSheet(std::string title, DelegateRef<ActionSheetDelegate> delegate = {},
               std::optional<std::string> cancelButtonTitle = std::nullopt,
               std::optional<std::string> destructiveButtonTitle = std::nullopt,
               std::vector<std::string> otherButtonTitles = {});
@@ -58,8 +60,12 @@ class ActionSheet : public ModalPanel {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
-  ActionSheetDelegate* delegate() const { return delegate_; }
-  void setDelegate(ActionSheetDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly when given a shared or weak pointer: the panel lives in a window of its own and may
+  // outlive whoever opened it, and once that delegate is gone the panel calls nobody. A plain
+  // pointer is only for a delegate that is the panel itself or outlives it; whoever sets it clears
+  // it (setDelegate(nullptr)) before it goes. See delegate_ref.h.
+  std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(DelegateRef<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
   ActionSheetStyle actionSheetStyle() const { return style_; }
   void setActionSheetStyle(ActionSheetStyle style);
 
@@ -99,7 +105,7 @@ class ActionSheet : public ModalPanel {
   void showAbove(View& view);
 
   std::string title_;
-  ActionSheetDelegate* delegate_ = nullptr;
+  DelegateRef<ActionSheetDelegate> delegate_;
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
   int destructiveButtonIndex_ = -1;
 };

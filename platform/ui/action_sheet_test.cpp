@@ -37,19 +37,19 @@ class Sheets : public ::testing::Test {
   void advance(double seconds) { RunLoop::main().advanceBy(seconds); }
 
   Events events_;
-  SheetLog log_{events_};
+  std::shared_ptr<SheetLog> log_ = std::make_shared<SheetLog>(events_);
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
 };
 
 TEST_F(Sheets, TheDestructiveButtonComesFirstAndTheCancelButtonLast) {
-  ActionSheet sheet("Preview", nullptr, "取消", "Delete", {"Lock screen", "Home screen"});
+  ActionSheet sheet("Preview", {}, "取消", "Delete", {"Lock screen", "Home screen"});
   EXPECT_EQ(sheet.numberOfButtons(), 4);
   EXPECT_EQ(sheet.destructiveButtonIndex(), 0);
   EXPECT_EQ(sheet.firstOtherButtonIndex(), 1);
   EXPECT_EQ(sheet.cancelButtonIndex(), 3);
   EXPECT_EQ(sheet.buttonTitleAtIndex(3), "取消");
 
-  ActionSheet built("", nullptr);
+  ActionSheet built("");
   built.addButtonWithTitle("Share");
   built.setCancelButtonIndex(built.addButtonWithTitle("Cancel"));
   EXPECT_EQ(built.cancelButtonIndex(), 1);
@@ -60,7 +60,7 @@ TEST_F(Sheets, TheDestructiveButtonComesFirstAndTheCancelButtonLast) {
 TEST_F(Sheets, ItRisesFromTheViewsBottomAndATapDismissesItWithThatIndex) {
   auto host = std::make_shared<View>(Rect(0, 20, 320, 411));
   window_->addSubview(host);
-  auto sheet = std::make_shared<ActionSheet>("Preview", &log_, "Cancel", std::nullopt,
+  auto sheet = std::make_shared<ActionSheet>("Preview", log_, "Cancel", std::nullopt,
                                              std::vector<std::string>{"Lock screen", "Home screen"});
   sheet->showInView(*host);
   EXPECT_EQ(events_, Events{"willPresent"});
@@ -87,7 +87,7 @@ TEST_F(Sheets, ItRisesFromTheViewsBottomAndATapDismissesItWithThatIndex) {
 TEST_F(Sheets, ADismissalByCodeSkipsTheClickAndTheSystemCancelClicksCancel) {
   auto tabBar = std::make_shared<TabBar>(Rect(0, 431, 320, 49));
   window_->addSubview(tabBar);
-  auto sheet = std::make_shared<ActionSheet>("", &log_, "Cancel", std::nullopt, std::vector<std::string>{"Share"});
+  auto sheet = std::make_shared<ActionSheet>("", log_, "Cancel", std::nullopt, std::vector<std::string>{"Share"});
   sheet->showFromTabBar(*tabBar);
   EXPECT_EQ(sheet->frame().maxY(), 480);
   events_.clear();
@@ -104,7 +104,7 @@ TEST_F(Sheets, TheSheetDimsTheScreenAbove) {
   window_->setBackgroundColor(Color::whiteColor());
   Point top{160, 100};
   EXPECT_EQ(snapshotScreen().at(top).red, 255);
-  auto sheet = std::make_shared<ActionSheet>("Title", nullptr, "Cancel");
+  auto sheet = std::make_shared<ActionSheet>("Title", std::weak_ptr<ActionSheetDelegate>(), "Cancel");
   sheet->showInView(*window_);
   advance(ActionSheet::kSlideDuration);
   EXPECT_LT(snapshotScreen().at(top).red, 200);

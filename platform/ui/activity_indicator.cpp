@@ -32,7 +32,7 @@ ActivityIndicatorView::ActivityIndicatorView(const Rect& frame, ActivityIndicato
 }
 
 ActivityIndicatorView::~ActivityIndicatorView() {
-  if (timer_) timer_->invalidate();
+  timer_.stop();
 }
 
 double ActivityIndicatorView::diameterForStyle(ActivityIndicatorStyle style) {
@@ -57,15 +57,14 @@ void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
 void ActivityIndicatorView::startAnimating() {
   if (isAnimating()) return;
   stepStart_ = nowSince1970();
-  timer_ = Timer::schedule(kStepInterval, true, [this](Timer&) { advance(); });
+  timer_.start(kStepInterval, true, [this](Timer&) { advance(); });
   setHidden(false);
 }
 
 void ActivityIndicatorView::stopAnimating() {
   if (!timer_) return;
   advance();
-  timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   if (hidesWhenStopped_) setHidden(true);
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 
@@ -36,7 +37,7 @@ class ActivityIndicatorView : public View {
 
   void startAnimating();
   void stopAnimating();
-  bool isAnimating() const { return timer_ != nullptr; }
+  bool isAnimating() const { return static_cast<bool>(timer_); }
   bool hidesWhenStopped() const { return hidesWhenStopped_; }
   void setHidesWhenStopped(bool hides);
 
@@ -50,7 +51,7 @@ class ActivityIndicatorView : public View {
   ActivityIndicatorStyle style_;
   Color color_;
   bool hidesWhenStopped_ = true;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   // The leading spoke, clockwise from the top, and the clock reading it was reached at.
   int step_ = 0;
   double stepStart_ = 0;

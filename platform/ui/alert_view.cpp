@@ -73,12 +73,12 @@ struct AlertView::Layout {
   double height = 0;
 };
 
-AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate,
+AlertView::AlertView(std::string title, std::string message, DelegateRef<AlertViewDelegate> delegate,
                      std::optional<std::string> cancelButtonTitle, std::vector<std::string> otherButtonTitles)
     : ModalPanel(Rect(0, 0, kWidth, 0), "alertButtonTapped"),
       title_(std::move(title)),
       message_(std::move(message)),
-      delegate_(delegate) {
+      delegate_(std::move(delegate)) {
   setOpaque(false);
   if (cancelButtonTitle) setCancelButtonIndexDirectly(addButtonWithTitle(std::move(*cancelButtonTitle)));
   for (std::string& other : otherButtonTitles) addButtonWithTitle(std::move(other));
@@ -222,27 +222,27 @@ void AlertView::animateDismissal(std::function<void(bool)> completion) {
 }
 
 void AlertView::tellClicked(int index) {
-  if (delegate_) delegate_->clickedButtonAtIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->clickedButtonAtIndex(*this, index);
 }
 
 void AlertView::tellWillPresent() {
-  if (delegate_) delegate_->willPresentAlertView(*this);
+  if (auto delegate = delegate_.lock()) delegate->willPresentAlertView(*this);
 }
 
 void AlertView::tellDidPresent() {
-  if (delegate_) delegate_->didPresentAlertView(*this);
+  if (auto delegate = delegate_.lock()) delegate->didPresentAlertView(*this);
 }
 
 void AlertView::tellWillDismiss(int index) {
-  if (delegate_) delegate_->willDismissWithButtonIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->willDismissWithButtonIndex(*this, index);
 }
 
 void AlertView::tellDidDismiss(int index) {
-  if (delegate_) delegate_->didDismissWithButtonIndex(*this, index);
+  if (auto delegate = delegate_.lock()) delegate->didDismissWithButtonIndex(*this, index);
 }
 
 void AlertView::tellCancel() {
-  if (delegate_) delegate_->alertViewCancel(*this);
+  if (auto delegate = delegate_.lock()) delegate->alertViewCancel(*this);
 }
 
 }  // namespace platform

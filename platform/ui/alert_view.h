@@ -21,8 +21,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ui/delegate_ref.h"
 #include "platform/ui/modal_panel.h"
 
 namespace platform {
@@ -50,7 +52,7 @@ class AlertView : public ModalPanel {
   static constexpr double kWidth = 284;
   static constexpr double kFadeDuration = 0.2;
 
-  AlertView(std::string title, std::string message, AlertViewDelegate* delegate = nullptr,
+  AlertView(std::string title, std::string message, DelegateRef<AlertViewDelegate> delegate = {},
             std::optional<std::string> cancelButtonTitle = std::nullopt,
             std::vector<std::string> otherButtonTitles = {});
   ~AlertView() override;
@@ -59,8 +61,12 @@ class AlertView : public ModalPanel {
   void setTitle(std::string title);
   const std::string& message() const { return message_; }
   void setMessage(std::string message);
-  AlertViewDelegate* delegate() const { return delegate_; }
-  void setDelegate(AlertViewDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly when given a shared or weak pointer: the panel lives in a window of its own and may
+  // outlive whoever opened it, and once that delegate is gone the panel calls nobody. A plain
+  // pointer is only for a delegate that is the panel itself or outlives it; whoever sets it clears
+  // it (setDelegate(nullptr)) before it goes. See delegate_ref.h.
+  std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(DelegateRef<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
   // calls the delegate's alertViewCancel) come from ModalPanel.
@@ -97,7 +103,7 @@ class AlertView : public ModalPanel {
 
   std::string title_;
   std::string message_;
-  AlertViewDelegate* delegate_ = nullptr;
+  DelegateRef<AlertViewDelegate> delegate_;
 };
 
 }  // namespace platform

@@ -40,12 +40,12 @@ class Alerts : public ::testing::Test {
   void advance(double seconds) { RunLoop::main().advanceBy(seconds); }
 
   Events events_;
-  AlertLog log_{events_};
+  std::shared_ptr<AlertLog> log_ = std::make_shared<AlertLog>(events_);
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
 };
 
 TEST_F(Alerts, ButtonIndexesFollowTheCancelButtonAndTheOthersInOrder) {
-  AlertView alert("Title", "Message", nullptr, "取消", {"OK", "Later"});
+  AlertView alert("Title", "Message", {}, "取消", {"OK", "Later"});
   EXPECT_EQ(alert.numberOfButtons(), 3);
   EXPECT_EQ(alert.cancelButtonIndex(), 0);
   EXPECT_EQ(alert.firstOtherButtonIndex(), 1);
@@ -64,7 +64,7 @@ TEST_F(Alerts, ButtonIndexesFollowTheCancelButtonAndTheOthersInOrder) {
 }
 
 TEST_F(Alerts, ATappedButtonIsClickedThenTheAlertFadesOutAndTellsItWentWithThatIndex) {
-  auto alert = std::make_shared<AlertView>("充电完成", "The battery is full.", &log_, "Cancel",
+  auto alert = std::make_shared<AlertView>("充电完成", "The battery is full.", log_, "Cancel",
                                            std::vector<std::string>{"OK"});
   alert->show();
   EXPECT_TRUE(alert->isVisible());
@@ -91,7 +91,7 @@ TEST_F(Alerts, ATappedButtonIsClickedThenTheAlertFadesOutAndTellsItWentWithThatI
 }
 
 TEST_F(Alerts, ADismissalByCodeSkipsTheClickAndTheSystemCancelClicksTheCancelButton) {
-  auto alert = std::make_shared<AlertView>("Title", "", &log_, "Cancel", std::vector<std::string>{"OK"});
+  auto alert = std::make_shared<AlertView>("Title", "", log_, "Cancel", std::vector<std::string>{"OK"});
   alert->show();
   events_.clear();
   alert->dismissWithClickedButtonIndex(0, false);
@@ -107,41 +107,79 @@ TEST_F(Alerts, ADismissalByCodeSkipsTheClickAndTheSystemCancelClicksTheCancelBut
 }
 
 // Hands the alert to the next delegate at each call, as an alert's routing proxy does.
-class Relay : public AlertViewDelegate {
+class Relay : public AlertViewDelegate, public std::enable_shared_from_this<Relay> {
  public:
-  Relay(Events& events, AlertViewDelegate& next) : events_(events), next_(next) {}
+  Relay(Events& events, std::shared_ptr<AlertViewDelegate> next) : events_(events), next_(std::move(next)) {}
   void clickedButtonAtIndex(AlertView& alert, int index) override {
     events_.push_back("relay");
-    alert.setDelegate(&next_);
-    next_.clickedButtonAtIndex(alert, index);
-    alert.setDelegate(this);
+    alert.setDelegate(next_);
+    next_->clickedButtonAtIndex(alert, index);
+    alert.setDelegate(weak_from_this());
   }
   void didDismissWithButtonIndex(AlertView& alert, int index) override {
-    alert.setDelegate(&next_);
-    next_.didDismissWithButtonIndex(alert, index);
+    alert.setDelegate(next_);
+    next_->didDismissWithButtonIndex(alert, index);
   }
 
  private:
   Events& events_;
-  AlertViewDelegate& next_;
+  std::shared_ptr<AlertViewDelegate> next_;
 };
 
 TEST_F(Alerts, EachCallGoesToTheDelegateOfTheMoment) {
-  Relay relay(events_, log_);
-  auto alert = std::make_shared<AlertView>("Title", "", &relay, std::nullopt, std::vector<std::string>{"OK"});
+  auto relay = std::make_shared<Relay>(events_, log_);
+  auto alert = std::make_shared<AlertView>("Title", "", relay, std::nullopt, std::vector<std::string>{"OK"});
   alert->show();
   advance(AlertView::kFadeDuration);
   TouchDispatcher::shared().tap(*alert->buttonAtIndex(0));
   advance(AlertView::kFadeDuration);
   EXPECT_EQ(events_, (Events{"relay", "clicked 0", "didDismiss 0"}));
-  EXPECT_EQ(alert->delegate(), &log_);
+  EXPECT_EQ(alert->delegate(), log_);
+}
+
+// The alert lives in a window of its own: the controller that opened it may be gone before a
+// button is tapped, and then nobody is called (a plain pointer would call freed memory).
+TEST_F(Alerts, AnAlertWhoseDelegateIsGoneCallsNobody) {
+  auto opener = std::make_shared<AlertLog>(events_);
+  auto alert = std::make_shared<AlertView>("Title", "", opener, "Cancel", std::vector<std::string>{"OK"});
+  alert->show();
+  advance(AlertView::kFadeDuration);
+  events_.clear();
+  opener.reset();
+  EXPECT_EQ(alert->delegate(), nullptr);
+  TouchDispatcher::shared().tap(*alert->buttonAtIndex(1));
+  advance(AlertView::kFadeDuration);
+  EXPECT_TRUE(events_.empty());
+  EXPECT_TRUE(AlertView::visibleAlerts().empty());  // dismissed all the same
+}
+
+// A plain delegate pointer stays for an alert that answers itself: it is alive as long as the alert.
+class SelfAnsweringAlert final : public AlertView, public AlertViewDelegate {
+ public:
+  explicit SelfAnsweringAlert(Events& events) : AlertView("Title", "", nullptr, "OK"), events_(events) {
+    setDelegate(this);
+  }
+  void clickedButtonAtIndex(AlertView&, int index) override { events_.push_back("self " + std::to_string(index)); }
+
+ private:
+  Events& events_;
+};
+
+TEST_F(Alerts, AnAlertMayBeItsOwnDelegateThroughAPlainPointer) {
+  auto alert = std::make_shared<SelfAnsweringAlert>(events_);
+  alert->show();
+  advance(AlertView::kFadeDuration);
+  TouchDispatcher::shared().tap(*alert->buttonAtIndex(0));
+  advance(AlertView::kFadeDuration);
+  EXPECT_EQ(events_, (Events{"self 0"}));
+  EXPECT_EQ(alert->delegate().get(), static_cast<AlertViewDelegate*>(alert.get()));
 }
 
 TEST_F(Alerts, ANewAlertCoversTheOneShownUntilItGoes) {
-  AlertLog firstLog(events_, "first ");
-  AlertLog secondLog(events_, "second ");
-  auto first = std::make_shared<AlertView>("First", "", &firstLog, "OK");
-  auto second = std::make_shared<AlertView>("Second", "", &secondLog, "OK");
+  auto firstLog = std::make_shared<AlertLog>(events_, "first ");
+  auto secondLog = std::make_shared<AlertLog>(events_, "second ");
+  auto first = std::make_shared<AlertView>("First", "", firstLog, "OK");
+  auto second = std::make_shared<AlertView>("Second", "", secondLog, "OK");
   first->show();
   second->show();
   EXPECT_TRUE(first->window()->isHidden());
@@ -156,7 +194,7 @@ TEST_F(Alerts, ANewAlertCoversTheOneShownUntilItGoes) {
 
 TEST_F(Alerts, TheAlertDimsTheScreenAndDrawsItsTextInTheMiddle) {
   Snapshot before = snapshotScreen();
-  auto alert = std::make_shared<AlertView>("标题 Title", "A message of two words.", nullptr, "OK");
+  auto alert = std::make_shared<AlertView>("标题 Title", "A message of two words.", std::weak_ptr<AlertViewDelegate>(), "OK");
   alert->show();
   advance(AlertView::kFadeDuration);
   Snapshot after = snapshotScreen();

@@ -21,7 +21,7 @@ Animator& Animator::shared() {
 
 Animator::Animator() = default;
 
-bool Animator::isTicking() const { return timer_ != nullptr; }
+bool Animator::isTicking() const { return static_cast<bool>(timer_); }
 
 void Animator::track(Layer& layer, double firstEvent) {
   bool known =
@@ -44,7 +44,7 @@ void Animator::reportStop(std::shared_ptr<Animation> animation, bool finished, s
 void Animator::scheduleAt(double when) {
   when = std::max(when, mediaTime());
   if (!timer_) {
-    timer_ = Timer::schedule(kFrameInterval, true, [this](Timer&) { tick(); });
+    timer_.start(kFrameInterval, true, [this](Timer&) { tick(); });
     timer_->setFireDate(when);
   } else if (when < timer_->fireDate()) {
     timer_->setFireDate(when);
@@ -95,17 +95,15 @@ void Animator::reschedule(double now) {
   if (running) next = std::min(next, now + kFrameInterval);
   if (!pending_.empty()) next = now;
   if (next == std::numeric_limits<double>::infinity()) {
-    if (timer_) timer_->invalidate();
-    timer_ = nullptr;
+    timer_.stop();
     return;
   }
-  if (!timer_) timer_ = Timer::schedule(kFrameInterval, true, [this](Timer&) { tick(); });
+  if (!timer_) timer_.start(kFrameInterval, true, [this](Timer&) { tick(); });
   timer_->setFireDate(std::max(next, now));
 }
 
 void Animator::reset() {
-  if (timer_) timer_->invalidate();
-  timer_ = nullptr;
+  timer_.stop();
   layers_.clear();
   pending_.clear();
 }

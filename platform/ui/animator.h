@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "platform/foundation/member_timer.h"
 
 namespace platform {
 
@@ -58,7 +59,7 @@ class Animator {
 
   std::vector<std::weak_ptr<Layer>> layers_;
   std::vector<AnimationEvent> pending_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   std::uint64_t order_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/application_background_tasks.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ struct BackgroundTasks::State : std::enable_shared_from_this<State> {
   double budget = kDefaultBackgroundTaskBudget;
   double activeBudget = kDefaultBackgroundTaskBudget;  // the budget of the current stay
   std::optional<double> enteredBackgroundAt;
-  std::shared_ptr<Timer> expiryTimer;  // main thread only
+  MemberTimer expiryTimer;  // main thread only
 
   double remainingLocked() const {
     if (!enteredBackgroundAt) return kBackgroundTimeUnlimited;
@@ -28,12 +29,11 @@ struct BackgroundTasks::State : std::enable_shared_from_this<State> {
   }
 
   void stopTimer() {
-    if (expiryTimer) expiryTimer->invalidate();
-    expiryTimer.reset();
+    expiryTimer.stop();
   }
 
   void expire() {
-    expiryTimer.reset();
+    expiryTimer.stop();
     std::vector<std::pair<BackgroundTaskIdentifier, std::function<void()>>> due;
     {
       std::lock_guard lock(mutex);
@@ -104,7 +104,7 @@ void BackgroundTasks::didEnterBackground() {
     state_->activeBudget = budget = state_->budget;
   }
   state_->stopTimer();
-  state_->expiryTimer = Timer::schedule(budget, false, [weak = state_->weak_from_this()](Timer&) {
+  state_->expiryTimer.start(budget, false, [weak = state_->weak_from_this()](Timer&) {
     if (auto state = weak.lock()) state->expire();
   });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
+
 namespace platform {
 
 Control::Control(const Rect& frame) : View(frame) {}
@@ -49,6 +51,7 @@ void Control::setContentVerticalAlignment(ContentVerticalAlignment alignment) {
 // --- Target and action -----------------------------------------------------------------------------
 
 void Control::addTarget(const ActionTarget& target, std::string action, ControlAction call, ControlEvents events) {
+  BC_DCHECK_MAIN_THREAD();
   if (!call || events == 0) return;
   for (Registration& registration : registrations_) {
     if (registration.target.identity() == target.identity() && registration.action == action) {
@@ -100,6 +103,7 @@ std::vector<std::string> Control::actionsForTarget(const void* target, ControlEv
 }
 
 void Control::sendActionsForControlEvents(ControlEvents events) {
+  BC_DCHECK_MAIN_THREAD();
   // A copy, and this control kept alive: an action may change the registrations or drop the
   // last reference to the control.
   std::vector<Registration> registrations = registrations_;

@@ -335,7 +335,7 @@ TEST_F(Gallery, EveryKindOfScreenUnderItsBars) {
 TEST_F(Gallery, AnAlertDimsTheScreenItCovers) {
   Point covered{20, 120};
   Snapshot before = snapshotScreen();
-  auto alert = std::make_shared<AlertView>("充电完成 Charged", "电池已充满。The battery is full.", nullptr,
+  auto alert = std::make_shared<AlertView>("充电完成 Charged", "电池已充满。The battery is full.", std::weak_ptr<AlertViewDelegate>(),
                                            "稍后 Later", std::vector<std::string>{"好 OK"});
   alert->show();
   RunLoop::main().advanceBy(AlertView::kFadeDuration);
@@ -346,7 +346,7 @@ TEST_F(Gallery, AnAlertDimsTheScreenItCovers) {
 
 TEST_F(Gallery, ASheetAndAProgressOverlay) {
   select(1);
-  auto sheet = std::make_shared<ActionSheet>("预览壁纸 Preview the wallpaper", nullptr, "取消 Cancel",
+  auto sheet = std::make_shared<ActionSheet>("预览壁纸 Preview the wallpaper", std::weak_ptr<ActionSheetDelegate>(), "取消 Cancel",
                                              "删除 Delete", std::vector<std::string>{"锁屏 Lock screen"});
   sheet->showFromTabBar(tabs_->tabBar());
   RunLoop::main().advanceBy(ActionSheet::kSlideDuration);

@@ -28,10 +28,7 @@ bool strayed(const Starts& starts, const TouchSet& touches, double limit) {
   return false;
 }
 
-void stop(std::shared_ptr<Timer>& timer) {
-  if (timer) timer->invalidate();
-  timer.reset();
-}
+void stop(MemberTimer& timer) { timer.stop(); }
 
 }  // namespace
 
@@ -74,7 +71,7 @@ void TapGestureRecognizer::ended(const TouchSet& touches, const Event&) {
 }
 
 void TapGestureRecognizer::waitForNextTap() {
-  nextTapTimer_ = Timer::schedule(kTapInterval, false, [weak = weak_from_this()](Timer&) {
+  nextTapTimer_.start(kTapInterval, false, [weak = weak_from_this()](Timer&) {
     if (std::shared_ptr<GestureRecognizer> self = weak.lock()) {
       static_cast<TapGestureRecognizer&>(*self).setState(GestureRecognizerState::Failed);
     }
@@ -103,10 +100,10 @@ void LongPressGestureRecognizer::began(const TouchSet& touches, const Event&) {
     return;
   }
   if (down < static_cast<std::size_t>(touchesRequired_)) return;
-  pressTimer_ = Timer::schedule(minimumPressDuration_, false, [weak = weak_from_this()](Timer&) {
+  pressTimer_.start(minimumPressDuration_, false, [weak = weak_from_this()](Timer&) {
     if (std::shared_ptr<GestureRecognizer> self = weak.lock()) {
       auto& press = static_cast<LongPressGestureRecognizer&>(*self);
-      press.pressTimer_.reset();
+      press.pressTimer_.stop();
       if (press.state() == GestureRecognizerState::Possible) press.setState(GestureRecognizerState::Began);
     }
   });

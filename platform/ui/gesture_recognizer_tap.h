@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/gesture_recognizer.h"
 
 namespace platform {
@@ -50,7 +51,7 @@ class TapGestureRecognizer : public GestureRecognizer {
   int taps_ = 0;
   std::size_t fingersThisTap_ = 0;
   std::vector<std::pair<const Touch*, Point>> starts_;
-  std::shared_ptr<Timer> nextTapTimer_;
+  MemberTimer nextTapTimer_;
 };
 
 class LongPressGestureRecognizer : public GestureRecognizer {
@@ -76,7 +77,7 @@ class LongPressGestureRecognizer : public GestureRecognizer {
   int touchesRequired_ = 1;
   double allowableMovement_ = 10;
   std::vector<std::pair<const Touch*, Point>> starts_;
-  std::shared_ptr<Timer> pressTimer_;
+  MemberTimer pressTimer_;
 };
 
 }  // namespace platform

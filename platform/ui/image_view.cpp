@@ -26,7 +26,7 @@ ImageView::ImageView(std::shared_ptr<const Image> image) : ImageView(image ? Rec
 }
 
 ImageView::~ImageView() {
-  if (timer_) timer_->invalidate();
+  timer_.stop();
 }
 
 void ImageView::setImage(std::shared_ptr<const Image> image) {
@@ -63,14 +63,13 @@ double ImageView::frameInterval() const {
 void ImageView::startAnimating() {
   if (animationImages_.empty() || isAnimating()) return;
   animationStart_ = nowSince1970();
-  timer_ = Timer::schedule(frameInterval(), true, [this](Timer&) { showFrame(); });
+  timer_.start(frameInterval(), true, [this](Timer&) { showFrame(); });
   showFrame();
 }
 
 void ImageView::stopAnimating() {
   if (!timer_) return;
-  timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   showStill();
 }
 

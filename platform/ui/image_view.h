@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/view.h"
 
@@ -44,7 +45,7 @@ class ImageView : public View {
   // Plays from the first image; the still image comes back when it stops.
   void startAnimating();
   void stopAnimating();
-  bool isAnimating() const { return timer_ != nullptr; }
+  bool isAnimating() const { return static_cast<bool>(timer_); }
 
   // The image's size; the present size when there is none.
   Size sizeThatFits(Size size) const override;
@@ -60,7 +61,7 @@ class ImageView : public View {
   std::vector<std::shared_ptr<const Image>> animationImages_;
   double animationDuration_ = 0;
   int animationRepeatCount_ = 0;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   double animationStart_ = 0;
 };
 

@@ -118,8 +118,7 @@ Keyboard& Keyboard::shared() {
 }
 
 void Keyboard::reset() {
-  if (finishTimer_) finishTimer_->invalidate();
-  finishTimer_.reset();
+  finishTimer_.stop();
   finishUserInfo_.clear();
   active_ = nullptr;
   visible_ = false;
@@ -175,7 +174,7 @@ void Keyboard::move(bool show) {
   };
   finishingShow_ = show;
   finishUserInfo_ = userInfo;
-  finishTimer_ = Timer::schedule(kAnimationDuration, false, [this](Timer&) { finishMove(); });
+  finishTimer_.start(kAnimationDuration, false, [this](Timer&) { finishMove(); });
   NotificationCenter& center = NotificationCenter::defaultCenter();
   center.post(kKeyboardWillChangeFrameNotification, nullptr, userInfo);
   center.post(show ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, nullptr, userInfo);
@@ -183,8 +182,7 @@ void Keyboard::move(bool show) {
 
 void Keyboard::finishMove() {
   if (!finishTimer_) return;
-  finishTimer_->invalidate();
-  finishTimer_.reset();
+  finishTimer_.stop();
   Dictionary userInfo = std::move(finishUserInfo_);
   finishUserInfo_.clear();
   NotificationCenter& center = NotificationCenter::defaultCenter();

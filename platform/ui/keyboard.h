@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/geometry.h"
 
@@ -188,7 +189,7 @@ class Keyboard {
   int handovers_ = 0;
   bool hidePending_ = false;
   // The did notices still to come, and their user info.
-  std::shared_ptr<Timer> finishTimer_;
+  MemberTimer finishTimer_;
   bool finishingShow_ = false;
   Dictionary finishUserInfo_;
 };

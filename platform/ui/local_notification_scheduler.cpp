@@ -1,3 +1,4 @@
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/local_notification_scheduler.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
   mutable std::mutex mutex;
   Delivery deliver;
   std::vector<Entry> entries;
-  std::shared_ptr<Timer> timer;  // main thread only
+  MemberTimer timer;  // main thread only
 
   void requestRearm() {
     if (RunLoop::isMainThread()) {
@@ -70,14 +71,12 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
         if (std::isfinite(at) && (!earliest || at < *earliest)) earliest = at;
       }
     }
-    if (timer) timer->invalidate();
-    timer.reset();
+    timer.stop();
     observeZoneChanges(earliest.has_value());
     if (!earliest) return;
-    timer = Timer::schedule(std::max(0.0, *earliest - nowSince1970()), false,
-                            [weak = weak_from_this()](Timer&) {
-                              if (auto self = weak.lock()) self->fireDue();
-                            });
+    timer.start(std::max(0.0, *earliest - nowSince1970()), false, [weak = weak_from_this()](Timer&) {
+      if (auto self = weak.lock()) self->fireDue();
+    });
     // Exactly the fire date, so the clock reads it when the notification is delivered.
     timer->setFireDate(*earliest);
   }
@@ -128,7 +127,7 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
   }
 
   void fireDue() {
-    timer.reset();
+    timer.stop();
     for (const Due& item : takeDue(nowSince1970())) deliver(item.notification);
     rearm();
   }
@@ -144,7 +143,7 @@ LocalNotificationScheduler::LocalNotificationScheduler(Delivery deliver) : state
 }
 
 LocalNotificationScheduler::~LocalNotificationScheduler() {
-  if (state_->timer) state_->timer->invalidate();
+  state_->timer.stop();
   NotificationCenter::defaultCenter().removeObserver(state_.get());
 }
 

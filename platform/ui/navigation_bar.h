@@ -68,6 +68,8 @@ class NavigationBar : public View {
   std::shared_ptr<NavigationItem> backItem() const;
 
   NavigationBarDelegate* delegate() const { return delegate_; }
+  // Not owned: the navigation controller that owns the bar sets itself here and clears it (null) in
+  // its destructor; anyone else who sets a delegate clears it before the delegate goes.
   void setDelegate(NavigationBarDelegate* delegate) { delegate_ = delegate; }
 
   // --- Look ---------------------------------------------------------------------------------------------

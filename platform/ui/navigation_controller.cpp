@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -153,14 +154,16 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenForAp
 
 void NavigationController::appearanceForwarded(Appearance state) {
   std::shared_ptr<ViewController> top = topViewController();
-  if (!delegate_ || !top) return;
-  if (state == Appearance::Appearing) delegate_->navigationControllerWillShowViewController(*this, *top, false);
-  if (state == Appearance::Appeared) delegate_->navigationControllerDidShowViewController(*this, *top, false);
+  std::shared_ptr<NavigationControllerDelegate> delegate = delegate_.lock();
+  if (!delegate || !top) return;
+  if (state == Appearance::Appearing) delegate->navigationControllerWillShowViewController(*this, *top, false);
+  if (state == Appearance::Appeared) delegate->navigationControllerDidShowViewController(*this, *top, false);
 }
 
 // --- Changes of the stack ----------------------------------------------------------------------------------------
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+  BC_DCHECK_MAIN_THREAD();
   if (!controller) return;
   if (std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) {
     log("ui", "a controller already in the navigation stack is not pushed again");
@@ -205,6 +208,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popTo(std::si
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                               bool animated) {
+  BC_DCHECK_MAIN_THREAD();
   std::erase(controllers, nullptr);
   settleTransition();
   std::shared_ptr<ViewController> from = topViewController();
@@ -269,7 +273,7 @@ void NavigationController::showTop(std::shared_ptr<ViewController> from, Directi
   if (transition->told) {
     if (from) from->beginAppearanceTransition(false, animated);
     to->beginAppearanceTransition(true, animated);
-    if (delegate_) delegate_->navigationControllerWillShowViewController(*this, *to, animated);
+    if (auto delegate = delegate_.lock()) delegate->navigationControllerWillShowViewController(*this, *to, animated);
   } else if (appearance() == Appearance::Appearing && changes) {
     // The page arriving joins the appearance under way; the one leaving goes at once.
     if (from) {
@@ -330,8 +334,9 @@ void NavigationController::finishTransition(const std::shared_ptr<Transition>& t
   for (const std::shared_ptr<ViewController>& controller : transition->arriving) {
     controller->didMoveToParentViewController(this);
   }
-  if (transition->told && delegate_) {
-    delegate_->navigationControllerDidShowViewController(*this, *to, transition->animated);
+  std::shared_ptr<NavigationControllerDelegate> delegate = delegate_.lock();
+  if (transition->told && delegate) {
+    delegate->navigationControllerDidShowViewController(*this, *to, transition->animated);
   }
 }
 

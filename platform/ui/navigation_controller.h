@@ -16,6 +16,7 @@
 // Main thread only.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/navigation_bar.h"
@@ -58,8 +59,9 @@ class NavigationController : public ViewController, private NavigationBarDelegat
   // Empty when the controller is not in the stack.
   std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController& controller, bool animated);
 
-  NavigationControllerDelegate* delegate() const { return delegate_; }
-  void setDelegate(NavigationControllerDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: once the delegate is gone, nobody is called.
+  std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // --- Bars ---------------------------------------------------------------------------------------------
   NavigationBar& navigationBar();
@@ -104,7 +106,7 @@ class NavigationController : public ViewController, private NavigationBarDelegat
   bool hidesBottomBar() const;
 
   std::vector<std::shared_ptr<ViewController>> stack_;
-  NavigationControllerDelegate* delegate_ = nullptr;
+  std::weak_ptr<NavigationControllerDelegate> delegate_;
   std::shared_ptr<NavigationBar> navigationBar_;
   std::shared_ptr<Toolbar> toolbar_;
   // Holds the pages' views and clips them while they slide.

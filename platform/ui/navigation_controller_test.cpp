@@ -56,7 +56,7 @@ class Navigation : public ::testing::Test {
  protected:
   void SetUp() override {
     root_->setTitle("root");
-    navigation_->setDelegate(&delegate_);
+    navigation_->setDelegate(delegate_);
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
     events_.clear();
@@ -78,7 +78,7 @@ class Navigation : public ::testing::Test {
   double shownX(ViewController& controller) { return controller.view()->layer().presentation().frame().minX(); }
 
   Events events_;
-  ShowLog delegate_{events_};
+  std::shared_ptr<ShowLog> delegate_ = std::make_shared<ShowLog>(events_);
   std::shared_ptr<Page> root_ = page("root");
   std::shared_ptr<NavigationController> navigation_ = std::make_shared<NavigationController>(root_);
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
@@ -86,7 +86,7 @@ class Navigation : public ::testing::Test {
 
 TEST_F(Navigation, TheRootAppearsWithTheNavigationControllerUnderItsBar) {
   auto fresh = std::make_shared<NavigationController>(page("first"));
-  fresh->setDelegate(&delegate_);
+  fresh->setDelegate(delegate_);
   window_->setRootViewController(fresh);
   EXPECT_EQ(events_, (Events{"first willMove", "first didMove", "root willDisappear", "root didDisappear",
                              "first didLoad", "first willAppear", "willShow first", "first didAppear",

@@ -224,7 +224,7 @@ void ProgressHUD::finishHiding() {
   auto self = std::static_pointer_cast<ProgressHUD>(weak_from_this().lock());
   indicator_->stopAnimating();
   if (removeOnHide_) removeFromSuperview();
-  if (delegate_) delegate_->hudWasHidden(*this);
+  if (auto delegate = delegate_.lock()) delegate->hudWasHidden(*this);
   if (completion_) {
     std::function<void()> completion = std::move(completion_);
     completion_ = nullptr;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/graphics/font.h"
 #include "platform/ui/view.h"
@@ -69,8 +70,10 @@ class ProgressHUD : public View {
   void setYOffset(double offset);
   bool removeFromSuperViewOnHide() const { return removeOnHide_; }
   void setRemoveFromSuperViewOnHide(bool remove) { removeOnHide_ = remove; }
-  ProgressHUDDelegate* delegate() const { return delegate_; }
-  void setDelegate(ProgressHUDDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: the overlay may finish hiding after whoever showed it went; once the delegate is
+  // gone, nobody is called.
+  std::shared_ptr<ProgressHUDDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<ProgressHUDDelegate> delegate) { delegate_ = std::move(delegate); }
   void setCompletion(std::function<void()> completion) { completion_ = std::move(completion); }
 
   void show(bool animated);
@@ -104,7 +107,7 @@ class ProgressHUD : public View {
   double yOffset_ = 0;
   bool removeOnHide_ = false;
   bool shown_ = false;
-  ProgressHUDDelegate* delegate_ = nullptr;
+  std::weak_ptr<ProgressHUDDelegate> delegate_;
   std::function<void()> completion_;
   std::shared_ptr<ActivityIndicatorView> indicator_;
   // Counts shows and hides, so that a fade that was overtaken does nothing when it ends.

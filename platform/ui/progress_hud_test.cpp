@@ -31,10 +31,10 @@ class Overlay : public ::testing::Test {
 };
 
 TEST_F(Overlay, ItFadesInOverTheViewAndHidesAfterTheDelayThenLeavesIt) {
-  Hidden hidden;
+  auto hidden = std::make_shared<Hidden>();
   int completions = 0;
   std::shared_ptr<ProgressHUD> hud = ProgressHUD::showHUDAddedTo(*page_, true);
-  hud->setDelegate(&hidden);
+  hud->setDelegate(hidden);
   hud->setCompletion([&] { ++completions; });
   hud->setLabelText("正在应用 Applying");
   EXPECT_EQ(hud->frame(), page_->bounds());
@@ -46,10 +46,10 @@ TEST_F(Overlay, ItFadesInOverTheViewAndHidesAfterTheDelayThenLeavesIt) {
   hud->hide(true, 1.0);
   advance(0.9);
   EXPECT_TRUE(hud->isShown());
-  EXPECT_EQ(hidden.count, 0);
+  EXPECT_EQ(hidden->count, 0);
   advance(0.1 + ProgressHUD::kAnimationDuration);
   EXPECT_FALSE(hud->isShown());
-  EXPECT_EQ(hidden.count, 1);
+  EXPECT_EQ(hidden->count, 1);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(hud->superview(), nullptr);
   EXPECT_FALSE(hud->indicator().isAnimating());

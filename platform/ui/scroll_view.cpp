@@ -146,7 +146,7 @@ void ScrollView::startMotion(MotionKind kind, Point to, double scale, double dur
   if (kind == MotionKind::Zoom) motion->zoomView = zoomView();
   motion_ = std::move(motion);
   std::weak_ptr<View> weak = weak_from_this();
-  timer_ = Timer::schedule(kFrameInterval, true, [weak](Timer&) {
+  timer_.start(kFrameInterval, true, [weak](Timer&) {
     if (std::shared_ptr<View> self = weak.lock()) static_cast<ScrollView&>(*self).stepMotion();
   });
 }
@@ -191,8 +191,7 @@ void ScrollView::finishMotion() {
 }
 
 void ScrollView::stopMotion() {
-  if (timer_) timer_->invalidate();
-  timer_.reset();
+  timer_.stop();
   motion_.reset();
 }
 

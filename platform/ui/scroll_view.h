@@ -44,6 +44,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/view.h"
 
@@ -252,7 +253,7 @@ class ScrollView : public View {
   std::vector<Sample> samples_;
 
   std::unique_ptr<Motion> motion_;
-  std::shared_ptr<Timer> timer_;
+  MemberTimer timer_;
   std::shared_ptr<Layer> horizontalIndicator_;
   std::shared_ptr<Layer> verticalIndicator_;
 };

@@ -45,6 +45,8 @@ class TabBar : public View {
   void setSelectedItem(std::shared_ptr<TabBarItem> item);
 
   TabBarDelegate* delegate() const { return delegate_; }
+  // Not owned: the tab bar controller that owns the bar sets itself here and clears it (null) in
+  // its destructor; anyone else who sets a delegate clears it before the delegate goes.
   void setDelegate(TabBarDelegate* delegate) { delegate_ = delegate; }
 
   // Null: the phone's dark gloss.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/tab_bar_item.h"
@@ -22,6 +23,7 @@ void TabBarController::setSelectedViewController(const ViewController& controlle
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool) {
+  BC_DCHECK_MAIN_THREAD();
   std::erase(controllers, nullptr);
   std::shared_ptr<ViewController> selected = selectedViewController();
   std::vector<std::shared_ptr<ViewController>> leaving;
@@ -136,7 +138,8 @@ std::size_t TabBarController::indexOfItem(const TabBarItem& item) const {
 bool TabBarController::tabBarShouldSelectItem(TabBar&, TabBarItem& item) {
   std::size_t index = indexOfItem(item);
   if (index >= tabs_.size()) return false;
-  return !delegate_ || delegate_->tabBarControllerShouldSelectViewController(*this, *tabs_[index]);
+  std::shared_ptr<TabBarControllerDelegate> delegate = delegate_.lock();
+  return !delegate || delegate->tabBarControllerShouldSelectViewController(*this, *tabs_[index]);
 }
 
 void TabBarController::tabBarDidSelectItem(TabBar&, TabBarItem& item) {
@@ -150,7 +153,7 @@ void TabBarController::tabBarDidSelectItem(TabBar&, TabBarItem& item) {
   } else {
     setSelectedIndex(index);
   }
-  if (delegate_) delegate_->tabBarControllerDidSelectViewController(*this, *tab);
+  if (auto delegate = delegate_.lock()) delegate->tabBarControllerDidSelectViewController(*this, *tab);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/tab_bar.h"
@@ -53,8 +54,9 @@ class TabBarController : public ViewController, private TabBarDelegate {
   void setSelectedViewController(const ViewController& controller);
 
   TabBar& tabBar() { return *tabBar_; }
-  TabBarControllerDelegate* delegate() const { return delegate_; }
-  void setDelegate(TabBarControllerDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: once the delegate is gone, nobody is called.
+  std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   void loadView() override;
 
@@ -74,7 +76,7 @@ class TabBarController : public ViewController, private TabBarDelegate {
 
   std::vector<std::shared_ptr<ViewController>> tabs_;
   std::size_t selectedIndex_ = kNoSelection;
-  TabBarControllerDelegate* delegate_ = nullptr;
+  std::weak_ptr<TabBarControllerDelegate> delegate_;
   std::shared_ptr<TabBar> tabBar_;
   std::shared_ptr<View> transitionView_;
 };

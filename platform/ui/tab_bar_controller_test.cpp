@@ -54,7 +54,7 @@ class Tabs : public ::testing::Test {
  protected:
   void SetUp() override {
     tabs_->setViewControllers({first_, second_, third_});
-    tabs_->setDelegate(&chooser_);
+    tabs_->setDelegate(chooser_);
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
     events_.clear();
@@ -63,7 +63,7 @@ class Tabs : public ::testing::Test {
   Control& itemView(std::size_t index) { return *tabs_->tabBar().viewForItem(*tabs_->tabBar().items()[index]); }
 
   Events events_;
-  Chooser chooser_{events_};
+  std::shared_ptr<Chooser> chooser_ = std::make_shared<Chooser>(events_);
   std::shared_ptr<Page> first_ = std::make_shared<Page>("first", events_);
   std::shared_ptr<Page> second_ = std::make_shared<Page>("second", events_);
   std::shared_ptr<Page> third_ = std::make_shared<Page>("third", events_);
@@ -91,7 +91,7 @@ TEST_F(Tabs, SelectingATabSwapsTheViewsWithTheAppearanceCalls) {
 }
 
 TEST_F(Tabs, ATapAsksTheDelegateWhichMayRefuse) {
-  chooser_.refused = "third";
+  chooser_->refused = "third";
   EXPECT_TRUE(TouchDispatcher::shared().tap(itemView(2)));
   EXPECT_EQ(tabs_->selectedIndex(), 0u);
   EXPECT_EQ(tabs_->tabBar().selectedItem().get(), &first_->tabBarItem());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/update_cycle.h"
 
@@ -92,11 +93,13 @@ std::shared_ptr<Responder> View::nextResponder() const {
 // --- Layout --------------------------------------------------------------------------------------
 
 void View::setNeedsLayout() {
+  BC_DCHECK_MAIN_THREAD();
   needsLayout_ = true;
   UpdateCycle::schedule();
 }
 
 void View::layoutIfNeeded() {
+  BC_DCHECK_MAIN_THREAD();
   if (needsLayout_) {
     needsLayout_ = false;
     layoutSubviews();
@@ -112,7 +115,10 @@ void View::sizeToFit() { setFrame(Rect(frame().origin, sizeThatFits(bounds().siz
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-void View::setNeedsDisplay() { layer_->setNeedsDisplay(); }
+void View::setNeedsDisplay() {
+  BC_DCHECK_MAIN_THREAD();
+  layer_->setNeedsDisplay();
+}
 void View::setNeedsDisplayInRect(const Rect&) { layer_->setNeedsDisplay(); }
 void View::drawRect(GraphicsContext&, const Rect&) { layer_->defaultDrawingReached_ = true; }
 

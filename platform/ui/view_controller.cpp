@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/application.h"
@@ -37,6 +38,7 @@ ViewController::~ViewController() {
 // --- The view -------------------------------------------------------------------------------------------
 
 std::shared_ptr<View> ViewController::view() {
+  BC_DCHECK_MAIN_THREAD();
   if (!view_) {
     loadView();
     if (!view_) setView(std::make_shared<View>(Screen::main().applicationFrame()));
@@ -150,6 +152,7 @@ std::shared_ptr<ViewController> ViewController::parentViewController() const {
 }
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {
+  BC_DCHECK_MAIN_THREAD();
   if (!child || child.get() == this || child->parent_ == this) return;
   child->removeFromParentViewController();
   child->willMoveToParentViewController(this);
@@ -226,6 +229,7 @@ Rect presentedFrame(const Window& window, bool fullScreen) {
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
                                            std::function<void()> completion) {
+  BC_DCHECK_MAIN_THREAD();
   ViewController* root = chainRoot();
   if (!controller || controller->chainRoot() == root) return;
   if (root->presenting_) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -65,6 +66,7 @@ void View::placeLayerOf(const View& view, std::size_t index) {
 }
 
 void View::insertSubviewAt(std::shared_ptr<View> view, std::size_t index) {
+  BC_DCHECK_MAIN_THREAD();
   if (!view) return;
   if (view.get() == this || isDescendantOf(*view)) {
     log("ui", "a view cannot hold itself or one of its ancestors");
@@ -118,6 +120,7 @@ void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
 }
 
 void View::removeFromSuperview() {
+  BC_DCHECK_MAIN_THREAD();
   std::shared_ptr<View> parent = superview();
   if (!parent) return;
   auto it = find(parent->subviews_, this);

@@ -193,7 +193,8 @@ void WebView::navigate(Page page, WebViewNavigationType type, HistoryMove move) 
 }
 
 void WebView::begin(Page page, WebViewNavigationType type, HistoryMove move) {
-  if (delegate_ && !delegate_->shouldStartLoadWithRequest(*this, page.request, type)) return;
+  std::shared_ptr<WebViewDelegate> delegate = delegate_.lock();
+  if (delegate && !delegate->shouldStartLoadWithRequest(*this, page.request, type)) return;
   cancelCurrentLoad();
   page.source.clear();
   switch (move) {
@@ -213,7 +214,7 @@ void WebView::begin(Page page, WebViewNavigationType type, HistoryMove move) {
   }
   loading_ = true;
   int load = ++load_;
-  if (delegate_) delegate_->webViewDidStartLoad(*this);
+  if (auto started = delegate_.lock()) started->webViewDidStartLoad(*this);
   std::weak_ptr<View> weak = weak_from_this();
   performAfterDelay(this, "webViewLoad", {}, 0, [weak, load] {
     if (auto web = std::static_pointer_cast<WebView>(weak.lock())) web->finish(load);
@@ -237,11 +238,12 @@ void WebView::finish(int load) {
     }
   }
   pageView_->setNeedsDisplay();
-  if (!delegate_) return;
+  std::shared_ptr<WebViewDelegate> delegate = delegate_.lock();
+  if (!delegate) return;
   if (error) {
-    delegate_->didFailLoadWithError(*this, *error);
+    delegate->didFailLoadWithError(*this, *error);
   } else {
-    delegate_->webViewDidFinishLoad(*this);
+    delegate->webViewDidFinishLoad(*this);
   }
 }
 
@@ -249,7 +251,8 @@ void WebView::cancelCurrentLoad() {
   if (!loading_) return;
   loading_ = false;
   ++load_;
-  if (delegate_) delegate_->didFailLoadWithError(*this, WebError{WebError::kCancelled, "The load was cancelled."});
+  std::shared_ptr<WebViewDelegate> delegate = delegate_.lock();
+  if (delegate) delegate->didFailLoadWithError(*this, WebError{WebError::kCancelled, "The load was cancelled."});
 }
 
 void WebView::stopLoading() {

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/view.h"
@@ -82,8 +83,10 @@ class WebView : public View {
   explicit WebView(const Rect& frame = {});
   ~WebView() override;
 
-  WebViewDelegate* delegate() const { return delegate_; }
-  void setDelegate(WebViewDelegate* delegate) { delegate_ = delegate; }
+  // Held weakly: loads finish on later turns, perhaps after the delegate went; once the delegate is
+  // gone, nobody is called.
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // --- Loading ---------------------------------------------------------------------------------------
   void loadRequest(URLRequest request);
@@ -131,7 +134,7 @@ class WebView : public View {
   void finish(int load);
   void cancelCurrentLoad();
 
-  WebViewDelegate* delegate_ = nullptr;
+  std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
   std::shared_ptr<PageView> pageView_;
   std::vector<Page> history_;

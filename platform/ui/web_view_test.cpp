@@ -43,11 +43,11 @@ class LoadLog : public WebViewDelegate {
 
 class Web : public ::testing::Test {
  protected:
-  void SetUp() override { web_->setDelegate(&log_); }
+  void SetUp() override { web_->setDelegate(log_); }
   void settle() { RunLoop::main().runUntilIdle(); }
 
   Events events_;
-  LoadLog log_{events_};
+  std::shared_ptr<LoadLog> log_ = std::make_shared<LoadLog>(events_);
   std::shared_ptr<WebView> web_ = std::make_shared<WebView>(Rect(0, 0, 320, 416));
 };
 
@@ -74,7 +74,7 @@ TEST_F(Web, ScriptsAreRecordedAndAnswerWhatThePageStandInKnows) {
 }
 
 TEST_F(Web, ARefusedNavigationLoadsNothingAndLeavesTheLoadUnderWay) {
-  log_.refused = "corvaneinvoke://";
+  log_->refused = "corvaneinvoke://";
   URLRequest request;
   request.url = "http://example.test/page";
   request.headers["User-Agent"] = "battery";
@@ -139,7 +139,7 @@ TEST_F(Web, FilesLoadTheirTextAMissingFileFailsAndStoppingCancels) {
   EXPECT_FALSE(web_->isLoading());
 
   events_.clear();
-  log_.stopOnStart = true;
+  log_->stopOnStart = true;
   web_->navigateTo("http://slow.test/");
   settle();
   web_->navigateTo("http://dropped.test/");

@@ -11,6 +11,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app_state.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -20,48 +21,38 @@ namespace {
 
 constexpr const char* kContextFileName = "cvnapp.context";
 
-struct Shared {
+// The link to the light update, installed at launch by the network core.
+struct LightUpdateSlot {
   std::mutex mutex;
-  std::shared_ptr<CvnApp> app;
   std::function<LightUpdateLink&()> lightUpdate;
 };
 
-Shared& shared() {
-  static Shared s;
+LightUpdateSlot& lightUpdateSlot() {
+  static LightUpdateSlot s;
   return s;
 }
 
 }  // namespace
 
 CvnApp& CvnApp::sharedInstance() {
-  Shared& s = shared();
-  static std::once_flag registered;
-  std::call_once(registered, [&s] {
-    platform::registerReset("shell.CvnApp", [&s] {
-      std::shared_ptr<CvnApp> app;
-      {
-        std::lock_guard lock(s.mutex);
-        app = std::move(s.app);
-        s.lightUpdate = nullptr;
-      }
-      if (app) app->shutDown();
-    });
-  });
-  std::lock_guard lock(s.mutex);
-  if (!s.app) s.app = std::make_shared<CvnApp>();
-  return *s.app;
+  return platform::Singleton<CvnApp>::get(
+      "shell.CvnApp", [] { return std::make_shared<CvnApp>(); }, [](CvnApp& app) { app.shutDown(); });
 }
 
 CvnApp& CvnApp::currentApp() { return sharedInstance(); }
 
 void CvnApp::linkLightUpdate(std::function<LightUpdateLink&()> lightUpdate) {
-  Shared& s = shared();
+  LightUpdateSlot& s = lightUpdateSlot();
+  platform::registerReset("shell.CvnApp.lightUpdate", [&s] {
+    std::lock_guard lock(s.mutex);
+    s.lightUpdate = nullptr;
+  });
   std::lock_guard lock(s.mutex);
   s.lightUpdate = std::move(lightUpdate);
 }
 
 LightUpdateLink* CvnApp::linkedLightUpdate() {
-  Shared& s = shared();
+  LightUpdateSlot& s = lightUpdateSlot();
   std::function<LightUpdateLink&()> lightUpdate;
   {
     std::lock_guard lock(s.mutex);

@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "shell/context/light_update_link.h"
@@ -195,7 +196,7 @@ class CvnApp final : public platform::ValueObject,
   std::unique_ptr<Context> context_;
   std::unique_ptr<Cache> cache_;
 
-  std::shared_ptr<platform::Timer> timerHeartTick_;
+  platform::MemberTimer timerHeartTick_;
   std::uint32_t lasttickCheckUpdate_ = 0;
   std::uint32_t lasttickLoadRemoteConfig_ = 0;
   std::uint32_t lasttickOverrideUserDefaults_ = 0;

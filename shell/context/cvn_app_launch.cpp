@@ -129,14 +129,13 @@ void CvnApp::onTimerHeartTick() {
 
 void CvnApp::startHeartTimer() {
   stopHeartTimer();
-  timerHeartTick_ = platform::Timer::schedule(kHeartInterval, true, [weak = weak_from_this()](platform::Timer&) {
+  timerHeartTick_.start(kHeartInterval, true, [weak = weak_from_this()](platform::Timer&) {
     if (auto self = weak.lock()) self->onTimerHeartTick();
   });
 }
 
 void CvnApp::stopHeartTimer() {
-  if (timerHeartTick_) timerHeartTick_->invalidate();
-  timerHeartTick_.reset();
+  timerHeartTick_.stop();
 }
 
 void CvnApp::registerLifeNotifications() {

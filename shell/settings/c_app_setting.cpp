@@ -14,6 +14,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
 
@@ -62,30 +63,10 @@ constexpr OldSetting kOldSettings[] = {
     {"bIsFirstDisplayProcessInfo", &Value::isNumber, "ProcessInfo.FirstDisplay"},
 };
 
-struct Shared {
-  std::mutex mutex;
-  std::shared_ptr<CAppSetting> setting;
-};
-
-Shared& shared() {
-  static Shared s;
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    platform::registerReset("shell.CAppSetting", [] {
-      std::lock_guard lock(s.mutex);
-      s.setting.reset();
-    });
-  });
-  return s;
-}
-
 }  // namespace
 
 CAppSetting& CAppSetting::sharedInstance() {
-  Shared& s = shared();
-  std::lock_guard lock(s.mutex);
-  if (!s.setting) s.setting = std::make_shared<CAppSetting>();
-  return *s.setting;
+  return platform::Singleton<CAppSetting>::get("shell.CAppSetting", [] { return std::make_shared<CAppSetting>(); });
 }
 
 CAppSetting::CAppSetting() {
