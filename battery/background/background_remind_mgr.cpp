@@ -6,15 +6,16 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
-#include "battery/core/process_singleton.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
@@ -43,7 +44,7 @@ struct RemindProcessState {
 };
 
 RemindProcessState& remindState() {
-  return ProcessSingleton<RemindProcessState>::get("backgroundRemindMgr", [] { return new RemindProcessState(); });
+  return platform::Singleton<RemindProcessState>::get("battery.backgroundRemindMgr");
 }
 
 double now() { return platform::nowSince1970(); }
@@ -247,6 +248,7 @@ bool backgroundRemindMgr::remindRankAppClear(const backgroundRemindAlertMgr& ale
 
 void backgroundRemindMgr::playSoundAndShowAlert(const std::string& sound, const std::string& text, double delaySecond,
                                                 const platform::Value& userinfo) {
+  BC_DCHECK_MAIN_THREAD();
   cancelPlaySoundAndShowAlert();
   platform::LocalNotification notification;
   notification.fireDate = platform::Date::fromSince1970(now() + delaySecond);

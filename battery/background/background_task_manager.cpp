@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "battery/core/battery_charging.h"
-#include "battery/core/process_singleton.h"
 #include "common/helpers/common.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kTaskManagerResetName = "BackgroundTaskManager";
+constexpr const char* kTaskManagerResetName = "battery.BackgroundTaskManager";
 constexpr const char* kAlertTagNOAction = "setBackgroundAlertTagNO";
 
 bool isOwnNotification(const platform::LocalNotification& notification) {
@@ -31,17 +32,16 @@ bool isOwnNotification(const platform::LocalNotification& notification) {
 }  // namespace
 
 BackgroundTaskManager& BackgroundTaskManager::sharedSingleton() {
-  return ProcessSingleton<BackgroundTaskManager>::get(kTaskManagerResetName,
-                                                      [] { return new BackgroundTaskManager(); });
+  return platform::Singleton<BackgroundTaskManager>::get(kTaskManagerResetName,
+                                                         [] { return new BackgroundTaskManager(); });
 }
 
-BackgroundTaskManager::~BackgroundTaskManager() { platform::cancelPerformRequests(this); }
-
 void BackgroundTaskManager::applicationDidEnterBackground(platform::Application& application) {
+  BC_DCHECK_MAIN_THREAD();
   if (backgroundTask_ != platform::kInvalidBackgroundTask) return;
   // The handler finds the manager again when it runs: the task may outlive this instance.
   backgroundTask_ = application.beginBackgroundTask([] {
-    if (BackgroundTaskManager* manager = ProcessSingleton<BackgroundTaskManager>::existing()) {
+    if (auto manager = platform::Singleton<BackgroundTaskManager>::existing()) {
       manager->onApplicationDidEnterBackgroundTimeOut(platform::Application::shared());
     }
   });
@@ -71,6 +71,7 @@ void BackgroundTaskManager::applicationDidBecomeActive(platform::Application&) {
 
 void BackgroundTaskManager::playSoundAndShowAlert(const std::string& sound, const std::string& text,
                                                   double delaySecond, const platform::Value& userinfo) {
+  BC_DCHECK_MAIN_THREAD();
   cancelPlaySoundAndShowAlert();
   platform::LocalNotification notification;
   notification.fireDate = platform::Date::fromSince1970(platform::nowSince1970() + delaySecond);
@@ -133,7 +134,8 @@ void BackgroundTaskManager::userLockedScreen() {
 void BackgroundTaskManager::setBackgroundAlertTagYESthenNO() {
   if (isAlertedInBackground_) return;
   isAlertedInBackground_ = true;
-  platform::performAfterDelay(this, kAlertTagNOAction, {}, kAlertFlagSeconds, [this] { setBackgroundAlertTagNO(); });
+  platform::performAfterDelay(weak_from_this(), kAlertTagNOAction, {}, kAlertFlagSeconds,
+                              [this] { setBackgroundAlertTagNO(); });
 }
 
 void BackgroundTaskManager::setBackgroundAlertTagNO() { isAlertedInBackground_ = false; }

@@ -12,8 +12,10 @@
 // The alert flag (`isAlertedInBackground`) is YES for 8 s after `setBackgroundAlertTagYESthenNO`;
 // while it is YES the charging screen neither plays the charge-complete sound nor replays it.
 //
-// One instance for the process, made on first use; the test reset drops it. Main thread only.
+// One instance for the process (platform::Singleton), made on first use; the test reset drops it,
+// and its pending delayed calls with it. Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "battery/core/battery_charging_observer.h"
@@ -32,7 +34,8 @@ class ApplicationBackgroundTaskDelegate {
   virtual void applicationWillEndBackgroundTask(platform::Application& application) = 0;
 };
 
-class BackgroundTaskManager final : public BatteryChargingObserver {
+class BackgroundTaskManager final : public BatteryChargingObserver,
+                                    public std::enable_shared_from_this<BackgroundTaskManager> {
  public:
   // The "type" of this manager's notifications, the key of their payload, and the payload of the
   // charge-complete alert.
@@ -52,7 +55,6 @@ class BackgroundTaskManager final : public BatteryChargingObserver {
   static constexpr double kAlertFlagSeconds = 8;
 
   static BackgroundTaskManager& sharedSingleton();
-  ~BackgroundTaskManager() override;
 
   // --- The background task ----------------------------------------------------------------------
   // Begins the task unless one is held; its expiry calls onApplicationDidEnterBackgroundTimeOut.

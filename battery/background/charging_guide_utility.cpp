@@ -5,6 +5,7 @@
 #include "common/helpers/common.h"
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 
@@ -95,7 +96,8 @@ bool ChargingGuideUtility::needDisplayChargingGuideBannerForProblems(int problem
 }
 
 bool ChargingGuideUtility::checkTimeInterval(const platform::Array& list, std::int64_t now, int days) {
-  // An empty list has no first showing to measure from: nothing stands in the way.
+  BC_DCHECK(!list.empty());
+  // Release builds: an empty list has no first showing to measure from, so nothing stands in the way.
   if (list.empty()) return true;
   return isAtLeastDaysOld(list.front(), now, days);
 }
