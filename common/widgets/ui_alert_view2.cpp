@@ -125,8 +125,10 @@ std::optional<std::string> alertView2HandlerName(AlertView2Event event, const st
 
 void AlertView2Delegate::route(platform::AlertView& alert, AlertView2Event event, int index, bool stays) {
   checkAlertView2MainThread();
-  platform::AlertViewDelegate* delegate = delegate2_;
-  alert.setDelegate(delegate);
+  // Locked for the whole call: a caller's delegate that is gone gets nothing.
+  const std::shared_ptr<platform::AlertViewDelegate> held = delegate2_.lock();
+  platform::AlertViewDelegate* delegate = held.get();
+  alert.setDelegate(delegate2_);
   auto* alert2 = dynamic_cast<UIAlertView2*>(&alert);
   if (delegate && alert2) {
     if (std::optional<std::string> name = alertView2HandlerName(event, alert2->selectorPrefix())) {
@@ -200,9 +202,9 @@ void UIAlertView2::showWith(std::shared_ptr<AlertView2Delegate> proxy) {
   AlertView::show();
 }
 
-void UIAlertView2::show() { showWith(std::make_shared<AlertView2Delegate>(delegate())); }
+void UIAlertView2::show() { showWith(std::make_shared<AlertView2Delegate>(delegateRef())); }
 
-void UIAlertView2::showInQueue() { showWith(std::make_shared<AlertView2QueueDelegate>(delegate())); }
+void UIAlertView2::showInQueue() { showWith(std::make_shared<AlertView2QueueDelegate>(delegateRef())); }
 
 void UIAlertView2::queue() {
   checkAlertView2MainThread();

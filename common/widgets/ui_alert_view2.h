@@ -74,10 +74,12 @@ std::optional<std::string> alertView2HandlerName(AlertView2Event event, const st
 
 class AlertView2Delegate : public platform::AlertViewDelegate {
  public:
-  explicit AlertView2Delegate(platform::AlertViewDelegate* delegate2) : delegate2_(delegate2) {}
+  // Holds the caller's delegate as the alert held it: weakly, or as a plain pointer its owner clears.
+  explicit AlertView2Delegate(platform::DelegateRef<platform::AlertViewDelegate> delegate2)
+      : delegate2_(std::move(delegate2)) {}
 
-  platform::AlertViewDelegate* _delegate2() const { return delegate2_; }
-  void set_delegate2(platform::AlertViewDelegate* delegate) { delegate2_ = delegate; }
+  std::shared_ptr<platform::AlertViewDelegate> _delegate2() const { return delegate2_.lock(); }
+  void set_delegate2(platform::DelegateRef<platform::AlertViewDelegate> delegate) { delegate2_ = std::move(delegate); }
 
   void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
   void willPresentAlertView(platform::AlertView& alert) override;
@@ -91,7 +93,7 @@ class AlertView2Delegate : public platform::AlertViewDelegate {
   void route(platform::AlertView& alert, AlertView2Event event, int index, bool stays);
 
  private:
-  platform::AlertViewDelegate* delegate2_;
+  platform::DelegateRef<platform::AlertViewDelegate> delegate2_;
 };
 
 class AlertView2QueueDelegate final : public AlertView2Delegate {

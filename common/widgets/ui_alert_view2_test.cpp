@@ -102,7 +102,7 @@ TEST_F(AlertView2Test, PrefixRoutesEveryEventToTheNamedHandlersAndGivesTheDelega
   advance(0.5);
   EXPECT_EQ(events_, (AlertEvents{"willPresent", "clicked v2.0 1", "willDismiss 1", "didDismiss 1"}));
   EXPECT_TRUE(alert->userContext().isNil());
-  EXPECT_EQ(alert->delegate(), &recorder_);
+  EXPECT_EQ(alert->delegate().get(), &recorder_);
 }
 
 TEST_F(AlertView2Test, WithoutAPrefixAPlainDelegateHearsThePlatformCallsButNoPresentation) {
@@ -112,7 +112,7 @@ TEST_F(AlertView2Test, WithoutAPrefixAPlainDelegateHearsThePlatformCallsButNoPre
   tapButton(*alert, 2);
   advance(0.5);
   EXPECT_EQ(events_, (AlertEvents{"platform clicked 2", "platform willDismiss 2", "platform didDismiss 2"}));
-  EXPECT_EQ(alert->delegate(), &recorder_);
+  EXPECT_EQ(alert->delegate().get(), &recorder_);
 }
 
 TEST_F(AlertView2Test, UnansweredOrInvalidNamesAreDroppedAndTheQueueStillAdvances) {

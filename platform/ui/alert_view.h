@@ -66,6 +66,8 @@ class AlertView : public ModalPanel {
   // pointer is only for a delegate that is the panel itself or outlives it; whoever sets it clears
   // it (setDelegate(nullptr)) before it goes. See delegate_ref.h.
   std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+  // The delegate as held, for a stand-in that passes events on and must hold it the same way.
+  const DelegateRef<AlertViewDelegate>& delegateRef() const { return delegate_; }
   void setDelegate(DelegateRef<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
 
   // Buttons, cancel index, isVisible, dismissWithClickedButtonIndex and cancelBySystem (which
