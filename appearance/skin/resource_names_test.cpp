@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -33,7 +34,31 @@ struct KeyTable {
   const char* file;
   const char* marker;  // the table's name, followed by its braces
 };
-constexpr KeyTable kKeyTables[] = {{"battery/core/un_charge_state.cpp", "kTips[]"}};
+constexpr KeyTable kKeyTables[] = {{"battery/core/un_charge_state.cpp", "kTips[]"},
+                                   {"messages/center/message_center_weather.cpp", "phrases ="}};
+// Helpers of the application that hand their literal argument straight to the lookup.
+constexpr const char* kLookupHelpers[] = {"localizedMessageText", "powerTitle"};
+// Keys the code chooses at run time (a condition, a variable, a name with a number appended) or looks
+// up with an empty default, each with the file that uses it.
+const std::map<std::string, std::string> kIndirectKeys = {
+    {"charge_plan_alert_alarm", "plans/model/cvn_charge_plan_text_manager.cpp"},
+    {"charge_plan_alert_plan", "plans/model/cvn_charge_plan_text_manager.cpp"},
+    {"charge_plan_timestring_format", "plans/model/cvn_charge_plan_text_manager.cpp"},
+    {"time_Am", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"time_Pm", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day0", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day1", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day2", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day3", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day4", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day5", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"screen_saver_alarm_clock_alarm_day6", "plans/edit/alarm_clock_setting_model.cpp"},
+    {"date_type_daymonth", "messages/center/message_center_weather.cpp"},
+    {"comma", "messages/center/message_center_weather.cpp"},
+    {"commb", "messages/center/message_center_weather.cpp"},
+    {"weatherMessagePMNumber", "messages/center/message_center_weather.cpp"},
+    {"weatherMessagePMString", "messages/center/message_center_weather.cpp"},
+};
 
 struct SourceLiteral {
   std::string text;
@@ -135,7 +160,12 @@ UsedNames usedNames() {
         used.images.emplace(text, file);
       } else if (endsWithAny(text, {".caf", ".mp3", ".wav"}) && text.front() != '.') {
         used.sounds.emplace(text, file);
+      } else if (std::ranges::any_of(kLookupHelpers,
+                                     [&](const char* helper) { return followsCall(literal, {helper}); })) {
+        used.keys.emplace(text, file);
       } else if (followsCall(literal, {"localizedString", "localizedStringIfPresent"})) {
+        // The start of a name completed at run time; its full names are among kIndirectKeys.
+        if (literal.after.starts_with(" +")) continue;
         const bool inInfoPlist = literal.after.starts_with(", \"InfoPlist\"");
         // A key passed with a default of the code's own ("medal_date_formater", "yyyy-MM-dd") may
         // stay out of the tables: the default is then the text in every language.
@@ -144,6 +174,7 @@ UsedNames usedNames() {
       }
     }
   }
+  for (const auto& [key, file] : kIndirectKeys) used.keys.emplace(key, file);
   for (const KeyTable& table : kKeyTables) {
     auto found = sources.find(table.file);
     if (found != sources.end()) collectKeyTable(table.file, found->second, table.marker, used);
@@ -165,6 +196,9 @@ TEST(ResourceNames, TheScanFindsWhatTheCodeAsksFor) {
   EXPECT_TRUE(used.sounds.contains("alarm_default4.caf"));
   EXPECT_TRUE(used.keys.contains("skin_default_name"));
   EXPECT_TRUE(used.keys.contains("good_uncharge_recommend_tip_1")) << "from a key table";
+  EXPECT_TRUE(used.keys.contains("weatherMessageHail")) << "from a key table";
+  EXPECT_TRUE(used.keys.contains("clearMessage")) << "through a lookup helper";
+  EXPECT_FALSE(used.keys.contains("screen_saver_alarm_clock_alarm_day")) << "the start of an assembled name";
   EXPECT_TRUE(used.infoKeys.contains("CFBundleDisplayName"));
   EXPECT_FALSE(used.keys.contains("CFBundleDisplayName"));
 

@@ -120,7 +120,8 @@ TEST_F(NotificationBannerTest, InTheBackgroundABannerSlidesInOverTheScreenWithIt
   EXPECT_LT(shot.at(Point(160, 4)).red, 60) << "the banner covers the top of the screen";
   EXPECT_LT(shot.at(Point(300, 60)).red, 60);
   EXPECT_GT(shot.at(Point(160, 70)).red, 200) << "the page shows below the banner";
-  Rgba8 icon = shot.at(Point(22, 20));
+  // A bright part of the icon: the shipped icon's battery, or the drawn tile's.
+  Rgba8 icon = shot.at(Point(20, 24));
   EXPECT_FALSE(icon.red > 200 && icon.green < 60 && icon.blue > 200) << "never the magenta placeholder";
   EXPECT_GT(std::max({icon.red, icon.green, icon.blue}), 100) << "an icon is drawn";
 
@@ -222,9 +223,12 @@ TEST_F(NotificationBannerTest, ANewBannerReplacesTheShownOneAndFiringByHandTakes
 }
 
 TEST(NotificationBannerIcon, TheIconNamedInInfoPlistIsUsedAndWithoutOneADrawnTile) {
+  const std::string empty = testing::makeTemporaryFolder();
+  Resources::setRoot(empty);
   std::shared_ptr<Image> drawn = NotificationBanner::applicationIcon();
   ASSERT_TRUE(drawn);
-  EXPECT_EQ(drawn->size(), Size(20, 20));
+  EXPECT_EQ(drawn->size(), Size(20, 20)) << "no icon file among the resources: the drawn tile";
+  std::filesystem::remove_all(empty);
 
   const std::string root = testing::makeTemporaryFolder();
   GraphicsContext context(Size(20, 20), 2);
