@@ -25,8 +25,8 @@ struct BatteryCharging::Estimate {
 namespace {
 
 // The first update after launch waits for the application's first resume, briefly.
-constexpr int kMaxDeferrals = 10;
-constexpr double kDeferralSeconds = 0.1;
+constexpr int kUpdateMaxDeferrals = 10;
+constexpr double kUpdateDeferralSeconds = 0.1;
 
 tagBATTERYCHARGING_CONTEXT freshContext() { return {}; }
 
@@ -34,9 +34,9 @@ tagBATTERYCHARGING_CONTEXT freshContext() { return {}; }
 
 void BatteryCharging::updateChargingState() {
   std::lock_guard lock(lock_);
-  if (uForegroundTime_ == 0 && updateDeferrals_ < kMaxDeferrals) {
+  if (uForegroundTime_ == 0 && updateDeferrals_ < kUpdateMaxDeferrals) {
     ++updateDeferrals_;
-    platform::performAfterDelay(this, "updateChargingState", {}, kDeferralSeconds, [this] { updateChargingState(); });
+    platform::performAfterDelay(this, "updateChargingState", {}, kUpdateDeferralSeconds, [this] { updateChargingState(); });
     return;
   }
   updateDeferrals_ = 0;

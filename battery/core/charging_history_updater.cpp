@@ -19,7 +19,7 @@ using platform::Value;
 namespace {
 
 constexpr double kUpdateSeconds = 60;
-constexpr double kShortestKeptCharge = 60;
+constexpr double kUpdaterShortestKeptCharge = 60;
 constexpr float kFullCycleStartBelow = 0.2f;
 constexpr std::int64_t kChargestarWritten = -2;
 
@@ -27,7 +27,7 @@ Date now() { return Date::fromSince1970(platform::nowSince1970()); }
 
 float rawLevel() { return Battery::sharedInstance().getRawLevel(); }
 
-bool isChargingStage(int state) { return charging_rules::isChargingStage(state); }
+bool isHistoryChargingStage(int state) { return charging_rules::isChargingStage(state); }
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void ChargingHistoryUpdater::insertNewRecord() {
 
 void ChargingHistoryUpdater::updateRecord() {
   BatteryCharging& machine = BatteryCharging::sharedInstance();
-  if (nHistoryRecordId_ < 0 || !isChargingStage(machine.State())) return;
+  if (nHistoryRecordId_ < 0 || !isHistoryChargingStage(machine.State())) return;
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,
                                                       {{"endtime", Value(machine.getChargingEndTime())},
                                                        {"endlevel", Value(machine.getChargingEndLevel())},
@@ -104,13 +104,13 @@ void ChargingHistoryUpdater::updateRecord() {
 }
 
 void ChargingHistoryUpdater::writeClosing(Dictionary values) {
-  const bool tooShort = !dateRecordStart_ || now().since1970() - dateRecordStart_->since1970() < kShortestKeptCharge;
+  const bool tooShort = !dateRecordStart_ || now().since1970() - dateRecordStart_->since1970() < kUpdaterShortestKeptCharge;
   values["deleted"] = Value(tooShort ? 1 : 0);
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_, values);
 }
 
 void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  if ((currentState == -1 || currentState == 0) && isChargingStage(newState)) {
+  if ((currentState == -1 || currentState == 0) && isHistoryChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
@@ -139,7 +139,7 @@ void ChargingHistoryUpdater::onBatteryLevelChange(BatteryCharging&, float, float
 
 void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagBATTERYCHARGING_CONTEXT*,
                                                     const tagBATTERYCHARGING_CONTEXT* backup) {
-  if (nHistoryRecordId_ < 0 || !backup || !isChargingStage(backup->nState)) return;
+  if (nHistoryRecordId_ < 0 || !backup || !isHistoryChargingStage(backup->nState)) return;
   dateRecordStart_ = Date::fromSince1970(backup->uChargingStartTime);
   const Value zeroDate(Date::fromSince1970(0));
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,

@@ -16,7 +16,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "keychain";
+constexpr const char* kKeychainService = "keychain";
 
 std::mutex& keychainMutex() {
   static std::mutex mutex;
@@ -100,7 +100,7 @@ KeychainStatus finish(std::string_view operation, const std::string& service, co
   if (error) *error = why;
   Dictionary arguments{{"service", service}, {"account", account}, {"status", statusName(status)}};
   if (!why.empty()) arguments["error"] = why;
-  recordServiceCall(kService, operation, std::move(arguments));
+  recordServiceCall(kKeychainService, operation, std::move(arguments));
   return status;
 }
 

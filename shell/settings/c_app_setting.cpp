@@ -62,13 +62,13 @@ constexpr OldSetting kOldSettings[] = {
     {"bIsFirstDisplayProcessInfo", &Value::isNumber, "ProcessInfo.FirstDisplay"},
 };
 
-struct Shared {
+struct SettingShared {
   std::mutex mutex;
   std::shared_ptr<CAppSetting> setting;
 };
 
-Shared& shared() {
-  static Shared s;
+SettingShared& settingShared() {
+  static SettingShared s;
   static std::once_flag registered;
   std::call_once(registered, [] {
     platform::registerReset("shell.CAppSetting", [] {
@@ -82,7 +82,7 @@ Shared& shared() {
 }  // namespace
 
 CAppSetting& CAppSetting::sharedInstance() {
-  Shared& s = shared();
+  SettingShared& s = settingShared();
   std::lock_guard lock(s.mutex);
   if (!s.setting) s.setting = std::make_shared<CAppSetting>();
   return *s.setting;
