@@ -81,9 +81,10 @@ function(bc_unity target)
   endif()
 endfunction()
 
-# Lets a test program use the shared precompiled header when BC_PCH is on.
+# Lets a test program use the shared precompiled header (cmake/TestPrecompiledHeader.cmake).
 function(bc_test_pch target)
-  if(BC_PCH AND TARGET bc_test_pch)
+  if(BC_PCH)
+    target_compile_options(${target} PRIVATE -pthread)
     target_precompile_headers(${target} REUSE_FROM bc_test_pch)
   endif()
 endfunction()
