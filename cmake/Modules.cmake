@@ -11,7 +11,7 @@
 # with any other: names in anonymous namespaces and file-static names must be specific to their
 # file. A file that cannot share one is listed in the folder's CMakeLists.txt with
 #   set_source_files_properties(foo.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# after bc_module. With BC_PCH the test programs reuse one precompiled header (bc_test_pch).
+# after bc_module.
 function(bc_module)
   cmake_parse_arguments(M "" "NAME;LABEL" "DEPS;PKG;LIBS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -49,7 +49,6 @@ function(bc_module)
     add_executable(${M_NAME}_tests ${test_sources})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} bc_testing GTest::gtest GTest::gmock)
     bc_unity(${M_NAME}_tests)
-    bc_test_pch(${M_NAME}_tests)
     gtest_discover_tests(${M_NAME}_tests
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${M_LABEL}
@@ -78,13 +77,5 @@ function(bc_unity target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
-  endif()
-endfunction()
-
-# Lets a test program use the shared precompiled header (cmake/TestPrecompiledHeader.cmake).
-function(bc_test_pch target)
-  if(BC_PCH)
-    target_compile_options(${target} PRIVATE -pthread)
-    target_precompile_headers(${target} REUSE_FROM bc_test_pch)
   endif()
 endfunction()
