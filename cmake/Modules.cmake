@@ -5,6 +5,13 @@
 #
 # bc_module(NAME <target> LABEL <label> [DEPS <targets...>] [PKG <pkg-config modules...>]
 #           [LIBS <libraries...>] [TEST_DEPS <targets...>])
+#
+# With BC_UNITY the library and the test program are each compiled as a few unity sources of
+# BC_UNITY_BATCH_SIZE files (in path order), so every file of a folder may share a translation unit
+# with any other: names in anonymous namespaces and file-static names must be specific to their
+# file. A file that cannot share one is listed in the folder's CMakeLists.txt with
+#   set_source_files_properties(foo.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# after bc_module.
 function(bc_module)
   cmake_parse_arguments(M "" "NAME;LABEL" "DEPS;PKG;LIBS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
@@ -24,6 +31,7 @@ function(bc_module)
 
   if(lib_sources)
     add_library(${M_NAME} STATIC ${lib_sources})
+    bc_unity(${M_NAME})
     set(scope PUBLIC)
   else()
     add_library(${M_NAME} INTERFACE)
@@ -40,6 +48,7 @@ function(bc_module)
   if(test_sources)
     add_executable(${M_NAME}_tests ${test_sources})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} bc_testing GTest::gtest GTest::gmock)
+    bc_unity(${M_NAME}_tests)
     gtest_discover_tests(${M_NAME}_tests
       DISCOVERY_MODE PRE_TEST
       PROPERTIES LABELS ${M_LABEL}
@@ -58,5 +67,19 @@ function(bc_module)
       target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer,address)
       target_link_libraries(${fuzz_name} PRIVATE ${M_NAME})
     endforeach()
+  endif()
+endfunction()
+
+# Compiles the target's sources as unity sources when BC_UNITY is on.
+function(bc_unity target)
+  if(BC_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${BC_UNITY_BATCH_SIZE})
+    # GCC warns when a class holds a type from an anonymous namespace of another file; in a unity
+    # source every file after the first is "another file", though each type stays in its own.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()

@@ -19,7 +19,7 @@ using platform::Value;
 namespace {
 
 constexpr double kUpdateSeconds = 60;
-constexpr double kShortestKeptCharge = 60;
+constexpr double kUpdaterShortestKeptCharge = 60;
 constexpr float kFullCycleStartBelow = 0.2f;
 constexpr std::int64_t kChargestarWritten = -2;
 
@@ -27,7 +27,7 @@ Date now() { return Date::fromSince1970(platform::nowSince1970()); }
 
 float rawLevel() { return Battery::sharedInstance().getRawLevel(); }
 
-bool isChargingStage(int state) { return charging_rules::isChargingStage(state); }
+bool isHistoryChargingStage(int state) { return charging_rules::isChargingStage(state); }
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void ChargingHistoryUpdater::insertNewRecord() {
 
 void ChargingHistoryUpdater::updateRecord() {
   BatteryCharging& machine = BatteryCharging::sharedInstance();
-  if (nHistoryRecordId_ < 0 || recordStage_ != RecordStage::kCharging || !isChargingStage(machine.State())) return;
+  if (nHistoryRecordId_ < 0 || recordStage_ != RecordStage::kCharging || !isHistoryChargingStage(machine.State())) return;
   const Date end = machine.getChargingEndTime();
   const float endLevel = machine.getChargingEndLevel();
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,
@@ -120,7 +120,7 @@ void ChargingHistoryUpdater::noteLastUpdate(Date when, float level) {
 
 void ChargingHistoryUpdater::writeClosing(Dictionary values) {
   const bool tooShort =
-      recordStage_ == RecordStage::kNone || platform::monotonicSeconds() - recordOpenedMonotonic_ < kShortestKeptCharge;
+      recordStage_ == RecordStage::kNone || platform::monotonicSeconds() - recordOpenedMonotonic_ < kUpdaterShortestKeptCharge;
   values["deleted"] = Value(tooShort ? 1 : 0);
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_, values);
 }
@@ -133,7 +133,7 @@ bool ChargingHistoryUpdater::recordIsOpen() const {
 // afresh): the charger went out at some moment after the last update, which is all that is known.
 void ChargingHistoryUpdater::closeAtLastUpdate() {
   nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
-  const bool tooShort = lastUpdateMonotonic_ - recordOpenedMonotonic_ < kShortestKeptCharge;
+  const bool tooShort = lastUpdateMonotonic_ - recordOpenedMonotonic_ < kUpdaterShortestKeptCharge;
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_, {{"unplugtime", Value(lastUpdateTime_)},
                                                                           {"unpluglevel", Value(lastUpdateLevel_)},
                                                                           {"deleted", Value(tooShort ? 1 : 0)}});
@@ -147,7 +147,7 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int
   // it is a charge like any other and gets its own record.
   const bool chargeStarts =
       charging_rules::isIdle(currentState) || currentState == BatteryCharging::kStatePluggedAtFull;
-  if (chargeStarts && isChargingStage(newState)) {
+  if (chargeStarts && isHistoryChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
@@ -192,7 +192,7 @@ void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagB
     recordStage_ = RecordStage::kCompleted;
     return;
   }
-  if (!isChargingStage(backup->nState)) return;
+  if (!isHistoryChargingStage(backup->nState)) return;
   recordStage_ = RecordStage::kCharging;
   noteLastUpdate(now(), rawLevel());
   const Value zeroDate(Date::fromSince1970(0));

@@ -13,12 +13,12 @@ namespace {
 
 using platform::Date;
 
-constexpr double kDay = 86400;
+constexpr double kDateHelperDay = 86400;
 
 // The pattern when the string table lacks "medal_date_formater".
 constexpr const char* kMedalDatePattern = "yyyy-MM-dd";
 
-Date now() { return Date::fromSince1970(platform::nowSince1970()); }
+Date dateHelperNow() { return Date::fromSince1970(platform::nowSince1970()); }
 
 // 0 Sunday .. 6 Saturday in the local calendar.
 int localWeekdayIndex(Date date) { return platform::Calendar().components(date).weekday - 1; }
@@ -38,7 +38,7 @@ bool NSDateHelper::isTheSameMonth(const std::optional<Date>& a, const std::optio
 bool NSDateHelper::isTheSameWeek(const std::optional<Date>& a, const std::optional<Date>& b) {
   if (!a || !b) return false;
   Date start = getWeekOfDay(1, *a);
-  Date end{getWeekOfDay(7, *a).sinceReferenceDate + kDay};
+  Date end{getWeekOfDay(7, *a).sinceReferenceDate + kDateHelperDay};
   return start <= *b && *b < end;
 }
 
@@ -61,27 +61,27 @@ platform::DateComponents NSDateHelper::getComponents(Date date) {
 
 Date NSDateHelper::getWeekOfDay(int weekday, Date date) {
   int w = localWeekdayIndex(date);
-  return Date{dayStart(date).sinceReferenceDate - ((w == 0 ? 7 : w) - weekday) * kDay};
+  return Date{dayStart(date).sinceReferenceDate - ((w == 0 ? 7 : w) - weekday) * kDateHelperDay};
 }
 
 Date NSDateHelper::lastWeekDateRange(Date* endDate) {
-  Date current = now();
+  Date current = dateHelperNow();
   platform::DateComponents today = platform::Calendar().components(current);
   int w = today.weekday - 1;
-  double toMonday = w == 0 ? -6 * kDay : (1 - w) * kDay;
+  double toMonday = w == 0 ? -6 * kDateHelperDay : (1 - w) * kDateHelperDay;
   Date base{current.sinceReferenceDate - secondsIntoLocalDay(today) + toMonday};
   if (endDate) *endDate = base;
-  return Date{base.sinceReferenceDate - 7 * kDay};
+  return Date{base.sinceReferenceDate - 7 * kDateHelperDay};
 }
 
 Date NSDateHelper::lastMonthDateRange(Date* endDate) {
-  Date current = now();
+  Date current = dateHelperNow();
   platform::Calendar calendar;
   platform::DateComponents today = calendar.components(current);
-  Date base{current.sinceReferenceDate - today.day * kDay - secondsIntoLocalDay(today) + kDay};
+  Date base{current.sinceReferenceDate - today.day * kDateHelperDay - secondsIntoLocalDay(today) + kDateHelperDay};
   int previousMonthLength = calendar.components(Date{base.sinceReferenceDate - 1}).day;
   if (endDate) *endDate = base;
-  return Date{base.sinceReferenceDate - previousMonthLength * kDay};
+  return Date{base.sinceReferenceDate - previousMonthLength * kDateHelperDay};
 }
 
 std::string NSDateHelper::stringFromDate(Date date) {

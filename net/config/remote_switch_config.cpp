@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kConfigFileName = "remote_cfg.cfg";
+constexpr const char* kRemoteSwitchFileName = "remote_cfg.cfg";
 // Files of earlier versions, newest first.
 constexpr const char* kOlderConfigFileNames[] = {"remote_4.2.12151.346.cfg", "remote_4.1.11725.343.cfg"};
 constexpr double kWaitStepSeconds = 0.1;
@@ -37,7 +37,7 @@ std::shared_ptr<const RemoteSwitchConfig> RemoteSwitchConfigManager::config() co
 }
 
 std::string RemoteSwitchConfigManager::_getConfigFile() {
-  const std::string path = documentsFile(kConfigFileName);
+  const std::string path = documentsFile(kRemoteSwitchFileName);
   if (platform::files::exists(path)) return path;
   for (const char* older : kOlderConfigFileNames) {
     const std::string source = documentsFile(older);

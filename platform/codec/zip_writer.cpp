@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 constexpr uLong kMadeByUnix = (3 << 8) | 20;
 constexpr uLong kDosFolderAttribute = 0x10;
 
-bool fail(std::string* error, std::string text) {
+bool failZipWriting(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
 }
@@ -53,7 +53,7 @@ bool addEntry(zipFile archive, const ZipEntry& entry, const std::tm& now, std::s
   if (zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, kMadeByUnix,
                               0, zip64) != ZIP_OK) {
-    return fail(error, "the entry " + entry.name + " cannot be added");
+    return failZipWriting(error, "the entry " + entry.name + " cannot be added");
   }
   std::size_t written = 0;
   bool ok = true;
@@ -63,7 +63,7 @@ bool addEntry(zipFile archive, const ZipEntry& entry, const std::tm& now, std::s
     written += chunk;
   }
   ok = zipCloseFileInZip(archive) == ZIP_OK && ok;
-  return ok || fail(error, "the entry " + entry.name + " cannot be written");
+  return ok || failZipWriting(error, "the entry " + entry.name + " cannot be written");
 }
 
 std::tm nowInUtc() {
@@ -78,19 +78,19 @@ std::tm nowInUtc() {
 bool writeZip(const std::string& archivePath, const std::vector<ZipEntry>& entries, std::string* error) {
   const std::string temporary = archivePath + ".partial";
   zipFile archive = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
-  if (!archive) return fail(error, "the archive " + archivePath + " cannot be created");
+  if (!archive) return failZipWriting(error, "the archive " + archivePath + " cannot be created");
   const std::tm now = nowInUtc();
   bool ok = true;
   for (const ZipEntry& entry : entries) {
     ok = addEntry(archive, entry, now, error);
     if (!ok) break;
   }
-  if (zipClose(archive, nullptr) != ZIP_OK && ok) ok = fail(error, "the archive " + archivePath + " cannot be closed");
+  if (zipClose(archive, nullptr) != ZIP_OK && ok) ok = failZipWriting(error, "the archive " + archivePath + " cannot be closed");
   std::error_code code;
   if (ok) {
     fs::rename(temporary, archivePath, code);
     if (!code) return true;
-    fail(error, "the archive " + archivePath + " cannot be put in place: " + code.message());
+    failZipWriting(error, "the archive " + archivePath + " cannot be put in place: " + code.message());
   }
   fs::remove(temporary, code);
   return false;
@@ -102,7 +102,7 @@ bool zipFolder(const std::string& folder, const std::string& archivePath, std::s
   for (fs::recursive_directory_iterator it(folder, code), end; !code && it != end; it.increment(code)) {
     paths.push_back(it->path());
   }
-  if (code) return fail(error, "the folder " + folder + " cannot be read: " + code.message());
+  if (code) return failZipWriting(error, "the folder " + folder + " cannot be read: " + code.message());
   std::sort(paths.begin(), paths.end());
 
   std::vector<ZipEntry> entries;
@@ -113,7 +113,7 @@ bool zipFolder(const std::string& folder, const std::string& archivePath, std::s
       entries.push_back({name + "/", "", 040755});
     } else if (fs::is_regular_file(status)) {
       std::optional<std::string> contents = files::readText(path.string(), kZippedFileMaximumBytes);
-      if (!contents) return fail(error, "the file " + path.string() + " cannot be read");
+      if (!contents) return failZipWriting(error, "the file " + path.string() + " cannot be read");
       entries.push_back({name, std::move(*contents), 0100644});
     }
   }

@@ -18,7 +18,7 @@ struct PublicKey::Key {
 
 namespace {
 
-struct X509Free {
+struct PublicKeyX509Free {
   void operator()(X509* certificate) const { X509_free(certificate); }
 };
 struct PkeyContextFree {
@@ -36,7 +36,7 @@ PublicKey::PublicKey(std::shared_ptr<const Key> key) : key_(std::move(key)) {}
 
 std::optional<PublicKey> PublicKey::fromCertificate(std::span<const std::uint8_t> der, std::string* error) {
   const unsigned char* cursor = der.data();
-  std::unique_ptr<X509, X509Free> certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
+  std::unique_ptr<X509, PublicKeyX509Free> certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
   if (!certificate || cursor != der.data() + der.size()) {
     setError(error, "the data is not one DER-encoded X.509 certificate");
     return std::nullopt;

@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // Writes each delegate call as a short line with the seconds since the test began.
-class RecordingDelegate : public LocationManagerDelegate {
+class LocationRecordingDelegate : public LocationManagerDelegate {
  public:
   std::vector<std::string> calls;
 
@@ -49,7 +49,7 @@ class LocationTest : public ::testing::Test {
   }
   void settle() { RunLoop::main().runUntilIdle(); }
 
-  RecordingDelegate delegate;
+  LocationRecordingDelegate delegate;
   LocationManager manager;
 };
 
@@ -128,7 +128,7 @@ TEST_F(LocationTest, MovesShorterThanTheDistanceFilterAreNotReported) {
 }
 
 TEST_F(LocationTest, ManagerGoneBeforeItsCallbackIsNotCalled) {
-  RecordingDelegate other;
+  LocationRecordingDelegate other;
   {
     LocationManager shortLived;
     shortLived.setDelegate(&other);

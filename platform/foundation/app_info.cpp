@@ -12,14 +12,14 @@ namespace platform {
 
 namespace {
 
-struct State {
+struct AppInfoState {
   std::mutex mutex;
   std::string root;  // the resources root the information was read from
   Value information;
 };
 
-State& state() {
-  static State s;
+AppInfoState& appInfoState() {
+  static AppInfoState s;
   static std::once_flag registered;
   std::call_once(registered, [] {
     registerReset("app info", [] {
@@ -33,7 +33,7 @@ State& state() {
 
 Value information() {
   std::string root = Resources::root();
-  State& s = state();
+  AppInfoState& s = appInfoState();
   std::lock_guard lock(s.mutex);
   if (s.root != root || s.information.isNil()) {
     std::string path = Resources::pathForResource("Info", "plist");

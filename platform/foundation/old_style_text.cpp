@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isOldStyleBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 class QuotedTextReader {
  public:
@@ -43,7 +43,7 @@ class QuotedTextReader {
   }
 
   void skipBlanks() {
-    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
+    while (at_ < text_.size() && isOldStyleBlank(text_[at_])) ++at_;
   }
 
   bool readEscape() {

@@ -48,13 +48,13 @@ Value sample() {
   });
 }
 
-struct Case {
+struct PredicateCase {
   const char* format;
   bool expected;
 };
 
-void expectCases(const Value& object, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) {
+void expectCases(const Value& object, std::initializer_list<PredicateCase> cases) {
+  for (const PredicateCase& c : cases) {
     std::string error;
     auto predicate = Predicate::parse(c.format, {}, &error);
     ASSERT_TRUE(predicate) << c.format << ": " << error;
@@ -529,7 +529,7 @@ class StrictInfo : public ValueObject {
 
 TEST(PredicateTest, AnUndefinedKeyFailsTheWholeRule) {
   Value root = Value::dictionary({{"info", std::make_shared<StrictInfo>()}});
-  struct Case {
+  struct PredicateCase {
     const char* format;
     bool expected;
   } cases[] = {
@@ -539,7 +539,7 @@ TEST(PredicateTest, AnUndefinedKeyFailsTheWholeRule) {
       {"info.localTime > 0 OR info.batteryLevel > 0", true},
       {"info.localTime < 0 OR NOT (info.batteryLevel > 0)", false},
   };
-  for (const Case& c : cases) {
+  for (const PredicateCase& c : cases) {
     auto predicate = Predicate::parse(c.format);
     ASSERT_NE(predicate, nullptr) << c.format;
     EXPECT_EQ(predicate->evaluate(root), c.expected) << c.format;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 std::string homeFile(const std::string& name) { return platform::testing::homePath() + "/" + name; }
 
-std::string readBytes(const std::string& path) { return files::readText(path).value_or(""); }
+std::string readPlistBytes(const std::string& path) { return files::readText(path).value_or(""); }
 
 // Runs a Python script in the test's home and gives what it printed.
 std::string runPython(const std::string& script) {
@@ -236,12 +236,12 @@ TEST(PropertyListTest, ReadsFilesAndGivesNilForMissingOnes) {
 TEST(PropertyListTest, FailedWriteLeavesTheOldFileWhole) {
   std::string path = homeFile("keep.plist");
   ASSERT_TRUE(writePropertyList(Value::dictionary({{"version", 1}}), path));
-  std::string before = readBytes(path);
+  std::string before = readPlistBytes(path);
 
   std::string error;
   EXPECT_FALSE(writePropertyList(Value::dictionary({{"bad", Value::null()}}), path, &error));
   EXPECT_NE(error.find("null placeholder"), std::string::npos);
-  EXPECT_EQ(readBytes(path), before);
+  EXPECT_EQ(readPlistBytes(path), before);
 
   // A path under a file, and a path that is a folder, cannot be written.
   error.clear();
@@ -261,7 +261,7 @@ TEST(PropertyListTest, FailedWriteLeavesTheOldFileWhole) {
     fs::permissions(homeFile("locked"), fs::perms::owner_all);
   }
 
-  EXPECT_EQ(readBytes(path), before);
+  EXPECT_EQ(readPlistBytes(path), before);
   // No temporary file is left behind by the failed writes.
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(platform::testing::homePath())) {

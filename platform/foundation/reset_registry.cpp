@@ -8,20 +8,20 @@ namespace platform {
 
 namespace {
 
-struct Registry {
+struct ResetRegistry {
   std::mutex mutex;
   std::vector<std::pair<std::string, std::function<void()>>> resets;
 };
 
-Registry& registry() {
-  static Registry instance;
+ResetRegistry& resetRegistry() {
+  static ResetRegistry instance;
   return instance;
 }
 
 }  // namespace
 
 void registerReset(const std::string& name, std::function<void()> reset) {
-  Registry& r = registry();
+  ResetRegistry& r = resetRegistry();
   std::lock_guard lock(r.mutex);
   for (auto& entry : r.resets) {
     if (entry.first == name) {
@@ -35,7 +35,7 @@ void registerReset(const std::string& name, std::function<void()> reset) {
 void resetAll() {
   std::vector<std::function<void()>> resets;
   {
-    Registry& r = registry();
+    ResetRegistry& r = resetRegistry();
     std::lock_guard lock(r.mutex);
     for (auto it = r.resets.rbegin(); it != r.resets.rend(); ++it) resets.push_back(it->second);
   }

@@ -18,41 +18,31 @@ bool isFolder(const fs::path& path) {
   return files::exists(path.string(), &folder) && folder;
 }
 
-// Build folders live inside the source tree, so the tree's resources are found by walking up from
-// the executable to the folder that holds both the top CMakeLists.txt and resources/.
-std::string sourceTreeResources(const fs::path& executableFolder) {
-  for (fs::path folder = executableFolder; !folder.empty(); folder = folder.parent_path()) {
-    if (isFolder(folder / "resources") && files::exists((folder / "CMakeLists.txt").string())) {
-      return (folder / "resources").string();
-    }
-    if (folder == folder.parent_path()) break;
-  }
-  return {};
-}
+// The source tree's resources folder, which the build records when it is configured, so that a
+// build folder anywhere finds them.
+#ifndef BC_BUILD_RESOURCES_DIR
+#define BC_BUILD_RESOURCES_DIR ""
+#endif
 
 std::string defaultRoot() {
-  const char* configured = std::getenv("BATTERYCARE_RESOURCES");
-  if (configured && *configured) return configured;
   std::error_code ec;
-  fs::path executableFolder = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return {};
-  fs::path installed = executableFolder / ".." / "share" / "batterycare" / "resources";
-  if (isFolder(installed)) return fs::weakly_canonical(installed, ec).string();
-  return sourceTreeResources(executableFolder);
+  fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+  return detail::defaultResourcesRoot(std::getenv("BATTERYCARE_RESOURCES"), ec ? fs::path() : executable.parent_path(),
+                                      BC_BUILD_RESOURCES_DIR);
 }
 
-struct State {
+struct ResourcesState {
   std::mutex mutex;
   std::string root;
   bool resolved = false;
 };
 
-State& state() {
-  static State s;
+ResourcesState& resourcesState() {
+  static ResourcesState s;
   return s;
 }
 
-void registerOnce() {
+void registerResourcesResetOnce() {
   static std::once_flag once;
   std::call_once(once, [] { registerReset("resources", [] { Resources::setRoot({}); }); });
 }
@@ -63,6 +53,18 @@ bool isRegularFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string detail::defaultResourcesRoot(const char* environment, const std::filesystem::path& executableFolder,
+                                         const std::string& buildFolder) {
+  if (environment && *environment) return environment;
+  if (!executableFolder.empty()) {
+    fs::path installed = executableFolder / ".." / "share" / "batterycare" / "resources";
+    std::error_code ec;
+    if (isFolder(installed)) return fs::weakly_canonical(installed, ec).string();
+  }
+  if (!buildFolder.empty() && isFolder(buildFolder)) return buildFolder;
+  return {};
+}
 
 std::string ResourceBundle::pathForResource(std::string_view name, std::string_view type,
                                             std::string_view subdirectory) const {
@@ -81,7 +83,7 @@ std::string ResourceBundle::pathForResource(std::string_view name, std::string_v
 }
 
 const std::string& Resources::root() {
-  State& s = state();
+  ResourcesState& s = resourcesState();
   std::lock_guard lock(s.mutex);
   if (!s.resolved) {
     s.root = defaultRoot();
@@ -91,8 +93,8 @@ const std::string& Resources::root() {
 }
 
 void Resources::setRoot(std::string root) {
-  registerOnce();
-  State& s = state();
+  registerResourcesResetOnce();
+  ResourcesState& s = resourcesState();
   std::lock_guard lock(s.mutex);
   s.resolved = !root.empty();
   s.root = std::move(root);

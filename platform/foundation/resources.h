@@ -1,9 +1,10 @@
 #pragma once
 // The application's read-only resources. The root is, in order: the BATTERYCARE_RESOURCES
 // environment variable; the installed share/batterycare/resources beside the executable's folder;
-// the resources folder of the source tree the executable was built in. Tests and the command line
-// set it outright.
+// the resources folder of the source tree the build was configured from. Tests and the command
+// line set it outright.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,14 @@ class Resources {
   static std::string pathForResource(std::string_view name, std::string_view type, std::string_view subdirectory = {});
   static ResourceBundle mainBundle();
 };
+
+namespace detail {
+
+// The default root from the environment variable's value (may be null), the running executable's
+// folder (may be empty) and the build's resources folder; empty when none of them holds one.
+std::string defaultResourcesRoot(const char* environment, const std::filesystem::path& executableFolder,
+                                 const std::string& buildFolder);
+
+}  // namespace detail
 
 }  // namespace platform

@@ -62,7 +62,7 @@ TEST_F(ResourcesTest, BundlesLookInsideTheirOwnFolder) {
   EXPECT_EQ(Resources::mainBundle().path(), root_);
 }
 
-TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheSourceTree) {
+TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheBuildsResources) {
   {
     ScopedEnvironmentVariable configured("BATTERYCARE_RESOURCES", "/opt/res");
     Resources::setRoot({});
@@ -71,7 +71,36 @@ TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheSourceTree) {
   ScopedEnvironmentVariable unset("BATTERYCARE_RESOURCES", nullptr);
   Resources::setRoot({});
   EXPECT_TRUE(std::filesystem::equivalent(Resources::root(), platform::testing::resourcesPath()))
-      << "the test program runs from a build folder inside the source tree: " << Resources::root();
+      << "the build records the source tree's resources, wherever the build folder is: " << Resources::root();
+}
+
+TEST(ResourcesDefaultRootTest, InstalledBesideTheProgramBeforeTheBuildsFolder) {
+  namespace fs = std::filesystem;
+  const fs::path home = platform::testing::homePath();
+  const fs::path installed = home / "prefix" / "share" / "batterycare" / "resources";
+  const fs::path built = home / "source" / "resources";
+  for (const fs::path& folder : {home / "prefix" / "bin", installed, built, home / "bare" / "bin"}) {
+    ASSERT_TRUE(files::createDirectories(folder.string()));
+  }
+  struct Case {
+    const char* environment;
+    fs::path executableFolder;
+    std::string buildFolder;
+    std::string root;
+  } cases[] = {
+      {"/opt/res", home / "prefix" / "bin", built.string(), "/opt/res"},
+      {"", home / "prefix" / "bin", built.string(), installed.string()},
+      {nullptr, home / "prefix" / "bin", built.string(), installed.string()},
+      {nullptr, home / "bare" / "bin", built.string(), built.string()},
+      {nullptr, {}, built.string(), built.string()},
+      // The source tree moved away and nothing installed: no resources rather than a dead path.
+      {nullptr, home / "bare" / "bin", (home / "moved" / "resources").string(), ""},
+      {nullptr, home / "bare" / "bin", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::defaultResourcesRoot(c.environment, c.executableFolder, c.buildFolder), c.root)
+        << (c.environment ? c.environment : "(unset)") << " / " << c.executableFolder << " / " << c.buildFolder;
+  }
 }
 
 }  // namespace

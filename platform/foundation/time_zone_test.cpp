@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-Date at(double since1970) { return Date::fromSince1970(since1970); }
+Date zoneTestDateAt(double since1970) { return Date::fromSince1970(since1970); }
 
 constexpr double kWinter2024 = 1705320000;  // 2024-01-15 12:00 UTC
 constexpr double kSummer2024 = 1719835200;  // 2024-07-01 12:00 UTC
@@ -40,8 +40,8 @@ TEST(TimeZoneTest, OffsetAndAbbreviationAtADate) {
     std::optional<TimeZone> zone = TimeZone::named(c.name);
     ASSERT_TRUE(zone.has_value()) << c.name;
     EXPECT_EQ(zone->name(), c.name);
-    EXPECT_EQ(zone->secondsFromGMT(at(c.when)), c.offset) << c.name;
-    EXPECT_EQ(zone->abbreviation(at(c.when)), c.abbreviation) << c.name;
+    EXPECT_EQ(zone->secondsFromGMT(zoneTestDateAt(c.when)), c.offset) << c.name;
+    EXPECT_EQ(zone->abbreviation(zoneTestDateAt(c.when)), c.abbreviation) << c.name;
   }
 }
 
@@ -55,9 +55,9 @@ TEST(TimeZoneTest, FixedOffsets) {
     std::optional<TimeZone> zone = TimeZone::forSecondsFromGMT(c.seconds);
     ASSERT_TRUE(zone.has_value()) << c.seconds;
     EXPECT_EQ(zone->name(), c.name);
-    EXPECT_EQ(zone->secondsFromGMT(at(kSummer2024)), c.seconds);
+    EXPECT_EQ(zone->secondsFromGMT(zoneTestDateAt(kSummer2024)), c.seconds);
   }
-  EXPECT_EQ(TimeZone::forSecondsFromGMT(28800)->abbreviation(at(kSummer2024)), "GMT+8");
+  EXPECT_EQ(TimeZone::forSecondsFromGMT(28800)->abbreviation(zoneTestDateAt(kSummer2024)), "GMT+8");
   EXPECT_FALSE(TimeZone::forSecondsFromGMT(64801).has_value());
   EXPECT_FALSE(TimeZone::forSecondsFromGMT(-64801).has_value());
 }

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kGeometryPi = std::numbers::pi;
 
 void expectRectNear(const Rect& actual, const Rect& expected) {
   EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
@@ -95,7 +95,7 @@ TEST(RectTest, InsetOffsetAndIntegral) {
 TEST(AffineTransformTest, BuildersApplyTheNewStepFirst) {
   Point p{1, 0};
   // Rotate a quarter turn (towards +y), then move: (1, 0) -> (0, 1) -> (10, 1).
-  AffineTransform t = AffineTransform::translation(10, 0).rotatedBy(kPi / 2);
+  AffineTransform t = AffineTransform::translation(10, 0).rotatedBy(kGeometryPi / 2);
   Point q = t.apply(p);
   EXPECT_NEAR(q.x, 10, 1e-12);
   EXPECT_NEAR(q.y, 1, 1e-12);
@@ -138,7 +138,7 @@ TEST(AffineTransformTest, SizesIgnoreTranslationAndRectsTakeTheBoundingBox) {
   AffineTransform t = AffineTransform::translation(100, 100).scaledBy(2, 3);
   EXPECT_EQ(t.apply(Size{1, 1}), (Size{2, 3}));
   EXPECT_EQ(t.apply(Rect(1, 1, 2, 2)), Rect(102, 103, 4, 6));
-  expectRectNear(AffineTransform::rotation(kPi / 2).apply(Rect(0, 0, 4, 2)), Rect(-2, 0, 2, 4));
+  expectRectNear(AffineTransform::rotation(kGeometryPi / 2).apply(Rect(0, 0, 4, 2)), Rect(-2, 0, 2, 4));
   EXPECT_TRUE(t.apply(Rect::null()).isNull());
   EXPECT_TRUE(AffineTransform::identity().isIdentity());
   EXPECT_FALSE(t.isIdentity());

@@ -28,7 +28,7 @@ Cache& cache() {
   return c;
 }
 
-void registerResetOnce() {
+void registerImageNamedResetOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     registerReset("graphics.named-images", [] {
@@ -78,7 +78,7 @@ std::shared_ptr<Image> loadNamed(std::string_view name) {
 
 std::shared_ptr<Image> Image::named(std::string_view name) {
   if (name.empty()) return nullptr;
-  registerResetOnce();
+  registerImageNamedResetOnce();
   {
     std::lock_guard lock(cache().mutex);
     if (auto found = cache().images.find(name); found != cache().images.end()) return found->second;

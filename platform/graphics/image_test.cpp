@@ -12,10 +12,10 @@
 namespace platform {
 namespace {
 
-constexpr Rgba8 kRed{255, 0, 0, 255};
+constexpr Rgba8 kImageRed{255, 0, 0, 255};
 constexpr Rgba8 kGreen{0, 255, 0, 255};
-constexpr Rgba8 kBlue{0, 0, 255, 255};
-constexpr Rgba8 kClear{0, 0, 0, 0};
+constexpr Rgba8 kImageBlue{0, 0, 255, 255};
+constexpr Rgba8 kImageClear{0, 0, 0, 0};
 
 // Four quadrants: red, green / blue, transparent; 20 × 10 points at the given scale.
 std::shared_ptr<Image> quadrants(double scale = 1) {
@@ -31,7 +31,7 @@ std::shared_ptr<Image> quadrants(double scale = 1) {
 
 std::string bytesOf(const Data& data) { return std::string(data.begin(), data.end()); }
 
-bool near(Rgba8 a, Rgba8 b, int tolerance) {
+bool nearImagePixel(Rgba8 a, Rgba8 b, int tolerance) {
   return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
          std::abs(a.blue - b.blue) <= tolerance && std::abs(a.alpha - b.alpha) <= tolerance;
 }
@@ -47,10 +47,10 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndAlpha) {
   EXPECT_EQ(decoded->size(), (Size{20, 10}));
   EXPECT_FALSE(decoded->isOpaque());
   PixelBuffer pixels = decoded->pixels();
-  EXPECT_EQ(pixels.at(0, 0), kRed);
+  EXPECT_EQ(pixels.at(0, 0), kImageRed);
   EXPECT_EQ(pixels.at(39, 0), kGreen);
-  EXPECT_EQ(pixels.at(0, 19), kBlue);
-  EXPECT_EQ(pixels.at(39, 19), kClear);
+  EXPECT_EQ(pixels.at(0, 19), kImageBlue);
+  EXPECT_EQ(pixels.at(39, 19), kImageClear);
 }
 
 TEST(ImageTest, JpegRoundTripKeepsSizeAndApproximateColour) {
@@ -63,11 +63,11 @@ TEST(ImageTest, JpegRoundTripKeepsSizeAndApproximateColour) {
   EXPECT_EQ(decoded->pixelWidth(), 20);
   EXPECT_EQ(decoded->pixelHeight(), 10);
   PixelBuffer pixels = decoded->pixels();
-  EXPECT_TRUE(near(pixels.at(2, 1), kRed, 40));
-  EXPECT_TRUE(near(pixels.at(17, 1), kGreen, 40));
-  EXPECT_TRUE(near(pixels.at(2, 8), kBlue, 40));
+  EXPECT_TRUE(nearImagePixel(pixels.at(2, 1), kImageRed, 40));
+  EXPECT_TRUE(nearImagePixel(pixels.at(17, 1), kGreen, 40));
+  EXPECT_TRUE(nearImagePixel(pixels.at(2, 8), kImageBlue, 40));
   // JPEG keeps no alpha: the transparent quadrant comes back black.
-  EXPECT_TRUE(near(pixels.at(17, 8), Rgba8{0, 0, 0, 255}, 40));
+  EXPECT_TRUE(nearImagePixel(pixels.at(17, 8), Rgba8{0, 0, 0, 255}, 40));
 }
 
 TEST(ImageTest, LowerJpegQualityGivesSmallerData) {
@@ -188,8 +188,8 @@ TEST(ImageTest, ScaleToASize) {
   EXPECT_EQ(small->size(), (Size{10, 5}));
   EXPECT_EQ(small->pixelWidth(), 20);
   PixelBuffer pixels = small->pixels();
-  EXPECT_TRUE(near(pixels.at(2, 2), kRed, 2));
-  EXPECT_TRUE(near(pixels.at(17, 7), kClear, 2));
+  EXPECT_TRUE(nearImagePixel(pixels.at(2, 2), kImageRed, 2));
+  EXPECT_TRUE(nearImagePixel(pixels.at(17, 7), kImageClear, 2));
 }
 
 TEST(ImageTest, QuarterTurnsMoveTheCornersClockwise) {
@@ -201,12 +201,12 @@ TEST(ImageTest, QuarterTurnsMoveTheCornersClockwise) {
     Rgba8 topRight;
   };
   const Case cases[] = {
-      {0, {20, 10}, kRed, kGreen},
-      {1, {10, 20}, kBlue, kRed},
-      {2, {20, 10}, kClear, kBlue},
-      {3, {10, 20}, kGreen, kClear},
-      {-1, {10, 20}, kGreen, kClear},
-      {5, {10, 20}, kBlue, kRed},
+      {0, {20, 10}, kImageRed, kGreen},
+      {1, {10, 20}, kImageBlue, kImageRed},
+      {2, {20, 10}, kImageClear, kImageBlue},
+      {3, {10, 20}, kGreen, kImageClear},
+      {-1, {10, 20}, kGreen, kImageClear},
+      {5, {10, 20}, kImageBlue, kImageRed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.turns);
@@ -235,12 +235,12 @@ TEST(ImageTest, StretchableImageKeepsItsCapsWhenDrawnWider) {
   GraphicsContext wide({50, 4}, 2);
   wide.drawImage(*stretchable, Rect(0, 0, 50, 4));
   PixelBuffer pixels = wide.makeImage()->pixels();
-  EXPECT_EQ(pixels.at(0, 4), kRed);
-  EXPECT_EQ(pixels.at(3, 4), kRed);     // the left cap stays 2 points (4 pixels) wide
+  EXPECT_EQ(pixels.at(0, 4), kImageRed);
+  EXPECT_EQ(pixels.at(3, 4), kImageRed);     // the left cap stays 2 points (4 pixels) wide
   EXPECT_EQ(pixels.at(50, 4), kGreen);  // the middle fills the rest
   EXPECT_EQ(pixels.at(95, 4), kGreen);
-  EXPECT_EQ(pixels.at(96, 4), kBlue);
-  EXPECT_EQ(pixels.at(99, 4), kBlue);
+  EXPECT_EQ(pixels.at(96, 4), kImageBlue);
+  EXPECT_EQ(pixels.at(99, 4), kImageBlue);
 }
 
 TEST(ImageTest, ResizableImageStretchesTheMiddleOfNineSlices) {

@@ -8,13 +8,13 @@
 namespace platform {
 
 namespace {
-constexpr const char* kService = "analytics";
+constexpr const char* kAnalyticsService = "analytics";
 }
 
 AnalyticsTracker::AnalyticsTracker(std::string trackingId) : trackingId_(std::move(trackingId)) {}
 
 void AnalyticsTracker::setAppVersion(std::string version) {
-  recordServiceCall(kService, "setAppVersion", {{"trackingId", trackingId_}, {"version", version}});
+  recordServiceCall(kAnalyticsService, "setAppVersion", {{"trackingId", trackingId_}, {"version", version}});
   std::lock_guard lock(mutex_);
   appVersion_ = std::move(version);
 }
@@ -50,7 +50,7 @@ bool AnalyticsTracker::queue(std::string_view hit, Dictionary arguments) {
     }
   }
   const bool accepted = !arguments.contains("refused");
-  recordServiceCall(kService, hit, std::move(arguments));
+  recordServiceCall(kAnalyticsService, hit, std::move(arguments));
   if (accepted) Analytics::shared().addPendingHit();
   return accepted;
 }
@@ -61,7 +61,7 @@ void AnalyticsTracker::close() {
     if (closed_) return;
     closed_ = true;
   }
-  recordServiceCall(kService, "close", {{"trackingId", trackingId_}});
+  recordServiceCall(kAnalyticsService, "close", {{"trackingId", trackingId_}});
 }
 
 bool AnalyticsTracker::isClosed() const {
@@ -102,7 +102,7 @@ Analytics::Analytics() : impl_(std::make_unique<Impl>()) {}
 Analytics::~Analytics() = default;
 
 std::shared_ptr<AnalyticsTracker> Analytics::trackerWithTrackingId(std::string trackingId) {
-  recordServiceCall(kService, "trackerWithTrackingId", {{"trackingId", trackingId}});
+  recordServiceCall(kAnalyticsService, "trackerWithTrackingId", {{"trackingId", trackingId}});
   if (trackingId.empty()) return nullptr;
   auto tracker = std::make_shared<AnalyticsTracker>(std::move(trackingId));
   std::lock_guard lock(impl_->mutex);
@@ -116,7 +116,7 @@ std::shared_ptr<AnalyticsTracker> Analytics::defaultTracker() const {
 }
 
 void Analytics::setDispatchInterval(double seconds) {
-  recordServiceCall(kService, "setDispatchInterval", {{"seconds", seconds}});
+  recordServiceCall(kAnalyticsService, "setDispatchInterval", {{"seconds", seconds}});
   {
     std::lock_guard lock(impl_->mutex);
     impl_->dispatchInterval = seconds;
@@ -144,7 +144,7 @@ double Analytics::dispatchInterval() const {
 }
 
 void Analytics::setTrackUncaughtExceptions(bool track) {
-  recordServiceCall(kService, "setTrackUncaughtExceptions", {{"track", track}});
+  recordServiceCall(kAnalyticsService, "setTrackUncaughtExceptions", {{"track", track}});
   std::lock_guard lock(impl_->mutex);
   impl_->trackUncaughtExceptions = track;
 }
@@ -160,7 +160,7 @@ std::size_t Analytics::dispatch() {
     std::lock_guard lock(impl_->mutex);
     std::swap(sent, impl_->pendingHits);
   }
-  recordServiceCall(kService, "dispatch", {{"hits", sent}});
+  recordServiceCall(kAnalyticsService, "dispatch", {{"hits", sent}});
   return sent;
 }
 

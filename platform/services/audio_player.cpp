@@ -11,7 +11,7 @@
 namespace platform {
 
 namespace {
-constexpr const char* kService = "sound";
+constexpr const char* kAudioPlayerService = "sound";
 }
 
 std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::string* error) {
@@ -23,11 +23,11 @@ std::shared_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::s
     info.reset();
   }
   if (!info) {
-    recordServiceCall(kService, "createPlayer", {{"path", path}, {"error", why}});
+    recordServiceCall(kAudioPlayerService, "createPlayer", {{"path", path}, {"error", why}});
     if (error) *error = why;
     return nullptr;
   }
-  recordServiceCall(kService, "createPlayer", {{"path", path}, {"duration", info->duration}});
+  recordServiceCall(kAudioPlayerService, "createPlayer", {{"path", path}, {"duration", info->duration}});
   return std::shared_ptr<AudioPlayer>(new AudioPlayer(path, info->duration));
 }
 
@@ -49,7 +49,7 @@ void AudioPlayer::setVolume(float volume) {
 
 bool AudioPlayer::play() {
   if (playing_) return true;
-  recordServiceCall(kService, "play",
+  recordServiceCall(kAudioPlayerService, "play",
                     {{"path", path_}, {"position", position_}, {"loops", numberOfLoops_}, {"volume", volume_}});
   playing_ = true;
   startedAt_ = nowSince1970();
@@ -60,13 +60,13 @@ bool AudioPlayer::play() {
 
 void AudioPlayer::pause() {
   if (!playing_) return;
-  recordServiceCall(kService, "pause", {{"path", path_}});
+  recordServiceCall(kAudioPlayerService, "pause", {{"path", path_}});
   halt();
 }
 
 void AudioPlayer::stop() {
   if (!playing_) return;
-  recordServiceCall(kService, "stop", {{"path", path_}});
+  recordServiceCall(kAudioPlayerService, "stop", {{"path", path_}});
   halt();
   loopsLeft_ = numberOfLoops_;
 }
@@ -121,7 +121,7 @@ void AudioPlayer::endOfPass() {
   playing_ = false;
   loopsLeft_ = numberOfLoops_;
   stopSound();
-  recordServiceCall(kService, "finished", {{"path", path_}, {"successfully", true}});
+  recordServiceCall(kAudioPlayerService, "finished", {{"path", path_}, {"successfully", true}});
   if (delegate_) delegate_->audioPlayerDidFinishPlaying(*this, true);
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "chatapp";
+constexpr const char* kChatAppService = "chatapp";
 
 struct ObjectDescriber {
   Dictionary operator()(const std::monostate&) const { return {{"kind", "none"}}; }
@@ -58,14 +58,14 @@ void ChatApp::reset() {
 }
 
 bool ChatApp::registerApp(std::string appId) {
-  recordServiceCall(kService, "registerApp", {{"appId", appId}});
+  recordServiceCall(kChatAppService, "registerApp", {{"appId", appId}});
   if (appId.empty()) return false;
   appId_ = std::move(appId);
   return true;
 }
 
 bool ChatApp::openApp() {
-  recordServiceCall(kService, "openApp", {{"installed", installed_}});
+  recordServiceCall(kChatAppService, "openApp", {{"installed", installed_}});
   return installed_;
 }
 
@@ -90,10 +90,10 @@ bool ChatApp::sendRequest(const ChatSendRequest& request) {
   arguments["scene"] = static_cast<int>(request.scene);
   arguments["handedOff"] = handed;
   if (!handed) arguments["refusal"] = refusal;
-  recordServiceCall(kService, "sendRequest", std::move(arguments));
+  recordServiceCall(kChatAppService, "sendRequest", std::move(arguments));
   if (!handed) return false;
   RunLoop::main().post([this, response = nextResponse_] {
-    recordServiceCall(kService, "response", {{"errorCode", response.errorCode}, {"errorText", response.errorText}});
+    recordServiceCall(kChatAppService, "response", {{"errorCode", response.errorCode}, {"errorText", response.errorText}});
     if (handler_) handler_->chatAppResponded(response);
   });
   return true;
@@ -109,14 +109,14 @@ bool ChatApp::sendResponse(const ChatContentResponse& response) {
   Dictionary arguments = describeContent(response.isText, response.text, response.message);
   arguments["handedOff"] = handed;
   if (!handed) arguments["refusal"] = refusal;
-  recordServiceCall(kService, "sendResponse", std::move(arguments));
+  recordServiceCall(kChatAppService, "sendResponse", std::move(arguments));
   if (handed) contentRequestPending_ = false;
   return handed;
 }
 
 bool ChatApp::handleOpenURL(const std::string& url, ChatAppHandler* handler) {
   const bool ours = !appId_.empty() && schemeOf(url) == appId_;
-  recordServiceCall(kService, "handleOpenURL", {{"url", url}, {"handled", ours}});
+  recordServiceCall(kChatAppService, "handleOpenURL", {{"url", url}, {"handled", ours}});
   if (ours) handler_ = handler;
   return ours;
 }
@@ -128,7 +128,7 @@ void ChatApp::setResponseCode(int errorCode, std::string errorText) {
 void ChatApp::requestContent(ChatContentRequest request) {
   RunLoop::main().post([this, request = std::move(request)] {
     contentRequestPending_ = true;
-    recordServiceCall(kService, "contentRequest", {{"language", request.language}, {"country", request.country}});
+    recordServiceCall(kChatAppService, "contentRequest", {{"language", request.language}, {"country", request.country}});
     if (handler_) handler_->chatAppRequestsContent(request);
   });
 }

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "conversion";
+constexpr const char* kConversionTrackerService = "conversion";
 
 std::mutex& pingMutex() {
   static std::mutex mutex;
@@ -59,7 +59,7 @@ bool ConversionTracker::ping(const std::string& conversionId, const std::string&
     }
   }
   arguments["sent"] = sent;
-  recordServiceCall(kService, "ping", std::move(arguments));
+  recordServiceCall(kConversionTrackerService, "ping", std::move(arguments));
   return sent;
 }
 

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "cookies";
+constexpr const char* kCookieStoreService = "cookies";
 
 struct Jar {
   std::mutex mutex;
@@ -108,7 +108,7 @@ CookieStore& CookieStore::shared() {
 }
 
 void CookieStore::setCookie(const HttpCookie& cookie) {
-  recordServiceCall(kService, "setCookie", describe(cookie));
+  recordServiceCall(kCookieStoreService, "setCookie", describe(cookie));
   Jar& j = jar();
   std::lock_guard lock(j.mutex);
   loadIfNeeded(j);
@@ -159,7 +159,7 @@ std::string CookieStore::requestFieldValue(const std::vector<HttpCookie>& cookie
 }
 
 void CookieStore::deleteCookie(const HttpCookie& cookie) {
-  recordServiceCall(kService, "deleteCookie", describe(cookie));
+  recordServiceCall(kCookieStoreService, "deleteCookie", describe(cookie));
   Jar& j = jar();
   std::lock_guard lock(j.mutex);
   loadIfNeeded(j);
@@ -167,7 +167,7 @@ void CookieStore::deleteCookie(const HttpCookie& cookie) {
 }
 
 void CookieStore::deleteAll() {
-  recordServiceCall(kService, "deleteAll");
+  recordServiceCall(kCookieStoreService, "deleteAll");
   Jar& j = jar();
   std::lock_guard lock(j.mutex);
   loadIfNeeded(j);

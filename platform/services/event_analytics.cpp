@@ -9,17 +9,17 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "events";
+constexpr const char* kEventAnalyticsService = "events";
 
-struct SessionState {
+struct EventSessionState {
   std::mutex mutex;
   std::string appVersion;
   std::string apiKey;
 };
 
-SessionState& session() {
-  static SessionState* instance = [] {
-    auto* created = new SessionState;
+EventSessionState& session() {
+  static EventSessionState* instance = [] {
+    auto* created = new EventSessionState;
     registerReset("services.events", [created] {
       std::lock_guard lock(created->mutex);
       created->appVersion.clear();
@@ -39,14 +39,14 @@ EventAnalytics& EventAnalytics::shared() {
 }
 
 void EventAnalytics::setAppVersion(std::string version) {
-  recordServiceCall(kService, "setAppVersion", {{"version", version}});
-  SessionState& s = session();
+  recordServiceCall(kEventAnalyticsService, "setAppVersion", {{"version", version}});
+  EventSessionState& s = session();
   std::lock_guard lock(s.mutex);
   s.appVersion = std::move(version);
 }
 
 bool EventAnalytics::startSession(std::string apiKey) {
-  SessionState& s = session();
+  EventSessionState& s = session();
   Dictionary arguments{{"apiKey", apiKey}};
   bool started = false;
   {
@@ -58,18 +58,18 @@ bool EventAnalytics::startSession(std::string apiKey) {
     }
   }
   arguments["started"] = started;
-  recordServiceCall(kService, "startSession", std::move(arguments));
+  recordServiceCall(kEventAnalyticsService, "startSession", std::move(arguments));
   return started;
 }
 
 bool EventAnalytics::isSessionStarted() const {
-  SessionState& s = session();
+  EventSessionState& s = session();
   std::lock_guard lock(s.mutex);
   return !s.apiKey.empty();
 }
 
 std::string EventAnalytics::sessionKey() const {
-  SessionState& s = session();
+  EventSessionState& s = session();
   std::lock_guard lock(s.mutex);
   return s.apiKey;
 }
@@ -82,12 +82,12 @@ bool EventAnalytics::record(std::string_view name, std::optional<Dictionary> par
   const bool taken = isSessionStarted();
   Dictionary arguments{{"name", name}, {"session", taken}};
   if (parameters) arguments["parameters"] = std::move(*parameters);
-  recordServiceCall(kService, "logEvent", std::move(arguments));
+  recordServiceCall(kEventAnalyticsService, "logEvent", std::move(arguments));
   return taken;
 }
 
 void EventAnalytics::logError(std::string_view name, std::string_view message, std::string_view details) {
-  recordServiceCall(kService, "logError", {{"name", name}, {"message", message}, {"details", details}});
+  recordServiceCall(kEventAnalyticsService, "logError", {{"name", name}, {"message", message}, {"details", details}});
 }
 
 }  // namespace platform

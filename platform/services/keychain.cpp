@@ -19,7 +19,7 @@ namespace {
 // Far more than the few items the application keeps.
 constexpr std::size_t kKeychainMaximumBytes = 4u << 20;
 
-constexpr const char* kService = "keychain";
+constexpr const char* kKeychainService = "keychain";
 
 std::mutex& keychainMutex() {
   static std::mutex mutex;
@@ -103,7 +103,7 @@ KeychainStatus finish(std::string_view operation, const std::string& service, co
   if (error) *error = why;
   Dictionary arguments{{"service", service}, {"account", account}, {"status", statusName(status)}};
   if (!why.empty()) arguments["error"] = why;
-  recordServiceCall(kService, operation, std::move(arguments));
+  recordServiceCall(kKeychainService, operation, std::move(arguments));
   return status;
 }
 

@@ -8,14 +8,14 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "mail";
+constexpr const char* kMailComposerService = "mail";
 
 struct MailState {
   bool canSend = false;
   std::weak_ptr<MailComposer> presented;
 };
 
-MailState& state() {
+MailState& mailState() {
   static MailState* instance = [] {
     auto* created = new MailState;
     registerReset("services.mail", [created] { *created = {}; });
@@ -44,9 +44,9 @@ Array describeAttachments(const std::vector<MailAttachment>& attachments) {
 
 }  // namespace
 
-bool MailComposer::canSendMail() { return state().canSend; }
+bool MailComposer::canSendMail() { return mailState().canSend; }
 
-void MailComposer::setCanSendMail(bool can) { state().canSend = can; }
+void MailComposer::setCanSendMail(bool can) { mailState().canSend = can; }
 
 std::shared_ptr<MailComposer> MailComposer::create() { return std::shared_ptr<MailComposer>(new MailComposer); }
 
@@ -56,7 +56,7 @@ void MailComposer::setMessageBody(std::string body, bool isHTML) {
 }
 
 void MailComposer::present(const void* presenter, bool animated) {
-  recordServiceCall(kService, "present",
+  recordServiceCall(kMailComposerService, "present",
                     {{"to", textArray(to_)},
                      {"cc", textArray(cc_)},
                      {"bcc", textArray(bcc_)},
@@ -66,20 +66,20 @@ void MailComposer::present(const void* presenter, bool animated) {
                      {"attachments", describeAttachments(attachments_)},
                      {"presenter", presenter != nullptr},
                      {"animated", animated}});
-  state().presented = weak_from_this();
+  mailState().presented = weak_from_this();
 }
 
 void MailComposer::dismiss(bool animated) {
-  recordServiceCall(kService, "dismiss", {{"animated", animated}});
-  if (isPresented()) state().presented.reset();
+  recordServiceCall(kMailComposerService, "dismiss", {{"animated", animated}});
+  if (isPresented()) mailState().presented.reset();
 }
 
-bool MailComposer::isPresented() const { return state().presented.lock().get() == this; }
+bool MailComposer::isPresented() const { return mailState().presented.lock().get() == this; }
 
-std::shared_ptr<MailComposer> MailComposer::presented() { return state().presented.lock(); }
+std::shared_ptr<MailComposer> MailComposer::presented() { return mailState().presented.lock(); }
 
 void MailComposer::finish(MailComposeResult result, std::string error) {
-  recordServiceCall(kService, "finish", {{"result", resultName(result)}, {"error", error}});
+  recordServiceCall(kMailComposerService, "finish", {{"result", resultName(result)}, {"error", error}});
   std::weak_ptr<MailComposer> weak = weak_from_this();
   RunLoop::main().post([weak, result, error = std::move(error)] {
     auto composer = weak.lock();

@@ -8,14 +8,14 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "sms";
+constexpr const char* kMessageComposerService = "sms";
 
 struct MessageState {
   bool canSend = false;
   std::weak_ptr<MessageComposer> presented;
 };
 
-MessageState& state() {
+MessageState& messageState() {
   static MessageState* instance = [] {
     auto* created = new MessageState;
     registerReset("services.sms", [created] { *created = {}; });
@@ -35,34 +35,34 @@ const char* resultName(MessageComposeResult result) {
 
 }  // namespace
 
-bool MessageComposer::canSendText() { return state().canSend; }
+bool MessageComposer::canSendText() { return messageState().canSend; }
 
-void MessageComposer::setCanSendText(bool can) { state().canSend = can; }
+void MessageComposer::setCanSendText(bool can) { messageState().canSend = can; }
 
 std::shared_ptr<MessageComposer> MessageComposer::create() {
   return std::shared_ptr<MessageComposer>(new MessageComposer);
 }
 
 void MessageComposer::present(const void* presenter, bool animated) {
-  recordServiceCall(kService, "present",
+  recordServiceCall(kMessageComposerService, "present",
                     {{"recipients", textArray(recipients_)},
                      {"body", body_},
                      {"presenter", presenter != nullptr},
                      {"animated", animated}});
-  state().presented = weak_from_this();
+  messageState().presented = weak_from_this();
 }
 
 void MessageComposer::dismiss(bool animated) {
-  recordServiceCall(kService, "dismiss", {{"animated", animated}});
-  if (isPresented()) state().presented.reset();
+  recordServiceCall(kMessageComposerService, "dismiss", {{"animated", animated}});
+  if (isPresented()) messageState().presented.reset();
 }
 
-bool MessageComposer::isPresented() const { return state().presented.lock().get() == this; }
+bool MessageComposer::isPresented() const { return messageState().presented.lock().get() == this; }
 
-std::shared_ptr<MessageComposer> MessageComposer::presented() { return state().presented.lock(); }
+std::shared_ptr<MessageComposer> MessageComposer::presented() { return messageState().presented.lock(); }
 
 void MessageComposer::finish(MessageComposeResult result) {
-  recordServiceCall(kService, "finish", {{"result", resultName(result)}});
+  recordServiceCall(kMessageComposerService, "finish", {{"result", resultName(result)}});
   std::weak_ptr<MessageComposer> weak = weak_from_this();
   RunLoop::main().post([weak, result] {
     auto composer = weak.lock();

@@ -11,8 +11,8 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "openplatform";
-constexpr const char* kKeychainService = "platform.openplatform";
+constexpr const char* kOpenPlatformService = "openplatform";
+constexpr const char* kOpenPlatformKeychainService = "platform.openplatform";
 
 const char* kindName(OpenPlatformKind kind) {
   switch (kind) {
@@ -50,7 +50,7 @@ void OpenPlatform::reset() {
 std::string OpenPlatform::account() const { return kindName(kind_); }
 
 void OpenPlatform::setAppCredentials(std::string appKey, std::string appSecret, std::string redirectURI) {
-  recordServiceCall(kService, "setAppCredentials",
+  recordServiceCall(kOpenPlatformService, "setAppCredentials",
                     {{"platform", account()}, {"appKey", appKey}, {"redirectURI", redirectURI}});
   appKey_ = std::move(appKey);
   appSecret_ = std::move(appSecret);
@@ -58,7 +58,7 @@ void OpenPlatform::setAppCredentials(std::string appKey, std::string appSecret, 
 }
 
 void OpenPlatform::login(std::vector<std::string> permissions, LoginCompletion completion) {
-  recordServiceCall(kService, "login", {{"platform", account()}, {"permissions", textArray(permissions)}});
+  recordServiceCall(kOpenPlatformService, "login", {{"platform", account()}, {"permissions", textArray(permissions)}});
   if (pendingLogin_) endLogin({OpenPlatformLoginResult::Outcome::Cancelled, 0, {}});
   pendingLogin_ = std::move(completion);
 }
@@ -71,7 +71,7 @@ void OpenPlatform::endLogin(OpenPlatformLoginResult result) {
 }
 
 void OpenPlatform::completeLogin(std::string accessToken, std::string userId, double lifetimeSeconds) {
-  recordServiceCall(kService, "loginCompleted",
+  recordServiceCall(kOpenPlatformService, "loginCompleted",
                     {{"platform", account()}, {"userId", userId}, {"lifetime", lifetimeSeconds}});
   OpenPlatformToken token{std::move(accessToken), std::move(userId), nowSince1970() + lifetimeSeconds};
   setToken(token);
@@ -79,19 +79,19 @@ void OpenPlatform::completeLogin(std::string accessToken, std::string userId, do
 }
 
 void OpenPlatform::cancelLogin() {
-  recordServiceCall(kService, "loginCancelled", {{"platform", account()}});
+  recordServiceCall(kOpenPlatformService, "loginCancelled", {{"platform", account()}});
   endLogin({OpenPlatformLoginResult::Outcome::Cancelled, 0, {}});
 }
 
 void OpenPlatform::failLogin(int errorCode) {
-  recordServiceCall(kService, "loginFailed", {{"platform", account()}, {"errorCode", errorCode}});
+  recordServiceCall(kOpenPlatformService, "loginFailed", {{"platform", account()}, {"errorCode", errorCode}});
   endLogin({OpenPlatformLoginResult::Outcome::Failed, errorCode, {}});
 }
 
 std::optional<OpenPlatformToken> OpenPlatform::token() const {
   KeychainItem item;
   std::string error;
-  const KeychainStatus status = Keychain::shared().find(kKeychainService, account(), item, &error);
+  const KeychainStatus status = Keychain::shared().find(kOpenPlatformKeychainService, account(), item, &error);
   if (status == KeychainStatus::Damaged) log("services", "openplatform: stored token unreadable: " + error);
   if (status != KeychainStatus::Success) return std::nullopt;
   return OpenPlatformToken{std::string(item.password.begin(), item.password.end()),
@@ -100,7 +100,7 @@ std::optional<OpenPlatformToken> OpenPlatform::token() const {
 }
 
 void OpenPlatform::setToken(const OpenPlatformToken& token) {
-  KeychainItem item{kKeychainService, account(), Data(token.accessToken.begin(), token.accessToken.end()),
+  KeychainItem item{kOpenPlatformKeychainService, account(), Data(token.accessToken.begin(), token.accessToken.end()),
                     {{"userId", token.userId}, {"expiration", token.expirationSince1970}}};
   std::string error;
   KeychainStatus status = Keychain::shared().update(item, &error);
@@ -109,8 +109,8 @@ void OpenPlatform::setToken(const OpenPlatformToken& token) {
 }
 
 void OpenPlatform::logOut() {
-  recordServiceCall(kService, "logOut", {{"platform", account()}});
-  Keychain::shared().remove(kKeychainService, account());
+  recordServiceCall(kOpenPlatformService, "logOut", {{"platform", account()}});
+  Keychain::shared().remove(kOpenPlatformKeychainService, account());
 }
 
 bool OpenPlatform::isLoggedIn() const {
@@ -132,7 +132,7 @@ void OpenPlatform::post(OpenPlatformPost post, PostCompletion completion) {
                        {"succeeded", result.succeeded},
                        {"errorCode", result.errorCode}};
   if (post.image) arguments["image"] = *post.image;
-  recordServiceCall(kService, "post", std::move(arguments));
+  recordServiceCall(kOpenPlatformService, "post", std::move(arguments));
   if (!completion) return;
   RunLoop::main().post([completion = std::move(completion), result = std::move(result)] { completion(result); });
 }

@@ -19,7 +19,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "photos";
+constexpr const char* kPhotoLibraryService = "photos";
 constexpr mode_t kPhotoMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
 
 // The file extension for the image's encoding, or empty for bytes that are neither PNG nor JPEG.
@@ -132,7 +132,7 @@ PhotoSaveResult PhotoLibrary::save(const Data& image, const std::string& albumNa
 
 void PhotoLibrary::saveImage(const Data& image, const std::string& albumName, SaveCompletion completion) {
   PhotoSaveResult result = save(image, albumName);
-  recordServiceCall(kService, "saveImage",
+  recordServiceCall(kPhotoLibraryService, "saveImage",
                     {{"bytes", image.size()},
                      {"album", albumName},
                      {"path", result.assetPath},
@@ -154,7 +154,7 @@ void PhotoLibrary::enumerateGroups(GroupsCompletion completion) {
       }
     }
   }
-  recordServiceCall(kService, "enumerateGroups", {{"groups", result.groups.size()}, {"errorCode", result.errorCode}});
+  recordServiceCall(kPhotoLibraryService, "enumerateGroups", {{"groups", result.groups.size()}, {"errorCode", result.errorCode}});
   if (!completion) return;
   RunLoop::main().post([completion = std::move(completion), result = std::move(result)] { completion(result); });
 }

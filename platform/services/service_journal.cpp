@@ -15,7 +15,7 @@ struct JournalState {
   std::deque<ServiceCall> calls;
 };
 
-JournalState& state() {
+JournalState& journalState() {
   static JournalState* instance = [] {
     auto* created = new JournalState;
     registerReset("services.journal", [created] {
@@ -72,7 +72,7 @@ std::string describeServiceArguments(const Dictionary& arguments) {
 
 ServiceJournal& ServiceJournal::shared() {
   static ServiceJournal journal;
-  state();
+  journalState();
   return journal;
 }
 
@@ -80,7 +80,7 @@ void ServiceJournal::record(std::string_view service, std::string_view name, Dic
   std::string line = std::string(service) + "." + std::string(name);
   if (!arguments.empty()) line += " " + describeServiceArguments(arguments);
   {
-    JournalState& s = state();
+    JournalState& s = journalState();
     std::lock_guard lock(s.mutex);
     s.calls.push_back({std::string(service), std::string(name), std::move(arguments)});
     if (s.calls.size() > kServiceJournalCapacity) s.calls.pop_front();
@@ -89,13 +89,13 @@ void ServiceJournal::record(std::string_view service, std::string_view name, Dic
 }
 
 std::vector<ServiceCall> ServiceJournal::calls() const {
-  JournalState& s = state();
+  JournalState& s = journalState();
   std::lock_guard lock(s.mutex);
   return {s.calls.begin(), s.calls.end()};
 }
 
 std::vector<ServiceCall> ServiceJournal::calls(std::string_view service) const {
-  JournalState& s = state();
+  JournalState& s = journalState();
   std::lock_guard lock(s.mutex);
   std::vector<ServiceCall> found;
   for (const ServiceCall& call : s.calls) {
@@ -111,7 +111,7 @@ std::vector<ServiceCall> ServiceJournal::calls(std::string_view service, std::st
 }
 
 void ServiceJournal::clear() {
-  JournalState& s = state();
+  JournalState& s = journalState();
   std::lock_guard lock(s.mutex);
   s.calls.clear();
 }

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "store";
+constexpr const char* kStoreProductPageService = "store";
 
 struct StoreState {
   bool loadsSucceed = true;
@@ -16,7 +16,7 @@ struct StoreState {
   std::weak_ptr<StoreProductPage> presented;
 };
 
-StoreState& state() {
+StoreState& storeState() {
   static StoreState* instance = [] {
     auto* created = new StoreState;
     registerReset("services.store", [created] { *created = {}; });
@@ -33,9 +33,9 @@ std::shared_ptr<StoreProductPage> StoreProductPage::create() {
 
 void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion) {
   itemId_ = std::move(itemId);
-  const bool loaded = state().loadsSucceed && !itemId_.empty();
-  const std::string error = loaded ? std::string() : itemId_.empty() ? "no item id" : state().loadError;
-  recordServiceCall(kService, "loadProduct", {{"itemId", itemId_}, {"loaded", loaded}});
+  const bool loaded = storeState().loadsSucceed && !itemId_.empty();
+  const std::string error = loaded ? std::string() : itemId_.empty() ? "no item id" : storeState().loadError;
+  recordServiceCall(kStoreProductPageService, "loadProduct", {{"itemId", itemId_}, {"loaded", loaded}});
   if (!completion) return;
   std::weak_ptr<StoreProductPage> weak = weak_from_this();
   RunLoop::main().post([weak, loaded, error, completion = std::move(completion)] {
@@ -45,21 +45,21 @@ void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion
 }
 
 void StoreProductPage::present(const void* presenter, bool animated) {
-  recordServiceCall(kService, "present", {{"itemId", itemId_}, {"presenter", presenter != nullptr}, {"animated", animated}});
-  state().presented = weak_from_this();
+  recordServiceCall(kStoreProductPageService, "present", {{"itemId", itemId_}, {"presenter", presenter != nullptr}, {"animated", animated}});
+  storeState().presented = weak_from_this();
 }
 
 void StoreProductPage::dismiss(bool animated) {
-  recordServiceCall(kService, "dismiss", {{"itemId", itemId_}, {"animated", animated}});
-  if (isPresented()) state().presented.reset();
+  recordServiceCall(kStoreProductPageService, "dismiss", {{"itemId", itemId_}, {"animated", animated}});
+  if (isPresented()) storeState().presented.reset();
 }
 
-bool StoreProductPage::isPresented() const { return state().presented.lock().get() == this; }
+bool StoreProductPage::isPresented() const { return storeState().presented.lock().get() == this; }
 
-std::shared_ptr<StoreProductPage> StoreProductPage::presented() { return state().presented.lock(); }
+std::shared_ptr<StoreProductPage> StoreProductPage::presented() { return storeState().presented.lock(); }
 
 void StoreProductPage::pressDone() {
-  recordServiceCall(kService, "done", {{"itemId", itemId_}});
+  recordServiceCall(kStoreProductPageService, "done", {{"itemId", itemId_}});
   std::weak_ptr<StoreProductPage> weak = weak_from_this();
   RunLoop::main().post([weak] {
     auto page = weak.lock();
@@ -68,8 +68,8 @@ void StoreProductPage::pressDone() {
 }
 
 void StoreProductPage::setLoadsSucceed(bool succeed, std::string error) {
-  state().loadsSucceed = succeed;
-  state().loadError = std::move(error);
+  storeState().loadsSucceed = succeed;
+  storeState().loadError = std::move(error);
 }
 
 }  // namespace platform

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kService = "sound";
+constexpr const char* kSystemSoundsService = "sound";
 // Created sounds are numbered above the fixed ids of the vibration and the built-in sounds.
 constexpr SystemSoundId kFirstCreatedId = 4097;
 
@@ -52,7 +52,7 @@ std::optional<SystemSoundId> SystemSounds::createSound(const std::string& path, 
   std::string why;
   const std::optional<AudioFileInfo> info = readAudioFileInfo(path, &why);
   if (!info) {
-    recordServiceCall(kService, "createSound", {{"path", path}, {"error", why}});
+    recordServiceCall(kSystemSoundsService, "createSound", {{"path", path}, {"error", why}});
     if (error) *error = why;
     return std::nullopt;
   }
@@ -63,7 +63,7 @@ std::optional<SystemSoundId> SystemSounds::createSound(const std::string& path, 
     id = t.nextId++;
     t.sounds[id] = {path, info->duration};
   }
-  recordServiceCall(kService, "createSound", {{"path", path}, {"id", id}, {"duration", info->duration}});
+  recordServiceCall(kSystemSoundsService, "createSound", {{"path", path}, {"id", id}, {"duration", info->duration}});
   return id;
 }
 
@@ -83,7 +83,7 @@ std::optional<std::string> SystemSounds::pathOfSound(SystemSoundId id) const {
 
 void SystemSounds::play(SystemSoundId id) {
   if (id == kSystemSoundVibrate) {
-    recordServiceCall(kService, "vibrate");
+    recordServiceCall(kSystemSoundsService, "vibrate");
     return;
   }
   Dictionary arguments{{"id", id}};
@@ -98,7 +98,7 @@ void SystemSounds::play(SystemSoundId id) {
       arguments["duration"] = it->second.duration;
     }
   }
-  recordServiceCall(kService, "playSystemSound", std::move(arguments));
+  recordServiceCall(kSystemSoundsService, "playSystemSound", std::move(arguments));
   if (!path.empty()) SoundOutput::shared().play(path);
 }
 

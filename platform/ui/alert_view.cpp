@@ -14,29 +14,29 @@ namespace platform {
 
 namespace {
 
-constexpr double kMargin = 12;
-constexpr double kTitleTop = 16;
+constexpr double kAlertMargin = 12;
+constexpr double kAlertTitleTop = 16;
 constexpr double kTextGap = 6;
 constexpr double kButtonsGap = 14;
-constexpr double kButtonHeight = 43;
-constexpr double kButtonSpacing = 8;
-constexpr double kCornerRadius = 10;
+constexpr double kAlertButtonHeight = 43;
+constexpr double kAlertButtonSpacing = 8;
+constexpr double kAlertCornerRadius = 10;
 
-Font titleFont() { return Font::boldSystemFont(18); }
+Font alertTitleFont() { return Font::boldSystemFont(18); }
 Font messageFont() { return Font::systemFont(16); }
 
 // A light glassy box for the buttons; the cancel button's is darker.
 std::shared_ptr<const Image> buttonBackground(bool cancel) {
   constexpr double kSide = 21;
-  GraphicsContext context({kSide, kButtonHeight}, kMainScreenScale);
-  Rect box = Rect(0, 0, kSide, kButtonHeight).insetBy(1, 1);
+  GraphicsContext context({kSide, kAlertButtonHeight}, kMainScreenScale);
+  Rect box = Rect(0, 0, kSide, kAlertButtonHeight).insetBy(1, 1);
   double strength = cancel ? 0.12 : 0.28;
   context.saveState();
   context.addRoundedRect(box, 6);
   context.clip();
   Gradient glass{{{0, Color::fromWhite(1, strength + 0.25)}, {0.5, Color::fromWhite(1, strength)},
                   {0.5, Color::fromWhite(1, strength - 0.08)}, {1, Color::fromWhite(1, strength)}}};
-  context.drawLinearGradient(glass, {0, 0}, {0, kButtonHeight});
+  context.drawLinearGradient(glass, {0, 0}, {0, kAlertButtonHeight});
   context.restoreState();
   context.addRoundedRect(box, 6);
   context.setStrokeColor(Color::fromWhite(0, 0.5));
@@ -117,27 +117,27 @@ std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() {
 
 AlertView::Layout AlertView::measure() const {
   Layout layout;
-  double width = kWidth - 2 * kMargin;
-  double y = kTitleTop;
+  double width = kWidth - 2 * kAlertMargin;
+  double y = kAlertTitleTop;
   if (!title_.empty()) {
-    Size size = measureText(title_, titleFont(), {width, 0});
-    layout.title = Rect(kMargin, y, width, size.height);
+    Size size = measureText(title_, alertTitleFont(), {width, 0});
+    layout.title = Rect(kAlertMargin, y, width, size.height);
     y += size.height + kTextGap;
   }
   if (!message_.empty()) {
     Size size = measureText(message_, messageFont(), {width, 0});
-    layout.message = Rect(kMargin, y, width, size.height);
+    layout.message = Rect(kAlertMargin, y, width, size.height);
     y += size.height + kTextGap;
   }
   y += kButtonsGap - kTextGap;
   int count = numberOfButtons();
   layout.buttons.resize(static_cast<std::size_t>(count));
   if (count == 2) {
-    double half = (width - kButtonSpacing) / 2;
+    double half = (width - kAlertButtonSpacing) / 2;
     int left = cancelButtonIndex() == 1 ? 1 : 0;
-    layout.buttons[static_cast<std::size_t>(left)] = Rect(kMargin, y, half, kButtonHeight);
-    layout.buttons[static_cast<std::size_t>(1 - left)] = Rect(kMargin + half + kButtonSpacing, y, half, kButtonHeight);
-    y += kButtonHeight + kMargin;
+    layout.buttons[static_cast<std::size_t>(left)] = Rect(kAlertMargin, y, half, kAlertButtonHeight);
+    layout.buttons[static_cast<std::size_t>(1 - left)] = Rect(kAlertMargin + half + kAlertButtonSpacing, y, half, kAlertButtonHeight);
+    y += kAlertButtonHeight + kAlertMargin;
   } else {
     // In index order, the cancel button last.
     std::vector<int> order;
@@ -146,10 +146,10 @@ AlertView::Layout AlertView::measure() const {
     }
     if (cancelButtonIndex() >= 0) order.push_back(cancelButtonIndex());
     for (int index : order) {
-      layout.buttons[static_cast<std::size_t>(index)] = Rect(kMargin, y, width, kButtonHeight);
-      y += kButtonHeight + kButtonSpacing;
+      layout.buttons[static_cast<std::size_t>(index)] = Rect(kAlertMargin, y, width, kAlertButtonHeight);
+      y += kAlertButtonHeight + kAlertButtonSpacing;
     }
-    y += count > 0 ? kMargin - kButtonSpacing : 0;
+    y += count > 0 ? kAlertMargin - kAlertButtonSpacing : 0;
   }
   layout.height = std::ceil(y);
   return layout;
@@ -168,14 +168,14 @@ void AlertView::drawRect(GraphicsContext& context, const Rect&) {
   Rect box = bounds().insetBy(1, 1);
   if (box.isNull()) return;
   context.saveState();
-  context.addRoundedRect(box, kCornerRadius);
+  context.addRoundedRect(box, kAlertCornerRadius);
   context.clip();
   Gradient body{{{0, Color::fromRGB255(50, 72, 125, 0.9)}, {1, Color::fromRGB255(10, 24, 66, 0.9)}}};
   context.drawLinearGradient(body, {0, box.minY()}, {0, box.maxY()});
   context.setFillColor(Color::fromWhite(1, 0.12));
   context.fillEllipse(Rect(box.minX() - box.width() * 0.25, box.minY() - 30, box.width() * 1.5, 60));
   context.restoreState();
-  context.addRoundedRect(box, kCornerRadius);
+  context.addRoundedRect(box, kAlertCornerRadius);
   context.setStrokeColor(Color::fromWhite(1, 0.8));
   context.setLineWidth(2);
   context.strokePath();
@@ -183,7 +183,7 @@ void AlertView::drawRect(GraphicsContext& context, const Rect&) {
   Layout layout = measure();
   context.setShadow({0, -1}, 0, Color::fromWhite(0, 0.5));
   context.setFillColor(Color::whiteColor());
-  if (!title_.empty()) context.drawText(title_, layout.title, titleFont(), centredText());
+  if (!title_.empty()) context.drawText(title_, layout.title, alertTitleFont(), centredText());
   if (!message_.empty()) context.drawText(message_, layout.message, messageFont(), centredText());
   context.clearShadow();
 }

@@ -12,7 +12,7 @@
 namespace platform {
 namespace {
 
-std::shared_ptr<const Image> solid(Size size, const Color& color) {
+std::shared_ptr<const Image> solidImage(Size size, const Color& color) {
   GraphicsContext context(size, kMainScreenScale);
   context.setFillColor(color);
   context.fillRect(Rect(Point{}, size));
@@ -43,7 +43,7 @@ TEST(ImageViewTest, ContentModesPlaceTheImage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     ImageView view(Rect(0, 0, 40, 40));
-    view.setImage(solid({20, 10}, Color::redColor()));
+    view.setImage(solidImage({20, 10}, Color::redColor()));
     view.setContentMode(c.mode);
     Snapshot shot = snapshot(view);
     EXPECT_TRUE(isRed(shot.at(c.painted)));
@@ -54,8 +54,8 @@ TEST(ImageViewTest, ContentModesPlaceTheImage) {
 }
 
 TEST(ImageViewTest, MadeWithAnImageTakesItsSizeAndShowsTheHighlightedOne) {
-  auto plain = solid({30, 12}, Color::redColor());
-  auto lit = solid({30, 12}, Color::blueColor());
+  auto plain = solidImage({30, 12}, Color::redColor());
+  auto lit = solidImage({30, 12}, Color::blueColor());
   ImageView view(plain);
   EXPECT_EQ(view.frame(), Rect(0, 0, 30, 12));
   EXPECT_FALSE(view.isUserInteractionEnabled());
@@ -69,8 +69,8 @@ TEST(ImageViewTest, MadeWithAnImageTakesItsSizeAndShowsTheHighlightedOne) {
 
 TEST(ImageViewTest, AnimationImagesPlayOnTheRunLoopClockAndStopAfterTheirRepeats) {
   std::vector<std::shared_ptr<const Image>> frames = {
-      solid({4, 4}, Color::redColor()), solid({4, 4}, Color::greenColor()), solid({4, 4}, Color::blueColor())};
-  auto still = solid({4, 4}, Color::blackColor());
+      solidImage({4, 4}, Color::redColor()), solidImage({4, 4}, Color::greenColor()), solidImage({4, 4}, Color::blueColor())};
+  auto still = solidImage({4, 4}, Color::blackColor());
   ImageView view(still);
   view.setAnimationImages(frames);
   view.setAnimationDuration(0.3);

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kMargin = 9;
+constexpr double kPickerMargin = 9;
 constexpr double kGap = 2;
 constexpr double kRowPadding = 6;
 constexpr double kSmallestRowFont = 12;
@@ -110,10 +110,10 @@ std::vector<Rect> PickerView::componentColumns() const {
     fixed += width;
     if (width <= 0) ++automatic;
   }
-  double room = bounds().width() - 2 * kMargin - kGap * std::max(0, count - 1) - fixed;
+  double room = bounds().width() - 2 * kPickerMargin - kGap * std::max(0, count - 1) - fixed;
   double share = automatic > 0 ? std::max(0.0, room) / automatic : 0;
   std::vector<Rect> columns;
-  double x = kMargin;
+  double x = kPickerMargin;
   for (double width : widths) {
     double used = width > 0 ? width : share;
     columns.emplace_back(x, 0, used, bounds().height());
@@ -228,7 +228,7 @@ void PickerView::drawRect(GraphicsContext& context, const Rect&) {
   }
   if (!showsSelectionIndicator_ || columns.empty()) return;
   double height = rowSizeForComponent(0).height;
-  Rect band(kMargin - 4, bounds().midY() - height / 2, bounds().width() - 2 * (kMargin - 4), height);
+  Rect band(kPickerMargin - 4, bounds().midY() - height / 2, bounds().width() - 2 * (kPickerMargin - 4), height);
   context.setFillColor(kBandColor);
   context.fillRect(band);
   context.setStrokeColor(Color::fromWhite(0.45));

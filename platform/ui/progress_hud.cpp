@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kCornerRadius = 10;
+constexpr double kHudCornerRadius = 10;
 constexpr double kPadding = 4;
 
 TextOptions centred(int lines) {
@@ -170,7 +170,7 @@ void ProgressHUD::drawRect(GraphicsContext& context, const Rect&) {
     Gradient shade{{{0, Color::fromWhite(0, 0)}, {1, Color::fromWhite(0, 0.75)}}};
     context.drawRadialGradient(shade, middle, 0, middle, radius, GradientExtend{false, true});
   }
-  context.addRoundedRect(layout.box, kCornerRadius);
+  context.addRoundedRect(layout.box, kHudCornerRadius);
   context.setFillColor(Color::fromWhite(0, opacity_));
   context.fillPath();
   context.setFillColor(Color::whiteColor());

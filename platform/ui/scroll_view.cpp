@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kFrameInterval = 1.0 / 60;
 // Clock readings of a motion's end may differ from start + duration in the last bits.
-constexpr double kTimeTolerance = 1e-6;
+constexpr double kScrollTimeTolerance = 1e-6;
 constexpr double kIndicatorThickness = 3;
 constexpr double kIndicatorMargin = 2;
 constexpr double kIndicatorMinimumLength = 8;
@@ -155,7 +155,7 @@ void ScrollView::stepMotion() {
   if (!motion_) return;
   Motion& m = *motion_;
   double elapsed = mediaTime() - m.start;
-  bool done = elapsed >= m.duration - kTimeTolerance;
+  bool done = elapsed >= m.duration - kScrollTimeTolerance;
   double progress = done ? 1 : m.curve(std::max(0.0, elapsed / m.duration));
   Point offset{m.from.x + (m.to.x - m.from.x) * progress, m.from.y + (m.to.y - m.from.y) * progress};
   std::shared_ptr<View> view = m.zoomView.lock();

@@ -15,7 +15,7 @@ namespace platform {
 namespace {
 
 // Writes down each delegate call in order; repeated didScroll calls count once.
-class Recorder : public ScrollViewDelegate {
+class ScrollRecorder : public ScrollViewDelegate {
  public:
   std::vector<std::string> calls;
   int scrolls = 0;
@@ -51,7 +51,7 @@ class Recorder : public ScrollViewDelegate {
 };
 
 // Remembers the touch phases it got.
-class Pad : public View {
+class ScrollPad : public View {
  public:
   using View::View;
   std::vector<std::string> phases;
@@ -87,7 +87,7 @@ class ScrollViewTest : public ::testing::Test {
 
   std::shared_ptr<Window> window_ = std::make_shared<Window>(Rect(0, 0, 320, 480));
   std::shared_ptr<ScrollView> scroll_ = std::make_shared<ScrollView>(Rect(0, 0, 320, 480));
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<ScrollRecorder> recorder_ = std::make_shared<ScrollRecorder>();
 };
 
 TEST_F(ScrollViewTest, OffsetLimitsFollowContentSizeAndInsets) {
@@ -112,7 +112,7 @@ TEST_F(ScrollViewTest, OffsetLimitsFollowContentSizeAndInsets) {
 }
 
 TEST_F(ScrollViewTest, AnOffsetSetByCodeMovesTheContentAtOnceOrOverAnAnimation) {
-  auto pad = std::make_shared<Pad>(Rect(0, 300, 320, 50));
+  auto pad = std::make_shared<ScrollPad>(Rect(0, 300, 320, 50));
   scroll_->addSubview(pad);
   scroll_->setContentOffset({0, 200});
   EXPECT_EQ(scroll_->contentOffset(), (Point{0, 200}));
@@ -203,7 +203,7 @@ TEST_F(ScrollViewTest, PullingPastAnEdgeFollowsAtHalfSpeedAndBouncesBack) {
 
 TEST_F(ScrollViewTest, AnInsetSetWhileReleasedKeepsTheBounceWithinTheNewLimits) {
   // A list that refreshes keeps its header in view by a top inset set when the finger lets go.
-  struct Refresher : Recorder {
+  struct Refresher : ScrollRecorder {
     void scrollViewDidEndDragging(ScrollView& scroll, bool) override {
       if (scroll.contentOffset().y <= -65) scroll.setContentInset({60, 0, 0, 0});
     }
@@ -245,7 +245,7 @@ TEST_F(ScrollViewTest, PagingSnapsToPageMultiples) {
 }
 
 TEST_F(ScrollViewTest, ATapReachesTheContentWhileADragIsTakenFromIt) {
-  auto pad = std::make_shared<Pad>(Rect(0, 100, 320, 100));
+  auto pad = std::make_shared<ScrollPad>(Rect(0, 100, 320, 100));
   scroll_->addSubview(pad);
   EXPECT_EQ(TouchDispatcher::shared().tap(*pad), pad);
   EXPECT_EQ(pad->phases, (std::vector<std::string>{"began", "ended"}));
@@ -268,7 +268,7 @@ TEST_F(ScrollViewTest, ATapReachesTheContentWhileADragIsTakenFromIt) {
 }
 
 TEST_F(ScrollViewTest, AFingerOnAMovingViewStopsItAndDoesNotTapTheContent) {
-  auto pad = std::make_shared<Pad>(Rect(0, 0, 320, 2000));
+  auto pad = std::make_shared<ScrollPad>(Rect(0, 0, 320, 2000));
   scroll_->addSubview(pad);
   drag({160, 400}, {160, 300}, 3);
   pad->phases.clear();

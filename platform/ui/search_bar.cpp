@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kMargin = 8;
+constexpr double kSearchBarMargin = 8;
 constexpr double kFieldHeight = 28;
 constexpr double kCancelWidth = 60;
 constexpr double kAnimationDuration = 0.25;
@@ -149,12 +149,12 @@ bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); 
 bool SearchBar::resignFirstResponder() { return field_->resignFirstResponder(); }
 
 Rect SearchBar::fieldFrame() const {
-  double right = bounds().width() - kMargin - (showsCancel_ ? kCancelWidth + kMargin : 0);
-  return Rect(kMargin, (bounds().height() - kFieldHeight) / 2, std::max(0.0, right - kMargin), kFieldHeight);
+  double right = bounds().width() - kSearchBarMargin - (showsCancel_ ? kCancelWidth + kSearchBarMargin : 0);
+  return Rect(kSearchBarMargin, (bounds().height() - kFieldHeight) / 2, std::max(0.0, right - kSearchBarMargin), kFieldHeight);
 }
 
 Rect SearchBar::cancelFrame() const {
-  double x = showsCancel_ ? bounds().width() - kMargin - kCancelWidth : bounds().width();
+  double x = showsCancel_ ? bounds().width() - kSearchBarMargin - kCancelWidth : bounds().width();
   return Rect(x, (bounds().height() - kFieldHeight) / 2, kCancelWidth, kFieldHeight);
 }
 

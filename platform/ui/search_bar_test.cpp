@@ -17,9 +17,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Recorder : public SearchBarDelegate {
+class SearchBarRecorder : public SearchBarDelegate {
  public:
-  explicit Recorder(Log& log) : log_(log) {}
+  explicit SearchBarRecorder(Log& log) : log_(log) {}
   bool searchBarShouldBeginEditing(SearchBar&) override { return note("should begin", allowBegin); }
   void searchBarTextDidBeginEditing(SearchBar&) override { log_.push_back("did begin"); }
   bool searchBarShouldEndEditing(SearchBar&) override { return note("should end", true); }
@@ -52,7 +52,7 @@ class SearchBarTest : public ::testing::Test {
   Log log_;
   std::shared_ptr<Window> window_ = std::make_shared<Window>(Rect(0, 0, 320, 480));
   std::shared_ptr<SearchBar> bar_ = std::make_shared<SearchBar>(Rect(0, 20, 320, 0));
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>(log_);
+  std::shared_ptr<SearchBarRecorder> recorder_ = std::make_shared<SearchBarRecorder>(log_);
 };
 
 TEST_F(SearchBarTest, TheDelegateHearsTypingSearchingAndCancelling) {

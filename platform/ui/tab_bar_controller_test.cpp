@@ -18,9 +18,9 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-class Page : public ViewController {
+class TabPage : public ViewController {
  public:
-  Page(std::string name, Events& events) : name_(std::move(name)), events_(events) {
+  TabPage(std::string name, Events& events) : name_(std::move(name)), events_(events) {
     tabBarItem().setTitle(name_);
   }
   void viewWillAppear(bool) override { events_.push_back(name_ + " willAppear"); }
@@ -64,9 +64,9 @@ class Tabs : public ::testing::Test {
 
   Events events_;
   std::shared_ptr<Chooser> chooser_ = std::make_shared<Chooser>(events_);
-  std::shared_ptr<Page> first_ = std::make_shared<Page>("first", events_);
-  std::shared_ptr<Page> second_ = std::make_shared<Page>("second", events_);
-  std::shared_ptr<Page> third_ = std::make_shared<Page>("third", events_);
+  std::shared_ptr<TabPage> first_ = std::make_shared<TabPage>("first", events_);
+  std::shared_ptr<TabPage> second_ = std::make_shared<TabPage>("second", events_);
+  std::shared_ptr<TabPage> third_ = std::make_shared<TabPage>("third", events_);
   std::shared_ptr<TabBarController> tabs_ = std::make_shared<TabBarController>();
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
 };
@@ -106,7 +106,7 @@ TEST_F(Tabs, ATapAsksTheDelegateWhichMayRefuse) {
 
 TEST_F(Tabs, SettingTheTabsAgainKeepsTheSelectedOneAndANavigationTabShowsItsRootsItem) {
   tabs_->setSelectedIndex(2);
-  auto root = std::make_shared<Page>("root", events_);
+  auto root = std::make_shared<TabPage>("root", events_);
   auto navigation = std::make_shared<NavigationController>(root);
   tabs_->setViewControllers({navigation, third_});
   EXPECT_EQ(tabs_->selectedIndex(), 1u);
@@ -116,7 +116,7 @@ TEST_F(Tabs, SettingTheTabsAgainKeepsTheSelectedOneAndANavigationTabShowsItsRoot
 
   // Tapping the selected navigation tab again takes it back to its root.
   tabs_->setSelectedIndex(0);
-  navigation->pushViewController(std::make_shared<Page>("pushed", events_), false);
+  navigation->pushViewController(std::make_shared<TabPage>("pushed", events_), false);
   TouchDispatcher::shared().tap(itemView(0));
   RunLoop::main().advanceBy(kControllerTransitionDuration);
   EXPECT_EQ(navigation->topViewController(), root);

@@ -83,7 +83,7 @@ std::string picturePath(const std::string& name) {
   return (folder / name).string();
 }
 
-bool near(Rgba8 got, Rgba8 want, int tolerance = 12) {
+bool nearRenderedPixel(Rgba8 got, Rgba8 want, int tolerance = 12) {
   return std::abs(got.red - want.red) <= tolerance && std::abs(got.green - want.green) <= tolerance &&
          std::abs(got.blue - want.blue) <= tolerance && std::abs(got.alpha - want.alpha) <= tolerance;
 }
@@ -122,8 +122,8 @@ TEST_F(TablePictures, APlainTableShowsTitlesRowsSeparatorsAndTheSelection) {
   Rgba8 band = shot.at({300, header.midY()});
   EXPECT_LT(band.red, 200) << "the header's grey band";
   EXPECT_TRUE(inkBetween(shot, 45, 150, level.minY() + 10, level.maxY() - 10)) << "the row's text";
-  EXPECT_TRUE(near(shot.at({5, level.maxY() - 0.5}), {224, 224, 224, 255})) << "the separator";
-  EXPECT_TRUE(near(shot.at({5, level.midY()}), {255, 255, 255, 255}));
+  EXPECT_TRUE(nearRenderedPixel(shot.at({5, level.maxY() - 0.5}), {224, 224, 224, 255})) << "the separator";
+  EXPECT_TRUE(nearRenderedPixel(shot.at({5, level.midY()}), {255, 255, 255, 255}));
   Rgba8 blue = shot.at({5, selected.midY()});
   EXPECT_GT(blue.blue, 200);
   EXPECT_LT(blue.red, 40) << "the blue selection";
@@ -140,9 +140,9 @@ TEST_F(TablePictures, AGroupedTableShowsRoundedPanelsWithinMargins) {
   Rect first = table->rectForRowAtIndexPath({0, 0});
   Rect middle = table->rectForRowAtIndexPath({0, 1});
   Rgba8 background = shot.at({5, middle.midY()});
-  EXPECT_TRUE(near(background, {214, 219, 227, 255})) << "the table's colour beside the panel";
-  EXPECT_TRUE(near(shot.at({250, middle.midY() - 15}), {255, 255, 255, 255})) << "the white panel";
-  EXPECT_TRUE(near(shot.at({10.5, first.minY() + 0.5}), background)) << "a rounded corner";
+  EXPECT_TRUE(nearRenderedPixel(background, {214, 219, 227, 255})) << "the table's colour beside the panel";
+  EXPECT_TRUE(nearRenderedPixel(shot.at({250, middle.midY() - 15}), {255, 255, 255, 255})) << "the white panel";
+  EXPECT_TRUE(nearRenderedPixel(shot.at({10.5, first.minY() + 0.5}), background)) << "a rounded corner";
   EXPECT_TRUE(inkBetween(shot, 20, 150, table->rectForHeaderInSection(0).minY(), first.minY()))
       << "the group's title above it";
   Rect footer = table->rectForFooterInSection(1);

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-std::string pathText(const IndexPath& path) {
+std::string updatePathText(const IndexPath& path) {
   return "row " + std::to_string(path.row) + " of section " + std::to_string(path.section);
 }
 
@@ -40,23 +40,23 @@ std::string check(const TableUpdate& update, const std::vector<int>& oldRows, co
     out.insertedSections.insert(s.section);
   }
   for (const auto& r : update.deletedRows) {
-    if (!validRow(r.path, oldRows)) return "deleting " + pathText(r.path) + ", which does not exist";
+    if (!validRow(r.path, oldRows)) return "deleting " + updatePathText(r.path) + ", which does not exist";
     if (!out.deletedSections.count(r.path.section)) out.deletedRows.insert(r.path);
   }
   for (const auto& r : update.reloadedRows) {
-    if (!validRow(r.path, oldRows)) return "reloading " + pathText(r.path) + ", which does not exist";
+    if (!validRow(r.path, oldRows)) return "reloading " + updatePathText(r.path) + ", which does not exist";
     if (!out.deletedSections.count(r.path.section)) out.reloadedRows.insert(r.path);
   }
   for (const auto& r : update.insertedRows) {
-    if (!validRow(r.path, newRows)) return "inserting " + pathText(r.path) + " beyond the new rows";
+    if (!validRow(r.path, newRows)) return "inserting " + updatePathText(r.path) + " beyond the new rows";
     if (!out.insertedSections.count(r.path.section)) out.insertedRows.insert(r.path);
   }
   for (const auto& [from, to] : update.movedRows) {
     if (!validRow(from, oldRows) || out.deletedSections.count(from.section) || out.deletedRows.count(from)) {
-      return "moving " + pathText(from) + ", which does not exist or is deleted";
+      return "moving " + updatePathText(from) + ", which does not exist or is deleted";
     }
     if (!validRow(to, newRows) || out.insertedSections.count(to.section) || out.insertedRows.count(to)) {
-      return "moving a row to " + pathText(to) + ", which is not free";
+      return "moving a row to " + updatePathText(to) + ", which is not free";
     }
     out.movesFrom[from] = to;
     out.movesTo[to] = from;

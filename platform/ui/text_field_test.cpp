@@ -19,9 +19,9 @@ namespace {
 using Log = std::vector<std::string>;
 
 // Logs every question and answers as told.
-class RecordingDelegate : public TextFieldDelegate {
+class TextFieldRecordingDelegate : public TextFieldDelegate {
  public:
-  explicit RecordingDelegate(Log& log) : log_(log) {}
+  explicit TextFieldRecordingDelegate(Log& log) : log_(log) {}
 
   bool textFieldShouldBeginEditing(TextField&) override { return note("should begin", allowBegin); }
   void textFieldDidBeginEditing(TextField&) override { log_.push_back("did begin"); }
@@ -73,7 +73,7 @@ class TextFieldTest : public ::testing::Test {
   std::vector<Notification> keyboard_;
   std::shared_ptr<Window> window_ = std::make_shared<Window>(Rect(0, 0, 320, 480));
   std::shared_ptr<TextField> field_ = std::make_shared<TextField>(Rect(20, 100, 200, 31));
-  std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>(log_);
+  std::shared_ptr<TextFieldRecordingDelegate> delegate_ = std::make_shared<TextFieldRecordingDelegate>(log_);
 };
 
 TEST_F(TextFieldTest, EditingTellsTheDelegateAndThePhoneNoticesInOrder) {

@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 
-const Color kCaretColor = Color::fromRGB255(66, 107, 242);
+const Color kTextViewCaretColor = Color::fromRGB255(66, 107, 242);
 
 }  // namespace
 
@@ -167,7 +167,7 @@ void TextView::drawText(GraphicsContext& context) const {
     lastParagraph.remove_prefix(newline + 1);
   }
   double caretX = area.minX() + std::min(measureText(lastParagraph, font_).width, area.width() - 2);
-  context.setFillColor(kCaretColor);
+  context.setFillColor(kTextViewCaretColor);
   context.fillRect(Rect(caretX, area.minY() + size.height - font_.lineHeight(), 2, font_.lineHeight()));
 }
 

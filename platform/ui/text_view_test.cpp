@@ -16,9 +16,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Recorder : public TextViewDelegate {
+class TextViewRecorder : public TextViewDelegate {
  public:
-  explicit Recorder(Log& log) : log_(log) {}
+  explicit TextViewRecorder(Log& log) : log_(log) {}
   bool textViewShouldBeginEditing(TextView&) override { return note("should begin", true); }
   void textViewDidBeginEditing(TextView&) override { log_.push_back("did begin"); }
   bool textViewShouldEndEditing(TextView&) override { return note("should end", true); }
@@ -42,7 +42,7 @@ TEST(TextViewTest, ATapBeginsEditingAndTypingGoesThroughTheDelegate) {
   auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
   window->makeKeyAndVisible();
   auto text = std::make_shared<TextView>(Rect(10, 10, 300, 100));
-  auto recorder = std::make_shared<Recorder>(log);
+  auto recorder = std::make_shared<TextViewRecorder>(log);
   text->setDelegate(recorder);
   window->addSubview(text);
   NotificationCenter::defaultCenter().addObserver(&log, kTextViewTextDidChangeNotification, text.get(),

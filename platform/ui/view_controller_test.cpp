@@ -20,9 +20,9 @@ namespace {
 using Events = std::vector<std::string>;
 
 // Writes every call of its life into the shared list, under its name.
-class Page : public ViewController {
+class ControllerPage : public ViewController {
  public:
-  Page(std::string name, Events& events) : name_(std::move(name)), events_(events) {}
+  ControllerPage(std::string name, Events& events) : name_(std::move(name)), events_(events) {}
   void viewDidLoad() override { note("didLoad"); }
   void viewDidUnload() override { note("didUnload"); }
   void viewWillAppear(bool animated) override { note(animated ? "willAppear animated" : "willAppear"); }
@@ -41,7 +41,7 @@ class Page : public ViewController {
 class ViewControllers : public ::testing::Test {
  protected:
   void advance(double seconds) { RunLoop::main().advanceBy(seconds); }
-  std::shared_ptr<Page> page(const std::string& name) { return std::make_shared<Page>(name, events_); }
+  std::shared_ptr<ControllerPage> page(const std::string& name) { return std::make_shared<ControllerPage>(name, events_); }
 
   Events events_;
   std::shared_ptr<Window> window_ = std::make_shared<Window>();
