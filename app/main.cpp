@@ -122,7 +122,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
-  common::startProcess();
+  foundation::startProcess();
   HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);

@@ -4,6 +4,6 @@
 
 namespace platform::testing {
 
-void startProcess() { common::startProcess(); }
+void startProcess() { foundation::startProcess(); }
 
 }  // namespace platform::testing

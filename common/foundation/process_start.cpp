@@ -5,7 +5,7 @@
 #include "common/foundation/version_string.h"
 #include "platform/foundation/predicate.h"
 
-namespace common {
+namespace foundation {
 
 namespace {
 
@@ -16,4 +16,4 @@ int versionAwareOrdering(std::string_view a, std::string_view b) { return NSStri
 
 void startProcess() { platform::Predicate::installTextOrdering(&versionAwareOrdering); }
 
-}  // namespace common
+}  // namespace foundation

@@ -12,8 +12,8 @@
 // not settings of this kind: they belong to the launch of the application, which sees every
 // subsystem, and tests install the ones they need.
 
-namespace common {
+namespace foundation {
 
 void startProcess();
 
-}  // namespace common
+}  // namespace foundation
