@@ -132,6 +132,29 @@ void addHistoryListPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"history_cell_Lightning.png", {16, 16}, [](Canvas& c) { c.icon("bolt", {8, 8}, 16, accent()); }});
 }
 
+// The usable-time list's activity icons, named by the activity details among the resources.
+void addTimeLimitIcons(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* name;
+    const char* glyph;
+  } icons[] = {{"timelimit_music.png", "headset"},
+               {"timelimit_facetime.png", "videocam"},
+               {"timelimit_navigation.png", "navigation"},
+               {"timelimit_internet_3g.png", "signal_cellular_alt"},
+               {"timelimit_internet_wifi.png", "wifi"},
+               {"timelimit_flashlight.png", "flashlight_on"},
+               {"timelimit_video.png", "play_circle_outline"},
+               {"timelimit_talk.png", "call"}};
+  for (const auto& icon : icons) {
+    const std::string glyph = icon.glyph;
+    pieces.push_back({icon.name, {30, 30}, [glyph](Canvas& c) {
+                        c.context().setFillColor(slateRaised());
+                        c.context().fillEllipse(Rect(1, 1, 28, 28));
+                        c.icon(glyph, {15, 15}, 18, inkBright());
+                      }});
+  }
+}
+
 void addListPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"device_info_sep_line.png", {320, 1}, [](Canvas& c) { c.hairline(0.5, 0, 320, hairline()); }});
   pieces.push_back({"state_cell_separator.png", {320, 60}, [](Canvas& c) {
@@ -217,6 +240,7 @@ std::vector<ArtPiece> screenPieces() {
   addCalendarPieces(pieces);
   addHistoryListPieces(pieces);
   addListPieces(pieces);
+  addTimeLimitIcons(pieces);
   addBarButtons(pieces);
   addTopTips(pieces);
   return pieces;

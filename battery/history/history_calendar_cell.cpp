@@ -76,13 +76,15 @@ HistoryCalendarCell::HistoryCalendarCell(const platform::Rect& frame, bool tallS
   labelText_->setBackgroundColor(platform::Color::clearColor());
   labelText_->setTextColor(platform::Color::blackColor());
   if (calendarCellIsChineseInterface()) {
-    labelText_->setFrame(platform::Rect(-5, tallScreen ? 10 : 6, 42, 16));
+    // The two lines are centred across the cell, so that the ring, centred on the cell, rounds
+    // both instead of cutting through the ends of right-aligned texts.
+    labelText_->setFrame(platform::Rect(0, tallScreen ? 10 : 6, frame.size.width, 16));
     labelText_->setFont(platform::Font::named("Gotham Rounded", 13));
-    labelText_->setTextAlignment(platform::TextAlignment::Right);
-    lunarText_ = std::make_shared<platform::Label>(platform::Rect(-5, tallScreen ? 24 : 20, 42, 12));
+    labelText_->setTextAlignment(platform::TextAlignment::Center);
+    lunarText_ = std::make_shared<platform::Label>(platform::Rect(0, tallScreen ? 24 : 20, frame.size.width, 12));
     lunarText_->setBackgroundColor(platform::Color::clearColor());
     lunarText_->setFont(platform::Font::named("Arial", 8));
-    lunarText_->setTextAlignment(platform::TextAlignment::Right);
+    lunarText_->setTextAlignment(platform::TextAlignment::Center);
     lunarText_->setTextColor(platform::Color::darkGrayColor());
     addSubview(lunarText_);
   } else {

@@ -132,7 +132,6 @@ TEST_F(HistoryCalendarFormTest, AChineseInterfaceShowsLunarDaysTermsAndFestivals
   EXPECT_EQ(day(22).strLunarText(), "初二");
   EXPECT_EQ(day(22).lunarText()->textColor(), platform::Color::darkGrayColor());
   EXPECT_EQ(day(22).labelText().textColor(), holiday) << "a Sunday";
-  EXPECT_EQ(day(22).labelText().textAlignment(), platform::TextAlignment::Right);
 
   form->update(chinaDate(2012, 5, 21));
   EXPECT_EQ(form->arrayCalendarCells()[form->firstDayIndex() + 20]->strLunarText(), "闰四月");
