@@ -124,6 +124,11 @@ TEST_P(HistoryGallery, TheUsableTimeList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, HistoryGallery,
-                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Values(480, 568)));
+                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Values(480, 568)),
+                         [](const ::testing::TestParamInfo<HistoryGalleryCase>& info) {
+                           const std::string language = std::get<0>(info.param);
+                           return (language == "en" ? std::string("en") : std::string("zh_Hans")) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST_F(ScrollViewTest, ADelegateMayResetTheOffsetOnTheLastFrameOfAMotion) {
   RunLoop::main().advanceBy(2);
   EXPECT_EQ(recentring->recentred, 1) << "paging ends at 480, short of the end";
   recentring->end = 480;
+  scroll_->setContentOffset({0, 0});
   drag({160, 400}, {160, 150}, 5);
   RunLoop::main().advanceBy(2);
   EXPECT_EQ(recentring->recentred, 2);
