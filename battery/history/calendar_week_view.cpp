@@ -11,9 +11,8 @@ constexpr double kWeekViewColumnWidth = 320.0 / 7;
 constexpr double kWeekViewNudges[7] = {10, 8, 7, 0, -2, -4, -7};
 // The alarm settings number their day names from Monday (0) to Sunday (6).
 constexpr const char* kWeekViewDayKeys[7] = {
-    "screen_saver_alarm_clock_alarm_day6", "screen_saver_alarm_clock_alarm_day0",
-    "screen_saver_alarm_clock_alarm_day1", "screen_saver_alarm_clock_alarm_day2",
-    "screen_saver_alarm_clock_alarm_day3", "screen_saver_alarm_clock_alarm_day4",
+    "screen_saver_alarm_clock_alarm_day6", "screen_saver_alarm_clock_alarm_day0", "screen_saver_alarm_clock_alarm_day1",
+    "screen_saver_alarm_clock_alarm_day2", "screen_saver_alarm_clock_alarm_day3", "screen_saver_alarm_clock_alarm_day4",
     "screen_saver_alarm_clock_alarm_day5"};
 
 }  // namespace

@@ -41,7 +41,8 @@ ChargingHistoryDetailListCellView::ChargingHistoryDetailListCellView()
 void ChargingHistoryDetailListCellView::setinfo(int type, int count) {
   CvnApp::currentApp().logEvent("chargingRecords.showDetail");
   kGATracker::sharedTracker().trackEvent("Operation", "充电记录.详情", "1", 1);
-  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("chargingRecords.showDetail");
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance())
+    stat->trackFuncUsingOnlyV5("chargingRecords.showDetail");
 
   switch (type) {
     case 1:

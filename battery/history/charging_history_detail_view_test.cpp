@@ -64,7 +64,8 @@ class ChargingHistoryDetailViewTest : public ::testing::Test {
 };
 
 TEST_F(ChargingHistoryDetailViewTest, RowsGoFullCycleNormalOverchargeWithTheirCounts) {
-  auto detail = popUp(recordsOf({ChargeKind::Overcharge, ChargeKind::Normal, ChargeKind::FullCycle, ChargeKind::Normal}));
+  auto detail =
+      popUp(recordsOf({ChargeKind::Overcharge, ChargeKind::Normal, ChargeKind::FullCycle, ChargeKind::Normal}));
   ASSERT_EQ(detail->allChargingType().size(), 3u);
   EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3);
   EXPECT_EQ(row(*detail, 0).labelText().text(), "Full cycle");
@@ -117,8 +118,8 @@ TEST_F(ChargingHistoryDetailViewTest, ClosesOnATapOutsideThePanelOnly) {
 }
 
 TEST_F(ChargingHistoryDetailViewTest, ATabJumpOrResigningActiveClosesIt) {
-  for (const char* notification : {ChargingHistoryDetailView::kTabBarJumpNotification,
-                                   platform::kApplicationWillResignActiveNotification}) {
+  for (const char* notification :
+       {ChargingHistoryDetailView::kTabBarJumpNotification, platform::kApplicationWillResignActiveNotification}) {
     auto detail = popUp(recordsOf({ChargeKind::FullCycle}));
     platform::NotificationCenter::defaultCenter().post(notification, nullptr, {{"name", platform::Value("charge")}});
     platform::RunLoop::main().advanceBy(0.5);

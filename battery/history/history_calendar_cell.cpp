@@ -88,8 +88,7 @@ HistoryCalendarCell::HistoryCalendarCell(const platform::Rect& frame, bool tallS
     lunarText_->setTextColor(platform::Color::darkGrayColor());
     addSubview(lunarText_);
   } else {
-    labelText_->setFrame(
-        platform::Rect((frame.size.width - 30) / 2, (frame.size.height - 16) / 2, 30, 16));
+    labelText_->setFrame(platform::Rect((frame.size.width - 30) / 2, (frame.size.height - 16) / 2, 30, 16));
     labelText_->setFont(platform::Font::named("Arial", 13));
     labelText_->setTextAlignment(platform::TextAlignment::Center);
   }

@@ -36,11 +36,12 @@ HistoryCalendarForm::HistoryCalendarForm(const platform::Rect& frame)
   addSubview(viewLayer2_);
   addSubview(viewLayer1_);
   buildCells();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, HistoryCalendarCell::kHideHighlightNotification, nullptr, [this](const platform::Notification&) {
-        if (highlightedCell_) highlightedCell_->setHightlighted(false);
-        highlightedCell_ = nullptr;
-      });
+  platform::NotificationCenter::defaultCenter().addObserver(this, HistoryCalendarCell::kHideHighlightNotification,
+                                                            nullptr, [this](const platform::Notification&) {
+                                                              if (highlightedCell_)
+                                                                highlightedCell_->setHightlighted(false);
+                                                              highlightedCell_ = nullptr;
+                                                            });
 }
 
 HistoryCalendarForm::~HistoryCalendarForm() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -157,7 +158,8 @@ void HistoryCalendarForm::selectCellWithCycleMode(int mode) {
   std::shared_ptr<HistoryCalendarFormDelegate> delegate = delegate_.lock();
   for (int index = iFirstDayIndex_; index < iLastDayIndex_; ++index) {
     HistoryCalendarCell& cell = *cells_[index];
-    if (delegate && delegate->bRetIsCycle(cell.date(), mode)) cell.setAnimateMode(delegate->getOneCycleModeForDay(mode));
+    if (delegate && delegate->bRetIsCycle(cell.date(), mode))
+      cell.setAnimateMode(delegate->getOneCycleModeForDay(mode));
     if (cell.animateMode() == mode) {
       cell.GetimageviewCycle().setAlpha(1);
       cell.setCycleAnimatingTick(0);

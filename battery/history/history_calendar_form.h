@@ -9,7 +9,6 @@
 // The delegate (the history screen) is held weakly and answers the questions about a day's records.
 // Main thread only.
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>

@@ -57,7 +57,9 @@ class HistoryCalendarFormTest : public ::testing::Test {
   static platform::Point cellPoint(int row, int column) {
     return {10 + (column + 0.5) * 42.5 + 1.5, 30 + (row + 0.5) * 33 + 0.5};
   }
-  static void finger(platform::Point at, platform::TouchPhase phase) { platform::TouchDispatcher::shared().touch(at, phase); }
+  static void finger(platform::Point at, platform::TouchPhase phase) {
+    platform::TouchDispatcher::shared().touch(at, phase);
+  }
   static void tap(platform::Point at) {
     finger(at, platform::TouchPhase::Began);
     finger(at, platform::TouchPhase::Ended);

@@ -51,10 +51,10 @@ class HistoryGallery : public ::testing::TestWithParam<HistoryGalleryCase> {
     const struct {
       int day, hour;
       ChargeKind kind;
-    } charges[] = {{2, 22, ChargeKind::FullCycle},  {3, 8, ChargeKind::Normal},     {5, 9, ChargeKind::Overcharge},
-                   {5, 13, ChargeKind::Normal},     {5, 22, ChargeKind::FullCycle}, {8, 23, ChargeKind::Overcharge},
-                   {10, 7, ChargeKind::Normal},     {12, 21, ChargeKind::FullCycle}, {15, 8, ChargeKind::Normal},
-                   {16, 22, ChargeKind::Overcharge}, {18, 12, ChargeKind::Normal},  {19, 23, ChargeKind::FullCycle}};
+    } charges[] = {{2, 22, ChargeKind::FullCycle},   {3, 8, ChargeKind::Normal},      {5, 9, ChargeKind::Overcharge},
+                   {5, 13, ChargeKind::Normal},      {5, 22, ChargeKind::FullCycle},  {8, 23, ChargeKind::Overcharge},
+                   {10, 7, ChargeKind::Normal},      {12, 21, ChargeKind::FullCycle}, {15, 8, ChargeKind::Normal},
+                   {16, 22, ChargeKind::Overcharge}, {18, 12, ChargeKind::Normal},    {19, 23, ChargeKind::FullCycle}};
     for (const auto& charge : charges) addCharge(chinaTime(2014, 6, charge.day, charge.hour), charge.kind);
   }
 

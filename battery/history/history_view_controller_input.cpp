@@ -63,7 +63,8 @@ void HistoryViewController::onButtonOverCharging(platform::Button& sender) {
 }
 
 void HistoryViewController::onTypeButton(platform::Button& sender, int mode, const char* tipKey) {
-  for (const std::shared_ptr<platform::Button>& button : {buttonFullCycle_, buttonNormalCharging_, buttonOverCharging_}) {
+  for (const std::shared_ptr<platform::Button>& button :
+       {buttonFullCycle_, buttonNormalCharging_, buttonOverCharging_}) {
     if (button) button->setEnabled(button.get() != &sender);
   }
   bRetButtonOnClick_ = true;

@@ -77,8 +77,8 @@ void HistoryViewController::viewDidLoad() {
   ChargingHistoryUpdater::sharedInstance().addObserver(this);
   configScrollFormView();
   configButtonsGroup();
-  platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(this, "swipeRight",
-                                                                  [this](platform::GestureRecognizer&) { swipeRight(); }));
+  platform::addGestureRecognizer(
+      *view(), UtilityHelper::swipLeft(this, "swipeRight", [this](platform::GestureRecognizer&) { swipeRight(); }));
 }
 
 void HistoryViewController::buildStaticViews() {
@@ -91,10 +91,12 @@ void HistoryViewController::buildStaticViews() {
   rightArrowButton_ = std::make_shared<platform::Button>(platform::Rect(280, 6, 30, 30));
   leftArrowButton_->setImage(UIImage_Skin::imageForName("history_arrow_left.png"), platform::ControlState::kNormal);
   rightArrowButton_->setImage(UIImage_Skin::imageForName("history_arrow_right.png"), platform::ControlState::kNormal);
-  leftArrowButton_->addTarget(this, "onButtonLeftArrow:", [this](platform::Control&) { onButtonLeftArrow(); },
-                              platform::ControlEvent::kTouchUpInside);
-  rightArrowButton_->addTarget(this, "onButtonRightArrow:", [this](platform::Control&) { onButtonRightArrow(); },
-                               platform::ControlEvent::kTouchUpInside);
+  leftArrowButton_->addTarget(
+      this, "onButtonLeftArrow:", [this](platform::Control&) { onButtonLeftArrow(); },
+      platform::ControlEvent::kTouchUpInside);
+  rightArrowButton_->addTarget(
+      this, "onButtonRightArrow:", [this](platform::Control&) { onButtonRightArrow(); },
+      platform::ControlEvent::kTouchUpInside);
   root.addSubview(leftArrowButton_);
   root.addSubview(rightArrowButton_);
 
@@ -216,7 +218,8 @@ void HistoryViewController::configButtonsGroup() {
        {labelTextFullCycle_, labelTextNormalCharging_, labelTextOverCharging_}) {
     name->setFrame(platform::Rect(12, tall ? 10 : 5, 83, 21));
   }
-  for (const std::shared_ptr<platform::Button>& button : {buttonFullCycle_, buttonNormalCharging_, buttonOverCharging_}) {
+  for (const std::shared_ptr<platform::Button>& button :
+       {buttonFullCycle_, buttonNormalCharging_, buttonOverCharging_}) {
     button->setEnabled(true);
     vButtonsGroup_->addSubview(button);
   }

@@ -138,10 +138,13 @@ TEST_F(HistoryViewControllerTest, SwipesOverTheCalendarTurnOnlyPastTheirThreshol
   const struct {
     platform::Point from, to;
     int months;
-  } swipes[] = {{{200, 150}, {160, 150}, 0},   {{200, 150}, {140, 150}, 1},
+  } swipes[] = {{{200, 150}, {160, 150}, 0},
+                {{200, 150}, {140, 150}, 1},
                 // A quick rightward swipe is the page's swipe back, which takes the touches.
-                {{140, 150}, {200, 150}, 0},   {{160, 200}, {160, 160}, 1},
-                {{160, 150}, {160, 190}, -1},  {{160, 150}, {160, 175}, 0},
+                {{140, 150}, {200, 150}, 0},
+                {{160, 200}, {160, 160}, 1},
+                {{160, 150}, {160, 190}, -1},
+                {{160, 150}, {160, 175}, 0},
                 {{160, 200}, {100, 140}, 0}};  // a diagonal is no swipe
   for (const auto& swipe : swipes) {
     const platform::Date before = history_->dateCalender();
@@ -152,9 +155,8 @@ TEST_F(HistoryViewControllerTest, SwipesOverTheCalendarTurnOnlyPastTheirThreshol
                                          << swipe.to.y;
     if (turned) {
       platform::Calendar calendar;
-      EXPECT_EQ(history_->dateCalender(),
-                calendar.dateByAdding(platform::CalendarUnit::Month, swipe.months,
-                                      HistoryMonthInfo::firstDayOfMonth(before, calendar)));
+      EXPECT_EQ(history_->dateCalender(), calendar.dateByAdding(platform::CalendarUnit::Month, swipe.months,
+                                                                HistoryMonthInfo::firstDayOfMonth(before, calendar)));
     }
   }
 }

@@ -69,8 +69,8 @@ void StaticListViewController::viewDidLoad() {
   table.setShowsVerticalScrollIndicator(false);
   navigationItem().setTitle(platform::format(platform::localizedString("powerdetails"),
                                              {platform::Value(static_cast<int>(fBatteryLevel_ * 100))}));
-  platform::addGestureRecognizer(table, UtilityHelper::swipLeft(this, "swipeRight",
-                                                                [this](platform::GestureRecognizer&) { swipeRight(); }));
+  platform::addGestureRecognizer(
+      table, UtilityHelper::swipLeft(this, "swipeRight", [this](platform::GestureRecognizer&) { swipeRight(); }));
 }
 
 void StaticListViewController::viewDidAppear(bool animated) {
@@ -141,7 +141,8 @@ platform::Label& StaticListViewController::timeLabelOf(platform::TableViewCell& 
 
 std::shared_ptr<platform::TableViewCell> StaticListViewController::makeCell(const platform::Color& color) const {
   auto cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Default, kCellIdentifier);
-  cell->setBackgroundView(std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("state_cell_separator.png")));
+  cell->setBackgroundView(
+      std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("state_cell_separator.png")));
   cell->setSelectedBackgroundView(
       std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("list_cell_bg_selected.png")));
   cell->setBackgroundColor(platform::Color::clearColor());

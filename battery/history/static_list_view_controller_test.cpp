@@ -103,7 +103,8 @@ TEST_F(StaticListViewControllerTest, EachActivityShowsItsTimeOrThatItIsNotAvaila
 }
 
 TEST_F(StaticListViewControllerTest, EveryActivityIconIsAmongTheResources) {
-  const platform::Value details = platform::readPropertyList(platform::Resources::pathForResource("timedetail", "plist"));
+  const platform::Value details =
+      platform::readPropertyList(platform::Resources::pathForResource("timedetail", "plist"));
   ASSERT_TRUE(details.asDictionary());
   for (const auto& [id, detail] : *details.asDictionary()) {
     EXPECT_NE(platform::Image::named(detail["Image"].stringValue()), nullptr) << id;
