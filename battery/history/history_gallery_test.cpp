@@ -32,15 +32,15 @@ using history_testing::ChargeKind;
 using history_testing::chinaTime;
 
 // A language and a screen height.
-using HistoryGalleryCase = std::tuple<const char*, int>;
+using HistoryGalleryCase = std::tuple<std::string, int>;
 
 class HistoryGallery : public ::testing::TestWithParam<HistoryGalleryCase> {
  protected:
-  static const char* language() { return std::get<0>(GetParam()); }
+  static const std::string& language() { return std::get<0>(GetParam()); }
   static platform::Size screen() { return {320, static_cast<double>(std::get<1>(GetParam()))}; }
 
   void SetUp() override {
-    const bool english = std::string(language()) == "en";
+    const bool english = language() == "en";
     platform::Languages::setPreferred({language()});
     platform::Locale::setCurrent(english ? "en_US" : "zh_CN");
     platform::dropLocalizedStringCache();
@@ -124,7 +124,7 @@ TEST_P(HistoryGallery, TheUsableTimeList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, HistoryGallery,
-                         ::testing::Combine(::testing::Values("zh-Hans", "en"), ::testing::Values(480, 568)),
+                         ::testing::Combine(::testing::Values(std::string("zh-Hans"), std::string("en")), ::testing::Values(480, 568)),
                          [](const ::testing::TestParamInfo<HistoryGalleryCase>& info) {
                            const std::string language = std::get<0>(info.param);
                            return (language == "en" ? std::string("en") : std::string("zh_Hans")) + "_" +
