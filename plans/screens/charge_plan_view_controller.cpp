@@ -23,6 +23,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/table_view.h"
 #include "plans/model/cvn_charge_plan_manager.h"
 #include "plans/scheduler/cvn_charge_plan.h"
@@ -56,6 +57,17 @@ class ChargePlanCellCollection final : public CvnTableViewCellCollection {
   double heightForHeaderInSection(platform::TableView&, int section) override {
     std::shared_ptr<CvnTableViewCellGroup> group = visibleGroupAtIndex(section);
     return group ? group->headerHeight() : kSectionHeaderHeight;
+  }
+  // The framework's header text, moved in from the edge to line up with the rows' times.
+  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& table, int section) override {
+    std::shared_ptr<platform::View> title = CvnTableViewCellCollection::viewForHeaderInSection(table, section);
+    if (!title) return nullptr;
+    const double height = heightForHeaderInSection(table, section);
+    auto header = std::make_shared<platform::View>(platform::Rect(0, 0, 320, height));
+    header->setBackgroundColor(title->backgroundColor());
+    title->setFrame(platform::Rect(10, 0, 300, height));
+    header->addSubview(title);
+    return header;
   }
 };
 
@@ -125,7 +137,7 @@ void ChargePlanViewController::addNavigationButtons() {
 }
 
 void ChargePlanViewController::addNoPlansLabel() {
-  const double y = (common::screenHeight() - 80) / 2.0 - 40;
+  const double y = (platform::Screen::main().bounds().size.height - 80) / 2.0 - 40;
   noChargePlanLable_ = std::make_shared<platform::Label>(platform::Rect(0, y, 320, 40));
   noChargePlanLable_->setBackgroundColor(platform::Color::clearColor());
   noChargePlanLable_->setTextAlignment(platform::TextAlignment::Center);

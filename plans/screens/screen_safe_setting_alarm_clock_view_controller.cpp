@@ -24,6 +24,7 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "plans/edit/alarm_clock_setting_model.h"
 #include "plans/ring/alarm_clock_manager.h"
 #include "shell/context/cvn_app.h"
@@ -167,7 +168,7 @@ void ScreenSafeSettingAlarmClockViewController::addTimePicker() {
                              [this](platform::Control&) { onAction_saveUserSelectedTime(); },
                              platform::ControlEvent::kTouchUpInside);
   view()->addSubview(hiddenPikerBtn_);
-  const double top = common::screenHeight() - (fatherFatherIndex_ == 1 ? 112 : 64);
+  const double top = platform::Screen::main().bounds().size.height - (fatherFatherIndex_ == 1 ? 112 : 64);
   timePicker_ = std::make_shared<platform::DatePicker>(Rect(0, top, 320, 216));
   timePicker_->setDatePickerMode(platform::DatePickerMode::Time);
   view()->addSubview(timePicker_);
@@ -338,7 +339,7 @@ std::string ScreenSafeSettingAlarmClockViewController::onAction_getAlarmClockRep
 }
 
 void ScreenSafeSettingAlarmClockViewController::onAction_showSelectedAlarmClockTimeSelected() {
-  const double height = common::screenHeight();
+  const double height = platform::Screen::main().bounds().size.height;
   const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
   hiddenPikerBtn_->setEnabled(true);
   timePicker_->setFrame(Rect(0, height - 64 - shift, 320, 216));
@@ -351,7 +352,7 @@ void ScreenSafeSettingAlarmClockViewController::onAction_showSelectedAlarmClockT
 }
 
 void ScreenSafeSettingAlarmClockViewController::onAction_hiddenTimePickerView() {
-  const double height = common::screenHeight();
+  const double height = platform::Screen::main().bounds().size.height;
   const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
   platform::View::animate(kPickerSlideDuration, [this, height, shift] {
     hiddenPikerBtn_->setAlpha(0);
