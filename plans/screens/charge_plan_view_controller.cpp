@@ -220,6 +220,7 @@ void ChargePlanViewController::reloadTableAfter(double delay) {
 bool ChargePlanViewController::controllerWillCloseWithArgs(UIViewControllerBase&, const std::any& args) {
   const auto* result = std::any_cast<ChargePlanEditCallbackArgs>(&args);
   if (!result || !result->plan) return true;
+  view();  // builds the lists again when a memory warning let them go while the editor was open
   if (result->mode == ChargePlanEditCallbackArgs::kDelete) removeDeletedPlan(*result);
   if (result->mode == ChargePlanEditCallbackArgs::kEdit) {
     model_->applyEditResult(*result);
@@ -397,4 +398,15 @@ void ChargePlanViewController::viewWillDisappear(bool) {
 void ChargePlanViewController::viewDidDisappear(bool) {
   std::shared_ptr<platform::NavigationController> navigation = navigationController();
   if (!navigation || navigation->viewControllers().empty()) checkSavePlansAndRegisterNotifications();
+}
+
+void ChargePlanViewController::viewDidUnload() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  platform::cancelPerformRequests(this);
+  model_.reset();
+  cellCollection_.reset();
+  bodyChargePlansGroup_.reset();
+  bodyAlarmPlansGroup_.reset();
+  tableView_.reset();
+  noChargePlanLable_.reset();
 }

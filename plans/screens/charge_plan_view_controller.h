@@ -57,7 +57,9 @@ class ChargePlanViewController : public UIViewControllerBase,
   void planChangeNeedRefreshViewWithPlanName(const platform::Notification& notification);
   // The editor's result; always YES.
   bool controllerWillCloseWithArgs(UIViewControllerBase& controller, const std::any& args) override;
-  void checkSavePlansAndRegisterNotifications() { model_->checkSavePlansAndRegisterNotifications(); }
+  void checkSavePlansAndRegisterNotifications() {
+    if (model_) model_->checkSavePlansAndRegisterNotifications();
+  }
 
   void swipeRight();
   void cancelButtonClick();
@@ -79,6 +81,8 @@ class ChargePlanViewController : public UIViewControllerBase,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
+  // Lets the lists go (a pending save runs) and stops observing; the next load builds them again.
+  void viewDidUnload() override;
 
  private:
   void addNavigationButtons();

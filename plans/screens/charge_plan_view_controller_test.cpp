@@ -205,3 +205,24 @@ TEST_F(ChargePlanViewControllerTest, OnAFourthGenerationIPodTouchASwitchIsSavedW
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChargePlanViewControllerTest, AMemoryWarningUnderTheEditorLosesNoPlan) {
+  addPlan(1, kWednesdayMidnightUtc + 22 * kHour, kEveryDay, true);
+  show();
+  page->_addButton_onProcessed();
+  settle();
+  std::shared_ptr<ChargePlanEditViewController> editor = topEditor();
+  ASSERT_TRUE(editor);
+  page->didReceiveMemoryWarning();
+  ASSERT_FALSE(page->isViewLoaded()) << "the list's view went while the editor covered it";
+  editor->_updateNotifyType(0);
+  editor->_saveButton_pressed();
+  settle();
+  EXPECT_EQ(CvnChargePlan::sharedInstance().planManger().planCount(), 2u);
+  EXPECT_EQ(groupNames(), (std::vector<std::string>{"ChargePlans", "AlarmPlans"}));
+  EXPECT_EQ(savedPlans(), 2u);
+}
+
+}  // namespace
