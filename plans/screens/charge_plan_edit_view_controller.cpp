@@ -67,7 +67,7 @@ std::shared_ptr<CvnTableViewTextCell> ChargePlanEditViewController::makeRow(
   auto row = CvnTableViewCell::create<CvnTableViewTextCell>();
   row->setTitle(platform::localizedString(titleKey));
   CvnChargePlanUI::styleRow(*row);
-  row->addTouchUpTarget(this, [this, action](CvnTableViewCell&) { (this->*action)(); });
+  row->addTouchUpTarget(shared_from_this(), [this, action](CvnTableViewCell&) { (this->*action)(); });
   return row;
 }
 
@@ -75,8 +75,9 @@ void ChargePlanEditViewController::addSaveButton() {
   const Rect frame = common::isIos7() ? Rect(10, 0, 34, 30) : Rect(0, 0, 54, 30);
   auto save = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);
   save->setImage(UIImage_Skin::imageForName("chargeplan_button_save"), platform::ControlState::kNormal);
-  save->addTarget(this, "_saveButton_pressed:", [this](platform::Control&) { _saveButton_pressed(); },
-                  platform::ControlEvent::kTouchUpInside);
+  save->addTarget(
+      shared_from_this(), "_saveButton_pressed:", [this](platform::Control&) { _saveButton_pressed(); },
+      platform::ControlEvent::kTouchUpInside);
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(save));
 }
 
@@ -88,8 +89,9 @@ void ChargePlanEditViewController::addDeleteButton() {
   deleteCell_->setTitle(platform::localizedString("charge_plan_delete"), platform::ControlState::kNormal);
   deleteCell_->setTitleShadowColor(platform::Color::blackColor(), platform::ControlState::kNormal);
   deleteCell_->titleLabel().setShadowOffset({0, 1});
-  deleteCell_->addTarget(this, "_onDeleteCellProcessed:", [this](platform::Control&) { _onDeleteCellProcessed(); },
-                         platform::ControlEvent::kTouchUpInside);
+  deleteCell_->addTarget(
+      shared_from_this(), "_onDeleteCellProcessed:", [this](platform::Control&) { _onDeleteCellProcessed(); },
+      platform::ControlEvent::kTouchUpInside);
   deleteCell_->setHidden(true);
   tableView_->addSubview(deleteCell_);
 }
@@ -125,8 +127,8 @@ void ChargePlanEditViewController::_updateNotifyTime(platform::Date time) {
 void ChargePlanEditViewController::pushIntervalEditor() {
   std::shared_ptr<ChargePlanEditIntervalViewController> intervalEditor = ChargePlanEditIntervalViewController::create();
   intervalEditor->setInterval(model_.heldInterval());
-  intervalEditor->setDelegate(
-      std::shared_ptr<UIViewControllerBaseDelegate>(shared_from_this(), static_cast<UIViewControllerBaseDelegate*>(this)));
+  intervalEditor->setDelegate(std::shared_ptr<UIViewControllerBaseDelegate>(
+      shared_from_this(), static_cast<UIViewControllerBaseDelegate*>(this)));
   if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->pushViewController(intervalEditor, true);
   }

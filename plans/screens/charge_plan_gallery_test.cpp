@@ -76,7 +76,8 @@ TEST_P(PlanGallery, TheListWithPlansAndEmptyOnBothScreens) {
     window = std::make_shared<platform::Window>();
     show();
     platform::Snapshot empty = save("list_empty_" + size);
-    const platform::Rect label = page->noChargePlanLable()->convertRectToView(page->noChargePlanLable()->bounds(), nullptr);
+    const platform::Rect label =
+        page->noChargePlanLable()->convertRectToView(page->noChargePlanLable()->bounds(), nullptr);
     EXPECT_NEAR(label.midY(), height / 2, 10) << "the no-plans text stands in the middle of either screen";
   }
 }

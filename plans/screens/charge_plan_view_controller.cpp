@@ -127,13 +127,15 @@ void ChargePlanViewController::addNavigationButtons() {
   const platform::Rect frame = common::isIos7() ? platform::Rect(10, 0, 34, 30) : platform::Rect(0, 0, 54, 30);
   auto add = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);
   add->setImage(UIImage_Skin::imageForName("chargeplan_button_add.png"), platform::ControlState::kNormal);
-  add->addTarget(this, "_addButton_onProcessed:", [this](platform::Control&) { _addButton_onProcessed(); },
-                 platform::ControlEvent::kTouchUpInside);
+  add->addTarget(
+      shared_from_this(), "_addButton_onProcessed:", [this](platform::Control&) { _addButton_onProcessed(); },
+      platform::ControlEvent::kTouchUpInside);
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(add));
   navigationItem().setLeftBarButtonItem(UtilityHelper::marketNavBackButton(
-      this, "cancelButtonClick:", [this](platform::Control&) { cancelButtonClick(); }));
-  platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(this, "swipeRight",
-                                                                  [this](platform::GestureRecognizer&) { swipeRight(); }));
+      shared_from_this(), "cancelButtonClick:", [this](platform::Control&) { cancelButtonClick(); }));
+  platform::addGestureRecognizer(*view(),
+                                 UtilityHelper::swipLeft(shared_from_this(), "swipeRight",
+                                                         [this](platform::GestureRecognizer&) { swipeRight(); }));
 }
 
 void ChargePlanViewController::addNoPlansLabel() {
@@ -191,14 +193,15 @@ void ChargePlanViewController::showGroup(const std::shared_ptr<CvnTableViewCellG
   if (!shown && isGroupShown(group)) cellCollection_->removeGroupWithName(*group->nameText());
 }
 
-std::shared_ptr<CvnTableViewChargePlanCell> ChargePlanViewController::_createPlanCell(const CvnChargePlanItemPtr& plan) {
+std::shared_ptr<CvnTableViewChargePlanCell> ChargePlanViewController::_createPlanCell(
+    const CvnChargePlanItemPtr& plan) {
   auto cell = CvnTableViewCell::create<CvnTableViewChargePlanCell>();
   CvnChargePlanUI::styleRow(*cell);
   cell->setPlan(plan);
-  cell->addTouchDownTarget(this, [this](CvnTableViewCell& row) {
+  cell->addTouchDownTarget(shared_from_this(), [this](CvnTableViewCell& row) {
     _planCell_onPrecessDown(static_cast<CvnTableViewChargePlanCell&>(row));
   });
-  cell->addValueChangedTarget(this, [this](CvnTableViewCell& row) {
+  cell->addValueChangedTarget(shared_from_this(), [this](CvnTableViewCell& row) {
     _planCell_onValueChanged(static_cast<CvnTableViewChargePlanCell&>(row));
   });
   return cell;
@@ -234,9 +237,8 @@ void ChargePlanViewController::removeDeletedPlan(const ChargePlanEditCallbackArg
   const bool charge = args.plan->notifyType == CvnChargePlanItem::kChargePlan;
   const std::shared_ptr<CvnTableViewCellGroup>& group = charge ? bodyChargePlansGroup_ : bodyAlarmPlansGroup_;
   const int section = cellCollection_->indexOfVisibleGroup(group);
-  std::shared_ptr<CvnTableViewCell> cell = group->find([&args](CvnTableViewCell& row) {
-    return static_cast<CvnTableViewChargePlanCell&>(row).plan() == args.plan;
-  });
+  std::shared_ptr<CvnTableViewCell> cell = group->find(
+      [&args](CvnTableViewCell& row) { return static_cast<CvnTableViewChargePlanCell&>(row).plan() == args.plan; });
   const int row = group->removeCell(cell);
   model_->applyEditResult(args);
   const bool emptied = (charge ? model_->chargePlans() : model_->alarmPlans()).empty();
@@ -324,8 +326,8 @@ void ChargePlanViewController::_editChargePlan(const CvnChargePlanItemPtr& plan,
   recordChargePlanUse("chargingPlan.editPlan", "充电计划.编辑充电计划");
   std::shared_ptr<ChargePlanEditViewController> editor = ChargePlanEditViewController::create();
   editor->setPlan(plan, mode);
-  editor->setDelegate(
-      std::shared_ptr<UIViewControllerBaseDelegate>(shared_from_this(), static_cast<UIViewControllerBaseDelegate*>(this)));
+  editor->setDelegate(std::shared_ptr<UIViewControllerBaseDelegate>(shared_from_this(),
+                                                                    static_cast<UIViewControllerBaseDelegate*>(this)));
   if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->pushViewController(editor, true);
   }

@@ -134,7 +134,8 @@ TEST_F(ChargePlanViewControllerTest, DeletingTheLastPlansRemovesTheirSectionsAnd
       std::shared_ptr<platform::AlertView> alert = platform::AlertView::visibleAlerts()[0];
       EXPECT_EQ(alert->title(), platform::localizedString("charge_plan_delete_confirm"));
       int button = 0;
-      while (button < alert->numberOfButtons() && alert->buttonTitleAtIndex(button) != platform::localizedString(answer)) {
+      while (button < alert->numberOfButtons() &&
+             alert->buttonTitleAtIndex(button) != platform::localizedString(answer)) {
         ++button;
       }
       ASSERT_TRUE(alert->buttonAtIndex(button)) << answer;

@@ -39,9 +39,10 @@ void CvnChargePlanUI::styleRow(CvnTableViewCell& cell) {
 
 void CvnChargePlanUI::addBackNavigation(platform::ViewController& page, std::function<void()> back) {
   page.navigationItem().setLeftBarButtonItem(UtilityHelper::marketNavBackButton(
-      &page, "cancelButtonClick:", [back](platform::Control&) { back(); }));
+      page.shared_from_this(), "cancelButtonClick:", [back](platform::Control&) { back(); }));
   platform::addGestureRecognizer(
-      *page.view(), UtilityHelper::swipLeft(&page, "swipeRight", [back](platform::GestureRecognizer&) { back(); }));
+      *page.view(),
+      UtilityHelper::swipLeft(page.shared_from_this(), "swipeRight", [back](platform::GestureRecognizer&) { back(); }));
 }
 
 void CvnChargePlanUI::pauseTouches(platform::ViewController& page) {

@@ -79,6 +79,5 @@ void CvnTableViewChargePlanCell::setSelected(bool selected, bool animated) {
 
 void CvnTableViewChargePlanCell::setHighlighted(bool highlighted, bool animated) {
   CvnTableViewSwitchCell::setHighlighted(highlighted, animated);
-  applyCellBackgroundRule(*this, highlighted, canHightBackground(), selectedBackgroundColor,
-                          unselectedBackgroundColor);
+  applyCellBackgroundRule(*this, highlighted, canHightBackground(), selectedBackgroundColor, unselectedBackgroundColor);
 }

@@ -51,8 +51,8 @@ AlarmSettingShared& alarmSettingShared() {
 
 Value alarmSettingRow(const char* titleKey, int type, const char* actionKey, const char* action,
                       const char* selected = nullptr, const char* tag = nullptr) {
-  platform::Dictionary row{{"title", Value(platform::localizedString(titleKey))}, {"type", Value(type)},
-                           {actionKey, Value(action)}};
+  platform::Dictionary row{
+      {"title", Value(platform::localizedString(titleKey))}, {"type", Value(type)}, {actionKey, Value(action)}};
   if (selected) row["selectedAction"] = Value(selected);
   if (tag) row["tag"] = Value(tag);
   return Value(std::move(row));
@@ -65,8 +65,7 @@ std::optional<Color> alarmSettingSkinColor() {
 platform::Date alarmSettingStoredTimeToday() {
   namespace ext = NSDate_CvnExtension;
   const platform::Date now = platform::Date::fromSince1970(platform::nowSince1970());
-  const std::string stored =
-      platform::UserDefaults::standard().stringForKey(kAlarmClockTimeKey).value_or("00:00");
+  const std::string stored = platform::UserDefaults::standard().stringForKey(kAlarmClockTimeKey).value_or("00:00");
   const std::string today = ext::toStringWithFormat(now, "yyyy-MM-dd").value_or("");
   return ext::fromString(today + " " + stored, "yyyy-MM-dd HH:mm").value_or(now);
 }
@@ -140,8 +139,8 @@ void ScreenSafeSettingAlarmClockViewController::viewDidLoad() {
 
 void ScreenSafeSettingAlarmClockViewController::addNavigationButtons() {
   if (fatherIndex_ == 1) {
-    navigationItem().setLeftBarButtonItem(
-        UtilityHelper::marketNavBackButton(this, "cancel:", [this](platform::Control&) { sendCancel(); }));
+    navigationItem().setLeftBarButtonItem(UtilityHelper::marketNavBackButton(
+        shared_from_this(), "cancel:", [this](platform::Control&) { sendCancel(); }));
   }
   if (fatherIndex_ != 0) return;
   auto done = std::make_shared<platform::Button>(common::isIos7() ? Rect(10, 0, 34, 30) : Rect(0, 0, 66, 30),
@@ -155,7 +154,9 @@ void ScreenSafeSettingAlarmClockViewController::addNavigationButtons() {
   for (const auto& [name, state] : images) {
     if (auto image = UIImage_Skin::imageForName(name)) done->setBackgroundImage(image->stretchable(10, 15), state);
   }
-  done->addTarget(this, "done:", [this](platform::Control&) { sendCancel(); }, platform::ControlEvent::kTouchUpInside);
+  done->addTarget(
+      shared_from_this(), "done:", [this](platform::Control&) { sendCancel(); },
+      platform::ControlEvent::kTouchUpInside);
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(done));
 }
 
@@ -164,9 +165,9 @@ void ScreenSafeSettingAlarmClockViewController::addTimePicker() {
   hiddenPikerBtn_->setBackgroundColor(Color::blackColor());
   hiddenPikerBtn_->setAlpha(0);
   hiddenPikerBtn_->setEnabled(false);
-  hiddenPikerBtn_->addTarget(this, "onAction_saveUserSelectedTime",
-                             [this](platform::Control&) { onAction_saveUserSelectedTime(); },
-                             platform::ControlEvent::kTouchUpInside);
+  hiddenPikerBtn_->addTarget(
+      shared_from_this(), "onAction_saveUserSelectedTime",
+      [this](platform::Control&) { onAction_saveUserSelectedTime(); }, platform::ControlEvent::kTouchUpInside);
   view()->addSubview(hiddenPikerBtn_);
   const double top = platform::Screen::main().bounds().size.height - (fatherFatherIndex_ == 1 ? 112 : 64);
   timePicker_ = std::make_shared<platform::DatePicker>(Rect(0, top, 320, 216));
@@ -227,13 +228,14 @@ std::shared_ptr<platform::TableViewCell> ScreenSafeSettingAlarmClockViewControll
 std::shared_ptr<platform::View> ScreenSafeSettingAlarmClockViewController::valueAccessory(const std::string& text,
                                                                                           const std::string& tag) {
   const bool narrow = tag == "time" || tag == "audio";
-  auto accessory = std::make_shared<platform::View>(narrow ? Rect(150, 0, 150, kRowHeight) : Rect(85, 0, 215, kRowHeight));
+  auto accessory =
+      std::make_shared<platform::View>(narrow ? Rect(150, 0, 150, kRowHeight) : Rect(85, 0, 215, kRowHeight));
   const double width = accessory->frame().size.width;
   std::shared_ptr<platform::Image> arrow = UIImage_Skin::imageForName("accessory.png");
   const platform::Size arrowSize = arrow ? arrow->size() : platform::Size();
   auto arrowView = std::make_shared<platform::ImageView>(arrow);
-  arrowView->setFrame(Rect(width - 11 - arrowSize.width, (kRowHeight - arrowSize.height) / 2, arrowSize.width,
-                           arrowSize.height));
+  arrowView->setFrame(
+      Rect(width - 11 - arrowSize.width, (kRowHeight - arrowSize.height) / 2, arrowSize.width, arrowSize.height));
   accessory->addSubview(arrowView);
   auto label = std::make_shared<platform::Label>(Rect(0, 7, width - arrowSize.width - 15, 30));
   label->setFont(platform::Font::named("Arial", 13));
@@ -251,7 +253,7 @@ void ScreenSafeSettingAlarmClockViewController::configureSwitchRow(platform::Tab
   const std::string action = row["switchAction"].text();
   runSwitchAction(action, *toggle, true);
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  toggle->setUserTarget(platform::ActionTarget(this));
+  toggle->setUserTarget(platform::ActionTarget(shared_from_this()));
   toggle->setUserAction([weak, action](ListUI_Switch& sender, bool) {
     if (auto page = std::static_pointer_cast<ScreenSafeSettingAlarmClockViewController>(weak.lock())) {
       page->runSwitchAction(action, sender, false);
@@ -266,7 +268,7 @@ double ScreenSafeSettingAlarmClockViewController::heightForFooterInSection(platf
 }
 
 std::shared_ptr<platform::View> ScreenSafeSettingAlarmClockViewController::viewForFooterInSection(platform::TableView&,
-                                                                                                   int section) {
+                                                                                                  int section) {
   if (section != 1) return nullptr;
   auto footer = std::make_shared<platform::View>(Rect(0, 0, 320, kFooterHeight));
   footerLabel_ = std::make_shared<platform::Label>(Rect(13, 8, 298, 100));
@@ -396,8 +398,7 @@ void ScreenSafeSettingAlarmClockViewController::onAction_getAlarmClockSelectedRe
   for (int day = 0; day < 7; ++day) {
     const std::string key = std::to_string(day);
     request.choices.push_back(Value(platform::Dictionary{
-        {"key", Value(key)},
-        {"title", Value(platform::localizedString("screen_saver_alarm_clock_alarm_day" + key))}}));
+        {"key", Value(key)}, {"title", Value(platform::localizedString("screen_saver_alarm_clock_alarm_day" + key))}}));
   }
   const std::string stored = platform::UserDefaults::standard().stringForKey(kAlarmClockRepeatKey).value_or("");
   for (std::size_t start = 0; start < stored.size();) {

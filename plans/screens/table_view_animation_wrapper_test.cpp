@@ -66,7 +66,10 @@ TEST_F(TableViewAnimationWrapperTest, IndexesTheTableLacksWhenAskedAskForNothing
       {"delete a missing section", [&] { ext::deleteSection(table, 1, 0); }},
       {"insert a section past the end", [&] { ext::insertSection(table, 2, 0); }},
       {"negative section", [&] { ext::deleteRowAtSection(table, -1, 0, 0); }},
-      {"an unknown action", [&] { ext::_doAnimationAction(table, "move", {{0, 0}}, {0}, 0); }},
+      {"an unknown action",
+       [&] {
+         ext::_doAnimationAction(table, "move", {{0, 0}}, {0}, 0);
+       }},
   };
   for (const Case& c : cases) c.ask();
   platform::RunLoop::main().advanceBy(1);
