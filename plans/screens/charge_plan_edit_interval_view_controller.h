@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "plans/model/cvn_charge_plan_interval.h"
-#include "shell/tabs/ui_view_controller_base.h"
+#include "shell/base/ui_view_controller_base.h"
 
 class CvnTableViewCellCollection;
 class CvnTableViewCheckBoxCell;

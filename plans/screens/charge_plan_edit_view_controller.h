@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "plans/edit/charge_plan_edit_model.h"
-#include "shell/tabs/ui_view_controller_base.h"
+#include "shell/base/ui_view_controller_base.h"
 
 class CvnTableViewCellCollection;
 class CvnTableViewTextCell;

@@ -19,7 +19,7 @@
 
 #include "plans/edit/charge_plan_list_model.h"
 #include "shell/tabs/k_view_controller_protocol.h"
-#include "shell/tabs/ui_view_controller_base.h"
+#include "shell/base/ui_view_controller_base.h"
 
 class CvnTableViewCellCollection;
 class CvnTableViewCellGroup;

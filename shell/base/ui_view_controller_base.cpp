@@ -1,4 +1,4 @@
-#include "shell/tabs/ui_view_controller_base.h"
+#include "shell/base/ui_view_controller_base.h"
 
 #include "platform/ui/navigation_controller.h"
 
