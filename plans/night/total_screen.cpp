@@ -185,8 +185,12 @@ void TotalScreen::setScreenFrame(const platform::Rect& frame) {
 std::string TotalScreen::getChargeInfomation() {
   const int state = BatteryCharging::sharedInstance().State();
   if (state < BatteryCharging::kStateFast || state > BatteryCharging::kStateTrickle) return {};
-  const auto percent = static_cast<std::int64_t>(Battery::sharedInstance().getLevel() * 100 + 0.5);
-  return platform::format(platform::localizedString("ischarging"), {platform::Value(percent)});
+  return platform::format(platform::localizedString("ischarging"),
+                          {platform::Value(chargePercent(Battery::sharedInstance().getLevel()))});
+}
+
+std::int64_t TotalScreen::chargePercent(float level) {
+  return static_cast<std::int64_t>(static_cast<double>(level) * 100 + 0.5);
 }
 
 void TotalScreen::updatePercent() {

@@ -14,6 +14,7 @@
 //
 // One view for the process. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,8 @@ class TotalScreen : public platform::View,
 
   // The percentage text while charging (states 2 to 4), else empty.
   static std::string getChargeInfomation();
+  // The level as a whole percentage, halves rounded up.
+  static std::int64_t chargePercent(float level);
 
   // Sets the frame and tells the observer (the controller); moving by the centre does not.
   void setScreenFrame(const platform::Rect& frame);
