@@ -7,12 +7,8 @@
 #include <memory>
 
 #include "platform/foundation/value.h"
-#include "platform/ui/view.h"
-
-namespace platform {
-class ImageView;
-class Label;
-}  // namespace platform
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 
 class NotificationCenterView : public platform::View {
  public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "plans/night/charging_guide_view.h"
+#include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
 #include "plans/night/notification_center_view.h"
 #include "plans/night/quartz_gradient_view.h"
