@@ -29,10 +29,23 @@ void addNightScreen(std::vector<ArtPiece>& pieces) {
                     [](Canvas& c) { sky(c, Color::fromRGB255(52, 56, 86), Color::fromRGB255(36, 38, 50)); }});
   pieces.push_back({"screensaver_background_img_night.png", {320, 568},
                     [](Canvas& c) { sky(c, Color::fromRGB255(18, 20, 28), slateDeep()); }});
+  // The goddess style lies over the night screen's sea-coloured sky: swells of light along the
+  // bottom and a small moon at the top, leaving the middle clear for the clock.
   pieces.push_back({"foregin_screensaver.png", {320, 568}, [](Canvas& c) {
-                      sky(c, Color::fromRGB255(24, 28, 44), slateDeep());
-                      softGlow(c, {230, 120}, 90, withAlpha(Color::fromRGB255(200, 210, 255), 0.25));
-                      c.icon("nightlight", {230, 120}, 64, Color::fromRGB255(220, 226, 240));
+                      auto& context = c.context();
+                      for (int band = 0; band < 4; ++band) {
+                        const double top = 440 + band * 30;
+                        context.beginPath();
+                        context.moveTo({0, top});
+                        context.curveTo({80, top - 24}, {240, top + 24}, {320, top});
+                        context.lineTo({320, 568});
+                        context.lineTo({0, 568});
+                        context.closePath();
+                        context.setFillColor(withAlpha(Color::whiteColor(), 0.05 + band * 0.02));
+                        context.fillPath();
+                      }
+                      softGlow(c, {160, 34}, 40, withAlpha(Color::fromRGB255(220, 240, 255), 0.25));
+                      c.icon("nightlight", {160, 34}, 26, withAlpha(Color::whiteColor(), 0.85));
                     }});
   pieces.push_back({"screen_saver_btn.png", {40, 40}, [](Canvas& c) {
                       plateButton(c, false);
@@ -69,8 +82,8 @@ void addNightScreen(std::vector<ArtPiece>& pieces) {
                       c.label("12:30", c.bounds(), 30, withAlpha(Color::whiteColor(), 0.9), false);
                     }});
   pieces.push_back({"ScreenSaverSetting_goddess.png", {318, 84}, [](Canvas& c) {
-                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(24, 28, 44), slateDeep());
-                      c.icon("nightlight", {270, 42}, 44, Color::fromRGB255(220, 226, 240));
+                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(21, 186, 205), Color::fromRGB255(0, 106, 150));
+                      c.icon("nightlight", {270, 42}, 44, Color::fromRGB255(236, 246, 255));
                       c.label("12:30", Rect(0, 0, 220, 84), 30, withAlpha(Color::whiteColor(), 0.9), false);
                     }});
   pieces.push_back({"ScreenSaver_selected.png", {291, 97}, [](Canvas& c) {

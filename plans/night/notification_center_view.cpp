@@ -40,7 +40,9 @@ NotificationCenterView::NotificationCenterView(const platform::Rect& frame) : pl
   messageCountLabel_->setAlpha(0);
   iconImage_->addSubview(messageBgImageView_);
   iconImage_->addSubview(messageCountLabel_);
-  auto box = std::make_shared<platform::View>(platform::Rect(44, 11, kTickerTitleWidth, 20));
+  // The titles stop at the line's own right edge, so that they end with an ellipsis on screen.
+  titleWidth_ = std::min(kTickerTitleWidth, frame.size.width - 44);
+  auto box = std::make_shared<platform::View>(platform::Rect(44, 11, titleWidth_, 20));
   box->setClipsToBounds(true);
   box->setBackgroundColor(platform::Color::clearColor());
   showLabelFirst_ = titleLabel(0);
@@ -59,7 +61,7 @@ NotificationCenterView::NotificationCenterView(const platform::Rect& frame) : pl
 NotificationCenterView::~NotificationCenterView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
 std::shared_ptr<platform::Label> NotificationCenterView::titleLabel(double y) const {
-  auto label = std::make_shared<platform::Label>(platform::Rect(0, y, kTickerTitleWidth, kTickerTitleHeight));
+  auto label = std::make_shared<platform::Label>(platform::Rect(0, y, titleWidth_, kTickerTitleHeight));
   label->setFont(platform::Font::systemFont(16));
   label->setBackgroundColor(platform::Color::clearColor());
   label->setShadowColor(platform::Color::fromWhite(0, 0.09));
@@ -101,11 +103,11 @@ bool NotificationCenterView::changeTitleLableFrame() {
   const bool firstHidden = showLabelFirst_->frame().origin.y != 0;
   const std::shared_ptr<platform::Label>& arriving = firstHidden ? showLabelFirst_ : showLabelNext_;
   const std::shared_ptr<platform::Label>& leaving = firstHidden ? showLabelNext_ : showLabelFirst_;
-  arriving->setFrame(platform::Rect(0, kTickerBelow, kTickerTitleWidth, kTickerTitleHeight));
+  arriving->setFrame(platform::Rect(0, kTickerBelow, titleWidth_, kTickerTitleHeight));
   if (showCount_ < static_cast<int>(messageArray_.size())) arriving->setText(titleAt(showCount_));
   platform::View::animate(0.5, [&] {
-    arriving->setFrame(platform::Rect(0, 0, kTickerTitleWidth, kTickerTitleHeight));
-    leaving->setFrame(platform::Rect(0, -kTickerBelow, kTickerTitleWidth, kTickerTitleHeight));
+    arriving->setFrame(platform::Rect(0, 0, titleWidth_, kTickerTitleHeight));
+    leaving->setFrame(platform::Rect(0, -kTickerBelow, titleWidth_, kTickerTitleHeight));
   });
   return true;
 }

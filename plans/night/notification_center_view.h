@@ -40,6 +40,7 @@ class NotificationCenterView : public platform::View {
   std::shared_ptr<platform::Label> showLabelNext_;
   std::shared_ptr<platform::ImageView> messageBgImageView_;
   std::shared_ptr<platform::Label> messageCountLabel_;
+  double titleWidth_ = 0;
   int showCount_ = 0;
   int allCount_ = 0;
   platform::Array messageArray_;

@@ -38,6 +38,9 @@ ScreenSaverTimeView::ScreenSaverTimeView(const platform::Rect& frame) : platform
   weekLabel_ = clockLabel(platform::Rect(175, 10, 75, 30), platform::Font::systemFont(18), platform::TextAlignment::Right);
   hourLabel_ = clockLabel(platform::Rect(66, 35, 248, 100), platform::Font::named("451-CAI978", 103),
                           platform::TextAlignment::Left);
+  // The stand-in face is wider than the original's digits: four of them shrink to fit the label.
+  hourLabel_->setAdjustsFontSizeToFitWidth(true);
+  hourLabel_->setMinimumScaleFactor(0.6);
   addSubview(dateLabel_);
   addSubview(weekLabel_);
   addSubview(hourLabel_);
