@@ -6,17 +6,17 @@
 
 namespace {
 
-struct HueLightness {
+struct ArtworkHsl {
   float hue = 0;
   float saturation = 0;
   float lightness = 0;
 };
 
 // The artwork's HSL: c1 (blue) stands where the usual formulas put red.
-HueLightness toHsl(float c1, float c2, float c3) {
+ArtworkHsl artworkHsl(float c1, float c2, float c3) {
   const float maximum = std::max({c1, c2, c3});
   const float minimum = std::min({c1, c2, c3});
-  HueLightness result;
+  ArtworkHsl result;
   result.lightness = (maximum + minimum) * 0.5f;
   if (maximum == minimum) return result;
   const float spread = maximum - minimum;
@@ -38,7 +38,7 @@ HueLightness toHsl(float c1, float c2, float c3) {
   return result;
 }
 
-float hueComponent(float p, float q, float t) {
+float artworkHueComponent(float p, float q, float t) {
   if (t < 0) t += 1;
   if (t > 1) t -= 1;
   if (6 * t < 1) return p + (q - p) * 6 * t;
@@ -47,7 +47,7 @@ float hueComponent(float p, float q, float t) {
   return p;
 }
 
-std::uint8_t toByte(float component) {
+std::uint8_t artworkByte(float component) {
   const float scaled = component * 255;
   if (scaled > 255) return 255;
   if (scaled < 0) return 0;
@@ -59,7 +59,7 @@ std::uint8_t toByte(float component) {
 platform::Rgba8 ImageChangeColor::shiftedPixel(platform::Rgba8 pixel, int hueShift) {
   const bool black = pixel.blue == 0 && pixel.green == 0 && pixel.red == 0;
   if (black && (pixel.alpha == 0 || pixel.alpha == 255)) return pixel;
-  HueLightness hsl = toHsl(pixel.blue / 255.0f, pixel.green / 255.0f, pixel.red / 255.0f);
+  ArtworkHsl hsl = artworkHsl(pixel.blue / 255.0f, pixel.green / 255.0f, pixel.red / 255.0f);
   // Saturation and lightness pass through percentages, whose rounding takes some grey levels one
   // lower (45 comes out as 44); the themes' artwork was tuned with it.
   const float s = std::clamp(hsl.saturation * 100, 0.0f, 100.0f) / 100;
@@ -69,11 +69,11 @@ platform::Rgba8 ImageChangeColor::shiftedPixel(platform::Rgba8 pixel, int hueShi
     const float h = (hsl.hue + static_cast<float>(hueShift)) / 360;
     const float q = l < 0.5f ? l * (1 + s) : l + s - l * s;
     const float p = 2 * l - q;
-    c1 = hueComponent(p, q, h + 1.0f / 3.0f);
-    c2 = hueComponent(p, q, h);
-    c3 = hueComponent(p, q, h - 1.0f / 3.0f);
+    c1 = artworkHueComponent(p, q, h + 1.0f / 3.0f);
+    c2 = artworkHueComponent(p, q, h);
+    c3 = artworkHueComponent(p, q, h - 1.0f / 3.0f);
   }
-  return {toByte(c3), toByte(c2), toByte(c1), pixel.alpha};
+  return {artworkByte(c3), artworkByte(c2), artworkByte(c1), pixel.alpha};
 }
 
 void ImageChangeColor::changeHue(platform::PixelBuffer& pixels, int hueShift) {

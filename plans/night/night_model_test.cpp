@@ -24,7 +24,7 @@ double nightModelAt(int hour, int minute, int second) {
   return plans_testing::kWednesdayMidnightUtc + hour * 3600 + minute * 60 + second;
 }
 
-int countPosts(const char* name, const std::function<void()>& action) {
+int countNightPosts(const char* name, const std::function<void()>& action) {
   int posts = 0;
   int observer = 0;
   platform::NotificationCenter::defaultCenter().addObserver(&observer, name, nullptr,
@@ -68,18 +68,18 @@ TEST(ScreenSaverDataSource, ShowDoesNothingWhileAScreenIsUpButHideAlwaysClearsAn
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   state.setIsShowSetting(true);
   state.setIsBackAnimation(true);
-  EXPECT_EQ(countPosts(ScreenSaverDataSource::kShowNotification, [&] { state.showScreenSaver(); }), 0);
+  EXPECT_EQ(countNightPosts(ScreenSaverDataSource::kShowNotification, [&] { state.showScreenSaver(); }), 0);
   EXPECT_FALSE(state.ScreenSaverIsShow());
   EXPECT_TRUE(state.IsBackAnimation());
 
   state.setIsShowSetting(false);
-  EXPECT_EQ(countPosts(ScreenSaverDataSource::kShowNotification, [&] { state.showScreenSaver(); }), 1);
+  EXPECT_EQ(countNightPosts(ScreenSaverDataSource::kShowNotification, [&] { state.showScreenSaver(); }), 1);
   EXPECT_TRUE(state.ScreenSaverIsShow());
   EXPECT_FALSE(state.IsBackAnimation());
 
   state.setIsShowSetting(true);
   state.setIsBackAnimation(true);
-  EXPECT_EQ(countPosts(ScreenSaverDataSource::kHideNotification, [&] { state.hiddenScreenSaver(); }), 1);
+  EXPECT_EQ(countNightPosts(ScreenSaverDataSource::kHideNotification, [&] { state.hiddenScreenSaver(); }), 1);
   EXPECT_FALSE(state.ScreenSaverIsShow());
   EXPECT_FALSE(state.IsBackAnimation());
 }

@@ -33,12 +33,12 @@
 
 namespace {
 
-constexpr const char* kSettingCellIdentifier = "ScreenSafeSettingCell";
-constexpr const char* kChargePlanSwitchChanged = "cp.cs";
-constexpr double kSettingRowHeight = 40;
-constexpr double kStyleRowHeight = 220;
+constexpr const char* kNightSettingCellIdentifier = "ScreenSafeSettingCell";
+constexpr const char* kSettingsChargePlanSwitchChanged = "cp.cs";
+constexpr double kNightSettingRowHeight = 40;
+constexpr double kNightStyleRowHeight = 220;
 
-void countSetting(const std::string& usage, const std::string& action, const std::string& label) {
+void countNightSetting(const std::string& usage, const std::string& action, const std::string& label) {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(usage);
   CvnApp::sharedInstance().logEvent(usage);
   kGATracker::sharedTracker().trackEvent("Operation", action, label, 1);
@@ -81,7 +81,7 @@ void ScreenSafeSettingView::viewDidLoad() {
   setTitle(platform::localizedString(fatherIndex_ == kFromSettings ? "charge_screen_saver_plugs_setting_title"
                                                                    : "charge_screen_saver_setting_title"));
   configureNavigation();
-  platform::NotificationCenter::defaultCenter().addObserver(this, kChargePlanSwitchChanged, nullptr,
+  platform::NotificationCenter::defaultCenter().addObserver(this, kSettingsChargePlanSwitchChanged, nullptr,
                                                             [this](const platform::Notification&) {
                                                               if (tableView_) tableView_->reloadData();
                                                             });
@@ -134,13 +134,13 @@ int ScreenSafeSettingView::numberOfRowsInSection(platform::TableView&, int secti
 }
 
 double ScreenSafeSettingView::heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) {
-  return rowAt(path).type == RowType::Style ? kStyleRowHeight : kSettingRowHeight;
+  return rowAt(path).type == RowType::Style ? kNightStyleRowHeight : kNightSettingRowHeight;
 }
 
 std::shared_ptr<platform::TableViewCell> ScreenSafeSettingView::cellForRowAtIndexPath(platform::TableView&,
                                                                                       const platform::IndexPath& path) {
   // Each configuration makes its cell afresh: the switch and the chooser belong to one row.
-  auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Subtitle, kSettingCellIdentifier);
+  auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Subtitle, kNightSettingCellIdentifier);
   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   cell->setBackgroundView(night_settings::separatorBackground());
   cell->textLabel()->setFont(platform::Font::named("Arial", 14));
@@ -153,7 +153,7 @@ std::shared_ptr<platform::TableViewCell> ScreenSafeSettingView::cellForRowAtInde
   } else if (row.type == RowType::Switch) {
     configureSwitchRow(*cell);
   } else {
-    choiceView_ = std::make_shared<ScreenSaverChoiceView>(platform::Rect(10, 0, 300, kStyleRowHeight));
+    choiceView_ = std::make_shared<ScreenSaverChoiceView>(platform::Rect(10, 0, 300, kNightStyleRowHeight));
     cell->contentView()->addSubview(choiceView_);
   }
   return cell;
@@ -198,7 +198,7 @@ void ScreenSafeSettingView::didSelectRowAtIndexPath(platform::TableView& table, 
 // --- Values and switches ------------------------------------------------------------------------
 
 std::string ScreenSafeSettingView::onAction_getAlarmClockEnable() {
-  countSetting("ScreenSaverSetting.AlarmClick", "按钮点击", "屏保.屏幕保护设置.定时提醒");
+  countNightSetting("ScreenSaverSetting.AlarmClick", "按钮点击", "屏保.屏幕保护设置.定时提醒");
   return platform::localizedString(CvnChargePlan::sharedInstance().getChargePlanEnable() ? "screen_safe_alarm_clock_open"
                                                                                         : "screen_safe_alarm_clock_close");
 }
@@ -209,7 +209,7 @@ std::string ScreenSafeSettingView::onAction_getWeatherEnable() {
 }
 
 std::string ScreenSafeSettingView::onAction_getScreenSafeLockTime() {
-  countSetting("ScreenSaver.ScreenSafeLockTimeClick", "按钮点击", "屏保.屏幕保护设置.自动关闭屏幕时间点击数");
+  countNightSetting("ScreenSaver.ScreenSafeLockTimeClick", "按钮点击", "屏保.屏幕保护设置.自动关闭屏幕时间点击数");
   const std::int64_t minutes = NightScreenLockTime::value();
   if (minutes == NightScreenLockTime::kNever) return platform::localizedString("lock_time_never");
   return platform::format("%@%@", {platform::Value(std::to_string(minutes)),
@@ -223,7 +223,7 @@ void ScreenSafeSettingView::onAction_isOpenWhenCharging(ListUI_Switch& toggle, b
     return;
   }
   const int on = toggle.isOn() ? 1 : 0;
-  countSetting(platform::format("Setting.ScreenSaverAutoOpen.%d", {platform::Value(on)}), "开关点击",
+  countNightSetting(platform::format("Setting.ScreenSaverAutoOpen.%d", {platform::Value(on)}), "开关点击",
                platform::format("充电屏保自动打开?%d", {platform::Value(on)}));
   settings.setBScreenAutoDisplay(on == 1);
 }
@@ -238,19 +238,19 @@ void ScreenSafeSettingView::pushSubScreen(std::shared_ptr<platform::ViewControll
 
 void ScreenSafeSettingView::intoSelectedTimeLockScreen() {
   bIsPushView_ = true;
-  countSetting("selectedTimeLockScreen", "选择自动关闭屏幕时间", "1");
+  countNightSetting("selectedTimeLockScreen", "选择自动关闭屏幕时间", "1");
   auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
   picker->setDelegate(std::dynamic_pointer_cast<ScreenSafeLockTimeViewControllerDelegate>(shared_from_this()));
   pushSubScreen(picker);
 }
 
 void ScreenSafeSettingView::intoSelectedAlarmClockSetting() {
-  countSetting("selectedAlarmClockSetting", "定时提醒", "1");
+  countNightSetting("selectedAlarmClockSetting", "定时提醒", "1");
   pushSubScreen(NightScreenLinks::host().makeChargePlanScreen({}));
 }
 
 void ScreenSafeSettingView::intoSelectedWeatherSetting() {
-  countSetting("selectedWeatherSetting", "天气提醒设置", "1");
+  countNightSetting("selectedWeatherSetting", "天气提醒设置", "1");
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<ScreenSafeSettingView>(weak.lock()); };
   pushSubScreen(NightScreenLinks::host().makeWeatherSettings(

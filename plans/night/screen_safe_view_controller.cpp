@@ -26,7 +26,7 @@ constexpr double kNightScreenWidth = 320;
 constexpr double kPeekCenterX = 430;
 constexpr double kParkedCenterX = 480;
 constexpr double kShownCenterX = 160;
-constexpr double kPeekSeconds = 0.45;
+constexpr double kNightPeekSeconds = 0.45;
 constexpr double kUnplugRecheckSeconds = 0.5;
 constexpr double kRemainRefreshForeground = 60;
 constexpr double kRemainRefreshInactive = 300;
@@ -35,7 +35,7 @@ constexpr int kRemainTimerForeground = 0;
 constexpr int kRemainTimerInactive = 1;
 constexpr int kRemainTimerStopped = 3;
 
-bool isChargingStage(int state) {
+bool nightControllerIsChargingStage(int state) {
   return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
          state == BatteryCharging::kStateTrickle;
 }
@@ -215,7 +215,7 @@ void ScreenSafeViewController::hideSwitchButtonAnimation() {
 void ScreenSafeViewController::shakeView() {
   platform::View::beginAnimations("beginShakeView");
   platform::View::setAnimationCurve(platform::AnimationCurve::EaseInOut);
-  platform::View::setAnimationDuration(kPeekSeconds);
+  platform::View::setAnimationDuration(kNightPeekSeconds);
   platform::View::setAnimationBeginsFromCurrentState(true);
   platform::View::setAnimationDelegate(std::dynamic_pointer_cast<platform::ViewAnimationDelegate>(shared_from_this()));
   v_->setCenter({kPeekCenterX, screenHeight() / 2});
@@ -255,7 +255,7 @@ void ScreenSafeViewController::animationDidStop(const std::string& name, bool fi
   } else if (name == "beginShakeView") {
     platform::View::beginAnimations("endShakeView");
     platform::View::setAnimationCurve(platform::AnimationCurve::EaseInOut);
-    platform::View::setAnimationDuration(kPeekSeconds);
+    platform::View::setAnimationDuration(kNightPeekSeconds);
     platform::View::setAnimationBeginsFromCurrentState(true);
     platform::View::setAnimationDelegate(
         std::dynamic_pointer_cast<platform::ViewAnimationDelegate>(shared_from_this()));
@@ -376,7 +376,7 @@ void ScreenSafeViewController::onBatteryStateChange(BatteryCharging&, int, int) 
 void ScreenSafeViewController::onBatteryLevelChange(BatteryCharging&, float, float) { v_->updatePercent(); }
 
 void ScreenSafeViewController::batteryChargingStateDidChange(BatteryCharging&, int, int currentState) {
-  v_->chargingTip().setHidden(!isChargingStage(currentState));
+  v_->chargingTip().setHidden(!nightControllerIsChargingStage(currentState));
 }
 
 void ScreenSafeViewController::appControlWillSuspend(const void*, const platform::Value&) {

@@ -14,15 +14,15 @@ namespace {
 
 using platform::Color;
 
-constexpr const char* kForeignModeNotification = "def_notification_foreginmode";
+constexpr const char* kBackViewForeignModeNotification = "def_notification_foreginmode";
 
-Color skyColor(int r, int g, int b) { return Color::fromRGB255(r, g, b); }
+Color nightSkyColor(int r, int g, int b) { return Color::fromRGB255(r, g, b); }
 
 }  // namespace
 
 ScreenSaverBackView::ScreenSaverBackView(const platform::Rect& frame) : platform::View(frame) {
   platform::NotificationCenter::defaultCenter().addObserver(
-      this, kForeignModeNotification, nullptr, [this](const platform::Notification& note) {
+      this, kBackViewForeignModeNotification, nullptr, [this](const platform::Notification& note) {
         auto found = note.userInfo.find("isForegin");
         isForeignMode_ = found != note.userInfo.end() && found->second.boolValue();
       });
@@ -38,14 +38,14 @@ void ScreenSaverBackView::updateBackGroundViewMode() {
 }
 
 void ScreenSaverBackView::updateBackViewColorfulMode() {
-  rebuild({{{skyColor(143, 193, 240), skyColor(192, 200, 179), skyColor(242, 208, 117)},
-            {skyColor(108, 73, 95), skyColor(117, 105, 134), skyColor(143, 193, 240)},
-            {skyColor(24, 31, 67), skyColor(76, 57, 84), skyColor(108, 73, 95)}}});
+  rebuild({{{nightSkyColor(143, 193, 240), nightSkyColor(192, 200, 179), nightSkyColor(242, 208, 117)},
+            {nightSkyColor(108, 73, 95), nightSkyColor(117, 105, 134), nightSkyColor(143, 193, 240)},
+            {nightSkyColor(24, 31, 67), nightSkyColor(76, 57, 84), nightSkyColor(108, 73, 95)}}});
 }
 
 void ScreenSaverBackView::updateBackViewGoddessMode() {
-  const Color sea = skyColor(21, 186, 205);
-  const Color deep = skyColor(0, 106, 150);
+  const Color sea = nightSkyColor(21, 186, 205);
+  const Color deep = nightSkyColor(0, 106, 150);
   rebuild({{{sea, sea, sea}, {deep, deep, sea}, {deep, deep, deep}}});
   addGoddessPicture();
 }

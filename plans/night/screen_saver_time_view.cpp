@@ -18,7 +18,7 @@
 
 namespace {
 
-std::shared_ptr<platform::Label> clockLabel(const platform::Rect& frame, const platform::Font& font,
+std::shared_ptr<platform::Label> nightClockLabel(const platform::Rect& frame, const platform::Font& font,
                                             platform::TextAlignment alignment) {
   auto label = std::make_shared<platform::Label>(frame);
   label->setFont(font);
@@ -34,9 +34,9 @@ std::shared_ptr<platform::Label> clockLabel(const platform::Rect& frame, const p
 
 ScreenSaverTimeView::ScreenSaverTimeView(const platform::Rect& frame) : platform::View(frame) {
   setBackgroundColor(platform::Color::clearColor());
-  dateLabel_ = clockLabel(platform::Rect(69, 10, 282, 30), platform::Font::systemFont(18), platform::TextAlignment::Left);
-  weekLabel_ = clockLabel(platform::Rect(175, 10, 75, 30), platform::Font::systemFont(18), platform::TextAlignment::Right);
-  hourLabel_ = clockLabel(platform::Rect(66, 35, 248, 100), platform::Font::named("451-CAI978", 103),
+  dateLabel_ = nightClockLabel(platform::Rect(69, 10, 282, 30), platform::Font::systemFont(18), platform::TextAlignment::Left);
+  weekLabel_ = nightClockLabel(platform::Rect(175, 10, 75, 30), platform::Font::systemFont(18), platform::TextAlignment::Right);
+  hourLabel_ = nightClockLabel(platform::Rect(66, 35, 248, 100), platform::Font::named("451-CAI978", 103),
                           platform::TextAlignment::Left);
   // The stand-in face is wider than the original's digits: four of them shrink to fit the label.
   hourLabel_->setAdjustsFontSizeToFitWidth(true);

@@ -26,11 +26,11 @@
 
 namespace {
 
-constexpr const char* kChargePlanSwitchNotification = "cp.cs";
-constexpr double kPercentRefreshSeconds = 5;
-constexpr double kLineAnimationSeconds = 3;
+constexpr const char* kNightChargePlanSwitchNotification = "cp.cs";
+constexpr double kNightPercentRefreshSeconds = 5;
+constexpr double kNightLineAnimationSeconds = 3;
 
-std::shared_ptr<platform::Label> tipLabel(const platform::Rect& frame) {
+std::shared_ptr<platform::Label> nightTipLabel(const platform::Rect& frame) {
   auto label = std::make_shared<platform::Label>(frame);
   label->setFont(platform::Font::systemFont(17));
   label->setTextAlignment(platform::TextAlignment::Center);
@@ -41,7 +41,7 @@ std::shared_ptr<platform::Label> tipLabel(const platform::Rect& frame) {
   return label;
 }
 
-std::shared_ptr<platform::Image> themedImage(const std::string& name) {
+std::shared_ptr<platform::Image> nightThemedImage(const std::string& name) {
   return ScreenSafeColor::sharedInstance().getImageWithName(name + ".png");
 }
 
@@ -103,9 +103,9 @@ void TotalScreen::buildTipBlock() {
   const bool tall = ScreenSaverDataSource::shearedInstance().IsIp5();
   tipView_ = std::make_shared<platform::View>(tall ? platform::Rect(0, 350, 320, 100) : platform::Rect(0, 300, 320, 100));
   tipView_->setBackgroundColor(platform::Color::clearColor());
-  percent_ = tipLabel(platform::Rect(0, 45, 320, 27));
-  remainTime_ = tipLabel(platform::Rect(0, 75, 320, 20));
-  chargingTip_ = tipLabel(platform::Rect(5, 100, 310, 40));
+  percent_ = nightTipLabel(platform::Rect(0, 45, 320, 27));
+  remainTime_ = nightTipLabel(platform::Rect(0, 75, 320, 20));
+  chargingTip_ = nightTipLabel(platform::Rect(5, 100, 310, 40));
   chargingTip_->setNumberOfLines(2);
   chargingTip_->setHidden(true);
   chargingTip_->setText(platform::localizedString("screen_charging_tip"));
@@ -160,7 +160,7 @@ void TotalScreen::observeNotifications() {
                      [this](const platform::Notification&) { viewWillShow(true); });
   center.addObserver(this, ScreenSaverDataSource::kShowNotification, nullptr,
                      [this](const platform::Notification&) { viewWillShow(false); });
-  center.addObserver(this, kChargePlanSwitchNotification, nullptr,
+  center.addObserver(this, kNightChargePlanSwitchNotification, nullptr,
                      [this](const platform::Notification&) { changeChargePlanSwitchCheckAlarm(); });
   center.addObserver(this, kChargePlanChangedNotification, nullptr,
                      [this](const platform::Notification&) { changeChargePlanTimeCheckAlarm(); });
@@ -200,7 +200,7 @@ void TotalScreen::updatePercent() {
     tipFlashImageView_->setImage(nullptr);
     return;
   }
-  tipFlashImageView_->setImage(themedImage(ScreenSaverMode::lookImageName("screensafe_charge_remind_img")));
+  tipFlashImageView_->setImage(nightThemedImage(ScreenSaverMode::lookImageName("screensafe_charge_remind_img")));
   platform::Rect frame = tipFlashImageView_->frame();
   const double width = platform::measureText(text, percent_->font()).width;
   frame.origin.x = (320 - width) / 2 - frame.size.width - 3;
@@ -225,13 +225,13 @@ void TotalScreen::checkColor() {
   timeView_->checkColor();
   const platform::Color color = ScreenSaverMode::lookColor();
   for (const auto& label : {percent_, remainTime_, chargingTip_}) label->setTextColor(color);
-  btnGoBack_->setNormalImage(themedImage(ScreenSaverMode::lookImageName("screensafe_goback_btn_normal")));
-  btnGoBack_->setHighLightedImage(themedImage(ScreenSaverMode::lookImageName("screensafe_goback_btn_touch")));
-  btnGoSetting_->setNormalImage(themedImage(ScreenSaverMode::lookImageName("screensafe_setting_btn_normal")));
-  btnGoSetting_->setHighLightedImage(themedImage(ScreenSaverMode::lookImageName("screensafe_setting_btn_touch")));
+  btnGoBack_->setNormalImage(nightThemedImage(ScreenSaverMode::lookImageName("screensafe_goback_btn_normal")));
+  btnGoBack_->setHighLightedImage(nightThemedImage(ScreenSaverMode::lookImageName("screensafe_goback_btn_touch")));
+  btnGoSetting_->setNormalImage(nightThemedImage(ScreenSaverMode::lookImageName("screensafe_setting_btn_normal")));
+  btnGoSetting_->setHighLightedImage(nightThemedImage(ScreenSaverMode::lookImageName("screensafe_setting_btn_touch")));
   tipFlashImageView_->setImage(
       percent_->text().empty() ? nullptr
-                               : themedImage(ScreenSaverMode::lookImageName("screensafe_charge_remind_img")));
+                               : nightThemedImage(ScreenSaverMode::lookImageName("screensafe_charge_remind_img")));
 }
 
 void TotalScreen::refreshTime() { alarmClockView_->refreshImageAndColor(); }
@@ -249,12 +249,12 @@ void TotalScreen::setAnimation(bool animate) {
     return;
   }
   updatePercent();
-  timerUpdate_.start(kPercentRefreshSeconds, true, [this](platform::Timer&) { updatePercent(); });
+  timerUpdate_.start(kNightPercentRefreshSeconds, true, [this](platform::Timer&) { updatePercent(); });
 }
 
 void TotalScreen::startTimer() {
   stopTimer();
-  myTimer_.start(kLineAnimationSeconds, true, [this](platform::Timer&) { showAnimation(); });
+  myTimer_.start(kNightLineAnimationSeconds, true, [this](platform::Timer&) { showAnimation(); });
 }
 
 void TotalScreen::stopTimer() { myTimer_.stop(); }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kAfterBoundarySeconds = 2;
-constexpr double kRecheckSeconds = 100;
+constexpr double kNightAfterBoundarySeconds = 2;
+constexpr double kNightRecheckSeconds = 100;
 
 }  // namespace
 
@@ -41,17 +41,17 @@ void TotalScreen::viewWillShow(bool fromBecomingActive) {
     platform::performAfterDelay(weak_from_this(), "changeBackgroundAnimation", {}, 0.5,
                                 [this] { changeBackgroundAnimation(); });
   }
-  if (untilBoundary + kAfterBoundarySeconds >= 0) {
+  if (untilBoundary + kNightAfterBoundarySeconds >= 0) {
     platform::cancelPerformRequests(this, "changeBackGroundImageCheckCurrentTime", {});
     platform::performAfterDelay(weak_from_this(), "changeBackGroundImageCheckCurrentTime", {},
-                                untilBoundary + kAfterBoundarySeconds, [this] { changeBackGroundImageCheckCurrentTime(); });
+                                untilBoundary + kNightAfterBoundarySeconds, [this] { changeBackGroundImageCheckCurrentTime(); });
   }
   startTimer();
   refreshWeather();
 }
 
 void TotalScreen::changeBackGroundImageCheckCurrentTime() {
-  platform::performAfterDelay(weak_from_this(), "viewWillShow", {}, kRecheckSeconds, [this] { viewWillShow(false); });
+  platform::performAfterDelay(weak_from_this(), "viewWillShow", {}, kNightRecheckSeconds, [this] { viewWillShow(false); });
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   if (!state.ScreenSaverIsShow()) return;
   if (state.currentTimeIsDay() != state.IsCurrentIsDay()) {

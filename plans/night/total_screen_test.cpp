@@ -41,14 +41,14 @@ platform::Date nightAt(int year, int month, int day, int hour, int minute) {
   return *platform::Calendar().date(parts);
 }
 
-void useLanguage(const char* language) {
+void useNightLanguage(const char* language) {
   platform::Languages::setPreferred({language});
   platform::dropLocalizedStringCache();
 }
 
 TEST(ScreenSaverTimeView, TwelveHourClockTextsAndTheHalfOfTheDay) {
   plans_testing::useZone("UTC");
-  useLanguage("en");
+  useNightLanguage("en");
   const struct {
     int hour, minute;
     const char* time;
@@ -73,7 +73,7 @@ TEST(ScreenSaverTimeView, TheDateLineFollowsTheInterfaceLanguage) {
     const char* date;
   } cases[] = {{"ja", "2014/5/20"}, {"en", "5/20/2014"}, {"zh-Hans", "2014.05.20"}, {"zh-Hant", "2014.05.20"}};
   for (const auto& c : cases) {
-    useLanguage(c.language);
+    useNightLanguage(c.language);
     EXPECT_EQ(ScreenSaverTimeView::dateText(tuesday, true), std::string(c.date) + " / " +
                                                                 platform::localizedString("screenSaverWeek2"));
   }
@@ -92,7 +92,7 @@ TEST(ScreenSaverTimeView, ItRefreshesAtTheStartOfEachMinute) {
 
 TEST(ScreenSafeAlarmClockView, PlanTimesInBothClocks) {
   plans_testing::useZone("UTC");
-  useLanguage("en");
+  useNightLanguage("en");
   EXPECT_EQ(ScreenSafeAlarmClockView::planTimeText(nightAt(2014, 5, 20, 0, 5), false),
             " 0:05 " + platform::localizedString("a.m_time"));
   EXPECT_EQ(ScreenSafeAlarmClockView::planTimeText(nightAt(2014, 5, 20, 13, 30), false),

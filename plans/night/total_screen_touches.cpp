@@ -19,19 +19,19 @@
 
 namespace {
 
-constexpr double kDimStep = 0.05;
-constexpr double kDimLimit = 0.9;
-constexpr double kVerticalStep = 15;
-constexpr double kLeftmostDrag = 10;
-constexpr double kReleaseSlidesOutAbove = 32;
+constexpr double kNightDimStep = 0.05;
+constexpr double kNightDimLimit = 0.9;
+constexpr double kNightDimDragStep = 15;
+constexpr double kNightLeftmostDrag = 10;
+constexpr double kNightReleaseSlidesOutAbove = 32;
 
-void countButton(const char* usage, const char* label) {
+void countNightButton(const char* usage, const char* label) {
   CvnApp::sharedInstance().logEvent(usage);
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", label, 1);
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(usage);
 }
 
-void trackFunction(const char* name) {
+void trackNightFunction(const char* name) {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
 }
 
@@ -88,14 +88,14 @@ void TotalScreen::touchesMoved(const platform::TouchSet& touches, const platform
 
 void TotalScreen::moveWithoutTarget(platform::Point point, platform::Point previous) {
   const double dy = point.y - moveStartPoint_.y;
-  if (std::fabs(dy) > kVerticalStep) {
+  if (std::fabs(dy) > kNightDimDragStep) {
     dy > 0 ? addAlphaInShadeView() : reduceAlphaInShadeView();
     moveStartPoint_ = point;
     return;
   }
   const double dx = point.x - previous.x;
   platform::Rect moved = frame();
-  if (moved.origin.x + dx < kLeftmostDrag) return;
+  if (moved.origin.x + dx < kNightLeftmostDrag) return;
   moved.origin.x += dx;
   moved.origin.y = 0;
   setScreenFrame(moved);
@@ -109,7 +109,7 @@ void TotalScreen::touchesEnded(const platform::TouchSet& touches, const platform
     target->touchesEnded(touches, event);
     return;
   }
-  if (frame().origin.x > kReleaseSlidesOutAbove) {
+  if (frame().origin.x > kNightReleaseSlidesOutAbove) {
     ScreenSafeViewController::sharedInstance().hideViewOnScreen();
     return;
   }
@@ -127,8 +127,8 @@ void TotalScreen::setShadeAlpha(float alpha) {
 
 void TotalScreen::addAlphaInShadeView() {
   const double alpha = shadeView_->alpha();
-  if (alpha >= kDimLimit - 1e-6) return;
-  setShadeAlpha(static_cast<float>(std::round((alpha + kDimStep) * 100) / 100));
+  if (alpha >= kNightDimLimit - 1e-6) return;
+  setShadeAlpha(static_cast<float>(std::round((alpha + kNightDimStep) * 100) / 100));
   bIsNeedAutoDark_ = false;
 }
 
@@ -136,7 +136,7 @@ void TotalScreen::reduceAlphaInShadeView() {
   const double alpha = shadeView_->alpha();
   // Below 0 the shade shows no darkness either way; it stays at 0.
   if (alpha <= 0) return;
-  setShadeAlpha(static_cast<float>(std::max(0.0, std::round((alpha - kDimStep) * 100) / 100)));
+  setShadeAlpha(static_cast<float>(std::max(0.0, std::round((alpha - kNightDimStep) * 100) / 100)));
   bIsNeedAutoDark_ = false;
 }
 
@@ -145,7 +145,7 @@ void TotalScreen::intoDarkWaitOneMinute() {
   fCurrentAlpha_ = static_cast<float>(shadeView_->alpha());
   platform::View::beginAnimations("changeShadeAlpha");
   platform::View::setAnimationDuration(0.5);
-  shadeView_->setAlpha(kDimLimit);
+  shadeView_->setAlpha(kNightDimLimit);
   platform::View::commitAnimations();
   bIsNeedAutoDark_ = true;
   breathView_->stopChargingAnimation();
@@ -183,7 +183,7 @@ void TotalScreen::goBackButtonClick() {
 
 void TotalScreen::goSettingButtonClick() {
   if (buttonsIgnored()) return;
-  countButton("SacreenSaver.SettingClick", "屏保.屏幕保护设置点击数");
+  countNightButton("SacreenSaver.SettingClick", "屏保.屏幕保护设置点击数");
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   state.setScreenSaverIsShow(false);
   state.setIsShowSetting(true);
@@ -193,7 +193,7 @@ void TotalScreen::goSettingButtonClick() {
 
 void TotalScreen::goAlarmSettingButtonClick() {
   if (buttonsIgnored() || !alarmClockView_->bIsAlarmEnable()) return;
-  trackFunction("ScreenSaver.alarmButtonClick");
+  trackNightFunction("ScreenSaver.alarmButtonClick");
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   state.setScreenSaverIsShow(false);
   state.setIsShowSetting(true);
@@ -204,9 +204,9 @@ void TotalScreen::goAlarmSettingButtonClick() {
 void TotalScreen::goWeatherSettingButtonClick() {
   if (buttonsIgnored()) return;
   if (platform::UserDefaults::standard().boolForKey(ScreenSafeViewController::kWorseWeatherKey)) {
-    trackFunction("screenSaverPage.worseWeatherClick");
+    trackNightFunction("screenSaverPage.worseWeatherClick");
   }
-  countButton("ScreenSaver.weatherButtonClick", "屏保.天气预报点击数");
+  countNightButton("ScreenSaver.weatherButtonClick", "屏保.天气预报点击数");
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   state.setScreenSaverIsShow(false);
   state.setIsShowSetting(true);
@@ -216,7 +216,7 @@ void TotalScreen::goWeatherSettingButtonClick() {
 
 void TotalScreen::goMessageCenterButtonClick() {
   if (buttonsIgnored() || NightScreenLinks::host().messageCount() < 1) return;
-  trackFunction("ScreenSaver.messageCenterButtonClick");
+  trackNightFunction("ScreenSaver.messageCenterButtonClick");
   breathView_->stopChargingAnimation();
   platform::performAfterDelay(weak_from_this(), "onAction_popMessageCenter", {}, 0,
                               [] { ScreenSafeViewController::sharedInstance().onAction_popMessageCenter(); });
