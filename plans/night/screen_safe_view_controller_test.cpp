@@ -7,6 +7,7 @@
 
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
+#include "plans/night/screen_saver_back_view.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "platform/foundation/format.h"
@@ -164,6 +165,22 @@ TEST_F(ScreenSafeViewControllerTest, WhileAScreenIsOpenTheLockCountPausesButTheW
   EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
   EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
   EXPECT_EQ(controller().autoCount(), 0);
+}
+
+TEST_F(ScreenSafeViewControllerTest, APictureModeChosenInTheSettingsTakesEffectWhenTheyClose) {
+  start();
+  showNightScreen();
+  ScreenSaverBackView& sky = screen().backGroundView();
+  EXPECT_FALSE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag));
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().intoSettingView();
+  RunLoop::main().advanceBy(1);
+  ScreenSaverMode::setGoddessMode();
+  EXPECT_FALSE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag)) << "nothing changes while they are up";
+  controller().userSelectCancel();
+  RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag)) << "rebuilt as the night screen reappears";
+  EXPECT_FALSE(controller().presentedViewController());
 }
 
 TEST_F(ScreenSafeViewControllerTest, The720thTickAsksForFreshWeather) {
