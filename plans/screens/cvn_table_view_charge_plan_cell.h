@@ -12,6 +12,7 @@
 
 #include "common/widgets/cvn_table_view_cells.h"
 #include "plans/model/cvn_charge_plan_item.h"
+#include "platform/graphics/font.h"
 
 class CvnTableViewChargePlanCell : public CvnTableViewSwitchCell {
  public:
