@@ -100,7 +100,9 @@ void ElectricityBarView::layoutFirstLine(int shownPercent) {
   const Rect number = descriptionLabel_->frame();
   const double width = widthOf(platform::format("%d", {shownPercent}), kBarNumberFontSize);
   descriptionLabel_->setFrame(Rect(number.origin.x, number.origin.y, width, number.size.height));
-  const double percentWidth = common::isIos7Later() ? 34 : 31;
+  // At least as wide as the sign in the stand-in font, so it is never cut to an ellipsis.
+  const double percentWidth = std::max(common::isIos7Later() ? 34.0 : 31.0,
+                                       platform::measureText("%", percentLabel_->font()).width);
   const double percentX = number.origin.x + width;
   percentLabel_->setFrame(Rect(percentX, 25, percentWidth, 40));
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
@@ -110,6 +112,9 @@ void ElectricityBarView::layoutFirstLine(int shownPercent) {
 void ElectricityBarView::layoutSecondLine() {
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
   double x = LanguageCheck::isJanpanese() ? 80 : (chinese ? 63 : 97);
+  // Never over the caption, whose width depends on the language's text.
+  const platform::Rect caption = canUseLabel_->frame();
+  x = std::max(x, caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4);
   // Each label as wide as its text in its own font, so a longer unit ("min") is not cut.
   for (const auto& label : {hourValueLabel_, hourUnitLabel_, minuteValueLabel_, minuteUnitLabel_}) {
     Rect frame = label->frame();

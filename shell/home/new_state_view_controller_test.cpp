@@ -1,0 +1,124 @@
+// The home tab on a scripted battery with fixed device readings: the level and usable time it
+// shows, its rows, its page jumps, its refresh, and pictures of it for people to look at
+// (gallery/home_*.png under the folder the tests run in).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battery/core/battery.h"
+#include "battery/core/battery_charging.h"
+#include "common/widgets/number_labels.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "shell/home/electricity_bar_view.h"
+#include "shell/home/function_direction_view.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
+
+namespace {
+
+struct HomeTabFixture {
+  std::shared_ptr<platform::Window> window;
+  std::shared_ptr<NewStateViewController> home;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::vector<std::string> pagesMade;
+
+  HomeTabFixture(const char* language, bool fourInch, const char* script) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::DeviceProfile profile;
+    profile.modelIdentifier = fourInch ? "iPhone5,1" : "iPhone4,1";
+    profile.model = "iPhone";
+    profile.systemVersion = "6.1";
+    platform::Device::setProfile(profile);
+    platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
+    platform::Screen::main().setBrightness(1.0);
+    auto events = platform::parseBatteryScript(script, nullptr);
+    platform::Device::setBatterySource(std::make_unique<platform::ScriptedBatterySource>(*events));
+    HomeLinks& links = HomeLinks::shared();
+    links.networkType = [] { return 0; };
+    links.makePage = [this](std::string_view name) {
+      pagesMade.emplace_back(name);
+      auto page = std::make_shared<platform::ViewController>();
+      page->setTitle(std::string(name));
+      return page;
+    };
+    platform::Application::shared().launch();
+    platform::Application::shared().becomeActive();
+    Battery::sharedInstance();
+    platform::RunLoop::main().advanceBy(1);
+    home = NewStateViewController::create();
+    BatteryCharging::sharedInstance().addObserver(home.get());
+    navigation = std::make_shared<platform::NavigationController>(home);
+    window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    platform::RunLoop::main().advanceBy(3);
+  }
+  ~HomeTabFixture() { window->setHidden(true); }
+
+  ElectricityBarView& bar() const { return *home->electricityBarView(); }
+};
+
+TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySeconds) {
+  HomeTabFixture tab("en", true, "0 0.80 unplugged\n90 0.50 unplugged\n");
+  EXPECT_FALSE(tab.home->firstTimeLoad());
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "80");
+  EXPECT_EQ(tab.bar().hourValueLabel().text(), "20");  // 75330 s
+  EXPECT_EQ(tab.bar().minuteValueLabel().text(), "55");
+  EXPECT_TRUE(tab.home->isBatteryTimerRunning());
+  tab.home->appControlWillSuspend(nullptr, {});
+  EXPECT_FALSE(tab.home->isBatteryTimerRunning());
+  tab.home->appControlWillResume(nullptr, {});
+  EXPECT_TRUE(tab.home->isBatteryTimerRunning());
+  platform::RunLoop::main().advanceBy(120);
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "50");
+}
+
+TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  FunctionDirectionView& list = *tab.home->functionDirectionView();
+  ASSERT_EQ(list.displayOrder(), (std::vector<unsigned>{FunctionDirectionKind::kUsefulTime, FunctionDirectionKind::kNewMedals}));
+  list.selectRow(0);
+  list.selectRow(1);
+  tab.home->moreButtonPressed();
+  EXPECT_EQ(tab.pagesMade, (std::vector<std::string>{"StaticListViewController", "MedalTableListViewController",
+                                                      "AppModulesViewController"}));
+  std::vector<std::string> switched;
+  HomeLinks::shared().switchTo = [&switched](std::string_view page) {
+    switched.emplace_back(page);
+    return true;
+  };
+  tab.home->showPhoneOperationCondition();
+  tab.home->showStorage();
+  EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
+  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
+}
+
+TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
+  std::filesystem::create_directories("gallery");
+  for (const char* language : {"zh-Hans", "en"}) {
+    for (bool fourInch : {false, true}) {
+      HomeTabFixture tab(language, fourInch, "0 0.62 charging\n");
+      platform::RunLoop::main().advanceBy(5);
+      const std::string path = std::string("gallery/home_") + language + (fourInch ? "_4inch" : "_35inch") + ".png";
+      EXPECT_TRUE(platform::renderScreenToPNG(path));
+      EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
+    }
+  }
+}
+
+}  // namespace
