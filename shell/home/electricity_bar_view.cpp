@@ -27,8 +27,6 @@ Font barFont(double size) { return Font::named(kBarFontName, size); }
 
 double secondLineTop() { return (common::isIos7Later() && !LanguageCheck::isChineseInForeignVersion()) ? 65 : 64; }
 
-double widthOf(const std::string& text, double fontSize) { return platform::measureText(text, barFont(fontSize)).width; }
-
 }  // namespace
 
 ElectricityBarView::ElectricityBarView(const Rect& frame) : View(frame) {
@@ -98,7 +96,9 @@ void ElectricityBarView::showAnimated(bool, float percentage, int hour, int minu
 // Sized for the number the label ends on (the rounded one), so 0.995 has room for "100".
 void ElectricityBarView::layoutFirstLine(int shownPercent) {
   const Rect number = descriptionLabel_->frame();
-  const double width = widthOf(platform::format("%d", {shownPercent}), kBarNumberFontSize);
+  // As wide as the counting label makes itself for the number it ends on (its text and 3 points).
+  const double width =
+      platform::measureText(platform::format("%d", {shownPercent}), barFont(kBarNumberFontSize)).width + 3;
   descriptionLabel_->setFrame(Rect(number.origin.x, number.origin.y, width, number.size.height));
   // At least as wide as the sign in the stand-in font, so it is never cut to an ellipsis.
   const double percentWidth = std::max(common::isIos7Later() ? 34.0 : 31.0,
