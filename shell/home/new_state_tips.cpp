@@ -106,9 +106,12 @@ void NewStateViewController::needFreeLimitedTip() {
   const auto& start = HomeLinks::shared().startFreeLimitedCount;
   if (!start) return;
   std::weak_ptr<platform::ViewController> alive = weak_from_this();
-  isWaitingMarketCheck_ = start([this, alive](bool succeeded, int count, std::string name) {
+  // Waiting until the answer, which may come before start returns; none comes when nothing was sent.
+  isWaitingMarketCheck_ = true;
+  const bool sent = start([this, alive](bool succeeded, int count, std::string name) {
     if (!alive.expired()) CheckFreeLimitedCount(succeeded, count, name);
   });
+  if (!sent) isWaitingMarketCheck_ = false;
 }
 
 void NewStateViewController::CheckFreeLimitedCount(bool succeeded, int count, const std::string& appName) {

@@ -26,52 +26,12 @@
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_view.h"
 #include "shell/home/home_links.h"
+#include "shell/home/home_test_support.h"
 #include "shell/home/new_state_view_controller.h"
 
 namespace {
 
-struct HomeTabFixture {
-  std::shared_ptr<platform::Window> window;
-  std::shared_ptr<NewStateViewController> home;
-  std::shared_ptr<platform::NavigationController> navigation;
-  std::vector<std::string> pagesMade;
-
-  HomeTabFixture(const char* language, bool fourInch, const char* script) {
-    platform::Languages::setPreferred({language});
-    platform::dropLocalizedStringCache();
-    platform::DeviceProfile profile;
-    profile.modelIdentifier = fourInch ? "iPhone5,1" : "iPhone4,1";
-    profile.model = "iPhone";
-    profile.systemVersion = "6.1";
-    platform::Device::setProfile(profile);
-    platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
-    platform::Screen::main().setBrightness(1.0);
-    auto events = platform::parseBatteryScript(script, nullptr);
-    platform::Device::setBatterySource(std::make_unique<platform::ScriptedBatterySource>(*events));
-    HomeLinks& links = HomeLinks::shared();
-    links.networkType = [] { return 0; };
-    links.makePage = [this](std::string_view name) {
-      pagesMade.emplace_back(name);
-      auto page = std::make_shared<platform::ViewController>();
-      page->setTitle(std::string(name));
-      return page;
-    };
-    platform::Application::shared().launch();
-    platform::Application::shared().becomeActive();
-    Battery::sharedInstance();
-    platform::RunLoop::main().advanceBy(1);
-    home = NewStateViewController::create();
-    BatteryCharging::sharedInstance().addObserver(home.get());
-    navigation = std::make_shared<platform::NavigationController>(home);
-    window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    platform::RunLoop::main().advanceBy(3);
-  }
-  ~HomeTabFixture() { window->setHidden(true); }
-
-  ElectricityBarView& bar() const { return *home->electricityBarView(); }
-};
+using home_testing::HomeTabFixture;
 
 TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySeconds) {
   HomeTabFixture tab("en", true, "0 0.80 unplugged\n90 0.50 unplugged\n");
