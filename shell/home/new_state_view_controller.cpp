@@ -9,6 +9,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/home_links.h"
@@ -67,7 +68,9 @@ std::shared_ptr<KTabBarItem> NewStateViewController::customTabBarItem() {
 // --- Building the page ----------------------------------------------------------------------------
 
 void NewStateViewController::loadView() {
-  setView(std::make_shared<platform::View>(Rect(0, 0, 320, common::frameHeight())));
+  // The screen less the status bar, read now: the list's height is laid out from it.
+  const double height = platform::Screen::main().bounds().size.height - 20;
+  setView(std::make_shared<platform::View>(Rect(0, 0, 320, height)));
 }
 
 void NewStateViewController::viewDidLoad() {

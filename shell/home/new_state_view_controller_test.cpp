@@ -11,6 +11,8 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "common/widgets/number_labels.h"
+#include "messages/center/messages_manage.h"
+#include "net/config/remote_switch_config.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
@@ -68,16 +70,41 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
 }
 
+// The plain home: the cleaning modules off and no messages. The full home: the cleaning modules on, the weather on, memory running high and two messages.
+void useHome(bool full) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
+      platform::Value::dictionary({{"i.s.c", full ? 1 : 0}, {"i.s.a", 1}})));
+  MessagesManage::sharedSingleton().deleteAllMessage();
+  if (!full) return;
+  HomeLinks::shared().weather = std::make_shared<home_testing::FakeHomeWeather>();
+  HomeLinks::shared().memory = [] { return HomeMemoryFigures{850, 150, 1000}; };
+  HomeLinks::shared().storage = [] { return HomeStorageFigures{5000ull * 1024 * 1024, 16000ull * 1024 * 1024}; };
+  MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 1}}));
+  MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 2}}));
+}
+
 TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
   std::filesystem::create_directories("gallery");
-  for (const char* language : {"zh-Hans", "en"}) {
-    for (bool fourInch : {false, true}) {
-      HomeTabFixture tab(language, fourInch, "0 0.62 charging\n");
-      platform::RunLoop::main().advanceBy(5);
-      const std::string path = std::string("gallery/home_") + language + (fourInch ? "_4inch" : "_35inch") + ".png";
-      EXPECT_TRUE(platform::renderScreenToPNG(path));
-      EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
+  struct Picture {
+    const char* language;
+    bool fourInch;
+    bool full;
+  } pictures[] = {{"zh-Hans", false, true}, {"zh-Hans", true, true}, {"en", false, true},
+                  {"en", true, true},       {"en", false, false},   {"zh-Hans", true, false}};
+  for (const Picture& p : pictures) {
+    useHome(p.full);
+    HomeTabFixture tab(p.language, p.fourInch, "0 0.62 charging\n");
+    platform::RunLoop::main().advanceBy(5);
+    const std::string path = std::string("gallery/home_") + (p.full ? "full_" : "plain_") + p.language +
+                             (p.fourInch ? "_4inch" : "_35inch") + ".png";
+    EXPECT_TRUE(platform::renderScreenToPNG(path));
+    EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
+    EXPECT_EQ(tab.home->functionDirectionView()->displayOrder().size(), p.full ? 8u : 2u);
+    if (p.full) {
+      EXPECT_EQ(tab.home->messageCountLabel()->text(), std::to_string(MessagesManage::sharedSingleton().messageCount()));
+      EXPECT_EQ(tab.home->messageCountLabel()->alpha(), 1);
     }
+    HomeLinks::shared() = HomeLinks();
   }
 }
 

@@ -18,32 +18,15 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "shell/home/home_links.h"
+#include "shell/home/home_test_support.h"
 #include "shell/home/top_tip_notification_view.h"
 
 namespace {
 
-class FakeStripWeather final : public HomeWeatherSource {
- public:
-  bool enabled = true;
-  std::optional<std::string> range = "12/20℃";
-  std::string pm = "75";
-  std::optional<HomeWeatherAlert> alert;
-  bool isEnabled() const override { return enabled; }
-  void refreshWeather() override {}
-  std::optional<std::string> cityName() const override { return "Hangzhou"; }
-  std::optional<std::string> temperatureRange() const override { return range; }
-  int weatherIconNumber() const override { return 3; }
-  std::string pmValue() const override { return pm; }
-  std::optional<HomeWeatherAlert> firstAlert() const override { return alert; }
-  std::string alertTypeName(int) const override { return "Typhoon"; }
-  std::string alertTypeIconName(int type) const override { return "weatherAlert_" + std::to_string(type); }
-  bool isLocationEnabled() const override { return true; }
-};
-
 // Answers as the home tab does, from the fake weather and a fixed plan.
 class FakeStripDelegate final : public TopTipNotificationViewDelegate {
  public:
-  explicit FakeStripDelegate(std::shared_ptr<FakeStripWeather> weather) : weather_(std::move(weather)) {}
+  explicit FakeStripDelegate(std::shared_ptr<home_testing::FakeHomeWeather> weather) : weather_(std::move(weather)) {}
   std::optional<platform::Date> plan;
   std::vector<std::string> presses;
   bool getChargePlanEnable() override { return plan.has_value(); }
@@ -72,11 +55,11 @@ class FakeStripDelegate final : public TopTipNotificationViewDelegate {
   void userPressedTopPMButton(bool on) override { presses.push_back(std::string("pm ") + (on ? "on" : "off")); }
 
  private:
-  std::shared_ptr<FakeStripWeather> weather_;
+  std::shared_ptr<home_testing::FakeHomeWeather> weather_;
 };
 
 struct StripFixture {
-  std::shared_ptr<FakeStripWeather> weather = std::make_shared<FakeStripWeather>();
+  std::shared_ptr<home_testing::FakeHomeWeather> weather = std::make_shared<home_testing::FakeHomeWeather>();
   std::shared_ptr<FakeStripDelegate> delegate = std::make_shared<FakeStripDelegate>(weather);
   std::shared_ptr<TopTipNotificationView> strip;
 
