@@ -120,9 +120,6 @@ struct HomeLinks {
   std::function<bool()> launchImagesShowing;
   std::function<bool()> introductionShowing;
 
-  // --- Message center: the top tip manager hides the tab's banner. Unlinked: nothing. ------------
-  std::function<void()> topViewHide;
-
   // --- Ads: makes the banner strip for the tab (`KAdMgrHelper::CreateADView:`), which then calls the
   // tab's adViewWillShow / adViewWillHide; null when ads are off or unlinked. ---------------------
   std::function<std::shared_ptr<platform::View>()> createAdView;

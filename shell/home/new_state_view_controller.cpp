@@ -3,6 +3,7 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "common/helpers/common.h"
+#include "messages/center/message_center_links.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
@@ -46,11 +47,23 @@ NewStateViewController::NewStateViewController() {
   platform::NotificationCenter::defaultCenter().addObserver(this, kStateSkinChangeNotification, nullptr,
                                                             [this](const platform::Notification&) {
                                                               stateTabItem().reset();
-                                                              if (isViewLoaded()) setView(nullptr);
+                                                              if (isViewLoaded()) unloadPage();
                                                             });
 }
 
 NewStateViewController::~NewStateViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+// The next appearance builds the page again with the new skin.
+void NewStateViewController::unloadPage() {
+  setView(nullptr);
+  topSceneView_.reset();
+  electricityBarView_.reset();
+  functionDirectionView_.reset();
+  topTipNotificationView_.reset();
+  messageBgImageView_.reset();
+  messageCountLabel_.reset();
+  MessageCenterLinks::topViewHide();
+}
 
 void NewStateViewController::startBatteryTimer() {
   timerUpdateBatteryInfo_.start(kBatteryRefreshSeconds, true, [this](platform::Timer&) { updateBatteryInfo(); });
@@ -147,7 +160,7 @@ void NewStateViewController::onLaunchOverlayHidden(bool introduction) {
 }
 
 void NewStateViewController::didAppearInView() {
-  if (launchOverlayShowing()) return;
+  if (launchOverlayShowing() || !isViewLoaded()) return;
   topSceneView_->startDayNightSwitchTimer();
   if (firstTimeLoad_) {
     playFirstAppearance();
@@ -166,7 +179,9 @@ void NewStateViewController::playFirstAppearance() {
   topSceneView_->topSceneViewDoAnination(Battery::sharedInstance().getLevel(), true);
   functionDirectionView_->showWithUpDownInterval(1.0, 0.5);
   platform::performAfterDelay(weak_from_this(), "showTopTips", {}, 1.6,
-                              [this] { topTipNotificationView_->showAnimatedWithUpDownInterval(0.3, 0.3); });
+                              [this] {
+    if (topTipNotificationView_) topTipNotificationView_->showAnimatedWithUpDownInterval(0.3, 0.3);
+  });
   firstTimeLoad_ = false;
 }
 

@@ -136,6 +136,7 @@ class NewStateViewController final : public platform::ViewController,
  private:
   NewStateViewController();
   void startBatteryTimer();
+  void unloadPage();
   void observeNotifications();
   void buildChildViews();
   void buildNavigationButtons();

@@ -17,6 +17,7 @@
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/application.h"
@@ -68,6 +69,78 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   tab.home->showStorage();
   EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
   EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
+}
+
+TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {
+  HomeTabFixture tab("en", true, "0 0.80 unplugged\n30 0.40 unplugged\n");
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "80");
+  platform::RunLoop::main().advanceBy(30);  // the next battery poll, well before the 60 s refresh
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "40");
+  EXPECT_EQ(tab.home->functionDirectionView()->item(FunctionDirectionKind::kUsefulTime).title, "Usable 7h 50min");
+}
+
+TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWaitHalfASecond) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  auto stack = [&tab] {
+    std::vector<std::string> titles;
+    for (const auto& page : tab.navigation->viewControllers()) titles.push_back(page->title());
+    return titles;
+  };
+  tab.home->willShowWeatherView(true, true);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSearchCityViewController"}));
+  tab.navigation->popToRootViewControllerAnimated(false);
+  tab.home->willShowWeatherView(false, false);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSettingViewController"}));
+
+  std::vector<std::string> details;
+  bool webPage = false;
+  HomeLinks& links = HomeLinks::shared();
+  links.switchTo = [](std::string_view) { return true; };
+  links.showAppDetail = [&details](std::string id) { details.push_back(id); };
+  links.marketShowsWebPage = [&webPage] { return webPage; };
+  const platform::Value app = platform::Value::dictionary({{"id", "7"}});
+  EXPECT_TRUE(tab.home->_jumpToTarget("market", app, 2));
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_TRUE(details.empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(details, (std::vector<std::string>{"7"}));
+  webPage = true;
+  tab.home->_jumpToTarget("market", app, 2);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(details.size(), 1u);
+  links.switchTo = [](std::string_view) { return false; };
+  EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused
+  EXPECT_TRUE(tab.home->_jumpToTarget("weather", app, 1));   // not a market target: nothing to do
+}
+
+TEST(NewStateViewControllerTest, FirstAppearanceWaitsForTheLaunchImagesWhileTheStatePageIsShown) {
+  bool launchImages = true;
+  HomeLinks::shared().launchImagesShowing = [&launchImages] { return launchImages; };
+  HomeLinks::shared().isPageVisible = [](std::string_view page) { return page == "state"; };
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  EXPECT_TRUE(tab.home->firstTimeLoad());
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "0");
+  launchImages = false;
+  platform::NotificationCenter::defaultCenter().post("willHideLaunchingImages.notification");
+  EXPECT_FALSE(tab.home->firstTimeLoad());
+  platform::RunLoop::main().advanceBy(1);  // the count runs 0.6 s
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "60");
+  EXPECT_TRUE(tab.home->stateViewDidAppear());
+}
+
+TEST(NewStateViewControllerTest, ASkinChangeRebuildsThePageAtItsNextAppearance) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  ElectricityBarView* before = tab.home->electricityBarView();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(tab.home->isViewLoaded());
+  EXPECT_EQ(tab.home->electricityBarView(), nullptr);
+  tab.home->view();
+  ASSERT_NE(tab.home->electricityBarView(), nullptr);
+  EXPECT_NE(tab.home->electricityBarView(), before);
+  EXPECT_FALSE(tab.home->firstTimeLoad());  // kept across the rebuild
 }
 
 // The plain home: the cleaning modules off and no messages. The full home: the cleaning modules on, the weather on, memory running high and two messages.
