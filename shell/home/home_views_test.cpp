@@ -19,7 +19,7 @@ namespace {
 
 using platform::Rect;
 
-std::shared_ptr<ElectricityBarView> makeBar() {
+std::shared_ptr<ElectricityBarView> makeBatteryBlock() {
   platform::Languages::setPreferred({"en"});
   platform::dropLocalizedStringCache();
   return std::make_shared<ElectricityBarView>(Rect(0, 45, 180, 75));
@@ -31,7 +31,7 @@ TEST(ElectricityBarViewTest, CountsToTheRoundedLevelInALabelSizedForIt) {
     const char* shown;
   } cases[] = {{0.995f, "100"}, {0.994f, "99"}, {0.0f, "0"}, {0.5f, "50"}};
   for (const Case& c : cases) {
-    auto bar = makeBar();
+    auto bar = makeBatteryBlock();
     bar->showAnimated(false, c.level, 1, 2, 0.8f, 0.4f, 0.4f);
     platform::RunLoop::main().advanceBy(1);
     EXPECT_EQ(bar->descriptionLabel().text(), c.shown) << c.level;
@@ -51,7 +51,7 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
     const char* minuteText;
   } cases[] = {{0, 5, "00", "05"}, {12, 30, "12", "30"}, {123, 4, "123", "04"}};
   for (const Case& c : cases) {
-    auto bar = makeBar();
+    auto bar = makeBatteryBlock();
     bar->showAnimated(true, 0.5f, c.hours, c.minutes, 0.8f, 0.4f, 0.4f);
     EXPECT_EQ(bar->hourValueLabel().text(), c.hourText);
     EXPECT_EQ(bar->minuteValueLabel().text(), c.minuteText);
@@ -63,7 +63,7 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
 }
 
 TEST(ElectricityBarViewTest, ASecondUpdateCountsOnFromTheNumberShown) {
-  auto bar = makeBar();
+  auto bar = makeBatteryBlock();
   bar->showAnimated(false, 0.9f, 0, 0, 0.8f, 0.4f, 0.4f);
   platform::RunLoop::main().advanceBy(0.3);
   const int midway = std::stoi(bar->descriptionLabel().text());

@@ -32,7 +32,7 @@ using platform::Value;
 
 namespace {
 
-void trackFuncUsing(std::string_view name) {
+void pageActionTrackFuncUsing(std::string_view name) {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
 }
 
@@ -98,7 +98,7 @@ void NewStateViewController::showPhoneOperationCondition() {
 
 void NewStateViewController::showStorage() {
   const HomeLinks& links = HomeLinks::shared();
-  trackFuncUsing("Status.showStorageClean");
+  pageActionTrackFuncUsing("Status.showStorageClean");
   if (links.prepareTabPage) links.prepareTabPage("storage");
   if (links.switchTo && links.switchTo("storage") && links.showSwitchedTabPage) links.showSwitchedTabPage("storage");
 }
@@ -159,7 +159,7 @@ void NewStateViewController::userPressedTopPMButton(bool weatherOn) {
 
 void NewStateViewController::willShowWeatherView(bool weatherOn, bool showSearch) {
   if (platform::UserDefaults::standard().boolForKey("LocationCityIsWorseWeather")) {
-    trackFuncUsing("statePage.worseWeatherClick");
+    pageActionTrackFuncUsing("statePage.worseWeatherClick");
   }
   if (showSearch) {
     pushPage("WeatherShowViewController", false);
@@ -173,7 +173,7 @@ void NewStateViewController::willShowWeatherView(bool weatherOn, bool showSearch
 }
 
 void NewStateViewController::moreButtonPressed() {
-  trackFuncUsing("state.showMore");
+  pageActionTrackFuncUsing("state.showMore");
   pushPage("AppModulesViewController");
 }
 

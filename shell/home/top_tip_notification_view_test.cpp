@@ -73,7 +73,7 @@ struct StripFixture {
   }
 };
 
-platform::Date localTime(int hour, int minute) {
+platform::Date stripLocalTime(int hour, int minute) {
   platform::DateComponents parts;
   parts.year = 2026;
   parts.month = 12;
@@ -98,17 +98,17 @@ TEST(TopTipNotificationViewTest, PlanTimesFollowTheClockStyleAndLanguage) {
   for (const Case& c : cases) {
     platform::Locale::setCurrent(c.locale);
     StripFixture fixture(c.language);
-    EXPECT_EQ(TopTipNotificationView::getStringFromDate(localTime(c.hour, c.minute)), c.text) << c.locale;
+    EXPECT_EQ(TopTipNotificationView::getStringFromDate(stripLocalTime(c.hour, c.minute)), c.text) << c.locale;
   }
   platform::Locale::setCurrent("en_US");  // a 12-hour clock with a Chinese interface
   StripFixture chinese("zh-Hans");
-  const std::string text = TopTipNotificationView::getStringFromDate(localTime(12, 30));
+  const std::string text = TopTipNotificationView::getStringFromDate(stripLocalTime(12, 30));
   EXPECT_EQ(text, platform::localizedString("p.m_time") + " 12:30");  // marker first in Chinese
 }
 
 TEST(TopTipNotificationViewTest, RowsFillFromTheAnswersOrGiveWayToTheirOffIcons) {
   StripFixture fixture("en");
-  fixture.delegate->plan = localTime(23, 0);
+  fixture.delegate->plan = stripLocalTime(23, 0);
   fixture.strip->refresh();
   EXPECT_EQ(fixture.strip->alarmButton().alpha(), 1);
   EXPECT_TRUE(fixture.strip->alarmDisabledButton().isHidden());
@@ -155,7 +155,7 @@ TEST(TopTipNotificationViewTest, BadWeatherAlternatesOnlyInSimplifiedChineseAndI
 
 TEST(TopTipNotificationViewTest, PressesHandTheWeatherStateToTheHomeTab) {
   StripFixture fixture("en");
-  fixture.delegate->plan = localTime(23, 0);
+  fixture.delegate->plan = stripLocalTime(23, 0);
   fixture.strip->refresh();
   fixture.strip->alarmButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   fixture.strip->PMButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
@@ -169,7 +169,7 @@ TEST(TopTipNotificationViewTest, PressesHandTheWeatherStateToTheHomeTab) {
 
 TEST(TopTipNotificationViewTest, ARefreshDuringTheShowSequenceChangesNothing) {
   StripFixture fixture("en");
-  fixture.delegate->plan = localTime(23, 0);
+  fixture.delegate->plan = stripLocalTime(23, 0);
   fixture.strip->showAnimatedWithUpDownInterval(0.3, 0.3);
   EXPECT_TRUE(fixture.strip->isAnimating());
   fixture.strip->refresh();
