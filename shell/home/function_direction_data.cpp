@@ -90,6 +90,7 @@ FunctionDirectionData& FunctionDirectionData::sharedSingleton() {
 }
 
 FunctionDirectionData::FunctionDirectionData() {
+  if (HomeLinks::shared().addAppControlObserver) HomeLinks::shared().addAppControlObserver(*this);
   platform::NotificationCenter::defaultCenter().addObserver(
       this, kNewFreeLimitedNotification, nullptr,
       [this](const platform::Notification& notification) { hasNewFreeAppsCount(notification.userInfo); });

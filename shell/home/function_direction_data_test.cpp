@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <vector>
 
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
@@ -107,6 +108,15 @@ TEST(FunctionDirectionDataTest, DrainingAppsLeaveOutTheOwnProcessFromTextsButNot
   apps.erase(apps.begin());
   EXPECT_EQ(FunctionDirectionData::powerConsumpAppCount(apps), 1);
   EXPECT_EQ(FunctionDirectionData::powerConsumpAppCount(std::nullopt), -1);
+}
+
+TEST(FunctionDirectionDataTest, RegistersForTheApplicationsLifeWhenMade) {
+  std::vector<AppControlObserver*> registered;
+  HomeLinks::shared().addAppControlObserver = [&registered](AppControlObserver& observer) {
+    registered.push_back(&observer);
+  };
+  FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
+  EXPECT_EQ(registered, (std::vector<AppControlObserver*>{&data}));
 }
 
 TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced) {

@@ -18,6 +18,8 @@
 
 #include "platform/foundation/value.h"
 
+class AppControlObserver;
+
 namespace platform {
 class View;
 class ViewController;
@@ -112,6 +114,10 @@ struct HomeLinks {
   std::function<std::shared_ptr<platform::ViewController>(std::string_view className)> makePage;
   // Called on a medal list after it was pushed (`shareFirstMedal`).
   std::function<void(platform::ViewController& medalList)> shareFirstMedal;
+
+  // --- Application delegate: takes an application-control observer (`addAppControlObserver:`);
+  // the guidance model registers itself at its creation. Unlinked: not registered. ----------------
+  std::function<void(AppControlObserver& observer)> addAppControlObserver;
 
   // --- Medals: the page shown (the home tab is function 0). Unlinked: nothing is recorded. -------
   std::function<void(int function)> onUseSystemFuction;
