@@ -62,6 +62,7 @@ std::vector<ArtPiece> pagePieces();
 std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
+std::vector<ArtPiece> homePieces();
 
 // The file the piece is written to: "<stem>@2x.png" (a name that already ends in "@2x" keeps it).
 std::string fileNameFor(const std::string& name);
