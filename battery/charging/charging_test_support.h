@@ -84,11 +84,16 @@ struct ChargingTabHarness {
   // morning in Tokyo.
   void start(const std::string& script, bool fourInch = false, const char* zone = "Asia/Tokyo") {
     platform::TimeZone::setDefault(*platform::TimeZone::named(zone));
-    if (fourInch) platform::Screen::setMainBounds({320, 568});
     showClearModule(true);
     link();
     battery_testing::useBatteryScript(script);
     battery_testing::activateApplication();
+    // After the device's profile is read, which sizes the screen.
+    (void)platform::Device::current().modelIdentifier();
+    platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
+    // The shell builds the tab at launch, before anyone looks at it and before the charging state
+    // machine first reports.
+    tab->view();
     t0 = platform::nowSince1970();
     BatteryCharging::sharedInstance().addObserver(tab.get());
     BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
@@ -101,8 +106,6 @@ struct ChargingTabHarness {
     window->setFrame(platform::Screen::main().bounds());
     window->setRootViewController(tabBar);
     window->makeKeyAndVisible();
-    // The shell builds the tab at launch, before anyone looks at it.
-    tab->view();
     platform::RunLoop::main().runUntilIdle();
   }
 
