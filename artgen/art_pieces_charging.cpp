@@ -58,10 +58,15 @@ void addWaterAndRings(std::vector<ArtPiece>& pieces) {
                       fillAroundCircle(c, Rect(70, 5, 180, 180), chargingPanel());
                       c.outline(Rect(69, 4, 182, 182), 91, withAlpha(hairline(), 0.9), 2 * kLineWeight);
                     }});
-  // Drawn at half their size, as the rings are: 104 points for a 52-point ring.
-  for (const char* name : {"stageprogresshalo.png", "stageprogresshalo2.png"}) {
-    pieces.push_back({name, {104, 104}, [](Canvas& c) { glowRing(c, 36, 52, accent()); }});
-  }
+  // Drawn at half their size, as the rings are: 104 points for a 52-point ring. The halo is the
+  // unlit track under the ring's fill, with a faint rim of the accent; the second is the brighter
+  // halo of a running stage.
+  pieces.push_back({"stageprogresshalo.png", {104, 104}, [](Canvas& c) {
+                      c.context().setFillColor(slateDeep());
+                      c.context().fillEllipse(Rect(2, 2, 100, 100));
+                      glowRing(c, 44, 52, withAlpha(accent(), 0.35));
+                    }});
+  pieces.push_back({"stageprogresshalo2.png", {104, 104}, [](Canvas& c) { glowRing(c, 36, 52, accent()); }});
   pieces.push_back({"stage_progress_control_bk2.png", {104, 104}, [](Canvas& c) {
                       c.context().drawRadialGradient(platform::Gradient::evenlySpaced({accent(), waterGreen()}), {52, 52},
                                                      0, {52, 52}, 52);

@@ -42,7 +42,9 @@ ChargeProgressControl::ChargeProgressControl(const Rect& frame, const std::strin
   progressView_->setProgressTintColor(platform::Color::clearColor());
   progressView_->setTrackTintColor(platform::Color::clearColor());
   progressView_->setProgressTintImage(fill);
-  progressView_->setClockwise(true);
+  // The kit's reversed direction draws the remainder of the value (a full ring for 0), so the ring
+  // keeps the default direction: the fill grows from the bottom with the stage.
+  progressView_->setClockwise(false);
   progressView_->setUserInteractionEnabled(false);
   addSubview(progressView_);
   ivBkViewMiddle_ = std::make_shared<platform::ImageView>();
