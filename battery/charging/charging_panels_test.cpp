@@ -139,8 +139,7 @@ TEST_P(ChargingTimeTextTest, TheTimeOrTheStateTextByStateAndLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ChargingTimeTextTest,
-    ::testing::Values(TimeTextCase{"RoundedToAHundredYetNotComplete", "0 0.996 unplugged\n", 3, nullptr},
-                      TimeTextCase{"FullAndUnplugged", "0 1.0 unplugged\n", 3, "chargeViewUnwantedChargeText1"},
+    ::testing::Values(TimeTextCase{"FullAndUnplugged", "0 1.0 unplugged\n", 3, "chargeViewUnwantedChargeText1"},
                       TimeTextCase{"PluggedAtFullLevel", "0 1.0 full\n", 3, "chargeViewUnwantedChargeText2"},
                       TimeTextCase{"TheTrickleStagesLastMinute", "0 0.5 unplugged\n1 0.99 charging\n5 1.0 full\n",
                                    2390, "willcharged"}),
@@ -152,6 +151,8 @@ TEST_F(ChargingPanelsTest, MinutesNeverReadZeroAndOldModelsRunTheWaterSlower) {
   harness.runUntil(3);
   ChargeMainView& level = *harness.tab->mainView();
   EXPECT_EQ(level.minuteCountLabel().text().size(), 2u);
+  level.setPercent(0.996f);
+  EXPECT_EQ(level.percentLabel().text(), "100%") << "the label rounds; the complete test truncates";
   EXPECT_FALSE(ChargeMainView::canDeviceMoving());
   EXPECT_EQ(level.waterView().frequency(), 16);
   EXPECT_EQ(level.waterView().waveHeight(), 8);
