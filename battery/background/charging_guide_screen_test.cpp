@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string> guideImages(const std::vector<ChargingGuideItem>& group) {
+std::vector<std::string> chargingGuideImages(const std::vector<ChargingGuideItem>& group) {
   std::vector<std::string> names;
   for (const ChargingGuideItem& item : group) names.push_back(item.imageName);
   return names;
@@ -28,7 +28,7 @@ TEST(ChargingGuideStepsTest, OneGroupPerFailingCauseWithTheNotificationRowsOfIts
   auto all = ChargingGuideViewController::itemsForProblems(Utility::kBackgroundRefresh | Utility::kRemotePushSound |
                                                           Utility::kRemotePushAlert | Utility::kNoDisturbing);
   ASSERT_EQ(all.size(), 3u);
-  EXPECT_EQ(guideImages(all[0]), (std::vector<std::string>{"cg_system_settings.png", "cg_system_general.png", "",
+  EXPECT_EQ(chargingGuideImages(all[0]), (std::vector<std::string>{"cg_system_settings.png", "cg_system_general.png", "",
                                                            "cg_corvane_icon.png"}));
   EXPECT_EQ(all[0][2].imageSize.width, 0);
   EXPECT_EQ(all[1].size(), 5u);

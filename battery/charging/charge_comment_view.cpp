@@ -24,7 +24,7 @@ using platform::Rect;
 
 const platform::Color kCommentPanelColor = platform::Color::fromRGB255(47, 50, 57);
 
-std::shared_ptr<platform::Label> commentLabel(const Rect& frame, platform::TextAlignment alignment,
+std::shared_ptr<platform::Label> scoreCardLabel(const Rect& frame, platform::TextAlignment alignment,
                                               const platform::Font& font) {
   auto label = std::make_shared<platform::Label>(frame);
   label->setBackgroundColor(platform::Color::clearColor());
@@ -35,7 +35,7 @@ std::shared_ptr<platform::Label> commentLabel(const Rect& frame, platform::TextA
 }
 
 // Where the score sits on the flower, by language and system.
-Rect scoreNumberFrame() {
+Rect scoreCardNumberFrame() {
   const bool chinese = LanguageCheck::isChinese();
   if (common::isIos7()) return chinese ? Rect(19, 21, 45, 45) : Rect(22, 19, 40, 55);
   return chinese ? Rect(18, 21, 40, 55) : Rect(22, 21, 40, 55);
@@ -69,22 +69,22 @@ void ChargeCommentView::configFlowerIV() {
 
 void ChargeCommentView::configLabels() {
   const bool fourInch = common::isIphone5orTouch5();
-  lblScore_ = commentLabel(Rect(53, 45, 15, 15), platform::TextAlignment::Left, platform::Font::boldSystemFont(13));
+  lblScore_ = scoreCardLabel(Rect(53, 45, 15, 15), platform::TextAlignment::Left, platform::Font::boldSystemFont(13));
   lblScore_->setText(platform::localizedString("point"));
   const bool chinese = LanguageCheck::isChinese();
   Rect first = common::isIos7() && chinese ? Rect(19, 21, 45, 45) : Rect(chinese ? 20 : 23, 24, 45, 50);
-  lblScoreNum_ = commentLabel(first, platform::TextAlignment::Center, platform::Font::named("Gotham Rounded", 50));
+  lblScoreNum_ = scoreCardLabel(first, platform::TextAlignment::Center, platform::Font::named("Gotham Rounded", 50));
   lblScoreNum_->setUserInteractionEnabled(true);
   platform::addGestureRecognizer(*lblScoreNum_, std::make_shared<platform::TapGestureRecognizer>(
                                                     this, "onShareButtonPressed:",
                                                     [this](platform::GestureRecognizer&) { onShareButtonPressed(); }));
-  lblHealthRate_ = commentLabel(Rect(110, fourInch ? 50 : 35, 120, 20), platform::TextAlignment::Left,
+  lblHealthRate_ = scoreCardLabel(Rect(110, fourInch ? 50 : 35, 120, 20), platform::TextAlignment::Left,
                                 platform::Font::boldSystemFont(15));
   lblHealthRate_->setText(platform::localizedString("healthy_charge_mark_point"));
   lblHealthRate_->setTextColor(rateColor(5));
-  lblComment1_ = commentLabel(Rect(110, fourInch ? 80 : 60, 195, 16), platform::TextAlignment::Left,
+  lblComment1_ = scoreCardLabel(Rect(110, fourInch ? 80 : 60, 195, 16), platform::TextAlignment::Left,
                               platform::Font::boldSystemFont(13));
-  lblComment2_ = commentLabel(Rect(110, fourInch ? 105 : 85, 200, 16), platform::TextAlignment::Left,
+  lblComment2_ = scoreCardLabel(Rect(110, fourInch ? 105 : 85, 200, 16), platform::TextAlignment::Left,
                               platform::Font::boldSystemFont(13));
   ivFlower_->addSubview(lblScoreNum_);
   ivFlower_->addSubview(lblScore_);
@@ -114,7 +114,7 @@ void ChargeCommentView::refresh() {
   const int score = evaluation.CaculateResult();
   lblScoreNum_->setText(platform::format("%d", {score}));
   lblScore_->setText(platform::localizedString("point"));
-  lblScoreNum_->setFrame(scoreNumberFrame());
+  lblScoreNum_->setFrame(scoreCardNumberFrame());
   if (evaluation.bRetIsNull_ChargeRecord()) {
     lblScoreNum_->setFrame(Rect(31, 24, 20, 50));
     lblScoreNum_->setText("!");
@@ -183,9 +183,9 @@ std::shared_ptr<platform::Image> ChargeCommentView::rateFlower() const {
   const bool chinese = LanguageCheck::isChinese();
   Rect scoreFrame = chinese ? (common::isIos7() ? Rect(26, 20, 61, 96) : Rect(24, 26, 65, 100)) : Rect(33, 26, 65, 100);
   if (noRecord) scoreFrame = Rect(22, 26, 60, 100);
-  auto number = commentLabel(scoreFrame, platform::TextAlignment::Center, platform::Font::named("Gotham Rounded", 90));
+  auto number = scoreCardLabel(scoreFrame, platform::TextAlignment::Center, platform::Font::named("Gotham Rounded", 90));
   number->setText(noRecord ? " !" : platform::format("%d", {score}));
-  auto point = commentLabel(Rect(80, 70, 25, 25), platform::TextAlignment::Left, platform::Font::boldSystemFont(20));
+  auto point = scoreCardLabel(Rect(80, 70, 25, 25), platform::TextAlignment::Left, platform::Font::boldSystemFont(20));
   point->setText(noRecord ? "" : platform::localizedString("point"));
   icon->addSubview(number);
   icon->addSubview(point);

@@ -29,7 +29,7 @@ double stepTop() { return common::isIphone5orTouch5() ? 30 : 15; }
 double stepLabelTop() { return stepTop() + kStepRingSide + (common::isIphone5orTouch5() ? 20 : 12); }
 
 // A stage progress raised to 0.1, so that a stage just begun still shows its pulse.
-float raisedProgress(float progress) { return static_cast<double>(progress) <= 0.1 ? 0.1f : progress; }
+float stepRaisedProgress(float progress) { return static_cast<double>(progress) <= 0.1 ? 0.1f : progress; }
 
 }  // namespace
 
@@ -117,10 +117,10 @@ void ChargeStepView::updateUI() {
       showStages(charging.getStageProgress(), 0, 0, 0, false, false);
       break;
     case BatteryCharging::kStateContinuous:
-      showStages(1, raisedProgress(charging.getStageProgress()), 0, 1, false, false);
+      showStages(1, stepRaisedProgress(charging.getStageProgress()), 0, 1, false, false);
       break;
     case BatteryCharging::kStateTrickle:
-      showStages(1, 1, raisedProgress(charging.getStageProgress()), 2, true, false);
+      showStages(1, 1, stepRaisedProgress(charging.getStageProgress()), 2, true, false);
       break;
     default:
       break;

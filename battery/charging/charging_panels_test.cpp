@@ -30,10 +30,10 @@ using platform::Color;
 using platform::Rect;
 
 // A water view in a shown window.
-struct ShownWater {
+struct ShownChargingWater {
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
   std::shared_ptr<ChargingWaterFlowView> water = std::make_shared<ChargingWaterFlowView>(Rect(70, 5, 180, 180));
-  ShownWater() {
+  ShownChargingWater() {
     window->makeKeyAndVisible();
     window->addSubview(water);
     water->startAnimation();
@@ -79,7 +79,7 @@ TEST(ChargingWaterTest, EachFrameMovesTheTrainAndEasesTheHeightFasterWhileThePho
 }
 
 TEST(ChargingWaterTest, AFullBatteryLyingStillStopsTheFrameTimerUntilThePhoneMoves) {
-  ShownWater shown;
+  ShownChargingWater shown;
   ChargingWaterFlowView& water = *shown.water;
   water.setFrequency(16);
   EXPECT_TRUE(water.isAnimating());
@@ -96,7 +96,7 @@ TEST(ChargingWaterTest, AFullBatteryLyingStillStopsTheFrameTimerUntilThePhoneMov
 }
 
 TEST(ChargingWaterTest, NoFrameTimerWhileTheFlagSaysNoOrOffScreen) {
-  ShownWater shown;
+  ShownChargingWater shown;
   ChargingWaterFlowView& water = *shown.water;
   water.setFrequency(30);
   EXPECT_TRUE(water.isAnimating());
@@ -114,17 +114,17 @@ class ChargingPanelsTest : public ::testing::Test {
   ChargingTabHarness harness;
 };
 
-struct TimeTextCase {
+struct ChargingTimeTextCase {
   const char* name;
   const char* script;
   double at;
   const char* completeKey;  // nullptr: the time shows
 };
 
-class ChargingTimeTextTest : public ::testing::TestWithParam<TimeTextCase> {};
+class ChargingTimeTextTest : public ::testing::TestWithParam<ChargingTimeTextCase> {};
 
 TEST_P(ChargingTimeTextTest, TheTimeOrTheStateTextByStateAndLevel) {
-  const TimeTextCase& c = GetParam();
+  const ChargingTimeTextCase& c = GetParam();
   ChargingTabHarness one;
   one.start(c.script);
   one.runUntil(c.at);
@@ -139,11 +139,11 @@ TEST_P(ChargingTimeTextTest, TheTimeOrTheStateTextByStateAndLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, ChargingTimeTextTest,
-    ::testing::Values(TimeTextCase{"FullAndUnplugged", "0 1.0 unplugged\n", 3, "chargeViewUnwantedChargeText1"},
-                      TimeTextCase{"PluggedAtFullLevel", "0 1.0 full\n", 3, "chargeViewUnwantedChargeText2"},
-                      TimeTextCase{"TheTrickleStagesLastMinute", "0 0.5 unplugged\n1 0.99 charging\n5 1.0 full\n",
+    ::testing::Values(ChargingTimeTextCase{"FullAndUnplugged", "0 1.0 unplugged\n", 3, "chargeViewUnwantedChargeText1"},
+                      ChargingTimeTextCase{"PluggedAtFullLevel", "0 1.0 full\n", 3, "chargeViewUnwantedChargeText2"},
+                      ChargingTimeTextCase{"TheTrickleStagesLastMinute", "0 0.5 unplugged\n1 0.99 charging\n5 1.0 full\n",
                                    2390, "willcharged"}),
-    [](const ::testing::TestParamInfo<TimeTextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChargingTimeTextCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChargingPanelsTest, MinutesNeverReadZeroAndOldModelsRunTheWaterSlower) {
   ASSERT_TRUE(platform::Device::setProfile("iPod4,1"));

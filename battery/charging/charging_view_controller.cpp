@@ -33,12 +33,12 @@ namespace {
 
 using platform::Rect;
 
-constexpr const char* kIntroductionWillHideNotification = "IntroductionMaskLayer.WillHide.notification";
-constexpr const char* kLaunchingImagesWillHideNotification = "willHideLaunchingImages.notification";
-constexpr double kPanelWidth = 320;
-constexpr double kPanelHeight = 200;
+constexpr const char* kChargingTabIntroductionWillHide = "IntroductionMaskLayer.WillHide.notification";
+constexpr const char* kChargingTabLaunchImagesWillHide = "willHideLaunchingImages.notification";
+constexpr double kChargingTabPanelWidth = 320;
+constexpr double kChargingTabPanelHeight = 200;
 // A panel above this line lies parked behind the level view.
-constexpr double kParkedLine = 240;
+constexpr double kChargingTabParkedLine = 240;
 
 double chargingTabMainHeight() { return common::isIphone5orTouch5() ? 255 : 235; }
 
@@ -114,18 +114,18 @@ void ChargingViewController::observeDefaultCenter() {
 
 void ChargingViewController::registerIntroductionMaskLayer(bool on) {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kIntroductionWillHideNotification);
+  center.removeObserver(this, kChargingTabIntroductionWillHide);
   if (!on) return;
-  center.addObserver(this, kIntroductionWillHideNotification, nullptr, [this](const platform::Notification&) {
+  center.addObserver(this, kChargingTabIntroductionWillHide, nullptr, [this](const platform::Notification&) {
     platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
   });
 }
 
 void ChargingViewController::registerLaunchingImagesManager(bool on) {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kLaunchingImagesWillHideNotification);
+  center.removeObserver(this, kChargingTabLaunchImagesWillHide);
   if (!on) return;
-  center.addObserver(this, kLaunchingImagesWillHideNotification, nullptr, [this](const platform::Notification&) {
+  center.addObserver(this, kChargingTabLaunchImagesWillHide, nullptr, [this](const platform::Notification&) {
     platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
   });
 }
@@ -203,23 +203,23 @@ void ChargingViewController::configBarBtnItem() {
 
 void ChargingViewController::configMainChargeView() {
   if (vMain_) return;
-  vMain_ = std::make_shared<ChargeMainView>(Rect(0, 0, kPanelWidth, chargingTabMainHeight()));
+  vMain_ = std::make_shared<ChargeMainView>(Rect(0, 0, kChargingTabPanelWidth, chargingTabMainHeight()));
   ivLine_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("device_info_sep_line.png"));
-  ivLine_->setFrame(Rect(0, chargingTabMainHeight(), kPanelWidth, 1));
+  ivLine_->setFrame(Rect(0, chargingTabMainHeight(), kChargingTabPanelWidth, 1));
   view()->addSubview(vMain_);
   vMain_->addSubview(ivLine_);
 }
 
 void ChargingViewController::configStepView() {
   if (vStep_) return;
-  vStep_ = std::make_shared<ChargeStepView>(Rect(0, chargingTabMainHeight(), kPanelWidth, kPanelHeight));
+  vStep_ = std::make_shared<ChargeStepView>(Rect(0, chargingTabMainHeight(), kChargingTabPanelWidth, kChargingTabPanelHeight));
   vStep_->updateUI();
   view()->addSubview(vStep_);
 }
 
 void ChargingViewController::configCommentView() {
   if (vComment_) return;
-  vComment_ = std::make_shared<ChargeCommentView>(Rect(0, chargingTabMainHeight(), kPanelWidth, kPanelHeight));
+  vComment_ = std::make_shared<ChargeCommentView>(Rect(0, chargingTabMainHeight(), kChargingTabPanelWidth, kChargingTabPanelHeight));
   vComment_->setDelegate(std::weak_ptr<ShareChargeHistoryDelegate>(strongSelf()));
   view()->addSubview(vComment_);
 }
@@ -234,8 +234,8 @@ void ChargingViewController::showStepView() { showStep(chargingTabShowsClearModu
 
 void ChargingViewController::showStep(bool showStepView, bool animate) {
   if (!vStep_ || !vComment_) return;
-  const Rect shown(0, chargingTabMainHeight(), kPanelWidth, kPanelHeight);
-  const Rect parked(0, 0, kPanelWidth, kPanelHeight);
+  const Rect shown(0, chargingTabMainHeight(), kChargingTabPanelWidth, kChargingTabPanelHeight);
+  const Rect parked(0, 0, kChargingTabPanelWidth, kChargingTabPanelHeight);
   platform::View& incoming = showStepView ? static_cast<platform::View&>(*vStep_) : *vComment_;
   platform::View& outgoing = showStepView ? static_cast<platform::View&>(*vComment_) : *vStep_;
   if (!animate) {
@@ -244,12 +244,12 @@ void ChargingViewController::showStep(bool showStepView, bool animate) {
     outgoing.setFrame(parked);
     return;
   }
-  if (incoming.frame().origin.y >= kParkedLine) return;
+  if (incoming.frame().origin.y >= kChargingTabParkedLine) return;
   if (!showStepView) vComment_->updateUI();
   platform::View::animate(platform::kDefaultAnimationDuration, [&incoming, &outgoing, shown] {
     incoming.setFrame(shown);
     Rect raised = outgoing.frame();
-    raised.origin.y -= kParkedLine;
+    raised.origin.y -= kChargingTabParkedLine;
     outgoing.setFrame(raised);
   });
 }

@@ -24,12 +24,12 @@
 
 namespace {
 
-constexpr double kFullLevelTolerance = 1e-10;
-constexpr double kCheckAfterPlugSeconds = 0.1;
-constexpr double kPopAlertDelaySeconds = 1.0;
-constexpr double kAlarmInNightToastDelay = 1.0;
-constexpr double kBackgroundAlertDelay = 3;
-constexpr double kBackgroundAlertDelayAfterWillComplete = 30;
+constexpr double kChargeCompleteLevelTolerance = 1e-10;
+constexpr double kChargingTabCheckAfterPlug = 0.1;
+constexpr double kChargeCompleteAlertDelay = 1.0;
+constexpr double kChargingTabToastDelay = 1.0;
+constexpr double kChargeCompleteNotificationDelay = 3;
+constexpr double kChargeCompleteNotificationDelayAfterWillComplete = 30;
 
 struct ChargingTabProcessState {
   int lastCheckedChargingState = -1;
@@ -39,7 +39,7 @@ ChargingTabProcessState& chargingTabState() {
   return platform::Singleton<ChargingTabProcessState>::get("battery.ChargingViewController");
 }
 
-bool chargingTabLevelIsFull() { return std::fabs(Battery::sharedInstance().getLevel() - 1.0) <= kFullLevelTolerance; }
+bool chargingTabLevelIsFull() { return std::fabs(Battery::sharedInstance().getLevel() - 1.0) <= kChargeCompleteLevelTolerance; }
 
 bool chargingTabIsChargingStage(int state) {
   return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
@@ -75,7 +75,7 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, int oldState
   nLastBatteryState_ = deviceState;
   refreshUI();
   if (vMain_) vMain_->setPlugState();
-  platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, kCheckAfterPlugSeconds,
+  platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, kChargingTabCheckAfterPlug,
                               [this] { checkBatteryState(); });
 }
 
@@ -120,7 +120,7 @@ void ChargingViewController::onChargingStateChange(BatteryCharging&, int current
     } else {
       UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();
       platform::cancelPerformRequests(this, "popAlertDelay", {});
-      platform::performAfterDelay(weak_from_this(), "popAlertDelay", {}, kPopAlertDelaySeconds,
+      platform::performAfterDelay(weak_from_this(), "popAlertDelay", {}, kChargeCompleteAlertDelay,
                                   [this] { popAlertDelay(); });
     }
   }
@@ -175,8 +175,8 @@ void ChargingViewController::leaveChargeCompleteNotification(bool night) {
   const CAppSetting& settings = CAppSetting::sharedInstance();
   background.playSoundAndShowAlert(night ? settings.strAlarmSoundFileInNight() : settings.strAlarmSoundFile(),
                                    platform::localizedString("notice_charging_complete"),
-                                   background.isWillCompleteAlarmed() ? kBackgroundAlertDelayAfterWillComplete
-                                                                      : kBackgroundAlertDelay,
+                                   background.isWillCompleteAlarmed() ? kChargeCompleteNotificationDelayAfterWillComplete
+                                                                      : kChargeCompleteNotificationDelay,
                                    platform::Value(kChargingCompleteTag));
 }
 
@@ -187,7 +187,7 @@ void ChargingViewController::onTimerReplayChargingCompleteSound() {
     if (chargingTabAppIsActive()) {
       CvnApp::currentApp().playAudioWithFileName(sound);
     } else {
-      BackgroundTaskManager::sharedSingleton().playSoundAndShowAlert(sound, "", kBackgroundAlertDelay,
+      BackgroundTaskManager::sharedSingleton().playSoundAndShowAlert(sound, "", kChargeCompleteNotificationDelay,
                                                                      platform::Value(kChargingCompleteTag));
     }
   }
@@ -226,7 +226,7 @@ void ChargingViewController::openAlarmInNightSetting(UIAlertView2&, int index) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setBool(true, "General.bAlarmInNight");
   defaults.synchronize();
-  platform::performAfterDelay(weak_from_this(), "showAlarmInNightSettingSuccess", {}, kAlarmInNightToastDelay,
+  platform::performAfterDelay(weak_from_this(), "showAlarmInNightSettingSuccess", {}, kChargingTabToastDelay,
                               [this] { showAlarmInNightSettingSuccess(); });
 }
 
