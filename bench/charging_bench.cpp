@@ -82,11 +82,22 @@ void BM_ChargingWaterFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChargingWaterFrame)->Unit(benchmark::kMicrosecond);
 
-// One real second of the main loop a run; the counter is the CPU time over the wall time.
+// One real second of the main loop a run; the counter is the CPU time over the wall time. The tab
+// and its battery are made once for the process, so each of these runs in a process of its own
+// (--benchmark_filter); a second one in the same process reports an error instead of a figure.
 void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script) {
   static ChargingBenchEnvironment* environment = nullptr;
-  if (!environment) environment = new ChargingBenchEnvironment(script);
+  static std::string environmentScript;
+  if (!environment) {
+    environment = new ChargingBenchEnvironment(script);
+    environmentScript = script;
+  }
+  if (environmentScript != script) {
+    state.SkipWithError("run each CPU figure alone, with --benchmark_filter");
+    return;
+  }
   ChargingAnimationFlag::set(animationFlag);
+  ChargingBenchEnvironment::runFor(3);  // the water settles or stops
   double cpu = 0;
   for (auto _ : state) {
     const double before = processCpuSeconds();
@@ -96,13 +107,21 @@ void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* 
   state.counters["cpu_percent"] = 100 * cpu / static_cast<double>(state.iterations());
 }
 
+constexpr const char* kChargingBenchCharging = "0 0.55 charging\n";
+constexpr const char* kChargingBenchFull = "0 1.0 full\n";
+
 void BM_ChargingTabCoveredByTheNightScreen(benchmark::State& state) {
-  measureIdleSecond(state, false, "0 0.55 charging\n");
+  measureIdleSecond(state, false, kChargingBenchCharging);
 }
 BENCHMARK(BM_ChargingTabCoveredByTheNightScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-void BM_ChargingTabWithTheWaterMoving(benchmark::State& state) { measureIdleSecond(state, true, "0 0.55 charging\n"); }
+void BM_ChargingTabWithTheWaterMoving(benchmark::State& state) {
+  measureIdleSecond(state, true, kChargingBenchCharging);
+}
 BENCHMARK(BM_ChargingTabWithTheWaterMoving)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ChargingTabFullBatteryLyingStill(benchmark::State& state) { measureIdleSecond(state, true, kChargingBenchFull); }
+BENCHMARK(BM_ChargingTabFullBatteryLyingStill)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

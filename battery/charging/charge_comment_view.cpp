@@ -1,5 +1,7 @@
 #include "battery/charging/charge_comment_view.h"
 
+#include <algorithm>
+
 #include "appearance/skin/skin_manager.h"
 #include "battery/charging/charging_statistics.h"
 #include "battery/core/un_charge_state.h"
@@ -12,6 +14,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer_tap.h"
 #include "platform/ui/image_view.h"
@@ -23,6 +26,7 @@ namespace {
 using platform::Rect;
 
 const platform::Color kCommentPanelColor = platform::Color::fromRGB255(47, 50, 57);
+constexpr double kScoreCardTipHeight = 45;
 
 std::shared_ptr<platform::Label> scoreCardLabel(const Rect& frame, platform::TextAlignment alignment,
                                               const platform::Font& font) {
@@ -84,8 +88,14 @@ void ChargeCommentView::configLabels() {
   lblHealthRate_->setTextColor(rateColor(5));
   lblComment1_ = scoreCardLabel(Rect(110, fourInch ? 80 : 60, 195, 16), platform::TextAlignment::Left,
                               platform::Font::boldSystemFont(13));
-  lblComment2_ = scoreCardLabel(Rect(110, fourInch ? 105 : 85, 200, 16), platform::TextAlignment::Left,
-                              platform::Font::boldSystemFont(13));
+  // The second tip is a sentence of advice: up to three lines under the first, so that it is read
+  // whole rather than cut after a few words.
+  lblComment2_ = scoreCardLabel(Rect(110, fourInch ? 105 : 85, 200, kScoreCardTipHeight), platform::TextAlignment::Left,
+                                platform::Font::systemFont(12));
+  lblComment2_->setNumberOfLines(3);
+  // The first tip is one line: a long one shrinks a little before it is cut.
+  lblComment1_->setAdjustsFontSizeToFitWidth(true);
+  lblComment1_->setMinimumFontSize(10);
   ivFlower_->addSubview(lblScoreNum_);
   ivFlower_->addSubview(lblScore_);
   addSubview(lblHealthRate_);
@@ -125,6 +135,12 @@ void ChargeCommentView::refresh() {
   lblHealthRate_->setTextColor(rateColor(score));
   lblComment1_->setText(evaluation.setPointTipsString());
   lblComment2_->setText(evaluation.getTipString2());
+  // Top-aligned under the first tip: as tall as its lines, at most three.
+  Rect second = lblComment2_->frame();
+  second.size.height =
+      std::min(kScoreCardTipHeight, platform::measureText(lblComment2_->text(), lblComment2_->font(),
+                                                          {second.size.width, kScoreCardTipHeight}).height);
+  lblComment2_->setFrame(second);
 }
 
 const char* ChargeCommentView::flowerImageName(int score) {

@@ -100,8 +100,12 @@ bool ChargingViewController::isInWeixinSharePage() {
 }
 
 void ChargingViewController::shareInfo_showMenu(const platform::Notification& notification) {
+  // The chosen target: its operation name, or a record holding it under "opName".
   auto item = notification.userInfo.find("shareItem");
-  const std::string opName = item == notification.userInfo.end() ? "" : item->second.stringValue();
+  std::string opName;
+  if (item != notification.userInfo.end()) {
+    opName = item->second.isDictionary() ? item->second["opName"].stringValue() : item->second.stringValue();
+  }
   const std::string name = platform::format("shareMenu.shareItemClick.shareType%@", {platform::Value(opName)});
   ChargingStatistics{name, "Operation", "分享菜单.点击分享item",
                      platform::format("分享菜单.点击分享item类型%@", {platform::Value(opName)}), name}
