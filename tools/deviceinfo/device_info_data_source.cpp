@@ -2,7 +2,6 @@
 
 #include "common/foundation/string_extensions.h"
 #include "net/config/commom_url.h"
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
@@ -102,7 +101,8 @@ void DeviceInfoDataSource::requestFinished(kHttpRequest& request) {
   isRequsting_ = false;
   std::optional<std::string> body = request.responseStringWithUtf8();
   if (!body || body->empty() || request.tag() != kDeviceRequestTag || request.responseStatusCode() / 100 != 2) return;
-  platform::DispatchQueue::global().async([body = std::move(*body)] { sharedSingleton().storeServerAnswer(body); });
+  // The queue is a member whose end waits for its blocks, so this outlives the store.
+  storeQueue_.async([this, body = std::move(*body)] { storeServerAnswer(body); });
 }
 
 void DeviceInfoDataSource::requestFailed(kHttpRequest&) { isRequsting_ = false; }
@@ -121,7 +121,6 @@ bool DeviceInfoDataSource::storeServerAnswer(const std::string& body) {
     platform::log("deviceinfo", "a device table from the server was refused");
     return false;
   }
-  std::lock_guard lock(storeMutex_);
   platform::Value stored = storedTable();
   platform::Dictionary merged = stored.isDictionary() && isLegalAboutdeviceModelDic(stored) ? stored.dictionaryItems()
                                                                                              : platform::Dictionary();

@@ -13,10 +13,10 @@
 // the write run on the global queue.
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "net/request/http_request_with_asi.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -59,6 +59,8 @@ class DeviceInfoDataSource final : public kHttpRequestDelegate {
   bool writeDeviceDataFromServerToDocument(const platform::Value& table);
   // Validates an answer and stores it merged over the stored table; any thread.
   bool storeServerAnswer(const std::string& body);
+  // Returns once every answer handed to the background has been stored or refused.
+  void waitUntilAnswersStored() { storeQueue_.sync([] {}); }
 
  private:
   friend class platform::Singleton<DeviceInfoDataSource>;
@@ -68,6 +70,6 @@ class DeviceInfoDataSource final : public kHttpRequestDelegate {
 
   bool isRequsting_ = false;
   bool isUnkownDevice_ = false;
-  // Orders the background writes of two answers.
-  std::mutex storeMutex_;
+  // Parses and writes the answers one after another, so two answers never interleave their writes.
+  platform::DispatchQueue storeQueue_{"tools.deviceTable"};
 };

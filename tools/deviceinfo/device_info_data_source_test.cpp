@@ -23,10 +23,9 @@ class DeviceInfoDataSourceTest : public ::testing::Test {
   void SetUp() override { nettest::pointHostsAt(server_.url("")); }
   static DeviceInfoDataSource& source() { return DeviceInfoDataSource::sharedSingleton(); }
   // Runs the main loop until the request came back, then waits for the background write.
-  void settle(std::size_t expectedModels = 0) {
+  void settle() {
     platform::RunLoop::main().runUntil([] { return !source().isRequsting(); }, 10);
-    platform::RunLoop::main().runUntil(
-        [&] { return platform::readPropertyList(storedPath()).count() >= expectedModels; }, 10);
+    source().waitUntilAnswersStored();
   }
   std::string storedPath() { return source().getPlistPath(DeviceInfoDataSource::kRemoteFileName); }
 
@@ -46,7 +45,7 @@ TEST_F(DeviceInfoDataSourceTest, AnUnknownModelIsFetchedOnceEscapedAndStoredWhol
   EXPECT_TRUE(source().getDeviceInfoWithDeviceModel("Phone9,9&x=1").isNil());
   EXPECT_TRUE(source().isUnkownDevice());
   source().getDeviceInfoWithDeviceModel("Phone9,9&x=1");
-  settle(2);
+  settle();
   ASSERT_EQ(server_.requests().size(), 1u) << "a second lookup while the first runs sends nothing";
   EXPECT_EQ(server_.lastRequest().query, "deviceModel=Phone9%2C9%26x%3D1");
 
@@ -87,7 +86,7 @@ TEST_F(DeviceInfoDataSourceTest, AStoredTableWithoutTheModelIsFetchedAgain) {
   server_.route("/device/getdevice.php", platform::testing::Reply{200, {}, kValidAnswer});
   EXPECT_TRUE(source().getDeviceInfoWithDeviceModel("Phone9,9").isNil());
   EXPECT_TRUE(source().isUnkownDevice());
-  settle(3);
+  settle();
   EXPECT_EQ(source().getDeviceInfoWithDeviceModel("Phone9,9")["Name"].text(), "Phone Nine");
 
   // A stored table without a model the resource table knows answers the resource entry as known.
