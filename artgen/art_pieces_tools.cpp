@@ -95,6 +95,57 @@ void addSegmentPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+void addDeviceGaugePieces(std::vector<ArtPiece>& pieces) {
+  // Shown through the ring gauge's progress sector: a bright band with a soft inner edge.
+  pieces.push_back({"device_info_progress_bk.png", {102, 102}, [](Canvas& c) {
+                      c.outline(Rect(5, 5, 92, 92), 46, accent(), 9);
+                      c.outline(Rect(10.5, 10.5, 81, 81), 40.5, withAlpha(accentSoft(), 0.8), 2);
+                    }});
+  // Laid over the ring: a dark hub under the figure, the band left open.
+  pieces.push_back({"device_info_progress_mask.png", {102, 102}, [](Canvas& c) {
+                      c.panel(Rect(14, 14, 74, 74), 37, slateRaised(), slateDeep());
+                      c.outline(Rect(14, 14, 74, 74), 37, withAlpha(hairline(), 0.8));
+                    }});
+  pieces.push_back({"device_info_hdisk_mask.png", {250, 16}, [](Canvas& c) {
+                      c.outline(Rect(0.5, 0.5, 249, 15), 7.5, hairline(), kLineWeight);
+                    }});
+}
+
+// A handbook card's picture: the tip's icon over a calm tile with a second, smaller sign.
+void handbookPicture(Canvas& c, const char* glyph, const char* sign, const Color& tint) {
+  c.panel(Rect(20, 10, 200, 120), 14, slateRaised(), slateDeep());
+  c.outline(Rect(20, 10, 200, 120), 14, hairline());
+  c.icon(glyph, {95, 70}, 72, tint);
+  c.badge({168, 96}, 20, slateHigh(), withAlpha(tint, 0.7));
+  c.icon(sign, {168, 96}, 24, inkBright());
+}
+
+void addHandbookPieces(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* name;
+    const char* glyph;
+    const char* sign;
+    Color tint;
+  } cards[] = {
+      {"handbook_charge_range.png", "battery_charging_full", "tune", accent()},
+      {"handbook_charge_adapter.png", "power", "verified", accent()},
+      {"handbook_charge_heat.png", "thermostat", "warning", amber()},
+      {"handbook_charge_cycle.png", "autorenew", "event", fullCycleBlue()},
+      {"handbook_charge_unplug.png", "power_off", "check", accent()},
+      {"handbook_save_brightness.png", "brightness_low", "arrow_downward", amber()},
+      {"handbook_save_memory.png", "memory", "bolt", fullCycleBlue()},
+      {"handbook_save_storage.png", "cleaning_services", "sd_card", fullCycleBlue()},
+      {"handbook_save_radios.png", "wifi_off", "bluetooth_disabled", accent()},
+      {"handbook_save_location.png", "location_off", "schedule", accent()},
+  };
+  for (const auto& card : cards) {
+    const auto glyph = card.glyph;
+    const auto sign = card.sign;
+    const Color tint = card.tint;
+    pieces.push_back({card.name, {240, 140}, [glyph, sign, tint](Canvas& c) { handbookPicture(c, glyph, sign, tint); }});
+  }
+}
+
 }  // namespace
 
 std::vector<ArtPiece> toolPieces() {
@@ -102,6 +153,8 @@ std::vector<ArtPiece> toolPieces() {
   addCleaningButtons(pieces);
   addCleaningPanels(pieces);
   addSegmentPieces(pieces);
+  addDeviceGaugePieces(pieces);
+  addHandbookPieces(pieces);
   return pieces;
 }
 
