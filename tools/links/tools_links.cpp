@@ -1,0 +1,15 @@
+#include "tools/links/tools_links.h"
+
+#include "platform/foundation/singleton.h"
+
+ToolsLinks& ToolsLinks::shared() { return platform::Singleton<ToolsLinks>::get("tools.ToolsLinks"); }
+
+bool ToolsLinks::callSwitchTo(std::string_view pageName) {
+  const auto& link = shared().switchTo;
+  return link ? link(pageName) : false;
+}
+
+void ToolsLinks::callOnUseSystemFunction(std::string_view pageName) {
+  const auto& link = shared().onUseSystemFunction;
+  if (link) link(pageName);
+}
