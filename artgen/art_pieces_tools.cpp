@@ -96,10 +96,10 @@ void addSegmentPieces(std::vector<ArtPiece>& pieces) {
 }
 
 void addDeviceGaugePieces(std::vector<ArtPiece>& pieces) {
-  // Shown through the ring gauge's progress sector: a bright band with a soft inner edge.
+  // Shown through the ring gauge's progress sector, which is drawn 10 points larger than the ring's
+  // own picture: the band sits where, so enlarged, it covers the picture's band.
   pieces.push_back({"device_info_progress_bk.png", {102, 102}, [](Canvas& c) {
-                      c.outline(Rect(5, 5, 92, 92), 46, accent(), 9);
-                      c.outline(Rect(10.5, 10.5, 81, 81), 40.5, withAlpha(accentSoft(), 0.8), 2);
+                      c.outline(Rect(9, 9, 84, 84), 42, accent(), 8);
                     }});
   // Laid over the ring: a dark hub under the figure, the band left open.
   pieces.push_back({"device_info_progress_mask.png", {102, 102}, [](Canvas& c) {

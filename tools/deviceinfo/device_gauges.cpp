@@ -1,6 +1,7 @@
 #include "tools/deviceinfo/device_gauges.h"
 
 #include <algorithm>
+#include <numbers>
 
 #include "common/widgets/orbix_circular_progress_view.h"
 #include "platform/graphics/image.h"
@@ -34,7 +35,10 @@ DeviceProgressControl::DeviceProgressControl(const platform::Rect& frame, std::s
   progressView_->setProgressTintColor(platform::Color::clearColor());
   progressView_->setTrackTintColor(platform::Color::clearColor());
   progressView_->setProgressTintImage(ringImage);
-  progressView_->setClockwise(true);
+  // The sweep starts at the top and runs the way a clock's hands do: increasing angles on the
+  // ring's downward-growing axes (the ring's "clockwise" flag names the phone's upward axes).
+  progressView_->setClockwise(false);
+  progressView_->setStartAngle(static_cast<float>(-std::numbers::pi / 2));
   addSubview(progressView_);
 
   auto mask = platform::Image::named(kDeviceRingMaskImage);
@@ -62,6 +66,8 @@ DeviceHDiskBarView::DeviceHDiskBarView(const platform::Rect& frame) : View(frame
   background->setImage(platform::Image::named("electricitybar_bg.png"));
   addSubview(background);
   barView_ = std::make_shared<platform::View>(platform::Rect(0, 0, 0, frame.size.height));
+  // Round ends, so that the strip stays inside the rounded mask laid over it.
+  barView_->layer().setCornerRadius(frame.size.height / 2);
   addSubview(barView_);
 }
 

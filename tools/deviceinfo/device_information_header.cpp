@@ -154,7 +154,7 @@ void DeviceInformationViewController::buildHeaderFigures() {
   };
   lblCPUPercent_ = ringFigure(kDeviceCpuRingFrame);
   lblMemSize_ = ringFigure(kDeviceMemoryRingFrame);
-  lblHDDisavi_ = headerLabel(platform::Rect(35, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
+  lblHDDisavi_ = headerLabel(platform::Rect(14, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
   lblHDPercentDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), platform::Color::fromRGB255(244, 146, 68));
   lblHDSizeDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), white);
   lblHDAvi_ = headerLabel(platform::Rect(0, 259, 60, 20), platform::Font::systemFont(13), white);

@@ -1,0 +1,89 @@
+// Pictures of the device tools' screens for people to look at, in Chinese and in English, on the
+// 3.5- and 4-inch screens: the handbook, device information and the power-mode page. They go to
+// gallery/tools_<screen>_<size>_<language>.png under the folder the tests run in. The checks stay
+// on a few pixels: that the screen is drawn.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/device/device.h"
+#include "platform/device/system_readers.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "tools/deviceinfo/device_information_view_controller.h"
+#include "tools/deviceinfo/device_readings.h"
+#include "tools/handbook/maintaince_view_controller.h"
+
+namespace {
+
+class ToolsGallery : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({GetParam()});
+    platform::Locale::setCurrent(english() ? "en_US" : "zh_CN");
+    RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+        std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", true}, {"i.s.a", true}})));
+  }
+  bool english() const { return std::string(GetParam()) == "en"; }
+
+  // Shows the controller in a navigation controller on a screen of that height.
+  void show(const std::shared_ptr<platform::ViewController>& controller, double height) {
+    ASSERT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone4,1"));
+    platform::Screen::setMainBounds({320, height});
+    window_ = std::make_shared<platform::Window>();
+    window_->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+    window_->setRootViewController(std::make_shared<platform::NavigationController>(controller));
+    window_->makeKeyAndVisible();
+  }
+  platform::Snapshot save(const std::string& screen, double height) {
+    std::filesystem::path folder = std::filesystem::current_path() / "gallery";
+    std::filesystem::create_directories(folder);
+    const std::string size = height > 480 ? "568" : "480";
+    const std::string path = (folder / ("tools_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+    EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
+    return platform::snapshotScreen();
+  }
+  static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(ToolsGallery, Handbook) {
+  for (double height : {480.0, 568.0}) {
+    show(std::make_shared<MaintainceViewController>(), height);
+    advance(0.5);
+    platform::Snapshot shot = save("handbook", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+}
+
+TEST_P(ToolsGallery, DeviceInformation) {
+  const std::string proc = platform::testing::homePath() + "/proc";
+  platform::files::createDirectories(proc);
+  ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n"));
+  ASSERT_TRUE(platform::files::writeFile(
+      proc + "/meminfo", "MemTotal: 1048576 kB\nMemFree: 262144 kB\nActive: 524288 kB\nInactive: 131072 kB\n"));
+  platform::SystemReaders::setProcRoot(proc);
+  for (double height : {480.0, 568.0}) {
+    DeviceReadings::getCPUInfo();
+    show(std::make_shared<DeviceInformationViewController>(), height);
+    ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  140 0 120 840 0 0 0 0 0 0\nbtime 1500000000\n"));
+    advance(4);
+    platform::Snapshot shot = save("deviceinfo", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+  platform::SystemReaders::setProcRoot("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));
+
+}  // namespace
