@@ -9,11 +9,13 @@
 
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
+#include "platform/device/status_bar_items.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -22,6 +24,7 @@
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/maintaince_view_controller.h"
+#include "tools/power/state_switcher_view_controller.h"
 
 namespace {
 
@@ -82,6 +85,24 @@ TEST_P(ToolsGallery, DeviceInformation) {
     EXPECT_EQ(shot.height(), height * 2);
   }
   platform::SystemReaders::setProcRoot("");
+}
+
+TEST_P(ToolsGallery, PowerModeWithAndWithoutItsHelpRow) {
+  platform::UserDefaults::standard().setObject(platform::Value(5), platform::StatusBarItems::kDataNetworkTypeDefault);
+  platform::UserDefaults::standard().setBool(true, platform::StatusBarItems::kBluetoothEnabledDefault);
+  for (double height : {480.0, 568.0}) {
+    auto screen = std::make_shared<StateSwitcherViewController>();
+    show(screen, height);
+    advance(0.5);
+    save("powermode", height);
+    auto& list = static_cast<platform::TableView&>(*screen->view());
+    list.delegate()->didSelectRowAtIndexPath(list, platform::IndexPath::forRow(4, 0));
+    advance(1);
+    platform::Snapshot shot = save("powermode_help", height);
+    EXPECT_EQ(shot.height(), height * 2);
+    screen->_deleteWebViewCell();
+    advance(1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));
