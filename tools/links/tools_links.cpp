@@ -13,3 +13,8 @@ void ToolsLinks::callOnUseSystemFunction(std::string_view pageName) {
   const auto& link = shared().onUseSystemFunction;
   if (link) link(pageName);
 }
+
+std::vector<MBAppInfo> ToolsLinks::callGetAllApps() {
+  const auto& link = shared().getAllApps;
+  return link ? link() : std::vector<MBAppInfo>();
+}

@@ -1,20 +1,32 @@
 #pragma once
 // What the device tools call of subsystems built above them or beside them: the tab bar's jump to
-// a page by name (through the application delegate's switchTo), and the medal event source's
-// count of a system function's use. The application fills these at start-up; until then a jump is
-// refused and a use is not counted. Main thread only.
+// a page by name (through the application delegate's switchTo), the medal event source's count of
+// a system function's use, and the installed-apps list. The application fills these at start-up;
+// until then a jump is refused, a use is not counted and the list is empty. Main thread only.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// One app of the installed-apps list, as the memory boost list and the storage scan show it.
+struct MBAppInfo {
+  std::string name;      // in the first preferred language, else the default name
+  std::string iconPath;  // a resource path (type 0) or a remote image address (type 1)
+  int type = 0;
+};
 
 struct ToolsLinks {
   // Asks the tab bar whether it may jump to the page and jumps there; YES when it did.
   std::function<bool(std::string_view pageName)> switchTo;
   // Counts the use of a device tool's screen ("deviceinfo", "clear", "storage") for the medals.
   std::function<void(std::string_view pageName)> onUseSystemFunction;
+  // The installed apps plus the predefined ones (PhoneAppsLoader getAllApps).
+  std::function<std::vector<MBAppInfo>()> getAllApps;
 
   static ToolsLinks& shared();
   // The calls themselves, each doing the least when its link is missing.
   static bool callSwitchTo(std::string_view pageName);
   static void callOnUseSystemFunction(std::string_view pageName);
+  static std::vector<MBAppInfo> callGetAllApps();
 };
