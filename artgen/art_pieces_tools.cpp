@@ -120,6 +120,22 @@ void handbookPicture(Canvas& c, const char* glyph, const char* sign, const Color
   c.icon(sign, {168, 96}, 24, inkBright());
 }
 
+void addMemoryRingPieces(std::vector<ArtPiece>& pieces) {
+  // The memory boost ring: a dark track, the colour shown through the progress sector, and a soft
+  // shade over the ring's inner edge.
+  pieces.push_back({"newClearSquare_blackBg.png", {150, 150}, [](Canvas& c) {
+                      c.outline(Rect(8, 8, 134, 134), 67, slateDeep(), 15);
+                      c.outline(Rect(0.5, 0.5, 149, 149), 74.5, hairline());
+                    }});
+  pieces.push_back({"newClearSquare_color.png", {150, 150}, [](Canvas& c) {
+                      c.context().drawLinearGradient(
+                          platform::Gradient::evenlySpaced({Color::fromRGB255(123, 193, 60), accent(), amber()}), {0, 150}, {150, 0});
+                    }});
+  pieces.push_back({"introduct_clear_shadow.png", {150, 150}, [](Canvas& c) {
+                      c.outline(Rect(15.5, 15.5, 119, 119), 59.5, withAlpha(Color::blackColor(), 0.35), 2);
+                    }});
+}
+
 void addHandbookPieces(std::vector<ArtPiece>& pieces) {
   const struct {
     const char* name;
@@ -155,6 +171,7 @@ std::vector<ArtPiece> toolPieces() {
   addSegmentPieces(pieces);
   addDeviceGaugePieces(pieces);
   addHandbookPieces(pieces);
+  addMemoryRingPieces(pieces);
   return pieces;
 }
 

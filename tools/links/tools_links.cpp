@@ -18,3 +18,18 @@ std::vector<MBAppInfo> ToolsLinks::callGetAllApps() {
   const auto& link = shared().getAllApps;
   return link ? link() : std::vector<MBAppInfo>();
 }
+
+void ToolsLinks::callSetBadgeValue(std::string_view pageName, std::optional<std::string> badge) {
+  const auto& link = shared().setBadgeValue;
+  if (link) link(pageName, std::move(badge));
+}
+
+bool ToolsLinks::callIsShowBadgeForController(std::string_view pageName) {
+  const auto& link = shared().isShowBadgeForController;
+  return link ? link(pageName) : false;
+}
+
+void ToolsLinks::callShare(const ToolsShareRequest& request, std::function<void(bool sent, std::string target)> done) {
+  const auto& link = shared().share;
+  if (link) link(request, std::move(done));
+}

@@ -5,6 +5,7 @@
 // until then a jump is refused, a use is not counted and the list is empty. Main thread only.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,16 @@ struct MBAppInfo {
   int type = 0;
 };
 
+// What a result screen hands the share kit.
+struct ToolsShareRequest {
+  std::string body;
+  std::string title;
+  std::string imageName;
+  std::string url;
+  std::string previewTitle;
+  std::string previewDescription;
+};
+
 struct ToolsLinks {
   // Asks the tab bar whether it may jump to the page and jumps there; YES when it did.
   std::function<bool(std::string_view pageName)> switchTo;
@@ -23,10 +34,20 @@ struct ToolsLinks {
   std::function<void(std::string_view pageName)> onUseSystemFunction;
   // The installed apps plus the predefined ones (PhoneAppsLoader getAllApps).
   std::function<std::vector<MBAppInfo>()> getAllApps;
+  // The tab bar's badge of the tab whose root page has that name (nothing removes it), and
+  // whether that tab shows one.
+  std::function<void(std::string_view pageName, std::optional<std::string> badge)> setBadgeValue;
+  std::function<bool(std::string_view pageName)> isShowBadgeForController;
+  // The share panel (CvnShare exShowWithData); the completion gets whether the share was sent
+  // and the chosen target's operation name.
+  std::function<void(const ToolsShareRequest&, std::function<void(bool sent, std::string target)>)> share;
 
   static ToolsLinks& shared();
   // The calls themselves, each doing the least when its link is missing.
   static bool callSwitchTo(std::string_view pageName);
   static void callOnUseSystemFunction(std::string_view pageName);
   static std::vector<MBAppInfo> callGetAllApps();
+  static void callSetBadgeValue(std::string_view pageName, std::optional<std::string> badge);
+  static bool callIsShowBadgeForController(std::string_view pageName);
+  static void callShare(const ToolsShareRequest& request, std::function<void(bool sent, std::string target)> done);
 };

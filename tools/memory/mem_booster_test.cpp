@@ -3,50 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "tools/memory/mem_booster.h"
+#include "tools/memory/memory_boost_test_support.h"
 
 namespace {
 
-constexpr std::int64_t kMiB = 1 << 20;
-
-// Memory that a boost gives back: each touched pass frees a share of what it touched.
-class ScriptedMemory final : public MemBoosterMemorySource {
- public:
-  ScriptedMemory(std::int64_t used, std::int64_t free) : used_(used), free_(free) {}
-  std::uint64_t physicalBytes() override { return static_cast<std::uint64_t>(used_ + free_); }
-  std::optional<MemoryAmounts> liveReading() override {
-    std::lock_guard lock(mutex_);
-    return MemoryAmounts{used_, free_};
-  }
-  bool touchAndRelease(std::uint64_t bytes) override {
-    std::lock_guard held(gate);
-    std::lock_guard lock(mutex_);
-    passes.push_back(static_cast<std::int64_t>(bytes));
-    if (failAllocations) return false;
-    used_ -= releasePerPass;
-    free_ += releasePerPass;
-    return true;
-  }
-  void set(std::int64_t used, std::int64_t free) {
-    std::lock_guard lock(mutex_);
-    used_ = used;
-    free_ = free;
-  }
-  std::vector<std::int64_t> passes;
-  std::int64_t releasePerPass = 0;
-  bool failAllocations = false;
-  // Held by a test to keep the boost inside its first pass.
-  std::mutex gate;
-
- private:
-  std::mutex mutex_;
-  std::int64_t used_;
-  std::int64_t free_;
-};
+using memorytest::kMiB;
+using memorytest::ScriptedMemory;
 
 class CountingBoostListener final : public MemBoosterDelegate {
  public:
