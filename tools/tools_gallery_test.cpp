@@ -1,5 +1,5 @@
 // Pictures of the device tools' screens for people to look at, in Chinese and in English, on the
-// 3.5- and 4-inch screens: the handbook, device information and the power-mode page. They go to
+// 3.5- and 4-inch screens: the handbook, device information, the power-mode page and memory boost. They go to
 // gallery/tools_<screen>_<size>_<language>.png under the folder the tests run in. The checks stay
 // on a few pixels: that the screen is drawn.
 
@@ -17,6 +17,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -24,6 +25,9 @@
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/maintaince_view_controller.h"
+#include "tools/links/tools_links.h"
+#include "tools/memory/memory_boost_test_support.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/state_switcher_view_controller.h"
 
 namespace {
@@ -102,6 +106,36 @@ TEST_P(ToolsGallery, PowerModeWithAndWithoutItsHelpRow) {
     EXPECT_EQ(shot.height(), height * 2);
     screen->_deleteWebViewCell();
     advance(1);
+  }
+}
+
+TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
+  auto memory = std::make_shared<memorytest::ScriptedMemory>(700 * memorytest::kMiB, 324 * memorytest::kMiB);
+  memory->releasePerPass = 60 * memorytest::kMiB;
+  MemBooster::sharedInstance().setMemorySource(memory);
+  ToolsLinks::shared().getAllApps = [this] {
+    const std::vector<std::string> names = english() ? std::vector<std::string>{"Weather", "Mail", "Music", "Photos", "Maps"}
+                                                     : std::vector<std::string>{"天气", "邮件", "音乐", "照片", "地图"};
+    std::vector<MBAppInfo> apps;
+    for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
+    return apps;
+  };
+  for (double height : {480.0, 568.0}) {
+    MemBooster::sharedInstance().resetBoostedState();
+    memory->set(700 * memorytest::kMiB, 324 * memorytest::kMiB);
+    auto page = NewMemoryCleaningViewController::create();
+    show(page, height);
+    advance(3.3);
+    save("memory_scanning", height);
+    platform::RunLoop::main().runUntil([] { return !MemBooster::sharedInstance().isBoosting(); }, 10);
+    advance(4);
+    save("memory_scanned", height);
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advance(1);
+    save("memory_boosting", height);
+    advance(3);
+    platform::Snapshot shot = save("memory_result", height);
+    EXPECT_EQ(shot.height(), height * 2);
   }
 }
 

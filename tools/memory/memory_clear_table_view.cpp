@@ -41,7 +41,8 @@ ClearAppCell::ClearAppCell() : TableViewCell(platform::TableViewCellStyle::Defau
 void ClearAppCell::valueWithAPPInfo(const MBAppInfo& app) {
   labelAppName_->setText(app.name);
   if (app.type == 0) {
-    iconImage_->setImage(platform::Image::fromFile(app.iconPath));
+    auto icon = app.iconPath.empty() ? nullptr : platform::Image::fromFile(app.iconPath);
+    iconImage_->setImage(icon ? icon : platform::Image::named("mbAppInfoPlaceholder.png"));
   } else if (app.type == 1) {
     UIImageView_MyWebCache::setImageWithURL(iconImage_, app.iconPath, platform::Image::named("mbAppInfoPlaceholder.png"));
   }
