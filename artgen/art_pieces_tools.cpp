@@ -58,10 +58,14 @@ void addCleaningPanels(std::vector<ArtPiece>& pieces) {
                       c.outline(c.bounds(), kCornerRadius, withAlpha(amber(), 0.6));
                     }});
   pieces.push_back({"web_bg.png", {21, 21}, toolPanel});
+  // The system's storage-full alert as the storage clean's explanation shows it: a message area
+  // and two buttons, whose texts the explanation lays over the picture.
   pieces.push_back({"tipspic.png", {245, 123}, [](Canvas& c) {
-                      toolPanel(c);
-                      c.icon("smartphone", {90, 61.5}, 70, inkMuted());
-                      c.icon("cleaning_services", {158, 61.5}, 56, accent());
+                      c.panel(c.bounds(), 10, slateHigh(), slateRaised());
+                      c.outline(c.bounds(), 10, hairline());
+                      c.hairline(83.5, 0, 245, hairline());
+                      c.context().setFillColor(hairline());
+                      c.context().fillRect(Rect(122, 84, 1, 39));
                     }});
   pieces.push_back({"shadowTableView.png", {320, 20}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, withAlpha(slate(), 0), slate());
@@ -136,6 +140,16 @@ void addMemoryRingPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+void addStorageResultPieces(std::vector<ArtPiece>& pieces) {
+  // The storage clean result's checkmark: a soft glow behind a large check.
+  pieces.push_back({"storageCleanTick.png", {142, 101}, [](Canvas& c) {
+                      const Point center{71, 50.5};
+                      c.context().drawRadialGradient(
+                          platform::Gradient::evenlySpaced({withAlpha(accent(), 0.35), withAlpha(accent(), 0)}), center, 0, center, 50);
+                      c.icon("check_circle", center, 82, accent());
+                    }});
+}
+
 void addHandbookPieces(std::vector<ArtPiece>& pieces) {
   const struct {
     const char* name;
@@ -172,6 +186,7 @@ std::vector<ArtPiece> toolPieces() {
   addDeviceGaugePieces(pieces);
   addHandbookPieces(pieces);
   addMemoryRingPieces(pieces);
+  addStorageResultPieces(pieces);
   return pieces;
 }
 

@@ -1,10 +1,11 @@
 // Pictures of the device tools' screens for people to look at, in Chinese and in English, on the
-// 3.5- and 4-inch screens: the handbook, device information, the power-mode page and memory boost. They go to
+// 3.5- and 4-inch screens: the handbook, device information, the power-mode page, memory boost and storage cleaning. They go to
 // gallery/tools_<screen>_<size>_<language>.png under the folder the tests run in. The checks stay
 // on a few pixels: that the screen is drawn.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 #include "net/config/remote_switch_config.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
@@ -29,6 +31,9 @@
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/state_switcher_view_controller.h"
+#include "tools/storage/storage_clean_view_controller.h"
+#include "tools/storage/storage_helper.h"
+#include "tools/storage/storage_scan_views.h"
 
 namespace {
 
@@ -137,6 +142,55 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
     platform::Snapshot shot = save("memory_result", height);
     EXPECT_EQ(shot.height(), height * 2);
   }
+}
+
+// A fill that writes nothing and takes no time, for pictures.
+class GalleryFillSource final : public StorageFillSource {
+ public:
+  std::uint64_t freeBytes() override { return 1ull << 30; }
+  double now() override { return time_.load(); }
+  void pause(double seconds) override { time_ = time_.load() + seconds; }
+  std::string parentFolder() override { return platform::testing::homePath(); }
+
+ private:
+  std::atomic<double> time_{0};
+};
+
+TEST_P(ToolsGallery, StorageCleanInItsStates) {
+  std::atomic<std::uint64_t> free{(12ull << 30) + (400ull << 20)};
+  StorageHelper::setVolumeSource([&free] { return StorageVolumeFigures{64ull << 30, free.load()}; });
+  platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
+  platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
+  ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); };
+  for (double height : {480.0, 568.0}) {
+    platform::UserDefaults::standard().removeObjectForKey("lastShowDate");
+    free = (12ull << 30) + (400ull << 20);
+    auto page = StorageCleanViewController::create();
+    page->cleaner().setFillSource(std::make_shared<GalleryFillSource>());
+    show(page, height);
+    advance(0.5);
+    save("storage_ready", height);
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advance(0.5);
+    save("storage_alert", height);
+    if (auto window = platform::Window::keyWindow()) {
+      for (const auto& view : window->subviews()) {
+        if (auto alert = std::dynamic_pointer_cast<StorageFullAlertView>(view)) alert->pressKnowButton();
+      }
+    }
+    advance(1.0);
+    free = (12ull << 30) + (700ull << 20);
+    platform::RunLoop::main().runUntil([&] { return page->cleanedFlag(); }, 10);
+    advance(8);
+    save("storage_cleaning", height);
+    advance(11);
+    save("storage_countdown", height);
+    advance(6);
+    platform::Snapshot shot = save("storage_result", height);
+    EXPECT_EQ(shot.height(), height * 2);
+    platform::NotificationCenter::defaultCenter().post("finishedStorage");
+  }
+  StorageHelper::setVolumeSource({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));

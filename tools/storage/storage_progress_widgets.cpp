@@ -175,7 +175,7 @@ void SpaceCountDownView::updateInitialDisplay(std::uint64_t bytes) {
   }
   const int megabytes = StorageHelper::getSpaceCleanedInMB(bytes);
   originColor_ = startingColor(megabytes);
-  displayMB(megabytes, originColor_);
+  displayMB(megabytes, originColor_, true);
 }
 
 void SpaceCountDownView::countDownMBFrom(int megabytes, std::function<void(bool)> completion) {
@@ -208,9 +208,9 @@ void SpaceCountDownView::resume() {
 
 void SpaceCountDownView::updateMBValue() {
   ++countDownTime_;
-  displayMB(countingMB_, std::nullopt);
+  displayMB(countingMB_, std::nullopt, true);
   if (originColor_) {
-    auto copy = displayMB(countingMB_, originColor_);
+    auto copy = displayMB(countingMB_, originColor_, false);
     const double alpha = 1 - speed_ * countDownTime_ / 3;
     if (speed_ > 0.3) {
       platform::View::animate(speed_, [copy, alpha] { copy->setAlpha(alpha); });
@@ -245,7 +245,7 @@ void SpaceCountDownView::finish() {
   });
 }
 
-std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color) {
+std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels) {
   if (!color) DigitHelper::resetDigits(*this);
   if (megabytes < 0 || megabytes > 999) return nullptr;
   auto container = storageDigitContainer(*this);
@@ -264,7 +264,7 @@ std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std
     captionY = 70;
     captionWidth = 70;
   }
-  if (!color) {
+  if (withLabels) {
     addSubview(DigitHelper::getUnitLabel(platform::Rect(unitX, 10, 84, 88), "MB"));
     addSubview(storageCaption(platform::Rect(unitX, captionY, captionWidth, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
   }

@@ -89,7 +89,8 @@ class SpaceCountDownView : public platform::View {
   void startTimer(double delay);
   void updateMBValue();
   void updateGBValue();
-  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color);
+  // Without a colour the figure replaces what was shown; with one it is laid over it.
+  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels);
   void displayGB(float gigabytes);
   void finish();
 

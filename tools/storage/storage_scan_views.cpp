@@ -92,7 +92,7 @@ StorageFullAlertView::StorageFullAlertView(const platform::Rect& frame) : View(f
   setBackgroundColor(platform::Color::fromWhite(0, 0.9));
   const double lift = common::isIphone5orTouch5() ? 0 : 48;
   const double width = frame.size.width;
-  auto picture = std::make_shared<platform::ImageView>(platform::Rect(37.5, 220 - lift, 245, 123));
+  auto picture = std::make_shared<platform::ImageView>(platform::Rect(30, 220 - lift, 245, 123));
   picture->setImage(UIImage_Skin::imageForName("tipspic.png"));
   addSubview(picture);
   const struct {
