@@ -132,7 +132,7 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
     show(page, height);
     advance(3.3);
     save("memory_scanning", height);
-    platform::RunLoop::main().runUntil([] { return !MemBooster::sharedInstance().isBoosting(); }, 10);
+    platform::RunLoop::main().runUntil([&] { return page->isDelegateCalled(); }, 10);
     advance(4);
     save("memory_scanned", height);
     page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);

@@ -45,9 +45,8 @@ class MemoryPageTest : public ::testing::Test {
     page->viewDidAppear(false);
     return page;
   }
-  static void waitForEngine() {
-    platform::RunLoop::main().runUntil([] { return !MemBooster::sharedInstance().isBoosting(); }, 10);
-    platform::RunLoop::main().runUntilIdle();
+  static void waitForEngine(const Page& page) {
+    platform::RunLoop::main().runUntil([&] { return page.isDelegateCalled(); }, 10);
   }
 
   std::shared_ptr<ScriptedMemory> memory_;
@@ -65,7 +64,7 @@ TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
   EXPECT_EQ(page->uiStatus(), 2);
   EXPECT_TRUE(page->isBoostingInProgress()) << "the engine has not answered yet";
   memory_->gate.unlock();
-  waitForEngine();
+  waitForEngine(*page);
   EXPECT_FALSE(page->isBoostingInProgress());
   EXPECT_FALSE(page->canOptimal());
   EXPECT_EQ(page->canReleaseMB(), 50) << "6 s passed in the first pass, so no second one started";
@@ -77,7 +76,7 @@ TEST_F(MemoryPageTest, TheScanEndsAtTheAnimationWhenTheEngineAnsweredFirstAndThe
   memory_->releasePerPass = 50 * kMiB;
   auto page = openPage();
   advanceMemoryClock(0.3);
-  waitForEngine();
+  waitForEngine(*page);
   EXPECT_EQ(page->uiStatus(), 1);
   EXPECT_TRUE(page->isBoostingInProgress());
   advanceMemoryClock(6.0);
@@ -104,7 +103,7 @@ TEST_F(MemoryPageTest, NothingToReleaseOpensTheNoNeedPanelWithoutABoostButton) {
   memory_->set(300 * kMiB, 700 * kMiB);
   auto page = openPage();
   advanceMemoryClock(0.3);
-  waitForEngine();
+  waitForEngine(*page);
   advanceMemoryClock(6.0);
   EXPECT_TRUE(page->canOptimal());
   advanceMemoryClock(1.5);
@@ -126,7 +125,7 @@ TEST_F(MemoryPageTest, TheBadgeFollowsTheUsedShareOfPhysicalMemory) {
     advanceMemoryClock(0.3);
     advanceMemoryClock(1.0);
     EXPECT_EQ(badges, c.posted) << c.usedMiB;
-    waitForEngine();
+    waitForEngine(*page);
     advanceMemoryClock(8);
   }
 }

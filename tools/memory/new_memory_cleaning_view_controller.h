@@ -65,6 +65,8 @@ class NewMemoryCleaningViewController : public platform::ViewController,
   void setIsShowBackItem(bool show) { isShowBackItem_ = show; }
   bool isBoostingInProgress() const { return isBoostingInProgress_; }
   int uiStatus() const { return uiStatus_; }
+  // The engine has answered the current scan.
+  bool isDelegateCalled() const { return isDelegateCalled_; }
   bool canOptimal() const { return canOptimal_; }
   int canReleaseMB() const { return canReleaseMB_; }
   std::int64_t realReleaseMB() const { return realReleaseMB_; }
