@@ -162,13 +162,16 @@ TEST_P(ToolsGallery, StorageCleanInItsStates) {
   platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
   platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
   ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); };
+  ToolsLinks::shared().detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
+    done({BlacklistedApp{"Notes", "", ""}, BlacklistedApp{"Radio", "", ""}, BlacklistedApp{"Books", "", ""}});
+  };
   for (double height : {480.0, 568.0}) {
     platform::UserDefaults::standard().removeObjectForKey("lastShowDate");
     free = (12ull << 30) + (400ull << 20);
     auto page = StorageCleanViewController::create();
     page->cleaner().setFillSource(std::make_shared<GalleryFillSource>());
     show(page, height);
-    advance(0.5);
+    advance(1.5);
     save("storage_ready", height);
     page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
     advance(0.5);

@@ -17,6 +17,13 @@ struct MBAppInfo {
   int type = 0;
 };
 
+// An installed app whose data a storage clean may delete, as the blacklist detector reports it.
+struct BlacklistedApp {
+  std::string appName;
+  std::string appDangerInfo;
+  std::string iconPath;
+};
+
 // What a result screen hands the share kit.
 struct ToolsShareRequest {
   std::string body;
@@ -41,6 +48,8 @@ struct ToolsLinks {
   // The share panel (CvnShare exShowWithData); the completion gets whether the share was sent
   // and the chosen target's operation name.
   std::function<void(const ToolsShareRequest&, std::function<void(bool sent, std::string target)>)> share;
+  // Runs the blacklist detector (BlacklistDetector run); it answers once, on the main thread.
+  std::function<void(std::function<void(std::vector<BlacklistedApp>)>)> detectBlacklistedApps;
 
   static ToolsLinks& shared();
   // The calls themselves, each doing the least when its link is missing.

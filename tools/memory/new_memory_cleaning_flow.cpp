@@ -24,6 +24,7 @@
 #include "tools/memory/memory_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/storage/storage_helper.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ void NewMemoryCleaningViewController::startClear() {
                                  platform::UserDefaults::standard().objectForKey("totalmemoryMB").doubleValue(),
                                  static_cast<std::uint64_t>(physicalBytes())};
   completeView_->configViewWithArrayData(MemoryBoostFigures::dataArrayWithCanReleaseMB(result, platform::random::arc4random()));
+  StorageHelper::tracUsageDate("BoostNow");
   platform::NotificationCenter::defaultCenter().post("memory_hideBadge");
 }
 

@@ -1,6 +1,7 @@
 // The storage clean page's clean: the start, the fill behind the percentage run, the result from
 // the change of free space, the count-down and the result panel.
 
+#include "common/helpers/common.h"
 #include "net/stats/async_report_result_helper.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -10,9 +11,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/window.h"
-#include "common/helpers/common.h"
 #include "shell/settings/c_app_setting.h"
 #include "tools/links/tools_links.h"
+#include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_rules.h"
 #include "tools/storage/storage_clean_view_controller.h"
@@ -59,6 +60,7 @@ void StorageCleanViewController::kickOffScan() {
 void StorageCleanViewController::scanNow() {
   isCleaningInProgress_ = true;
   if (auto stat = TqmStat::sharedInstance()) stat->stopFileOperation();
+  if (blacklistedAppsView_) blacklistedAppsView_->setHidden(true);
   detectingBarView_->showCleaningState();
   scanningView_->startScanning();
   startDontDimTimer();

@@ -12,6 +12,8 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
+#include "tools/links/tools_links.h"
+#include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
@@ -95,6 +97,31 @@ TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgai
   platform::NotificationCenter::defaultCenter().post("finishedStorage");
   EXPECT_FALSE(page->actionButton().isHidden());
   EXPECT_EQ(page->resultView().superview(), nullptr);
+}
+
+TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextTouch) {
+  std::function<void(std::vector<BlacklistedApp>)> answer;
+  ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };
+  auto page = openPage(platform::testing::homePath());
+  ASSERT_TRUE(answer);
+  answer({BlacklistedApp{"Notes", "Drafts may go", ""}, BlacklistedApp{"Radio", "Downloads may go", ""}});
+  advanceStorageClock(1);
+  BlacklistedAppsView& warning = *page->blacklistedAppsView();
+  EXPECT_EQ(warning.frame().origin.x, 23.75);
+  EXPECT_TRUE(warning.pointInside({100, 50}, nullptr));
+  warning.onClickIconButton(1);
+  advanceStorageClock(1);
+  EXPECT_EQ(warning.appTag(), BlacklistedAppsView::kFirstIconTag + 1);
+  EXPECT_EQ(warning.iconDangerousInfoLabel().text(), "Radio");
+  EXPECT_FALSE(warning.pointInside({100, 150}, nullptr)) << "outside the band: stays open";
+  EXPECT_EQ(warning.appTag(), BlacklistedAppsView::kFirstIconTag + 1);
+  EXPECT_FALSE(warning.pointInside({100, 50}, nullptr)) << "inside the band: closes and lets the touch through";
+  advanceStorageClock(0.3);
+  EXPECT_EQ(warning.appTag(), 0);
+
+  page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_TRUE(warning.isHidden()) << "hidden while a clean runs";
+  page->cleaner().setFillSource(nullptr);
 }
 
 TEST(StorageWidgetsTest, ThePercentageRunTicksEvenlyAndCompletesOnce) {

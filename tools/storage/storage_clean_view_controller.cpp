@@ -20,6 +20,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
 #include "tools/links/tools_links.h"
+#include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_rules.h"
 #include "tools/storage/storage_helper.h"
@@ -75,9 +76,40 @@ void StorageCleanViewController::viewDidLoad() {
   observeNotifications();
   buildViews();
   buildStartButton();
-  // The blacklist detector belongs to the installed-apps subsystem; until it reports, the page is
-  // ready at once and shows no warning.
-  detectingBarView_->showDetectedState();
+  // The detector belongs to the installed-apps subsystem; without it the page is ready at once and
+  // shows no warning.
+  if (ToolsLinks::shared().detectBlacklistedApps) {
+    ToolsLinks::shared().detectBlacklistedApps([weak = weak_from_this(), this](std::vector<BlacklistedApp> apps) {
+      if (weak.lock()) blacklistAppsDetected(std::move(apps));
+    });
+  } else {
+    detectingBarView_->showDetectedState();
+  }
+}
+
+void StorageCleanViewController::blacklistAppsDetected(std::vector<BlacklistedApp> apps) {
+  if (apps.empty()) {
+    detectingBarView_->showDetectedState();
+    return;
+  }
+  const double top = common::isIphone5orTouch5() ? 288 : 208.5;
+  if (blacklistedAppsView_) blacklistedAppsView_->removeFromSuperview();
+  blacklistedAppsView_ = std::make_shared<BlacklistedAppsView>(platform::Rect(view()->bounds().size.width, top, 272.5, 86.5), std::move(apps));
+  blacklistedAppsView_->setHidden(actionButton_->isHidden());
+  view()->insertSubviewBelow(blacklistedAppsView_, actionButton_.get());
+  const platform::Rect shown(23.75, top, 272.5, 86.5);
+  if (!view()->window()) {
+    // Answered while the page was loading: nothing to watch yet, so it is simply there.
+    blacklistedAppsView_->setFrame(shown);
+    detectingBarView_->showDetectedState();
+    return;
+  }
+  std::shared_ptr<BlacklistedAppsView> warning = blacklistedAppsView_;
+  platform::View::animate(
+      1, [warning, shown] { warning->setFrame(shown); },
+      [weak = weak_from_this(), this](bool) {
+        if (weak.lock()) detectingBarView_->showDetectedState();
+      });
 }
 
 void StorageCleanViewController::buildViews() {
@@ -148,6 +180,7 @@ void StorageCleanViewController::resetToReadyToClean() {
   cleanedFlag_ = false;
   percentCountingDoneFlag_ = false;
   detectingBarView_->showDetectedState();
+  if (blacklistedAppsView_) blacklistedAppsView_->setHidden(false);
 }
 
 void StorageCleanViewController::enterBackground() {

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/tabs/k_view_controller_protocol.h"
+#include "tools/links/tools_links.h"
 #include "tools/storage/storage_cleaner.h"
 
 namespace platform {
@@ -20,6 +22,7 @@ class Button;
 class Notification;
 }  // namespace platform
 
+class BlacklistedAppsView;
 class DetectingBarView;
 class FreeSpaceView;
 class ScanningPercentageView;
@@ -50,6 +53,9 @@ class StorageCleanViewController : public platform::ViewController,
   void viewDidAppear(bool) override { isShowBackButton_ = false; }
 
   void cleaningFinished(const StorageFillResult& result) override;
+  // The blacklist detector's answer: the warning slides in when apps were found.
+  void blacklistAppsDetected(std::vector<BlacklistedApp> apps);
+  BlacklistedAppsView* blacklistedAppsView() const { return blacklistedAppsView_.get(); }
   // The start button.
   void kickOffScan();
   void scanNow();
@@ -85,6 +91,7 @@ class StorageCleanViewController : public platform::ViewController,
   std::shared_ptr<FreeSpaceView> freeSpaceView_;
   std::shared_ptr<DetectingBarView> detectingBarView_;
   std::shared_ptr<ScanningView> scanningView_;
+  std::shared_ptr<BlacklistedAppsView> blacklistedAppsView_;
   std::shared_ptr<ScanningPercentageView> percentView_;
   std::shared_ptr<SpaceCountDownView> countDownView_;
   std::shared_ptr<StorageCleanResultView> resultView_;
