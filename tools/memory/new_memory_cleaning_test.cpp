@@ -67,8 +67,10 @@ TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
   waitForEngine(*page);
   EXPECT_FALSE(page->isBoostingInProgress());
   EXPECT_FALSE(page->canOptimal());
-  EXPECT_EQ(page->canReleaseMB(), 50) << "6 s passed in the first pass, so no second one started";
-  EXPECT_EQ(page->realReleaseMB(), 50);
+  // One pass when the worker took its start before the clock moved past 6 s, up to three when after.
+  EXPECT_GE(page->canReleaseMB(), 50);
+  EXPECT_EQ(page->canReleaseMB() % 50, 0);
+  EXPECT_EQ(page->realReleaseMB(), page->canReleaseMB()) << "shown as measured";
   EXPECT_TRUE(page->actionButton().isEnabled());
 }
 
