@@ -12,6 +12,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
@@ -276,12 +277,16 @@ void Host::launch(std::optional<Dictionary> push) {
 
 int Host::run() {
   if (scaledClock_) {
-    // The launch's one-time work (fonts, date formats) would take seconds of a fast clock; it runs
-    // while the clock still stands, so the application's first clock seconds are all there.
-    RunLoop::main().runUntilIdle();
-    scaledClock_->start();
+    // The launch handler's one-time work (fonts, date formats, the window) would take seconds of a
+    // fast clock; it runs while the clock still stands, and the clock starts once the application
+    // has finished launching, so that work the launch defers to later turns of the loop (which may
+    // wait on the clock) finds it running.
+    std::shared_ptr<ScaledClock> clock = scaledClock_;
+    NotificationCenter::defaultCenter().addObserver(this, kApplicationDidFinishLaunchingNotification, nullptr,
+                                                    [clock](const Notification&) { clock->start(); });
   }
   RunLoop::main().run();
+  NotificationCenter::defaultCenter().removeObserver(this);
   finish();
   return exitStatus_;
 }
