@@ -7,6 +7,11 @@
 
 #include "common/helpers/common.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/url_opener.h"
+#include "shell/settings/c_app_setting.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -268,6 +273,84 @@ TEST_F(CorvaneAppDelegateTest, TimeGainedByTurningASwitchOff) {
     services->level = each.level;
     EXPECT_DOUBLE_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher(each.name), each.expected) << each.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+platform::Date localDate(const char* text) {
+  platform::DateFormatter formatter("yyyy-MM-dd HH:mm");
+  return *formatter.dateFromString(text);
+}
+
+std::vector<platform::LocalNotification> scheduledOfType(const char* type) {
+  std::vector<platform::LocalNotification> found;
+  for (const platform::LocalNotification& each : Application::shared().scheduledLocalNotifications()) {
+    if (platform::valueFor(each.userInfo, "type").stringValue() == type) found.push_back(each);
+  }
+  return found;
+}
+
+TEST_F(CorvaneAppDelegateTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  delegate->resetLocalNotification_MonthFullCharging();
+  EXPECT_TRUE(scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
+  defaults.setObject(platform::Value(localDate("2026-03-01 09:30")), "TopTipView.CheckFullChargeDate");
+  defaults.setObject(platform::Value(localDate("2026-03-10 22:15")), "TopTipView.CheckLastLaunchDate");
+  delegate->resetLocalNotification_MonthFullCharging();
+  delegate->resetLocalNotification_MonthFullCharging();
+  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType);
+  ASSERT_EQ(month.size(), 1u);
+  EXPECT_EQ(*month[0].fireDate, localDate("2026-04-09 20:00"));
+  EXPECT_EQ(month[0].applicationIconBadgeNumber, 1);
+  EXPECT_EQ(month[0].soundName, "sound1.caf");
+}
+
+TEST_F(CorvaneAppDelegateTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+  for (auto [now, expected] : std::vector<std::pair<const char*, std::size_t>>{
+           {"2026-05-04 07:00", 0}, {"2026-05-04 23:00", 0}, {"2026-05-04 21:00", 2}}) {
+    platform::testing::clock().set(localDate(now).since1970());
+    delegate->clearLocalNotification_needStorageClean();
+    delegate->resetLocalNotification_NeedStorageClean(true);
+    EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), expected) << now;
+  }
+  // With the maker's cleaning application installed, the reminders are left as they are.
+  platform::UrlOpener::shared().setInstalledSchemes({"vantrel-sweepora"});
+  platform::testing::clock().set(localDate("2026-05-05 07:00").since1970());
+  delegate->resetLocalNotification_NeedStorageClean(true);
+  EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), 2u);
+}
+
+TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
+  services->newMessages = 3;
+  delegate->updateIconBadgeFromMessages();
+  EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+  CAppSetting::sharedInstance().setBNoInterrupt(true);
+  delegate->updateIconBadgeFromMessages();
+  EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
+  launch();
+  std::vector<std::string> posted;
+  for (const char* name : {CorvaneAppDelegate::kMonthFullChargingType, CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &posted, name, nullptr, [&posted](const platform::Notification& notice) { posted.push_back(notice.name); });
+  }
+  Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  for (const char* type : {CorvaneAppDelegate::kMonthFullChargingType, "web.own.type",
+                           CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+    platform::LocalNotification notification;
+    notification.userInfo = {{"type", platform::Value(type)}};
+    delegate->didReceiveLocalNotification(Application::shared(), notification);
+  }
+  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppDelegate::kMonthFullChargingType,
+                                              CorvaneAppDelegate::kBackgroundTaskAlertType}));
+  platform::NotificationCenter::defaultCenter().removeObserver(&posted);
 }
 
 }  // namespace
