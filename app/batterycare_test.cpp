@@ -69,35 +69,42 @@ std::string writeFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// At 1000 clock seconds a real second the run takes milliseconds. A line comes at launch and then
-// each clock second, each with the reading of its second; the script changes between the lines.
-TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
+// A charge from 20 % to full at 1000 clock seconds a real second: the program prints each charging
+// stage at its clock time (fast, continuous, trickle, complete) and leaves the charge in the history.
+TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
   std::string script = writeFile("night.txt",
-                                 "0    0.20 unplugged\n"
-                                 "0.5  0.20 charging   # plugged in\n"
-                                 "1.5  1.00 full\n"
-                                 "2.5  1.00 unplugged\n");
-  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "5", "--home",
-                             platform::testing::homePath() + "/home", "--headless", "--language", "ja", "--time-zone",
-                             "Asia/Tokyo", "--device", "iPhone3,1"});
+                                 "0     0.20 unplugged\n"
+                                 "10    0.20 charging   # plugged in\n"
+                                 "70    0.50 charging\n"
+                                 "130   0.80 charging\n"
+                                 "190   0.90 charging\n"
+                                 "250   1.00 charging\n"
+                                 "310   1.00 full\n"
+                                 "3000  1.00 unplugged\n");
+  std::string home = platform::testing::homePath() + "/home";
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "3100", "--home",
+                             home, "--headless", "--language", "ja", "--time-zone", "Asia/Tokyo", "--device",
+                             "iPhone3,1"});
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::vector<std::string> readings = {"level=20% state=unplugged", "level=20% state=charging",
-                                             "level=100% state=full", "level=100% state=unplugged",
-                                             "level=100% state=unplugged"};
-  std::vector<std::string> lines = linesOf(run.out);
-  ASSERT_EQ(lines.size(), readings.size()) << run.out;
+  std::vector<int> stages;
   std::string lastTime;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::istringstream words(lines[i]);
-    std::string time, language, device, source, level, state;
-    words >> time >> language >> device >> source >> level >> state;
-    EXPECT_TRUE(isTimeInTokyo(time)) << lines[i];
-    EXPECT_GE(time, lastTime) << lines[i];
+  for (const std::string& line : linesOf(run.out)) {
+    std::istringstream words(line);
+    std::string time, what, kind;
+    int stage = -2;
+    words >> time >> what >> kind >> stage;
+    if (what != "charging" || kind != "state") continue;
+    EXPECT_TRUE(isTimeInTokyo(time)) << line;
+    EXPECT_GE(time, lastTime) << line;
     lastTime = time;
-    EXPECT_EQ(language + " " + device + " " + source, "language=ja device=iPhone3,1 battery=scripted") << lines[i];
-    EXPECT_EQ(level + " " + state, readings[i]) << "second " << i;
+    stages.push_back(stage);
   }
+  EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 0})) << run.out;
+  auto rows = platform::testing::runCommand("sqlite3 '" + home +
+                                            "/Documents/history.dat' 'select startlevel, endlevel from history' 2>&1");
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->out, "0.200000002980232|1.0\n") << rows->out;
 }
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {

@@ -14,7 +14,7 @@
 #include "platform/foundation/time_zone.h"
 
 std::string clockTimeText() {
-  platform::DateFormatter formatter("yyyy-MM-dd HH:mm:ss");
+  platform::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ssxxx");
   formatter.setLocale(platform::Locale("en_US_POSIX"));
   formatter.setTimeZone(platform::TimeZone::local());
   return formatter.stringFromDate(platform::Date::fromSince1970(platform::nowSince1970()));

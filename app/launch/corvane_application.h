@@ -27,5 +27,5 @@ class CorvaneApplication final : public CorvaneAppDelegate, public ApplicationBa
   platform::WeakSelf weakSelf_{this};
 };
 
-// "HH:mm:ss" of the clock's now in the local zone, for the program's lines.
+// The clock's now in the local zone as ISO 8601 with the offset, for the program's lines.
 std::string clockTimeText();
