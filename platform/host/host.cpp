@@ -22,6 +22,7 @@
 #include "platform/host/file_watch.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/signal_watch.h"
+#include "platform/host/status_bar_items.h"
 #include "platform/host/window_input.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/status_bar.h"
 
 extern char** environ;
 
@@ -95,7 +97,10 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
   }
 }
 
-Host::~Host() { stopTimers(); }
+Host::~Host() {
+  stopTimers();
+  StatusBar::setItemsProvider(nullptr);
+}
 
 void Host::stopTimers() {
   for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &frameTimer_, &paceTimer_}) timer->stop();
@@ -110,6 +115,7 @@ bool Host::start(std::string* error) {
   if (!applyFolders(error)) return false;
   applyLanguageAndPlace();
   if (!applyDevice(error) || !applyBattery(error)) return false;
+  StatusBar::setItemsProvider(readStatusBarItems);
   applyServers();
   std::optional<Dictionary> push;
   if (!options_.pushFile.empty()) {
