@@ -69,31 +69,36 @@ std::string writeFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// A charge from 20 % to full at 1000 clock seconds a real second: the program prints each charging
-// stage at its clock time (fast, continuous, trickle, complete) and leaves the charge in the history.
+// A charge from 20 % to full at 1000 clock seconds a real second, with the screen locked soon after
+// plugging in: the program prints each charging stage at its clock time (fast, continuous, trickle,
+// complete), the charge-complete banner shown in the background, and leaves the charge in the
+// history.
 TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
-  std::string script = writeFile("night.txt",
-                                 "0     0.20 unplugged\n"
-                                 "10    0.20 charging   # plugged in\n"
-                                 "70    0.50 charging\n"
-                                 "130   0.80 charging\n"
-                                 "190   0.90 charging\n"
-                                 "250   1.00 charging\n"
-                                 "310   1.00 full\n"
-                                 "3000  1.00 unplugged\n");
+  // Plugged in at 20 % after a minute, a percent each 90 s to full, then an hour on the charger.
+  std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
+  int at = 60;
+  for (int percent = 21; percent <= 100; ++percent) {
+    at += 90;
+    night += std::to_string(at) + " " + std::to_string(percent / 100.0) + " charging\n";
+  }
+  night += std::to_string(at + 60) + " 1.00 full\n" + std::to_string(at + 3660) + " 1.00 unplugged\n";
+  std::string script = writeFile("night.txt", night);
   std::string home = platform::testing::homePath() + "/home";
-  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "3100", "--home",
-                             home, "--headless", "--language", "ja", "--time-zone", "Asia/Tokyo", "--device",
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "11500",
+                             "--lock-at", "120", "--home", home, "--headless", "--language", "ja", "--time-zone", "Asia/Tokyo", "--device",
                              "iPhone3,1"});
   ASSERT_EQ(run.status, 0) << run.err;
 
   std::vector<int> stages;
+  std::vector<std::string> banners;
   std::string lastTime;
   for (const std::string& line : linesOf(run.out)) {
     std::istringstream words(line);
     std::string time, what, kind;
     int stage = -2;
-    words >> time >> what >> kind >> stage;
+    words >> time >> what;
+    if (what == "notification:") banners.push_back(line.substr(line.find(what) + what.size() + 1));
+    words >> kind >> stage;
     if (what != "charging" || kind != "state") continue;
     EXPECT_TRUE(isTimeInTokyo(time)) << line;
     EXPECT_GE(time, lastTime) << line;
@@ -101,6 +106,8 @@ TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharg
     stages.push_back(stage);
   }
   EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 0})) << run.out;
+  // The charge-complete alert, in Japanese.
+  EXPECT_EQ(banners, std::vector<std::string>{"充電が完了しました。バッテリーのために充電器を外してください。"}) << run.out;
   auto rows = platform::testing::runCommand("sqlite3 '" + home +
                                             "/Documents/history.dat' 'select startlevel, endlevel from history' 2>&1");
   ASSERT_TRUE(rows.has_value());

@@ -103,7 +103,7 @@ Host::~Host() {
 }
 
 void Host::stopTimers() {
-  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &frameTimer_, &paceTimer_}) timer->stop();
+  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &lockTimer_, &frameTimer_, &paceTimer_}) timer->stop();
 }
 
 double Host::clockSeconds(double realSeconds) const {
@@ -252,6 +252,13 @@ void Host::watch() {
 }
 
 void Host::scheduleEnd() {
+  if (options_.lockAt) {
+    lockTimer_.start(*options_.lockAt, false, [](Timer&) {
+      log("host", "the screen locks");
+      Screen::main().setBrightness(0);
+      Application::shared().enterBackground();
+    });
+  }
   if (options_.duration) {
     durationTimer_.start(*options_.duration, false, [this](Timer&) {
       log("host", "the duration has passed: quitting");
