@@ -23,6 +23,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/ui/application.h"
 #include "plans/scheduler/cvn_charge_plan.h"
+#include "shell/context/cvn_app.h"
 
 namespace {
 
@@ -185,6 +186,12 @@ std::string AppServices::commomURL_get_RequestAppCPA_Url(const std::string& key,
 
 std::string AppServices::commomURL_get_ReportAppOpenToAdMob_Url(const std::string& isu, const std::string& appId) {
   return fillTemplate(CommomURL::sharedMyURL().get_ReportAppOpenToAdMob_Url(), {isu, appId});
+}
+
+// The newer market generation is the Chinese interfaces' (CheckFreeLimitedCount::isShowNewMarket).
+bool AppServices::checkFreeLimitedCount_isShowNewMarket() {
+  std::string language = CvnApp::currentApp().currentLanguage();
+  return language.rfind("zh-Hans", 0) == 0 || language.rfind("zh-Hant", 0) == 0;
 }
 
 void AppServices::messageCenterManage_PostApplicationDidFinishLaunching() {

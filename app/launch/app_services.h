@@ -48,6 +48,8 @@ class AppServices final : public CorvaneAppServices {
   std::string commomURL_get_RequestAppCPA_Url(const std::string& key, const std::string& name) override;
   std::string commomURL_get_ReportAppOpenToAdMob_Url(const std::string& isu, const std::string& appId) override;
 
+  bool checkFreeLimitedCount_isShowNewMarket() override;
+
   void messageCenterManage_PostApplicationDidFinishLaunching() override;
   void messageCenterManage_PostApplicationDidEnterBackground() override;
   void messageCenterManage_PostApplicationWillEnterForeground() override;
