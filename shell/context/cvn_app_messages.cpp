@@ -8,6 +8,7 @@
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
@@ -58,9 +59,13 @@ void CvnApp::doCheckLiveMessage() {
   const std::string message = folder + "/msg.plist";
   const std::string shown = folder + "/already.show";
   if (!platform::files::exists(message) || platform::files::exists(shown)) return;
-  platform::files::copy(message, shown);
   platform::Value entry = getLanguageSpecial(platform::readPropertyList(message, platform::PropertyListRoot::Dictionary));
-  if (std::optional<CvnLiveMessage> live = liveMessageOf(entry)) CvnAppNewLiveMessage(*live, liveMessageId(folder));
+  std::optional<CvnLiveMessage> live = liveMessageOf(entry);
+  if (!live) return;
+  CvnAppNewLiveMessage(*live, liveMessageId(folder));
+  // Marked only once the whole message went out: a package whose message cannot be read or shown
+  // is looked at again, never silently used up.
+  if (!platform::files::copy(message, shown)) platform::log("cvnapp", "cannot mark the live message as shown");
 }
 
 void CvnApp::CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string& messageId) {

@@ -67,12 +67,12 @@ TEST_F(CvnAppMessagesTest, ALiveMessageIsShownOnceUntilItsMarkGoes) {
   EXPECT_EQ(delegate->messages.size(), 2u);
 }
 
-TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsMarkedAndNotShown) {
+TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
   ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"default", Value::dictionary({{"title", "x"}})}}),
                                           folder + "/msg.plist"));
   app->doCheckLiveMessage();
   EXPECT_TRUE(delegate->messages.empty());
-  EXPECT_TRUE(platform::files::exists(folder + "/already.show"));
+  EXPECT_FALSE(platform::files::exists(folder + "/already.show"));
 }
 
 TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {

@@ -59,10 +59,20 @@ class RecordingServices final : public CorvaneAppServices {
   void launchingImagesManager_checkNewLaunchingImages() override { note("launchImagesCheck"); }
   void imageCache_cleanDisk() override { note("diskClean"); }
   void launchingImagesManager_downloadLaunchingImages() override { note("launchImagesDownload"); }
-  platform::Array chargingHistory_unUploadRecords(std::int64_t) override {
+  platform::Array records;
+  std::vector<std::string> counted;
+  platform::Array chargingHistory_unUploadRecords(std::int64_t firstId) override {
     note("chargeStatistics");
-    return {};
+    platform::Array from;
+    for (const platform::Value& record : records) {
+      if (record["id"].integerValue() >= firstId) from.push_back(record);
+    }
+    return from;
   }
+  int chargingHistory_GetChargingType(const platform::Dictionary& record) override {
+    return platform::valueFor(record, "chargingtype").intValue();
+  }
+  void tqmStat_trackFuncUsing(const std::string& name) override { counted.push_back(name); }
   int messagesManage_newMessageCount() override { return newMessages; }
   float battery_getLevel() override { return level; }
   bool backgroundTaskManager_isInBackgroundTaskModule() override { return taskHeld; }
@@ -351,6 +361,30 @@ TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
   EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppDelegate::kMonthFullChargingType,
                                               CorvaneAppDelegate::kBackgroundTaskAlertType}));
   platform::NotificationCenter::defaultCenter().removeObserver(&posted);
+}
+
+TEST_F(CorvaneAppDelegateTest, ChargeStatisticsCountEveryRecordButTheNewest) {
+  auto record = [](int id, double start, double end, bool unplugged, int type) {
+    platform::Value value = platform::Value::dictionary(
+        {{"id", id}, {"starttime", start}, {"endtime", end}, {"startlevel", 0.2}, {"chargingtype", type}});
+    if (unplugged) value.set("unplugtime", end + 5);
+    return value;
+  };
+  services->records = {record(4, 0, 10, true, 1), record(5, 100, 160, true, 2), record(6, 500, 400, false, 1),
+                       record(7, 1000, 1600, true, 3)};
+  platform::UserDefaults::standard().setInteger(5, "kUserDefaultChargingHistoryId");
+  delegate->uploadChargeData2Server();
+  // 5 lasted exactly 60 s; 6 ends before it starts and counts only its missing unplug; 7 waits.
+  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.less600", "Particialcycle.times",
+                                                         "chargeHistory.unplugTimeIsEmpty"}));
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("kUserDefaultChargingHistoryId"), 7);
+  services->counted.clear();
+  services->records.push_back(record(8, 2000, 2600, true, 9));
+  delegate->uploadChargeData2Server();
+  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.more600", "Overcharge.times"}));
+  services->counted.clear();
+  delegate->uploadChargeData2Server();
+  EXPECT_TRUE(services->counted.empty()) << "one record left: kept for the next run";
 }
 
 }  // namespace
