@@ -4,8 +4,12 @@
 
 #include "platform/ui/application.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/corvane_app_services.h"
 
-void CorvaneAppDelegate::createTabBarController() { isCreateTabbarController_ = true; }
+void CorvaneAppDelegate::createTabBarController() {
+  services_->batteryCharging_addBackgroundTaskManagerObserver();
+  isCreateTabbarController_ = true;
+}
 
 bool CorvaneAppDelegate::switchTo(const std::string& /*pageName*/) { return false; }
 

@@ -37,6 +37,8 @@ class CorvaneAppServices {
   virtual platform::Array chargingHistory_unUploadRecords(std::int64_t /*firstId*/) { return {}; }
   // ChargingHistory::GetChargingType.
   virtual int chargingHistory_GetChargingType(const platform::Dictionary& /*record*/) { return 0; }
+  // BatteryCharging::addObserver(BackgroundTaskManager::sharedSingleton), the tab set's first step.
+  virtual void batteryCharging_addBackgroundTaskManagerObserver() {}
   virtual bool backgroundTaskManager_isInBackgroundTaskModule() { return false; }
   virtual void backgroundTaskManager_applicationDidEnterBackground() {}
   virtual void backgroundTaskManager_applicationDidBecomeActive() {}
