@@ -1,7 +1,9 @@
 #include "app/launch/app_services.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "battery/background/background_remind_mgr.h"
 #include "battery/background/background_task_manager.h"
@@ -22,8 +24,12 @@
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/ui/application.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/total_screen.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "shell/context/cvn_app.h"
+#include "tools/memory/mem_booster.h"
+#include "tools/power/switcher_modal.h"
 
 namespace {
 
@@ -229,4 +235,25 @@ void AppServices::cvnChargePlan_applicationDidReceiveLocalNotification(const pla
   if (auto local = notificationOf(notification)) {
     CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(*local, background);
   }
+}
+
+AppControlObserver* AppServices::screenSafeViewController_addViewToWindow() {
+  ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+  nightScreen.addViewToWindow();
+  BatteryCharging::sharedInstance().addObserver(&nightScreen);
+  return &nightScreen;
+}
+
+void AppServices::totalScreen_setIsBlockScreen(bool block) { TotalScreen::sharedInstance().setIsBlockScreen(block); }
+
+void AppServices::memBooster_resetBoostedState() { MemBooster::sharedInstance().resetBoostedState(); }
+
+void AppServices::memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_t& freeMem) {
+  MemoryAmounts amounts = MemBooster::sharedInstance().getUsedMem();
+  used = static_cast<std::uint64_t>(std::max<std::int64_t>(amounts.used, 0));
+  freeMem = static_cast<std::uint64_t>(std::max<std::int64_t>(amounts.free, 0));
+}
+
+std::optional<double> AppServices::powerSaveTime_timeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
+  return PowerSaveTime::timeCanSaveWhenTurnOffSwitcher(std::string_view(switcherName));
 }

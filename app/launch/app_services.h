@@ -62,4 +62,10 @@ class AppServices final : public CorvaneAppServices {
   void cvnChargePlan_registerAllNotifications() override;
   void cvnChargePlan_applicationDidReceiveLocalNotification(const platform::Value& notification,
                                                             bool background) override;
+  AppControlObserver* screenSafeViewController_addViewToWindow() override;
+  void totalScreen_setIsBlockScreen(bool block) override;
+
+  void memBooster_resetBoostedState() override;
+  void memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_t& freeMem) override;
+  std::optional<double> powerSaveTime_timeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) override;
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/launch/app_links.h"
 #include "app/launch/app_services.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
@@ -40,6 +41,9 @@ CorvaneApplication::~CorvaneApplication() = default;
 
 bool CorvaneApplication::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
+  // The screens reach the delegate and each other through their links, which must be in before
+  // the launch makes the first page or puts the night screen into the window.
+  installAppLinks();
   bool launched = CorvaneAppDelegate::didFinishLaunching(application, launchOptions);
   // Queued after the deferred launch, so that the reporter hears the charge after the history does.
   if (reporter_) {

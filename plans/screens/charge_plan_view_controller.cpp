@@ -93,6 +93,20 @@ std::shared_ptr<ChargePlanViewController> ChargePlanViewController::initWithPres
   return page;
 }
 
+std::shared_ptr<ChargePlanViewController> ChargePlanViewController::initWithPresent(std::function<void()> close) {
+  std::shared_ptr<ChargePlanViewController> page = initWithPresent(true);
+  page->presentedClose_ = std::move(close);
+  return page;
+}
+
+void ChargePlanViewController::closePresented() {
+  if (presentedClose_) {
+    presentedClose_();
+  } else {
+    dismissViewController(true);
+  }
+}
+
 ChargePlanViewController::~ChargePlanViewController() {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -335,7 +349,7 @@ void ChargePlanViewController::_editChargePlan(const CvnChargePlanItemPtr& plan,
 
 void ChargePlanViewController::swipeRight() {
   if (isPresent_) {
-    dismissViewController(true);
+    closePresented();
   } else if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->popViewControllerAnimated(true);
   }
@@ -348,6 +362,10 @@ void ChargePlanViewController::cancelButtonClick() {
 }
 
 bool ChargePlanViewController::whenBackButtonPressed() {
+  if (isPresent_) {
+    closePresented();
+    return false;
+  }
   CvnChargePlanUI::pauseTouches(*this);
   platform::performAfterDelay(weak_from_this(), "popViewController", {}, kPlanListBackPopDelay, [this] {
     if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {

@@ -13,6 +13,7 @@
 // initWithPresent(true), closed by a right swipe). Main thread only.
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ class ChargePlanViewController : public UIViewControllerBase,
   // The page with its view and lists built.
   static std::shared_ptr<ChargePlanViewController> create();
   static std::shared_ptr<ChargePlanViewController> initWithPresent(bool present);
+  // A presented list closes through `close` (the screen that presented it dismisses it and comes
+  // back); without one it dismisses itself.
+  static std::shared_ptr<ChargePlanViewController> initWithPresent(std::function<void()> close);
   ~ChargePlanViewController() override;
 
   std::string name() const override { return kPageName; }
@@ -99,7 +103,10 @@ class ChargePlanViewController : public UIViewControllerBase,
   void showTableOrNoPlansLabel();
   void _planCell_onPrecessDown(CvnTableViewChargePlanCell& cell);
 
+  void closePresented();
+
   bool isPresent_ = false;
+  std::function<void()> presentedClose_;
   std::unique_ptr<ChargePlanListModel> model_;
   std::shared_ptr<CvnTableViewCellCollection> cellCollection_;
   std::shared_ptr<CvnTableViewCellGroup> bodyChargePlansGroup_;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/foundation/string_extensions.h"
@@ -117,6 +118,9 @@ double CorvaneAppDelegate::getTimeCanSaveWhenTurnOffSwitcher(const std::string& 
       {"SavePower.Wifi", 20}, {"SavePower.3G", 15}, {"SavePower.Gps", 10},
       {"SavePower.Light", 5}, {"SavePower.Bluetooth", 10}};
   if (switcherName.empty()) return -1.0;
+  if (std::optional<double> seconds = services_->powerSaveTime_timeCanSaveWhenTurnOffSwitcher(switcherName)) {
+    return *seconds;
+  }
   double level = services_->battery_getLevel();
   auto share = kSwitcherShares.find(switcherName);
   if (share == kSwitcherShares.end()) return -1.0;

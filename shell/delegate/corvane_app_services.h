@@ -108,6 +108,11 @@ class CorvaneAppServices {
 
   // --- Device tools and installed apps ----------------------------------------------------------
   virtual void memBooster_resetBoostedState() {}
+  // PowerSaveTime::timeCanSaveWhenTurnOffSwitcher at the battery's level now; nothing when the device
+  // tools are not linked, and the delegate then computes the same figure itself.
+  virtual std::optional<double> powerSaveTime_timeCanSaveWhenTurnOffSwitcher(const std::string& /*switcherName*/) {
+    return std::nullopt;
+  }
   // MemBooster::getUsedMem:freeMem: in bytes; both 0 when unknown.
   virtual void memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_t& freeMem) { used = freeMem = 0; }
   virtual void appInfoDataLoader_startWithAutoCache() {}
