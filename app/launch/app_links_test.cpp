@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/launch/corvane_application.h"
+#include "battery/core/battery_test_support.h"
+#include "common/helpers/common.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/total_screen.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "shell/context/cvn_app.h"
+#include "tools/memory/mem_booster.h"
+
+namespace {
+
+std::shared_ptr<CorvaneApplication> launchWithBattery(const char* script) {
+  battery_testing::useBatteryScript(script);
+  CvnApp::currentApp().initialize();
+  auto application = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application);
+  battery_testing::activateApplication();
+  return application;
+}
+
+// The night screen comes up parked in the delegate's window at launch and then follows the
+// charging state machine and the application's life without any page asking: its charging line
+// and percentage appear once the battery charges, and leaving for the background stops its
+// foreground refresh.
+TEST(AppLinks, NightScreenIsInTheWindowAndFollowsTheBatteryAndTheApplicationsLife) {
+  platform::UserDefaults::standard().setBool(true, MemBooster::kIsBoostedKey);
+  auto application = launchWithBattery("0 0.20 unplugged\n30 0.20 charging\n300 0.60 charging\n");
+  platform::RunLoop::main().advanceBy(10);
+  ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+  ASSERT_TRUE(nightScreen.isDisplayed()) << "the night screen is in the application window";
+  EXPECT_EQ(TotalScreen::sharedInstance().superview().get(), static_cast<platform::View*>(application->window().get()));
+  EXPECT_FALSE(nightScreen.isShowing()) << "parked beyond the right edge";
+  EXPECT_TRUE(nightScreen.screen().chargingTip().isHidden());
+  EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(MemBooster::kIsBoostedKey))
+      << "the launch resets the memory booster's boosted state";
+
+  platform::RunLoop::main().advanceBy(400);
+  EXPECT_FALSE(nightScreen.screen().chargingTip().isHidden()) << "charging shows the charging line";
+  EXPECT_NE(nightScreen.screen().percent().text().find("60%"), std::string::npos);
+
+  platform::Application::shared().enterBackground();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(nightScreen.timerUpdateFlag(), 1) << "the delegate's fan-out reached the night screen";
+}
+
+// The delegate's battery time for a power switch is the device tools' figure at the battery's level
+// now: it rises with the level as the battery charges.
+TEST(AppLinks, SwitchTimeFollowsTheBatteryLevel) {
+  auto application = launchWithBattery("0 0.20 charging\n300 0.90 charging\n");
+  platform::RunLoop::main().advanceBy(10);
+  double low = application->getTimeCanSaveWhenTurnOffSwitcher("SavePower.Wifi");
+  platform::RunLoop::main().advanceBy(400);
+  double high = application->getTimeCanSaveWhenTurnOffSwitcher("SavePower.Wifi");
+  // Wi-Fi's weight 20 of the screen's base time, halved at 20 % and whole at 90 %.
+  double base = common::isIphone5orTouch5() ? 60750 : 54000;
+  EXPECT_NEAR(low, 0.20 * base * 0.01 * 20 * 0.5, 1.0);
+  EXPECT_NEAR(high, 0.90 * base * 0.01 * 20, 1.0);
+  EXPECT_EQ(application->getTimeCanSaveWhenTurnOffSwitcher("SavePower.Unknown"), -1.0);
+}
+
+}  // namespace
