@@ -8,10 +8,12 @@
 #include "common/helpers/common.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
+#include "plans/screens/charge_plan_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
 #include "tools/memory/mem_booster.h"
 
@@ -49,6 +51,26 @@ TEST(AppLinks, NightScreenIsInTheWindowAndFollowsTheBatteryAndTheApplicationsLif
   platform::Application::shared().enterBackground();
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(nightScreen.timerUpdateFlag(), 1) << "the delegate's fan-out reached the night screen";
+}
+
+// The night screen's plan button opens the real plan list over it; going back from the list
+// closes it through the night screen, which is showing again.
+TEST(AppLinks, PlanListOpensOverTheNightScreenAndGoesBackToIt) {
+  launchWithBattery("0 0.50 charging\n");
+  platform::RunLoop::main().advanceBy(10);
+  ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+  nightScreen.intoChargePlanView();
+  platform::RunLoop::main().advanceBy(1);
+  auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(nightScreen.presentedViewController());
+  ASSERT_TRUE(navigation);
+  auto planList = std::dynamic_pointer_cast<ChargePlanViewController>(navigation->topViewController());
+  ASSERT_TRUE(planList);
+  EXPECT_FALSE(nightScreen.isScreenSafeShow());
+
+  planList->whenBackButtonPressed();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(nightScreen.presentedViewController());
+  EXPECT_TRUE(nightScreen.isScreenSafeShow());
 }
 
 // The delegate's battery time for a power switch is the device tools' figure at the battery's level
