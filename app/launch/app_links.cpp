@@ -14,7 +14,9 @@
 #include "shell/home/home_links.h"
 #include "tools/links/tools_links.h"
 #include "tools/memory/mem_booster.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/power_status_readers.h"
+#include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
 
 namespace {
@@ -47,6 +49,15 @@ std::optional<HomeStorageFigures> homeStorageFigures() {
   return HomeStorageFigures{StorageHelper::getFreeSpace(), total};
 }
 
+// The memory and storage pages opened from the home tab show a back item to it.
+void markTabPageForBackItem(std::string_view pageName) {
+  if (pageName == NewMemoryCleaningViewController::kPageName) {
+    if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
+  } else if (pageName == StorageCleanViewController::kPageName) {
+    if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
+  }
+}
+
 }  // namespace
 
 void installAppLinks() {
@@ -66,6 +77,7 @@ void installHomeLinks() {
   links.storage = homeStorageFigures;
   links.switchTo = switchToPage;
   links.addAppControlObserver = [](AppControlObserver& observer) { addAppControlObserver(&observer); };
+  links.prepareTabPage = markTabPageForBackItem;
 }
 
 void installChargingScreenLinks() {
