@@ -81,9 +81,11 @@ void Canvas::chevron(Point center, double height, int direction, const Color& co
 
 std::string fileNameFor(const std::string& name) {
   std::string stem = name;
-  if (stem.ends_with(".png")) stem.resize(stem.size() - 4);
+  std::string type = ".png";
+  if (stem.ends_with(".jpg")) type = ".jpg";
+  if (stem.ends_with(".png") || stem.ends_with(".jpg")) stem.resize(stem.size() - 4);
   if (!stem.ends_with("@2x")) stem += "@2x";
-  return stem + ".png";
+  return stem + type;
 }
 
 }  // namespace art

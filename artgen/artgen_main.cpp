@@ -42,10 +42,12 @@ bool writeArtPiece(const art::ArtPiece& piece, const std::string& folder, int& r
   platform::GraphicsContext context(piece.size, art::kScale, false);
   art::Canvas canvas(context);
   piece.draw(canvas);
-  std::optional<platform::Data> png = context.makeImage()->pngData();
-  if (!png) return false;
   const std::string path = folder + "/" + art::fileNameFor(piece.name);
-  const std::string bytes(png->begin(), png->end());
+  // Pictures named as photographs are kept as JPEG, the rest as PNG.
+  std::optional<platform::Data> encoded =
+      path.ends_with(".jpg") ? context.makeImage()->jpegData(0.9) : context.makeImage()->pngData();
+  if (!encoded) return false;
+  const std::string bytes(encoded->begin(), encoded->end());
   std::optional<std::string> old = platform::files::readText(path);
   if (old && *old == bytes) return true;
   ++rewritten;
