@@ -1,6 +1,6 @@
 #pragma once
 // What the settings screens need of the subsystems around them that sit above the shell: the
-// night-screen, weather, share and licence pages they open, the weather state the feedback mail
+// night-screen, weather and share pages they open, the weather state the feedback mail
 // and the weather row read, the message store's badge count and the medal events. Those
 // subsystems fill it at start-up; a part left empty does nothing (a page that cannot be made is
 // not pushed, an unknown weather state reads as off, an unknown city is left out of the mail).
@@ -17,13 +17,11 @@ class ViewController;
 }
 
 struct SettingLinks {
-  // Pages pushed by name: "lockTime" (the night screen's lock-time picker), "weatherSetting",
-  // "shareSetting", "EULA" (the licence agreement); the opener is the settings screen.
+  // Pages pushed by name: "lockTime" (the night screen's lock-time picker), "weatherSetting" and
+  // "shareSetting"; the opener is the settings screen.
   std::function<std::shared_ptr<platform::ViewController>(const std::string& page,
                                                           const std::shared_ptr<platform::ViewController>& opener)>
       makePage;
-  // The introduction pages shown over the window from the list.
-  std::function<std::shared_ptr<platform::ViewController>()> makeIntroduction;
   std::function<bool()> weatherEnabled;
   // Province, city and county of the weather city; nothing when no city is known.
   std::function<std::optional<std::vector<std::string>>()> weatherCityInfo;

@@ -4,6 +4,8 @@
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_switch.h"
+#include "intro/eula_view_controllers.h"
+#include "intro/new_introduction_view_controller.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
@@ -344,9 +346,8 @@ void SettingViewController::onAction_introductView() {
   if (uiBigImageView_ && uiBigImageView_->isViewLoaded()) uiBigImageView_->view()->removeFromSuperview();
   uiBigImageView_.reset();
   std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
-  if (!SettingLinks::linked().makeIntroduction || !window) return;
-  uiBigImageView_ = SettingLinks::linked().makeIntroduction();
-  if (!uiBigImageView_) return;
+  if (!window) return;
+  uiBigImageView_ = NewIntroductionViewController::create();
   const platform::Size screen = platform::Screen::main().bounds().size;
   std::shared_ptr<platform::View> overlay = uiBigImageView_->view();
   overlay->setFrame(Rect(screen.width, 0, screen.width, screen.height));
@@ -373,7 +374,7 @@ void SettingViewController::onAction_ShareSetting() {
 
 void SettingViewController::onAction_EULA() {
   SettingViewHelper::reportAction("Setting.EULAClick", "按钮点击", "设置.用户使用许可协议点击数");
-  pushLinkedPage("EULA");
+  push(EULAViewController::create());
 }
 
 void SettingViewController::onOpenNewVersionUrl() {

@@ -1,9 +1,10 @@
 #pragma once
 // The settings page ("setting"): a table of sections made once from row descriptions (see
-// SettingViewHelper), whose rows name the operations below. The general row opens the
-// charge-complete settings; the night-screen, weather, share and licence pages come through
-// SettingLinks. Switch rows read the settings store each time their cell is made; statistics are
-// reported when the user acts, never when a cell is made, so scrolling adds no counts.
+// SettingViewHelper), whose rows name the operations below. Its rows open the charge-complete
+// settings, the introduction and the agreement's text; the night-screen, weather and share pages
+// come through SettingLinks. Switch rows read the settings store each time their cell is made;
+// statistics are reported when the user acts, never when a cell is made, so scrolling adds no
+// counts.
 //
 // A switch operation takes (the switch, refresh): refresh sets the switch from the stored value;
 // otherwise the switch's new state is stored and its side effects run. Main thread only.
@@ -20,6 +21,7 @@
 #include "shell/tabs/k_view_controller_protocol.h"
 
 class ListUI_Switch;
+class NewIntroductionViewController;
 
 class SettingViewController : public platform::ViewController,
                               public platform::TableViewDataSource,
@@ -45,7 +47,7 @@ class SettingViewController : public platform::ViewController,
 
   const platform::Array& arrayListUI() const { return arrayListUI_; }
   const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<platform::ViewController>& introduction() const { return uiBigImageView_; }
+  const std::shared_ptr<NewIntroductionViewController>& introduction() const { return uiBigImageView_; }
 
   // --- Row operations ---
   void onAction_ChargeComplete();
@@ -105,7 +107,7 @@ class SettingViewController : public platform::ViewController,
 
   platform::Array arrayListUI_;
   std::shared_ptr<platform::TableView> tableView_;
-  std::shared_ptr<platform::ViewController> uiBigImageView_;
+  std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;
   platform::NotificationCenter::ObserverId skinObserver_{};
 };
