@@ -1,6 +1,7 @@
 #include "intro/introduction_mask_layer.h"
 
 #include "intro/introduction_eula_view.h"
+#include "intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
@@ -11,7 +12,6 @@ using platform::Rect;
 namespace {
 
 struct IntroductionMaskShared {
-  std::function<bool()> launchImagesShowing;
   const IntroductionMaskLayer* showing = nullptr;
 };
 
@@ -20,10 +20,6 @@ IntroductionMaskShared& introductionMaskShared() {
 }
 
 }  // namespace
-
-void IntroductionMaskLayer::linkLaunchImagesShowing(std::function<bool()> showing) {
-  introductionMaskShared().launchImagesShowing = std::move(showing);
-}
 
 bool IntroductionMaskLayer::isShowing() { return introductionMaskShared().showing != nullptr; }
 
@@ -44,8 +40,8 @@ void IntroductionMaskLayer::start() {
 
 void IntroductionMaskLayer::startObserving() {
   self_ = shared_from_this();
-  const auto& launchImagesShowing = introductionMaskShared().launchImagesShowing;
-  if (!launchImagesShowing || !launchImagesShowing()) {
+  // Without a launch view no hide notification will come.
+  if (!LaunchingImagesManager::sharedSingleton().launchingImageView()) {
     show();
     return;
   }

@@ -10,7 +10,6 @@
 // picture is up (none was shown, or it could not be), the overlay shows at once instead of waiting
 // for a notification that will never come. Main thread only.
 
-#include <functional>
 #include <memory>
 
 #include "intro/new_introduction_view_controller.h"
@@ -23,10 +22,6 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   static constexpr const char* kEnterTimesKey = "enterTimes";
   static constexpr const char* kLaunchImagesWillHide = "willHideLaunchingImages.notification";
   static constexpr const char* kWillHide = "IntroductionMaskLayer.WillHide.notification";
-
-  // Whether a launch picture is on screen and will post kLaunchImagesWillHide; the launch images
-  // fill it in. Unlinked means none.
-  static void linkLaunchImagesShowing(std::function<bool()> showing);
 
   // Called once by the deferred launch, before the launch images are told to hide.
   static void start();

@@ -5,6 +5,7 @@
 #include "intro/eula_view_controllers.h"
 #include "intro/introduction_eula_view.h"
 #include "intro/introduction_mask_layer.h"
+#include "intro/launching_images_manager.h"
 #include "intro/new_introduction_view_controller.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/languages.h"
@@ -35,7 +36,6 @@ class IntroductionTest : public ::testing::Test {
     window->makeKeyAndVisible();
     useCleaningSwitch(false);
   }
-  void TearDown() override { IntroductionMaskLayer::linkLaunchImagesShowing({}); }
   static void settle() { platform::RunLoop::main().advanceBy(1); }
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
 };
@@ -90,7 +90,7 @@ TEST_F(IntroductionTest, ThePageSetsFollowTheAgreementAndTheCleaningSwitch) {
 
 TEST_F(IntroductionTest, TheOverlayWaitsForTheLaunchPictureAndGoesWhenThePagerEnds) {
   acceptAgreement(true);
-  IntroductionMaskLayer::linkLaunchImagesShowing([] { return true; });
+  ASSERT_EQ(LaunchingImagesManager::sharedSingleton().showLaunchingImages("Default.png"), 0);
   bool showingWhenTold = true;
   int told = 0;
   platform::NotificationCenter::defaultCenter().addObserver(this, IntroductionMaskLayer::kWillHide, nullptr,
@@ -108,8 +108,9 @@ TEST_F(IntroductionTest, TheOverlayWaitsForTheLaunchPictureAndGoesWhenThePagerEn
   }
   ASSERT_FALSE(overlay.expired()) << "the waiting overlay keeps itself";
   EXPECT_FALSE(IntroductionMaskLayer::isShowing()) << "waits for the launch picture";
-  platform::NotificationCenter::defaultCenter().post(IntroductionMaskLayer::kLaunchImagesWillHide);
-  EXPECT_TRUE(IntroductionMaskLayer::isShowing());
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_TRUE(IntroductionMaskLayer::isShowing()) << "as the launch picture begins to fade";
   settle();
   std::shared_ptr<NewIntroductionViewController> pager = overlay.lock()->uiBigImageView();
   ASSERT_TRUE(pager);
