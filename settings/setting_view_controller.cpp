@@ -6,6 +6,7 @@
 #include "common/widgets/k_switch.h"
 #include "intro/eula_view_controllers.h"
 #include "intro/new_introduction_view_controller.h"
+#include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
+#include "platform/services/pasteboard.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/image_view.h"
@@ -392,3 +394,31 @@ void SettingViewController::onAction_General() { push(SettingGeneralViewControll
 void SettingViewController::onAction_StateList() { push(StaticListEditViewController::create()); }
 
 void SettingViewController::onAction_AlertSoundSelect() { push(AlertSoundSelect::create()); }
+
+void SettingViewController::onAttentionWeiXin() {
+  SettingViewHelper::reportAction("settings.jumpToWeiXin", "按钮点击", "设置.通过微信反馈问题");
+  if (SettingLinks::linked().medalFeedback) SettingLinks::linked().medalFeedback("feedback.weixin");
+  const std::string url = CommomURL::sharedMyURL().get_onAttentionWeiXin_strUrl();
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const long long taps = defaults.integerForKey(kFocusTapCountKey);
+  if (taps <= 2) {
+    defaults.setInteger(taps + 1, kFocusTapCountKey);
+    push(JumpToWeChatViewController::initWithUrlString(url, kWeChatAccount, 1));
+    return;
+  }
+  std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
+  if (!window) return;
+  auto banner = std::make_shared<AnimationWarningView>();
+  auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
+  banner->setDelegate(std::shared_ptr<AnimationWarningViewDelegate>(self, self.get()));
+  window->addSubview(banner);
+  banner->bannerEaseInOnYBottom(0);
+}
+
+void SettingViewController::animationWarningDidFinished() {
+  platform::Pasteboard::general().setString(kWeChatAccount);
+  const std::string url = CommomURL::sharedMyURL().get_onAttentionWeiXin_strUrl();
+  if (url.empty()) return;
+  platform::UrlOpener& opener = platform::UrlOpener::shared();
+  opener.openURL(opener.canOpenURL(url) ? url : std::string(JumpToWeChatViewController::kChatAppStorePage));
+}

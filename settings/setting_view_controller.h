@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "intro/jump_to_we_chat_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/services/mail_composer.h"
@@ -28,6 +29,7 @@ class SettingViewController : public platform::ViewController,
                               public platform::TableViewDelegate,
                               public platform::MailComposerDelegate,
                               public platform::AlertViewDelegate,
+                              public AnimationWarningViewDelegate,
                               public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "setting";
@@ -36,6 +38,8 @@ class SettingViewController : public platform::ViewController,
   static constexpr int kMailSentAlertTag = 9999;
   static constexpr const char* kFeedbackMailbox = "feedback@corvane.com";
   static constexpr const char* kStoreHost = "itunes.apple.com";
+  static constexpr const char* kWeChatAccount = "corvane";
+  static constexpr const char* kFocusTapCountKey = "keyCountFocusTap";
 
   static std::shared_ptr<SettingViewController> create();
   SettingViewController();
@@ -68,6 +72,10 @@ class SettingViewController : public platform::ViewController,
   void onAction_General();
   void onAction_StateList();
   void onAction_AlertSoundSelect();
+  // Follow the product on WeChat: the follow page on the first three uses after a launch, the
+  // warning banner from the fourth on.
+  void onAttentionWeiXin();
+  void animationWarningDidFinished() override;
 
   // The feedback mail: subject and body as sent.
   std::string feedbackSubject() const;

@@ -4,6 +4,7 @@
 
 #include "platform/device/device.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/services/pasteboard.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -210,6 +211,31 @@ TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAn
   EXPECT_EQ(eventLabels(), (std::vector<std::string>{"设置.打开充电相关设置"}));
   EXPECT_EQ(page->name(), "setting");
   EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one item for the process";
+}
+
+TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
+  std::vector<std::string> medals;
+  SettingLinks links;
+  links.medalFeedback = [&medals](const std::string& channel) { medals.push_back(channel); };
+  SettingLinks::link(std::move(links));
+  platform::UserDefaults::standard().setInteger(0, SettingViewController::kFocusTapCountKey);
+  open();
+  for (int use = 1; use <= 3; ++use) {
+    SCOPED_TRACE(use);
+    page->onAttentionWeiXin();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<JumpToWeChatViewController>(navigation->topViewController()));
+    navigation->popViewControllerAnimated(false);
+    settle();
+  }
+  platform::Pasteboard::general().setString("before");
+  page->onAttentionWeiXin();
+  settle();
+  EXPECT_EQ(navigation->topViewController(), page) << "the fourth use shows the banner instead";
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_EQ(platform::Pasteboard::general().string(), SettingViewController::kWeChatAccount)
+      << "the banner's end copies the account";
+  EXPECT_EQ(medals.size(), 4u);
 }
 
 }  // namespace
