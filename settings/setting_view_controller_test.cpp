@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/pasteboard.h"
 #include "platform/ui/alert_view.h"
@@ -211,6 +212,20 @@ TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAn
   EXPECT_EQ(eventLabels(), (std::vector<std::string>{"设置.打开充电相关设置"}));
   EXPECT_EQ(page->name(), "setting");
   EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one item for the process";
+}
+
+TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnReturn) {
+  open();
+  page->onAction_ChargeComplete();
+  settle();
+  const std::shared_ptr<platform::TableView> before = page->tableView();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(page->isViewLoaded());
+  navigation->popViewControllerAnimated(false);
+  settle();
+  ASSERT_TRUE(page->tableView());
+  EXPECT_NE(page->tableView(), before) << "a new table in the new skin";
+  EXPECT_EQ(page->tableView()->numberOfSections(), 3);
 }
 
 TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
