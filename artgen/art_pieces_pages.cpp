@@ -168,10 +168,7 @@ void addIntroductionPages(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"introduct_clear_color.png", {200, 200}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, accent(), fullCycleBlue());
                     }});
-  pieces.push_back({"introduct_clear_shadow.png", {210, 210}, [](Canvas& c) {
-                      c.context().setFillColor(withAlpha(slateDeep(), 0.7));
-                      c.context().fillEllipse(Rect(0, 0, 210, 210));
-                    }});
+  // "introduct_clear_shadow.png" is the memory page's ring shadow (art_pieces_tools.cpp), shared here.
   pieces.push_back({"introduct_new_clear.png", {220, 220}, [](Canvas& c) {
                       c.context().setFillColor(withAlpha(accent(), 0.1));
                       c.context().fillEllipse(Rect(10, 10, 200, 200));
