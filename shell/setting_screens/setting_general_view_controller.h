@@ -13,7 +13,7 @@
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "settings/alert_sound_select.h"
+#include "shell/setting_screens/alert_sound_select.h"
 
 class ListUI_Switch;
 namespace platform {

@@ -1,4 +1,4 @@
-#include "intro/eula_view_controllers.h"
+#include "shell/intro/eula_view_controllers.h"
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"

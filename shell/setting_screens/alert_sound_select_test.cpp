@@ -1,4 +1,4 @@
-#include "settings/alert_sound_select.h"
+#include "shell/setting_screens/alert_sound_select.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/services/service_journal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
-#include "settings/settings_screens_test_support.h"
-#include "settings/static_list_edit_view_controller.h"
+#include "shell/setting_screens/settings_screens_test_support.h"
+#include "shell/setting_screens/static_list_edit_view_controller.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/setting_general_view_controller.h"
+#include "shell/setting_screens/setting_general_view_controller.h"
 
 #include "battery/core/charging_history.h"
 #include "common/helpers/utility_helper.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "settings/setting_view_helper.h"
-#include "settings/static_list_edit_view_controller.h"
+#include "shell/setting_screens/setting_view_helper.h"
+#include "shell/setting_screens/static_list_edit_view_controller.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 

@@ -1,4 +1,4 @@
-#include "settings/setting_view_controller.h"
+#include "shell/setting_screens/setting_view_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
-#include "settings/setting_general_view_controller.h"
-#include "settings/setting_links.h"
-#include "settings/settings_screens_test_support.h"
+#include "shell/setting_screens/setting_general_view_controller.h"
+#include "shell/setting_screens/setting_links.h"
+#include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "intro/introduct_pages.h"
+#include "shell/intro/introduct_pages.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 

@@ -1,11 +1,11 @@
-#include "intro/new_introduction_view_controller.h"
+#include "shell/intro/new_introduction_view_controller.h"
 
 #include <cmath>
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
-#include "intro/eula_view_controllers.h"
-#include "intro/introduction_eula_view.h"
+#include "shell/intro/eula_view_controllers.h"
+#include "shell/intro/introduction_eula_view.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "intro/jump_to_we_chat_view_controller.h"
+#include "shell/intro/jump_to_we_chat_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/services/mail_composer.h"

@@ -1,4 +1,4 @@
-#include "intro/introduction_eula_view.h"
+#include "shell/intro/introduction_eula_view.h"
 
 #include "common/helpers/common.h"
 #include "net/stats/ga_tracker.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "intro/introduct_pages.h"
+#include "shell/intro/introduct_pages.h"
 #include "platform/ui/button.h"
 
 // A text button with a line under its title.

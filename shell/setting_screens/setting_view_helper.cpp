@@ -1,4 +1,4 @@
-#include "settings/setting_view_helper.h"
+#include "shell/setting_screens/setting_view_helper.h"
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"

@@ -2,11 +2,11 @@
 
 #include <typeinfo>
 
-#include "intro/eula_view_controllers.h"
-#include "intro/introduction_eula_view.h"
-#include "intro/introduction_mask_layer.h"
-#include "intro/launching_images_manager.h"
-#include "intro/new_introduction_view_controller.h"
+#include "shell/intro/eula_view_controllers.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
+#include "shell/intro/new_introduction_view_controller.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"

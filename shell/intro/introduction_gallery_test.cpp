@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "intro/introduction_eula_view.h"
-#include "intro/new_introduction_view_controller.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/new_introduction_view_controller.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"

@@ -1,4 +1,4 @@
-#include "intro/jump_to_we_chat_view_controller.h"
+#include "shell/intro/jump_to_we_chat_view_controller.h"
 
 #include "common/helpers/common.h"
 #include "platform/foundation/format.h"

@@ -1,4 +1,4 @@
-#include "settings/setting_links.h"
+#include "shell/setting_screens/setting_links.h"
 
 #include "platform/foundation/singleton.h"
 

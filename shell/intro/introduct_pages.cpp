@@ -1,4 +1,4 @@
-#include "intro/introduct_pages.h"
+#include "shell/intro/introduct_pages.h"
 
 #include <cmath>
 

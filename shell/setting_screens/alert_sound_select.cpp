@@ -1,4 +1,4 @@
-#include "settings/alert_sound_select.h"
+#include "shell/setting_screens/alert_sound_select.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "settings/setting_view_helper.h"
+#include "shell/setting_screens/setting_view_helper.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 

@@ -1,7 +1,7 @@
-#include "intro/introduction_mask_layer.h"
+#include "shell/intro/introduction_mask_layer.h"
 
-#include "intro/introduction_eula_view.h"
-#include "intro/launching_images_manager.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"

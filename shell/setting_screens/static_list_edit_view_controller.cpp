@@ -1,4 +1,4 @@
-#include "settings/static_list_edit_view_controller.h"
+#include "shell/setting_screens/static_list_edit_view_controller.h"
 
 #include "battery/core/time_limit_list.h"
 #include "common/helpers/common.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "settings/setting_view_helper.h"
+#include "shell/setting_screens/setting_view_helper.h"
 #include "shell/delegate/corvane_app_delegate.h"
 
 using platform::Color;

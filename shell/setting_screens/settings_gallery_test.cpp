@@ -14,9 +14,9 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
-#include "settings/setting_general_view_controller.h"
-#include "settings/setting_view_controller.h"
-#include "settings/settings_screens_test_support.h"
+#include "shell/setting_screens/setting_general_view_controller.h"
+#include "shell/setting_screens/setting_view_controller.h"
+#include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "intro/new_introduction_view_controller.h"
+#include "shell/intro/new_introduction_view_controller.h"
 #include "platform/foundation/notification_center.h"
 
 class IntroductionMaskLayer : public IntroductionViewControllerDelegate,

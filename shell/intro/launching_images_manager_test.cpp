@@ -1,4 +1,4 @@
-#include "intro/launching_images_manager.h"
+#include "shell/intro/launching_images_manager.h"
 
 #include <gtest/gtest.h>
 

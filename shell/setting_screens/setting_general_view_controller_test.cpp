@@ -1,4 +1,4 @@
-#include "settings/setting_general_view_controller.h"
+#include "shell/setting_screens/setting_general_view_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
-#include "settings/settings_screens_test_support.h"
+#include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
