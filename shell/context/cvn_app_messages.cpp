@@ -13,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
+#include "platform/net/server_hosts.h"
 #include "platform/services/event_analytics.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
@@ -99,6 +100,10 @@ void CvnApp::alertLiveMessage(UIAlertView2& alert, int buttonIndex) {
 
 void CvnApp::tryCheckNewVersion() {
   if (!CvnNetwork::isNetEnable()) return;
+  // No thread for a server that is not configured: it could only fail, and a worker still waiting
+  // on it would outlive whoever asked.
+  const std::string url = resolveServerUrl(infoValue("checknewversion").stringValue());
+  if (url.empty() || platform::ServerHosts::isUnsetHostUrl(url)) return;
   std::weak_ptr<CvnApp> weak = weak_from_this();
   platform::detachThread([weak] {
     if (auto self = weak.lock()) self->checkNewVersion_Work();
