@@ -70,6 +70,10 @@ constexpr std::array<std::string_view, 12> kAllowedRouteNames{
 
 void KTabBarControllerExtension::link(Links links) { routerLinks() = std::move(links); }
 
+std::shared_ptr<CvnTabBarController> KTabBarControllerExtension::appTabBarController() {
+  return routerTabBarController();
+}
+
 bool KTabBarControllerExtension::canJumpToViewController(std::string_view name) {
   for (std::string_view allowed : kAllowedRouteNames) {
     if (allowed == name) return true;

@@ -36,6 +36,8 @@ class KTabBarControllerExtension {
     std::function<void(platform::ViewController& home, bool enabled, bool showSearch)> willShowWeatherView;
   };
   static void link(Links links);
+  // The application's tab bar controller, null until the tabs are built (or when unlinked).
+  static std::shared_ptr<CvnTabBarController> appTabBarController();
 
   static bool canJumpToViewController(std::string_view name);
   // Runs the route of the name; false for a name without one ("clock" included).
