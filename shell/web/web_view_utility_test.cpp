@@ -7,6 +7,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/pasteboard.h"
