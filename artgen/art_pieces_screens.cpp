@@ -76,6 +76,17 @@ void addCalendarPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"history_calendar_cell_today.png", {42, 40}, [](Canvas& c) {
                       c.outline(Rect(1, 1, 40, 38), kCornerRadius, accent());
                     }});
+  // Under the calendar page: the white page's rounded foot, with a soft shadow below it.
+  pieces.push_back({"history_calendar_bottom.png", {320, 35}, [](Canvas& c) {
+                      c.panel(Rect(2, 1, 316, 33), kCornerRadius, withAlpha(slateDeep(), 0.6), withAlpha(slateDeep(), 0));
+                      c.panel(Rect(0, -kCornerRadius, 320, 30 + kCornerRadius), kCornerRadius, Color::whiteColor(),
+                              paper());
+                    }});
+  // A type button under the calendar while its tip shows.
+  pieces.push_back({"history_type_button_selected.png", {107, 61}, [](Canvas& c) {
+                      c.panel(Rect(3, 4, 101, 54), kCornerRadius, slateHigh(), slateRaised());
+                      c.outline(Rect(3, 4, 101, 54), kCornerRadius, accentSoft());
+                    }});
   pieces.push_back({"history_arrow_left.png", {30, 30}, [](Canvas& c) { c.chevron({14, 15}, 14, -1, inkBright(), 2); }});
   pieces.push_back({"history_arrow_right.png", {30, 30}, [](Canvas& c) { c.chevron({16, 15}, 14, 1, inkBright(), 2); }});
   pieces.push_back({"history_arrow.png", {12, 8}, [](Canvas& c) {
@@ -96,6 +107,14 @@ void addHistoryListPieces(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
                       c.outline(c.bounds(), kCornerRadius, hairline());
                     }});
+  // The same panel drawn whole for each row count of the day list (44 points a row, 22 of margin).
+  for (int rows = 1; rows <= 4; ++rows) {
+    pieces.push_back({"history_detail_bg" + std::to_string(rows) + ".png", {262, 44.0 * rows + 22}, [rows](Canvas& c) {
+                        c.panel(c.bounds(), kCornerRadius * 2, slateHigh(), slateRaised());
+                        c.outline(c.bounds(), kCornerRadius * 2, hairline());
+                        for (int line = 1; line < rows; ++line) c.hairline(2 + 44.0 * line, 14, 248, withAlpha(hairline(), 0.7));
+                      }});
+  }
   pieces.push_back({"history_cell_tip_bk.png", {21, 43}, [](Canvas& c) {
                       c.panel(c.bounds(), kCornerRadius, slateRaised(), slate());
                     }});
@@ -111,6 +130,29 @@ void addHistoryListPieces(std::vector<ArtPiece>& pieces) {
                     }});
   pieces.push_back({"history_cell_line.png", {4, 1}, [](Canvas& c) { c.hairline(0.5, 0, 4, hairline()); }});
   pieces.push_back({"history_cell_Lightning.png", {16, 16}, [](Canvas& c) { c.icon("bolt", {8, 8}, 16, accent()); }});
+}
+
+// The usable-time list's activity icons, named by the activity details among the resources.
+void addTimeLimitIcons(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* name;
+    const char* glyph;
+  } icons[] = {{"timelimit_music.png", "headset"},
+               {"timelimit_facetime.png", "videocam"},
+               {"timelimit_navigation.png", "navigation"},
+               {"timelimit_internet_3g.png", "signal_cellular_alt"},
+               {"timelimit_internet_wifi.png", "wifi"},
+               {"timelimit_flashlight.png", "flashlight_on"},
+               {"timelimit_video.png", "play_circle_outline"},
+               {"timelimit_talk.png", "call"}};
+  for (const auto& icon : icons) {
+    const std::string glyph = icon.glyph;
+    pieces.push_back({icon.name, {30, 30}, [glyph](Canvas& c) {
+                        c.context().setFillColor(slateRaised());
+                        c.context().fillEllipse(Rect(1, 1, 28, 28));
+                        c.icon(glyph, {15, 15}, 18, inkBright());
+                      }});
+  }
 }
 
 void addListPieces(std::vector<ArtPiece>& pieces) {
@@ -198,6 +240,7 @@ std::vector<ArtPiece> screenPieces() {
   addCalendarPieces(pieces);
   addHistoryListPieces(pieces);
   addListPieces(pieces);
+  addTimeLimitIcons(pieces);
   addBarButtons(pieces);
   addTopTips(pieces);
   return pieces;

@@ -1,6 +1,6 @@
 // Costs of the history calendar's reading: the marks of a month's days from a charge history of
-// ten years (the month grid asks for them on every page turn), and the lunar texts of a month's
-// 42 cells.
+// ten years (the month grid asks for them on every page turn), the lunar texts of a month's 42
+// cells, and the whole refresh of the history page's three month grids after a page turn.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +10,11 @@
 
 #include "battery/core/charging_history.h"
 #include "battery/history/history_month_info.h"
+#include "battery/history/history_view_controller.h"
 #include "battery/history/vantrel_lunar_calendar_util.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/time_zone.h"
@@ -134,6 +136,26 @@ void BM_LunarTextsOfAMonthPage(benchmark::State& state) {
   state.counters["text bytes"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_LunarTextsOfAMonthPage)->Unit(benchmark::kMicrosecond);
+
+// A page turn's refresh of the history page: three month grids of 42 cells, their marks read
+// with one query a month, in a Chinese interface with its lunar texts.
+void BM_HistoryPageRefreshFromTenYears(benchmark::State& state) {
+  historyBenchEnvironment();
+  platform::Languages::setPreferred({"zh-Hans"});
+  auto history = std::make_shared<HistoryViewController>();
+  history->view();
+  const platform::Date month = platform::Date::fromSince1970(kHistoryBenchNow - 5 * 365 * 86400.0);
+  int marked = 0;
+  for (auto _ : state) {
+    history->updateCalendar(month, 0);
+    const HistoryCalendarForm& grid = *history->calendarForms()[0];
+    marked = 0;
+    for (const auto& cell : grid.arrayCalendarCells()) marked += cell->cycleMode() != 0;
+    benchmark::DoNotOptimize(marked);
+  }
+  state.counters["marked days"] = marked;
+}
+BENCHMARK(BM_HistoryPageRefreshFromTenYears)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 #include "battery/history/calendar_test_support.h"
 #include "battery/history/chinese_calendar_db.h"
 #include "platform/foundation/calendar.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
 
@@ -40,6 +42,14 @@ TEST(CvnCalendarTest, SolarTermsTombSweepingDayFestivalsAndYearNames) {
   ASSERT_TRUE(qingming);
   EXPECT_EQ(qingming->jieqi(), "清明");
   EXPECT_EQ(qingming->tombSweepingDay(), "清明");
+  // The row itself holds the term's index: Qingming, the seventh term, is 6.
+  EXPECT_EQ(CvnCalendar::sharedInstance().jieQiIdOfName("清明"), 6);
+  platform::SqliteDatabase rows;
+  ASSERT_TRUE(rows.open(platform::Resources::pathForResource("database", "dat"), true));
+  platform::SqliteResultSet row =
+      rows.executeQuery("SELECT jieqi FROM calendar WHERE gregoriandate = ?", {platform::Value(20120404)});
+  ASSERT_TRUE(row.next());
+  EXPECT_EQ(row.columnByName("jieqi").integerValue(), 6);
   std::shared_ptr<CvnCalendarDay> winter = CvnCalendarDay::initWithGregorianYear(2021, 12, 21);
   ASSERT_TRUE(winter);
   EXPECT_EQ(winter->jieqi(), "冬至");

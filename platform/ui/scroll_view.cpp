@@ -154,6 +154,7 @@ void ScrollView::startMotion(MotionKind kind, Point to, double scale, double dur
 void ScrollView::stepMotion() {
   if (!motion_) return;
   Motion& m = *motion_;
+  const std::uint64_t stoppedBefore = stoppedMotions_;
   double elapsed = mediaTime() - m.start;
   bool done = elapsed >= m.duration - kScrollTimeTolerance;
   double progress = done ? 1 : m.curve(std::max(0.0, elapsed / m.duration));
@@ -164,6 +165,9 @@ void ScrollView::stepMotion() {
   } else {
     applyOffset(offset);
   }
+  // The delegate may have stopped this motion or started another while it heard of the offset (a
+  // pager that recentres itself on its last frame); then there is nothing left here to finish.
+  if (stoppedMotions_ != stoppedBefore) return;
   if (done) finishMotion();
 }
 
@@ -191,6 +195,7 @@ void ScrollView::finishMotion() {
 }
 
 void ScrollView::stopMotion() {
+  ++stoppedMotions_;
   timer_.stop();
   motion_.reset();
 }

@@ -40,6 +40,7 @@
 //
 // Main thread only. Delegates are held weakly.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -253,6 +254,8 @@ class ScrollView : public View {
   std::vector<Sample> samples_;
 
   std::unique_ptr<Motion> motion_;
+  // Counts stopped motions, so that a frame can tell its motion was stopped under it.
+  std::uint64_t stoppedMotions_ = 0;
   MemberTimer timer_;
   std::shared_ptr<Layer> horizontalIndicator_;
   std::shared_ptr<Layer> verticalIndicator_;

@@ -134,6 +134,41 @@ TEST_F(ScrollViewTest, AnOffsetSetByCodeMovesTheContentAtOnceOrOverAnAnimation) 
   EXPECT_EQ(recorder_->calls.size(), 2u) << "the animation ended once";
 }
 
+// A delegate that puts the offset back by code when the view arrives at its end (a pager that
+// recentres itself), during the last frame of an animation or a deceleration.
+class RecentringDelegate : public ScrollViewDelegate {
+ public:
+  double end = 0;
+  int recentred = 0;
+  void scrollViewDidScroll(ScrollView& view) override {
+    if (view.contentOffset().y < end) return;
+    ++recentred;
+    view.setContentOffset({0, 0});
+  }
+};
+
+TEST_F(ScrollViewTest, ADelegateMayResetTheOffsetOnTheLastFrameOfAMotion) {
+  auto recentring = std::make_shared<RecentringDelegate>();
+  recentring->end = 500;
+  scroll_->setDelegate(recentring);
+  scroll_->setContentOffset({0, 500}, true);
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(recentring->recentred, 1);
+  EXPECT_EQ(scroll_->contentOffset(), (Point{0, 0}));
+
+  scroll_->setPagingEnabled(true);
+  drag({160, 400}, {160, 150}, 5);  // a flick that pages one screen down
+  RunLoop::main().advanceBy(2);
+  EXPECT_EQ(recentring->recentred, 1) << "paging ends at 480, short of the end";
+  recentring->end = 480;
+  scroll_->setContentOffset({0, 0});
+  drag({160, 400}, {160, 150}, 5);
+  RunLoop::main().advanceBy(2);
+  EXPECT_EQ(recentring->recentred, 2);
+  EXPECT_EQ(scroll_->contentOffset(), (Point{0, 0}));
+  EXPECT_FALSE(scroll_->isDecelerating());
+}
+
 TEST_F(ScrollViewTest, AFlickDragsThenDeceleratesWithTheDelegateCallsInOrder) {
   drag({160, 400}, {160, 200}, 5);
   EXPECT_FALSE(scroll_->isTracking());

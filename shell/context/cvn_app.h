@@ -104,6 +104,9 @@ class CvnApp final : public platform::ValueObject,
 
   // --- Files --------------------------------------------------------------------------------------
   void loadInfo();
+  // The information file's value under the key (the product's configuration: tracking ids, the CPA
+  // key), nil when absent.
+  platform::Value infoValue(std::string_view key) const { return dictInfo_[std::string(key)]; }
   void loadContext();
   void flushContext();
 

@@ -1,0 +1,69 @@
+#pragma once
+// The day detail of the history calendar: a full-screen transparent view laid over the window with
+// a small panel in the middle, one row for each kind of charge the day had (full cycle, normal,
+// overcharge, in that order) with its count. It grows from a dot when shown and shrinks away when
+// the user taps outside the panel, when the tab bar is about to jump to another page, or when the
+// application resigns being active; then it tells its delegate.
+//
+// The window holds the detail while it is shown; the delegate is held weakly. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view.h"
+
+class ChargingHistoryDetailDelegate {
+ public:
+  virtual ~ChargingHistoryDetailDelegate() = default;
+  virtual void willCloseChargingHistory() {}
+};
+
+class ChargingHistoryDetailView : public platform::View {
+ public:
+  static constexpr const char* kTabBarJumpNotification = "onTabBarControllerWillJumpToViewController.notification";
+  static constexpr double kDetailRowHeight = 44;
+
+  // The day's records in the store's order (each a dictionary keyed by column name).
+  explicit ChargingHistoryDetailView(const platform::Array& records);
+  ~ChargingHistoryDetailView() override;
+
+  void setHistoryDelegate(std::weak_ptr<ChargingHistoryDetailDelegate> delegate) {
+    historyDelegate_ = std::move(delegate);
+  }
+
+  // Lays the panel out for that many rows, in a view animation when asked.
+  void reSizeMainViewFrame(int rows, bool animated);
+  // Adds the detail to the window of the tapped view and grows the panel from a dot.
+  void popUpFrom(platform::View& tapped);
+  void onBtnClose();
+  void onTabBarControllerWillJumpToViewController();
+  void applicationWillResignActive();
+  void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+
+  // The rows: the records of each kind present, full cycle first.
+  const std::vector<platform::Array>& allChargingType() const { return allChargingType_; }
+  const platform::Array& arrayRecords() const { return arrayRecords_; }
+  platform::Rect tempRect() const { return tempRect_; }
+  platform::View& mainView() const { return *mainView_; }
+  platform::ImageView& imageviewBg() const { return *imageviewBg_; }
+  platform::TableView& listView() const { return *listView_; }
+
+ private:
+  class ListSource;
+
+  void getChargingTypeCount(const platform::Array& records);
+  void closeAnimationFinished();
+  void stopObserving();
+
+  platform::Array arrayRecords_;
+  std::vector<platform::Array> allChargingType_;
+  std::shared_ptr<platform::View> mainView_;
+  std::shared_ptr<platform::ImageView> imageviewBg_;
+  std::shared_ptr<platform::TableView> listView_;
+  std::shared_ptr<ListSource> listSource_;
+  platform::Rect tempRect_;
+  std::weak_ptr<ChargingHistoryDetailDelegate> historyDelegate_;
+};

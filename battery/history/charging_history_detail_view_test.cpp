@@ -1,0 +1,136 @@
+#include "battery/history/charging_history_detail_view.h"
+
+#include <gtest/gtest.h>
+
+#include "battery/history/charging_history_detail_list_cell_view.h"
+#include "battery/history/history_screen_test_support.h"
+#include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using history_testing::ChargeKind;
+using history_testing::chinaTime;
+
+class CloseCounter : public ChargingHistoryDetailDelegate {
+ public:
+  int closed = 0;
+  void willCloseChargingHistory() override { ++closed; }
+};
+
+class ChargingHistoryDetailViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::TimeZone::setDefault(history_testing::chinaZone());
+    ASSERT_TRUE(platform::Device::setProfile("iPhone3,1"));
+    platform::Screen::setMainBounds({320, 480});
+    ASSERT_TRUE(ChargingHistory::sharedInstance().initDatabase());
+    window_->makeKeyAndVisible();
+    window_->addSubview(anchor_);
+  }
+  // The records of 3 June 2014 after charges of the kinds, in that order.
+  static platform::Array recordsOf(std::initializer_list<ChargeKind> kinds) {
+    double start = chinaTime(2014, 6, 3, 1);
+    for (ChargeKind kind : kinds) {
+      history_testing::addCharge(start, kind);
+      start += 3 * 3600;
+    }
+    return *ChargingHistory::sharedInstance().selectRecordsOfDay(history_testing::chinaDate(2014, 6, 3));
+  }
+  std::shared_ptr<ChargingHistoryDetailView> popUp(const platform::Array& records) {
+    auto detail = std::make_shared<ChargingHistoryDetailView>(records);
+    detail->setHistoryDelegate(counter_);
+    detail->popUpFrom(*anchor_);
+    platform::RunLoop::main().advanceBy(0.5);
+    return detail;
+  }
+  static ChargingHistoryDetailListCellView& row(ChargingHistoryDetailView& detail, int index) {
+    detail.listView().layoutIfNeeded();
+    return static_cast<ChargingHistoryDetailListCellView&>(*detail.listView().cellForRowAtIndexPath({0, index}));
+  }
+  static void tapAt(platform::Point at) {
+    platform::TouchDispatcher::shared().touch(at, platform::TouchPhase::Began);
+    platform::TouchDispatcher::shared().touch(at, platform::TouchPhase::Ended);
+  }
+
+  std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 480));
+  std::shared_ptr<platform::View> anchor_ = std::make_shared<platform::View>(platform::Rect(100, 100, 40, 30));
+  std::shared_ptr<CloseCounter> counter_ = std::make_shared<CloseCounter>();
+};
+
+TEST_F(ChargingHistoryDetailViewTest, RowsGoFullCycleNormalOverchargeWithTheirCounts) {
+  auto detail =
+      popUp(recordsOf({ChargeKind::Overcharge, ChargeKind::Normal, ChargeKind::FullCycle, ChargeKind::Normal}));
+  ASSERT_EQ(detail->allChargingType().size(), 3u);
+  EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3);
+  EXPECT_EQ(row(*detail, 0).labelText().text(), "Full cycle");
+  EXPECT_EQ(row(*detail, 0).labelChargestarCount().text(), "1");
+  EXPECT_EQ(row(*detail, 0).labelChargestarCount2().text(), "time");
+  EXPECT_EQ(row(*detail, 1).labelText().text(), "Normal");
+  EXPECT_EQ(row(*detail, 1).labelChargestarCount().text(), "2");
+  EXPECT_EQ(row(*detail, 1).labelChargestarCount2().text(), "times");
+  EXPECT_EQ(row(*detail, 2).labelText().text(), "Overcharge");
+  EXPECT_EQ(row(*detail, 2).imageviewIcon().image(), platform::Image::named("history_battery_red.png"));
+  EXPECT_EQ(detail->arrayRecords().front()["starttime"].date().since1970(), chinaTime(2014, 6, 3, 10))
+      << "the last record first";
+}
+
+TEST_F(ChargingHistoryDetailViewTest, ThePanelGrowsWithItsRowsAndIsCentredOnTheScreen) {
+  const struct {
+    std::initializer_list<ChargeKind> kinds;
+    double listHeight;
+  } cases[] = {{{ChargeKind::Normal}, 44},
+               {{ChargeKind::Normal, ChargeKind::Overcharge}, 88},
+               {{ChargeKind::Normal, ChargeKind::Overcharge, ChargeKind::FullCycle}, 132}};
+  int rows = 0;
+  for (const auto& c : cases) {
+    ++rows;
+    // The day's charges add up from case to case; the kinds present are the case's own.
+    ChargingHistoryDetailView detail(recordsOf(c.kinds));
+    EXPECT_EQ(detail.listView().frame().size.height, c.listHeight);
+    EXPECT_FALSE(detail.listView().isScrollEnabled());
+    EXPECT_EQ(detail.tempRect(), platform::Rect(32, 32, 262, c.listHeight + 22));
+    EXPECT_EQ(detail.imageviewBg().image(),
+              platform::Image::named("history_detail_bg" + std::to_string(rows) + ".png"));
+    EXPECT_EQ(detail.mainView().center(), (platform::Point{160, 240}));
+  }
+}
+
+TEST_F(ChargingHistoryDetailViewTest, ClosesOnATapOutsideThePanelOnly) {
+  auto detail = popUp(recordsOf({ChargeKind::Normal}));
+  ASSERT_TRUE(detail->superview());
+  tapAt({160, 240});  // on the panel
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_TRUE(detail->superview());
+  EXPECT_EQ(counter_->closed, 0);
+  tapAt({20, 440});
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_TRUE(detail->superview()) << "it shrinks for 0.2 s first";
+  tapAt({20, 440});  // a second tap while it shrinks
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_FALSE(detail->superview());
+  EXPECT_EQ(counter_->closed, 1) << "the delegate hears of it once";
+}
+
+TEST_F(ChargingHistoryDetailViewTest, ATabJumpOrResigningActiveClosesIt) {
+  for (const char* notification :
+       {ChargingHistoryDetailView::kTabBarJumpNotification, platform::kApplicationWillResignActiveNotification}) {
+    auto detail = popUp(recordsOf({ChargeKind::FullCycle}));
+    platform::NotificationCenter::defaultCenter().post(notification, nullptr, {{"name", platform::Value("charge")}});
+    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_FALSE(detail->superview()) << notification;
+  }
+  EXPECT_EQ(counter_->closed, 2);
+  // Not shown: the notices leave it alone.
+  ChargingHistoryDetailView idle(recordsOf({ChargeKind::FullCycle}));
+  platform::NotificationCenter::defaultCenter().post(ChargingHistoryDetailView::kTabBarJumpNotification);
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(counter_->closed, 2);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "battery/history/static_list_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "battery/core/time_limit_list.h"
+#include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+HistoryDeviceStatus statusOf(bool wifi, bool cellular, bool location, bool bluetooth, int brightness) {
+  HistoryDeviceStatus status;
+  status.wifi = wifi;
+  status.cellular = cellular;
+  status.location = location;
+  status.bluetooth = bluetooth;
+  status.brightness = brightness;
+  return status;
+}
+
+TEST(StaticListTimesTest, TheFactorGrowsForEachRadioThatIsOffAndADimScreen) {
+  const struct {
+    HistoryDeviceStatus status;
+    float factor;
+  } cases[] = {{statusOf(true, false, true, true, 100), 0.8f + 0.08f},
+               {statusOf(false, false, false, false, 0), 0.99f},
+               {statusOf(true, true, true, true, 100), 0.8f},
+               {statusOf(true, true, true, true, 50), 0.815f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(StaticListViewController::timeFactor(c.status, StaticListViewController::kBaseAlpha), c.factor, 1e-6);
+  }
+  EXPECT_EQ(StaticListViewController::usableMinutes(600, 0.5f, 0.8f), 240);
+  EXPECT_EQ(StaticListViewController::usableMinutes(600, 0.01f, 0.8f), 4);
+
+  const HistoryDeviceStatus wifiOnly = statusOf(true, false, true, true, 100);
+  EXPECT_TRUE(StaticListViewController::isAvailable("Internet-on-Wifi", wifiOnly));
+  EXPECT_FALSE(StaticListViewController::isAvailable("Internet-on-3G", wifiOnly));
+  EXPECT_TRUE(StaticListViewController::isAvailable("OnlineVideo-Playback", wifiOnly));
+  EXPECT_FALSE(StaticListViewController::isAvailable("OnlineVideo-Playback", statusOf(false, false, true, true, 0)));
+  EXPECT_FALSE(StaticListViewController::isAvailable("GPS-Navigation", statusOf(true, true, false, true, 0)));
+  EXPECT_FALSE(StaticListViewController::isAvailable("Bluetooth-Audio", statusOf(true, true, true, false, 0)));
+  EXPECT_TRUE(StaticListViewController::isAvailable("Music-Playback", statusOf(false, false, false, false, 0)));
+}
+
+class StaticListViewControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+    HistoryLinks links;
+    links.updateDataStatus = [] { return statusOf(true, false, true, true, 100); };
+    HistoryLinks::link(links);
+  }
+  void show() {
+    list_ = std::make_shared<StaticListViewController>();
+    list_->setBatteryLevel(0.5f);
+    window_->setRootViewController(std::make_shared<platform::NavigationController>(list_));
+    window_->makeKeyAndVisible();
+    platform::RunLoop::main().advanceBy(0.5);
+  }
+  platform::TableViewCell& rowOf(const std::string& id) {
+    const platform::Array shown = TimeLimitList::sharedInstance().getListForShow();
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i]["Id"].stringValue() == id) return *list_->cells().at(i);
+    }
+    ADD_FAILURE() << id << " is not shown";
+    return *list_->cells().front();
+  }
+
+  std::shared_ptr<StaticListViewController> list_;
+  std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 568));
+};
+
+TEST_F(StaticListViewControllerTest, EachActivityShowsItsTimeOrThatItIsNotAvailable) {
+  show();
+  const std::size_t shown = TimeLimitList::sharedInstance().getListForShow().size();
+  ASSERT_GT(shown, 3u);
+  EXPECT_EQ(list_->tableView().numberOfRowsInSection(0), static_cast<int>(shown));
+  EXPECT_EQ(list_->navigationItem().title(), "Battery 50%");
+  platform::TableViewCell& cellular = rowOf("Internet-on-3G");
+  EXPECT_EQ(StaticListViewController::timeLabelOf(cellular).text(), "Not available");
+  EXPECT_EQ(cellular.tag(), 1);
+  platform::TableViewCell& wifi = rowOf("Internet-on-Wifi");
+  EXPECT_EQ(wifi.tag(), 0);
+  EXPECT_NE(StaticListViewController::timeLabelOf(wifi).text().find(" h "), std::string::npos);
+  EXPECT_NE(wifi.imageView()->image(), nullptr);
+
+  // A skin change builds every cell again; the level reloads the times.
+  const std::shared_ptr<platform::TableViewCell> before = list_->cells().front();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  list_->tableView().layoutIfNeeded();
+  EXPECT_NE(list_->cells().front(), before);
+  EXPECT_EQ(list_->cells().size(), shown);
+  list_->reloadWithLevel(0.01f);
+  list_->tableView().layoutIfNeeded();
+  EXPECT_EQ(StaticListViewController::timeLabelOf(rowOf("Internet-on-Wifi")).text().substr(0, 4), "0 h ");
+}
+
+TEST_F(StaticListViewControllerTest, EveryActivityIconIsAmongTheResources) {
+  const platform::Value details =
+      platform::readPropertyList(platform::Resources::pathForResource("timedetail", "plist"));
+  ASSERT_TRUE(details.asDictionary());
+  for (const auto& [id, detail] : *details.asDictionary()) {
+    EXPECT_NE(platform::Image::named(detail["Image"].stringValue()), nullptr) << id;
+  }
+}
+
+}  // namespace

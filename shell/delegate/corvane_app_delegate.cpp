@@ -1,0 +1,49 @@
+#include "shell/delegate/corvane_app_delegate.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/foundation/debug_check.h"
+#include "platform/foundation/run_loop.h"
+#include "shell/delegate/app_control_observer.h"
+#include "shell/delegate/corvane_app_services.h"
+
+namespace {
+
+CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
+
+}  // namespace
+
+CorvaneAppDelegate::CorvaneAppDelegate(std::shared_ptr<CorvaneAppServices> services)
+    : services_(services ? std::move(services) : std::make_shared<CorvaneAppServices>()) {
+  gCorvaneAppDelegate = this;
+}
+
+CorvaneAppDelegate::~CorvaneAppDelegate() {
+  if (gCorvaneAppDelegate == this) gCorvaneAppDelegate = nullptr;
+}
+
+CorvaneAppDelegate* CorvaneAppDelegate::sharedInstance() { return gCorvaneAppDelegate; }
+
+void CorvaneAppDelegate::setAppTabBarController(std::shared_ptr<CvnTabBarController> controller) {
+  appTabBarController_ = std::move(controller);
+}
+
+void CorvaneAppDelegate::addAppControlObserver(AppControlObserver* observer) {
+  BC_DCHECK_MAIN_THREAD();
+  if (observer == nullptr) return;
+  if (std::find(arrayObserver_.begin(), arrayObserver_.end(), observer) != arrayObserver_.end()) return;
+  arrayObserver_.push_back(observer);
+}
+
+void CorvaneAppDelegate::fanOut(ObserverCall call) {
+  BC_DCHECK_MAIN_THREAD();
+  const std::vector<AppControlObserver*> observers = arrayObserver_;
+  for (AppControlObserver* observer : observers) (observer->*call)(this, platform::Value());
+}
+
+void CorvaneAppDelegate::step(const char* name) { launchSteps_.emplace_back(name); }
+
+void CorvaneAppDelegate::after(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppDelegate.after", {}, seconds, std::move(job));
+}

@@ -1,0 +1,290 @@
+// The launch handler, the deferred launch and the jobs they leave for later.
+
+#include <string>
+
+#include "common/foundation/cvn_sys_info.h"
+#include "common/foundation/main_thread_timer.h"
+#include "common/helpers/common.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/app_control_observer.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/settings/c_app_setting.h"
+
+namespace {
+
+// Files an old install's clean-up leaves in place: the runtime context's own file and the charge
+// history with its journal.
+bool isKeptThroughCleanup(const std::string& name) {
+  return name == "cvnapp.context" || name == "history.dat" || name.rfind("history.dat-", 0) == 0 ||
+         name == "version.dat";
+}
+
+}  // namespace
+
+bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
+                                            const platform::Dictionary& launchOptions) {
+  runLaunchHandlerSteps(application);
+  step("queue delayFinishLaunchingWithOptions");
+  platform::performAfterDelay(weakSelf_.get(), "delayFinishLaunchingWithOptions", {}, 0,
+                              [this, launchOptions] { delayFinishLaunchingWithOptions(launchOptions); });
+  step("kickOffAppsLoader");
+  kickOffAppsLoader();
+  after(5, [this] { updateAppInfoLater(); });
+  after(10, [this] {
+    step("RemoteBlackListHelper::getRemoteBlackListVersion");
+    services_->remoteBlackListHelper_getRemoteBlackListVersion();
+  });
+  pingWithConversionId();
+  return true;
+}
+
+void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& application) {
+  if (common::isIos7Later()) application.setMinimumBackgroundFetchInterval(platform::kBackgroundFetchIntervalMinimum);
+  step("setMinimumBackgroundFetchInterval");
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setInteger(0, "keyCountFocusTap");
+  defaults.setBool(true, "showNewOnWechat");
+  application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
+  step("MemBooster::resetBoostedState");
+  services_->memBooster_resetBoostedState();
+  isFinishLaunchingWithOptions_ = false;
+  isCreateTabbarController_ = false;
+  window_ = std::make_shared<platform::Window>();
+  window_->makeKeyAndVisible();
+  step("window");
+  CvnApp& app = CvnApp::currentApp();
+  services_->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
+  step("kGATracker::startTrackerWithAccountID");
+  app.preFinishLaunching();
+  step("CvnApp::preFinishLaunching");
+  prepareTqmStat();
+  launchingImagesErrorCode_ = services_->launchingImagesManager_showLaunchingImages();
+  step("LaunchingImagesManager::showLaunchingImages");
+}
+
+void CorvaneAppDelegate::prepareTqmStat() {
+  CvnApp& app = CvnApp::currentApp();
+  platform::Dictionary environment{
+      {"udid", platform::Value(app.udid())},
+      {"systemVersion", platform::Value(app.systemVersion())},
+      {"mac", platform::Value(app.pureWifiMacAddress())},
+      {"appVersion", platform::Value(app.appInternalVersion())},
+      {"appName", platform::Value(app.appName())},
+      {"appId", platform::Value(std::to_string(app.appId()))},
+      {"channel", platform::Value(std::to_string(app.appChannel()))},
+      {"deviceModel", platform::Value(app.deviceModel())},
+      {"language", platform::Value(app.currentLanguage())},
+      {"deviceId", platform::Value(app.deviceID())},
+      {"isJB", platform::Value(app.isJailBreakDevice() ? "1" : "0")},
+      {"idfa", platform::Value(app.advertisingIdentifier())},
+  };
+  services_->tqmStat_initSharedInstanceWithArgsEnviroment(environment);
+  step("prepareTqmStat");
+}
+
+void CorvaneAppDelegate::kickOffAppsLoader() { services_->appInfoDataLoader_startWithAutoCache(); }
+
+void CorvaneAppDelegate::updateAppInfoLater() {
+  step("updateAppInfoLater");
+  services_->appInfoUrlSchemeLibs_update();
+}
+
+bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
+  step("delayFinishLaunchingWithOptions");
+  runDeferredSubsystems();
+  runDeferredReminders(launchOptions);
+  runDeferredTabsAndPush(launchOptions);
+  runDeferredLateJobs();
+  return true;
+}
+
+// Steps 1 to 16: reports, switches, observers, the history database and the message center.
+void CorvaneAppDelegate::runDeferredSubsystems() {
+  step("ThePublicMedal::addObserver");
+  services_->thePublicMedal_addObserver();
+  step("MessageCenterManage::PostApplicationDidFinishLaunching");
+  services_->messageCenterManage_PostApplicationDidFinishLaunching();
+  reportAppOpenToAdMob();
+  requestAppCPA(CvnApp::currentApp().infoValue("cpakey").stringValue());
+  step("kAppCPA::start");
+  services_->kAppCPA_start();
+  step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
+  services_->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
+  after(5, [this] {
+    step("RealTimeSwitchConfigManager::checkUpdate");
+    services_->realTimeSwitchConfigManager_checkUpdate();
+  });
+  if (services_->checkFreeLimitedCount_isShowNewMarket()) {
+    after(5, [this] { services_->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+  }
+  step("IntroductionMaskLayer::start");
+  services_->introductionMaskLayer_start();
+  services_->kGATracker_trackPageView("应用程序的入口点");
+  services_->tqmStat_trackUserActivityOnlyV5();
+  step("trackUserActivity");
+  if (launchingImagesErrorCode_ != 0) {
+    CvnApp::currentApp().logEvent("showLaunchingImagesErrorCode?" + std::to_string(launchingImagesErrorCode_));
+  }
+  cleanupOldVersion();
+  for (AppControlObserver* observer : services_->launchAppControlObservers()) addAppControlObserver(observer);
+  step("addAppControlObservers");
+  services_->chargingHistory_initDatabaseAndObserve();
+  step("ChargingHistory::initDatabase");
+  services_->messageCenterHelper_initMessageCenterHelper();
+  step("MessageCenterHelper::initMessageCenterHelper");
+  after(5, [this] {
+    step("appCheckVersionsManage::checkUpdate");
+    services_->appCheckVersionsManage_checkUpdate();
+  });
+  services_->cvnChargePlan_convertAlarmClock();
+  step("CvnChargePlan::convertAlarmClock");
+}
+
+// Steps 17 to 20: the launching notification, the badge and the reminders.
+void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launchOptions) {
+  handleLaunchLocalNotification(launchOptions);
+  UIApplication_MyExtension::clearIconBadgeNumber();
+  resetLocalNotification_MonthFullCharging();
+  clearLocalNotification_KeepOpenWhileCharging();
+  clearLocalNotification_needStorageClean();
+  step("reminders");
+  canJump_ = true;
+  isSharing_ = false;
+  services_->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
+  step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
+}
+
+void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionary& launchOptions) {
+  platform::Value key = CvnApp::getUIKitSymbol("UIApplicationLaunchOptionsLocalNotificationKey");
+  if (key.isNil()) return;
+  platform::Value notification = platform::valueFor(launchOptions, key.stringValue());
+  if (auto local = platform::localNotificationFromValue(notification)) {
+    if (platform::valueFor(local->userInfo, "type").stringValue() == kKeepOpenWhileChargingType) {
+      platform::UserDefaults::standard().setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970())),
+                                                   "notify.keepopenwhencharging.time");
+    }
+  }
+  services_->cvnChargePlan_applicationFinishLaunchingWithLocalNotification(notification);
+  step("launch local notification");
+}
+
+// Steps 21 to 27: the switch wait, the tabs, the launching push and the night screen.
+void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
+  waitForRemoteSwitches();
+  step("createTabBarController");
+  createTabBarController();
+  postLaunchReminderNotice(launchOptions);
+  handleLaunchPush(launchOptions);
+  step("registerForRemoteNotifications");
+  registerForRemoteNotifications();
+  addScreenSaver();
+}
+
+void CorvaneAppDelegate::waitForRemoteSwitches() {
+  step("wait for remote switches");
+  NSThread_CvnExtension::waitFor(
+      [this](const platform::Value&) { return !services_->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
+      kRemoteSwitchWaitSeconds);
+}
+
+void CorvaneAppDelegate::postLaunchReminderNotice(const platform::Dictionary& launchOptions) {
+  auto local = platform::localNotificationFromValue(
+      platform::valueFor(launchOptions, platform::kLaunchOptionsLocalNotificationKey));
+  if (!local) return;
+  std::string type = platform::valueFor(local->userInfo, "type").stringValue();
+  if (type == kKeepOpen10DaysType || type == kMonthFullChargingType) {
+    platform::NotificationCenter::defaultCenter().post(type);
+  }
+}
+
+void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOptions) {
+  platform::Value payload = platform::valueFor(launchOptions, platform::kLaunchOptionsRemoteNotificationKey);
+  const platform::Dictionary* push = payload.asDictionary();
+  if (push == nullptr) return;
+  platform::Value messageId = platform::valueFor(*push, "i");
+  if (!messageId.isNil()) {
+    platform::UserDefaults::standard().setObject(messageId, "remote.msgId");
+    platform::UserDefaults::standard().synchronize();
+  }
+  CvnApp::currentApp().logEvent("launch.remotenotification");
+  step("processsRemoteNotification");
+  processsRemoteNotification(*push);
+}
+
+void CorvaneAppDelegate::addScreenSaver() {
+  step("addScreenSaver");
+  addAppControlObserver(services_->screenSafeViewController_addViewToWindow());
+}
+
+// Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
+void CorvaneAppDelegate::runDeferredLateJobs() {
+  CvnApp::currentApp().postFinishLaunching();
+  step("CvnApp::postFinishLaunching");
+  services_->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
+  services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  services_->launchingImagesManager_hideLaunchingImages(true);
+  step("LaunchingImagesManager::hideLaunchingImages");
+  after(10, [this] { services_->launchingImagesManager_checkNewLaunchingImages(); });
+  after(20, [this] {
+    step("launch images download");
+    services_->launchingImagesManager_downloadLaunchingImages();
+  });
+  after(5, [this] { services_->kAdMgrHelper_HttpRequestSrvADConfig(); });
+  after(15, [this] {
+    step("image cache disk clean");
+    services_->imageCache_cleanDisk();
+  });
+  after(5, [this] { services_->imageCache_clearMemory(); });
+  services_->weatherSyncAdapter_convertOldSettings();
+  services_->weatherSyncAdapter_getAllHintCityInfoPacks();
+  isFinishLaunchingWithOptions_ = true;
+  step("isFinishLaunchingWithOptions");
+  services_->remoteMedalsMgr_downloadNewRemoteMedals();
+  services_->uiMedalsMgr_synRankAndBeats();
+  after(5, [this] { services_->functionStateMarketData_requestPushMarketAppDetail(); });
+  after(10, [this] { services_->weChatShowData_requestWechatItemInfo(); });
+  after(8, [this] {
+    step("AppItemDataSource::synSearchNewTop3000File");
+    services_->appItemDataSource_synSearchNewTop3000File();
+  });
+  after(10, [this] { services_->appItemDataSource_synAppCompetePlist(); });
+  CAppSetting::sharedInstance().setIsStorageClean(false);
+  CAppSetting::sharedInstance().setIsMemoryClean(false);
+  std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");
+  if (!lastScan || platform::nowSince1970() - lastScan->since1970() > 172800) {
+    platform::NotificationCenter::defaultCenter().post("storage_showBadge");
+  }
+  step("storage badge");
+  after(30, [this] {
+    step("uploadChargeData2Server");
+    uploadChargeData2Server();
+  });
+}
+
+void CorvaneAppDelegate::cleanupOldVersion() {
+  step("cleanupOldVersion");
+  std::string path = CvnApp::currentApp().documentsPath() + "/version.dat";
+  platform::Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  std::string version = stored["version"].stringValue();
+  if (version == "1.0" || version == "1.1") cleanupDocuments();
+  platform::Value current = platform::Value::dictionary({{"version", platform::Value(CvnApp::currentApp().appVersion())}});
+  std::string error;
+  if (!platform::writePropertyList(current, path, &error)) platform::log("launch", "cannot write version.dat: " + error);
+}
+
+void CorvaneAppDelegate::cleanupDocuments() {
+  const std::string documents = CvnApp::currentApp().documentsPath();
+  for (const std::string& name : platform::files::list(documents)) {
+    if (isKeptThroughCleanup(name)) continue;
+    platform::files::remove(documents + "/" + name);
+  }
+}
