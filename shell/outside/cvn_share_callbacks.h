@@ -55,5 +55,5 @@ class CvnShareCallbacks : public platform::ChatAppHandler {
 
   std::shared_ptr<platform::NavigationController> weixinShareNav_;
   bool isSharing_ = false;
-  bool canJump_ = true;
+  bool canJump_ = false;
 };
