@@ -9,7 +9,9 @@
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "shell/context/cvn_app.h"
@@ -63,6 +65,14 @@ TEST_P(TabsGallery, TabBars) {
   full.window->setHidden(true);
   save("switches_off");
   EXPECT_TRUE(off.tabs->isShowBadgeForController("more"));
+
+  // A routed page over the module grid: the themed back button and the page's title; the tab bar
+  // goes while it is pushed.
+  off.tabs->jumpToViewController("setting");
+  platform::RunLoop::main().advanceBy(2);
+  save("routed_setting");
+  auto top = off.tabs->currentSelectedNavigationController()->topViewController();
+  EXPECT_TRUE(top->navigationItem().leftBarButtonItem());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TabsGallery, ::testing::Values("zh-Hans", "en"));
