@@ -45,6 +45,13 @@ bool isAllowedPushScheme(const std::string& url) {
 
 }  // namespace
 
+CvnRemotePush::CvnRemotePush() {
+  alertHandlers().setButtonHandler(std::string(kPushAlertPrefix) + ":clickedButtonAtIndex:",
+                                   [this](UIAlertView2& shown, int index) {
+                                     alertReceiveRemoteNotificationClickedButtonAtIndex(shown, index);
+                                   });
+}
+
 void CvnRemotePush::remoteNotificationPrecessForApplication(const platform::Dictionary& payload) {
   if (platform::Application::shared().applicationState() != platform::ApplicationState::Active) {
     clickRemotePush_ = true;
@@ -59,10 +66,6 @@ void CvnRemotePush::remoteNotificationPrecessForApplication(const platform::Dict
         std::vector<std::string>{platform::localizedString("detail")});
     alert->setSelectorPrefix(std::string(kPushAlertPrefix));
     alert->setUserContext(platform::Value(payload));
-    alertHandlers().setButtonHandler(std::string(kPushAlertPrefix) + ":clickedButtonAtIndex:",
-                                     [this](UIAlertView2& shown, int index) {
-                                       alertReceiveRemoteNotificationClickedButtonAtIndex(shown, index);
-                                     });
     alert->queue();
   }
   if (aps["badge"].isNumber()) UIApplication_MyExtension::decrease(aps["badge"].intValue());

@@ -32,8 +32,6 @@ void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
 
 CvnRemotePush& CvnRemotePush::shared() { return platform::Singleton<CvnRemotePush>::get("shell.CvnRemotePush"); }
 
-CvnRemotePush::CvnRemotePush() = default;
-
 CvnRemotePush::Links& CvnRemotePush::linked() {
   return platform::Singleton<Links>::get("shell.CvnRemotePushLinks");
 }
