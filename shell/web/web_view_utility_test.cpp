@@ -6,6 +6,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -114,6 +115,13 @@ TEST_F(WebBridgeTest, PagesOfOtherOriginsAndScriptNamesThatAreNoIdentifiersAreRe
     EXPECT_EQ(run("corvaneinvoke://getinfo?callback=cb"), Scripts{}) << page;
   }
   EXPECT_TRUE(scheduled().empty());
+
+  // Pages of the application's own resources may command it; a path climbing out of them may not.
+  const std::string resources = "file://" + platform::Resources::root() + "/";
+  showPage(resources + "../outside.html");
+  EXPECT_EQ(run("corvaneinvoke://getremind?name=r1&callback=cb"), Scripts{});
+  showPage(resources + "help.html");
+  EXPECT_EQ(run("corvaneinvoke://getremind?name=r1&callback=cb"), Scripts{"cb(0)"});
 }
 
 TEST_F(WebBridgeTest, CommandsAnswerThroughTheCallbackOnlyWhenOneIsNamed) {
