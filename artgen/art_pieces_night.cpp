@@ -29,10 +29,23 @@ void addNightScreen(std::vector<ArtPiece>& pieces) {
                     [](Canvas& c) { sky(c, Color::fromRGB255(52, 56, 86), Color::fromRGB255(36, 38, 50)); }});
   pieces.push_back({"screensaver_background_img_night.png", {320, 568},
                     [](Canvas& c) { sky(c, Color::fromRGB255(18, 20, 28), slateDeep()); }});
+  // The goddess style lies over the night screen's sea-coloured sky: swells of light along the
+  // bottom and a small moon at the top, leaving the middle clear for the clock.
   pieces.push_back({"foregin_screensaver.png", {320, 568}, [](Canvas& c) {
-                      sky(c, Color::fromRGB255(24, 28, 44), slateDeep());
-                      softGlow(c, {230, 120}, 90, withAlpha(Color::fromRGB255(200, 210, 255), 0.25));
-                      c.icon("nightlight", {230, 120}, 64, Color::fromRGB255(220, 226, 240));
+                      auto& context = c.context();
+                      for (int band = 0; band < 4; ++band) {
+                        const double top = 440 + band * 30;
+                        context.beginPath();
+                        context.moveTo({0, top});
+                        context.curveTo({80, top - 24}, {240, top + 24}, {320, top});
+                        context.lineTo({320, 568});
+                        context.lineTo({0, 568});
+                        context.closePath();
+                        context.setFillColor(withAlpha(Color::whiteColor(), 0.05 + band * 0.02));
+                        context.fillPath();
+                      }
+                      softGlow(c, {160, 34}, 40, withAlpha(Color::fromRGB255(220, 240, 255), 0.25));
+                      c.icon("nightlight", {160, 34}, 26, withAlpha(Color::whiteColor(), 0.85));
                     }});
   pieces.push_back({"screen_saver_btn.png", {40, 40}, [](Canvas& c) {
                       plateButton(c, false);
@@ -69,13 +82,73 @@ void addNightScreen(std::vector<ArtPiece>& pieces) {
                       c.label("12:30", c.bounds(), 30, withAlpha(Color::whiteColor(), 0.9), false);
                     }});
   pieces.push_back({"ScreenSaverSetting_goddess.png", {318, 84}, [](Canvas& c) {
-                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(24, 28, 44), slateDeep());
-                      c.icon("nightlight", {270, 42}, 44, Color::fromRGB255(220, 226, 240));
+                      c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(21, 186, 205), Color::fromRGB255(0, 106, 150));
+                      c.icon("nightlight", {270, 42}, 44, Color::fromRGB255(236, 246, 255));
                       c.label("12:30", Rect(0, 0, 220, 84), 30, withAlpha(Color::whiteColor(), 0.9), false);
                     }});
   pieces.push_back({"ScreenSaver_selected.png", {291, 97}, [](Canvas& c) {
                       c.outline(Rect(4, 4, 283, 89), kCornerRadius + 2, accent(), 2 * kLineWeight);
                     }});
+}
+
+
+// The night screen's own parts. Themed pieces are drawn in the artwork's cyan, which the colour
+// themes turn to their hue; "_d" is the night look of a piece, dimmer.
+const Color kNightArtCyan = Color::fromRGB255(3, 235, 245);
+const Color kNightArtCyanDim = Color::fromRGB255(2, 170, 180);
+const Color kNightLookInk = Color::fromRGB255(139, 167, 244);
+
+void nightIconPair(std::vector<ArtPiece>& pieces, const std::string& name, const char* glyph, Size size, double side,
+                   const Color& day, const Color& night) {
+  for (bool dark : {false, true}) {
+    const Color ink = dark ? night : day;
+    const std::string glyphName = glyph;
+    pieces.push_back({name + (dark ? "_d" : "") + ".png", size, [glyphName, ink, size, side](Canvas& c) {
+                        c.icon(glyphName, {size.width / 2, size.height / 2}, side, ink);
+                      }});
+  }
+}
+
+void addNightScreenParts(std::vector<ArtPiece>& pieces) {
+  nightIconPair(pieces, "screensafe_goback_btn_normal", "arrow_back", {26, 26}, 24, kNightArtCyan, kNightArtCyanDim);
+  nightIconPair(pieces, "screensafe_goback_btn_touch", "arrow_back", {26, 26}, 24, withAlpha(kNightArtCyan, 0.5),
+                withAlpha(kNightArtCyanDim, 0.5));
+  nightIconPair(pieces, "screensafe_setting_btn_normal", "settings", {26, 26}, 24, kNightArtCyan, kNightArtCyanDim);
+  nightIconPair(pieces, "screensafe_setting_btn_touch", "settings", {26, 26}, 24, withAlpha(kNightArtCyan, 0.5),
+                withAlpha(kNightArtCyanDim, 0.5));
+  nightIconPair(pieces, "screensafe_charge_remind_img", "flash_on", {12, 22}, 20, kNightArtCyan, kNightArtCyanDim);
+  nightIconPair(pieces, "screensafe_weather", "cloud", {28, 28}, 24, kNightArtCyan, kNightArtCyanDim);
+  // The next-plan symbol keeps the colours of the look; it is not themed.
+  nightIconPair(pieces, "screensafe_clock_on", "alarm", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  nightIconPair(pieces, "screensafe_clock_off", "alarm_off", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  // The breathing light and its rings: white, coloured for the look when shown.
+  pieces.push_back({"screensaverLight1.png", {200, 200}, [](Canvas& c) {
+                      softGlow(c, {100, 100}, 100, withAlpha(Color::whiteColor(), 0.85));
+                    }});
+  pieces.push_back({"screensaverLight2.png", {200, 200}, [](Canvas& c) {
+                      auto& context = c.context();
+                      context.setStrokeColor(withAlpha(Color::whiteColor(), 0.7));
+                      context.setLineWidth(3);
+                      context.strokeEllipse(Rect(8, 8, 184, 184));
+                      softGlow(c, {100, 100}, 100, withAlpha(Color::whiteColor(), 0.12));
+                    }});
+  // The theme list's swatches, one disc in each theme's text colour.
+  const struct {
+    const char* name;
+    Color color;
+  } swatches[] = {{"screensafe_color_cell_cyan", Color::fromRGB255(3, 235, 245)},
+                  {"screensafe_color_cell_green", Color::fromRGB255(168, 254, 37)},
+                  {"screensafe_color_cell_blue", Color::fromRGB255(24, 150, 255)},
+                  {"screensafe_color_cell_orange", Color::fromRGB255(222, 120, 11)},
+                  {"screensafe_color_cell_pink", Color::fromRGB255(244, 36, 138)},
+                  {"screensafe_color_cell_yellow", Color::fromRGB255(255, 228, 50)},
+                  {"screensafe_color_cell_red", Color::fromRGB255(252, 25, 29)}};
+  for (const auto& swatch : swatches) {
+    const Color color = swatch.color;
+    pieces.push_back({std::string(swatch.name) + ".png", {30, 30}, [color](Canvas& c) {
+                        c.badge({15, 15}, 11, color, withAlpha(Color::whiteColor(), 0.8));
+                      }});
+  }
 }
 
 void addMedalPieces(std::vector<ArtPiece>& pieces) {
@@ -178,6 +251,7 @@ void addShareTargets(std::vector<ArtPiece>& pieces) {
 std::vector<ArtPiece> nightPieces() {
   std::vector<ArtPiece> pieces;
   addNightScreen(pieces);
+  addNightScreenParts(pieces);
   addMedalPieces(pieces);
   addListsAndWeather(pieces);
   addShareTargets(pieces);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
+#include <string>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/bar_button_item.h"
@@ -17,15 +19,15 @@ namespace {
 
 class ClosingVeto : public UIViewControllerBaseDelegate {
  public:
-  explicit ClosingVeto(platform::Value answer) : answer_(std::move(answer)) {}
-  platform::Value controllerWillCloseWithArgs(UIViewControllerBase&, const platform::Value& args) override {
-    lastArgs = args;
+  explicit ClosingVeto(bool answer) : answer_(answer) {}
+  bool controllerWillCloseWithArgs(UIViewControllerBase&, const std::any& args) override {
+    lastArgs = args.has_value() ? std::any_cast<std::string>(args) : "";
     return answer_;
   }
-  platform::Value lastArgs;
+  std::string lastArgs;
 
  private:
-  platform::Value answer_;
+  bool answer_;
 };
 
 class BaseClassesTest : public ::testing::Test {
@@ -56,14 +58,14 @@ TEST_F(BaseClassesTest, APageIsMadeWithItsViewLoadedOnTheDarkBackground) {
 
 TEST_F(BaseClassesTest, CloseAsksTheDelegateAndPopsOnlyTheTopPage) {
   auto page = pushPage();
-  auto veto = std::make_shared<ClosingVeto>(platform::Value());
+  auto veto = std::make_shared<ClosingVeto>(false);
   page->setDelegate(veto);
-  EXPECT_FALSE(page->close(platform::Value("why")));
-  EXPECT_EQ(veto->lastArgs, platform::Value("why"));
+  EXPECT_FALSE(page->close(std::string("why")));
+  EXPECT_EQ(veto->lastArgs, "why");
   EXPECT_FALSE(page->whenBackButtonPressed());
   EXPECT_EQ(navigation_->topViewController(), page);
 
-  auto allow = std::make_shared<ClosingVeto>(platform::Value(true));
+  auto allow = std::make_shared<ClosingVeto>(true);
   page->setDelegate(allow);
   EXPECT_FALSE(root_->close()) << "a page under another one stays";
   EXPECT_TRUE(page->close());
@@ -74,7 +76,7 @@ TEST_F(BaseClassesTest, CloseAsksTheDelegateAndPopsOnlyTheTopPage) {
 TEST_F(BaseClassesTest, APageWithoutDelegateClosesAndAGoneDelegateDoesNotVeto) {
   auto page = pushPage();
   {
-    auto veto = std::make_shared<ClosingVeto>(platform::Value());
+    auto veto = std::make_shared<ClosingVeto>(false);
     page->setDelegate(veto);
   }
   EXPECT_TRUE(page->whenBackButtonPressed());

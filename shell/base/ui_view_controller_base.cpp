@@ -2,7 +2,6 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
-#include "platform/foundation/debug_check.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -23,27 +22,17 @@ void setBarItemTitle(const std::shared_ptr<platform::BarButtonItem>& item, const
 
 }  // namespace
 
-platform::Color UIViewControllerBase::pageBackgroundColor() { return platform::Color::fromRGB255(48, 50, 58); }
-
-UIViewControllerBase::UIViewControllerBase() = default;
-
-void UIViewControllerBase::loadViewWhileMade() {
-  BC_DCHECK_MAIN_THREAD();
-  view()->setBackgroundColor(pageBackgroundColor());
-}
-
-bool UIViewControllerBase::close(const platform::Value& args) {
+bool UIViewControllerBase::close(const std::any& args) {
   auto navigation = navigationController();
   if (!navigation || navigation->topViewController().get() != this) return false;
-  if (!doControllWillCloseWithArgs(args)) return false;
+  if (!_doControllWillCloseWithArgs(args)) return false;
   navigation->popViewControllerAnimated(true);
   return true;
 }
 
-bool UIViewControllerBase::doControllWillCloseWithArgs(const platform::Value& args) {
-  auto delegate = delegate_.lock();
-  if (!delegate) return true;
-  return !delegate->controllerWillCloseWithArgs(*this, args).isNil();
+bool UIViewControllerBase::_doControllWillCloseWithArgs(const std::any& args) {
+  std::shared_ptr<UIViewControllerBaseDelegate> listener = delegate_.lock();
+  return !listener || listener->controllerWillCloseWithArgs(*this, args);
 }
 
 std::shared_ptr<platform::Button> UIViewControllerBase::configNavigationRightButton(const std::string& title) {

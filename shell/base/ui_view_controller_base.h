@@ -1,19 +1,26 @@
 #pragma once
-// The base of the pages that keep an object pool, may be closed with a veto of their delegate,
-// show the dark page background and a skinned right button in the navigation bar (the
-// maintenance handbook and the charge-plan pages).
+// The page base of the charge-plan pages and the handbook: its view is loaded while the page is
+// made and painted in the application's slate (48, 50, 58); it keeps an object pool, shows a
+// skinned right button in the navigation bar, and closes through its delegate, which may veto:
+// close() pops the page only when it is the top page of its navigation stack and the delegate
+// agrees; whenBackButtonPressed() asks the same question without popping (the tab bar asks it
+// before its back button pops a page).
 //
-// Pages are made with create<Page>(...): the page's view is loaded and its background set while it
-// is being made, so its view-loading work is done before anyone holds it, as the design has it.
+// The arguments of a close are whatever the page hands its delegate (the plan editor gives its
+// result); an empty std::any means none. The delegate is held weakly: a delegate that is gone lets
+// the page close.
 //
-// Main thread only.
+// Pages are made with create<Page>() so that the view is loaded once the page is whole. Main
+// thread only.
 
+#include <any>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "common/foundation/cvn_auto_release_pool.h"
-#include "platform/foundation/value.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_page_navigation_hooks.h"
 
@@ -23,13 +30,13 @@ class Button;
 
 class UIViewControllerBase;
 
-// The close veto. A page whose delegate is not one of these closes without asking.
 class UIViewControllerBaseDelegate {
  public:
   virtual ~UIViewControllerBaseDelegate() = default;
-  // A result that is not nil lets the page close.
-  virtual platform::Value controllerWillCloseWithArgs(UIViewControllerBase& controller,
-                                                      const platform::Value& args) = 0;
+  // Whether the page may close; YES when not answered.
+  virtual bool controllerWillCloseWithArgs(UIViewControllerBase& /*controller*/, const std::any& /*args*/) {
+    return true;
+  }
 };
 
 class UIViewControllerBase : public platform::ViewController,
@@ -37,40 +44,34 @@ class UIViewControllerBase : public platform::ViewController,
                              public KBackButtonHandling {
  public:
   // The page background: red 48, green 50, blue 58.
-  static platform::Color pageBackgroundColor();
+  static platform::Color pageBackgroundColor() { return platform::Color::fromRGB255(48, 50, 58); }
 
   template <class Page, class... Args>
   static std::shared_ptr<Page> create(Args&&... args) {
     auto page = std::make_shared<Page>(std::forward<Args>(args)...);
-    page->loadViewWhileMade();
+    page->view()->setBackgroundColor(pageBackgroundColor());
     return page;
   }
 
-  UIViewControllerBase();
+  std::shared_ptr<UIViewControllerBaseDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<UIViewControllerBaseDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  // Pops the page (animated) when it is the top of its navigation stack and the delegate allows it.
-  bool close(const platform::Value& args);
-  bool close() { return close(platform::Value()); }
-  bool whenBackButtonPressed() override { return doControllWillCloseWithArgs(platform::Value()); }
+  // Pops the page (animated) when it is on top of its navigation stack and the delegate agrees.
+  bool close(const std::any& args = {});
+  // Whether a back navigation may go on.
+  bool whenBackButtonPressed() override { return _doControllWillCloseWithArgs({}); }
+  bool _doControllWillCloseWithArgs(const std::any& args);
 
   // A 60 by 30 skinned button with the title, made the page's right bar item.
   std::shared_ptr<platform::Button> configNavigationRightButton(const std::string& title);
+  // The normal-state title of the left or right bar item's button; nothing for other items.
   void setNavigationLeftButtonText(const std::string& text);
   void setNavigationRightButtonText(const std::string& text);
 
   void addObjectToPool(std::shared_ptr<void> object, const std::shared_ptr<void>& replaceObj) override;
   void drain() override;
 
-  // Held weakly: a delegate that is gone lets the page close.
-  std::shared_ptr<UIViewControllerBaseDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(std::weak_ptr<UIViewControllerBaseDelegate> delegate) { delegate_ = std::move(delegate); }
-
- protected:
-  bool doControllWillCloseWithArgs(const platform::Value& args);
-
  private:
-  void loadViewWhileMade();
-
   CvnAutoReleasePool pool_;
   std::weak_ptr<UIViewControllerBaseDelegate> delegate_;
 };

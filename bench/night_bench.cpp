@@ -1,0 +1,103 @@
+// Costs of the night screen: the hue shift that tints each themed picture once per theme (a
+// full-screen picture of 640 × 1136 pixels), and, when BC_NIGHT_CPU_MINUTE=1 is set, the CPU time
+// the process spends with the night screen shown while charging over two minutes of the real clock:
+// the first minute bright and breathing, the second dimmed by the one-minute lock.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "battery/core/battery_charging.h"
+#include "plans/night/image_change_color.h"
+#include "plans/night/night_screen_links.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+void BM_NightThemeHueShiftFullScreen(benchmark::State& state) {
+  auto pixels = platform::PixelBuffer::make(640, 1136);
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      const auto level = static_cast<std::uint8_t>((x + y) % 256);
+      pixels.set(x, y, {0, level, level, level});
+    }
+  }
+  for (auto _ : state) {
+    platform::PixelBuffer copy = pixels;
+    ImageChangeColor::changeHue(copy, 99);
+    benchmark::DoNotOptimize(copy.bytes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * pixels.width * pixels.height);
+}
+BENCHMARK(BM_NightThemeHueShiftFullScreen)->Unit(benchmark::kMillisecond);
+
+class NightBenchHost : public NightScreenHost {
+ public:
+  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
+  bool isChargePageVisible() override { return true; }
+  bool isChargePageVisibleRoot() override { return true; }
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+};
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds over that many seconds of the real clock, spent serving the main loop.
+double cpuOverClockSeconds(double seconds) {
+  const double start = cpuSeconds();
+  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds);
+  return cpuSeconds() - start;
+}
+
+void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
+  const char* wanted = std::getenv("BC_NIGHT_CPU_MINUTE");
+  if (!wanted || std::string(wanted) != "1") {
+    state.SkipWithError("set BC_NIGHT_CPU_MINUTE=1 to spend two minutes measuring");
+    return;
+  }
+  platform::RunLoop::main().bindToCurrentThread();
+  std::string pattern = (std::filesystem::temp_directory_path() / "bc-night-bench-XXXXXX").string();
+  const std::string home = mkdtemp(pattern.data()) ? pattern : std::string();
+  platform::Sandbox::setHome(home);
+  platform::Device::setBatterySource(
+      std::make_unique<platform::ScriptedBatterySource>(*platform::parseBatteryScript("0 0.50 charging\n")));
+  platform::Application& application = platform::Application::shared();
+  application.launch();
+  application.becomeActive();
+  auto host = std::make_shared<NightBenchHost>();
+  host->window->makeKeyAndVisible();
+  NightScreenLinks::install(host);
+  ScreenSafeViewController& controller = ScreenSafeViewController::sharedInstance();
+  controller.addViewToWindow();
+  BatteryCharging::sharedInstance().addObserver(&controller);
+  BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
+  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + 2);
+  controller.showViewOnScreen();
+  for (auto _ : state) {
+    state.counters["bright_cpu_percent"] = cpuOverClockSeconds(60) / 60 * 100;
+    state.counters["dimmed_cpu_percent"] = cpuOverClockSeconds(60) / 60 * 100;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+BENCHMARK(BM_NightScreenShownForTwoClockMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+#pragma once
+// Shared by the night-screen tests: a host that shows the charging page, a window for the night
+// screen, a battery script for the charging state and the English texts of the night screen.
+// Included by tests only.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "battery/core/battery_charging.h"
+#include "battery/core/battery_test_support.h"
+#include "plans/night/night_screen_links.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/total_screen.h"
+#include "plans/plans_test_support.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/window.h"
+
+namespace night_testing {
+
+class FakeNightHost : public NightScreenHost {
+ public:
+  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
+  bool isChargePageVisible() override { return chargePageVisible; }
+  bool isChargePageVisibleRoot() override { return chargePageVisible; }
+  bool hasPageOverTabBar() override { return pageOverTabBar; }
+  int selectedTabIndex() override { return 1; }
+  void refreshWeather() override { ++weatherRefreshes; }
+  std::string currentTemperatureRange() override { return temperatures; }
+  int messageCount() override { return static_cast<int>(messages.size()); }
+  platform::Array messagesWithTitle() override { return messages; }
+  std::optional<std::string> messageTitle(const platform::Value& message) override {
+    return message["title"].stringValue();
+  }
+
+  std::shared_ptr<platform::Window> window;
+  bool chargePageVisible = true;
+  bool pageOverTabBar = false;
+  int weatherRefreshes = 0;
+  std::string temperatures;
+  platform::Array messages;
+};
+
+// Messages titled "message 0", "message 1", ...
+inline platform::Array titledMessages(int count) {
+  platform::Array messages;
+  for (int i = 0; i < count; ++i) messages.push_back(platform::Value::dictionary({{"title", platform::Value("message " + std::to_string(i))}}));
+  return messages;
+}
+
+class NightScreenTest : public ::testing::Test {
+ protected:
+  // 2023-11-15 12:00 UTC: day.
+  void SetUp() override {
+    plans_testing::useZone("UTC");
+    plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 12 * plans_testing::kHour);
+    host = std::make_shared<FakeNightHost>();
+    host->window = std::make_shared<platform::Window>();
+    host->window->makeKeyAndVisible();
+    NightScreenLinks::install(host);
+  }
+
+  // The battery plays the script; the night screen lies over the window, listening to the machine.
+  void start(const std::string& script = "0 0.50 charging\n") {
+    battery_testing::useBatteryScript(script);
+    battery_testing::activateApplication();
+    BatteryCharging& machine = BatteryCharging::sharedInstance();
+    controller().addViewToWindow();
+    machine.addObserver(&controller());
+    machine.appControlWillResume(nullptr, {});
+    platform::RunLoop::main().advanceBy(2);
+  }
+
+  ScreenSafeViewController& controller() { return ScreenSafeViewController::sharedInstance(); }
+  TotalScreen& screen() { return TotalScreen::sharedInstance(); }
+
+  // Shows the night screen and lets the slide-in end.
+  void showNightScreen() {
+    controller().showViewOnScreen();
+    platform::RunLoop::main().advanceBy(1.5);
+  }
+
+  // A finger at screen points, one phase each.
+  void drag(std::initializer_list<platform::Point> points) {
+    platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+    auto it = points.begin();
+    touches.touch(*it, platform::TouchPhase::Began);
+    platform::Point last = *it;
+    for (++it; it != points.end(); ++it) {
+      touches.touch(*it, platform::TouchPhase::Moved);
+      last = *it;
+    }
+    touches.touch(last, platform::TouchPhase::Ended);
+  }
+
+  std::shared_ptr<FakeNightHost> host;
+};
+
+}  // namespace night_testing

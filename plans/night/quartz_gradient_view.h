@@ -1,0 +1,32 @@
+#pragma once
+// A view that paints a gradient of three colours over its bounds: linear from the top down (type
+// 0) or radial from the centre (type 1, from an eighth to half of the shorter side), optionally
+// extended past its start and its end. The night screen's sky is made of three of them. Main
+// thread only.
+
+#include <array>
+
+#include "platform/graphics/color.h"
+#include "platform/ui/view.h"
+
+class QuartzGradientView : public platform::View {
+ public:
+  enum : int { kLinear = 0, kRadial = 1 };
+
+  explicit QuartzGradientView(const platform::Rect& frame);
+
+  void setColors(const std::array<platform::Color, 3>& colors);
+  const std::array<platform::Color, 3>& colors() const { return colors_; }
+  int type() const { return type_; }
+  void setType(int type);
+  void setExtendsPastStart(bool extends);
+  void setExtendsPastEnd(bool extends);
+
+  void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+
+ private:
+  std::array<platform::Color, 3> colors_;
+  int type_ = kLinear;
+  bool extendsPastStart_ = false;
+  bool extendsPastEnd_ = false;
+};

@@ -1,0 +1,90 @@
+// The screens the night screen's buttons open over it, and the way back to the night screen.
+
+#include "appearance/skin/skin_manager.h"
+#include "net/stats/tqm_stat.h"
+#include "plans/night/night_screen_links.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/screen_saver_data_source.h"
+#include "plans/night/total_screen.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+
+void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController> root, bool skinnedBar) {
+  if (!root) {
+    // Nothing to open (its subsystem is not linked): come straight back to the night screen.
+    returnFromScreen(false);
+    return;
+  }
+  auto navigation = std::make_shared<platform::NavigationController>(root);
+  platform::NavigationBar& bar = navigation->navigationBar();
+  bar.setBackgroundImage(skinnedBar ? UIImage_Skin::imageForName("navigationviewbackground.png")
+                                    : platform::Image::named("navigationviewbackground.png"),
+                         platform::BarMetrics::Default);
+  platform::TitleTextAttributes white;
+  white.textColor = platform::Color::whiteColor();
+  bar.setTitleTextAttributes(white);
+  presentViewController(navigation, true);
+  isScreenSafeShow_ = false;
+}
+
+void ScreenSafeViewController::intoSettingView() {
+  auto settings = std::make_shared<ScreenSafeSettingView>(ScreenSafeSettingView::kFromNightScreen);
+  settings->setDelegate(std::dynamic_pointer_cast<ScreenSafeSettingViewDelegate>(shared_from_this()));
+  present(settings, true);
+}
+
+void ScreenSafeViewController::intoChargePlanView() {
+  std::weak_ptr<platform::ViewController> self = weak_from_this();
+  present(NightScreenLinks::host().makeChargePlanScreen([self] {
+            if (auto controller = self.lock()) static_cast<ScreenSafeViewController&>(*controller).dismissChargePlanView();
+          }),
+          true);
+}
+
+void ScreenSafeViewController::onAction_popWeatherSetting() {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("screensaver.WeatherShowView");
+  std::weak_ptr<platform::ViewController> self = weak_from_this();
+  present(NightScreenLinks::host().makeWeatherScreen([self] {
+            if (auto controller = self.lock()) static_cast<ScreenSafeViewController&>(*controller).userCancelInWeatherShowView();
+          }),
+          true);
+}
+
+void ScreenSafeViewController::onAction_popChargingGuide() {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("screensaver.LockTimeGuideClick");
+  auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
+  picker->setDelegate(std::dynamic_pointer_cast<ScreenSafeLockTimeViewControllerDelegate>(shared_from_this()));
+  present(picker, false);
+}
+
+void ScreenSafeViewController::onAction_popMessageCenter() {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("screensaver.MessageCenter");
+  NightScreenLinks::host().openMessageCenter();
+  hideViewWithoutAnimation();
+}
+
+void ScreenSafeViewController::returnFromScreen(bool refreshLook) {
+  isScreenSafeShow_ = true;
+  if (presentedViewController()) dismissViewController(true);
+  makeTimerUpdateRemainTime(true);
+  if (refreshLook) v_->refreshImageAndColor();
+  clearAutoCount();
+  ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
+  state.setIsShowSetting(false);
+  state.showScreenSaver();
+}
+
+void ScreenSafeViewController::userSelectCancel() { returnFromScreen(false); }
+void ScreenSafeViewController::userSelectSave() { returnFromScreen(true); }
+void ScreenSafeViewController::dismissChargePlanView() { returnFromScreen(true); }
+void ScreenSafeViewController::userCancelSelectedLockTime() { returnFromScreen(true); }
+void ScreenSafeViewController::userSelectedLockTime() { v_->refreshGuideSettings(); }
+
+void ScreenSafeViewController::userChangeWeatherConfig() {
+  v_->refreshWeather();
+  startWeather();
+}
+
+void ScreenSafeViewController::userChangeAlarmConfig() { v_->refreshTime(); }

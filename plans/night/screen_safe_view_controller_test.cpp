@@ -1,0 +1,344 @@
+// The night-screen controller under the manual clock: showing and hiding, the lock and weather
+// tick, the screens it opens, the time-left text and the touches that move it.
+
+#include "plans/night/screen_safe_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "plans/night/custom_screen_saver_button.h"
+#include "plans/night/night_screen_test_support.h"
+#include "plans/night/screen_saver_back_view.h"
+#include "plans/night/screen_saver_data_source.h"
+#include "plans/night/screen_saver_mode.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+
+namespace {
+
+using night_testing::NightScreenTest;
+using platform::RunLoop;
+
+class RecordingScreenDelegate : public ScreenSafeViewDelegate {
+ public:
+  void screenSafeViewWillShow(ScreenSafeViewController&) override { calls.push_back("willShow"); }
+  void screenSafeViewDidShow(ScreenSafeViewController&) override { calls.push_back("didShow"); }
+  void screenSafeViewWillHide(ScreenSafeViewController&) override { calls.push_back("willHide"); }
+  void screenSafeViewDidHide(ScreenSafeViewController&) override { calls.push_back("didHide"); }
+  void screenSafeViewIsZero(ScreenSafeViewController&, bool isZero) override {
+    calls.push_back(isZero ? "isZero:YES" : "isZero:NO");
+  }
+  std::vector<std::string> calls;
+};
+
+using ScreenSafeViewControllerTest = NightScreenTest;
+
+TEST_F(ScreenSafeViewControllerTest, ItSlidesInOnlyOverAVisibleChargingPageWithNothingOverTheTabBar) {
+  start();
+  host->chargePageVisible = false;
+  controller().showViewOnScreen();
+  host->chargePageVisible = true;
+  host->pageOverTabBar = true;
+  controller().showViewOnScreen();
+  RunLoop::main().advanceBy(2);
+  EXPECT_FALSE(controller().isShowing());
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+
+  host->pageOverTabBar = false;
+  controller().showViewOnScreen();
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelStatusBar);
+  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+  RunLoop::main().advanceBy(0.99);
+  EXPECT_NE(screen().layer().presentation().frame().origin.x, 0) << "the slide from the parked place takes 1 s";
+  RunLoop::main().advanceBy(0.02);
+  EXPECT_TRUE(controller().isShowing());
+  EXPECT_TRUE(controller().isAutoLockTimerRunning());
+}
+
+TEST_F(ScreenSafeViewControllerTest, TheSlidesLastTheirShareOfTheWidthAndTheDelegateHearsEachStep) {
+  start();
+  auto delegate = std::make_shared<RecordingScreenDelegate>();
+  controller().setDelegate(delegate);
+  screen().setScreenFrame(platform::Rect(160, 0, 320, 480));
+  controller().showViewOnScreen();
+  RunLoop::main().advanceBy(0.49);
+  EXPECT_FALSE(controller().isShowing() && screen().layer().presentation().frame().origin.x == 0);
+  RunLoop::main().advanceBy(0.02);
+  EXPECT_EQ(screen().layer().presentation().frame().origin.x, 0) << "half the width: 0.5 s";
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"isZero:YES", "willShow", "didShow"}));
+
+  delegate->calls.clear();
+  controller().hideViewOnScreen();
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelStatusBar) << "lowered when the slide starts";
+  RunLoop::main().advanceBy(0.99);
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelNormal);
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow() == false &&
+               screen().layer().presentation().frame().origin.x == 320);
+  RunLoop::main().advanceBy(0.02);
+  EXPECT_EQ(screen().layer().presentation().frame().origin.x, 320) << "the whole width: 1 s";
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"isZero:YES", "willHide", "didHide"}));
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+}
+
+TEST_F(ScreenSafeViewControllerTest, TheLockTimeDecidesWhenTheNightScreenDimsAndWhatTheIdleTimerDoes) {
+  const struct {
+    const char* stored;  // nullptr: absent
+    double dimsAfter;    // seconds after the show; 0: never
+    bool idleDisabled;   // what the idle timer is after 400 s
+    bool touchesIdle;
+  } cases[] = {{"1", 60, false, true}, {nullptr, 60, false, true}, {"5", 300, false, true},
+               {"-1", 0, true, true},  {"2", 0, true, false}};
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "absent");
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    c.stored ? static_cast<void>(defaults.setObject(platform::Value(std::string(c.stored)), NightScreenLockTime::kKey))
+             : defaults.removeObjectForKey(NightScreenLockTime::kKey);
+    platform::Application::shared().setIdleTimerDisabled(true);
+    controller().showViewOnScreen();
+    RunLoop::main().advanceBy(1);
+    screen().recoverAlphaWhenUserTouch();
+    RunLoop::main().advanceBy(1);
+    const double shownAt = platform::nowSince1970() - 2;
+    double dimmedAt = 0;
+    for (int second = 0; second < 400 && dimmedAt == 0; ++second) {
+      RunLoop::main().advanceBy(1);
+      if (screen().shadeView().alpha() == 0.9) dimmedAt = platform::nowSince1970() - shownAt;
+    }
+    EXPECT_NEAR(dimmedAt, c.dimsAfter, 0.6);
+    RunLoop::main().advanceBy(400);
+    EXPECT_EQ(platform::Application::shared().isIdleTimerDisabled(), c.idleDisabled);
+    controller().hideViewWithoutAnimation();
+    screen().recoverAlphaWhenUserTouch();
+    RunLoop::main().advanceBy(1);
+  }
+}
+
+TEST_F(ScreenSafeViewControllerTest, ATouchRestartsTheCountButNotTheTickAndUndimsToTheChosenShade) {
+  start();
+  showNightScreen();  // ticks at 20, 40, 60 s after the show
+  const double shownAt = platform::nowSince1970() - 1.5;
+  RunLoop::main().advanceBy(50 - 1.5);
+  controller().clearAutoCount();  // a touch 50 s after the show
+  RunLoop::main().advanceBy(49);
+  EXPECT_EQ(screen().shadeView().alpha(), 0) << "not on the tick at 60 s";
+  RunLoop::main().advanceBy(2);
+  EXPECT_EQ(screen().shadeView().alpha(), 0.9) << "on the third tick after the touch, 100 s after the show";
+  EXPECT_NEAR(platform::nowSince1970() - shownAt, 101, 0.01);
+
+  screen().addAlphaInShadeView();
+  EXPECT_FLOAT_EQ(screen().shadeView().alpha(), 0.9f) << "no darker than 0.9";
+  screen().reduceAlphaInShadeView();
+  EXPECT_FLOAT_EQ(screen().shadeView().alpha(), 0.85f) << "a drag up lightens from what shows";
+}
+
+TEST_F(ScreenSafeViewControllerTest, AfterTheLockDimmingATouchBringsBackTheShadeThePersonChose) {
+  start();
+  showNightScreen();
+  for (int i = 0; i < 3; ++i) screen().addAlphaInShadeView();
+  RunLoop::main().advanceBy(61);
+  EXPECT_EQ(screen().shadeView().alpha(), 0.9);
+  EXPECT_FALSE(screen().breathView().isEnabled());
+  controller().clearAutoCount();
+  RunLoop::main().advanceBy(0.6);
+  EXPECT_FLOAT_EQ(screen().shadeView().alpha(), 0.15f);
+  EXPECT_EQ(controller().autoCount(), 0);
+}
+
+TEST_F(ScreenSafeViewControllerTest, WhileAScreenIsOpenTheLockCountPausesButTheWeatherCountGoesOn) {
+  start();
+  showNightScreen();
+  RunLoop::main().advanceBy(19);  // first tick
+  ASSERT_EQ(controller().autoCount(), 1);
+  const int weather = controller().weatherCount();
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().intoSettingView();
+  RunLoop::main().advanceBy(100);
+  EXPECT_EQ(controller().autoCount(), 1);
+  EXPECT_EQ(controller().weatherCount(), weather + 5);
+  EXPECT_EQ(screen().shadeView().alpha(), 0);
+
+  controller().userSelectCancel();
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
+  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+  EXPECT_EQ(controller().autoCount(), 0);
+}
+
+TEST_F(ScreenSafeViewControllerTest, APictureModeChosenInTheSettingsTakesEffectWhenTheyClose) {
+  start();
+  showNightScreen();
+  ScreenSaverBackView& sky = screen().backGroundView();
+  EXPECT_FALSE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag));
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().intoSettingView();
+  RunLoop::main().advanceBy(1);
+  ScreenSaverMode::setGoddessMode();
+  EXPECT_FALSE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag)) << "nothing changes while they are up";
+  controller().userSelectCancel();
+  RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(sky.viewWithTag(ScreenSaverBackView::kGoddessPictureTag)) << "rebuilt as the night screen reappears";
+  EXPECT_FALSE(controller().presentedViewController());
+}
+
+TEST_F(ScreenSafeViewControllerTest, The720thTickAsksForFreshWeather) {
+  start();
+  showNightScreen();
+  const int before = host->weatherRefreshes;
+  RunLoop::main().advanceBy(720 * 20 - 10);  // the show was 1.5 s ago
+  EXPECT_EQ(host->weatherRefreshes, before);
+  RunLoop::main().advanceBy(20);
+  EXPECT_EQ(host->weatherRefreshes, before + 1);
+  EXPECT_EQ(controller().weatherCount(), 0);
+}
+
+TEST_F(ScreenSafeViewControllerTest, UnpluggingSlidesItOutOnlyWhenTheDeviceStaysUnpluggedForHalfASecond) {
+  start("0 0.50 charging\n10 0.50 unplugged\n10.3 0.50 charging\n20 0.50 unplugged\n");
+  showNightScreen();
+  RunLoop::main().runUntilDate(platform::testing::clock().now() + (10.05 - 3.5));
+  controller().hideViewWithUnplug();
+  RunLoop::main().advanceBy(1.5);
+  EXPECT_TRUE(controller().isShowing()) << "plugged in again within the 0.5 s";
+  RunLoop::main().runUntilDate(platform::testing::clock().now() + (20.05 - 11.55));
+  controller().hideViewWithUnplug();
+  RunLoop::main().advanceBy(1.6);
+  EXPECT_FALSE(controller().isShowing());
+  EXPECT_EQ(screen().frame().origin.x, 320);
+}
+
+TEST_F(ScreenSafeViewControllerTest, APushForTheChargingPageKeepsTheNightScreenAndAnyOtherHidesIt) {
+  start();
+  showNightScreen();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  center.post(ScreenSafeViewController::kRemotePushNotification, nullptr, {{"pageName", platform::Value("charge")}});
+  EXPECT_TRUE(controller().isShowing());
+  center.post(ScreenSafeViewController::kRemotePushNotification, nullptr, {{"pageName", platform::Value("medals")}});
+  EXPECT_FALSE(controller().isShowing());
+  EXPECT_EQ(screen().frame().origin.x, 320);
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+}
+
+TEST_F(ScreenSafeViewControllerTest, TimeLeftTexts) {
+  plans_testing::useTestResources();
+  const struct {
+    int state;
+    double seconds;
+    long long hours, minutes;
+    bool willCharged;
+  } cases[] = {{4, 30, 0, 0, true}, {4, 61.9, 0, 0, true}, {4, 62, 0, 1, false}, {2, 30, 0, 1, false},
+               {2, 3600, 1, 0, false}, {3, 7230, 2, 0, false}, {2, -5, 0, 1, false}, {-1, 5400, 1, 30, false}};
+  for (const auto& c : cases) {
+    const std::string expected =
+        c.willCharged ? platform::localizedString("willcharged")
+                      : platform::format(platform::localizedString("screen_remain_time"),
+                                         {platform::Value(c.hours), platform::Value(c.minutes)});
+    EXPECT_EQ(ScreenSafeViewController::remainTimeText(c.state, c.seconds), expected) << c.state << " " << c.seconds;
+  }
+}
+
+TEST_F(ScreenSafeViewControllerTest, TheTimeLeftIsRefreshedEvery60sInTheForegroundAnd300sAfterResigningActive) {
+  start();
+  controller().appControlWillSuspend(nullptr, {});
+  controller().updateRemainTime();
+  ASSERT_TRUE(controller().isRemainTimeTimerRunning());
+  platform::Label& label = screen().remainTime();
+  label.setText("stale");
+  RunLoop::main().advanceBy(299);
+  EXPECT_EQ(label.text(), "stale");
+  RunLoop::main().advanceBy(2);
+  EXPECT_NE(label.text(), "stale");
+
+  controller().appControlWillResume(nullptr, {});
+  label.setText("stale");
+  RunLoop::main().advanceBy(3.3);
+  EXPECT_NE(label.text(), "stale") << "again 3.2 s after resuming";
+  label.setText("stale");
+  RunLoop::main().advanceBy(63.1 - 3.3);
+  EXPECT_EQ(label.text(), "stale");
+  RunLoop::main().advanceBy(0.2);
+  EXPECT_NE(label.text(), "stale") << "then 60 s after each refresh";
+}
+
+// --- Touches --------------------------------------------------------------------------------------
+
+TEST_F(ScreenSafeViewControllerTest, ReleasingADragAt33SlidesOutAndAt32Returns) {
+  start();
+  showNightScreen();
+  drag({{100, 400}, {110, 400}, {125, 400}, {133, 400}});
+  EXPECT_EQ(screen().frame().origin.x, 320) << "released at x = 33";
+
+  showNightScreen();
+  drag({{100, 400}, {110, 400}, {125, 400}, {132, 400}});
+  EXPECT_EQ(screen().frame().origin.x, 0) << "released at x = 32";
+  RunLoop::main().advanceBy(0.31);
+  EXPECT_EQ(screen().layer().presentation().frame().origin.x, 0);
+  EXPECT_TRUE(controller().isShowing());
+}
+
+TEST_F(ScreenSafeViewControllerTest, AVerticalDragDimsInStepsAndAShortSidewaysMoveDoesNotSlide) {
+  start();
+  showNightScreen();
+  drag({{160, 100}, {160, 116}, {160, 132}, {160, 150}});
+  EXPECT_FLOAT_EQ(screen().shadeView().alpha(), 0.15f) << "three steps of 0.05 for 50 points down";
+  drag({{100, 300}, {109, 300}});
+  EXPECT_EQ(screen().frame().origin.x, 0) << "a move that leaves x below 10 is ignored";
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  touches.touch({100, 300}, platform::TouchPhase::Began);
+  touches.touch({130, 314}, platform::TouchPhase::Moved);
+  EXPECT_EQ(screen().frame().origin.x, 30) << "14 down and 30 right moves it 30 to the right";
+  touches.touch({130, 314}, platform::TouchPhase::Ended);
+  EXPECT_EQ(screen().frame().origin.x, 0) << "and a release at 30 brings it back";
+}
+
+TEST_F(ScreenSafeViewControllerTest, TheOpenButtonOpensFrom32PointsAndSendsBackFrom31) {
+  start();
+  screen().setHidden(false);
+  drag({{307, 170}, {290, 170}, {276, 170}});  // 31 points left
+  RunLoop::main().advanceBy(1.1);
+  EXPECT_FALSE(controller().isShowing());
+  EXPECT_EQ(screen().frame().origin.x, 320);
+
+  drag({{307, 170}, {290, 170}, {275, 170}});  // 32 points left
+  RunLoop::main().advanceBy(1.1);
+  EXPECT_TRUE(controller().isShowing());
+}
+
+TEST_F(ScreenSafeViewControllerTest, TheOpenButtonIgnoresDragsPastEitherEdge) {
+  start();
+  screen().setHidden(false);
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  touches.touch({307, 170}, platform::TouchPhase::Began);
+  touches.touch({317, 170}, platform::TouchPhase::Moved);
+  EXPECT_EQ(screen().frame().origin.x, 320) << "right of the parked place";
+  touches.touch({100, 170}, platform::TouchPhase::Moved);
+  EXPECT_EQ(screen().frame().origin.x, 103);
+  touches.touch({-10, 170}, platform::TouchPhase::Moved);
+  EXPECT_EQ(screen().frame().origin.x, 103) << "left of the screen's edge";
+  touches.cancelAll();
+}
+
+TEST_F(ScreenSafeViewControllerTest, ATapOnTheOpenButtonPeeksAndTheStatusBarComesBackWhenThePeekEnds) {
+  start();
+  screen().setHidden(false);
+  drag({{307, 170}, {303, 175}});
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelStatusBar);
+  RunLoop::main().advanceBy(0.46);
+  EXPECT_NEAR(screen().layer().presentation().frame().origin.x, 270, 0.5) << "50 points show";
+  RunLoop::main().advanceBy(0.46);
+  EXPECT_NEAR(screen().layer().presentation().frame().origin.x, 320, 0.5);
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelNormal);
+  EXPECT_FALSE(controller().isShowing());
+}
+
+TEST_F(ScreenSafeViewControllerTest, AReleaseAwayFromTheStartBeyond288SlidesBack) {
+  start();
+  screen().setHidden(false);
+  drag({{307, 170}, {297, 170}, {297, 200}});
+  RunLoop::main().advanceBy(1.1);
+  EXPECT_EQ(screen().frame().origin.x, 320);
+  EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelNormal);
+}
+
+}  // namespace

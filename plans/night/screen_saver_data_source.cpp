@@ -1,0 +1,102 @@
+#include "plans/night/screen_saver_data_source.h"
+
+#include <cmath>
+
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/application.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+constexpr const char* kScreenSaverFolder = "screensaver";
+constexpr const char* kScreenSaverSettingsFile = "screensaverseting.plist";
+constexpr int kScreenSaverSecondsPerDay = 86400;
+
+platform::Value defaultScreenSaverSettings() {
+  return platform::Value::dictionary({
+      {"ssk.dbgin", platform::Value("screensaver_background_img_day.png")},
+      {"ssk.mbgin", platform::Value("screensaver_background_img_middle.png")},
+      {"ssk.nbgin", platform::Value("screensaver_background_img_night.png")},
+  });
+}
+
+}  // namespace
+
+ScreenSaverDataSource& ScreenSaverDataSource::shearedInstance() {
+  return platform::Singleton<ScreenSaverDataSource>::get("plans.ScreenSaverDataSource");
+}
+
+ScreenSaverDataSource::ScreenSaverDataSource() {
+  readData();
+  bIsIp5_ = checkDeviceIsIp5();
+  // The opposite of the clock, so that the first showing plays a transition into the present look.
+  bIsCurrentIsDay_ = !currentTimeIsDay();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::kApplicationWillResignActiveNotification, nullptr,
+      [this](const platform::Notification&) { writeDataToFile(); });
+}
+
+ScreenSaverDataSource::~ScreenSaverDataSource() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void ScreenSaverDataSource::showScreenSaver() {
+  if (bIsShowSetting_) return;
+  bScreenSaverIsShow_ = true;
+  bIsBackAnimation_ = false;
+  platform::NotificationCenter::defaultCenter().post(kShowNotification);
+}
+
+void ScreenSaverDataSource::hiddenScreenSaver() {
+  bScreenSaverIsShow_ = false;
+  bIsBackAnimation_ = false;
+  platform::NotificationCenter::defaultCenter().post(kHideNotification);
+}
+
+bool ScreenSaverDataSource::currentTimeIsDay() {
+  const double now = platform::nowSince1970();
+  const double local = platform::TimeZone::local().secondsFromGMT(platform::Date::fromSince1970(now)) + now;
+  const long long whole = static_cast<long long>(std::trunc(local));
+  const int t = static_cast<int>(((whole % kScreenSaverSecondsPerDay) + kScreenSaverSecondsPerDay) %
+                                 kScreenSaverSecondsPerDay);
+  if (t >= kDayStartSecond && t <= kDayEndSecond) {
+    iNextChangeBackGroundTime_ = kDayEndSecond - t;
+    return true;
+  }
+  iNextChangeBackGroundTime_ = t < kDayStartSecond ? kDayStartSecond - t : kScreenSaverSecondsPerDay - t;
+  return false;
+}
+
+int ScreenSaverDataSource::getNextChangeBackGroundImageViewTime() {
+  currentTimeIsDay();
+  return iNextChangeBackGroundTime_;
+}
+
+void ScreenSaverDataSource::readData() {
+  strScreenSaverPlistPath_.clear();
+  const std::string folder = platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder;
+  if (!platform::files::exists(folder)) platform::files::createDirectories(folder);
+  strScreenSaverPlistPath_ = folder + "/" + kScreenSaverSettingsFile;
+  if (platform::files::exists(strScreenSaverPlistPath_)) {
+    // A file that does not read as a dictionary leaves nothing to write back.
+    allData_ = platform::readPropertyList(strScreenSaverPlistPath_, platform::PropertyListRoot::Dictionary);
+  } else {
+    allData_ = defaultScreenSaverSettings();
+  }
+}
+
+void ScreenSaverDataSource::writeDataToFile() {
+  iNextChangeBackGroundTime_ = -1;
+  if (strScreenSaverPlistPath_.empty()) {
+    strScreenSaverPlistPath_ = platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder + "/" +
+                               kScreenSaverSettingsFile;
+  }
+  if (!allData_.isDictionary()) return;
+  platform::writePropertyList(allData_, strScreenSaverPlistPath_);
+}
+
+bool ScreenSaverDataSource::checkDeviceIsIp5() { return platform::Screen::main().bounds().size.height > 480; }

@@ -1,0 +1,151 @@
+#pragma once
+// The settings page of the old single alarm clock ("clock"): whether the alarm is on, its time,
+// the week days it repeats on (old numbering, 0 Monday .. 6 Sunday) and whether it vibrates, kept
+// in the user defaults "General.alarmClock.*" that the conversion into a charge plan reads.
+// Changes re-schedule the old alarm through AlarmClockManager and reach the delegate as
+// userChangeAlarmConfig once the page leaves.
+//
+// No screen of the system opens it (charge plans took its place); tests and the router make it
+// with initInViewIndex. What it needs of the night screen beside it (the multi-select choice list
+// for the repeat days, the night screen's time refresh and its status bar) comes through
+// ScreenSafeAlarmClockLinks, which the night screen fills at start-up; unlinked, the repeat row
+// opens nothing and the other two do nothing.
+//
+// Rows are described as in the night-screen settings: sections {"list": rows}, each row with
+// "title", "type" (2 switch, 3 value), "switchAction", "getTextAction", "selectedAction" and an
+// optional "tag". Section 2 shows only while the alarm is on. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+#include "shell/tabs/k_view_controller_protocol.h"
+
+class ListUI_Switch;
+class ScreenSafeSettingAlarmClockViewController;
+namespace platform {
+class Button;
+class DatePicker;
+class Label;
+}  // namespace platform
+
+class ScreenSafeSettingAlarmClockViewControllerDelegate {
+ public:
+  virtual ~ScreenSafeSettingAlarmClockViewControllerDelegate() = default;
+  virtual void userCancelInAlarmClockSetting() {}
+  virtual void userChangeAlarmConfig() {}
+};
+
+// A multi-select choice list the page asks the night screen for; the list answers the opener's
+// tableControllerUserSelectedKeys with the tag when it leaves.
+struct AlarmClockChoiceListRequest {
+  std::string tag;
+  std::string title;
+  platform::Array choices;  // {"key", "title"} dictionaries
+  platform::Array selectedKeys;
+  std::weak_ptr<ScreenSafeSettingAlarmClockViewController> opener;
+};
+
+struct ScreenSafeAlarmClockLinks {
+  std::function<std::shared_ptr<platform::ViewController>(const AlarmClockChoiceListRequest&)> makeChoiceList;
+  std::function<void()> refreshNightScreenTime;
+  std::function<void(bool hidden, bool animated)> setNightScreenStatusBarHidden;
+};
+
+class ScreenSafeSettingAlarmClockViewController : public platform::ViewController,
+                                                  public platform::TableViewDataSource,
+                                                  public platform::TableViewDelegate,
+                                                  public KViewControllerProtocol {
+ public:
+  static constexpr const char* kPageName = "clock";
+  static constexpr const char* kRepeatListTag = "repeatTime";
+  static constexpr double kRowHeight = 44;
+  static constexpr double kFooterHeight = 110;
+  static constexpr double kPickerSlideDuration = 0.4;
+
+  static void link(ScreenSafeAlarmClockLinks links);
+  static const ScreenSafeAlarmClockLinks& links();
+
+  // Index 2 counts as 1. Index 1 gets a back button, index 0 a done button on the right.
+  static std::shared_ptr<ScreenSafeSettingAlarmClockViewController> initInViewIndex(int index);
+  ~ScreenSafeSettingAlarmClockViewController() override;
+
+  void setDelegate(std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+  int fatherIndex() const { return fatherIndex_; }
+  int fatherFatherIndex() const { return fatherFatherIndex_; }
+  void setFatherFatherIndex(int index) { fatherFatherIndex_ = index; }
+
+  std::string name() const override { return kPageName; }
+  // One item for the process: "Alarm" with the alarm-clock icons.
+  std::shared_ptr<KTabBarItem> customTabBarItem() override;
+
+  // Row actions, by the names the rows give.
+  void onAction_bAlarmEnable(ListUI_Switch& sender, bool initialise);
+  void onAction_bAlarmShake(ListUI_Switch& sender, bool initialise);
+  std::string onAction_getAlarmClockTime();
+  std::string onAction_getAlarmClockRepeat();
+  void onAction_showSelectedAlarmClockTimeSelected();
+  void onAction_hiddenTimePickerView();
+  void onAction_saveUserSelectedTime();
+  void onAction_getAlarmClockSelectedRepeatTime();
+  // What the choice list answers when it leaves.
+  void tableControllerUserSelectedKeys(const std::string& tag, const platform::Array& keys);
+  void userCancel();
+
+  bool isTimePickerShown() const { return bIsTimePickerShow_; }
+  bool isConfigChanged() const { return bIsChangeConfig_; }
+  const platform::Array& arrayListUI() const { return arrayListUI_; }
+  const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<ListUI_Switch>& alarmEnableSwitch() const { return sAlarmEnable_; }
+  const std::shared_ptr<platform::DatePicker>& timePicker() const { return timePicker_; }
+  const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }
+
+  // --- Table ---
+  int numberOfSectionsInTableView(platform::TableView&) override;
+  int numberOfRowsInSection(platform::TableView&, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                 const platform::IndexPath& path) override;
+  double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+  double heightForFooterInSection(platform::TableView&, int section) override;
+  std::shared_ptr<platform::View> viewForFooterInSection(platform::TableView&, int section) override;
+  void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  unsigned supportedInterfaceOrientations() const override;
+
+ private:
+  platform::Value rowAt(const platform::IndexPath& path) const;
+  void buildRows();
+  void addNavigationButtons();
+  void addTimePicker();
+  std::shared_ptr<platform::View> valueAccessory(const std::string& text, const std::string& tag);
+  void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
+  void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool initialise);
+  std::string runTextAction(const std::string& action);
+  void storePickerTime();
+  void turnAlarmOnOrReschedule();
+  void reloadTableAfter(double delay);
+  void sendCancel();
+
+  int fatherIndex_ = 0;
+  int fatherFatherIndex_ = 0;
+  bool bIsChangeConfig_ = false;
+  bool bIsTimePickerShow_ = false;
+  bool bIsPushView_ = false;
+  platform::Array arrayListUI_;
+  std::shared_ptr<platform::TableView> tableView_;
+  std::shared_ptr<ListUI_Switch> sAlarmEnable_;
+  std::shared_ptr<platform::DatePicker> timePicker_;
+  std::shared_ptr<platform::Button> hiddenPikerBtn_;
+  std::shared_ptr<platform::Label> timeLabel_;
+  std::shared_ptr<platform::Label> footerLabel_;
+  std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate_;
+};

@@ -1,0 +1,114 @@
+#include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "common/widgets/k_switch.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/date_picker.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+#include "plans/plans_test_support.h"
+#include "plans/ring/alarm_clock_manager.h"
+
+namespace {
+
+using namespace plans_testing;
+using platform::Value;
+
+class AlarmSettingListener : public ScreenSafeSettingAlarmClockViewControllerDelegate {
+ public:
+  void userCancelInAlarmClockSetting() override { ++cancels; }
+  void userChangeAlarmConfig() override { ++changes; }
+  int cancels = 0;
+  int changes = 0;
+};
+
+class ScreenSafeSettingAlarmClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useTestResources();
+    useZone("UTC");
+    setNow(kWednesdayMidnightUtc + 21 * kHour);
+  }
+  void show() {
+    page = ScreenSafeSettingAlarmClockViewController::initInViewIndex(1);
+    page->setDelegate(listener);
+    navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    navigation->pushViewController(page, false);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    platform::RunLoop::main().advanceBy(1);
+  }
+  platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+  std::shared_ptr<AlarmSettingListener> listener = std::make_shared<AlarmSettingListener>();
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::shared_ptr<ScreenSafeSettingAlarmClockViewController> page;
+};
+
+TEST_F(ScreenSafeSettingAlarmClockTest, TheDetailsShowOnlyWhileTheAlarmIsOnAndSwitchingItOnSchedulesIt) {
+  show();
+  EXPECT_EQ(page->tableView()->numberOfSections(), 1);
+  ASSERT_TRUE(page->alarmEnableSwitch());
+  EXPECT_FALSE(page->alarmEnableSwitch()->on());
+  page->alarmEnableSwitch()->setOn(true, true);
+  EXPECT_EQ(listener->changes, 1);
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockTimeKey), "21:00") << "no time was stored: now";
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockAudioKey), "audio0.caf");
+  EXPECT_EQ(platform::Application::shared().scheduledLocalNotifications().size(), 3u);
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(page->tableView()->numberOfSections(), 2);
+  EXPECT_EQ(page->name(), "clock");
+}
+
+TEST_F(ScreenSafeSettingAlarmClockTest, RepeatDaysComeBackFromTheChoiceListInDayOrder) {
+  defaults().setObject(Value("2;0"), kAlarmClockRepeatKey);
+  std::vector<AlarmClockChoiceListRequest> asked;
+  ScreenSafeAlarmClockLinks links;
+  links.makeChoiceList = [&asked](const AlarmClockChoiceListRequest& request) {
+    asked.push_back(request);
+    return std::make_shared<platform::ViewController>();
+  };
+  ScreenSafeSettingAlarmClockViewController::link(std::move(links));
+  show();
+  page->onAction_getAlarmClockSelectedRepeatTime();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].tag, "repeatTime");
+  EXPECT_EQ(asked[0].choices.size(), 7u);
+  EXPECT_EQ(asked[0].selectedKeys, (platform::Array{Value("2"), Value("0")}));
+  platform::RunLoop::main().advanceBy(1);
+
+  page->tableControllerUserSelectedKeys("repeatTime", {Value("4"), Value("0"), Value("2")});
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockRepeatKey), "0;2;4") << "Monday, Wednesday, Friday";
+  EXPECT_TRUE(defaults().boolForKey(kAlarmClockEnableKey)) << "choosing days turns the alarm on";
+  page->tableControllerUserSelectedKeys("repeatTime", {});
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockRepeatKey), "");
+  EXPECT_EQ(page->onAction_getAlarmClockRepeat(), platform::localizedString("screen_saver_alarm_clock_alarm_none"));
+
+  navigation->popViewControllerAnimated(false);
+  navigation->popViewControllerAnimated(false);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_GE(listener->changes, 1) << "the change is told when the page leaves";
+}
+
+TEST_F(ScreenSafeSettingAlarmClockTest, ThePickedTimeIsStoredAndTurnsTheAlarmOn) {
+  defaults().setObject(Value("06:15"), kAlarmClockTimeKey);
+  show();
+  page->onAction_showSelectedAlarmClockTimeSelected();
+  EXPECT_TRUE(page->isTimePickerShown());
+  EXPECT_EQ(page->timePicker()->date(), at(kWednesdayMidnightUtc + 6.25 * kHour)) << "the stored time";
+  page->timePicker()->setDate(at(kWednesdayMidnightUtc + 7.75 * kHour));
+  page->onAction_saveUserSelectedTime();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(page->isTimePickerShown());
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockTimeKey), "07:45");
+  EXPECT_TRUE(defaults().boolForKey(kAlarmClockEnableKey));
+  EXPECT_TRUE(page->alarmEnableSwitch()->on());
+  const auto scheduled = platform::Application::shared().scheduledLocalNotifications();
+  ASSERT_FALSE(scheduled.empty());
+  EXPECT_EQ(scheduled[0].fireDate, at(kWednesdayMidnightUtc + kDay + 7.75 * kHour)) << "tomorrow 07:45";
+}
+
+}  // namespace
