@@ -77,7 +77,7 @@ TEST_F(CvnTabBarControllerTest, ButtonsShareTheStripWidthWithTheRemainderSplitAt
 
 TEST_F(CvnTabBarControllerTest, EachButtonShowsItsPageTitleAndSwapsIconsWhenSelected) {
   ShownTabs shown = showTabs(switchesOffTabs());
-  const char* titles[] = {"status", "charge", "more", "maintenance", "Alarm"};
+  const char* titles[] = {"status", "charge", "more", "maintenance", "Remind"};
   for (std::size_t i = 0; i < 5; ++i) {
     auto title = std::dynamic_pointer_cast<platform::Label>(
         shown.tabs->customIconArray()[i]->viewWithTag(CvnTabBarController::kTitleTag));

@@ -40,7 +40,7 @@ TEST_P(CvnTabSetTest, TheTabsFollowTheSwitchesTheLanguageAndTheSystem) {
 }
 
 const std::vector<std::string> kOffNames{"state", "charge", "more", "maintenance", "chargeplan"};
-const std::vector<std::string> kOffTitles{"status", "charge", "more", "maintenance", "Alarm"};
+const std::vector<std::string> kOffTitles{"status", "charge", "more", "maintenance", "Remind"};
 const std::vector<std::string> kOnNames{"state", "charge", "storage", "clear", "market"};
 const std::vector<std::string> kOnTitles{"status", "charge", "storageClean_title", "clearNameTitle", "market_title"};
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"status", "charge", "more", "maintenance", "market_title"}},
         TabSetCase{"en", true, true, kOnNames, kOnTitles},
         TabSetCase{"en", true, false, {"state", "charge", "storage", "clear", "chargeplan"},
-                   {"status", "charge", "storageClean_title", "clearNameTitle", "Alarm"}},
+                   {"status", "charge", "storageClean_title", "clearNameTitle", "Remind"}},
         TabSetCase{"ja", true, true, {"state", "charge", "storage", "clear", "deviceinfo"},
                    {"status", "charge", "storageClean_title", "clearNameTitle", "detail_title"}},
         TabSetCase{"ja", false, false, {"state", "charge", "more", "maintenance", "deviceinfo"},

@@ -24,7 +24,7 @@ constexpr std::array<KPageDescription, 15> kKnownPages{{
     {"AppMarketViewController", "market", "market_title", "tab_icon_market.png", "tab_icon_market_selected.png"},
     {"DeviceInformationViewController", "deviceinfo", "detail_title", "tab_icon_system.png",
      "tab_icon_system_selected.png"},
-    {"ChargePlanViewController", "chargeplan", "Alarm", "tab_icon_alarmclock.png", "tab_icon_alarmclock_selected.png"},
+    {"ChargePlanViewController", "chargeplan", "Remind", "tab_icon_alarmclock.png", "tab_icon_alarmclock_selected.png"},
     {"HistoryViewController", "history", "charging_history_title1", "tab_icon_history.png",
      "tab_icon_history_selected.png"},
     {"SettingViewController", "setting", "setting", "", ""},
