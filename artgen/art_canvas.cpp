@@ -81,9 +81,10 @@ void Canvas::chevron(Point center, double height, int direction, const Color& co
 
 std::string fileNameFor(const std::string& name) {
   std::string stem = name;
-  if (stem.ends_with(".png")) stem.resize(stem.size() - 4);
+  const bool jpeg = stem.ends_with(".jpg");
+  if (stem.ends_with(".png") || jpeg) stem.resize(stem.size() - 4);
   if (!stem.ends_with("@2x")) stem += "@2x";
-  return stem + ".png";
+  return stem + (jpeg ? ".jpg" : ".png");
 }
 
 }  // namespace art

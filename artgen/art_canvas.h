@@ -62,8 +62,10 @@ std::vector<ArtPiece> pagePieces();
 std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
+std::vector<ArtPiece> homePieces();
 
-// The file the piece is written to: "<stem>@2x.png" (a name that already ends in "@2x" keeps it).
+// The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
+// (a name that already ends in "@2x" keeps it).
 std::string fileNameFor(const std::string& name);
 
 }  // namespace art

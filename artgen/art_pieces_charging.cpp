@@ -1,6 +1,7 @@
 // Pictures of the charging tab: the round window over the water, the three stage rings with their
 // halo, fill, masks and shadow, the pipes between them, and the battery of the charging-power view
-// (full, empty and its lightning), and the score's flowers.
+// (full, empty and its lightning), the score's flowers, and the backgrounds and icons the score
+// is shared with.
 
 #include <cmath>
 #include <string>
@@ -57,10 +58,15 @@ void addWaterAndRings(std::vector<ArtPiece>& pieces) {
                       fillAroundCircle(c, Rect(70, 5, 180, 180), chargingPanel());
                       c.outline(Rect(69, 4, 182, 182), 91, withAlpha(hairline(), 0.9), 2 * kLineWeight);
                     }});
-  // Drawn at half their size, as the rings are: 104 points for a 52-point ring.
-  for (const char* name : {"stageprogresshalo.png", "stageprogresshalo2.png"}) {
-    pieces.push_back({name, {104, 104}, [](Canvas& c) { glowRing(c, 36, 52, accent()); }});
-  }
+  // Drawn at half their size, as the rings are: 104 points for a 52-point ring. The halo is the
+  // unlit track under the ring's fill, with a faint rim of the accent; the second is the brighter
+  // halo of a running stage.
+  pieces.push_back({"stageprogresshalo.png", {104, 104}, [](Canvas& c) {
+                      c.context().setFillColor(slateDeep());
+                      c.context().fillEllipse(Rect(2, 2, 100, 100));
+                      glowRing(c, 44, 52, withAlpha(accent(), 0.35));
+                    }});
+  pieces.push_back({"stageprogresshalo2.png", {104, 104}, [](Canvas& c) { glowRing(c, 36, 52, accent()); }});
   pieces.push_back({"stage_progress_control_bk2.png", {104, 104}, [](Canvas& c) {
                       c.context().drawRadialGradient(platform::Gradient::evenlySpaced({accent(), waterGreen()}), {52, 52},
                                                      0, {52, 52}, 52);
@@ -143,6 +149,51 @@ void addScoreFlowers(std::vector<ArtPiece>& pieces) {
   }
 }
 
+
+// A share background (320 × 400 points): the score card lies over its top 130 points; below it a
+// glow in the result's colour around the result's sign, on the slate.
+void shareBackground(Canvas& c, const Color& color, const char* glyph) {
+  c.panel(c.bounds(), 0, slate(), slateDeep());
+  const Point center{160, 265};
+  c.context().drawRadialGradient(platform::Gradient::evenlySpaced({withAlpha(color, 0.45), withAlpha(color, 0)}),
+                                 center, 10, center, 120);
+  c.badge(center, 52, slateRaised(), withAlpha(color, 0.9));
+  c.icon(glyph, center, 64, color);
+  c.hairline(380.5, 40, 280, withAlpha(hairline(), 0.6));
+  c.icon("battery_charging_full", {160, 391}, 14, inkFaint());
+}
+
+void addShareBackgrounds(std::vector<ArtPiece>& pieces) {
+  const Color orange = Color::fromRGB255(251, 170, 81);
+  const Color blue = Color::fromRGB255(63, 176, 223);
+  const Color green = Color::fromRGB255(150, 209, 66);
+  // By the habit result: 0 to 4 not charged for days, 5 no record, 6 overcharged, 7 a full cycle
+  // due, 8 many full cycles, 9 the best score.
+  const struct {
+    Color color;
+    const char* glyph;
+  } results[] = {{orange, "battery_alert"}, {orange, "battery_alert"},   {orange, "battery_alert"},
+                 {orange, "battery_alert"}, {orange, "battery_alert"},   {inkMuted(), "battery_unknown"},
+                 {overchargeRed(), "power"}, {blue, "autorenew"},         {blue, "battery_full"},
+                 {green, "star"}};
+  for (int result = 0; result < 10; ++result) {
+    const Color color = results[result].color;
+    const std::string glyph = results[result].glyph;
+    pieces.push_back({std::to_string(result) + ".jpg", {320, 400},
+                      [color, glyph](Canvas& c) { shareBackground(c, color, glyph.c_str()); }});
+  }
+  pieces.push_back({"_AppSelfDefaultImage", {320, 400},
+                    [](Canvas& c) { shareBackground(c, accent(), "battery_charging_full"); }});
+  // The WeChat share icons by score: the score's flower with a check of that many petals lit.
+  for (int score = 0; score <= 5; ++score) {
+    const Color color = score <= 2 ? orange : (score <= 4 ? blue : green);
+    pieces.push_back({"weixin_0" + std::to_string(score) + ".png", {60, 60}, [color, score](Canvas& c) {
+                        scoreFlower(c, color);
+                        c.label(std::to_string(score), Rect(0, 0, 60, 60), 26, Color::whiteColor());
+                      }});
+  }
+}
+
 }  // namespace
 
 std::vector<ArtPiece> chargingPieces() {
@@ -150,6 +201,7 @@ std::vector<ArtPiece> chargingPieces() {
   addWaterAndRings(pieces);
   addChargingPower(pieces);
   addScoreFlowers(pieces);
+  addShareBackgrounds(pieces);
   return pieces;
 }
 

@@ -103,7 +103,6 @@ const IconPiece kIconPieces[] = {
     {"state_light_20.png", 40, 40, "brightness_low", IconLook::Accent},
     // Done marks.
     {"clear_tick.png", 20, 20, "check_circle", IconLook::Accent},
-    {"storageCleanTick.png", 20, 20, "check_circle", IconLook::Accent},
     {"scanOver.png", 20, 20, "task_alt", IconLook::Accent},
     {"selected.png", 24, 24, "check_circle", IconLook::Accent},
     // Message center and top tips.

@@ -61,6 +61,49 @@ void addLaunchAndIntroduction(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The guide's pictures that carry a word of the system settings, one per language: the sound
+// switch and the alert style rows (137.5 × 35), and the all-set sign (100 × 76).
+void addChargingGuideLanguagePictures(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* language;
+    const char* sounds;
+    const char* allSet;
+  } languages[] = {{"simplified", "声音", "设置完成"},
+                   {"traditional", "聲音", "設定完成"},
+                   {"japanese", "サウンド", "設定完了"},
+                   {"english", "Sounds", "All set"}};
+  for (const auto& language : languages) {
+    const std::string sounds = language.sounds;
+    const std::string allSet = language.allSet;
+    pieces.push_back({std::string("cg_remote_sound_") + language.language + ".png", {137.5, 35},
+                      [sounds](Canvas& c) {
+                        c.panel(Rect(0.5, 0.5, 136.5, 34), 8, paper(), paperShade());
+                        c.icon("volume_up", {16, 17.5}, 18, slate());
+                        c.label(sounds, Rect(28, 0, 62, 35), 12, slate());
+                        c.panel(Rect(96, 8.5, 34, 18), 9, accent(), accentSoft());
+                        c.badge({121, 17.5}, 7.5, Color::whiteColor(), paperShade());
+                      }});
+    pieces.push_back({std::string("cg_setting_success_") + language.language + ".png", {100, 76},
+                      [allSet](Canvas& c) {
+                        c.icon("check_circle", {50, 28}, 48, accent());
+                        c.label(allSet, Rect(0, 54, 100, 20), 13, inkBright());
+                      }});
+  }
+  const struct {
+    const char* language;
+    const char* alerts;
+  } alertStyles[] = {{"chinese", "提醒"}, {"japanese", "ダイアログ"}, {"english", "Alerts"}};
+  for (const auto& style : alertStyles) {
+    const std::string alerts = style.alerts;
+    pieces.push_back({std::string("cg_remote_alert_") + style.language + ".png", {137.5, 35}, [alerts](Canvas& c) {
+                        c.panel(Rect(0.5, 0.5, 136.5, 34), 8, paper(), paperShade());
+                        c.panel(Rect(10, 7, 44, 21), 4, slateHigh(), slate());
+                        c.panel(Rect(18, 12, 28, 11), 2, paper(), paperShade());
+                        c.label(alerts, Rect(58, 0, 76, 35), 12, slate());
+                      }});
+  }
+}
+
 void addChargingGuide(std::vector<ArtPiece>& pieces) {
   // The guide's banner: a warm plate that its brown title reads on.
   pieces.push_back({"cg_alert_bg.png", {320, 40}, [](Canvas& c) {
@@ -83,6 +126,7 @@ void addChargingGuide(std::vector<ArtPiece>& pieces) {
                         c.icon(glyph, {17.5, 17.5}, 22, accent());
                       }});
   }
+  addChargingGuideLanguagePictures(pieces);
 }
 
 void addDeviceInformation(std::vector<ArtPiece>& pieces) {

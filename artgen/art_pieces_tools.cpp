@@ -58,10 +58,14 @@ void addCleaningPanels(std::vector<ArtPiece>& pieces) {
                       c.outline(c.bounds(), kCornerRadius, withAlpha(amber(), 0.6));
                     }});
   pieces.push_back({"web_bg.png", {21, 21}, toolPanel});
+  // The system's storage-full alert as the storage clean's explanation shows it: a message area
+  // and two buttons, whose texts the explanation lays over the picture.
   pieces.push_back({"tipspic.png", {245, 123}, [](Canvas& c) {
-                      toolPanel(c);
-                      c.icon("smartphone", {90, 61.5}, 70, inkMuted());
-                      c.icon("cleaning_services", {158, 61.5}, 56, accent());
+                      c.panel(c.bounds(), 10, slateHigh(), slateRaised());
+                      c.outline(c.bounds(), 10, hairline());
+                      c.hairline(83.5, 0, 245, hairline());
+                      c.context().setFillColor(hairline());
+                      c.context().fillRect(Rect(122, 84, 1, 39));
                     }});
   pieces.push_back({"shadowTableView.png", {320, 20}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, withAlpha(slate(), 0), slate());
@@ -95,6 +99,83 @@ void addSegmentPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+void addDeviceGaugePieces(std::vector<ArtPiece>& pieces) {
+  // Shown through the ring gauge's progress sector, which is drawn 10 points larger than the ring's
+  // own picture: the band sits where, so enlarged, it covers the picture's band.
+  pieces.push_back({"device_info_progress_bk.png", {102, 102}, [](Canvas& c) {
+                      c.outline(Rect(9, 9, 84, 84), 42, accent(), 8);
+                    }});
+  // Laid over the ring: a dark hub under the figure, the band left open.
+  pieces.push_back({"device_info_progress_mask.png", {102, 102}, [](Canvas& c) {
+                      c.panel(Rect(14, 14, 74, 74), 37, slateRaised(), slateDeep());
+                      c.outline(Rect(14, 14, 74, 74), 37, withAlpha(hairline(), 0.8));
+                    }});
+  pieces.push_back({"device_info_hdisk_mask.png", {250, 16}, [](Canvas& c) {
+                      c.outline(Rect(0.5, 0.5, 249, 15), 7.5, hairline(), kLineWeight);
+                    }});
+}
+
+// A handbook card's picture: the tip's icon over a calm tile with a second, smaller sign.
+void handbookPicture(Canvas& c, const char* glyph, const char* sign, const Color& tint) {
+  c.panel(Rect(20, 10, 200, 120), 14, slateRaised(), slateDeep());
+  c.outline(Rect(20, 10, 200, 120), 14, hairline());
+  c.icon(glyph, {95, 70}, 72, tint);
+  c.badge({168, 96}, 20, slateHigh(), withAlpha(tint, 0.7));
+  c.icon(sign, {168, 96}, 24, inkBright());
+}
+
+void addMemoryRingPieces(std::vector<ArtPiece>& pieces) {
+  // The memory boost ring: a dark track, the colour shown through the progress sector, and a soft
+  // shade over the ring's inner edge.
+  pieces.push_back({"newClearSquare_blackBg.png", {150, 150}, [](Canvas& c) {
+                      c.outline(Rect(8, 8, 134, 134), 67, slateDeep(), 15);
+                      c.outline(Rect(0.5, 0.5, 149, 149), 74.5, hairline());
+                    }});
+  pieces.push_back({"newClearSquare_color.png", {150, 150}, [](Canvas& c) {
+                      c.context().drawLinearGradient(
+                          platform::Gradient::evenlySpaced({Color::fromRGB255(123, 193, 60), accent(), amber()}), {0, 150}, {150, 0});
+                    }});
+  pieces.push_back({"introduct_clear_shadow.png", {150, 150}, [](Canvas& c) {
+                      c.outline(Rect(15.5, 15.5, 119, 119), 59.5, withAlpha(Color::blackColor(), 0.35), 2);
+                    }});
+}
+
+void addStorageResultPieces(std::vector<ArtPiece>& pieces) {
+  // The storage clean result's checkmark: a soft glow behind a large check.
+  pieces.push_back({"storageCleanTick.png", {142, 101}, [](Canvas& c) {
+                      const Point center{71, 50.5};
+                      c.context().drawRadialGradient(
+                          platform::Gradient::evenlySpaced({withAlpha(accent(), 0.35), withAlpha(accent(), 0)}), center, 0, center, 50);
+                      c.icon("check_circle", center, 82, accent());
+                    }});
+}
+
+void addHandbookPieces(std::vector<ArtPiece>& pieces) {
+  const struct {
+    const char* name;
+    const char* glyph;
+    const char* sign;
+    Color tint;
+  } cards[] = {
+      {"handbook_charge_range.png", "battery_charging_full", "tune", accent()},
+      {"handbook_charge_adapter.png", "power", "verified", accent()},
+      {"handbook_charge_heat.png", "thermostat", "warning", amber()},
+      {"handbook_charge_cycle.png", "autorenew", "event", fullCycleBlue()},
+      {"handbook_charge_unplug.png", "power_off", "check", accent()},
+      {"handbook_save_brightness.png", "brightness_low", "arrow_downward", amber()},
+      {"handbook_save_memory.png", "memory", "bolt", fullCycleBlue()},
+      {"handbook_save_storage.png", "cleaning_services", "sd_card", fullCycleBlue()},
+      {"handbook_save_radios.png", "wifi_off", "bluetooth_disabled", accent()},
+      {"handbook_save_location.png", "location_off", "schedule", accent()},
+  };
+  for (const auto& card : cards) {
+    const auto glyph = card.glyph;
+    const auto sign = card.sign;
+    const Color tint = card.tint;
+    pieces.push_back({card.name, {240, 140}, [glyph, sign, tint](Canvas& c) { handbookPicture(c, glyph, sign, tint); }});
+  }
+}
+
 }  // namespace
 
 std::vector<ArtPiece> toolPieces() {
@@ -102,6 +183,10 @@ std::vector<ArtPiece> toolPieces() {
   addCleaningButtons(pieces);
   addCleaningPanels(pieces);
   addSegmentPieces(pieces);
+  addDeviceGaugePieces(pieces);
+  addHandbookPieces(pieces);
+  addMemoryRingPieces(pieces);
+  addStorageResultPieces(pieces);
   return pieces;
 }
 

@@ -25,6 +25,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
+constexpr double kArtJpegQuality = 0.9;
+
 std::vector<art::ArtPiece> allArtPieces() {
   std::vector<art::ArtPiece> pieces = art::barPieces();
   for (art::ArtPiece& piece : art::widgetPieces()) pieces.push_back(std::move(piece));
@@ -34,6 +36,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::toolPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::nightPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -42,10 +45,12 @@ bool writeArtPiece(const art::ArtPiece& piece, const std::string& folder, int& r
   platform::GraphicsContext context(piece.size, art::kScale, false);
   art::Canvas canvas(context);
   piece.draw(canvas);
-  std::optional<platform::Data> png = context.makeImage()->pngData();
-  if (!png) return false;
   const std::string path = folder + "/" + art::fileNameFor(piece.name);
-  const std::string bytes(png->begin(), png->end());
+  // Photographs (the share backgrounds) are JPEG, as the code asks for them.
+  std::optional<platform::Data> encoded =
+      path.ends_with(".jpg") ? context.makeImage()->jpegData(kArtJpegQuality) : context.makeImage()->pngData();
+  if (!encoded) return false;
+  const std::string bytes(encoded->begin(), encoded->end());
   std::optional<std::string> old = platform::files::readText(path);
   if (old && *old == bytes) return true;
   ++rewritten;

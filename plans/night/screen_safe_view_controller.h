@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "battery/charging/charging_screen_links.h"
 #include "battery/core/battery_charging_observer.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"
@@ -34,18 +35,6 @@
 
 class ScreenSafeViewController;
 class TotalScreen;
-
-// Every operation is optional.
-class ScreenSafeViewDelegate {
- public:
-  virtual ~ScreenSafeViewDelegate() = default;
-  virtual void screenSafeViewWillShow(ScreenSafeViewController& /*controller*/) {}
-  virtual void screenSafeViewDidShow(ScreenSafeViewController& /*controller*/) {}
-  virtual void screenSafeViewWillHide(ScreenSafeViewController& /*controller*/) {}
-  virtual void screenSafeViewDidHide(ScreenSafeViewController& /*controller*/) {}
-  // Whenever the view's frame is set: YES while its x is above 0 (the charging tab shows beside it).
-  virtual void screenSafeViewIsZero(ScreenSafeViewController& /*controller*/, bool /*isZero*/) {}
-};
 
 class ScreenSafeViewController : public platform::ViewController,
                                  public BatteryChargingObserver,

@@ -24,11 +24,11 @@ using platform::RunLoop;
 
 class RecordingScreenDelegate : public ScreenSafeViewDelegate {
  public:
-  void screenSafeViewWillShow(ScreenSafeViewController&) override { calls.push_back("willShow"); }
-  void screenSafeViewDidShow(ScreenSafeViewController&) override { calls.push_back("didShow"); }
-  void screenSafeViewWillHide(ScreenSafeViewController&) override { calls.push_back("willHide"); }
-  void screenSafeViewDidHide(ScreenSafeViewController&) override { calls.push_back("didHide"); }
-  void screenSafeViewIsZero(ScreenSafeViewController&, bool isZero) override {
+  void screenSafeViewWillShow(platform::ViewController&) override { calls.push_back("willShow"); }
+  void screenSafeViewDidShow(platform::ViewController&) override { calls.push_back("didShow"); }
+  void screenSafeViewWillHide(platform::ViewController&) override { calls.push_back("willHide"); }
+  void screenSafeViewDidHide(platform::ViewController&) override { calls.push_back("didHide"); }
+  void screenSafeViewIsZero(platform::ViewController&, bool isZero) override {
     calls.push_back(isZero ? "isZero:YES" : "isZero:NO");
   }
   std::vector<std::string> calls;

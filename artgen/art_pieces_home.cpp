@@ -1,0 +1,65 @@
+// Pictures of the home status tab: the tall day scene the tab slides behind its battery block, the
+// plate under the battery block, the status tip bar's strip and the numbered weather icons of the
+// tip strip.
+
+#include <string>
+
+#include "artgen/art_canvas.h"
+#include "artgen/art_style.h"
+
+namespace art {
+
+namespace {
+
+// 900 points tall; a 150-point window shows the top at a full battery and the bottom when empty.
+// The sky warms from a fresh teal at the top to the slate of the page at the bottom, with soft
+// hills at the foot of every window so that each level shows a finished landscape.
+void dayScene(Canvas& c) {
+  c.panel(c.bounds(), 0, Color::fromRGB255(54, 132, 150), slateDeep());
+  for (int window = 0; window < 6; ++window) {
+    const double foot = 150.0 * (window + 1);
+    c.context().setFillColor(withAlpha(accentSoft(), 0.16));
+    c.context().fillEllipse(Rect(-60, foot - 34, 260, 80));
+    c.context().setFillColor(withAlpha(slateDeep(), 0.35));
+    c.context().fillEllipse(Rect(150, foot - 26, 260, 70));
+    c.context().setFillColor(withAlpha(inkBright(), 0.10));
+    c.context().fillEllipse(Rect(230, foot - 120, 60, 22));
+    c.context().fillEllipse(Rect(255, foot - 128, 40, 20));
+  }
+}
+
+void addHomeScene(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"state_topview_bg.png", {320, 900}, dayScene});
+  // Under the level and the usable time: a faint plate that keeps the white figures legible.
+  pieces.push_back({"electricitybar_bg3.png", {180, 75}, [](Canvas& c) {
+                      c.panel(Rect(6, 2, 168, 71), kCornerRadius * 2, withAlpha(slateDeep(), 0.28),
+                              withAlpha(slateDeep(), 0.12));
+                    }});
+  // The status tip bar: a light strip with a hairline at its foot.
+  pieces.push_back({"state_top_label_bg.png", {320, 50}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, paper(), paperShade());
+                      c.hairline(49.5, 0, 320, hairline());
+                    }});
+}
+
+void addWeatherCodeIcons(std::vector<ArtPiece>& pieces) {
+  const char* glyphs[] = {"wb_sunny", "wb_cloudy", "cloud", "grain", "ac_unit", "thunderstorm", "foggy", "air"};
+  pieces.push_back({"top_tip_weather_code_0.png", {30, 30}, [](Canvas& c) { c.icon("cloud_queue", {15, 15}, 26, inkFaint()); }});
+  for (int number = 1; number <= 40; ++number) {
+    const std::string glyph = glyphs[(number - 1) % 8];
+    pieces.push_back({"top_tip_weather_code_" + std::to_string(number) + ".png", {30, 30},
+                      [glyph](Canvas& c) { c.icon(glyph, {15, 15}, 26, inkBright()); }});
+  }
+  pieces.push_back({"top_tip_weather_code_100.png", {30, 30}, [](Canvas& c) { c.icon("help_outline", {15, 15}, 26, inkMuted()); }});
+}
+
+}  // namespace
+
+std::vector<ArtPiece> homePieces() {
+  std::vector<ArtPiece> pieces;
+  addHomeScene(pieces);
+  addWeatherCodeIcons(pieces);
+  return pieces;
+}
+
+}  // namespace art

@@ -1,0 +1,260 @@
+// The charging tab's panels on their own: the water, the level view's texts, the stage rings and
+// tips, and the score card with its sharing.
+
+#include <gtest/gtest.h>
+
+#include "battery/charging/charge_comment_view.h"
+#include "battery/charging/charge_main_view.h"
+#include "battery/charging/charge_progress_control.h"
+#include "battery/charging/charge_step_view.h"
+#include "battery/charging/charging_animation_flag.h"
+#include "battery/charging/charging_test_support.h"
+#include "battery/charging/charging_water_flow_view.h"
+#include "battery/core/un_charge_state.h"
+#include "platform/device/accelerometer.h"
+#include "platform/device/device.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+
+namespace {
+
+using charging_testing::ChargingTabHarness;
+using platform::Color;
+using platform::Rect;
+
+// A water view in a shown window.
+struct ShownChargingWater {
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<ChargingWaterFlowView> water = std::make_shared<ChargingWaterFlowView>(Rect(70, 5, 180, 180));
+  ShownChargingWater() {
+    window->makeKeyAndVisible();
+    window->addSubview(water);
+    water->startAnimation();
+  }
+};
+
+TEST(ChargingWaterTest, TheLevelSetsTheSurfaceAndItsColour) {
+  ChargingWaterFlowView water(Rect(0, 0, 180, 180));
+  const struct {
+    float level;
+    Color color;
+    float levelY;
+  } cases[] = {{1.0f, Color::fromRGB255(123, 193, 60), 15},
+               {0.6f, Color::fromRGB255(123, 193, 60), 15 + 140 * 0.4f},
+               {0.59f, Color::fromRGB255(244, 146, 68), 15 + 140 * 0.41f},
+               {0.2f, Color::fromRGB255(244, 146, 68), 15 + 140 * 0.8f},  // 0.2f widens to just above 0.2
+               {0.19f, Color::fromRGB255(249, 83, 83), 15 + 140 * 0.81f},
+               {0.0f, Color::fromRGB255(249, 83, 83), 155}};
+  for (const auto& c : cases) {
+    water.setLevel(c.level);
+    EXPECT_EQ(water.frontFlowColor(), c.color) << c.level;
+    EXPECT_NEAR(water.levelY(), c.levelY, 1e-3) << c.level;
+  }
+  water.setWaveHeight(-3);
+  EXPECT_EQ(water.waveHeight(), 5);
+}
+
+TEST(ChargingWaterTest, EachFrameMovesTheTrainAndEasesTheHeightFasterWhileThePhoneMoves) {
+  ChargingWaterFlowView water(Rect(0, 0, 180, 180));
+  water.setWaveHeight(8);
+  water.advanceFrame();
+  EXPECT_FLOAT_EQ(water.startOffset(), -45);
+  EXPECT_FLOAT_EQ(water.currentWaveHeight(), 25 * 0.9f + 8 * 0.1f);
+  for (int i = 0; i < 100; ++i) water.advanceFrame();
+  EXPECT_GE(water.startOffset(), -400) << "stays within one period";
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  water.accelerometerDidAccelerate(accelerometer, {0.5, -1, 0, 0});
+  EXPECT_FLOAT_EQ(water.rotate(), -0.05f);
+  EXPECT_FLOAT_EQ(water.deltaX(), 0.05f);
+  const float before = water.startOffset();
+  water.advanceFrame();
+  EXPECT_FLOAT_EQ(before - water.startOffset() + (before - water.startOffset() > 300 ? -400 : 0), 5 * 1.25f);
+}
+
+TEST(ChargingWaterTest, AFullBatteryLyingStillStopsTheFrameTimerUntilThePhoneMoves) {
+  ShownChargingWater shown;
+  ChargingWaterFlowView& water = *shown.water;
+  water.setFrequency(16);
+  EXPECT_TRUE(water.isAnimating());
+  water.setWaveHeight(0);
+  platform::RunLoop::main().advanceBy(10);
+  EXPECT_TRUE(water.isStill());
+  EXPECT_FALSE(water.isAnimating());
+  EXPECT_EQ(platform::Accelerometer::shared().updateInterval(), ChargingWaterFlowView::kStillSampleInterval);
+
+  platform::Accelerometer::shared().setSamples({{0.4, -1, 0, 0}});
+  platform::RunLoop::main().advanceBy(1.5);
+  EXPECT_TRUE(water.isAnimating()) << "a moved phone wakes the water";
+  EXPECT_FALSE(water.isStill());
+}
+
+TEST(ChargingWaterTest, NoFrameTimerWhileTheFlagSaysNoOrOffScreen) {
+  ShownChargingWater shown;
+  ChargingWaterFlowView& water = *shown.water;
+  water.setFrequency(30);
+  EXPECT_TRUE(water.isAnimating());
+  ChargingAnimationFlag::set(false);
+  EXPECT_FALSE(water.isAnimating());
+  EXPECT_GT(platform::Accelerometer::shared().updateInterval(), platform::Accelerometer::kLongestInterval);
+  ChargingAnimationFlag::set(true);
+  EXPECT_TRUE(water.isAnimating());
+  water.removeFromSuperview();
+  EXPECT_FALSE(water.isAnimating());
+}
+
+class ChargingPanelsTest : public ::testing::Test {
+ protected:
+  ChargingTabHarness harness;
+};
+
+struct ChargingTimeTextCase {
+  const char* name;
+  const char* script;
+  double at;
+  const char* completeKey;  // nullptr: the time shows
+};
+
+class ChargingTimeTextTest : public ::testing::TestWithParam<ChargingTimeTextCase> {};
+
+TEST_P(ChargingTimeTextTest, TheTimeOrTheStateTextByStateAndLevel) {
+  const ChargingTimeTextCase& c = GetParam();
+  ChargingTabHarness one;
+  one.start(c.script);
+  one.runUntil(c.at);
+  ChargeMainView& level = *one.tab->mainView();
+  EXPECT_EQ(level.percentLabel().text(), "100%");
+  EXPECT_EQ(level.chargeCompleteLabel().isHidden(), c.completeKey == nullptr);
+  if (c.completeKey) {
+    EXPECT_EQ(level.chargeCompleteLabel().text(), platform::localizedString(c.completeKey));
+  }
+  EXPECT_EQ(level.hourCountLabel().isHidden(), c.completeKey != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ChargingTimeTextTest,
+    ::testing::Values(ChargingTimeTextCase{"FullAndUnplugged", "0 1.0 unplugged\n", 3, "chargeViewUnwantedChargeText1"},
+                      ChargingTimeTextCase{"PluggedAtFullLevel", "0 1.0 full\n", 3, "chargeViewUnwantedChargeText2"},
+                      ChargingTimeTextCase{"TheTrickleStagesLastMinute", "0 0.5 unplugged\n1 0.99 charging\n5 1.0 full\n",
+                                   2390, "willcharged"}),
+    [](const ::testing::TestParamInfo<ChargingTimeTextCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChargingPanelsTest, MinutesNeverReadZeroAndOldModelsRunTheWaterSlower) {
+  ASSERT_TRUE(platform::Device::setProfile("iPod4,1"));
+  harness.start("0 0.5 unplugged\n10 0.5 charging\n");
+  harness.runUntil(3);
+  ChargeMainView& level = *harness.tab->mainView();
+  EXPECT_EQ(level.minuteCountLabel().text().size(), 2u);
+  level.setPercent(0.996f);
+  EXPECT_EQ(level.percentLabel().text(), "100%") << "the label rounds; the complete test truncates";
+  EXPECT_FALSE(ChargeMainView::canDeviceMoving());
+  EXPECT_EQ(level.waterView().frequency(), 16);
+  EXPECT_EQ(level.waterView().waveHeight(), 8);
+  harness.runUntil(12);
+  EXPECT_EQ(level.waterView().frequency(), 24);
+  EXPECT_EQ(level.waterView().waveHeight(), 30);
+}
+
+TEST_F(ChargingPanelsTest, TappingARingShowsItsTipForThreeSecondsInPlaceOfTheStageNames) {
+  harness.start("0 0.5 charging\n");
+  harness.runUntil(3);
+  ChargeStepView& steps = *harness.tab->stepView();
+  steps.tipButton(1).sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_FALSE(steps.tipLabel().isHidden());
+  EXPECT_EQ(steps.tipLabel().text(),
+            platform::localizedString("charging_tip_stage2") + platform::localizedString("charging_tip_stage2_1"));
+  EXPECT_TRUE(steps.stageLabel(0).isHidden()) << "a 3.5-inch screen has one line for both";
+  harness.runUntil(5);
+  steps.tipButton(0).sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  harness.runUntil(7);
+  EXPECT_FALSE(steps.tipLabel().isHidden()) << "the second tap restarted the 3 s";
+  harness.runUntil(8.1);
+  EXPECT_TRUE(steps.tipLabel().isHidden());
+  EXPECT_FALSE(steps.stageLabel(0).isHidden());
+}
+
+TEST_F(ChargingPanelsTest, EnteringTheBackgroundStopsThePulsesAndKeepsTheRings) {
+  harness.start("0 0.85 charging\n");
+  harness.runUntil(3);
+  ChargeStepView& steps = *harness.tab->stepView();
+  ASSERT_TRUE(steps.ring(1).isPulsing());
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidEnterBackgroundNotification);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(steps.ring(i).isPulsing());
+  EXPECT_EQ(steps.ring(0).progress(), 1.0f);
+}
+
+TEST_F(ChargingPanelsTest, TheScoreCardWithoutARecordSharesTheNullTextsOverBackgroundFive) {
+  harness.start("0 0.5 unplugged\n");
+  harness.runUntil(3);
+  ChargeCommentView& card = *harness.tab->commentView();
+  EXPECT_EQ(card.scoreNumberLabel().text(), "!");
+  EXPECT_EQ(card.scoreLabel().text(), "");
+  ASSERT_EQ(UnChargeState::sharedInstance().getResult(), 5);
+  std::vector<platform::Dictionary> shared;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, ChargingViewController::kChargingShareNotification, nullptr,
+      [&shared](const platform::Notification& n) { shared.push_back(n.userInfo); });
+
+  card.shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_TRUE(card.shareButton().isHidden()) << "until the share panel closes";
+  ASSERT_EQ(harness.shares.size(), 1u);
+  const ChargingShareContent& content = harness.shares[0];
+  EXPECT_EQ(content.strDescirption, platform::localizedString("share_charge_recommended_null"));
+  EXPECT_EQ(content.title, platform::localizedString("weixin_pf_title_0"));
+  EXPECT_EQ(content.body.find("%"), std::string::npos) << content.body;
+  ASSERT_NE(content.image, nullptr);
+  EXPECT_EQ(content.image->size().width, 320);
+  ASSERT_NE(harness.tab->shareUpImage(), nullptr);
+  EXPECT_EQ(harness.tab->shareUpImage()->size().height, 130) << "the card less 15 points above and 55 below";
+  const std::string saved = platform::Sandbox::current().documentsPath() + "/localcache/new_share_5.png";
+  EXPECT_TRUE(platform::Image::canDecode(platform::files::readText(saved).value_or("")));
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_EQ(shared[0].at("sharetype"), platform::Value("weixin"));
+  EXPECT_EQ(shared[0].at("wherebeshare"), platform::Value(0));
+
+  platform::NotificationCenter::defaultCenter().post(ChargeCommentView::kShowShareButtonNotification);
+  EXPECT_FALSE(card.shareButton().isHidden());
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST(ChargingScoreCardTest, FlowerAndColourFollowTheScore) {
+  const struct {
+    int score;
+    const char* flower;
+    const char* shareFlower;
+    Color color;
+  } cases[] = {{0, "charge_flower_orange.png", "share_flower_orange.png", Color::fromRGB255(251, 170, 81)},
+               {2, "charge_flower_orange.png", "share_flower_orange.png", Color::fromRGB255(251, 170, 81)},
+               {3, "charge_flower_blue.png", "share_flower_blue.png", Color::fromRGB255(63, 176, 223)},
+               {4, "charge_flower_blue.png", "share_flower_blue.png", Color::fromRGB255(63, 176, 223)},
+               {5, "charge_flower_green.png", "share_flower_green.png", Color::fromRGB255(150, 209, 66)}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(ChargeCommentView::flowerImageName(c.score), c.flower);
+    EXPECT_STREQ(ChargeCommentView::shareFlowerImageName(c.score), c.shareFlower);
+    EXPECT_EQ(ChargeCommentView::rateColor(c.score), c.color);
+  }
+}
+
+TEST(ChargingShareImageTest, TheCardCoversTheTopOfTheBackgroundScaledToItsWidth) {
+  platform::GraphicsContext baseContext({320, 400}, 2, true);
+  baseContext.setFillColor(Color::blackColor());
+  baseContext.fillRect(Rect(0, 0, 320, 400));
+  platform::GraphicsContext overlayContext({160, 65}, 2, true);
+  overlayContext.setFillColor(Color::whiteColor());
+  overlayContext.fillRect(Rect(0, 0, 160, 65));
+  std::shared_ptr<platform::Image> merged =
+      ChargingViewController::mergeImage(*baseContext.makeImage(), *overlayContext.makeImage());
+  ASSERT_EQ(merged->size().width, 320);
+  EXPECT_EQ(merged->size().height, 400);
+  const platform::PixelBuffer pixels = merged->pixels();
+  EXPECT_GT(pixels.at(20, 250).red, 200) << "within the overlay scaled to 130 points high";
+  EXPECT_LT(pixels.at(20, 270).red, 50);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#pragma once
+// What the charging tab calls of the subsystems above the battery: the application delegate and its
+// tab bar, the launch overlays, the night screen, the medal event source and the share kit. Each
+// installs its part at start-up (ChargingScreenLinks::link). Unlinked, each call does the least
+// thing: a question answers NO (so no jump and no night screen), an action does nothing, and a share
+// is never sent.
+//
+// The night screen's delegate protocol lives here, below the night screen, so that the charging tab
+// can adopt it and the night screen can call it.
+//
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class Image;
+class View;
+class ViewController;
+}  // namespace platform
+
+class AppControlObserver;
+
+// Sent by the night-screen controller to its one delegate; the sender is that controller.
+class ScreenSafeViewDelegate {
+ public:
+  virtual ~ScreenSafeViewDelegate() = default;
+  // The night screen starts to slide in.
+  virtual void screenSafeViewWillShow(platform::ViewController& /*sender*/) {}
+  // The slide-in has finished.
+  virtual void screenSafeViewDidShow(platform::ViewController& /*sender*/) {}
+  // It starts to slide out, or is hidden at once.
+  virtual void screenSafeViewWillHide(platform::ViewController& /*sender*/) {}
+  virtual void screenSafeViewDidHide(platform::ViewController& /*sender*/) {}
+  // Its view's frame changed: movedAside is YES when the view's x is above 0.
+  virtual void screenSafeViewIsZero(platform::ViewController& /*sender*/, bool /*movedAside*/) {}
+};
+
+// What the charging tab hands the share kit: the share description's fields.
+struct ChargingShareContent {
+  std::string body;
+  std::string imageName;
+  std::shared_ptr<const platform::Image> thumbnail;
+  std::shared_ptr<const platform::Image> image;
+  std::string title;
+  std::string appName;
+  std::shared_ptr<const platform::Image> imgIcon;
+  std::string strTitle;
+  std::string strDescirption;
+  std::string url;
+  std::string siteName;
+  std::string siteFromUrl;
+  std::string imageUrl;
+};
+
+struct ChargingScreenLinks {
+  // --- The application delegate and its tab bar ----------------------------------------------
+  std::function<void(AppControlObserver*)> addAppControlObserver;
+  std::function<bool()> canJump;
+  std::function<bool()> remotePushJump;
+  std::function<bool()> isInBackgroundFetch;
+  std::function<void()> switchToHistoryView;
+  std::function<bool(std::string_view page)> canJumpToViewController;
+  std::function<void(std::string_view page)> jumpToViewController;
+  // The tab bar controller's view, over which the market lays its application-detail view.
+  std::function<std::shared_ptr<platform::View>()> tabBarControllerView;
+
+  // --- Overlays at start-up ------------------------------------------------------------------
+  std::function<bool()> introductionMaskIsShowing;
+  std::function<bool()> launchingImagesIsShowing;
+
+  // --- The night screen ----------------------------------------------------------------------
+  std::function<void(std::weak_ptr<ScreenSafeViewDelegate>)> setNightScreenDelegate;
+  std::function<bool()> nightScreenIsShowing;
+  std::function<void()> showViewOnScreen;
+  std::function<void()> showSwitchButtonAnimation;
+  std::function<void()> hideViewWithUnplug;
+  std::function<void(bool hidden)> setTotalScreenHidden;
+  std::function<bool()> isJumpScreenSaverFromMessage;
+  std::function<void(bool)> setIsJumpScreenSaverFromMessage;
+
+  // --- Medals and sharing --------------------------------------------------------------------
+  std::function<void(platform::ViewController& screen)> onUseSystemFuction;
+  // Shows the share panel; the callback runs once with whether the share was sent and the
+  // chosen target's operation name.
+  std::function<void(const ChargingShareContent&, platform::ViewController&,
+                     std::function<void(bool succeed, const std::string& opName)>, int tag)>
+      exShowWithData;
+  // Whether the controller is the share kit's WeChat share page.
+  std::function<bool(const platform::ViewController&)> isWeixinSharePage;
+
+  static void link(ChargingScreenLinks links);
+  static const ChargingScreenLinks& current();
+
+  // The calls with their unlinked answers.
+  static bool ask(const std::function<bool()>& question) { return question && question(); }
+};

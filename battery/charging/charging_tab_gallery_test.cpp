@@ -1,0 +1,129 @@
+// Pictures of the charging tab for people to look at: one full charge played on the scripted
+// battery, shown unplugged (state 0), in the three charging stages (2, 3, 4) and complete (5), on
+// a 3.5-inch and a 4-inch screen, in Chinese and English; and the charging guide with every problem
+// and with none. The pictures go to gallery/charging_*.png under the folder the tests run in. The
+// checks stay on a few pixels; the pictures are for the eye.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "battery/background/charging_guide_view_controller.h"
+#include "battery/charging/charge_main_view.h"
+#include "battery/charging/charging_test_support.h"
+#include "common/widgets/page_controls.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using charging_testing::ChargingTabHarness;
+
+struct ChargingGalleryCase {
+  const char* language;
+  bool fourInch;
+};
+
+class ChargingTabGallery : public ::testing::TestWithParam<ChargingGalleryCase> {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({GetParam().language});
+    platform::dropLocalizedStringCache();
+    UINavigationBar_Additions::initImageDictionary();
+  }
+
+  std::string fileName(const std::string& what) const {
+    std::filesystem::path folder = std::filesystem::current_path() / "gallery";
+    std::filesystem::create_directories(folder);
+    const std::string screen = GetParam().fourInch ? "4in" : "3.5in";
+    return (folder / ("charging_" + what + "_" + screen + "_" + GetParam().language + ".png")).string();
+  }
+
+  // Brings the tab to the front long enough for the rings' first pulse, draws the screen, and puts
+  // the home tab back in front for the rest of the charge.
+  platform::Snapshot picture(ChargingTabHarness& harness, double at, const std::string& what) {
+    harness.runUntil(at);
+    harness.showChargingTab();
+    harness.runUntil(at + 3);
+    EXPECT_TRUE(platform::renderScreenToPNG(fileName(what)));
+    platform::Snapshot shot = platform::snapshotScreen();
+    harness.tabBar->setSelectedIndex(0);
+    platform::RunLoop::main().runUntilIdle();
+    return shot;
+  }
+};
+
+TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
+  ChargingTabHarness harness;
+  harness.start(charging_testing::kFullChargeScript, GetParam().fourInch);
+  const double panelTop = 64 + (GetParam().fourInch ? 255 : 235);
+  const platform::Point waterMiddle{160, 64 + 5 + 170};  // inside the circle, under any wave
+  const struct {
+    double at;
+    const char* name;
+    int state;
+  } moments[] = {{5, "state0", 0}, {1100, "state2", 2}, {3100, "state3", 3}, {5100, "state4", 4}, {7450, "state5_alert", 5}};
+  for (const auto& moment : moments) {
+    platform::Snapshot shot = picture(harness, moment.at, moment.name);
+    EXPECT_EQ(BatteryCharging::sharedInstance().State(), moment.state) << moment.name;
+    if (moment.state == 5) break;  // the alert dims the screen
+    const platform::Rgba8 water = shot.at(waterMiddle);
+    EXPECT_GT(std::max(water.red, water.green), 180) << moment.name << ": the water fills the bottom of the circle";
+    EXPECT_GT(shot.at({160, panelTop + 20}).alpha, 200) << moment.name;
+  }
+  ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+  platform::AlertView::visibleAlerts()[0]->buttonAtIndex(0)->sendActionsForControlEvents(
+      platform::ControlEvent::kTouchUpInside);
+  platform::Snapshot complete = picture(harness, 7460, "state5");
+  EXPECT_GT(complete.at(waterMiddle).green, 180) << "a full battery's green water";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ChargingTabGallery,
+                         ::testing::Values(ChargingGalleryCase{"zh-Hans", false}, ChargingGalleryCase{"zh-Hans", true},
+                                           ChargingGalleryCase{"en", false}, ChargingGalleryCase{"en", true}),
+                         [](const ::testing::TestParamInfo<ChargingGalleryCase>& info) {
+                           return std::string(info.param.language[0] == 'z' ? "Chinese" : "English") +
+                                  (info.param.fourInch ? "FourInch" : "ThreeAndAHalfInch");
+                         });
+
+class ChargingGuideGallery : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ChargingGuideGallery, TheGuideWithEveryProblemAndWithNone) {
+  platform::Languages::setPreferred({GetParam()});
+  platform::dropLocalizedStringCache();
+  UINavigationBar_Additions::initImageDictionary();
+  platform::Application& app = platform::Application::shared();
+  app.setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Denied);
+  app.registerForRemoteNotificationTypes(1);
+  platform::RunLoop::main().runUntilIdle();
+  auto window = std::make_shared<platform::Window>();
+  auto guide = std::make_shared<ChargingGuideViewController>();
+  auto navigation = std::make_shared<platform::NavigationController>(guide);
+  window->setRootViewController(navigation);
+  window->makeKeyAndVisible();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_GE(guide->items().size(), 2u);
+  const std::string folder = (std::filesystem::current_path() / "gallery").string();
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_" + GetParam() + ".png"));
+
+  app.setBackgroundRefreshStatus(platform::BackgroundRefreshStatus::Available);
+  app.registerForRemoteNotificationTypes(1 | 2 | 4);
+  platform::RunLoop::main().runUntilIdle();
+  guide->applicationWillEnterForeground();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(guide->items().empty());
+  EXPECT_TRUE(platform::renderScreenToPNG(folder + "/charging_guide_allset_" + GetParam() + ".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChargingGuideGallery, ::testing::Values("zh-Hans", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param[0] == 'z' ? "Chinese" : "English");
+                         });
+
+}  // namespace

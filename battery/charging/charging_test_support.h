@@ -1,0 +1,120 @@
+#pragma once
+// The charging tab as the shell sets it up, for the tab's tests and pictures: a window with a tab
+// bar whose second tab is a navigation controller holding the charging tab, the charging state
+// machine playing a battery script, and links that record what the tab asks of the delegate, the
+// night screen, medals and sharing (jumps select the tab in the tab bar).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battery/charging/charging_screen_links.h"
+#include "battery/charging/charging_view_controller.h"
+#include "battery/core/battery_test_support.h"
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/tab_bar_item.h"
+#include "platform/ui/window.h"
+#include "shell/tabs/k_tab_bar_item.h"
+
+namespace charging_testing {
+
+// A full charge from 30 %: plugged in at 10 s, the continuous stage from 3000 s, full at 5000 s
+// (the trickle stage), complete 2400 s later, unplugged at 8000 s.
+inline constexpr const char* kFullChargeScript =
+    "0 0.30 unplugged\n10 0.30 charging\n1000 0.55 charging\n3000 0.88 charging\n5000 1.0 full\n8000 1.0 unplugged\n";
+
+struct ChargingTabHarness {
+  std::vector<std::string> calls;  // what the tab asked through its links, in order
+  // Jumps bring the charging tab to the front, where its water draws every frame: tests that run
+  // long allow them only when they look at the jump.
+  bool canJump = false;
+  bool launchImagesShowing = false;
+  bool introductionShowing = false;
+  bool inBackgroundFetch = false;
+  std::vector<ChargingShareContent> shares;
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::TabBarController> tabBar = std::make_shared<platform::TabBarController>();
+  std::shared_ptr<platform::ViewController> homeTab = std::make_shared<platform::ViewController>();
+  std::shared_ptr<ChargingViewController> tab = std::make_shared<ChargingViewController>();
+  std::shared_ptr<platform::NavigationController> navigation =
+      std::make_shared<platform::NavigationController>(tab);
+  double t0 = 0;
+
+  void link() {
+    ChargingScreenLinks links;
+    links.canJump = [this] { return canJump; };
+    links.remotePushJump = [] { return false; };
+    links.isInBackgroundFetch = [this] { return inBackgroundFetch; };
+    links.canJumpToViewController = [](std::string_view) { return true; };
+    links.jumpToViewController = [this](std::string_view page) {
+      calls.push_back("jump " + std::string(page));
+      tabBar->setSelectedIndex(1);
+    };
+    links.introductionMaskIsShowing = [this] { return introductionShowing; };
+    links.launchingImagesIsShowing = [this] { return launchImagesShowing; };
+    links.showViewOnScreen = [this] { calls.push_back("showViewOnScreen"); };
+    links.showSwitchButtonAnimation = [this] { calls.push_back("showSwitchButtonAnimation"); };
+    links.hideViewWithUnplug = [this] { calls.push_back("hideViewWithUnplug"); };
+    links.switchToHistoryView = [this] { calls.push_back("history"); };
+    links.onUseSystemFuction = [this](platform::ViewController&) { calls.push_back("medal"); };
+    links.exShowWithData = [this](const ChargingShareContent& content, platform::ViewController&,
+                                  std::function<void(bool, const std::string&)> callback, int) {
+      shares.push_back(content);
+      callback(true, "weixin");
+    };
+    ChargingScreenLinks::link(std::move(links));
+  }
+
+  // The remote switch for the cleaning modules decides whether the stage view shows while charging.
+  static void showClearModule(bool on) {
+    RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+        std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", on}})));
+  }
+
+  // Plays the script in an active application, with the tab bar on screen showing the home tab. Long
+  // runs keep the home tab in front: the charging tab's water draws every frame while it shows.
+  // The test clock starts at 22:13:20 UTC: the full charge completes at night in GMT and in the
+  // morning in Tokyo.
+  void start(const std::string& script, bool fourInch = false, const char* zone = "Asia/Tokyo") {
+    platform::TimeZone::setDefault(*platform::TimeZone::named(zone));
+    showClearModule(true);
+    link();
+    battery_testing::useBatteryScript(script);
+    battery_testing::activateApplication();
+    // After the device's profile is read, which sizes the screen.
+    (void)platform::Device::current().modelIdentifier();
+    platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
+    // The shell builds the tab at launch, before anyone looks at it and before the charging state
+    // machine first reports.
+    tab->view();
+    t0 = platform::nowSince1970();
+    BatteryCharging::sharedInstance().addObserver(tab.get());
+    BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
+    homeTab->tabBarItem().setTitle("home");
+    std::shared_ptr<KTabBarItem> item = tab->customTabBarItem();
+    navigation->tabBarItem().setTitle(item->title());
+    navigation->tabBarItem().setImage(item->image());
+    navigation->tabBarItem().setSelectedImage(item->selectedImage());
+    tabBar->setViewControllers({homeTab, navigation});
+    window->setFrame(platform::Screen::main().bounds());
+    window->setRootViewController(tabBar);
+    window->makeKeyAndVisible();
+    platform::RunLoop::main().runUntilIdle();
+  }
+
+  void runUntil(double secondsSinceStart) { platform::RunLoop::main().runUntilDate(t0 + secondsSinceStart); }
+  void showChargingTab() {
+    tabBar->setSelectedIndex(1);
+    platform::RunLoop::main().runUntilIdle();
+  }
+  bool called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
+};
+
+}  // namespace charging_testing

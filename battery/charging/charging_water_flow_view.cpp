@@ -1,0 +1,176 @@
+#include "battery/charging/charging_water_flow_view.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battery/charging/charging_animation_flag.h"
+#include "platform/foundation/debug_check.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/graphics/graphics_context.h"
+
+namespace {
+
+const platform::Color kWaterGreen = platform::Color::fromRGB255(123, 193, 60);
+const platform::Color kWaterOrange = platform::Color::fromRGB255(244, 146, 68);
+const platform::Color kWaterRed = platform::Color::fromRGB255(249, 83, 83);
+// Below these the surface counts as still: a flat wave within the easing's own step, and a phone
+// that neither moves nor is still turning the water.
+constexpr float kWaterEaseStep = 0.1f;
+constexpr float kWaterStillMovement = 0.002f;
+constexpr float kWaterStillTilt = 0.001f;
+// A sample that moves this much (in g) wakes a still surface.
+constexpr double kWaterWakeMovement = 0.01;
+
+}  // namespace
+
+ChargingWaterFlowView::ChargingWaterFlowView(const platform::Rect& frame)
+    : platform::View(frame), frontFlowColor_(kWaterGreen), frontFlowColorLine_(kWaterGreen) {
+  midX_ = static_cast<float>(frame.size.width / 2);
+  midY_ = static_cast<float>(frame.size.height / 2);
+  levelY_ = midY_;
+  setOpaque(true);
+  setBackgroundColor(platform::Color::fromRGB255(36, 37, 43));
+  platform::NotificationCenter::defaultCenter().addObserver(this, ChargingAnimationFlag::kDidChangeNotification,
+                                                           nullptr, [this](const platform::Notification&) {
+                                                             if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
+                                                             updateRunning();
+                                                           });
+}
+
+ChargingWaterFlowView::~ChargingWaterFlowView() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  if (accelerometer.delegate() == this) accelerometer.setDelegate(nullptr);
+}
+
+void ChargingWaterFlowView::setLevel(float level) {
+  levelY_ = static_cast<float>((frame().size.height - 40) * (1 - level) + 15);
+  const double wide = level;
+  if (wide >= 0.6) {
+    frontFlowColor_ = kWaterGreen;
+  } else if (wide > 0.2) {
+    frontFlowColor_ = kWaterOrange;
+  } else {
+    frontFlowColor_ = kWaterRed;
+  }
+  frontFlowColorLine_ = frontFlowColor_;
+  wake();
+}
+
+void ChargingWaterFlowView::setWaveHeight(float height) {
+  waveHeight_ = height < 0 ? 5 : height;
+  wake();
+}
+
+void ChargingWaterFlowView::setFrequency(float framesPerSecond) {
+  fFrequency_ = framesPerSecond;
+  stopAnimation();
+  startAnimation();
+}
+
+void ChargingWaterFlowView::startAnimation() {
+  BC_DCHECK_MAIN_THREAD();
+  animationStarted_ = true;
+  updateRunning();
+}
+
+void ChargingWaterFlowView::stopAnimation() {
+  BC_DCHECK_MAIN_THREAD();
+  animationStarted_ = false;
+  updateRunning();
+}
+
+void ChargingWaterFlowView::didMoveToWindow() { updateRunning(); }
+
+bool ChargingWaterFlowView::mayRun() const {
+  return animationStarted_ && window() != nullptr && ChargingAnimationFlag::isOn() && fFrequency_ > 0;
+}
+
+void ChargingWaterFlowView::updateRunning() {
+  platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
+  if (!mayRun()) {
+    animatedTimer_.stop();
+    if (accelerometer.delegate() == this) accelerometer.setUpdateInterval(std::numeric_limits<float>::max());
+    return;
+  }
+  const double interval = 1.0 / fFrequency_;
+  accelerometer.setDelegate(this);
+  if (still_) {
+    animatedTimer_.stop();
+    accelerometer.setUpdateInterval(kStillSampleInterval);
+    return;
+  }
+  accelerometer.setUpdateInterval(interval);
+  if (animatedTimer_.isRunning() && animatedTimer_->interval() == interval) return;
+  animatedTimer_.start(interval, true, [this](platform::Timer&) { setNeedsDisplay(); });
+}
+
+void ChargingWaterFlowView::wake() {
+  if (!still_) return;
+  still_ = false;
+  updateRunning();
+}
+
+void ChargingWaterFlowView::accelerometerDidAccelerate(platform::Accelerometer&,
+                                                       const platform::Acceleration& acceleration) {
+  const double x = acceleration.x;
+  const bool moved = std::fabs(x - lastX_) > kWaterWakeMovement;
+  rotate_ = static_cast<float>(rotate_ * 0.9 + x * -0.1);
+  deltaX_ = static_cast<float>(deltaX_ * 0.9 + std::fabs(x - lastX_) * 0.1);
+  lastX_ = static_cast<float>(x);
+  if (moved) wake();
+}
+
+void ChargingWaterFlowView::advanceFrame() {
+  const float speed = 1 + 5 * deltaX_;
+  startOffset3_ -= 5 * speed;
+  if (startOffset3_ < -footStep3_) startOffset3_ += footStep3_;
+  if (std::fabs(currentWaveHeight_ - waveHeight_) > kWaterEaseStep) {
+    currentWaveHeight_ = currentWaveHeight_ * 0.9f + waveHeight_ * 0.1f;
+    currentWaveHeight2_ = currentWaveHeight_ * 0.8f;
+  }
+}
+
+void ChargingWaterFlowView::drawRect(platform::GraphicsContext& context, const platform::Rect&) {
+  advanceFrame();
+  drawInContext(context);
+  settleIfStill();
+}
+
+void ChargingWaterFlowView::settleIfStill() {
+  const bool flat = waveHeight_ == 0 && std::fabs(currentWaveHeight_ - waveHeight_) <= kWaterEaseStep;
+  if (!flat || deltaX_ >= kWaterStillMovement || std::fabs(rotate_) >= kWaterStillTilt || still_) return;
+  still_ = true;
+  updateRunning();
+}
+
+void ChargingWaterFlowView::drawInContext(platform::GraphicsContext& context) {
+  context.clearRect(bounds());
+  context.setFillColor(backgroundColor());
+  context.fillRect(bounds());
+  if (!ChargingAnimationFlag::isOn()) return;
+  context.saveState();
+  context.translate(midX_, midY_);
+  context.rotate(rotate_);
+  context.translate(-midX_, -midY_);
+  context.setStrokeColor(frontFlowColorLine_);
+  context.setFillColor(frontFlowColor_);
+  const double amplitude = (1 + 6 * deltaX_) * currentWaveHeight2_;
+  const double middle = levelY_ + currentWaveHeight_ - currentWaveHeight2_;
+  const double period = footStep3_;
+  const double width = frame().size.width;
+  const double height = frame().size.height;
+  context.beginPath();
+  context.moveTo({0, height + amplitude});
+  context.lineTo({startOffset3_, middle});
+  for (double a = startOffset3_;; a += 2 * period) {
+    context.curveTo({a + period / 2, middle - amplitude}, {a + period / 2, middle + amplitude}, {a + period, middle});
+    context.curveTo({a + 3 * period / 2, middle - amplitude}, {a + 3 * period / 2, middle + amplitude},
+                    {a + 2 * period, middle});
+    if (a + 2 * period >= width) break;
+  }
+  context.lineTo({width, height + amplitude});
+  context.closePath();
+  context.fillAndStrokePath();
+  context.restoreState();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The water of the charging tab's level view: a surface at the battery level that moves in waves,
+// tilts with the phone (the accelerometer's x) and takes the level's colour (green from 60 %,
+// orange above 20 %, red at 20 % and below). Each frame moves the wave train by 5 points (more
+// while the phone is moved) and eases the wave height a tenth of the way to its target.
+//
+// Frames come from a redraw timer at the frequency given (16, 24 or 30 a second), and the
+// accelerometer samples at the same rate. Both run only while animation is started, the view is in
+// a window and the charging tab's animation flag is YES; and once the surface lies still (a flat
+// target reached and the phone held still) the redraw timer stops and the accelerometer is read once
+// a second, until a sample shows movement or the level, height or frequency changes. So a tab
+// nobody sees, and a full battery lying still, cost no frames.
+//
+// Main thread only (checked in debug builds).
+
+#include "platform/device/accelerometer.h"
+#include "platform/foundation/member_timer.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/view.h"
+
+class ChargingWaterFlowView final : public platform::View, public platform::AccelerometerDelegate {
+ public:
+  // How often the accelerometer is read while the surface lies still.
+  static constexpr double kStillSampleInterval = 1.0;
+
+  explicit ChargingWaterFlowView(const platform::Rect& frame);
+  ~ChargingWaterFlowView() override;
+
+  void setLevel(float level);
+  // A negative height becomes 5.
+  void setWaveHeight(float height);
+  // Frames a second; restarts the redraw timer.
+  void setFrequency(float framesPerSecond);
+  void startAnimation();
+  void stopAnimation();
+
+  // Whether the redraw timer runs now.
+  bool isAnimating() const { return animatedTimer_.isRunning(); }
+  bool isStill() const { return still_; }
+  float levelY() const { return levelY_; }
+  float waveHeight() const { return waveHeight_; }
+  float currentWaveHeight() const { return currentWaveHeight_; }
+  float frequency() const { return fFrequency_; }
+  float rotate() const { return rotate_; }
+  float deltaX() const { return deltaX_; }
+  float startOffset() const { return startOffset3_; }
+  const platform::Color& frontFlowColor() const { return frontFlowColor_; }
+
+  void accelerometerDidAccelerate(platform::Accelerometer& accelerometer,
+                                  const platform::Acceleration& acceleration) override;
+  void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+  void drawInContext(platform::GraphicsContext& context);
+  // One frame's step of the wave without drawing (what drawRect does before it draws).
+  void advanceFrame();
+  void didMoveToWindow() override;
+
+ private:
+  bool mayRun() const;
+  // Starts or stops the redraw timer and the accelerometer to match what may run now.
+  void updateRunning();
+  void settleIfStill();
+  void wake();
+
+  float startOffset3_ = -40;
+  float footStep3_ = 400;
+  float rotate_ = 0;
+  float lastX_ = 0;
+  float deltaX_ = 0;
+  float midX_ = 0;
+  float midY_ = 0;
+  float levelY_ = 0;
+  float waveHeight_ = 25;
+  float currentWaveHeight_ = 25;
+  float currentWaveHeight2_ = 20;
+  float fFrequency_ = 100;
+  platform::Color frontFlowColor_;
+  platform::Color frontFlowColorLine_;
+  bool animationStarted_ = false;
+  bool still_ = false;
+  platform::MemberTimer animatedTimer_;
+};

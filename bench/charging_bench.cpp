@@ -1,0 +1,128 @@
+// Costs of the charging tab: one frame of its water (drawn 16 to 30 times a second while the tab
+// shows and the battery is not lying still), and the process's CPU use over real seconds of the
+// main loop with the tab on screen: with the animation flag saying no (the night screen covers it),
+// with a full battery lying still, and with the water moving while it charges.
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "battery/charging/charging_animation_flag.h"
+#include "battery/charging/charging_view_controller.h"
+#include "battery/charging/charging_water_flow_view.h"
+#include "battery/core/battery_charging.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+// Font libraries keep their caches for the life of the process by design.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:libglib-2.0.so\n";
+}
+
+namespace {
+
+double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A home of its own, the system clock and the charging tab on screen over a battery at the given
+// level, made once for the program.
+struct ChargingBenchEnvironment {
+  explicit ChargingBenchEnvironment(const char* script) {
+    platform::RunLoop::main().bindToCurrentThread();
+    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
+    home = mkdtemp(pattern.data()) ? pattern : std::string();
+    platform::Sandbox::setHome(home);
+    platform::Device::setBatterySource(
+        std::make_unique<platform::ScriptedBatterySource>(*platform::parseBatteryScript(script)));
+    platform::Application& application = platform::Application::shared();
+    application.launch();
+    application.becomeActive();
+    BatteryCharging::sharedInstance().addObserver(tab.get());
+    BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    runFor(3);  // the first readings, the water's easing and the first pulses
+  }
+  ~ChargingBenchEnvironment() {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+  static void runFor(double seconds) { platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds); }
+
+  std::string home;
+  std::shared_ptr<ChargingViewController> tab = std::make_shared<ChargingViewController>();
+  std::shared_ptr<platform::NavigationController> navigation = std::make_shared<platform::NavigationController>(tab);
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+};
+
+void BM_ChargingWaterFrame(benchmark::State& state) {
+  auto water = std::make_shared<ChargingWaterFlowView>(platform::Rect(0, 0, 180, 180));
+  water->layer().setContentsScale(2);
+  water->setLevel(0.55f);
+  water->setWaveHeight(30);
+  for (auto _ : state) {
+    water->setNeedsDisplay();
+    water->layer().displayIfNeeded();
+    benchmark::DoNotOptimize(water->layer().contents());
+  }
+}
+BENCHMARK(BM_ChargingWaterFrame)->Unit(benchmark::kMicrosecond);
+
+// One real second of the main loop a run; the counter is the CPU time over the wall time. The tab
+// and its battery are made once for the process, so each of these runs in a process of its own
+// (--benchmark_filter); a second one in the same process reports an error instead of a figure.
+void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script) {
+  static ChargingBenchEnvironment* environment = nullptr;
+  static std::string environmentScript;
+  if (!environment) {
+    environment = new ChargingBenchEnvironment(script);
+    environmentScript = script;
+  }
+  if (environmentScript != script) {
+    state.SkipWithError("run each CPU figure alone, with --benchmark_filter");
+    return;
+  }
+  ChargingAnimationFlag::set(animationFlag);
+  ChargingBenchEnvironment::runFor(3);  // the water settles or stops
+  double cpu = 0;
+  for (auto _ : state) {
+    const double before = processCpuSeconds();
+    ChargingBenchEnvironment::runFor(1);
+    cpu += processCpuSeconds() - before;
+  }
+  state.counters["cpu_percent"] = 100 * cpu / static_cast<double>(state.iterations());
+}
+
+constexpr const char* kChargingBenchCharging = "0 0.55 charging\n";
+constexpr const char* kChargingBenchFull = "0 1.0 full\n";
+
+void BM_ChargingTabCoveredByTheNightScreen(benchmark::State& state) {
+  measureIdleSecond(state, false, kChargingBenchCharging);
+}
+BENCHMARK(BM_ChargingTabCoveredByTheNightScreen)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ChargingTabWithTheWaterMoving(benchmark::State& state) {
+  measureIdleSecond(state, true, kChargingBenchCharging);
+}
+BENCHMARK(BM_ChargingTabWithTheWaterMoving)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ChargingTabFullBatteryLyingStill(benchmark::State& state) { measureIdleSecond(state, true, kChargingBenchFull); }
+BENCHMARK(BM_ChargingTabFullBatteryLyingStill)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,143 @@
+// The guidance model: the time estimate, the memory badge, the storage sizes and the draining-app
+// texts, with fixed device readings.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/screen.h"
+#include "shell/home/function_direction_data.h"
+#include "shell/home/home_links.h"
+
+namespace {
+
+using platform::Value;
+
+void useHomeDevice(bool fourInch, const char* systemVersion = "6.1") {
+  platform::DeviceProfile profile;
+  profile.modelIdentifier = fourInch ? "iPhone5,1" : "iPhone4,1";
+  profile.model = "iPhone";
+  profile.systemVersion = systemVersion;
+  platform::Device::setProfile(profile);
+  platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
+}
+
+void useRadios(int network, bool gps, bool bluetooth, double brightness) {
+  HomeLinks& links = HomeLinks::shared();
+  links.networkType = [network] { return network; };
+  links.gpsStatus = [gps] { return gps; };
+  links.btStatus = [bluetooth] { return bluetooth; };
+  platform::Screen::main().setBrightness(brightness);
+}
+
+TEST(FunctionDirectionDataTest, TimeEstimateFollowsLevelDeviceAndSwitchesWithoutRandomAddend) {
+  struct Case {
+    bool fourInch;
+    float level;
+    int network;
+    bool gps;
+    double brightness;
+    double seconds;
+  } cases[] = {
+      {true, 0.8f, 0, false, 1.0, 75330},                       // 0.8 × 16.875 h × 1.55, factor 1
+      {true, 0.75f, 0, false, 1.0, 0.75 * 16.875 * 3600 * 1.55 * 0.75},
+      {false, 0.25f, 0, false, 1.0, 0.25 * 15 * 3600 * 1.55 * 0.5},
+      {false, 0.5f, 1, true, 0.5, 0.5 * 15 * 3600 * (1 + 0.01 * (15 + 10 + 5)) * 0.75},
+  };
+  for (const Case& c : cases) {
+    useHomeDevice(c.fourInch);
+    useRadios(c.network, c.gps, false, c.brightness);
+    const double seconds = FunctionDirectionData::sharedSingleton().timeRemainWithBatteryPercent(c.level);
+    EXPECT_NEAR(seconds, c.seconds, 0.01) << c.level;
+    // Asked again, the same figure: nothing random is drawn into it.
+    EXPECT_EQ(seconds, FunctionDirectionData::sharedSingleton().timeRemainWithBatteryPercent(c.level));
+  }
+  EXPECT_EQ(FunctionDirectionData::getHourFromRemainTime(75330), 20);
+  EXPECT_EQ(FunctionDirectionData::getMinuteFromRemainTime(75330), 55);
+}
+
+TEST(FunctionDirectionDataTest, MemoryBadgeShowsOnlyAboveEightyPercentInSinglePrecision) {
+  struct Case {
+    std::uint64_t used;
+    const char* notice;
+    const char* text;
+  } cases[] = {{80, "memory_hideBadge", "80"}, {81, "memory_showBadge", "81"}, {10, "memory_hideBadge", "10"}};
+  for (const Case& c : cases) {
+    HomeLinks::shared().memory = [c] { return HomeMemoryFigures{c.used, 100 - c.used, 100}; };
+    std::string heard;
+    platform::Dictionary info;
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const char* name : {"memory_showBadge", "memory_hideBadge"}) {
+      center.addObserver(&heard, name, nullptr, [&heard, &info, name](const platform::Notification& n) {
+        heard = name;
+        info = n.userInfo;
+      });
+    }
+    EXPECT_EQ(FunctionDirectionData::sharedSingleton().getUsedRatePercent(), c.text);
+    EXPECT_EQ(heard, c.notice) << c.used;
+    if (heard == "memory_showBadge") {
+      EXPECT_EQ(info["percentage"], Value(c.text));
+    }
+    center.removeObserver(&heard);
+  }
+}
+
+TEST(FunctionDirectionDataTest, StorageSizesPickTheirUnit) {
+  EXPECT_EQ(FunctionDirectionData::formatMegabytes(1536), "1.5GB");
+  EXPECT_EQ(FunctionDirectionData::formatMegabytes(1024), "1024.0MB");
+  EXPECT_EQ(FunctionDirectionData::formatMegabytes(2 * 1048576.0), "2.0TB");
+}
+
+TEST(FunctionDirectionDataTest, DrainingAppsLeaveOutTheOwnProcessFromTextsButNotFromTheCount) {
+  platform::Languages::setPreferred({"zh-Hans"});
+  platform::dropLocalizedStringCache();
+  platform::Array apps{Value::dictionary({{"p", "Corvane"}, {"l", 5}, {"Cn", "省电"}}),
+                       Value::dictionary({{"p", "Maps"}, {"l", 3}, {"Cn", "地图"}}),
+                       Value::dictionary({{"p", "Game"}, {"l", 4}, {"Cn", "游戏"}})};
+  const platform::Dictionary texts = FunctionDirectionData::powerConsumpAppsDic(apps);
+  EXPECT_EQ(texts.at("rightContent").stringValue(), "游戏等");
+  EXPECT_EQ(texts.at("leftContent").stringValue(), "2个耗电应用");
+  EXPECT_EQ(FunctionDirectionColor::of(texts.at("contentColor")), FunctionDirectionData::warningColor());
+  EXPECT_EQ(FunctionDirectionData::powerConsumpAppCount(apps), 3);
+  apps.erase(apps.begin());
+  EXPECT_EQ(FunctionDirectionData::powerConsumpAppCount(apps), 1);
+  EXPECT_EQ(FunctionDirectionData::powerConsumpAppCount(std::nullopt), -1);
+}
+
+TEST(FunctionDirectionDataTest, RegistersForTheApplicationsLifeWhenMade) {
+  std::vector<AppControlObserver*> registered;
+  HomeLinks::shared().addAppControlObserver = [&registered](AppControlObserver& observer) {
+    registered.push_back(&observer);
+  };
+  FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
+  EXPECT_EQ(registered, (std::vector<AppControlObserver*>{&data}));
+}
+
+TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced) {
+  std::atomic<bool> askedOnMain{true};
+  HomeLinks::shared().runningAppsAboveLevel = [&askedOnMain](int) -> std::optional<platform::Array> {
+    askedOnMain = platform::RunLoop::isMainThread();
+    return platform::Array{Value::dictionary({{"p", "Game"}, {"l", 4}, {"en", "Game"}})};
+  };
+  int announced = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(&announced, FunctionDirectionData::kPowerConsumpAppCountNotification,
+                                                            nullptr, [&announced](const platform::Notification&) { ++announced; });
+  FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
+  data.appControlWillResume(nullptr, {});
+  EXPECT_TRUE(data.getPowerConsumpAppsInfo().empty());  // the first answer is the old texts
+  platform::RunLoop::main().advanceBy(5);  // within 10 s of becoming active it waits 5 s
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&data] { return !data.isPowerConsumpJobRunning(); }, 5));
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(askedOnMain);
+  EXPECT_EQ(announced, 1);
+  EXPECT_FALSE(data.getPowerConsumpAppsInfo().empty());
+  platform::NotificationCenter::defaultCenter().removeObserver(&announced);
+}
+
+}  // namespace

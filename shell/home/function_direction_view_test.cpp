@@ -1,0 +1,161 @@
+// The guidance list: which rows it shows in which order, its emphasis and pulse, the promoted-app
+// row's tap, and the end of its fade-in.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/label.h"
+#include "shell/home/function_direction_cell.h"
+#include "shell/home/function_direction_data.h"
+#include "shell/home/function_direction_table_view.h"
+#include "shell/home/function_direction_view.h"
+#include "shell/home/home_links.h"
+
+namespace {
+
+namespace Kind = FunctionDirectionKind;
+using platform::Value;
+
+class RecordingGuidanceDelegate final : public FunctionDirectionViewDelegate {
+ public:
+  std::vector<std::string> calls;
+  void showUsefulTime() override { calls.push_back("usefulTime"); }
+  void showOptimizeSavePowerView() override { calls.push_back("savePower"); }
+  void showPhoneOperationCondition() override { calls.push_back("memory"); }
+  void showChargingConditionMonthly() override { calls.push_back("monthly"); }
+  void showConsumeItems() override { calls.push_back("apps"); }
+  void showNewMedals() override { calls.push_back("medals"); }
+  void showStorage() override { calls.push_back("storage"); }
+  void showFreeMarketAppView(std::int32_t type, const Value& data) override {
+    calls.push_back("market " + std::to_string(type) + " " + data["id"].stringValue());
+  }
+};
+
+void useGuidanceSetting(const char* language, const char* systemVersion, bool cleaningModules) {
+  platform::Languages::setPreferred({language});
+  platform::dropLocalizedStringCache();
+  platform::DeviceProfile profile;
+  profile.modelIdentifier = "iPhone4,1";
+  profile.model = "iPhone";
+  profile.systemVersion = systemVersion;
+  platform::Device::setProfile(profile);
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
+      Value::dictionary({{"i.s.c", cleaningModules ? 1 : 0}, {"i.s.a", 1}})));
+}
+
+TEST(FunctionDirectionViewTest, RowsFollowTheCleaningSwitchLanguageAndSystem) {
+  struct Case {
+    const char* language;
+    const char* system;
+    bool cleaning;
+    std::vector<unsigned> order;
+  } cases[] = {
+      {"en", "6.1", false, {Kind::kUsefulTime, Kind::kNewMedals}},
+      {"ja", "6.1", true,
+       {Kind::kPhoneOperation, Kind::kStorage, Kind::kSavePower, Kind::kConsumeItems, Kind::kChargingMonthly,
+        Kind::kUsefulTime, Kind::kNewMedals}},
+      {"en", "4.3", true,
+       {Kind::kPhoneOperation, Kind::kNewFreeApps, Kind::kSavePower, Kind::kConsumeItems, Kind::kChargingMonthly,
+        Kind::kUsefulTime, Kind::kNewMedals}},
+  };
+  for (const Case& c : cases) {
+    useGuidanceSetting(c.language, c.system, c.cleaning);
+    auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 300));
+    EXPECT_EQ(list->displayOrder(), c.order) << c.language << " " << c.system;
+    EXPECT_EQ(list->tableView().numberOfRowsInSection(0), static_cast<int>(c.order.size()));
+  }
+}
+
+TEST(FunctionDirectionViewTest, RowsInTheWarningColourPulseButMonthlyChargingNever) {
+  FunctionDirectionCell cell("row");
+  const platform::Color warning = FunctionDirectionData::warningColor();
+  struct Case {
+    std::optional<platform::Color> color;
+    const char* action;
+    bool pulses;
+  } cases[] = {{warning, "onAction_phoneOperationCondition", true},
+               {warning, "onAction_chargingConditionMonthly", false},
+               {platform::Color::whiteColor(), "onAction_showStorage", false},
+               {std::nullopt, "onAction_consumItems", false},
+               {warning, "onAction_newFreeApps", true}};
+  for (const Case& c : cases) {
+    cell.updateCell(nullptr, nullptr, "title", "explain", c.color, c.action);
+    EXPECT_EQ(cell.isPulsing(), c.pulses) << c.action;
+  }
+}
+
+TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
+  useGuidanceSetting("en", "6.1", true);
+  HomeLinks::shared().memory = [] { return HomeMemoryFigures{70, 30, 100}; };
+  HomeLinks::shared().storage = [] { return HomeStorageFigures{1536ull * 1024 * 1024, 0}; };
+  auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 300));
+  const FunctionDirectionItem& memory = list->item(Kind::kPhoneOperation);
+  EXPECT_EQ(memory.title, "Memory used 70%");
+  EXPECT_EQ(memory.explainColor, FunctionDirectionData::warningColor());
+  const FunctionDirectionItem& storage = list->item(Kind::kStorage);
+  EXPECT_EQ(storage.title, "Free space 1.5GB");
+  EXPECT_EQ(storage.explainColor, FunctionDirectionData::warningColor());  // never cleaned: a clean is due
+  HomeLinks::shared().memory = [] { return HomeMemoryFigures{50, 50, 100}; };
+  list->refreshView(Kind::kPhoneOperation);
+  EXPECT_EQ(list->item(Kind::kPhoneOperation).explainColor, platform::Color::whiteColor());
+}
+
+TEST(FunctionDirectionViewTest, TappingThePromotedAppOpensTheMarketAndCalmsTheRow) {
+  useGuidanceSetting("en", "6.1", true);
+  HomeLinks::shared().promotedMarketApp = [] {
+    return Value::dictionary({{"l_word", Value::dictionary({{"en", "Top pick"}})},
+                              {"r_word", Value::dictionary({{"en", "Free today"}})},
+                              {"type", 2},
+                              {"info", Value::dictionary({{"id", "42"}})}});
+  };
+  auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 500));
+  auto delegate = std::make_shared<RecordingGuidanceDelegate>();
+  list->setDelegate(delegate);
+  EXPECT_EQ(list->item(Kind::kNewFreeApps).title, "Top pick");
+  EXPECT_EQ(list->item(Kind::kNewFreeApps).explainColor, FunctionDirectionData::warningColor());
+  int clicks = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(&clicks, FunctionDirectionView::kNewAppCellWasClickNotification,
+                                                            nullptr, [&clicks](const platform::Notification&) { ++clicks; });
+  list->selectRow(2);  // memory, storage, new free apps
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"market 2 42"}));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(list->isClickNewAppCell());
+  list->refreshView(Kind::kNewFreeApps);
+  EXPECT_EQ(list->item(Kind::kNewFreeApps).explainColor, platform::Color::whiteColor());
+  list->selectRow(0);
+  list->selectRow(7);
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"market 2 42", "memory", "medals"}));
+  platform::NotificationCenter::defaultCenter().removeObserver(&clicks);
+}
+
+TEST(FunctionDirectionViewTest, FadeInEndsTheIntervalAfterItsLastCellAndReloadsWhenAsked) {
+  useGuidanceSetting("en", "6.1", true);
+  auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 240));  // four rows show
+  list->tableView().layoutIfNeeded();
+  ASSERT_EQ(list->tableView().visibleCells().size(), 4u);
+  int finished = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &finished, FunctionDirectionTableView::kAnimationFinishedNotification, nullptr,
+      [&finished](const platform::Notification&) { ++finished; });
+  list->setTableToRefreshAfterLaunch(true);
+  list->showWithUpDownInterval(1.0, 0.5);
+  EXPECT_FALSE(list->hiddenByDefault());
+  platform::RunLoop::main().advanceBy(1.45);
+  EXPECT_EQ(finished, 0);
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(list->tableView().isStopAnimation());
+  EXPECT_FALSE(list->tableView().isNeedRefreshAfterLaunch());
+  platform::NotificationCenter::defaultCenter().removeObserver(&finished);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// What the home status tab calls of subsystems that are built beside it or above it: the device
+// tools' radio, memory and storage readers, the running-app ranking, the market, the medals, the
+// weather, the launch overlays, the tab bar's jumps and the pages the tab pushes. Each subsystem
+// links itself in at start-up (the application delegate wires the tab bar and the pages); until a
+// link is installed the tab does the least thing named at each member (nothing, NO, or no answer).
+//
+// Install and read on the main thread, except `runningAppsAboveLevel`, which the guidance model
+// calls from its worker threads. Tests install fakes; the reset registry empties the links between
+// tests.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+class AppControlObserver;
+
+namespace platform {
+class View;
+class ViewController;
+}  // namespace platform
+
+// Memory in bytes as the memory booster reads it.
+struct HomeMemoryFigures {
+  std::uint64_t usedBytes = 0;
+  std::uint64_t freeBytes = 0;
+  std::uint64_t hardwareBytes = 0;
+};
+
+// The home volume in bytes as the storage helper reads it.
+struct HomeStorageFigures {
+  std::uint64_t freeBytes = 0;
+  std::uint64_t totalBytes = 0;
+};
+
+// One bad-weather alert of the target city.
+struct HomeWeatherAlert {
+  int type = 0;   // 1 to 15
+  int level = 0;  // 1 to 4
+};
+
+// The weather facade and engine as the tip strip reads them.
+class HomeWeatherSource {
+ public:
+  virtual ~HomeWeatherSource() = default;
+  virtual bool isEnabled() const = 0;
+  // Asks the engine to refresh when its data is older than 14400 s.
+  virtual void refreshWeather() = 0;
+  // The shortened display name of the target city; nothing without a city.
+  virtual std::optional<std::string> cityName() const = 0;
+  // Low and high of the first forecast day with the unit sign; empty or nothing when unknown.
+  virtual std::optional<std::string> temperatureRange() const = 0;
+  // The icon number of the current weather code (100 when unknown).
+  virtual int weatherIconNumber() const = 0;
+  // The PM2.5 value as "%d", empty when unknown.
+  virtual std::string pmValue() const = 0;
+  // The first alert in force for the target city.
+  virtual std::optional<HomeWeatherAlert> firstAlert() const = 0;
+  // The localised name of an alert type and its icon name.
+  virtual std::string alertTypeName(int type) const = 0;
+  virtual std::string alertTypeIconName(int type) const = 0;
+  virtual bool isLocationEnabled() const = 0;
+};
+
+struct HomeLinks {
+  // The process's links; emptied by the reset registry.
+  static HomeLinks& shared();
+
+  // --- Device tools: unlinked, every radio reads off and the figures are read from the system. --
+  // `NetworkType`: 1 Wi-Fi, above 2 a mobile data network.
+  std::function<int()> networkType;
+  std::function<bool()> gpsStatus;
+  std::function<bool()> btStatus;
+  std::function<std::optional<HomeMemoryFigures>()> memory;
+  std::function<std::optional<HomeStorageFigures>()> storage;
+
+  // --- Installed apps: the running apps of at least that drain level; nothing when unlinked. -----
+  std::function<std::optional<platform::Array>(int level)> runningAppsAboveLevel;
+
+  // --- Market: unlinked, no count is asked for and no promoted app is shown. --------------------
+  // Starts the limited-free count; answers whether the request went out. The result comes back on
+  // the main thread: (succeeded, count, one app's name).
+  std::function<bool(std::function<void(bool, int, std::string)> done)> startFreeLimitedCount;
+  std::function<void(bool)> setMarketHasNew;
+  // The promoted app's dictionary ("l_word", "r_word", "type", "info") when one is configured.
+  std::function<platform::Value()> promotedMarketApp;
+  // The server has chosen a web page in place of the native market.
+  std::function<bool()> marketShowsWebPage;
+  // The market root: show a back button, push the market, an app's detail, an album.
+  std::function<void()> marketShowBackButton;
+  std::function<void()> showAppMarketView;
+  std::function<void(std::string appId)> showAppDetail;
+  std::function<void(platform::Value album)> showRecommendAlbumList;
+
+  // --- Tab bar and application delegate: unlinked, no jump happens and no page counts as shown. -
+  std::function<bool(std::string_view pageName)> switchTo;
+  std::function<bool(std::string_view pageName)> isPageVisible;
+  std::function<void(std::string_view pageName, std::string badge)> setBadgeValue;
+  // After a switch to "clear" or "storage": mark the page to show a back item and let it push its
+  // own screen (memory boost, storage clean).
+  std::function<void(std::string_view pageName)> prepareTabPage;
+  std::function<void(std::string_view pageName)> showSwitchedTabPage;
+
+  // --- Pages the tab pushes, made by class name ("StaticListViewController",
+  // "StateSwitcherViewController", "HistoryViewController", "AppRankViewController",
+  // "MedalTableListViewController", "AppModulesViewController", "ChargePlanViewController",
+  // "PMWarningViewController", "WeatherShowViewController", "WeatherSearchCityViewController",
+  // "WeatherSettingViewController", "NewMessageCenterViewController"); unlinked or unknown: no page.
+  std::function<std::shared_ptr<platform::ViewController>(std::string_view className)> makePage;
+  // Called on a medal list after it was pushed (`shareFirstMedal`).
+  std::function<void(platform::ViewController& medalList)> shareFirstMedal;
+
+  // --- Application delegate: takes an application-control observer (`addAppControlObserver:`);
+  // the guidance model registers itself at its creation. Unlinked: not registered. ----------------
+  std::function<void(AppControlObserver& observer)> addAppControlObserver;
+
+  // --- Medals: the page shown (the home tab is function 0). Unlinked: nothing is recorded. -------
+  std::function<void(int function)> onUseSystemFuction;
+
+  // --- Launch overlays: unlinked, neither shows. --------------------------------------------------
+  std::function<bool()> launchImagesShowing;
+  std::function<bool()> introductionShowing;
+
+  // --- Ads: makes the banner strip for the tab (`KAdMgrHelper::CreateADView:`), which then calls the
+  // tab's adViewWillShow / adViewWillHide; null when ads are off or unlinked. ---------------------
+  std::function<std::shared_ptr<platform::View>()> createAdView;
+
+  // --- Weather: unlinked, the weather reads as switched off. -------------------------------------
+  std::shared_ptr<HomeWeatherSource> weather;
+};

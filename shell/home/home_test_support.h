@@ -1,0 +1,106 @@
+#pragma once
+// The home tab for tests: in a navigation controller in a window, on a scripted battery, a fixed
+// device and screen, with every radio off and full brightness, and a page maker that records the
+// class names it is asked for.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battery/core/battery.h"
+#include "battery/core/battery_charging.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/window.h"
+#include "shell/home/electricity_bar_view.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/k_tab_bar_item.h"
+
+namespace home_testing {
+
+// A switched-on weather facade with a city, a forecast and a PM2.5 value; tests change its fields.
+class FakeHomeWeather final : public HomeWeatherSource {
+ public:
+  bool enabled = true;
+  std::optional<std::string> range = "12/20℃";
+  std::string pm = "75";
+  std::optional<HomeWeatherAlert> alert;
+  bool isEnabled() const override { return enabled; }
+  void refreshWeather() override {}
+  std::optional<std::string> cityName() const override { return "Hangzhou"; }
+  std::optional<std::string> temperatureRange() const override { return range; }
+  int weatherIconNumber() const override { return 3; }
+  std::string pmValue() const override { return pm; }
+  std::optional<HomeWeatherAlert> firstAlert() const override { return alert; }
+  std::string alertTypeName(int) const override { return "Typhoon"; }
+  std::string alertTypeIconName(int type) const override { return "weatherAlert_" + std::to_string(type); }
+  bool isLocationEnabled() const override { return true; }
+};
+
+struct HomeTabFixture {
+  std::shared_ptr<platform::Window> window;
+  std::shared_ptr<NewStateViewController> home;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::shared_ptr<platform::TabBarController> tabs;
+  std::vector<std::string> pagesMade;
+
+  HomeTabFixture(const char* language, bool fourInch, const char* script) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::DeviceProfile profile;
+    profile.modelIdentifier = fourInch ? "iPhone5,1" : "iPhone4,1";
+    profile.model = "iPhone";
+    profile.systemVersion = "6.1";
+    platform::Device::setProfile(profile);
+    platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
+    platform::Screen::main().setBrightness(1.0);
+    auto events = platform::parseBatteryScript(script, nullptr);
+    platform::Device::setBatterySource(std::make_unique<platform::ScriptedBatterySource>(*events));
+    HomeLinks& links = HomeLinks::shared();
+    links.networkType = [] { return 0; };
+    links.makePage = [this](std::string_view name) {
+      pagesMade.emplace_back(name);
+      auto page = std::make_shared<platform::ViewController>();
+      page->setTitle(std::string(name));
+      return page;
+    };
+    platform::Application::shared().launch();
+    platform::Application::shared().becomeActive();
+    Battery::sharedInstance();
+    platform::RunLoop::main().advanceBy(1);
+    home = NewStateViewController::create();
+    // A new skin drops the class-wide tab item, so each picture's tab speaks its language.
+    platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+    BatteryCharging::sharedInstance().addObserver(home.get());
+    navigation = std::make_shared<platform::NavigationController>(home);
+    window = std::make_shared<platform::Window>(platform::Screen::main().bounds());
+    // As the application shows it: the first tab of the tab bar, beside a second tab.
+    navigation->setTabBarItem(home->customTabBarItem());
+    auto second = std::make_shared<platform::ViewController>();
+    second->setTabBarItem(KTabBarItem::createWithTitle(platform::localizedString("charge"), "tab_icon_charge.png",
+                                                       "tab_icon_charge.png"));
+    tabs = std::make_shared<platform::TabBarController>();
+    tabs->setViewControllers({navigation, second});
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    platform::RunLoop::main().advanceBy(3);
+  }
+  ~HomeTabFixture() { window->setHidden(true); }
+
+  ElectricityBarView& bar() const { return *home->electricityBarView(); }
+};
+
+}  // namespace home_testing

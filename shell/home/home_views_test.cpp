@@ -1,0 +1,120 @@
+// The home tab's small views: the battery block's rounding and layout, the day scene's slide and
+// the status tip bar's timer.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/widgets/number_labels.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/text.h"
+#include "platform/ui/label.h"
+#include "shell/home/electricity_bar_view.h"
+#include "shell/home/state_top_tip_view.h"
+#include "shell/home/top_scene_view.h"
+
+namespace {
+
+using platform::Rect;
+
+std::shared_ptr<ElectricityBarView> makeBatteryBlock() {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  return std::make_shared<ElectricityBarView>(Rect(0, 45, 180, 75));
+}
+
+TEST(ElectricityBarViewTest, CountsToTheRoundedLevelInALabelSizedForIt) {
+  struct Case {
+    float level;
+    const char* shown;
+  } cases[] = {{0.995f, "100"}, {0.994f, "99"}, {0.0f, "0"}, {0.5f, "50"}};
+  for (const Case& c : cases) {
+    auto bar = makeBatteryBlock();
+    bar->showAnimated(false, c.level, 1, 2, 0.8f, 0.4f, 0.4f);
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_EQ(bar->descriptionLabel().text(), c.shown) << c.level;
+    // Room for the whole number shown, and the per-cent sign right after it; the caption follows.
+    const Rect number = bar->descriptionLabel().frame();
+    EXPECT_GE(number.size.width, platform::measureText(c.shown, bar->descriptionLabel().font()).width) << c.level;
+    EXPECT_DOUBLE_EQ(bar->percentLabel().frame().origin.x, number.origin.x + number.size.width);
+    EXPECT_GT(bar->statusLabel().frame().origin.x, bar->percentLabel().frame().origin.x);
+    EXPECT_EQ(bar->barView().frame().size.width, 0);  // the fill strip stays invisible
+  }
+}
+
+TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
+  struct Case {
+    int hours, minutes;
+    const char* hourText;
+    const char* minuteText;
+  } cases[] = {{0, 5, "00", "05"}, {12, 30, "12", "30"}, {123, 4, "123", "04"}};
+  for (const Case& c : cases) {
+    auto bar = makeBatteryBlock();
+    bar->showAnimated(true, 0.5f, c.hours, c.minutes, 0.8f, 0.4f, 0.4f);
+    EXPECT_EQ(bar->hourValueLabel().text(), c.hourText);
+    EXPECT_EQ(bar->minuteValueLabel().text(), c.minuteText);
+    const Rect hour = bar->hourValueLabel().frame();
+    const Rect unit = bar->hourUnitLabel().frame();
+    EXPECT_DOUBLE_EQ(unit.origin.x, hour.origin.x + hour.size.width);
+    EXPECT_DOUBLE_EQ(bar->minuteValueLabel().frame().origin.x, unit.origin.x + unit.size.width);
+  }
+}
+
+TEST(ElectricityBarViewTest, ASecondUpdateCountsOnFromTheNumberShown) {
+  auto bar = makeBatteryBlock();
+  bar->showAnimated(false, 0.9f, 0, 0, 0.8f, 0.4f, 0.4f);
+  platform::RunLoop::main().advanceBy(0.3);
+  const int midway = std::stoi(bar->descriptionLabel().text());
+  EXPECT_GT(midway, 0);
+  EXPECT_LT(midway, 90);
+  bar->showAnimated(false, 0.2f, 0, 0, 0.8f, 0.4f, 0.4f);
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_LE(std::stoi(bar->descriptionLabel().text()), midway);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(bar->descriptionLabel().text(), "20");
+}
+
+TEST(TopSceneViewTest, SlidesToTheRestingPlaceOfTheLevel) {
+  auto scene = std::make_shared<TopSceneView>(Rect(0, 0, 320, 150));
+  EXPECT_EQ(scene->dayImageView().frame().origin.y, -750);
+  scene->topSceneViewDoAnination(0.5f, true);
+  EXPECT_EQ(scene->dayImageView().frame().origin.y, -225);  // 150 points below the resting place
+  scene->topSceneViewDoAnination(1.0f, false);               // dropped while sliding
+  platform::RunLoop::main().advanceBy(0.9);
+  EXPECT_EQ(scene->dayImageView().frame().origin.y, -375);
+  EXPECT_TRUE(scene->isAnimationing());
+  platform::RunLoop::main().advanceBy(1.0);
+  EXPECT_FALSE(scene->isAnimationing());
+  scene->topSceneViewDoAnination(1.0f, false);
+  EXPECT_EQ(scene->dayImageView().frame().origin.y, 0);
+  scene->topSceneViewDoAnination(0.95f, true);
+  EXPECT_EQ(scene->dayImageView().frame().origin.y, -75);  // one slide of 1.0 s
+  platform::RunLoop::main().advanceBy(1.0);
+  EXPECT_FALSE(scene->isAnimationing());
+}
+
+TEST(StateTopTipViewTest, HidesEightSecondsAfterTheTimerStartsWhichARunningTimerDoesNotExtend) {
+  auto tip = StateTopTipView::defaultTip();
+  platform::RunLoop::main().advanceBy(5);
+  StateTopTipView::startTimer();  // not extended
+  platform::RunLoop::main().advanceBy(3);
+  EXPECT_TRUE(tip->isHidden());  // no hide delegate: the timer hides the tip itself
+
+  tip->setHidden(false);
+  int hides = 0;
+  tip->setHideDelegate([&hides] { ++hides; });
+  StateTopTipView::defaultTip();
+  platform::RunLoop::main().advanceBy(5);
+  StateTopTipView::defaultTip();  // restarts from 8 s
+  platform::RunLoop::main().advanceBy(5);
+  EXPECT_EQ(hides, 0);
+  platform::RunLoop::main().advanceBy(3);
+  EXPECT_EQ(hides, 1);
+  EXPECT_FALSE(tip->isHidden());
+  EXPECT_FALSE(StateTopTipView::isTimerRunning());
+  tip->setHideDelegate({});
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// What the home tab opens: the pages behind the guidance rows and the tip strip, the tab switches,
+// the market jumps, the message center and the more button; and the tip strip's answers.
+
+#include "common/helpers/language_check.h"
+#include "messages/center/messages_manage.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "plans/scheduler/cvn_charge_plan.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "shell/context/cvn_app.h"
+#include "shell/home/function_direction_view.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
+#include "shell/settings/c_app_setting.h"
+
+using platform::Rect;
+using platform::Value;
+
+namespace {
+
+void pageActionTrackFuncUsing(std::string_view name) {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
+}
+
+}  // namespace
+
+void NewStateViewController::recordAction(const char* name, const char* analyticsAction) {
+  CvnApp::currentApp().logEvent(name);
+  auto stat = TqmStat::sharedInstance();
+  if (analyticsAction == nullptr) {
+    if (stat) stat->trackPageviewOnlyV5(name);
+    kGATracker::sharedTracker().trackPageview("/视图_省电");
+    return;
+  }
+  if (stat) stat->trackFuncUsingOnlyV5(name);
+  kGATracker::sharedTracker().trackEvent("Operation", analyticsAction, "1", 1);
+}
+
+void NewStateViewController::pushPage(const std::string& className, bool animated) {
+  const auto& make = HomeLinks::shared().makePage;
+  auto page = make ? make(className) : nullptr;
+  auto navigation = navigationController();
+  if (!page || !navigation) return;
+  page->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(page, animated);
+  if (className == "MedalTableListViewController" && HomeLinks::shared().shareFirstMedal) {
+    HomeLinks::shared().shareFirstMedal(*page);
+  }
+}
+
+// --- Guidance rows --------------------------------------------------------------------------------
+
+void NewStateViewController::showUsefulTime() {
+  pushPage("StaticListViewController");
+  recordAction("showUsefulTime", "预计可用时间");
+}
+
+void NewStateViewController::showOptimizeSavePowerView() {
+  pushPage("StateSwitcherViewController");
+  recordAction("showOptimizeSavePowerView", "可优化省电项");
+}
+
+void NewStateViewController::showChargingConditionMonthly() {
+  pushPage("HistoryViewController");
+  recordAction("showChargingConditionMonthly", "保养记录");
+}
+
+void NewStateViewController::showConsumeItems() {
+  pushPage("AppRankViewController");
+  recordAction("showConsumeItems", "耗电排行");
+}
+
+void NewStateViewController::showNewMedals() {
+  pushPage("MedalTableListViewController");
+  recordAction("showNewMedals", "获得新成就");
+}
+
+void NewStateViewController::showPhoneOperationCondition() {
+  const HomeLinks& links = HomeLinks::shared();
+  if (links.prepareTabPage) links.prepareTabPage("clear");
+  recordAction("showPhoneOperationCondition", "手机运行状态");
+  if (links.switchTo && links.switchTo("clear") && links.showSwitchedTabPage) links.showSwitchedTabPage("clear");
+}
+
+void NewStateViewController::showStorage() {
+  const HomeLinks& links = HomeLinks::shared();
+  pageActionTrackFuncUsing("Status.showStorageClean");
+  if (links.prepareTabPage) links.prepareTabPage("storage");
+  if (links.switchTo && links.switchTo("storage") && links.showSwitchedTabPage) links.showSwitchedTabPage("storage");
+}
+
+void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const Value& jumpData) {
+  if (HomeLinks::shared().marketShowBackButton) HomeLinks::shared().marketShowBackButton();
+  _jumpToTarget("market", jumpData, static_cast<unsigned>(jumpType));
+  recordAction("showNewFreeApps", "新增免费应用");
+}
+
+void NewStateViewController::showNewFreeApps() {}
+
+bool NewStateViewController::_jumpToTarget(const std::string& target, const Value& args, unsigned type) {
+  if (target == "market" && LanguageCheck::isJanpanese()) return false;
+  if (target != "market") return true;
+  const HomeLinks& links = HomeLinks::shared();
+  auto switchToMarket = [&links] { return links.switchTo && links.switchTo("market"); };
+  if (type == 1) {
+    if (!switchToMarket()) return false;
+    if (links.showAppMarketView) links.showAppMarketView();
+  } else if ((type == 2 || type == 3) && !args.isNil()) {
+    if (!switchToMarket()) return false;
+    platform::performAfterDelay(weak_from_this(), "marketFollowUp", {}, 0.5, [this, args, type] {
+      if (type == 2) {
+        jumpToAppDetails(args);
+      } else {
+        jumpToAppAlbumView(args);
+      }
+    });
+  }
+  return true;
+}
+
+void NewStateViewController::jumpToAppDetails(const Value& details) {
+  const HomeLinks& links = HomeLinks::shared();
+  if (links.marketShowsWebPage && links.marketShowsWebPage()) return;
+  if (details["id"].isNil() || !links.showAppDetail) return;
+  links.showAppDetail(details["id"].stringValue());
+}
+
+void NewStateViewController::jumpToAppAlbumView(const Value& album) {
+  const HomeLinks& links = HomeLinks::shared();
+  if ((links.marketShowsWebPage && links.marketShowsWebPage()) || album.isNil() || !links.showRecommendAlbumList) return;
+  links.showRecommendAlbumList(album);
+}
+
+// --- Tip strip, weather and the navigation bar's buttons -------------------------------------------
+
+void NewStateViewController::userPressedTopAlarmButton() { pushPage("ChargePlanViewController"); }
+
+void NewStateViewController::userPressedTopWeatherButton(bool weatherOn, bool showSearch) {
+  willShowWeatherView(weatherOn, showSearch);
+}
+
+void NewStateViewController::userPressedTopPMButton(bool weatherOn) {
+  if (weatherOn) pushPage("PMWarningViewController");
+}
+
+void NewStateViewController::willShowWeatherView(bool weatherOn, bool showSearch) {
+  if (platform::UserDefaults::standard().boolForKey("LocationCityIsWorseWeather")) {
+    pageActionTrackFuncUsing("statePage.worseWeatherClick");
+  }
+  if (showSearch) {
+    pushPage("WeatherShowViewController", false);
+    pushPage("WeatherSearchCityViewController");
+  } else if (weatherOn) {
+    pushPage("WeatherShowViewController");
+  } else {
+    pushPage("WeatherShowViewController", false);
+    pushPage("WeatherSettingViewController");
+  }
+}
+
+void NewStateViewController::moreButtonPressed() {
+  pageActionTrackFuncUsing("state.showMore");
+  pushPage("AppModulesViewController");
+}
+
+void NewStateViewController::messageCenterButtonPressed() {
+  CvnApp::currentApp().logEvent("state.showMessageCenter");
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("state.showMessageCenter");
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "体检页面.消息中心点击数", 1);
+  pushPage("NewMessageCenterViewController");
+  platform::performAfterDelay(weak_from_this(), "hideMessageBgImageView", {}, 0.2, [this] { hideMessageBgImageView(); });
+}
+
+void NewStateViewController::presentMessageCenterAnimated(bool) {
+  pushPage("NewMessageCenterViewController", false);
+  platform::performAfterDelay(weak_from_this(), "hideMessageBgImageView", {}, 0.2, [this] { hideMessageBgImageView(); });
+}
+
+void NewStateViewController::buildNavigationButtons() {
+  const Rect frame = common::isIos7Later() ? Rect(10, 0, 34, 30) : Rect(0, 0, 54, 30);
+  auto message = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);
+  message->setImage(UIImage_Skin::imageForName("buttonMessageCenter.png"), platform::ControlState::kNormal);
+  message->addTarget(message.get(), "messageCenterButtonPressed:", [this](platform::Control&) { messageCenterButtonPressed(); },
+                     platform::ControlEvent::kTouchUpInside);
+  messageBgImageView_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("newMessageBg.png"));
+  messageBgImageView_->setFrame(Rect(frame.size.width - 18, -2, 20, 20));
+  messageCountLabel_ = std::make_shared<platform::Label>(Rect(0, 0, 20, 20));
+  messageCountLabel_->setFont(platform::Font::boldSystemFont(12));
+  messageCountLabel_->setTextColor(platform::Color::whiteColor());
+  messageCountLabel_->setTextAlignment(platform::TextAlignment::Center);
+  messageCountLabel_->setBackgroundColor(platform::Color::clearColor());
+  messageBgImageView_->addSubview(messageCountLabel_);
+  messageBgImageView_->setAlpha(0);
+  messageCountLabel_->setAlpha(0);
+  message->addSubview(messageBgImageView_);
+  navigationItem().setLeftBarButtonItem(platform::BarButtonItem::withCustomView(message));
+  auto more = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);
+  more->setImage(UIImage_Skin::imageForName("tab_icon_more.png"), platform::ControlState::kNormal);
+  more->addTarget(more.get(), "moreButtonPressed:", [this](platform::Control&) { moreButtonPressed(); },
+                  platform::ControlEvent::kTouchUpInside);
+  navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(more));
+}
+
+// --- Message badge and ads ------------------------------------------------------------------------
+
+void NewStateViewController::registerMessagesCountChange(bool add) {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  if (add && !observingMessageCount_) {
+    center.addObserver(this, MessagesManage::kCountChangeNotification, nullptr,
+                       [this](const platform::Notification&) { updateNewMessageLabel(); });
+  } else if (!add && observingMessageCount_) {
+    center.removeObserver(this, MessagesManage::kCountChangeNotification);
+  }
+  observingMessageCount_ = add;
+}
+
+void NewStateViewController::updateNewMessageLabel() {
+  if (!isCanShowMessageMark_) return;
+  platform::performAfterDelay(weak_from_this(), "updateNewMessageLabelWithAnimation", {}, 0,
+                              [this] { updateNewMessageLabelWithAnimation(); });
+}
+
+void NewStateViewController::updateNewMessageLabelWithAnimation() {
+  if (!messageBgImageView_) return;
+  const int count = MessagesManage::sharedSingleton().messageCount();
+  if (count == 0 || CAppSetting::sharedInstance().bNoInterrupt()) {
+    hideMessageBgImageView();
+    return;
+  }
+  messageCountLabel_->setText(platform::format("%d", {count}));
+  auto pop = platform::KeyframeAnimation::make("transform");
+  pop->values = {platform::AffineTransform(), platform::AffineTransform::scale(1.3, 1.3),
+                 platform::AffineTransform::scale(0.7, 0.7), platform::AffineTransform()};
+  pop->duration = 0.3;
+  messageBgImageView_->layer().addAnimation(*pop, "showBgImageViewAnimation");
+  messageCountLabel_->layer().addAnimation(*pop, "showMessageCountLabelAnimation");
+  messageBgImageView_->setAlpha(1);
+  messageCountLabel_->setAlpha(1);
+}
+
+void NewStateViewController::hideMessageBgImageView() {
+  if (!messageBgImageView_) return;
+  messageBgImageView_->setAlpha(0);
+  messageCountLabel_->setAlpha(0);
+}
+
+void NewStateViewController::checkShowAdView() {
+  if (!stateViewDidAppear_ || adView_ || !HomeLinks::shared().createAdView) return;
+  adView_ = HomeLinks::shared().createAdView();
+  if (adView_) adView_->setHidden(true);
+}
+
+void NewStateViewController::adViewWillShow(double adHeight) {
+  if (!adView_ || !isViewLoaded()) return;
+  adView_->setHidden(false);
+  adView_->setBackgroundColor(platform::Color::fromRGB255(255, 0, 0));
+  functionDirectionView_->changeTableViewHeight(true, adHeight);
+  const double bottom = view()->bounds().size.height - (common::isIos7Later() ? 112 : 0);
+  adView_->setFrame(Rect(0, bottom, 320, 0));
+  view()->addSubview(adView_);
+  platform::ViewAnimationOptions options;
+  options.curve = platform::AnimationCurve::Linear;
+  platform::View::animate(0.3, 0, options, [this, bottom, adHeight] { adView_->setFrame(Rect(0, bottom - 40, 320, adHeight)); });
+}
+
+void NewStateViewController::adViewWillHide() {
+  if (!adView_ || !isViewLoaded()) return;
+  functionDirectionView_->changeTableViewHeight(false, 0);
+  const double below = view()->bounds().size.height + 10;
+  auto strip = adView_;
+  platform::View::animate(0.3, [strip, below] { strip->setFrame(Rect(0, below, 320, 0)); },
+                [strip](bool) { strip->removeFromSuperview(); });
+  adView_.reset();
+}

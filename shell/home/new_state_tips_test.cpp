@@ -1,0 +1,145 @@
+// The home tab's tip checks, market badge and review prompt.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/url_opener.h"
+#include "shell/context/cvn_app.h"
+#include "shell/home/home_test_support.h"
+#include "shell/settings/c_app_setting.h"
+
+namespace {
+
+using home_testing::HomeTabFixture;
+using platform::Value;
+
+constexpr double kTipsTestDay = 86400;
+
+Value daysAgo(double days) { return Value(platform::Date::fromSince1970(platform::nowSince1970() - days * kTipsTestDay)); }
+
+TEST(NewStateTipsTest, KeepOpenTipIsDueTenDaysAfterItsStampOrWhenTheStampLiesAhead) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.removeObjectForKey("TopTipView.CheckLastLaunchDate");
+  EXPECT_FALSE(tab.home->needOpenTip());  // the first check stores the stamp
+  EXPECT_FALSE(defaults.objectForKey("TopTipView.CheckLastLaunchDate").isNil());
+  struct Case {
+    double days;
+    bool due;
+  } cases[] = {{9.9, false}, {10, true}, {-1, true}};
+  for (const Case& c : cases) {
+    defaults.setObject(daysAgo(c.days), "TopTipView.CheckLastLaunchDate");
+    EXPECT_EQ(tab.home->needOpenTip(), c.due) << c.days;
+  }
+}
+
+TEST(NewStateTipsTest, FullChargeTipWithoutAFullCycleFollowsItsCheckDate) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.removeObjectForKey("TopTipView.CheckFullChargeDate");
+  EXPECT_FALSE(tab.home->needFullChargeTip());
+  EXPECT_FALSE(defaults.objectForKey("TopTipView.CheckFullChargeDate").isNil());
+  struct Case {
+    double days;
+    bool due;
+  } cases[] = {{29, false}, {30, true}, {-2, true}};
+  for (const Case& c : cases) {
+    defaults.setObject(daysAgo(c.days), "TopTipView.CheckFullChargeDate");
+    EXPECT_EQ(tab.home->needFullChargeTip(), c.due) << c.days;
+  }
+}
+
+TEST(NewStateTipsTest, TipChecksRunAtMostEveryTenSecondsAndNeverAskTheMarketInJapanese) {
+  for (const char* language : {"en", "ja"}) {
+    HomeTabFixture tab(language, false, "0 0.60 unplugged\n");
+    int requests = 0;
+    HomeLinks::shared().startFreeLimitedCount = [&requests](std::function<void(bool, int, std::string)> done) {
+      ++requests;
+      done(false, 0, "");
+      return true;
+    };
+    platform::RunLoop::main().advanceBy(10);
+    tab.home->customTopTip();
+    platform::RunLoop::main().advanceBy(5);
+    tab.home->customTopTip();
+    const int english = std::string(language) == "en" ? 1 : 0;
+    EXPECT_EQ(requests, english) << language;
+    platform::RunLoop::main().advanceBy(5);
+    tab.home->customTopTip();
+    EXPECT_EQ(requests, 2 * english) << language;
+  }
+}
+
+TEST(NewStateTipsTest, NewLimitedFreeAppsBadgeTheMarketTabAndAnnounceThemselves) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  std::vector<std::string> badges;
+  HomeLinks::shared().setBadgeValue = [&badges](std::string_view page, std::string badge) {
+    badges.push_back(std::string(page) + " " + badge);
+  };
+  std::vector<platform::Dictionary> announced;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      &announced, "onNewFreeLimited.notification", nullptr,
+      [&announced](const platform::Notification& n) { announced.push_back(n.userInfo); });
+  struct Case {
+    bool succeeded;
+    int count;
+    bool marketShown;
+    const char* badge;  // null: no badge
+    bool announces;
+  } cases[] = {{true, 9, true, "market 9", true},   {true, 10, true, "market 10+", true},
+               {true, 3, false, nullptr, true},     {false, 5, true, nullptr, false},
+               {true, 0, true, nullptr, false}};
+  for (const Case& c : cases) {
+    badges.clear();
+    announced.clear();
+    RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
+        Value::dictionary({{"i.s.c", 1}, {"i.s.a", c.marketShown ? 1 : 0}})));
+    tab.home->CheckFreeLimitedCount(c.succeeded, c.count, "Puzzle");
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(badges, c.badge ? std::vector<std::string>{c.badge} : std::vector<std::string>{}) << c.count;
+    ASSERT_EQ(announced.size(), c.announces ? 1u : 0u) << c.count;
+    if (c.announces) {
+      EXPECT_EQ(announced[0]["NewAddedApps"], Value(c.count));
+      EXPECT_EQ(announced[0]["oneNewAppName"], Value("Puzzle"));
+    }
+  }
+  platform::NotificationCenter::defaultCenter().removeObserver(&announced);
+}
+
+TEST(NewStateTipsTest, ReviewPromptComesOnceFromTheThirdLaunchThreeDaysOn) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  CvnApp& app = CvnApp::currentApp();
+  app.initialize();
+  for (int launch = 0; launch < 3; ++launch) app.finishLaunching();
+  ASSERT_EQ(app.launchCount(), 3u);
+  CAppSetting::sharedInstance().setBRemindWriteAReview(true);
+  tab.home->updateBatteryInfo();
+  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());  // not three days yet
+  platform::testing::clock().advance(3 * kTipsTestDay);  // the wall clock jumps; no days of timers run
+  tab.home->updateBatteryInfo();
+  auto alerts = platform::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_FALSE(CAppSetting::sharedInstance().bRemindWriteAReview());
+  EXPECT_EQ(alerts[0]->title(), platform::localizedString("msg_write_a_review$title"));
+  platform::RunLoop::main().advanceBy(0.5);  // the alert has come in
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(1)));
+  platform::RunLoop::main().advanceBy(0.5);
+  const auto opened = platform::UrlOpener::shared().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_TRUE(opened.back().starts_with("itms-apps://")) << opened.back();
+  tab.home->updateBatteryInfo();
+  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The home tab on a scripted battery with fixed device readings: the level and usable time it
+// shows, its rows, its page jumps, its refresh, and pictures of it for people to look at
+// (gallery/home_*.png under the folder the tests run in).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battery/core/battery.h"
+#include "battery/core/battery_charging.h"
+#include "common/widgets/number_labels.h"
+#include "messages/center/messages_manage.h"
+#include "net/config/remote_switch_config.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "shell/home/electricity_bar_view.h"
+#include "shell/home/function_direction_view.h"
+#include "shell/home/home_links.h"
+#include "shell/home/home_test_support.h"
+#include "shell/home/new_state_view_controller.h"
+
+namespace {
+
+using home_testing::HomeTabFixture;
+
+TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySeconds) {
+  HomeTabFixture tab("en", true, "0 0.80 unplugged\n90 0.50 unplugged\n");
+  EXPECT_FALSE(tab.home->firstTimeLoad());
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "80");
+  EXPECT_EQ(tab.bar().hourValueLabel().text(), "20");  // 75330 s
+  EXPECT_EQ(tab.bar().minuteValueLabel().text(), "55");
+  EXPECT_TRUE(tab.home->isBatteryTimerRunning());
+  tab.home->appControlWillSuspend(nullptr, {});
+  EXPECT_FALSE(tab.home->isBatteryTimerRunning());
+  tab.home->appControlWillResume(nullptr, {});
+  EXPECT_TRUE(tab.home->isBatteryTimerRunning());
+  platform::RunLoop::main().advanceBy(120);
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "50");
+}
+
+TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  FunctionDirectionView& list = *tab.home->functionDirectionView();
+  ASSERT_EQ(list.displayOrder(), (std::vector<unsigned>{FunctionDirectionKind::kUsefulTime, FunctionDirectionKind::kNewMedals}));
+  list.selectRow(0);
+  list.selectRow(1);
+  tab.home->moreButtonPressed();
+  EXPECT_EQ(tab.pagesMade, (std::vector<std::string>{"StaticListViewController", "MedalTableListViewController",
+                                                      "AppModulesViewController"}));
+  std::vector<std::string> switched;
+  HomeLinks::shared().switchTo = [&switched](std::string_view page) {
+    switched.emplace_back(page);
+    return true;
+  };
+  tab.home->showPhoneOperationCondition();
+  tab.home->showStorage();
+  EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
+  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
+}
+
+TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {
+  HomeTabFixture tab("en", true, "0 0.80 unplugged\n30 0.40 unplugged\n");
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "80");
+  platform::RunLoop::main().advanceBy(30);  // the next battery poll, well before the 60 s refresh
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "40");
+  EXPECT_EQ(tab.home->functionDirectionView()->item(FunctionDirectionKind::kUsefulTime).title, "Usable 7h 50min");
+}
+
+TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWaitHalfASecond) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  auto stack = [&tab] {
+    std::vector<std::string> titles;
+    for (const auto& page : tab.navigation->viewControllers()) titles.push_back(page->title());
+    return titles;
+  };
+  tab.home->willShowWeatherView(true, true);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSearchCityViewController"}));
+  tab.navigation->popToRootViewControllerAnimated(false);
+  tab.home->willShowWeatherView(false, false);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSettingViewController"}));
+
+  std::vector<std::string> details;
+  bool webPage = false;
+  HomeLinks& links = HomeLinks::shared();
+  links.switchTo = [](std::string_view) { return true; };
+  links.showAppDetail = [&details](std::string id) { details.push_back(id); };
+  links.marketShowsWebPage = [&webPage] { return webPage; };
+  const platform::Value app = platform::Value::dictionary({{"id", "7"}});
+  EXPECT_TRUE(tab.home->_jumpToTarget("market", app, 2));
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_TRUE(details.empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(details, (std::vector<std::string>{"7"}));
+  webPage = true;
+  tab.home->_jumpToTarget("market", app, 2);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(details.size(), 1u);
+  links.switchTo = [](std::string_view) { return false; };
+  EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused
+  EXPECT_TRUE(tab.home->_jumpToTarget("weather", app, 1));   // not a market target: nothing to do
+}
+
+TEST(NewStateViewControllerTest, FirstAppearanceWaitsForTheLaunchImagesWhileTheStatePageIsShown) {
+  bool launchImages = true;
+  HomeLinks::shared().launchImagesShowing = [&launchImages] { return launchImages; };
+  HomeLinks::shared().isPageVisible = [](std::string_view page) { return page == "state"; };
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  EXPECT_TRUE(tab.home->firstTimeLoad());
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "0");
+  launchImages = false;
+  platform::NotificationCenter::defaultCenter().post("willHideLaunchingImages.notification");
+  EXPECT_FALSE(tab.home->firstTimeLoad());
+  platform::RunLoop::main().advanceBy(1);  // the count runs 0.6 s
+  EXPECT_EQ(tab.bar().descriptionLabel().text(), "60");
+  EXPECT_TRUE(tab.home->stateViewDidAppear());
+}
+
+TEST(NewStateViewControllerTest, ASkinChangeRebuildsThePageAtItsNextAppearance) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  ElectricityBarView* before = tab.home->electricityBarView();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(tab.home->isViewLoaded());
+  EXPECT_EQ(tab.home->electricityBarView(), nullptr);
+  tab.home->view();
+  ASSERT_NE(tab.home->electricityBarView(), nullptr);
+  EXPECT_NE(tab.home->electricityBarView(), before);
+  EXPECT_FALSE(tab.home->firstTimeLoad());  // kept across the rebuild
+}
+
+// The plain home: the cleaning modules off and no messages. The full home: the cleaning modules on, the weather on, memory running high and two messages.
+void useHome(bool full) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
+      platform::Value::dictionary({{"i.s.c", full ? 1 : 0}, {"i.s.a", 1}})));
+  MessagesManage::sharedSingleton().deleteAllMessage();
+  if (!full) return;
+  HomeLinks::shared().weather = std::make_shared<home_testing::FakeHomeWeather>();
+  HomeLinks::shared().memory = [] { return HomeMemoryFigures{850, 150, 1000}; };
+  HomeLinks::shared().storage = [] { return HomeStorageFigures{5000ull * 1024 * 1024, 16000ull * 1024 * 1024}; };
+  MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 1}}));
+  MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 2}}));
+}
+
+TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
+  std::filesystem::create_directories("gallery");
+  struct Picture {
+    const char* language;
+    bool fourInch;
+    bool full;
+  } pictures[] = {{"zh-Hans", false, true}, {"zh-Hans", true, true}, {"en", false, true},
+                  {"en", true, true},       {"en", false, false},   {"zh-Hans", true, false}};
+  for (const Picture& p : pictures) {
+    useHome(p.full);
+    HomeTabFixture tab(p.language, p.fourInch, "0 0.62 charging\n");
+    platform::RunLoop::main().advanceBy(5);
+    const std::string path = std::string("gallery/home_") + (p.full ? "full_" : "plain_") + p.language +
+                             (p.fourInch ? "_4inch" : "_35inch") + ".png";
+    EXPECT_TRUE(platform::renderScreenToPNG(path));
+    EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
+    EXPECT_EQ(tab.home->functionDirectionView()->displayOrder().size(), p.full ? 8u : 2u);
+    if (p.full) {
+      EXPECT_EQ(tab.home->messageCountLabel()->text(), std::to_string(MessagesManage::sharedSingleton().messageCount()));
+      EXPECT_EQ(tab.home->messageCountLabel()->alpha(), 1);
+    }
+    HomeLinks::shared() = HomeLinks();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The tip strip: its time texts, the charge-plan and weather rows with their off icons, the
+// alternating bad-weather face, the PM2.5 row and what a press hands to the home tab.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "shell/home/home_links.h"
+#include "shell/home/home_test_support.h"
+#include "shell/home/top_tip_notification_view.h"
+
+namespace {
+
+// Answers as the home tab does, from the fake weather and a fixed plan.
+class FakeStripDelegate final : public TopTipNotificationViewDelegate {
+ public:
+  explicit FakeStripDelegate(std::shared_ptr<home_testing::FakeHomeWeather> weather) : weather_(std::move(weather)) {}
+  std::optional<platform::Date> plan;
+  std::vector<std::string> presses;
+  bool getChargePlanEnable() override { return plan.has_value(); }
+  std::optional<platform::Date> getRecentChargePlan() override { return plan; }
+  std::string getRecentChargePlanTypeDescription() override { return "Charge"; }
+  bool getWeatherInfoEnable() override { return weather_->enabled; }
+  std::optional<std::string> getRecentWeatherLocation() override { return weather_->cityName(); }
+  std::string getRecentWeatherTemperatureRange() override { return weather_->range.value_or(""); }
+  int getRecentWeatherCode() override { return weather_->weatherIconNumber(); }
+  bool getPMInfoEnable() override { return weather_->enabled && !weather_->pm.empty(); }
+  std::string getPMNumberValue() override { return weather_->pm; }
+  bool shouldShowUp() override { return true; }
+  std::optional<std::string> getAlertTitile() override {
+    return weather_->alert ? std::optional<std::string>("Typhoon") : std::nullopt;
+  }
+  std::optional<std::string> getAlertShowIconName() override {
+    return weather_->alert ? std::optional<std::string>("weatherAlert_1") : std::nullopt;
+  }
+  std::optional<std::string> getAlertShowIconBackName() override {
+    return weather_->alert ? std::optional<std::string>("weather_Alert_back_2.png") : std::nullopt;
+  }
+  void userPressedTopAlarmButton() override { presses.push_back("alarm"); }
+  void userPressedTopWeatherButton(bool on, bool search) override {
+    presses.push_back(std::string("weather ") + (on ? "on" : "off") + (search ? " search" : ""));
+  }
+  void userPressedTopPMButton(bool on) override { presses.push_back(std::string("pm ") + (on ? "on" : "off")); }
+
+ private:
+  std::shared_ptr<home_testing::FakeHomeWeather> weather_;
+};
+
+struct StripFixture {
+  std::shared_ptr<home_testing::FakeHomeWeather> weather = std::make_shared<home_testing::FakeHomeWeather>();
+  std::shared_ptr<FakeStripDelegate> delegate = std::make_shared<FakeStripDelegate>(weather);
+  std::shared_ptr<TopTipNotificationView> strip;
+
+  explicit StripFixture(const char* language) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+    HomeLinks::shared().weather = weather;
+    strip = std::make_shared<TopTipNotificationView>(platform::Rect(208, 0, 116, 150));
+    strip->setDelegate(delegate);
+  }
+};
+
+platform::Date stripLocalTime(int hour, int minute) {
+  platform::DateComponents parts;
+  parts.year = 2026;
+  parts.month = 12;
+  parts.day = 12;
+  parts.hour = hour;
+  parts.minute = minute;
+  return *platform::Calendar().date(parts);
+}
+
+TEST(TopTipNotificationViewTest, PlanTimesFollowTheClockStyleAndLanguage) {
+  struct Case {
+    const char* locale;
+    const char* language;
+    int hour, minute;
+    std::string text;
+  } cases[] = {
+      {"en_US", "en", 0, 5, " 0:05 " + std::string("AM")},
+      {"en_US", "en", 12, 30, "12:30 PM"},
+      {"en_GB", "en", 13, 5, "13:05"},
+      {"en_GB", "en", 9, 5, " 9:05"},
+  };
+  for (const Case& c : cases) {
+    platform::Locale::setCurrent(c.locale);
+    StripFixture fixture(c.language);
+    EXPECT_EQ(TopTipNotificationView::getStringFromDate(stripLocalTime(c.hour, c.minute)), c.text) << c.locale;
+  }
+  platform::Locale::setCurrent("en_US");  // a 12-hour clock with a Chinese interface
+  StripFixture chinese("zh-Hans");
+  const std::string text = TopTipNotificationView::getStringFromDate(stripLocalTime(12, 30));
+  EXPECT_EQ(text, platform::localizedString("p.m_time") + " 12:30");  // marker first in Chinese
+}
+
+TEST(TopTipNotificationViewTest, RowsFillFromTheAnswersOrGiveWayToTheirOffIcons) {
+  StripFixture fixture("en");
+  fixture.delegate->plan = stripLocalTime(23, 0);
+  fixture.strip->refresh();
+  EXPECT_EQ(fixture.strip->alarmButton().alpha(), 1);
+  EXPECT_TRUE(fixture.strip->alarmDisabledButton().isHidden());
+  EXPECT_EQ(fixture.strip->weatherLocationLabel().text(), "Hangzhou");
+  EXPECT_EQ(fixture.strip->weatherTemperatureLabel().text(), "12/20℃");
+  EXPECT_EQ(fixture.strip->PMValueLabel().text(), "75");
+  EXPECT_EQ(fixture.strip->PMButton().alpha(), 1);
+
+  fixture.delegate->plan.reset();
+  fixture.weather->pm.clear();
+  fixture.weather->range.reset();
+  fixture.strip->refresh();
+  EXPECT_EQ(fixture.strip->alarmButton().alpha(), 0);
+  EXPECT_FALSE(fixture.strip->alarmDisabledButton().isHidden());
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 1);  // no forecast yet
+  EXPECT_EQ(fixture.strip->PMButton().alpha(), 0);
+
+  fixture.weather->enabled = false;
+  fixture.strip->refresh();
+  EXPECT_TRUE(fixture.strip->weatherButton().isHidden());
+  EXPECT_FALSE(fixture.strip->weatherDisabledButton().isHidden());
+}
+
+TEST(TopTipNotificationViewTest, BadWeatherAlternatesOnlyInSimplifiedChineseAndItsFlagFollows) {
+  auto& defaults = platform::UserDefaults::standard();
+  for (const char* language : {"zh-Hans", "en"}) {
+    StripFixture fixture(language);
+    fixture.weather->alert = HomeWeatherAlert{1, 2};
+    fixture.strip->refresh();
+    const bool chinese = std::string(language) == "zh-Hans";
+    EXPECT_EQ(fixture.strip->isShowingWarning(), chinese) << language;
+    EXPECT_EQ(defaults.boolForKey("LocationCityIsWorseWeather"), chinese) << language;
+    if (chinese) {
+      const double before = fixture.strip->weatherLocationLabel().superview()->frame().origin.y;
+      platform::RunLoop::main().advanceBy(3.0 + 0.8);
+      EXPECT_NE(fixture.strip->weatherLocationLabel().superview()->frame().origin.y, before);
+      fixture.weather->alert.reset();
+      fixture.strip->refresh();
+      EXPECT_FALSE(fixture.strip->isShowingWarning());
+      EXPECT_FALSE(defaults.boolForKey("LocationCityIsWorseWeather"));
+    }
+  }
+}
+
+TEST(TopTipNotificationViewTest, PressesHandTheWeatherStateToTheHomeTab) {
+  StripFixture fixture("en");
+  fixture.delegate->plan = stripLocalTime(23, 0);
+  fixture.strip->refresh();
+  fixture.strip->alarmButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  fixture.strip->PMButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  fixture.strip->weatherButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  fixture.weather->enabled = false;
+  fixture.strip->weatherDisabledButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  fixture.strip->PMButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_EQ(fixture.delegate->presses,
+            (std::vector<std::string>{"alarm", "pm on", "weather on", "weather off", "pm off"}));
+}
+
+TEST(TopTipNotificationViewTest, ARefreshDuringTheShowSequenceChangesNothing) {
+  StripFixture fixture("en");
+  fixture.delegate->plan = stripLocalTime(23, 0);
+  fixture.strip->showAnimatedWithUpDownInterval(0.3, 0.3);
+  EXPECT_TRUE(fixture.strip->isAnimating());
+  fixture.strip->refresh();
+  EXPECT_EQ(fixture.strip->weatherLocationLabel().text(), "");
+  platform::RunLoop::main().advanceBy(5);
+  EXPECT_FALSE(fixture.strip->isAnimating());
+  EXPECT_EQ(fixture.strip->weatherLocationLabel().text(), "Hangzhou");
+  EXPECT_EQ(fixture.strip->PMButton().frame().size.width, 116);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "tools/deviceinfo/device_gauges.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "common/widgets/orbix_circular_progress_view.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+
+namespace {
+
+constexpr const char* kDeviceRingBackgroundImage = "device_info_progress_bk.png";
+constexpr const char* kDeviceRingMaskImage = "device_info_progress_mask.png";
+
+platform::Size imageSizeOrZero(const std::shared_ptr<platform::Image>& image) {
+  return image ? image->size() : platform::Size{0, 0};
+}
+
+}  // namespace
+
+DeviceProgressControl::DeviceProgressControl(const platform::Rect& frame, std::string_view imageName)
+    : Control(frame) {
+  auto picture = platform::Image::named(imageName);
+  const platform::Size pictureSize = imageSizeOrZero(picture);
+  auto pictureView = std::make_shared<platform::ImageView>(
+      platform::Rect(2, 2, std::max(0.0, pictureSize.width - 4), std::max(0.0, pictureSize.height - 4)));
+  pictureView->setImage(picture);
+  addSubview(pictureView);
+
+  auto ringImage = platform::Image::named(kDeviceRingBackgroundImage);
+  const platform::Size ringSize = imageSizeOrZero(ringImage);
+  progressView_ = std::make_shared<OrbixCircularProgressView>(
+      platform::Rect(-3.5, -3.5, ringSize.width + 10, ringSize.height + 10));
+  progressView_->setThicknessRatio(1);
+  progressView_->setProgressTintColor(platform::Color::clearColor());
+  progressView_->setTrackTintColor(platform::Color::clearColor());
+  progressView_->setProgressTintImage(ringImage);
+  // The sweep starts at the top and runs the way a clock's hands do: increasing angles on the
+  // ring's downward-growing axes (the ring's "clockwise" flag names the phone's upward axes).
+  progressView_->setClockwise(false);
+  progressView_->setStartAngle(static_cast<float>(-std::numbers::pi / 2));
+  addSubview(progressView_);
+
+  auto mask = platform::Image::named(kDeviceRingMaskImage);
+  auto maskView = std::make_shared<platform::ImageView>(mask);
+  maskView->setFrame(platform::Rect(platform::Point{0, 0}, imageSizeOrZero(mask)));
+  addSubview(maskView);
+}
+
+float DeviceProgressControl::progress() const { return progressView_->progress(); }
+
+void DeviceProgressControl::beginAnimationOnce() {
+  if (fCurrentProgress_ >= 1) {
+    progressView_->setProgress(1, false);
+  } else if (fCurrentProgress_ <= 0) {
+    progressView_->setProgress(0, false);
+  } else {
+    progressView_->setProgressFromZero(fCurrentProgress_);
+  }
+}
+
+void DeviceProgressControl::beginAnimationNotFromZeroOnce() { progressView_->setProgressTo(fCurrentProgress_); }
+
+DeviceHDiskBarView::DeviceHDiskBarView(const platform::Rect& frame) : View(frame) {
+  auto background = std::make_shared<platform::ImageView>(platform::Rect(platform::Point{0, 0}, frame.size));
+  background->setImage(platform::Image::named("electricitybar_bg.png"));
+  addSubview(background);
+  barView_ = std::make_shared<platform::View>(platform::Rect(0, 0, 0, frame.size.height));
+  // Round ends, so that the strip stays inside the rounded mask laid over it.
+  barView_->layer().setCornerRadius(frame.size.height / 2);
+  addSubview(barView_);
+}
+
+platform::Color DeviceHDiskBarView::getBarViewColor(double share) {
+  if (share < 0.2) return platform::Color::fromRGB255(123, 193, 60);
+  if (share < 0.6) return platform::Color::fromRGB255(244, 146, 68);
+  return platform::Color::fromRGB255(249, 83, 83);
+}
+
+void DeviceHDiskBarView::setBarWidth(double width) {
+  platform::Rect frame = barView_->frame();
+  frame.size.width = width;
+  barView_->setFrame(frame);
+}
+
+void DeviceHDiskBarView::configStaticBarView(double share) {
+  barView_->setBackgroundColor(getBarViewColor(share));
+  setBarWidth(bounds().size.width * share);
+}
+
+void DeviceHDiskBarView::showAnimated(bool animated, double share, double growingInterval, double bouncingInterval,
+                                      double bouncingBackInterval) {
+  if (!animated) {
+    configStaticBarView(share);
+    return;
+  }
+  barView_->setBackgroundColor(getBarViewColor(share));
+  const double width = bounds().size.width;
+  const double over = share > 0.95 ? width : width * (share + 0.05);
+  const double under = share < 0.05 ? 0 : width * (share - 0.05);
+  // The strip belongs to this view, which keeps it alive through the chain.
+  std::shared_ptr<platform::View> strip = barView_;
+  auto setWidth = [strip](double w) {
+    platform::Rect frame = strip->frame();
+    frame.size.width = w;
+    strip->setFrame(frame);
+  };
+  platform::View::animate(growingInterval, [setWidth, over] { setWidth(over); },
+                          [setWidth, under, width, share, bouncingInterval, bouncingBackInterval](bool) {
+                            platform::View::animate(bouncingInterval, [setWidth, under] { setWidth(under); },
+                                                    [setWidth, width, share, bouncingBackInterval](bool) {
+                                                      platform::View::animate(bouncingBackInterval, [setWidth, width, share] {
+                                                        setWidth(width * share);
+                                                      });
+                                                    });
+                          });
+}
+
+void DeviceHDiskBarView::showAnimated1(bool animated, double share, double growingInterval, double, double) {
+  if (!animated) {
+    configStaticBarView(share);
+    return;
+  }
+  barView_->setBackgroundColor(getBarViewColor(share));
+  const double width = bounds().size.width * share;
+  platform::View::animate(growingInterval, [this, width] { setBarWidth(width); });
+}

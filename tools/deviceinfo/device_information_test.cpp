@@ -1,0 +1,161 @@
+// The device information screen: its gauges, the refresh schedule, the first animation's floor and
+// figures, the rows it builds and what it shows when a reading fails.
+
+#include <gtest/gtest.h>
+
+#include "common/widgets/orbix_circular_progress_view.h"
+#include "platform/device/system_readers.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/label.h"
+#include "tools/deviceinfo/device_gauges.h"
+#include "tools/deviceinfo/device_info_process_state.h"
+#include "tools/deviceinfo/device_information_view_controller.h"
+#include "tools/deviceinfo/device_readings.h"
+#include "tools/links/tools_links.h"
+
+namespace {
+
+using Screen = DeviceInformationViewController;
+
+void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+
+TEST(DeviceGaugesTest, TheRingAnimatesFromZeroWithItsFloorOrJumpsAtTheEnds) {
+  struct Case {
+    float target;
+    float shown;
+    bool animated;
+  };
+  for (Case c : {Case{0.05f, 0.1f, true}, Case{0.5f, 0.5f, true}, Case{1.2f, 1, false}, Case{-0.1f, 0, false}}) {
+    DeviceProgressControl ring(platform::Rect(0, 0, 102, 102), "device_info_green_round.png");
+    ring.setProgress(c.target);
+    EXPECT_EQ(ring.progress(), 0) << "setting the target draws nothing";
+    ring.beginAnimationOnce();
+    EXPECT_FLOAT_EQ(ring.progress(), c.shown) << c.target;
+    EXPECT_EQ(ring.progressView().layer().animationForKey("progress") != nullptr, c.animated) << c.target;
+  }
+  DeviceProgressControl ring(platform::Rect(0, 0, 102, 102), "device_info_blue_round.png");
+  ring.progressView().setProgress(0.5f);
+  ring.setProgress(0.3f);
+  ring.beginAnimationNotFromZeroOnce();
+  auto running = ring.progressView().layer().animationForKey("progress");
+  ASSERT_NE(running, nullptr);
+  EXPECT_NEAR(running->duration, 0.6, 1e-6) << "back from 0.5 to 0.3 in twice the target";
+}
+
+TEST(DeviceGaugesTest, TheBarOvershootsUndershootsAndSettles) {
+  struct Case {
+    double share;
+    double over;
+    double under;
+  };
+  for (Case c : {Case{0.97, 1.0, 0.92}, Case{0.03, 0.08, 0}, Case{0.5, 0.55, 0.45}}) {
+    DeviceHDiskBarView bar(platform::Rect(0, 0, 200, 16));
+    bar.showAnimated(true, c.share, 1.0, 0.5, 0.5);
+    EXPECT_NEAR(bar.barView().frame().size.width, 200 * c.over, 1e-9) << c.share;
+    advance(1.0);
+    EXPECT_NEAR(bar.barView().frame().size.width, 200 * c.under, 1e-9) << c.share;
+    advance(0.5);
+    EXPECT_NEAR(bar.barView().frame().size.width, 200 * c.share, 1e-9) << c.share;
+    EXPECT_EQ(bar.barView().frame().size.height, 16);
+  }
+  DeviceHDiskBarView bar(platform::Rect(0, 0, 200, 16));
+  bar.showAnimated1(true, 0.35, 1.0, 0.5, 0.5);
+  bar.showAnimated1(true, 0.4, 1.0, 0.5, 0.5);
+  advance(1.0);
+  EXPECT_NEAR(bar.barView().frame().size.width, 80, 1e-9);
+  EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.19), platform::Color::fromRGB255(123, 193, 60));
+  EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.2), platform::Color::fromRGB255(244, 146, 68));
+  EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.6), platform::Color::fromRGB255(249, 83, 83));
+}
+
+TEST(DeviceInformationScheduleTest, RefreshTicksFollowTheCounter) {
+  int counter = 0;
+  std::vector<int> memoryTicks;
+  std::vector<int> cpuTicks;
+  for (int tick = 1; tick <= 20; ++tick) {
+    const Screen::RefreshTick actions = Screen::advanceRefreshCounter(counter);
+    if (actions.memoryAndDisk) memoryTicks.push_back(tick);
+    if (actions.cpu) cpuTicks.push_back(tick);
+  }
+  EXPECT_EQ(memoryTicks, (std::vector<int>{4, 13}));
+  EXPECT_EQ(cpuTicks, (std::vector<int>{5, 10, 14, 19}));
+}
+
+TEST(DeviceInformationScheduleTest, TheFirstShowsFloorAndTheVisibleChange) {
+  EXPECT_FLOAT_EQ(Screen::firstCpuRingTarget(0.05), 0.15f);
+  EXPECT_EQ(Screen::firstCpuFigure(0.05), "5%");
+  EXPECT_FLOAT_EQ(Screen::firstCpuRingTarget(0), 0.15f);
+  EXPECT_EQ(Screen::firstCpuFigure(0), "15%");
+  EXPECT_FLOAT_EQ(Screen::firstCpuRingTarget(0.6), 0.6f);
+  EXPECT_FALSE(Screen::cpuChangeIsVisible(0.30f, 0.38));
+  EXPECT_TRUE(Screen::cpuChangeIsVisible(0.30f, 0.45));
+  EXPECT_TRUE(Screen::cpuChangeIsVisible(-1, 0.02)) << "the first refresh always moves the ring";
+}
+
+class DeviceInformationScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({"en"});
+    platform::SystemReaders::setProcRoot(platform::testing::homePath() + "/proc");
+    platform::files::createDirectories(platform::testing::homePath() + "/proc");
+    writeProc("stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n");
+    writeProc("meminfo", "MemTotal: 1048576 kB\nMemFree: 262144 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
+    DeviceReadings::getCPUInfo();  // the load is measured from here
+  }
+  void TearDown() override { platform::SystemReaders::setProcRoot(""); }
+  static void writeProc(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(platform::files::writeFile(platform::testing::homePath() + "/proc/" + name, text));
+  }
+  static std::shared_ptr<Screen> openScreen() {
+    auto screen = std::make_shared<Screen>();
+    screen->view();
+    screen->viewWillAppear(false);
+    return screen;
+  }
+};
+
+TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsShowUnknown) {
+  auto screen = openScreen();
+  writeProc("stat", "cpu  150 0 100 850 0 0 0 0 0 0\nbtime 1500000000\n");  // half the ticks in user
+  advance(0.5);
+  EXPECT_EQ(screen->cpuFigure()->text(), "50%");
+  EXPECT_FLOAT_EQ(screen->cpuRing()->targetProgress(), 0.5f);
+  EXPECT_EQ(screen->memoryFigure()->text(), "768M");
+  advance(0.3);
+  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.75f);
+  EXPECT_TRUE(DeviceInfoProcessState::shared().firstLoadDone);
+
+  // Another load on the same screen does not animate again, and a reading that fails shows unknown.
+  platform::files::remove(platform::testing::homePath() + "/proc/meminfo");
+  screen->viewWillAppear(false);
+  advance(5);
+  EXPECT_EQ(screen->cpuFigure()->text(), "50%");
+  DeviceInfoProcessState::shared().tickCounter = 3;
+  screen->refreshState();
+  EXPECT_EQ(screen->memoryFigure()->text(), platform::localizedString("device_info_unknown_figure"));
+}
+
+TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBar) {
+  auto screen = openScreen();
+  const auto& sections = screen->currentDeviceInfo();
+  ASSERT_EQ(sections.size(), 5u);
+  EXPECT_EQ(sections[0][0].value, "iPhone 5") << "the default profile's model name";
+  EXPECT_EQ(sections[1].size(), 1u) << "a 7.x system leaves the MAC row out";
+  ASSERT_EQ(sections[4].size(), 6u);
+  EXPECT_EQ(sections[4][0].title, "Processor");
+
+  std::vector<std::string> jumps;
+  ToolsLinks::shared().switchTo = [&](std::string_view page) {
+    jumps.emplace_back(page);
+    return true;
+  };
+  screen->switchToClearTab();
+  screen->switchToStorageTab();
+  EXPECT_EQ(jumps, (std::vector<std::string>{"clear", "storage"}));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "tools/deviceinfo/my_device_table_view_cell.h"
+
+#include "appearance/skin/skin_color.h"
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+
+namespace {
+
+// The table's row height; the separator lies on the row's last point.
+constexpr double kDeviceCellInitialHeight = 41;
+
+std::shared_ptr<platform::Label> deviceCellLabel(const platform::Rect& frame, const platform::Color& color,
+                                                 const platform::Font& font, int tag) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setTextColor(color);
+  label->setFont(font);
+  label->setTag(tag);
+  return label;
+}
+
+}  // namespace
+
+MyDeviceTableViewCell::MyDeviceTableViewCell(int kind, std::string reuseIdentifier)
+    : TableViewCell(platform::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+  setBackgroundColor(platform::Color::clearColor());
+  setFrame(platform::Rect(0, 0, kDefaultWidth, kDeviceCellInitialHeight));
+  const platform::Color color = SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_cell"))
+                                    .value_or(platform::Color::whiteColor());
+  if (kind == kFirstSectionKind || kind == kValueKind) {
+    contentView()->addSubview(deviceCellLabel(platform::Rect(15, 14.5, 305, 16), color, platform::Font::systemFont(14), kTitleTag));
+    auto value = deviceCellLabel(platform::Rect(-4, 14.5, 310, 16), color,
+                                 kind == kFirstSectionKind ? platform::Font::named("Arial", 14) : platform::Font::systemFont(14),
+                                 kValueTag);
+    value->setTextAlignment(platform::TextAlignment::Right);
+    contentView()->addSubview(value);
+  }
+  auto line = std::make_shared<platform::ImageView>(platform::Rect(0, kDeviceCellInitialHeight - 1, 320, 1));
+  line->setImage(platform::Image::named("device_info_sep_line.png"));
+  if (common::isIos7() && !subviews().empty()) {
+    subviews().front()->setClipsToBounds(false);
+    subviews().front()->addSubview(line);
+  } else {
+    addSubview(line);
+  }
+}
+
+void MyDeviceTableViewCell::setTitleAndValue(const std::string& title, const std::string& value) {
+  if (auto label = std::dynamic_pointer_cast<platform::Label>(contentView()->viewWithTag(kTitleTag))) label->setText(title);
+  if (auto label = std::dynamic_pointer_cast<platform::Label>(contentView()->viewWithTag(kValueTag))) label->setText(value);
+}

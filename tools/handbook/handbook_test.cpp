@@ -1,0 +1,110 @@
+// The battery-care handbook: groups from the handbook file, the "save" group without its cleaning
+// tips when the cleaning modules are off, the selector and the lazily made cards.
+
+#include <gtest/gtest.h>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/button.h"
+#include "platform/ui/page_control.h"
+#include "tools/handbook/maintaince_group_view.h"
+#include "tools/handbook/maintaince_manager.h"
+#include "tools/handbook/maintaince_view_controller.h"
+
+namespace {
+
+void setCleaningModules(bool shown) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", shown}, {"i.s.a", true}})));
+}
+
+std::vector<std::string> titlesOf(const MaintainceGroup& group) {
+  std::vector<std::string> titles;
+  for (const MaintainceData& entry : group.allData()) titles.push_back(entry.title());
+  return titles;
+}
+
+TEST(MaintainceManagerTest, GroupsInFileOrderAndTheSaveGroupWithoutCleaningTips) {
+  platform::Languages::setPreferred({"en"});
+  setCleaningModules(true);
+  MaintainceManager withCleaning;
+  ASSERT_EQ(withCleaning.allGroups().size(), 2u);
+  EXPECT_EQ(withCleaning.allGroups()[0]->title(), platform::localizedString("maintaince_group_charge"));
+  const MaintainceGroup& save = *withCleaning.allGroups()[1];
+  ASSERT_EQ(save.count(), 5u);
+
+  setCleaningModules(false);
+  MaintainceManager withoutCleaning;
+  const std::vector<std::string> all = titlesOf(save);
+  EXPECT_EQ(titlesOf(*withoutCleaning.allGroups()[1]), (std::vector<std::string>{all[0], all[3], all[4]}));
+  EXPECT_EQ(withoutCleaning.allGroups()[0]->count(), 5u) << "other groups keep every entry";
+  EXPECT_EQ(save.dataAtIndex(5), nullptr);
+}
+
+TEST(MaintainceGroupViewTest, CardsAreMadeAroundTheCurrentPageOnce) {
+  auto one = std::make_shared<MaintainceGroup>("one", std::vector<MaintainceData>{{"t", "x", ""}});
+  auto single = MaintainceGroupView::initWithData(one);
+  single->setFrame(platform::Rect(0, 0, 306, 380));
+  single->layoutIfNeeded();
+  EXPECT_EQ(single->loadedPageIndexes(), (std::set<int>{0}));
+  EXPECT_EQ(single->pageCtrl().numberOfPages(), 1);
+
+  std::vector<MaintainceData> five(5, MaintainceData("t", "x", ""));
+  auto group = MaintainceGroupView::initWithData(std::make_shared<MaintainceGroup>("five", five));
+  group->setFrame(platform::Rect(0, 0, 306, 380));
+  group->layoutIfNeeded();
+  EXPECT_EQ(group->loadedPageIndexes(), (std::set<int>{0, 1}));
+  group->scrollView().setContentOffset({306 * 3, 0}, false);
+  EXPECT_EQ(group->pageCtrl().currentPage(), 3);
+  EXPECT_EQ(group->loadedPageIndexes(), (std::set<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(group->scrollView().subviews().size() >= 5, true);
+}
+
+class CountingSelectorListener : public MaintainceGroupViewItemManagerDelegate {
+ public:
+  void maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager&,
+                                                        MaintainceGroupViewItem& item) override {
+    ++changes;
+    last = &item;
+  }
+  int changes = 0;
+  MaintainceGroupViewItem* last = nullptr;
+};
+
+TEST(MaintainceViewControllerTest, SelectorTabsAndTheirSelection) {
+  setCleaningModules(true);
+  auto selector = MaintainceGroupViewItemManager::loadDefault();
+  auto listener = std::make_shared<CountingSelectorListener>();
+  selector->setDelegate(listener);
+  ASSERT_EQ(selector->all().size(), 2u);
+  EXPECT_EQ(selector->all()[1]->button()->frame(), platform::Rect(160, -0.5, 160, 40));
+  EXPECT_EQ(selector->all()[1]->style(), MaintainceGroupViewItem::kLastStyle);
+  selector->selectAtIndex(1);
+  selector->selectAtIndex(1);
+  selector->selectAtIndex(7);
+  EXPECT_EQ(listener->changes, 1) << "the selected tab again, or no tab, changes nothing";
+  EXPECT_TRUE(selector->all()[1]->selected());
+  EXPECT_FALSE(selector->all()[0]->selected());
+  EXPECT_EQ(selector->all()[0]->button()->titleColorForState(platform::ControlState::kNormal),
+            platform::Color::whiteColor());
+}
+
+TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEachGroupsPage) {
+  setCleaningModules(true);
+  auto screen = std::make_shared<MaintainceViewController>();
+  screen->view();
+  MaintainceGroupViewItemManager& selector = *screen->mtgViMgr();
+  EXPECT_EQ(selector.currentItem(), selector.all()[0].get());
+  const auto firstView = selector.all()[0]->view();
+  EXPECT_EQ(firstView->superview(), screen->view());
+  firstView->layoutIfNeeded();
+  firstView->scrollView().setContentOffset({firstView->scrollView().bounds().size.width * 2, 0}, false);
+  selector.selectAtIndex(1);
+  EXPECT_EQ(firstView->superview(), nullptr);
+  selector.selectAtIndex(0);
+  EXPECT_EQ(firstView->superview(), screen->view());
+  EXPECT_EQ(firstView->pageCtrl().currentPage(), 2) << "the group comes back on the page it was left on";
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "tools/handbook/maintaince_manager.h"
+
+#include <algorithm>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/string_table.h"
+
+namespace {
+
+constexpr const char* kMaintainceGroupTitlePrefix = "maintaince_group_";
+
+struct HandbookGroupEntries {
+  std::string identifier;
+  std::vector<MaintainceData> entries;
+};
+
+std::vector<HandbookGroupEntries> readHandbookGroups() {
+  std::vector<HandbookGroupEntries> groups;
+  const std::string path = platform::Resources::pathForResource(MaintainceManager::kHandbookResource, "plist");
+  const platform::Value file = path.empty() ? platform::Value() : platform::readPropertyList(path, platform::PropertyListRoot::Array);
+  for (const platform::Value& entry : file.arrayItems()) {
+    const platform::Value group = entry["group"];
+    if (!group.isText()) continue;
+    auto found = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.identifier == group.text(); });
+    if (found == groups.end()) found = groups.insert(groups.end(), HandbookGroupEntries{group.text(), {}});
+    found->entries.emplace_back(entry["title"].stringValue(), entry["text"].stringValue(), entry["img"].stringValue());
+  }
+  return groups;
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<MaintainceGroup>>& MaintainceManager::allGroups() {
+  if (groups_) return *groups_;
+  const bool showClearModule = RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule();
+  groups_.emplace();
+  for (HandbookGroupEntries& group : readHandbookGroups()) {
+    platform::log("handbook", group.identifier);
+    std::vector<MaintainceData> entries = std::move(group.entries);
+    if (!showClearModule && group.identifier == kSaveGroup) {
+      // The second and third tips send the reader to the cleaning tools, which are not there.
+      const std::size_t keepFrom = std::min<std::size_t>(3, entries.size());
+      entries.erase(entries.begin() + std::min<std::size_t>(1, entries.size()), entries.begin() + keepFrom);
+    }
+    groups_->push_back(std::make_shared<MaintainceGroup>(
+        platform::localizedString(kMaintainceGroupTitlePrefix + group.identifier), std::move(entries)));
+  }
+  return *groups_;
+}

@@ -1,0 +1,57 @@
+#include "tools/handbook/maintaince_view_controller.h"
+
+#include "common/helpers/common.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/button.h"
+#include "shell/context/cvn_app.h"
+#include "shell/tabs/k_tab_bar_item.h"
+#include "tools/handbook/maintaince_group_view.h"
+
+namespace {
+
+constexpr const char* kMaintainceSegmentChangeEvent = "maintaince.segmentChange";
+
+// The tab item is made once and kept for the process.
+struct MaintainceTabItemHolder {
+  std::shared_ptr<KTabBarItem> item;
+};
+
+}  // namespace
+
+MaintainceViewController::MaintainceViewController() { setTitle(platform::localizedString("maintaince_title")); }
+
+std::shared_ptr<KTabBarItem> MaintainceViewController::customTabBarItem() {
+  auto& holder = platform::Singleton<MaintainceTabItemHolder>::get("tools.MaintainceTabItem");
+  if (!holder.item) {
+    holder.item = KTabBarItem::createWithTitle(platform::localizedString("maintenance"), "tab_icon_maintenance.png",
+                                               "tab_icon_maintenance_selected.png");
+  }
+  return holder.item;
+}
+
+void MaintainceViewController::viewDidLoad() {
+  view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  if (mtgViMgr_) {
+    for (const auto& item : mtgViMgr_->all()) item->button()->removeFromSuperview();
+  }
+  mtgViMgr_ = MaintainceGroupViewItemManager::loadDefault();
+  mtgViMgr_->setDelegate(std::dynamic_pointer_cast<MaintainceGroupViewItemManagerDelegate>(shared_from_this()));
+  for (const auto& item : mtgViMgr_->all()) view()->addSubview(item->button());
+  mtgViMgr_->selectAtIndex(0);
+}
+
+void MaintainceViewController::maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager&,
+                                                                              MaintainceGroupViewItem& item) {
+  CvnApp::currentApp().logEvent(kMaintainceSegmentChangeEvent);
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "手册.切换选项卡", 1);
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(kMaintainceSegmentChangeEvent);
+  for (const auto& subview : std::vector<std::shared_ptr<platform::View>>(view()->subviews())) {
+    if (std::dynamic_pointer_cast<MaintainceGroupView>(subview)) subview->removeFromSuperview();
+  }
+  const auto& groupView = item.view();
+  groupView->setFrame(platform::Rect(7, 50, common::frameWidth() - 14, common::frameHeight() - 100));
+  view()->addSubview(groupView);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The result figures of a memory boost: the share of users a boost beats, the phone's speed-up,
+// the released and total amounts, the record names and the share texts. Pure computations on the
+// boost's amounts and the localised texts.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+
+class BeatUsers {
+ public:
+  // 2 for at most 256 MiB of physical memory, 1 for at most 512 MiB, 0 above.
+  static int getHardwardSize(std::uint64_t physicalBytes);
+  // The fraction of users beaten by releasing that many MiB on a phone of that memory.
+  static float beatUsersWithReleaseMB(int releasedMiB, std::uint64_t physicalBytes);
+  // "45%" below a doubling, else the localised "memoryClean_percentage" with the factor.
+  static std::string getAccelerateStringWithPercentageBefore(float before, float after);
+};
+
+// What the boost page knows when it builds its result.
+struct MemoryBoostResult {
+  float scanPercentage = 0;           // used ÷ physical memory at the scan
+  float clearingAfterPercentage = 0;  // used ÷ (used + free) after the boost
+  int canReleaseMB = 0;               // released, as shown
+  double totalMemoryMB = 0;           // released by every boost so far ("totalmemoryMB")
+  std::uint64_t physicalBytes = 0;
+};
+
+namespace MemoryBoostFigures {
+// A result item: "key_title", "key_number", "key_unit".
+platform::Value phoneItem(const MemoryBoostResult& result);
+platform::Value beatItem(const MemoryBoostResult& result);
+platform::Value releasedItem(const MemoryBoostResult& result);
+platform::Value totalItem(const MemoryBoostResult& result);
+// The pair the random number chooses: remainder 2 beat, 1 phone, 0 and 3 released; each beside the total.
+std::vector<platform::Value> dataArrayWithCanReleaseMB(const MemoryBoostResult& result, std::uint32_t random);
+// "1023MB", "1.0GB", "100GB": the total with its unit.
+std::string getTotalClearedMB(double totalMemoryMB);
+std::string getRecordNameWithFloatMb(float mebibytes);
+std::string getShareTextString(const MemoryBoostResult& result);
+std::string getFriendShareTextString(const MemoryBoostResult& result);
+}  // namespace MemoryBoostFigures

@@ -1,0 +1,62 @@
+// The memory boost's result figures: users beaten, speed-up, totals, record names and the pair a
+// random number picks.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
+#include "tools/memory/beat_users.h"
+
+namespace {
+
+constexpr std::uint64_t kGiB = 1ull << 30;
+constexpr std::uint64_t kMiBytes = 1ull << 20;
+
+TEST(BeatUsersTest, FractionsByMemoryClass) {
+  struct Case {
+    int released;
+    std::uint64_t physical;
+    int shown;
+  };
+  for (Case c : {Case{100, kGiB, 48}, Case{100, 512 * kMiBytes, 83}, Case{100, 256 * kMiBytes, 73}, Case{151, kGiB, 58},
+                 Case{201, 512 * kMiBytes, 99}, Case{151, 256 * kMiBytes, 99}, Case{351, kGiB, 99}}) {
+    const float beaten = BeatUsers::beatUsersWithReleaseMB(c.released, c.physical);
+    EXPECT_EQ(static_cast<int>(beaten * 100.0f), c.shown) << c.released << " MiB of " << (c.physical >> 20);
+  }
+  EXPECT_EQ(BeatUsers::getHardwardSize(257 * kMiBytes), 1);
+}
+
+TEST(BeatUsersTest, SpeedUpTotalsAndRecordNames) {
+  platform::Languages::setPreferred({"zh-Hans"});
+  MemoryBoostResult result{0.5f, 0.2f, 120, 1024, kGiB};
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_number"].text(), "1.5");
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_unit"].text(), "倍");
+  platform::Languages::setPreferred({"en"});
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_number"].text(), "150");
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_unit"].text(), "%");
+  EXPECT_EQ(BeatUsers::getAccelerateStringWithPercentageBefore(0.58f, 0.4f), "44%");
+
+  EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(1023.9), "1023MB");
+  EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(1024), "1.0GB");
+  EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(102400), "100GB");
+  EXPECT_EQ(MemoryBoostFigures::getRecordNameWithFloatMb(50), platform::localizedString("newMemoryCleaning_share1StarRecordName"));
+  EXPECT_EQ(MemoryBoostFigures::getRecordNameWithFloatMb(51), platform::localizedString("newMemoryCleaning_share2StarRecordName"));
+  EXPECT_EQ(MemoryBoostFigures::getRecordNameWithFloatMb(201), platform::localizedString("newMemoryCleaning_share5StarRecordName"));
+}
+
+TEST(BeatUsersTest, TheRandomNumberPicksThePair) {
+  MemoryBoostResult result{0.6f, 0.4f, 100, 300, kGiB};
+  const std::string beat = platform::localizedString("boost_finished_beatuser");
+  const std::string phone = platform::localizedString("boost_finished_phone");
+  const std::string released = platform::localizedString("boost_finished_releaseMb");
+  const std::string total = platform::localizedString("boost_finished_total_memory");
+  for (auto [random, first] : std::vector<std::pair<std::uint32_t, std::string>>{{2, beat}, {1, phone}, {0, released}, {7, released}}) {
+    std::vector<platform::Value> pair = MemoryBoostFigures::dataArrayWithCanReleaseMB(result, random);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0]["key_title"].text(), first) << random;
+    EXPECT_EQ(pair[1]["key_title"].text(), total);
+  }
+  EXPECT_EQ(MemoryBoostFigures::totalItem(result)["key_number"].text(), "300");
+}
+
+}  // namespace

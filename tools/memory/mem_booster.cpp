@@ -1,0 +1,170 @@
+#include "tools/memory/mem_booster.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "platform/device/system_readers.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace {
+
+constexpr const char* kMemBoosterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+constexpr float kMemBoosterOptimalShare = 0.4f;
+constexpr float kMemBoosterPassShare = 0.92f;
+
+// The machine's memory through the system readers, and real blocks from the allocator.
+class SystemMemorySource final : public MemBoosterMemorySource {
+ public:
+  std::uint64_t physicalBytes() override {
+    std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+    return statistics ? statistics->physicalBytes : 0;
+  }
+  std::optional<MemoryAmounts> liveReading() override {
+    std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+    if (!statistics) return std::nullopt;
+    const auto free = static_cast<std::int64_t>(statistics->pageSize * (statistics->freePages + statistics->inactivePages));
+    const auto physical = static_cast<std::int64_t>(statistics->physicalBytes);
+    return MemoryAmounts{std::max<std::int64_t>(0, physical - free), free};
+  }
+  bool touchAndRelease(std::uint64_t bytes) override {
+    void* block = std::malloc(bytes);
+    if (!block) return false;
+    std::memset(block, 0, bytes);
+    std::free(block);
+    return true;
+  }
+};
+
+}  // namespace
+
+MemBooster& MemBooster::sharedInstance() { return platform::Singleton<MemBooster>::get("tools.MemBooster"); }
+
+MemBooster::MemBooster() {
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, kMemBoosterBackgroundNotification, nullptr, [this](const platform::Notification&) { resetBoostedState(); });
+}
+
+MemBooster::~MemBooster() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void MemBooster::setMemorySource(std::shared_ptr<MemBoosterMemorySource> source) { source_ = std::move(source); }
+
+std::shared_ptr<MemBoosterMemorySource> MemBooster::source() const {
+  return source_ ? source_ : std::make_shared<SystemMemorySource>();
+}
+
+std::uint64_t MemBooster::getHardwareMem() { return source()->physicalBytes(); }
+
+MemoryAmounts MemBooster::getRealUsedMem() { return source()->liveReading().value_or(MemoryAmounts{}); }
+
+MemoryAmounts MemBooster::getUsedMem() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const std::int64_t usedAfter = usedAfter_.load();
+  const std::int64_t freeAfter = freeAfter_.load();
+  if (defaults.boolForKey(kIsBoostedKey)) {
+    return usedAfter != 0 && freeAfter != 0 ? MemoryAmounts{usedAfter, freeAfter} : getRealUsedMem();
+  }
+  if (defaults.boolForKey(kShowSnapshotKey) && usedBefore_ != 0 && freeAfter != 0) {
+    return MemoryAmounts{usedBefore_, freeBefore_};
+  }
+  return getRealUsedMem();
+}
+
+void MemBooster::setFlag(const char* key, bool value) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setBool(value, key);
+  defaults.synchronize();
+}
+
+bool MemBooster::isOptimalBasedOnUsedMem(std::int64_t used, std::int64_t free) {
+  const std::int64_t total = used + free;
+  const bool optimal = total <= 0 || static_cast<float>(used) / static_cast<float>(total) <= kMemBoosterOptimalShare;
+  setFlag(kIsOptimalKey, optimal);
+  return optimal;
+}
+
+void MemBooster::scanAndBoostSecretly() {
+  bool expected = false;
+  if (!isBoosting_.compare_exchange_strong(expected, true)) return;
+  const MemoryAmounts shown = getUsedMem();
+  usedBefore_ = shown.used;
+  freeBefore_ = shown.free;
+  if (isOptimalBasedOnUsedMem(shown.used, shown.free)) {
+    isBoosting_ = false;
+    platform::RunLoop::main().post([weak = weak_from_this()] {
+      auto self = weak.lock();
+      if (auto listener = self ? self->delegate() : nullptr) listener->boostIsNotNeeded();
+    });
+    return;
+  }
+  setFlag(kShowSnapshotKey, true);
+  auto memory = source();
+  const std::int64_t cap = passCapBytes();
+  // The worker holds the engine until it has handed its results over.
+  platform::detachThread([self = shared_from_this(), memory, cap] { self->boostNow(memory, cap); });
+}
+
+std::int64_t MemBooster::passSizeForFree(std::int64_t freeBytes) {
+  if (freeBytes <= kKeepFreeBytes) return 0;
+  auto size = static_cast<std::int64_t>(kMemBoosterPassShare * static_cast<float>(freeBytes));
+  if (freeBytes - size <= kKeepFreeBytes) size = freeBytes - kKeepFreeBytes;
+  return size;
+}
+
+std::int64_t MemBooster::cappedPassSize(std::int64_t freeBytes, std::int64_t capBytes) {
+  return std::min({passSizeForFree(freeBytes), capBytes, std::max<std::int64_t>(0, freeBytes / 2)});
+}
+
+std::int64_t MemBooster::passCapBytes() const {
+  const std::int64_t configured = platform::UserDefaults::standard().integerForKey(kPassCapKey);
+  const std::int64_t mebibytes = configured > 0 ? configured : static_cast<std::int64_t>(kDefaultPassCapMiB);
+  return mebibytes << 20;
+}
+
+void MemBooster::boostNow(std::shared_ptr<MemBoosterMemorySource> memory, std::int64_t capBytes) {
+  const double start = platform::nowSince1970();
+  const MemoryAmounts before = memory->liveReading().value_or(MemoryAmounts{});
+  for (int pass = 0; pass < kMaximumPasses; ++pass) {
+    if (static_cast<float>(platform::nowSince1970() - start) > kPassStartLimitSeconds) break;
+    const std::optional<MemoryAmounts> now = memory->liveReading();
+    const std::int64_t size = now ? cappedPassSize(now->free, capBytes) : 0;
+    if (size <= 0 || !memory->touchAndRelease(static_cast<std::uint64_t>(size))) break;
+  }
+  const MemoryAmounts after = memory->liveReading().value_or(before);
+  const std::int64_t released = std::max<std::int64_t>(0, before.used - after.used);
+  usedAfter_ = after.used;
+  freeAfter_ = after.free;
+  std::weak_ptr<MemBooster> weak = weak_from_this();
+  platform::RunLoop::main().post([weak, released, start] {
+    auto self = weak.lock();
+    if (auto listener = self ? self->delegate() : nullptr) {
+      listener->boostCompletedWithReleaseMem(released, platform::nowSince1970() - start);
+    }
+  });
+  isBoosting_ = false;
+  platform::RunLoop::main().post([weak] {
+    auto self = weak.lock();
+    if (auto listener = self ? self->delegate() : nullptr) {
+      listener->boostCompletedWithUsedMem(self->usedAfter_.load(), self->freeAfter_.load());
+    }
+  });
+}
+
+void MemBooster::boostPublicly() {
+  setFlag(kIsOptimalKey, true);
+  setFlag(kShowSnapshotKey, true);
+  setFlag(kIsBoostedKey, true);
+}
+
+void MemBooster::resetBoostedState() {
+  setFlag(kShowSnapshotKey, false);
+  setFlag(kIsBoostedKey, false);
+}
+
+std::vector<MBAppInfo> MemBooster::getRunningApps() { return ToolsLinks::callGetAllApps(); }

@@ -1,0 +1,61 @@
+#include "tools/memory/memory_view.h"
+
+#include <string>
+
+#include "common/widgets/number_labels.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/label.h"
+
+namespace {
+
+constexpr double kMemoryViewWidth = 145;
+const platform::Color kMemoryViewGrey = platform::Color::fromRGB255(128, 128, 128);
+
+double memoryTextWidth(const std::string& text, const platform::Font& font) {
+  platform::Label probe;
+  probe.setFont(font);
+  probe.setText(text);
+  return probe.sizeThatFits({1000, 30}).width;
+}
+
+}  // namespace
+
+MemoryView::MemoryView(platform::Point origin) : View(platform::Rect(origin.x, origin.y, kMemoryViewWidth, 25)) {
+  setBackgroundColor(platform::Color::clearColor());
+  const platform::Font titleFont = platform::Font::systemFont(16);
+  const std::string title = platform::localizedString("clearFreeMemory");
+  const double titleWidth = memoryTextWidth(title, titleFont);
+  const double x = (kMemoryViewWidth - memoryTextWidth(title + "234MB", titleFont)) / 2;
+  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(x, 0, titleWidth, 30));
+  titleLabel_->setBackgroundColor(platform::Color::clearColor());
+  titleLabel_->setFont(titleFont);
+  titleLabel_->setAdjustsFontSizeToFitWidth(true);
+  titleLabel_->setTextColor(kMemoryViewGrey);
+  titleLabel_->setText(title);
+  labelMemory_ = std::make_shared<TextScrollingLabel>(platform::Rect(x + titleWidth + 5, 0, 126, 30));
+  labelMemory_->setBackgroundColor(platform::Color::clearColor());
+  labelMemory_->setTextColor(kMemoryViewGrey);
+  labelMemory_->setFont(platform::Font::systemFont(17));
+  labelMemory_->setAfterText("MB");
+  labelMemory_->setMinAnimationDuration(0.1);
+  labelMemory_->setText("0MB");
+  addSubview(titleLabel_);
+  addSubview(labelMemory_);
+}
+
+void MemoryView::setNumber(int number, bool animated) {
+  labelMemory_->setNumber(number, animated);
+  const int digits = static_cast<int>(std::to_string(number < 0 ? -number : number).size());
+  if (digits != digits_) {
+    updateFrame();
+    digits_ = digits;
+  }
+}
+
+void MemoryView::updateFrame() {
+  platform::Rect frame = labelMemory_->frame();
+  frame.size.width = memoryTextWidth(labelMemory_->text(), labelMemory_->font()) + memoryTextWidth("MB", labelMemory_->font());
+  labelMemory_->setFrame(frame);
+}
+
+void MemoryView::cancelAnimationing() { labelMemory_->cancelAnimationing(); }

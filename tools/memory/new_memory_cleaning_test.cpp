@@ -1,0 +1,173 @@
+// The memory boost page and its views: the scan that completes at the later of its animation and
+// the engine's answer, the boost and its result panel, the badge, the app list's timed marks and
+// the panel's columns and buttons.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "shell/settings/c_app_setting.h"
+#include "tools/links/tools_links.h"
+#include "tools/memory/memory_boost_test_support.h"
+#include "tools/memory/memory_clear_table_view.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/memory/share_complete_view.h"
+
+namespace {
+
+using memorytest::kMiB;
+using memorytest::ScriptedMemory;
+using Page = NewMemoryCleaningViewController;
+
+void advanceMemoryClock(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+
+class MemoryPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({"en"});
+    memory_ = std::make_shared<ScriptedMemory>(700 * kMiB, 300 * kMiB);
+    MemBooster::sharedInstance().setMemorySource(memory_);
+    ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(20, MBAppInfo{"App", "", 0}); };
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.addObserver(this, "memory_showBadge", nullptr, [this](const platform::Notification& n) {
+      badges.push_back(n.userInfo.at("percentage").stringValue());
+    });
+    center.addObserver(this, "memory_hideBadge", nullptr, [this](const platform::Notification&) { badges.push_back("hide"); });
+  }
+  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  std::shared_ptr<Page> openPage() {
+    auto page = Page::create();
+    page->view();
+    page->viewWillAppear(false);
+    page->viewDidAppear(false);
+    return page;
+  }
+  static void waitForEngine(const Page& page) {
+    platform::RunLoop::main().runUntil([&] { return page.isDelegateCalled(); }, 10);
+  }
+
+  std::shared_ptr<ScriptedMemory> memory_;
+  std::vector<std::string> badges;
+};
+
+TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
+  memory_->releasePerPass = 50 * kMiB;
+  memory_->gate.lock();
+  auto page = openPage();
+  EXPECT_TRUE(page->isBoostingInProgress());
+  advanceMemoryClock(0.3);
+  EXPECT_EQ(page->uiStatus(), 1);
+  advanceMemoryClock(6.1);
+  EXPECT_EQ(page->uiStatus(), 2);
+  EXPECT_TRUE(page->isBoostingInProgress()) << "the engine has not answered yet";
+  memory_->gate.unlock();
+  waitForEngine(*page);
+  EXPECT_FALSE(page->isBoostingInProgress());
+  EXPECT_FALSE(page->canOptimal());
+  // One pass when the worker took its start before the clock moved past 6 s, up to three when after.
+  EXPECT_GE(page->canReleaseMB(), 50);
+  EXPECT_EQ(page->canReleaseMB() % 50, 0);
+  EXPECT_EQ(page->realReleaseMB(), page->canReleaseMB()) << "shown as measured";
+  EXPECT_TRUE(page->actionButton().isEnabled());
+}
+
+TEST_F(MemoryPageTest, TheScanEndsAtTheAnimationWhenTheEngineAnsweredFirstAndTheBoostShowsItsResult) {
+  memory_->releasePerPass = 50 * kMiB;
+  auto page = openPage();
+  advanceMemoryClock(0.3);
+  waitForEngine(*page);
+  EXPECT_EQ(page->uiStatus(), 1);
+  EXPECT_TRUE(page->isBoostingInProgress());
+  advanceMemoryClock(6.0);
+  EXPECT_EQ(page->uiStatus(), 2);
+  EXPECT_FALSE(page->isBoostingInProgress());
+
+  page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_EQ(page->uiStatus(), 3);
+  EXPECT_TRUE(page->isBoostingInProgress());
+  EXPECT_TRUE(CAppSetting::sharedInstance().isMemoryClean());
+  advanceMemoryClock(2.0);
+  EXPECT_FALSE(page->isBoostingInProgress());
+  advanceMemoryClock(1.5);
+  EXPECT_EQ(page->uiStatus(), 4);
+  EXPECT_FALSE(page->completeView()->contentView().isHidden());
+  EXPECT_EQ(page->completeView()->closingButtons().size(), 2u);
+
+  platform::NotificationCenter::defaultCenter().post("kResetClear");
+  advanceMemoryClock(0.5);
+  EXPECT_EQ(page->actionButton().titleForState(platform::ControlState::kNormal), "SCAN");
+}
+
+TEST_F(MemoryPageTest, NothingToReleaseOpensTheNoNeedPanelWithoutABoostButton) {
+  memory_->set(300 * kMiB, 700 * kMiB);
+  auto page = openPage();
+  advanceMemoryClock(0.3);
+  waitForEngine(*page);
+  advanceMemoryClock(6.0);
+  EXPECT_TRUE(page->canOptimal());
+  advanceMemoryClock(1.5);
+  EXPECT_EQ(page->uiStatus(), 4);
+  EXPECT_FALSE(page->completeView()->noNeedView().isHidden());
+  EXPECT_EQ(badges, (std::vector<std::string>{"hide", "hide"}));
+}
+
+TEST_F(MemoryPageTest, TheBadgeFollowsTheUsedShareOfPhysicalMemory) {
+  struct Case {
+    std::int64_t usedMiB;
+    std::vector<std::string> posted;
+  };
+  for (const Case& c : {Case{800, {"hide"}}, Case{810, {"81"}}}) {
+    badges.clear();
+    MemBooster::sharedInstance().resetBoostedState();
+    memory_->set(c.usedMiB * kMiB, (1000 - c.usedMiB) * kMiB);
+    auto page = openPage();
+    advanceMemoryClock(0.3);
+    advanceMemoryClock(1.0);
+    EXPECT_EQ(badges, c.posted) << c.usedMiB;
+    waitForEngine(*page);
+    advanceMemoryClock(8);
+  }
+}
+
+TEST(MemoryClearTableViewTest, MarksEveryRowInTurnAndAnEmptyListStillEnds) {
+  auto list = MemoryClearTableView::create(platform::Rect(0, 0, 320, 0));
+  list->scrollToBottomWithTimeInterval(6);
+  advanceMemoryClock(6);
+  EXPECT_EQ(list->status(), MemoryClearTableView::kScanned) << "no rows, no marks, the pass still ends";
+
+  list->setProgressAppInfoArray(std::vector<MBAppInfo>(20, MBAppInfo{"App", "", 0}));
+  list->scrollToBottomWithTimeInterval(6);
+  list->layoutIfNeeded();
+  auto mark = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<ClearAppCell>(list->myTableView().cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+    return cell ? cell->imageTick().image() : nullptr;
+  };
+  const auto waiting = mark(1);
+  advanceMemoryClock(0.29);
+  EXPECT_EQ(mark(1), waiting);
+  advanceMemoryClock(0.02);
+  EXPECT_NE(mark(1), waiting) << "row 1 is marked at 0.3 s";
+  EXPECT_LE(list->myTableView().contentOffset().y, 2) << "the scroll starts at 0.3 s";
+  advanceMemoryClock(5.8);
+  EXPECT_EQ(list->status(), MemoryClearTableView::kScanned);
+  EXPECT_GT(list->myTableView().contentOffset().y, 0);
+}
+
+TEST(ShareCompleteViewTest, ColumnsAndTheClosingButtons) {
+  ShareCompleteView panel(platform::Rect(0, 0, 320, 204));
+  panel.configViewWithArrayData({platform::Value::dictionary({{"key_title", "A"}, {"key_number", "12"}, {"key_unit", "%"}}),
+                                 platform::Value::dictionary({{"key_title", "B"}, {"key_number", "3.5"}, {"key_unit", "GB"}})});
+  std::vector<double> titleXs;
+  for (const auto& view : panel.bgView().subviews()) {
+    if (view->frame().origin.y == 8) titleXs.push_back(view->frame().origin.x);
+  }
+  EXPECT_EQ(titleXs, (std::vector<double>{4, 4 + 132.25}));
+  CAppSetting::sharedInstance().setIsStorageClean(true);
+  panel.showButton();
+  EXPECT_EQ(panel.closingButtons().size(), 1u) << "storage cleaning was used: only the finish button";
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The warning that some installed apps may lose files in a storage clean: a row of their icons;
+// tapping one moves it to the left and shows its name and what may be lost; the next touch in the
+// panel's band closes it and reaches the views behind. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/view.h"
+#include "tools/links/tools_links.h"
+
+namespace platform {
+class Label;
+class ScrollView;
+}  // namespace platform
+
+class BlacklistedAppsView : public platform::View {
+ public:
+  static constexpr int kFirstIconTag = 5678;
+
+  BlacklistedAppsView(const platform::Rect& frame, std::vector<BlacklistedApp> apps);
+
+  bool pointInside(platform::Point point, const platform::Event* event) const override;
+  void onClickIconButton(int index);
+  int appTag() const { return appTag_; }
+  platform::Label& iconDangerousInfoLabel() const { return *iconDangerousInfoLabel_; }
+
+ private:
+  void resetView();
+  std::shared_ptr<platform::View> iconButton(int index) const;
+
+  std::vector<BlacklistedApp> apps_;
+  std::shared_ptr<platform::ScrollView> iconsScrollView_;
+  std::shared_ptr<platform::Label> iconDangerousInfoLabel_, detalLabel_;
+  int appTag_ = 0;
+  platform::Rect appInitFrame_;
+  bool isAnimationFinished_ = true;
+  bool isResetViewFinished_ = true;
+};

@@ -1,0 +1,219 @@
+#include "tools/storage/storage_clean_result_view.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "common/widgets/digit_helper.h"
+#include "net/config/commom_url.h"
+#include "net/config/remote_switch_config.h"
+#include "net/stats/report_manager.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/url_opener.h"
+#include "shell/settings/c_app_setting.h"
+#include "tools/links/tools_links.h"
+#include "tools/memory/share_complete_view.h"
+#include "tools/storage/storage_clean_rules.h"
+#include "tools/storage/storage_helper.h"
+
+namespace {
+
+const platform::Color kResultGrey = platform::Color::fromRGB255(128, 128, 128);
+// The maker's cleaning app in the App Store.
+constexpr std::uint64_t kSweeporaAppStoreId = 714185826;
+
+platform::Font resultFont(double size) {
+  return common::isIos5Later() ? platform::Font::named("HelveticaNeue-Light", size) : platform::Font::systemFont(size);
+}
+
+std::shared_ptr<platform::Label> resultLabel(const platform::Rect& frame, const std::string& text, const platform::Font& font,
+                                             const platform::Color& color, platform::TextAlignment alignment) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setFont(font);
+  label->setTextColor(color);
+  label->setTextAlignment(alignment);
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setText(text);
+  return label;
+}
+
+std::string resultUpperCased(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+}  // namespace
+
+StorageCleanResultView::StorageCleanResultView(const platform::Rect& frame) : View(frame) {
+  setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+}
+
+void StorageCleanResultView::resetContent() {
+  for (const auto& child : std::vector<std::shared_ptr<platform::View>>(subviews())) child->removeFromSuperview();
+  shareView_ = nullptr;
+}
+
+void StorageCleanResultView::addCheckmark() {
+  auto tick = std::make_shared<platform::ImageView>(platform::Rect(94, common::isIphone5orTouch5() ? 40 : 30, 142, 101));
+  tick->setImage(UIImage_Skin::imageForName("storageCleanTick.png"));
+  addSubview(tick);
+}
+
+void StorageCleanResultView::addFigure(const std::string& number, const char* unit, double numberX, double unitX) {
+  const double top = common::isIphone5orTouch5() ? 151 : 141;
+  auto numberLabel = resultLabel(platform::Rect(numberX, top - 5, std::min(unitX - numberX, 310 - numberX), 54), number,
+                                 platform::Font::named(DigitHelper::kFontName, 49), DigitHelper::defaultDigitColor(),
+                                 platform::TextAlignment::Left);
+  addSubview(numberLabel);
+  addSubview(resultLabel(platform::Rect(unitX + 4, top + 6, 310 - unitX, 16), unit, platform::Font::systemFont(16), kResultGrey,
+                         platform::TextAlignment::Left));
+  addSubview(resultLabel(platform::Rect(unitX + 4, top + 26, 310 - unitX, 16), platform::localizedString("storageClean_wasCleanCount"),
+                         platform::Font::systemFont(14), kResultGrey, platform::TextAlignment::Left));
+}
+
+void StorageCleanResultView::showSpaceCleanedInMB(std::int32_t megabytes) {
+  resetContent();
+  addCheckmark();
+  digitsStr_ = platform::format("%dMB", {megabytes});
+  addFigure(platform::format("%d", {megabytes}), "MB", megabytes >= 100 ? 79.5 : 104.5, 164.5);
+  addShareLines(megabytes);
+  addGuideButtons();
+}
+
+void StorageCleanResultView::showSpaceCleanedInGB(float gigabytes) {
+  resetContent();
+  addCheckmark();
+  digitsStr_ = platform::format("%.1fGB", {static_cast<double>(gigabytes)});
+  const double numberX = gigabytes >= 100 ? 80 : gigabytes >= 10 ? 69.5 : 99.5;
+  const double unitX = gigabytes >= 100 ? 206 : gigabytes >= 10 ? 164.5 : 169.5;
+  addFigure(platform::format("%.1f", {static_cast<double>(gigabytes)}), "GB", numberX, unitX);
+  addShareLines(static_cast<std::int32_t>(std::ceil(static_cast<double>(gigabytes) * 1024)));
+  addGuideButtons();
+}
+
+void StorageCleanResultView::addShareLines(std::int32_t megabytes) {
+  shareView_ = std::make_shared<ShareCompleteView>(platform::Rect(0, common::isIphone5orTouch5() ? 232 : 202, 320, 210));
+  shareView_->setIsMemoryClean(false);
+  shareView_->setTag(111);
+  shareView_->setShareAction([this] {
+    platform::NotificationCenter::defaultCenter().post("knotification_share_storageClean", nullptr,
+                                                       {{"alreadyClean", platform::Value(digitsStr_)}});
+  });
+  platform::Value first;
+  switch (platform::random::arc4random() % 3) {
+    case 2:
+      first = platform::Value::dictionary({{"key_title", platform::localizedString("boost_finished_space_equalto")},
+                                           {"key_number", DigitHelper::getPicsCount(megabytes)},
+                                           {"key_unit", platform::localizedString("boost_finished_pickture")}});
+      break;
+    case 1:
+      first = platform::Value::dictionary({{"key_title", platform::localizedString("boost_finished_space_equalto")},
+                                           {"key_number", DigitHelper::getSongsCount(megabytes)},
+                                           {"key_unit", platform::localizedString("boost_finished_music_a")}});
+      break;
+    default:
+      first = platform::Value::dictionary({{"key_title", platform::localizedString("boost_finished_beat_users")},
+                                           {"key_number", platform::format("%d", {StorageCleanRules::getBeatPercent(megabytes)})},
+                                           {"key_unit", "%"}});
+  }
+  const std::string total = StorageCleanRules::getTotalCleanedMB(platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue());
+  const std::size_t unitAt = total.size() - 2;
+  platform::Value second = platform::Value::dictionary({{"key_title", platform::localizedString("boost_finished_total_MB")},
+                                                        {"key_number", total.substr(0, unitAt)},
+                                                        {"key_unit", total.substr(unitAt)}});
+  shareView_->configViewWithArrayData({first, second});
+  shareView_->showContentView();
+  addSubview(shareView_);
+}
+
+void StorageCleanResultView::addNoNeedTexts(const char* firstKey, const char* secondKey, bool suggestion) {
+  const bool tall = common::isIphone5orTouch5();
+  const platform::Rect box(23.75, tall ? 288 : 208.5, 272.5, 86.5);
+  addSubview(resultLabel(platform::Rect(10, box.origin.y - (tall ? 95 : 60), 300, 18), platform::localizedString(firstKey),
+                         resultFont(16), kResultGrey, platform::TextAlignment::Center));
+  addSubview(resultLabel(platform::Rect(10, box.origin.y - (tall ? 70 : 35), 300, 18), platform::localizedString(secondKey),
+                         resultFont(16), kResultGrey, platform::TextAlignment::Center));
+  if (!suggestion) return;
+  auto background = std::make_shared<platform::ImageView>(platform::Rect(box.origin.x, box.origin.y + 7, box.size.width, box.size.height - 20));
+  if (auto image = UIImage_Skin::imageForName("suggestion.png")) background->setImage(image->stretchable(10, 10));
+  auto text = resultLabel(platform::Rect(5, 8, 262.5, 50), platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"),
+                          resultFont(15), kResultGrey, platform::TextAlignment::Center);
+  text->setNumberOfLines(0);
+  background->addSubview(text);
+  addSubview(background);
+}
+
+void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) {
+  resetContent();
+  addCheckmark();
+  addNoNeedTexts("storageClean_notHaveRubbishFile", "storageClean_noNeedCleanKeepGoodHabit", suggestion);
+  addGuideButtons();
+  if (suggestion || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule() ||
+      StorageHelper::getFreeSpacePercentage() < 0.2f) {
+    return;
+  }
+  const bool tall = common::isIphone5orTouch5();
+  auto tip = resultLabel(platform::Rect(23.75, tall ? 294 : 215, 272.5, 52),
+                         platform::localizedString(platform::random::arc4random() % 2 ? "tip_storageTip2" : "tip_storageTip1"),
+                         platform::Font::systemFont(14), kResultGrey, platform::TextAlignment::Center);
+  tip->setNumberOfLines(0);
+  addSubview(tip);
+}
+
+void StorageCleanResultView::showCleanFailed() {
+  resetContent();
+  addNoNeedTexts("storageClean_fillFailed", "storageClean_fillFailedRetry", false);
+  addGuideButtons();
+}
+
+void StorageCleanResultView::addGuideButtons() {
+  const bool tall = common::isIphone5orTouch5();
+  auto button = [this](const platform::Rect& frame, const std::string& title, const char* background, double size,
+                       std::function<void()> action) {
+    auto made = std::make_shared<platform::Button>(frame);
+    made->setTitle(resultUpperCased(title), platform::ControlState::kNormal);
+    made->titleLabel().setFont(resultFont(size));
+    made->titleLabel().setAdjustsFontSizeToFitWidth(true);
+    made->setTitleShadowColor(platform::Color::fromWhite(0, 0.2), platform::ControlState::kNormal);
+    made->setBackgroundImage(UIImage_Skin::imageForName(background), platform::ControlState::kNormal);
+    made->addTarget(this, background, [action](platform::Control&) { action(); }, platform::ControlEvent::kTouchUpInside);
+    addSubview(made);
+  };
+  const std::string finish = platform::localizedString("storageClean_cleanComplete");
+  if (CAppSetting::sharedInstance().isMemoryClean()) {
+    button(platform::Rect(23.75, tall ? 393 : 308, 272.5, 45), finish, "cl_btn_bg_gray.png", 19, [this] { storageFinished(); });
+    return;
+  }
+  button(platform::Rect(24, tall ? 395 : 310, 129, 42), finish, "cl_btn_bg_gray_back.png", 16, [this] { storageFinished(); });
+  const bool deepClean = common::isIos5Later() && !platform::UrlOpener::shared().canOpenURL(kSweeporaScheme);
+  button(platform::Rect(167, tall ? 395 : 310, 129, 42), platform::localizedString(deepClean ? "deepClean" : "clearNameTitle"),
+         "cl_btn_clear_little.png", 16, [this, deepClean] { deepClean ? downloadSweepora() : jumpToMemClean(); });
+}
+
+void StorageCleanResultView::storageFinished() {
+  platform::NotificationCenter::defaultCenter().post("finishedStorage");
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("finishedStorage", std::optional<std::string_view>("ClickButton"));
+}
+
+void StorageCleanResultView::downloadSweepora() {
+  const std::string link = CommomURL::sharedMyURL().get_Sweepora_DownloadUrl();
+  common::ShowAppStoreViewWithAppId(kSweeporaAppStoreId);
+  kReportManager::sharedSingleton().addAppModulesPopularizeReport(link, true);
+}
+
+void StorageCleanResultView::jumpToMemClean() {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("JumpToMemoryClean", std::optional<std::string_view>("ClickButton"));
+  ToolsLinks::callSwitchTo("clear");
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The panel a finished storage clean shows: a checkmark, then the cleaned figure in MB or GB with
+// two share lines, or the texts of a clean without gain, or (when the fill could not make its
+// file) that the clean did not run; a tip; and the guide buttons: finish, and either the maker's
+// cleaning app or memory boost. It talks back through "finishedStorage" and
+// "knotification_share_storageClean". Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui/view.h"
+
+class ShareCompleteView;
+
+class StorageCleanResultView : public platform::View {
+ public:
+  static constexpr const char* kSweeporaScheme = "vantrel-sweepora://";
+
+  explicit StorageCleanResultView(const platform::Rect& frame);
+
+  void showSpaceCleanedInMB(std::int32_t megabytes);
+  void showSpaceCleanedInGB(float gigabytes);
+  void showNoFileNeedCleanWithSuggestion(bool suggestion);
+  // The fill could not make its file: nothing was cleaned, and the panel says so.
+  void showCleanFailed();
+  const std::string& digitsStr() const { return digitsStr_; }
+  ShareCompleteView* shareView() const { return shareView_.get(); }
+
+ private:
+  void resetContent();
+  void addCheckmark();
+  void addFigure(const std::string& number, const char* unit, double numberX, double unitX);
+  void addShareLines(std::int32_t megabytes);
+  void addNoNeedTexts(const char* firstKey, const char* secondKey, bool suggestion);
+  void addGuideButtons();
+  void storageFinished();
+  void downloadSweepora();
+  void jumpToMemClean();
+
+  std::string digitsStr_;
+  std::shared_ptr<ShareCompleteView> shareView_;
+};

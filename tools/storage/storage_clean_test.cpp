@@ -1,0 +1,175 @@
+// The storage clean page and its widgets, with a fill that writes nothing real and a volume of the
+// test's own: a gain counted down to its result, a fill that could not run shown as such, the
+// percentage run, the count-downs, the free-space figure and the scanning band's app list.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
+#include "tools/links/tools_links.h"
+#include "tools/storage/blacklisted_apps_view.h"
+#include "tools/storage/storage_clean_result_view.h"
+#include "tools/storage/storage_clean_view_controller.h"
+#include "tools/storage/storage_helper.h"
+#include "tools/storage/storage_progress_widgets.h"
+#include "tools/storage/storage_scan_views.h"
+
+namespace {
+
+constexpr std::uint64_t kPageMiB = 1ull << 20;
+
+void advanceStorageClock(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+
+// Free space the test sets; pauses that take no time, so the fill ends at once.
+class InstantFillSource final : public StorageFillSource {
+ public:
+  explicit InstantFillSource(std::string parent) : parent_(std::move(parent)) {}
+  std::uint64_t freeBytes() override { return 1ull << 30; }
+  double now() override { return time_.load(); }
+  void pause(double seconds) override { time_ = time_.load() + seconds; }
+  std::string parentFolder() override { return parent_; }
+
+ private:
+  std::string parent_;
+  std::atomic<double> time_{0};
+};
+
+class StoragePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({"en"});
+    platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
+    platform::UserDefaults::standard().setObject(platform::Value(platform::Date::fromSince1970(1e9)), "lastShowDate");
+    StorageHelper::setVolumeSource([this] { return StorageVolumeFigures{64ull << 30, free_.load()}; });
+  }
+  void TearDown() override { StorageHelper::setVolumeSource({}); }
+  std::shared_ptr<StorageCleanViewController> openPage(const std::string& fillParent) {
+    auto page = StorageCleanViewController::create();
+    page->cleaner().setFillSource(std::make_shared<InstantFillSource>(fillParent));
+    page->view();
+    page->viewWillAppear(false);
+    return page;
+  }
+  // Runs a clean whose free space moves from `before` to `after` while it fills.
+  void runClean(StorageCleanViewController& page, std::uint64_t before, std::uint64_t after) {
+    free_ = before;
+    page.actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    EXPECT_TRUE(page.isCleaningInProgress());
+    advanceStorageClock(1.0);
+    free_ = after;
+    platform::RunLoop::main().runUntil([&] { return page.cleanedFlag(); }, 10);
+    advanceStorageClock(17.5);
+  }
+  std::atomic<std::uint64_t> free_{20ull << 30};
+};
+
+TEST_F(StoragePageTest, AGainIsCountedDownToItsMeasuredResult) {
+  auto page = openPage(platform::testing::homePath());
+  runClean(*page, 20ull << 30, (20ull << 30) + 300 * kPageMiB + 5);
+  EXPECT_EQ(page->shownMegabytes(), 300);
+  EXPECT_TRUE(page->isCleaningInProgress()) << "the count-down runs";
+  advanceStorageClock(6);
+  EXPECT_FALSE(page->isCleaningInProgress());
+  EXPECT_EQ(page->resultView().digitsStr(), "300MB");
+  EXPECT_NE(page->resultView().superview(), nullptr);
+}
+
+TEST_F(StoragePageTest, AFillThatCouldNotRunIsShownAsSuchAndNothingIsReported) {
+  auto page = openPage(platform::testing::homePath() + "/missing");
+  runClean(*page, 20ull << 30, (20ull << 30) + 300 * kPageMiB);
+  EXPECT_FALSE(page->isCleaningInProgress());
+  EXPECT_EQ(page->shownMegabytes(), 0);
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("totalstorageMB"), 0);
+}
+
+TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgain) {
+  auto page = openPage(platform::testing::homePath());
+  runClean(*page, 20ull << 30, (20ull << 30) + kPageMiB);
+  EXPECT_FALSE(page->isCleaningInProgress());
+  EXPECT_EQ(page->spaceCleaned(), static_cast<std::int64_t>(kPageMiB));
+  EXPECT_EQ(page->shownMegabytes(), 0);
+  platform::NotificationCenter::defaultCenter().post("finishedStorage");
+  EXPECT_FALSE(page->actionButton().isHidden());
+  EXPECT_EQ(page->resultView().superview(), nullptr);
+}
+
+TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextTouch) {
+  std::function<void(std::vector<BlacklistedApp>)> answer;
+  ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };
+  auto page = openPage(platform::testing::homePath());
+  ASSERT_TRUE(answer);
+  answer({BlacklistedApp{"Notes", "Drafts may go", ""}, BlacklistedApp{"Radio", "Downloads may go", ""}});
+  advanceStorageClock(1);
+  BlacklistedAppsView& warning = *page->blacklistedAppsView();
+  EXPECT_EQ(warning.frame().origin.x, 23.75);
+  EXPECT_TRUE(warning.pointInside({100, 50}, nullptr));
+  warning.onClickIconButton(1);
+  advanceStorageClock(1);
+  EXPECT_EQ(warning.appTag(), BlacklistedAppsView::kFirstIconTag + 1);
+  EXPECT_EQ(warning.iconDangerousInfoLabel().text(), "Radio");
+  EXPECT_FALSE(warning.pointInside({100, 150}, nullptr)) << "outside the band: stays open";
+  EXPECT_EQ(warning.appTag(), BlacklistedAppsView::kFirstIconTag + 1);
+  EXPECT_FALSE(warning.pointInside({100, 50}, nullptr)) << "inside the band: closes and lets the touch through";
+  advanceStorageClock(0.3);
+  EXPECT_EQ(warning.appTag(), 0);
+
+  page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_TRUE(warning.isHidden()) << "hidden while a clean runs";
+  page->cleaner().setFillSource(nullptr);
+}
+
+TEST(StorageWidgetsTest, ThePercentageRunTicksEvenlyAndCompletesOnce) {
+  auto shared = std::make_shared<ScanningPercentageView>(platform::Rect(0, 0, 320, 141));
+  ScanningPercentageView& run = *shared;
+  int completions = 0;
+  run.runTo(100, 17, [&](bool) { ++completions; });
+  advanceStorageClock(0.17 * 50 + 0.001);
+  EXPECT_EQ(run.countingPercent(), 50);
+  advanceStorageClock(9);
+  run.resume();
+  advanceStorageClock(1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(run.isComplete());
+}
+
+TEST(StorageWidgetsTest, CountDownsTheirSpeedsAndColours) {
+  auto sharedMegabytes = std::make_shared<SpaceCountDownView>(platform::Rect(0, 0, 320, 141));
+  SpaceCountDownView& megabytes = *sharedMegabytes;
+  megabytes.updateInitialDisplay(30 * kPageMiB);
+  bool done = false;
+  megabytes.countDownMBFrom(30, [&](bool) { done = true; });
+  EXPECT_NEAR(megabytes.speed(), 0.1, 1e-6);
+  advanceStorageClock(1 + 31 * 0.1 + 0.6);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(megabytes.shownText(), "0");
+
+  auto sharedGigabytes = std::make_shared<SpaceCountDownView>(platform::Rect(0, 0, 320, 141));
+  SpaceCountDownView& gigabytes = *sharedGigabytes;
+  gigabytes.countDownGBFrom(2.5f, [](bool) {});
+  EXPECT_NEAR(gigabytes.speed(), 0.12, 1e-9);
+  EXPECT_EQ(SpaceCountDownView::startingColor(51), platform::Color::fromRGB255(211, 48, 45));
+  EXPECT_EQ(SpaceCountDownView::startingColor(50), platform::Color::fromRGB255(241, 122, 17));
+  EXPECT_EQ(SpaceCountDownView::startingColor(21), platform::Color::fromRGB255(241, 122, 17));
+  EXPECT_FALSE(SpaceCountDownView::startingColor(20));
+  gigabytes.stop();
+}
+
+TEST(StorageWidgetsTest, TheFreeSpaceFigureAndTheBandsAppList) {
+  FreeSpaceView figure(platform::Rect(0, 0, 320, 141));
+  figure.updateDisplayingValue(1048576000 - 1);
+  EXPECT_EQ(figure.shownText(), "999");
+  figure.updateDisplayingValue(150ull << 30);
+  EXPECT_EQ(figure.shownText(), "150.0");
+  EXPECT_TRUE(ScanningView::bandApps({}).empty()) << "no apps, no endless filling";
+  std::vector<MBAppInfo> band = ScanningView::bandApps({MBAppInfo{"One", "", 0}});
+  ASSERT_EQ(band.size(), ScanningView::kBandEntries);
+  EXPECT_EQ(band.back().name, "One");
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include "tools/storage/storage_progress_widgets.h"
+
+#include <cmath>
+
+#include "common/helpers/common.h"
+#include "common/widgets/digit_helper.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/label.h"
+#include "tools/storage/storage_helper.h"
+
+namespace {
+
+constexpr std::uint64_t kStorageGigabyteFigureBytes = 1048576000;
+const platform::Color kStorageGrey = platform::Color::fromRGB255(128, 128, 128);
+
+std::shared_ptr<platform::View> storageDigitContainer(platform::View& owner) {
+  auto container = std::make_shared<platform::View>(owner.bounds());
+  container->setBackgroundColor(platform::Color::clearColor());
+  owner.addSubview(container);
+  return container;
+}
+
+std::shared_ptr<platform::Label> storageCaption(const platform::Rect& frame, const char* key, const platform::Font& font) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setFont(font);
+  label->setTextColor(kStorageGrey);
+  label->setAdjustsFontSizeToFitWidth(true);
+  label->setText(platform::localizedString(key));
+  return label;
+}
+
+void moveDown(platform::View& view, double dx, double dy) {
+  platform::Rect frame = view.frame();
+  frame.origin.x += dx;
+  frame.origin.y += dy;
+  view.setFrame(frame);
+}
+
+double storageDigitsShift() { return common::isIphone5orTouch5() ? 0 : -18; }
+
+}  // namespace
+
+// --- Free space --------------------------------------------------------------------------------------
+
+void FreeSpaceView::updateDisplayingValue(std::uint64_t bytes) {
+  DigitHelper::resetDigits(*this);
+  const bool tall = common::isIphone5orTouch5();
+  const double mby = tall ? 6 : 24;
+  const double ay = tall ? 71 : 89;
+  const bool megabytes = bytes < kStorageGigabyteFigureBytes;
+  shownText_ = megabytes ? platform::format("%d", {static_cast<int>(bytes >> 20)})
+                         : platform::format("%.1f", {static_cast<double>(StorageHelper::getSpaceInGB(bytes))});
+  struct Layout {
+    double unitX, unitY, captionX, captionY, captionWidth;
+  };
+  auto container = storageDigitContainer(*this);
+  Layout layout{};
+  const std::size_t length = shownText_.size();
+  if (megabytes && length == 1) {
+    layout = {198, mby - 5, 198, ay, 125};
+    DigitHelper::layoutMBOneDigitView(*container, shownText_, std::nullopt);
+  } else if (megabytes && length == 2) {
+    layout = {229, mby - 5, 229, ay, 110};
+    DigitHelper::layoutMBTwoDigitsView(*container, shownText_, std::nullopt);
+  } else if (megabytes && length == 3) {
+    layout = {258, mby - 3, 258, ay - 3, 60};
+    DigitHelper::layoutMBThreeDigitsView(*container, shownText_, std::nullopt);
+  } else if (!megabytes && length == 3) {
+    layout = {247, mby, 247, ay, 70};
+    DigitHelper::layoutGBTwoDigitsView(*container, shownText_);
+  } else if (!megabytes && length == 4) {
+    layout = {243, mby - 5, 243, ay - 5, 70};
+    DigitHelper::layoutGBThreeDigitsView(*container, shownText_);
+  } else if (!megabytes && length == 5) {
+    layout = {263, mby, 263, ay - 5, 55};
+    DigitHelper::layoutGBFourDigitsView(*container, shownText_);
+  } else {
+    return;
+  }
+  addSubview(DigitHelper::getUnitLabel(platform::Rect(layout.unitX, layout.unitY, 84, 88), megabytes ? "MB" : "GB"));
+  addSubview(storageCaption(platform::Rect(layout.captionX, layout.captionY, layout.captionWidth, 23), "storageClean_canUse",
+                            platform::Font::named("Helvetica-Light", 19)));
+}
+
+// --- Detecting bar -------------------------------------------------------------------------------------
+
+DetectingBarView::DetectingBarView(const platform::Rect& frame) : View(frame) {
+  textLabel_ = std::make_shared<platform::Label>(platform::Rect(5, 1, 150, 18));
+  textLabel_->setFont(platform::Font::systemFont(16));
+  textLabel_->setTextColor(kStorageGrey);
+  textLabel_->setTextAlignment(platform::TextAlignment::Center);
+  textLabel_->setBackgroundColor(platform::Color::clearColor());
+  addSubview(textLabel_);
+}
+
+void DetectingBarView::updateLabel(const std::string& text) {
+  textLabel_->setText(text);
+  const double width = textLabel_->sizeThatFits({1000, 18}).width;
+  textLabel_->setFrame(platform::Rect((bounds().size.width - (width + 5)) / 2 + 5, 1, width, 18));
+  setHidden(false);
+}
+
+void DetectingBarView::showDetectingState() { updateLabel(platform::localizedString("storageClean_isChecking")); }
+void DetectingBarView::showDetectedState() { updateLabel(platform::localizedString("storageClean_checkComplete")); }
+void DetectingBarView::showCleaningState() { updateLabel(platform::localizedString("storageClean_wasScaningRubishFile")); }
+void DetectingBarView::showDeletingState() { updateLabel(platform::localizedString("storageClean_wasDeleteRubishFile")); }
+
+// --- Percentage run -----------------------------------------------------------------------------------
+
+void ScanningPercentageView::runTo(int percent, double duration, std::function<void(bool)> completion) {
+  countingPercent_ = 0;
+  expectedPercent_ = std::max(1, percent);
+  duration_ = duration;
+  completion_ = std::move(completion);
+  startTimer();
+}
+
+void ScanningPercentageView::resume() {
+  if (!isComplete_ && expectedPercent_ > 0) startTimer();
+}
+
+void ScanningPercentageView::startTimer() {
+  timer_.start(duration_ / expectedPercent_, true, [this](platform::Timer&) { updateValue(); });
+}
+
+void ScanningPercentageView::updateValue() {
+  displayPercent(countingPercent_);
+  if (countingPercent_ < expectedPercent_) {
+    ++countingPercent_;
+    return;
+  }
+  timer_.stop();
+  if (isComplete_) return;
+  isComplete_ = true;
+  platform::performAfterDelay(weak_from_this(), "triggerCompletion", {}, 0, [this] {
+    if (completion_) completion_(true);
+  });
+}
+
+void ScanningPercentageView::displayPercent(int percent) {
+  DigitHelper::resetDigits(*this);
+  if (percent < 0 || percent > 100) return;
+  auto container = storageDigitContainer(*this);
+  const std::string text = platform::format("%d", {percent});
+  double unitX = 196;
+  if (percent < 10) {
+    DigitHelper::layoutMBOneDigitView(*container, text, std::nullopt);
+  } else if (percent < 100) {
+    DigitHelper::layoutMBTwoDigitsView(*container, text, std::nullopt);
+    unitX = 225;
+  } else {
+    DigitHelper::layoutMBThreeDigitsView(*container, text, std::nullopt);
+    moveDown(*container, -10, 0);
+    unitX = 250;
+  }
+  container->addSubview(DigitHelper::getUnitLabel(platform::Rect(unitX, percent == 100 ? 32 : 35, 84, 88), "%"));
+  moveDown(*container, 10, common::isIphone5orTouch5() ? 0 : -17);
+}
+
+// --- Count-down ---------------------------------------------------------------------------------------
+
+std::optional<platform::Color> SpaceCountDownView::startingColor(int megabytes) {
+  if (megabytes >= 51) return platform::Color::fromRGB255(211, 48, 45);
+  if (megabytes >= 21) return platform::Color::fromRGB255(241, 122, 17);
+  return std::nullopt;
+}
+
+void SpaceCountDownView::updateInitialDisplay(std::uint64_t bytes) {
+  if (bytes >= kStorageGigabyteFigureBytes) {
+    displayGB(StorageHelper::getSpaceInGB(bytes));
+    return;
+  }
+  const int megabytes = StorageHelper::getSpaceCleanedInMB(bytes);
+  originColor_ = startingColor(megabytes);
+  displayMB(megabytes, originColor_, true);
+}
+
+void SpaceCountDownView::countDownMBFrom(int megabytes, std::function<void(bool)> completion) {
+  countingMB_ = std::max(1, megabytes);
+  showMBFlag_ = true;
+  completion_ = std::move(completion);
+  speed_ = static_cast<float>(3.0f / static_cast<float>(countingMB_));
+  startTimer(1.0);
+}
+
+void SpaceCountDownView::countDownGBFrom(float gigabytes, std::function<void(bool)> completion) {
+  countingGB_ = gigabytes;
+  showMBFlag_ = false;
+  completion_ = std::move(completion);
+  speed_ = 3.0 / std::max(1.0, std::floor(static_cast<double>(gigabytes) * 10));
+  startTimer(1.0);
+}
+
+void SpaceCountDownView::startTimer(double delay) {
+  timer_.stop();
+  platform::performAfterDelay(weak_from_this(), "startCountDownTimer", {}, delay, [this] {
+    timer_.start(speed_, true, [this](platform::Timer&) { showMBFlag_ ? updateMBValue() : updateGBValue(); });
+  });
+}
+
+void SpaceCountDownView::resume() {
+  platform::cancelPerformRequests(this, "startCountDownTimer", {});
+  startTimer(0);
+}
+
+void SpaceCountDownView::updateMBValue() {
+  ++countDownTime_;
+  displayMB(countingMB_, std::nullopt, true);
+  if (originColor_) {
+    auto copy = displayMB(countingMB_, originColor_, false);
+    const double alpha = 1 - speed_ * countDownTime_ / 3;
+    if (speed_ > 0.3) {
+      platform::View::animate(speed_, [copy, alpha] { copy->setAlpha(alpha); });
+    } else if (copy) {
+      copy->setAlpha(alpha);
+    }
+  }
+  if (countingMB_ <= 0) {
+    countingMB_ = 0;
+    countDownTime_ = 0;
+    originColor_.reset();
+    finish();
+    return;
+  }
+  --countingMB_;
+}
+
+void SpaceCountDownView::updateGBValue() {
+  displayGB(countingGB_);
+  if (std::fabs(countingGB_) < 0.00001f || countingGB_ < 0) {
+    countingGB_ = 0;
+    finish();
+    return;
+  }
+  countingGB_ = platform::Value(platform::format("%.1f", {static_cast<double>(countingGB_) - 0.1})).floatValue();
+}
+
+void SpaceCountDownView::finish() {
+  timer_.stop();
+  platform::performAfterDelay(weak_from_this(), "triggerCompletion", {}, 0.5, [this] {
+    if (completion_) completion_(true);
+  });
+}
+
+std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels) {
+  if (!color) DigitHelper::resetDigits(*this);
+  if (megabytes < 0 || megabytes > 999) return nullptr;
+  auto container = storageDigitContainer(*this);
+  shownText_ = platform::format("%d", {megabytes});
+  double unitX = 222;
+  double captionY = 75;
+  double captionWidth = 100;
+  if (megabytes < 10) {
+    DigitHelper::layoutMBOneDigitView(*container, shownText_, color);
+  } else if (megabytes < 100) {
+    DigitHelper::layoutMBTwoDigitsView(*container, shownText_, color);
+  } else {
+    DigitHelper::layoutMBThreeDigitsView(*container, shownText_, color);
+    moveDown(*container, -20, 0);
+    unitX = 231;
+    captionY = 70;
+    captionWidth = 70;
+  }
+  if (withLabels) {
+    addSubview(DigitHelper::getUnitLabel(platform::Rect(unitX, 10, 84, 88), "MB"));
+    addSubview(storageCaption(platform::Rect(unitX, captionY, captionWidth, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
+  }
+  moveDown(*container, 0, storageDigitsShift());
+  return container;
+}
+
+void SpaceCountDownView::displayGB(float gigabytes) {
+  DigitHelper::resetDigits(*this);
+  auto container = storageDigitContainer(*this);
+  addSubview(storageCaption(platform::Rect(235, 78, 80, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
+  addSubview(DigitHelper::getUnitLabel(platform::Rect(235, 13, 84, 88), "GB"));
+  const bool zero = std::fabs(gigabytes) < 0.00001f;
+  shownText_ = zero ? "0" : platform::format("%.1f", {static_cast<double>(gigabytes)});
+  if (zero) {
+    DigitHelper::layoutMBOneDigitView(*container, shownText_, std::nullopt);
+  } else if (shownText_.size() == 3) {
+    DigitHelper::layoutGBTwoDigitsView(*container, shownText_);
+    moveDown(*container, -10, 0);
+  } else if (shownText_.size() == 4) {
+    DigitHelper::layoutGBThreeDigitsView(*container, shownText_);
+  } else if (shownText_.size() == 5) {
+    DigitHelper::layoutGBFourDigitsView(*container, shownText_);
+  }
+  moveDown(*container, 0, storageDigitsShift());
+}

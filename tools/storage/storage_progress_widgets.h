@@ -1,0 +1,106 @@
+#pragma once
+// The storage clean's progress widgets: the free-space figure, the one-line state bar, the
+// percentage run while the volume is filled, and the count-down of the cleaned space. Numbers are
+// digit pictures of the shared digit layouts; the counting views run their own timers on the main
+// loop and report their end once, on a later turn. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/member_timer.h"
+#include "platform/graphics/color.h"
+#include "platform/ui/view.h"
+
+namespace platform {
+class Label;
+}  // namespace platform
+
+class FreeSpaceView : public platform::View {
+ public:
+  explicit FreeSpaceView(const platform::Rect& frame) : View(frame) {}
+  // Megabytes below 1000 MiB, gigabytes with one decimal from there, with the "can use" caption.
+  void updateDisplayingValue(std::uint64_t bytes);
+  const std::string& shownText() const { return shownText_; }
+
+ private:
+  std::string shownText_;
+};
+
+// The state line under the figure. It has no icon, so nothing in it moves and no timer runs.
+class DetectingBarView : public platform::View {
+ public:
+  explicit DetectingBarView(const platform::Rect& frame);
+  void showDetectingState();
+  void showDetectedState();
+  void showCleaningState();
+  void showDeletingState();
+  void hideAndStop() { setHidden(true); }
+  platform::Label& textLabel() const { return *textLabel_; }
+
+ private:
+  void updateLabel(const std::string& text);
+
+  std::shared_ptr<platform::Label> textLabel_;
+};
+
+class ScanningPercentageView : public platform::View {
+ public:
+  explicit ScanningPercentageView(const platform::Rect& frame) : View(frame) {}
+  // Counts 0 … percent over the duration (one step every duration ÷ percent); the completion comes
+  // once. The percent must be positive.
+  void runTo(int percent, double duration, std::function<void(bool)> completion);
+  void stop() { timer_.stop(); }
+  void resume();
+  int countingPercent() const { return countingPercent_; }
+  bool isComplete() const { return isComplete_; }
+
+ private:
+  void startTimer();
+  void updateValue();
+  void displayPercent(int percent);
+
+  bool isComplete_ = false;
+  int countingPercent_ = 0;
+  int expectedPercent_ = 0;
+  double duration_ = 0;
+  std::function<void(bool)> completion_;
+  platform::MemberTimer timer_;
+};
+
+class SpaceCountDownView : public platform::View {
+ public:
+  explicit SpaceCountDownView(const platform::Rect& frame) : View(frame) {}
+  // The starting figure and its colour (red from 51 MB, orange from 21 MB).
+  void updateInitialDisplay(std::uint64_t bytes);
+  // Down to 0 in about 3 s, starting 1 s later; the completion comes 0.5 s after 0.
+  void countDownMBFrom(int megabytes, std::function<void(bool)> completion);
+  void countDownGBFrom(float gigabytes, std::function<void(bool)> completion);
+  void stop() { timer_.stop(); }
+  // Counts on at once from the value reached.
+  void resume();
+  double speed() const { return speed_; }
+  const std::string& shownText() const { return shownText_; }
+  static std::optional<platform::Color> startingColor(int megabytes);
+
+ private:
+  void startTimer(double delay);
+  void updateMBValue();
+  void updateGBValue();
+  // Without a colour the figure replaces what was shown; with one it is laid over it.
+  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels);
+  void displayGB(float gigabytes);
+  void finish();
+
+  bool showMBFlag_ = true;
+  int countingMB_ = 0;
+  float countingGB_ = 0;
+  int countDownTime_ = 0;
+  std::optional<platform::Color> originColor_;
+  double speed_ = 0;
+  std::string shownText_;
+  std::function<void(bool)> completion_;
+  platform::MemberTimer timer_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// Two views of the storage clean page: the scanning band (five app icons; while a clean runs a
+// light sweeps across them) and the storage-full explanation shown before a clean at most once per
+// 7 calendar days, whose button starts the clean. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/view.h"
+#include "tools/links/tools_links.h"
+
+namespace platform {
+class ImageView;
+}  // namespace platform
+
+class ScanningView : public platform::View {
+ public:
+  static constexpr std::size_t kBandEntries = 180;
+  static constexpr double kBandHeight = 118;
+
+  // The apps shuffled and repeated to 180 entries; none for an empty list.
+  static std::vector<MBAppInfo> bandApps(std::vector<MBAppInfo> apps);
+
+  explicit ScanningView(const platform::Rect& frame);
+  // Ignored while it runs.
+  void startScanning();
+  void stopScanning();
+  bool isAnimating() const { return animating_; }
+  const std::vector<MBAppInfo>& apps() const { return apps_; }
+
+ private:
+  std::vector<MBAppInfo> apps_;
+  std::shared_ptr<platform::ImageView> scanningLightView_;
+  bool animating_ = false;
+};
+
+class StorageFullAlertView : public platform::View {
+ public:
+  explicit StorageFullAlertView(const platform::Rect& frame);
+  // Called when the user confirmed; the alert then leaves its superview.
+  void setOnUnderstood(std::function<void()> understood) { understood_ = std::move(understood); }
+  void pressKnowButton();
+
+ private:
+  std::function<void()> understood_;
+};

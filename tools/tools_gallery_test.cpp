@@ -1,0 +1,201 @@
+// Pictures of the device tools' screens for people to look at, in Chinese and in English, on the
+// 3.5- and 4-inch screens: the handbook, device information, the power-mode page, memory boost and storage cleaning. They go to
+// gallery/tools_<screen>_<size>_<language>.png under the folder the tests run in. The checks stay
+// on a few pixels: that the screen is drawn.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "net/config/remote_switch_config.h"
+#include "platform/device/device.h"
+#include "platform/device/status_bar_items.h"
+#include "platform/device/system_readers.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "tools/deviceinfo/device_information_view_controller.h"
+#include "tools/deviceinfo/device_readings.h"
+#include "tools/handbook/maintaince_view_controller.h"
+#include "tools/links/tools_links.h"
+#include "tools/memory/memory_boost_test_support.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/power/state_switcher_view_controller.h"
+#include "tools/storage/storage_clean_view_controller.h"
+#include "tools/storage/storage_helper.h"
+#include "tools/storage/storage_scan_views.h"
+
+namespace {
+
+class ToolsGallery : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({GetParam()});
+    platform::Locale::setCurrent(english() ? "en_US" : "zh_CN");
+    RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+        std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", true}, {"i.s.a", true}})));
+  }
+  bool english() const { return std::string(GetParam()) == "en"; }
+
+  // Shows the controller in a navigation controller on a screen of that height.
+  void show(const std::shared_ptr<platform::ViewController>& controller, double height) {
+    ASSERT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone4,1"));
+    platform::Screen::setMainBounds({320, height});
+    window_ = std::make_shared<platform::Window>();
+    window_->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+    window_->setRootViewController(std::make_shared<platform::NavigationController>(controller));
+    window_->makeKeyAndVisible();
+  }
+  platform::Snapshot save(const std::string& screen, double height) {
+    std::filesystem::path folder = std::filesystem::current_path() / "gallery";
+    std::filesystem::create_directories(folder);
+    const std::string size = height > 480 ? "568" : "480";
+    const std::string path = (folder / ("tools_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+    EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
+    return platform::snapshotScreen();
+  }
+  static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(ToolsGallery, Handbook) {
+  for (double height : {480.0, 568.0}) {
+    show(std::make_shared<MaintainceViewController>(), height);
+    advance(0.5);
+    platform::Snapshot shot = save("handbook", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+}
+
+TEST_P(ToolsGallery, DeviceInformation) {
+  const std::string proc = platform::testing::homePath() + "/proc";
+  platform::files::createDirectories(proc);
+  ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n"));
+  ASSERT_TRUE(platform::files::writeFile(
+      proc + "/meminfo", "MemTotal: 1048576 kB\nMemFree: 262144 kB\nActive: 524288 kB\nInactive: 131072 kB\n"));
+  platform::SystemReaders::setProcRoot(proc);
+  for (double height : {480.0, 568.0}) {
+    DeviceReadings::getCPUInfo();
+    show(std::make_shared<DeviceInformationViewController>(), height);
+    ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  140 0 120 840 0 0 0 0 0 0\nbtime 1500000000\n"));
+    advance(4);
+    platform::Snapshot shot = save("deviceinfo", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+  platform::SystemReaders::setProcRoot("");
+}
+
+TEST_P(ToolsGallery, PowerModeWithAndWithoutItsHelpRow) {
+  platform::UserDefaults::standard().setObject(platform::Value(5), platform::StatusBarItems::kDataNetworkTypeDefault);
+  platform::UserDefaults::standard().setBool(true, platform::StatusBarItems::kBluetoothEnabledDefault);
+  for (double height : {480.0, 568.0}) {
+    auto screen = std::make_shared<StateSwitcherViewController>();
+    show(screen, height);
+    advance(0.5);
+    save("powermode", height);
+    auto& list = static_cast<platform::TableView&>(*screen->view());
+    list.delegate()->didSelectRowAtIndexPath(list, platform::IndexPath::forRow(4, 0));
+    advance(1);
+    platform::Snapshot shot = save("powermode_help", height);
+    EXPECT_EQ(shot.height(), height * 2);
+    screen->_deleteWebViewCell();
+    advance(1);
+  }
+}
+
+TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
+  auto memory = std::make_shared<memorytest::ScriptedMemory>(700 * memorytest::kMiB, 324 * memorytest::kMiB);
+  memory->releasePerPass = 60 * memorytest::kMiB;
+  MemBooster::sharedInstance().setMemorySource(memory);
+  ToolsLinks::shared().getAllApps = [this] {
+    const std::vector<std::string> names = english() ? std::vector<std::string>{"Weather", "Mail", "Music", "Photos", "Maps"}
+                                                     : std::vector<std::string>{"天气", "邮件", "音乐", "照片", "地图"};
+    std::vector<MBAppInfo> apps;
+    for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
+    return apps;
+  };
+  for (double height : {480.0, 568.0}) {
+    MemBooster::sharedInstance().resetBoostedState();
+    memory->set(700 * memorytest::kMiB, 324 * memorytest::kMiB);
+    auto page = NewMemoryCleaningViewController::create();
+    show(page, height);
+    advance(3.3);
+    save("memory_scanning", height);
+    platform::RunLoop::main().runUntil([&] { return page->isDelegateCalled(); }, 10);
+    advance(4);
+    save("memory_scanned", height);
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advance(1);
+    save("memory_boosting", height);
+    advance(3);
+    platform::Snapshot shot = save("memory_result", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+}
+
+// A fill that writes nothing and takes no time, for pictures.
+class GalleryFillSource final : public StorageFillSource {
+ public:
+  std::uint64_t freeBytes() override { return 1ull << 30; }
+  double now() override { return time_.load(); }
+  void pause(double seconds) override { time_ = time_.load() + seconds; }
+  std::string parentFolder() override { return platform::testing::homePath(); }
+
+ private:
+  std::atomic<double> time_{0};
+};
+
+TEST_P(ToolsGallery, StorageCleanInItsStates) {
+  std::atomic<std::uint64_t> free{(12ull << 30) + (400ull << 20)};
+  StorageHelper::setVolumeSource([&free] { return StorageVolumeFigures{64ull << 30, free.load()}; });
+  platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
+  platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
+  ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); };
+  ToolsLinks::shared().detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
+    done({BlacklistedApp{"Notes", "", ""}, BlacklistedApp{"Radio", "", ""}, BlacklistedApp{"Books", "", ""}});
+  };
+  for (double height : {480.0, 568.0}) {
+    platform::UserDefaults::standard().removeObjectForKey("lastShowDate");
+    free = (12ull << 30) + (400ull << 20);
+    auto page = StorageCleanViewController::create();
+    page->cleaner().setFillSource(std::make_shared<GalleryFillSource>());
+    show(page, height);
+    advance(1.5);
+    save("storage_ready", height);
+    page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    advance(0.5);
+    save("storage_alert", height);
+    if (auto window = platform::Window::keyWindow()) {
+      for (const auto& view : window->subviews()) {
+        if (auto alert = std::dynamic_pointer_cast<StorageFullAlertView>(view)) alert->pressKnowButton();
+      }
+    }
+    advance(1.0);
+    free = (12ull << 30) + (700ull << 20);
+    platform::RunLoop::main().runUntil([&] { return page->cleanedFlag(); }, 10);
+    advance(8);
+    save("storage_cleaning", height);
+    advance(11);
+    save("storage_countdown", height);
+    advance(6);
+    platform::Snapshot shot = save("storage_result", height);
+    EXPECT_EQ(shot.height(), height * 2);
+    platform::NotificationCenter::defaultCenter().post("finishedStorage");
+  }
+  StorageHelper::setVolumeSource({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));
+
+}  // namespace
