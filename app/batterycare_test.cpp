@@ -69,35 +69,50 @@ std::string writeFile(const std::string& name, const std::string& text) {
   return path;
 }
 
-// At 1000 clock seconds a real second the run takes milliseconds. A line comes at launch and then
-// each clock second, each with the reading of its second; the script changes between the lines.
-TEST(BatteryCareProgram, PrintsTheScriptedBatteryOnceAClockSecond) {
-  std::string script = writeFile("night.txt",
-                                 "0    0.20 unplugged\n"
-                                 "0.5  0.20 charging   # plugged in\n"
-                                 "1.5  1.00 full\n"
-                                 "2.5  1.00 unplugged\n");
-  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "5", "--home",
-                             platform::testing::homePath() + "/home", "--headless", "--language", "ja", "--time-zone",
-                             "Asia/Tokyo", "--device", "iPhone3,1"});
+// A charge from 20 % to full at 1000 clock seconds a real second, with the screen locked soon after
+// plugging in: the program prints each charging stage at its clock time (fast, continuous, trickle,
+// complete), the charge-complete banner shown in the background, and leaves the charge in the
+// history.
+TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
+  // Plugged in at 20 % after a minute, a percent each 90 s to full, then an hour on the charger.
+  std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
+  int at = 60;
+  for (int percent = 21; percent <= 100; ++percent) {
+    at += 90;
+    night += std::to_string(at) + " " + std::to_string(percent / 100.0) + " charging\n";
+  }
+  night += std::to_string(at + 60) + " 1.00 full\n" + std::to_string(at + 3660) + " 1.00 unplugged\n";
+  std::string script = writeFile("night.txt", night);
+  std::string home = platform::testing::homePath() + "/home";
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", "11500",
+                             "--lock-at", "120", "--home", home, "--headless", "--language", "ja", "--time-zone", "Asia/Tokyo", "--device",
+                             "iPhone3,1"});
   ASSERT_EQ(run.status, 0) << run.err;
 
-  const std::vector<std::string> readings = {"level=20% state=unplugged", "level=20% state=charging",
-                                             "level=100% state=full", "level=100% state=unplugged",
-                                             "level=100% state=unplugged"};
-  std::vector<std::string> lines = linesOf(run.out);
-  ASSERT_EQ(lines.size(), readings.size()) << run.out;
+  std::vector<int> stages;
+  std::vector<std::string> banners;
   std::string lastTime;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::istringstream words(lines[i]);
-    std::string time, language, device, source, level, state;
-    words >> time >> language >> device >> source >> level >> state;
-    EXPECT_TRUE(isTimeInTokyo(time)) << lines[i];
-    EXPECT_GE(time, lastTime) << lines[i];
+  for (const std::string& line : linesOf(run.out)) {
+    std::istringstream words(line);
+    std::string time, what, kind;
+    int stage = -2;
+    words >> time >> what;
+    if (what == "notification:") banners.push_back(line.substr(line.find(what) + what.size() + 1));
+    words >> kind >> stage;
+    if (what != "charging" || kind != "state") continue;
+    EXPECT_TRUE(isTimeInTokyo(time)) << line;
+    EXPECT_GE(time, lastTime) << line;
     lastTime = time;
-    EXPECT_EQ(language + " " + device + " " + source, "language=ja device=iPhone3,1 battery=scripted") << lines[i];
-    EXPECT_EQ(level + " " + state, readings[i]) << "second " << i;
+    stages.push_back(stage);
   }
+  EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 0})) << run.out;
+  // The charge-complete alert, in Japanese: the charging tab's own, which takes the place of the
+  // background task's.
+  EXPECT_EQ(banners, std::vector<std::string>{"充電が完了しました。充電器を外してください。"}) << run.out;
+  auto rows = platform::testing::runCommand("sqlite3 '" + home +
+                                            "/Documents/history.dat' 'select startlevel, endlevel from history' 2>&1");
+  ASSERT_TRUE(rows.has_value());
+  EXPECT_EQ(rows->out, "0.200000002980232|1.0\n") << rows->out;
 }
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
@@ -166,6 +181,17 @@ TEST(BatteryCareProgram, HostileUserDefaultsAreRefusedAndKept) {
     std::string file = preferences + "/user-defaults.plist";
     EXPECT_TRUE(platform::files::readText(file) == bytes || platform::files::readText(file + ".damaged") == bytes)
         << reason;
+  }
+}
+
+TEST(BatteryCareProgram, PageOptionOpensThePageOnceTheTabsExist) {
+  const std::string home = platform::testing::homePath() + "/home";
+  for (const char* page : {"history", "nosuchpage"}) {
+    Finished run = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,
+                               "--headless", "--page", page});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const bool refused = run.err.find(std::string("no page is named ") + page) != std::string::npos;
+    EXPECT_EQ(refused, std::string(page) == "nosuchpage") << run.err;
   }
 }
 

@@ -1,111 +1,70 @@
-// The application program. Until the application's shell is there, it runs a status program on the
-// host: once a second of the clock it prints what the platform reads (the time in the time zone,
-// the language, the device model and the battery from its source) and shows the same on the
-// screen, so that a window and a snapshot have something to show.
+// The application program: the runtime context and the skin registry come up, then the host runs
+// the application's delegate under the options given. Headless, a line goes to standard output for
+// each change of the charging state and each notification shown, with the clock's time.
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/launch/app_pages.h"
+#include "app/launch/corvane_application.h"
 #include "appearance/skin/skin_manager.h"
+#include "common/widgets/page_controls.h"
 #include "common/foundation/process_start.h"
-#include "platform/device/device.h"
-#include "platform/device/device_battery.h"
-#include "platform/foundation/clock.h"
-#include "platform/foundation/date_formatter.h"
-#include "platform/foundation/languages.h"
-#include "platform/foundation/locale.h"
-#include "platform/foundation/member_timer.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/time_zone.h"
-#include "platform/graphics/color.h"
-#include "platform/graphics/font.h"
-#include "platform/graphics/graphics_context.h"
 #include "platform/host/host.h"
 #include "platform/ui/application.h"
-#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
 
 namespace {
 
 using namespace platform;
 
-// The status line on the screen, white on black.
-class StatusView : public View {
- public:
-  explicit StatusView(const Rect& frame) : View(frame) { setBackgroundColor(Color::blackColor()); }
+// Log lines go to standard error as before; a notification shown while the application is away
+// also gets its line on standard output, beside the charging states.
+void installNotificationLines() {
+  setLogSink([](std::string_view area, std::string_view message) {
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(area.size()), area.data(), static_cast<int>(message.size()),
+                 message.data());
+    constexpr std::string_view kShown = "notification: ";
+    if (area == "app" && message.substr(0, kShown.size()) == kShown) {
+      std::printf("%s %.*s\n", clockTimeText().c_str(), static_cast<int>(message.size()), message.data());
+      std::fflush(stdout);
+    }
+  });
+}
 
-  void setLines(std::vector<std::string> lines) {
-    lines_ = std::move(lines);
-    setNeedsDisplay();
-  }
-
-  void drawRect(GraphicsContext& context, const Rect& rect) override {
-    context.setFillColor(Color::blackColor());
-    context.fillRect(rect);
-    context.setFillColor(Color::whiteColor());
-    Font font = Font::systemFont(15);
-    double top = 40;
-    for (const std::string& line : lines_) {
-      top += context.drawText(line, Point(16, top), font).height + 6;
+// "--page NAME", taken out of the arguments before the host reads them: the page to route to once
+// the launch has built the tabs, so that a snapshot can picture any page by its router name.
+std::string takePageOption(std::vector<std::string>& arguments) {
+  std::string page;
+  for (auto it = arguments.begin(); it != arguments.end();) {
+    if (*it == "--page" && it + 1 != arguments.end()) {
+      page = *(it + 1);
+      it = arguments.erase(it, it + 2);
+    } else if (it->starts_with("--page=")) {
+      page = it->substr(7);
+      it = arguments.erase(it);
+    } else {
+      ++it;
     }
   }
+  return page;
+}
 
- private:
-  std::vector<std::string> lines_;
-};
-
-// The one line a second.
-class StatusProgram : public ApplicationDelegate {
- public:
-  // Made once the host has applied the options, so that the time zone is the one asked for. The
-  // screen is drawn only for a window or a snapshot: drawing takes real milliseconds, each of them
-  // a clock second at a thousand times real time.
-  explicit StatusProgram(bool showsScreen) : showsScreen_(showsScreen), formatter_("yyyy-MM-dd'T'HH:mm:ssxxx") {
-    formatter_.setLocale(Locale("en_US_POSIX"));
-    formatter_.setTimeZone(TimeZone::local());
-  }
-
-  bool didFinishLaunching(Application&, const Dictionary&) override {
-    if (showsScreen_) {
-      window_ = std::make_shared<Window>();
-      view_ = std::make_shared<StatusView>(window_->bounds());
-      window_->setRootView(view_);
-      window_->makeKeyAndVisible();
-    }
-    Device::current().setBatteryMonitoringEnabled(true);
-    report();
-    timer_.start(1, true, [this](Timer&) { report(); });
-    return true;
-  }
-
-  void willTerminate(Application&) override {
-    timer_.stop();
-  }
-
- private:
-  void report() {
-    Device& device = Device::current();
-    float level = device.batteryLevel();
-    std::string time = formatter_.stringFromDate(Date::fromSince1970(nowSince1970()));
-    std::string language = Languages::current();
-    std::string source = DeviceBattery::shared().sourceName();
-    std::string percent = level < 0 ? "unknown" : std::to_string(static_cast<int>(level * 100 + 0.5)) + "%";
-    const char* state = batteryStateName(device.batteryState());
-    std::printf("%s language=%s device=%s battery=%s level=%s state=%s\n", time.c_str(), language.c_str(),
-                device.modelIdentifier().c_str(), source.c_str(), percent.c_str(), state);
-    std::fflush(stdout);
-    if (!view_) return;
-    view_->setLines({time, "language " + language, "device " + device.modelIdentifier(), "battery " + source,
-                     "level " + percent, std::string("state ") + state});
-  }
-
-  const bool showsScreen_;
-  DateFormatter formatter_;
-  std::shared_ptr<Window> window_;
-  std::shared_ptr<StatusView> view_;
-  MemberTimer timer_;
-};
+// Asks every tenth of a second until the tabs exist, then opens the page.
+void routeToPageOnceTabsExist(const std::string& page) {
+  static const char routeTag = 0;
+  performAfterDelay(&routeTag, "routeToPage", Value(page), 0.1, [page] {
+    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+    if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
+    if (!delegate->switchTo(page)) log("app", "no page is named " + page);
+  });
+}
 
 }  // namespace
 
@@ -123,9 +82,12 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
   foundation::startProcess();
-  HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string page = takePageOption(arguments);
+  HostCommandLine commandLine = parseHostCommandLine(arguments);
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);
+    std::fputs("  --page NAME          once the tabs are built, open the page of that router name\n", stdout);
     return 0;
   }
   auto fail = [](const std::string& error) {
@@ -136,10 +98,15 @@ int main(int argc, char** argv) {
   Host host(commandLine.options);
   std::string error;
   if (!host.start(&error)) return fail(error);
+  CvnApp::currentApp().initialize();
   // Every screen is built themed: the skin registry knows the current skin before the first one.
   SkinManager::sharedManager().initialize();
+  UINavigationBar_Additions::initImageDictionary();
   const HostOptions& options = commandLine.options;
-  bool showsScreen = options.display == HostDisplay::Window || !options.snapshotPath.empty();
-  Application::shared().setDelegate(std::make_shared<StatusProgram>(showsScreen));
+  bool reportsLines = options.display != HostDisplay::Window;
+  if (reportsLines) installNotificationLines();
+  registerApplicationPages();
+  Application::shared().setDelegate(std::make_shared<CorvaneApplication>(reportsLines));
+  if (!page.empty()) routeToPageOnceTabsExist(page);
   return host.run();
 }

@@ -194,7 +194,9 @@ bool RunLoop::spin(const std::function<bool()>& done, double deadline, Spin kind
   const auto realLimit = std::chrono::steady_clock::now() + kRealTimeLimit;
   for (;;) {
     if (done && done()) return true;
-    if (runTurn(done)) continue;
+    // A spin to a date ends at it even while work keeps coming: under a fast clock a timer is
+    // always due, and a nested spin (a wait inside a launch step) must still come back.
+    if (runTurn(done) && nowSince1970() < deadline) continue;
     if (nowSince1970() >= deadline) return false;
     if (!waitForWork(deadline, kind, realLimit)) {
       log("runloop", "runUntil gave up after ten seconds of real time under a manual clock");

@@ -12,6 +12,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
@@ -21,6 +22,7 @@
 #include "platform/host/file_watch.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/signal_watch.h"
+#include "platform/host/status_bar_items.h"
 #include "platform/host/window_input.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/status_bar.h"
 
 extern char** environ;
 
@@ -94,10 +97,13 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
   }
 }
 
-Host::~Host() { stopTimers(); }
+Host::~Host() {
+  stopTimers();
+  StatusBar::setItemsProvider(nullptr);
+}
 
 void Host::stopTimers() {
-  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &frameTimer_, &paceTimer_}) timer->stop();
+  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &lockTimer_, &frameTimer_, &paceTimer_}) timer->stop();
 }
 
 double Host::clockSeconds(double realSeconds) const {
@@ -109,6 +115,7 @@ bool Host::start(std::string* error) {
   if (!applyFolders(error)) return false;
   applyLanguageAndPlace();
   if (!applyDevice(error) || !applyBattery(error)) return false;
+  StatusBar::setItemsProvider(readStatusBarItems);
   applyServers();
   std::optional<Dictionary> push;
   if (!options_.pushFile.empty()) {
@@ -245,6 +252,13 @@ void Host::watch() {
 }
 
 void Host::scheduleEnd() {
+  if (options_.lockAt) {
+    lockTimer_.start(*options_.lockAt, false, [](Timer&) {
+      log("host", "the screen locks");
+      Screen::main().setBrightness(0);
+      Application::shared().enterBackground();
+    });
+  }
   if (options_.duration) {
     durationTimer_.start(*options_.duration, false, [this](Timer&) {
       log("host", "the duration has passed: quitting");
@@ -276,12 +290,16 @@ void Host::launch(std::optional<Dictionary> push) {
 
 int Host::run() {
   if (scaledClock_) {
-    // The launch's one-time work (fonts, date formats) would take seconds of a fast clock; it runs
-    // while the clock still stands, so the application's first clock seconds are all there.
-    RunLoop::main().runUntilIdle();
-    scaledClock_->start();
+    // The launch handler's one-time work (fonts, date formats, the window) would take seconds of a
+    // fast clock; it runs while the clock still stands, and the clock starts once the application
+    // has finished launching, so that work the launch defers to later turns of the loop (which may
+    // wait on the clock) finds it running.
+    std::shared_ptr<ScaledClock> clock = scaledClock_;
+    NotificationCenter::defaultCenter().addObserver(this, kApplicationDidFinishLaunchingNotification, nullptr,
+                                                    [clock](const Notification&) { clock->start(); });
   }
   RunLoop::main().run();
+  NotificationCenter::defaultCenter().removeObserver(this);
   finish();
   return exitStatus_;
 }

@@ -90,6 +90,7 @@ class Host {
   std::unique_ptr<AudioDevice> audio_;
   MemberTimer durationTimer_;
   MemberTimer snapshotTimer_;
+  MemberTimer lockTimer_;
   MemberTimer frameTimer_;
   MemberTimer paceTimer_;
   bool quitting_ = false;

@@ -205,6 +205,13 @@ std::vector<Parser::Option> Parser::displayOptions() {
          p.options_.duration = *seconds;
          return std::nullopt;
        }},
+      {"--lock-at", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<double> seconds = parseWholeNumber<double>(v);
+         if (!seconds || *seconds < 0) return invalid("--lock-at", v, "a number of seconds, 0 or more");
+         p.options_.lockAt = *seconds;
+         return std::nullopt;
+       }},
       {"--push", true, false, path(&HostOptions::pushFile)},
       {"--push-watch", true, false, path(&HostOptions::pushWatchFile)},
   };
@@ -309,6 +316,8 @@ std::string hostUsage() {
   --snapshot FILE.png   run headless, write a picture of the screen to FILE.png and quit
   --after SECONDS       clock seconds to run before the snapshot (default 0)
   --duration SECONDS    clock seconds to run before quitting
+  --lock-at SECONDS     clock seconds after the start when the screen locks and the
+                        application goes to the background
   --push FILE           launch the application with the push payload (JSON) in FILE
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
 

@@ -39,6 +39,9 @@ struct HostOptions {
   std::string snapshotPath;  // empty: no snapshot
   double snapshotAfter = 0;
   std::optional<double> duration;
+  // Clock seconds after the start when the screen locks (it goes dark and the application goes to
+  // the background), for runs without a window.
+  std::optional<double> lockAt;
   std::string pushFile;
   std::string pushWatchFile;
 };

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -78,7 +80,15 @@ struct NetworkEngine::Impl {
       int active = 0;
       curl_multi_perform(multi, &active);
       collectFinished();
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+      // With nothing to transfer the thread sleeps until a command wakes it (curl_multi_wakeup), so
+      // an idle program spends no wakeups here; with transfers it wakes when curl needs it.
+      int timeout = std::numeric_limits<int>::max();
+      if (!running.empty()) {
+        long curlTimeout = -1;
+        curl_multi_timeout(multi, &curlTimeout);
+        timeout = curlTimeout < 0 ? 1000 : static_cast<int>(std::min(curlTimeout, 1000L));
+      }
+      curl_multi_poll(multi, nullptr, 0, timeout, nullptr);
     }
   }
 

@@ -3,18 +3,33 @@
 // hidden and styled as the application object says (Application::setStatusBarHidden,
 // setStatusBarStyle), and drawn over the windows below the status-bar level.
 //
-// It has none of the phone's private item views (time, battery, signal): its subviews are empty,
-// so a search of them for an item finds nothing and callers fall back to their other sources.
+// It draws what the phone's does: the carrier (or the device's name) on the left, the time in the
+// middle and the battery on the right with its charging mark. The items come from a provider that
+// the host installs (the device's battery, carrier and locale live above this layer); without one
+// the band is plain. It has none of the phone's private item views: its subviews are empty, so a
+// search of them for an item finds nothing and callers fall back to their other sources.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/ui/view.h"
 
 namespace platform {
 
+struct StatusBarItems {
+  std::string carrier;  // the carrier, else the device's name
+  std::string time;     // as the locale shows it, 12- or 24-hour
+  double batteryLevel = -1;  // 0..1, or -1 when unknown
+  bool charging = false;     // plugged in (charging or full)
+};
+
 class StatusBar : public View {
  public:
   static constexpr double kHeight = 20;
+
+  // Read at each drawing; null leaves the band plain. Main thread.
+  static void setItemsProvider(std::function<StatusBarItems()> provider);
 
   // The one status bar, brought up to date with the application's settings and the screen's width.
   static std::shared_ptr<StatusBar> shared();

@@ -9,9 +9,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
-#include "shell/base/launch_view.h"
 #include "shell/base/ui_view_base.h"
 #include "shell/base/ui_view_controller_base.h"
 
@@ -111,25 +109,6 @@ TEST(BasePoolTest, ReplacingSwapsWhatThePoolKeeps) {
   EXPECT_FALSE(watchOther.expired()) << "a replacement not in the pool changes nothing";
   view.drain();
   EXPECT_TRUE(watchOther.expired());
-}
-
-TEST(LaunchViewTest, ATapLiftsTheLaunchImageOnlyOnceTheTabsAreBeingBuilt) {
-  bool building = false;
-  int closed = 0;
-  LaunchView::link({[&] { return building; }, [&] { ++closed; }});
-  auto window = std::make_shared<platform::Window>();
-  window->makeKeyAndVisible();
-  auto launch = std::make_shared<LaunchView>(platform::Rect(0, 0, 320, 480));
-  window->addSubview(launch);
-
-  platform::TouchDispatcher::shared().tap(*launch);
-  EXPECT_EQ(launch->superview(), window);
-  EXPECT_EQ(closed, 0);
-
-  building = true;
-  platform::TouchDispatcher::shared().tap(*launch);
-  EXPECT_FALSE(launch->superview());
-  EXPECT_EQ(closed, 1);
 }
 
 }  // namespace

@@ -28,11 +28,15 @@
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
+#include "shell/context/cvn_app_delegate.h"
 #include "shell/context/light_update_link.h"
 
 namespace platform {
 class Timer;
 }
+
+class UIAlertView2;
+class UIAlertView2Delegate;
 
 class CvnApp final : public platform::ValueObject,
                      public LightUpdateDelegate,
@@ -159,6 +163,24 @@ class CvnApp final : public platform::ValueObject,
   void playAudioWithFilePath(const std::string& path);
   void clearSystemSoundCache();
 
+  // --- Live messages, the new-version check and store links (cvn_app_messages.cpp) ---------------
+  static constexpr const char* kLiveMessageFolder = "livemessage";
+  void setDelegate(std::weak_ptr<CvnAppDelegate> delegate) { delegate_ = std::move(delegate); }
+  // Replaces a pending check with one 1.5 s from now.
+  void tryCheckLiveMessage();
+  void doCheckLiveMessage();
+  void CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string& messageId);
+  void alertLiveMessage(UIAlertView2& alert, int buttonIndex);
+  // Starts the check on a worker thread when the internet is reachable.
+  void tryCheckNewVersion();
+  void checkNewVersion_Work();
+  void checkNewVersion_CallDelegate(const platform::Value& entry);
+  void CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
+                                 const std::string& updateUrl);
+  std::string iTunesUrlForAppId(std::uint32_t appId) const;
+  std::string urlForWriteAReview() const;
+  void openAppStoreWithAppId(std::uint32_t appId) const;
+
   CvnApp();
   ~CvnApp() override;
   CvnApp(const CvnApp&) = delete;
@@ -199,6 +221,11 @@ class CvnApp final : public platform::ValueObject,
   std::unique_ptr<Context> context_;
   std::unique_ptr<Cache> cache_;
 
+  std::weak_ptr<CvnAppDelegate> delegate_;
+  platform::MemberTimer timerLiveMessage_;
+  std::uint32_t lasttickCheckLiveMessage_ = 0;
+  std::uint32_t lasttickCheckNewVersion_ = 0;
+  std::shared_ptr<UIAlertView2Delegate> liveMessageAlertHandlers_;
   platform::MemberTimer timerHeartTick_;
   std::uint32_t lasttickCheckUpdate_ = 0;
   std::uint32_t lasttickLoadRemoteConfig_ = 0;

@@ -21,6 +21,8 @@ constexpr double kHeartInterval = 60;
 constexpr std::uint32_t kRemoteConfigLoadGate = 120;
 constexpr std::uint32_t kOverrideUserDefaultsGate = 30;
 constexpr std::uint64_t kLightUpdateGate = 60;
+constexpr std::uint64_t kLiveMessageGate = 20;
+constexpr std::uint64_t kNewVersionGate = 300;
 
 // A gate that lets a job run again once `gate` seconds passed since it last ran. A last run in the
 // same second, or after now (the clock was set back), does not hold it back.
@@ -122,6 +124,14 @@ void CvnApp::onTimerHeartTick() {
   if (isLightUpdateEnable_ && now >= lasttickCheckUpdate_ + kLightUpdateGate) {
     lasttickCheckUpdate_ = now;
     if (LightUpdateLink* lightUpdate = linkedLightUpdate()) lightUpdate->tryStart();
+  }
+  if (now >= lasttickCheckLiveMessage_ + kLiveMessageGate) {
+    lasttickCheckLiveMessage_ = now;
+    tryCheckLiveMessage();
+  }
+  if (now >= lasttickCheckNewVersion_ + kNewVersionGate) {
+    lasttickCheckNewVersion_ = now;
+    tryCheckNewVersion();
   }
   remoteConfig_TryLoad();
   remoteConfig_TryOverrideUserDefaults();

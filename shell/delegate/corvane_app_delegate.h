@@ -25,6 +25,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/application_fetch.h"
 #include "platform/ui/local_notification.h"
+#include "shell/context/cvn_app_delegate.h"
 
 class AppControlObserver;
 class CorvaneAppServices;
@@ -206,5 +207,7 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   platform::FetchCompletion backgroundURLSessionCompletionHandler_;
   platform::FetchCompletion backgroundURLSessionCompletionHandlerTmp_;
   int launchingImagesErrorCode_ = 0;
+  // What the runtime context holds (weakly) as its delegate: hands new versions to this delegate.
+  std::shared_ptr<CvnAppDelegate> contextDelegate_;
   std::vector<std::string> launchSteps_;
 };

@@ -29,10 +29,25 @@ bool isKeptThroughCleanup(const std::string& name) {
          name == "version.dat";
 }
 
+// Hands the runtime context's new-version report to the application delegate.
+class ContextDelegateLink final : public CvnAppDelegate {
+ public:
+  explicit ContextDelegateLink(CorvaneAppDelegate& delegate) : delegate_(delegate) {}
+  bool CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
+                                 const std::string& updateUrl) override {
+    delegate_.CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
+    return true;
+  }
+
+ private:
+  CorvaneAppDelegate& delegate_;
+};
+
 }  // namespace
 
 bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
+  if (!contextDelegate_) contextDelegate_ = std::make_shared<ContextDelegateLink>(*this);
   runLaunchHandlerSteps(application);
   step("queue delayFinishLaunchingWithOptions");
   platform::performAfterDelay(weakSelf_.get(), "delayFinishLaunchingWithOptions", {}, 0,
@@ -66,6 +81,7 @@ void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& applicatio
   services_->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
   step("kGATracker::startTrackerWithAccountID");
   app.preFinishLaunching();
+  app.setDelegate(contextDelegate_);
   step("CvnApp::preFinishLaunching");
   prepareTqmStat();
   launchingImagesErrorCode_ = services_->launchingImagesManager_showLaunchingImages();

@@ -8,7 +8,6 @@
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "shell/base/launch_view.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
@@ -65,12 +64,7 @@ void linkRouterAndTabs() {
        [] { return throughServices(false, [](auto& s) { return s.storageCleanViewController_isCleaningInProgress(); }); }});
 }
 
-void linkLaunchViewAndWebPages() {
-  LaunchView::link({[] {
-                      CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
-                      return delegate && delegate->isCreateTabbarController();
-                    },
-                    [] { throughServices(0, [](auto& s) { return s.launchingImagesManager_closeLaunchingImage(), 0; }); }});
+void linkWebPages() {
   WebViewUtility::link({[](const WebViewUtility::ShareRequest& share, platform::ViewController& presenter) {
     throughServices(0, [&](CorvaneAppServices& s) {
       return s.cvnShare_exShowWithData(share.title, share.body, share.url, share.siteName, share.siteFromUrl,
@@ -140,13 +134,13 @@ void linkUrlsAndSharing() {
 
 void CorvaneAppDelegate::linkShellPieces() {
   linkRouterAndTabs();
-  linkLaunchViewAndWebPages();
+  linkWebPages();
   linkPush();
   linkUrlsAndSharing();
 }
 
 void CorvaneAppDelegate::createTabBarController() {
-  services_->batteryCharging_addObserver_backgroundTaskManager();
+  services_->batteryCharging_addBackgroundTaskManagerObserver();
   isCreateTabbarController_ = true;
   services_->screenSaverDataSource_checkScreenSaverFile();
   const CvnTabSet::Conditions conditions = CvnTabSet::current(

@@ -21,7 +21,7 @@ class TabServices : public CorvaneAppServices {
  public:
   bool remoteSwitchConfigManager_isCleaningModuleOn() override { return cleaning; }
   bool remoteSwitchConfigManager_isShowAppMarketModule() override { return market; }
-  void batteryCharging_addObserver_backgroundTaskManager() override { calls.push_back("BackgroundTaskManager"); }
+  void batteryCharging_addBackgroundTaskManagerObserver() override { calls.push_back("BackgroundTaskManager"); }
   void screenSaverDataSource_checkScreenSaverFile() override { calls.push_back("checkScreenSaverFile"); }
   void batteryCharging_addObserver(platform::ViewController& page) override {
     calls.push_back("charging " + dynamic_cast<KViewControllerProtocol&>(page).name());

@@ -43,6 +43,8 @@ class CorvaneAppServices {
   virtual platform::Array chargingHistory_unUploadRecords(std::int64_t /*firstId*/) { return {}; }
   // ChargingHistory::GetChargingType.
   virtual int chargingHistory_GetChargingType(const platform::Dictionary& /*record*/) { return 0; }
+  // BatteryCharging::addObserver(BackgroundTaskManager::sharedSingleton), the tab set's first step.
+  virtual void batteryCharging_addBackgroundTaskManagerObserver() {}
   virtual bool backgroundTaskManager_isInBackgroundTaskModule() { return false; }
   virtual void backgroundTaskManager_applicationDidEnterBackground() {}
   virtual void backgroundTaskManager_applicationDidBecomeActive() {}
@@ -152,13 +154,10 @@ class CorvaneAppServices {
   virtual void weChat_registerApp(const std::string& /*appId*/) {}
 
   // --- Tab set, page routing, web pages, pushes and sharing ---------------------------------------
-  // BatteryCharging::addObserver(BackgroundTaskManager::sharedSingleton).
-  virtual void batteryCharging_addObserver_backgroundTaskManager() {}
   // BatteryCharging::addObserver with a tab page, when the page is a charging observer.
   virtual void batteryCharging_addObserver(platform::ViewController& /*page*/) {}
   virtual void screenSaverDataSource_checkScreenSaverFile() {}
   virtual bool remoteSwitchConfigManager_isShowAppMarketModule() { return false; }
-  virtual void launchingImagesManager_closeLaunchingImage() {}
   virtual void tqmStat_trackFuncUsingOnlyV5(const std::string& /*name*/) {}
   virtual bool newMemoryCleaningViewController_isBoostingInProgress() { return false; }
   virtual bool storageCleanViewController_isCleaningInProgress() { return false; }

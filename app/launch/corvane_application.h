@@ -1,0 +1,31 @@
+#pragma once
+// The program's application delegate: the shell's delegate with the battery core's background task
+// hook, and, when asked, a line on standard output for each change of the charging state and each
+// notification shown, so that a person can follow a scripted night.
+
+#include <memory>
+
+#include "battery/background/background_task_manager.h"
+#include "shell/delegate/corvane_app_delegate.h"
+
+class ChargingStateReporter;
+
+class CorvaneApplication final : public CorvaneAppDelegate, public ApplicationBackgroundTaskDelegate {
+ public:
+  explicit CorvaneApplication(bool reportsLines);
+  ~CorvaneApplication() override;
+
+  bool didFinishLaunching(platform::Application& application, const platform::Dictionary& launchOptions) override;
+  void didReceiveLocalNotification(platform::Application& application,
+                                   const platform::LocalNotification& notification) override;
+  void applicationWillEndBackgroundTask(platform::Application& application) override {
+    CorvaneAppDelegate::applicationWillEndBackgroundTask(application);
+  }
+
+ private:
+  std::unique_ptr<ChargingStateReporter> reporter_;
+  platform::WeakSelf weakSelf_{this};
+};
+
+// The clock's now in the local zone as ISO 8601 with the offset, for the program's lines.
+std::string clockTimeText();

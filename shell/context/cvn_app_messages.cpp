@@ -1,0 +1,150 @@
+// The runtime context's live messages, its new-version check and its store links.
+
+#include <memory>
+#include <string>
+
+#include "common/foundation/cvn_network.h"
+#include "common/foundation/version_string.h"
+#include "common/widgets/ui_alert_view2.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/url_opener.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/server_url.h"
+
+namespace {
+
+constexpr double kLiveMessageDelay = 1.5;
+constexpr const char* kLiveMessagePrefix = "alertLiveMessage";
+
+// The live-message package's version with its dots as underscores ("0_0_0_0" without one).
+std::string liveMessageId(const std::string& folder) {
+  platform::Value info = platform::readPropertyList(folder + "/pkgversion", platform::PropertyListRoot::Dictionary);
+  std::string version = info["version"].isNil() ? "0.0.0.0" : info["version"].stringValue();
+  for (char& c : version) {
+    if (c == '.') c = '_';
+  }
+  return version;
+}
+
+std::optional<CvnLiveMessage> liveMessageOf(const platform::Value& entry) {
+  CvnLiveMessage message;
+  std::pair<const char*, std::string*> fields[] = {{"title", &message.title},
+                                                   {"text", &message.text},
+                                                   {"button_ok_title", &message.okButton},
+                                                   {"button_ok_url", &message.okUrl},
+                                                   {"button_ok_cancel", &message.cancelButton}};
+  for (auto& [key, field] : fields) {
+    const std::string* text = entry[key].asText();
+    if (text == nullptr) return std::nullopt;
+    *field = *text;
+  }
+  return message;
+}
+
+}  // namespace
+
+void CvnApp::tryCheckLiveMessage() {
+  timerLiveMessage_.stop();
+  timerLiveMessage_.start(kLiveMessageDelay, false, [this](platform::Timer&) { doCheckLiveMessage(); });
+}
+
+void CvnApp::doCheckLiveMessage() {
+  timerLiveMessage_.stop();
+  const std::string folder = documentsPath() + "/" + kLiveMessageFolder;
+  const std::string message = folder + "/msg.plist";
+  const std::string shown = folder + "/already.show";
+  if (!platform::files::exists(message) || platform::files::exists(shown)) return;
+  platform::Value entry = getLanguageSpecial(platform::readPropertyList(message, platform::PropertyListRoot::Dictionary));
+  std::optional<CvnLiveMessage> live = liveMessageOf(entry);
+  if (!live) return;
+  CvnAppNewLiveMessage(*live, liveMessageId(folder));
+  // Marked only once the whole message went out: a package whose message cannot be read or shown
+  // is looked at again, never silently used up.
+  if (!platform::files::copy(message, shown)) platform::log("cvnapp", "cannot mark the live message as shown");
+}
+
+void CvnApp::CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string& messageId) {
+  if (std::shared_ptr<CvnAppDelegate> delegate = delegate_.lock()) {
+    if (delegate->CvnAppNewLiveMessage(message, messageId) || delegate->CvnAppNewLiveMessage(message)) return;
+  }
+  if (!liveMessageAlertHandlers_) {
+    liveMessageAlertHandlers_ = std::make_shared<UIAlertView2Delegate>();
+    liveMessageAlertHandlers_->alertHandlers().setButtonHandler(
+        std::string(kLiveMessagePrefix) + ":clickedButtonAtIndex:",
+        [this](UIAlertView2& alert, int index) { alertLiveMessage(alert, index); });
+  }
+  auto alert = std::make_shared<UIAlertView2>(message.title, message.text, nullptr, message.cancelButton,
+                                              std::vector<std::string>{message.okButton});
+  alert->setDelegate(std::weak_ptr<platform::AlertViewDelegate>(liveMessageAlertHandlers_));
+  alert->setSelectorPrefix(kLiveMessagePrefix);
+  alert->setUserContext(platform::Value::dictionary({{"messageid", messageId}, {"okurl", message.okUrl}}));
+  alert->queue();
+}
+
+void CvnApp::alertLiveMessage(UIAlertView2& alert, int buttonIndex) {
+  platform::Value context = alert.userContext();
+  if (context.isNil()) return;
+  alert.setUserContext(platform::Value());
+  logEvent("livemessage." + context["messageid"].stringValue(),
+           platform::Value::dictionary({{"choice", std::to_string(buttonIndex)}}));
+  if (buttonIndex == 1) platform::UrlOpener::shared().openURL(context["okurl"].stringValue());
+}
+
+void CvnApp::tryCheckNewVersion() {
+  if (!CvnNetwork::isNetEnable()) return;
+  std::weak_ptr<CvnApp> weak = weak_from_this();
+  platform::detachThread([weak] {
+    if (auto self = weak.lock()) self->checkNewVersion_Work();
+  });
+}
+
+void CvnApp::checkNewVersion_Work() {
+  const std::string url = resolveServerUrl(infoValue("checknewversion").stringValue());
+  if (url.empty()) return;
+  std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+  platform::HttpResponse response = request->sendSynchronously();
+  if (response.failed() || response.body.empty()) return;
+  platform::Value file = platform::readPropertyListData(
+      std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
+      platform::PropertyListRoot::Dictionary);
+  if (file.isNil()) return;
+  platform::Value protocol = file["protocolversion"];
+  if (!protocol.isNil() && protocol.stringValue() != "1") return;
+  platform::Value entry = getLanguageSpecial(file["locale"]);
+  const std::string* version = entry["version"].asText();
+  if (version == nullptr || CompareVersionStrings(*version, appVersion()) <= 0) return;
+  std::weak_ptr<CvnApp> weak = weak_from_this();
+  platform::RunLoop::main().post([weak, entry] {
+    if (auto self = weak.lock()) self->checkNewVersion_CallDelegate(entry);
+  });
+}
+
+void CvnApp::checkNewVersion_CallDelegate(const platform::Value& entry) {
+  std::string updateUrl = entry["updateurl"].isNil() ? iTunesUrlForAppId(appId()) : entry["updateurl"].stringValue();
+  CvnAppNewVersionAvailable(entry["version"].stringValue(), entry["releasenote"].stringValue(), updateUrl);
+}
+
+void CvnApp::CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
+                                       const std::string& updateUrl) {
+  if (std::shared_ptr<CvnAppDelegate> delegate = delegate_.lock()) {
+    delegate->CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
+  }
+}
+
+std::string CvnApp::iTunesUrlForAppId(std::uint32_t id) const {
+  return "http://itunes.apple.com/cn/app/id" + std::to_string(id) + "?ls=1&mt=8";
+}
+
+std::string CvnApp::urlForWriteAReview() const {
+  return "itms-apps://ax.itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" +
+         std::to_string(appId());
+}
+
+void CvnApp::openAppStoreWithAppId(std::uint32_t id) const {
+  platform::UrlOpener::shared().openURL("itms-apps://itunes.apple.com/cn/app/id" + std::to_string(id) + "?mt=8");
+}

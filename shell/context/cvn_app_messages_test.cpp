@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_test_support.h"
+
+namespace {
+
+using platform::Value;
+
+class RecordingContextDelegate final : public CvnAppDelegate {
+ public:
+  std::vector<std::string> messages;
+  std::vector<std::string> versions;
+  bool CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string& messageId) override {
+    messages.push_back(message.title + "|" + messageId);
+    return true;
+  }
+  bool CvnAppNewVersionAvailable(const std::string& version, const std::string& note,
+                                 const std::string& url) override {
+    versions.push_back(version + "|" + note + "|" + url);
+    return true;
+  }
+};
+
+class CvnAppMessagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app = &shell_testing::launch();
+    app->setDelegate(delegate);
+    folder = app->documentsPath() + "/livemessage";
+    platform::files::createDirectories(folder);
+  }
+  void writeMessage() {
+    Value entry = Value::dictionary({{"title", "Hello"}, {"text", "t"}, {"button_ok_title", "OK"},
+                                     {"button_ok_url", "http://x"}, {"button_ok_cancel", "No"}});
+    ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"default", entry}}), folder + "/msg.plist"));
+    ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "1.0.2.0"}}), folder + "/pkgversion"));
+  }
+
+  CvnApp* app = nullptr;
+  std::shared_ptr<RecordingContextDelegate> delegate = std::make_shared<RecordingContextDelegate>();
+  std::string folder;
+};
+
+TEST_F(CvnAppMessagesTest, ALiveMessageIsShownOnceUntilItsMarkGoes) {
+  writeMessage();
+  app->tryCheckLiveMessage();
+  app->tryCheckLiveMessage();  // replaces the pending check
+  platform::RunLoop::main().advanceBy(1.4);
+  EXPECT_TRUE(delegate->messages.empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(delegate->messages, std::vector<std::string>{"Hello|1_0_2_0"});
+  app->doCheckLiveMessage();
+  EXPECT_EQ(delegate->messages.size(), 1u);
+  platform::files::remove(folder + "/already.show");
+  app->doCheckLiveMessage();
+  EXPECT_EQ(delegate->messages.size(), 2u);
+}
+
+TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"default", Value::dictionary({{"title", "x"}})}}),
+                                          folder + "/msg.plist"));
+  app->doCheckLiveMessage();
+  EXPECT_TRUE(delegate->messages.empty());
+  EXPECT_FALSE(platform::files::exists(folder + "/already.show"));
+}
+
+TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {
+  platform::testing::HttpTestServer server;
+  platform::ServerHosts::shared().set("config", server.url(""));
+  auto plist = [](const char* protocol, const char* version, bool withUrl) {
+    Value entry = Value::dictionary({{"version", version}, {"releasenote", "faster"}});
+    if (withUrl) entry.set("updateurl", "http://get");
+    Value file = Value::dictionary({{"locale", Value::dictionary({{"default", entry}})}});
+    if (protocol) file.set("protocolversion", protocol);
+    std::string path = platform::testing::homePath() + "/nv.plist";
+    EXPECT_TRUE(platform::writePropertyList(file, path));
+    return *platform::files::readText(path);
+  };
+  std::string itunes = app->iTunesUrlForAppId(app->appId());
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {plist("2", "99.0", true), {}},
+      {plist(nullptr, "99.0", false), {"99.0|faster|" + itunes}},
+      {plist("1", "99.1", true), {"99.1|faster|http://get"}},
+      {plist("1", "0.1", true), {}},
+      {"not a list", {}}};
+  for (const auto& [body, expected] : cases) {
+    delegate->versions.clear();
+    server.route("/corvane/options/t/newversion.plist", platform::testing::Reply{.body = body});
+    app->checkNewVersion_Work();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->versions, expected) << body;
+  }
+}
+
+}  // namespace

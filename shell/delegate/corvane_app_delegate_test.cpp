@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/helpers/common.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/url_opener.h"
+#include "shell/settings/c_app_setting.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/app_control_observer.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/corvane_app_services.h"
+
+namespace {
+
+using platform::Application;
+
+double testNow() { return platform::nowSince1970(); }
+
+// Keeps the services the delegate called, with the clock second each came at.
+class RecordingServices final : public CorvaneAppServices {
+ public:
+  std::vector<std::pair<std::string, double>> calls;
+  bool switchesLoading = false;
+  int newMessages = 0;
+  float level = 1.0f;
+  bool taskHeld = false;
+
+  void note(const char* name) { calls.emplace_back(name, testNow()); }
+  bool called(const std::string& name) const {
+    return std::any_of(calls.begin(), calls.end(), [&](const auto& call) { return call.first == name; });
+  }
+  double timeOf(const std::string& name) const {
+    for (const auto& call : calls) {
+      if (call.first == name) return call.second;
+    }
+    return -1;
+  }
+
+  bool remoteSwitchConfigManager_isConfigEmptyAndLoading() override { return switchesLoading; }
+  void appInfoUrlSchemeLibs_update() override { note("appInfoUrlSchemeLibs_update"); }
+  void remoteBlackListHelper_getRemoteBlackListVersion() override { note("blacklist"); }
+  void realTimeSwitchConfigManager_checkUpdate() override { note("realtime"); }
+  void appCheckVersionsManage_checkUpdate() override { note("manifest"); }
+  void kAdMgrHelper_HttpRequestSrvADConfig() override { note("ads"); }
+  void appItemDataSource_synSearchNewTop3000File() override { note("search"); }
+  void launchingImagesManager_checkNewLaunchingImages() override { note("launchImagesCheck"); }
+  void imageCache_cleanDisk() override { note("diskClean"); }
+  void launchingImagesManager_downloadLaunchingImages() override { note("launchImagesDownload"); }
+  platform::Array records;
+  std::vector<std::string> counted;
+  platform::Array chargingHistory_unUploadRecords(std::int64_t firstId) override {
+    note("chargeStatistics");
+    platform::Array from;
+    for (const platform::Value& record : records) {
+      if (record["id"].integerValue() >= firstId) from.push_back(record);
+    }
+    return from;
+  }
+  int chargingHistory_GetChargingType(const platform::Dictionary& record) override {
+    return platform::valueFor(record, "chargingtype").intValue();
+  }
+  void tqmStat_trackFuncUsing(const std::string& name) override { counted.push_back(name); }
+  int messagesManage_newMessageCount() override { return newMessages; }
+  float battery_getLevel() override { return level; }
+  bool backgroundTaskManager_isInBackgroundTaskModule() override { return taskHeld; }
+  void backgroundTaskManager_applicationDidEnterBackground() override {
+    note("beginBackgroundTask");
+    taskHeld = true;
+  }
+  void backgroundRemindMgr_onInbackgroundTime() override { note("remindersArmed"); }
+};
+
+class CountingObserver final : public AppControlObserver {
+ public:
+  std::vector<std::string> heard;
+  CorvaneAppDelegate* registerInside = nullptr;
+  AppControlObserver* toRegister = nullptr;
+  void appControlWillSuspend(const void*, const platform::Value&) override {
+    heard.push_back("willSuspend");
+    if (registerInside) registerInside->addAppControlObserver(toRegister);
+  }
+  void appControlWillResume(const void*, const platform::Value&) override { heard.push_back("willResume"); }
+  void appControlDidEnterbackground(const void*, const platform::Value&) override { heard.push_back("didEnterbackground"); }
+  void appControlWillEnterForeground(const void*, const platform::Value&) override {
+    heard.push_back("willEnterForeground");
+  }
+  void appControlFetch(const void*, const platform::Value&) override { heard.push_back("fetch"); }
+  void appControlDidEndFetch(const void*, const platform::Value&) override { heard.push_back("didEndFetch"); }
+};
+
+class CorvaneAppDelegateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CvnApp::currentApp().initialize();
+    services = std::make_shared<RecordingServices>();
+    delegate = std::make_shared<CorvaneAppDelegate>(services);
+    Application::shared().setDelegate(delegate);
+  }
+  void launch() {
+    Application::shared().launch();
+    Application::shared().becomeActive();
+    platform::RunLoop::main().runUntilIdle();
+  }
+
+  std::shared_ptr<RecordingServices> services;
+  std::shared_ptr<CorvaneAppDelegate> delegate;
+};
+
+TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
+  double start = testNow();
+  Application::shared().launch();
+  platform::RunLoop::main().runUntilIdle();
+  // With the switches stored the wait returns at once.
+  EXPECT_EQ(testNow(), start);
+  const std::vector<std::string>& steps = delegate->launchSteps();
+  std::vector<std::string> expected{"setMinimumBackgroundFetchInterval",
+                                    "MemBooster::resetBoostedState",
+                                    "window",
+                                    "kGATracker::startTrackerWithAccountID",
+                                    "CvnApp::preFinishLaunching",
+                                    "prepareTqmStat",
+                                    "LaunchingImagesManager::showLaunchingImages",
+                                    "queue delayFinishLaunchingWithOptions",
+                                    "kickOffAppsLoader",
+                                    "pingWithConversionId",
+                                    "delayFinishLaunchingWithOptions",
+                                    "ThePublicMedal::addObserver",
+                                    "MessageCenterManage::PostApplicationDidFinishLaunching",
+                                    "reportAppOpenToAdMob",
+                                    "requestAppCPA",
+                                    "kAppCPA::start",
+                                    "RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig",
+                                    "IntroductionMaskLayer::start",
+                                    "trackUserActivity",
+                                    "cleanupOldVersion",
+                                    "addAppControlObservers",
+                                    "ChargingHistory::initDatabase",
+                                    "MessageCenterHelper::initMessageCenterHelper",
+                                    "CvnChargePlan::convertAlarmClock",
+                                    "launch local notification",
+                                    "reminders",
+                                    "UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement",
+                                    "wait for remote switches",
+                                    "createTabBarController",
+                                    "registerForRemoteNotifications",
+                                    "addScreenSaver",
+                                    "CvnApp::postFinishLaunching",
+                                    "LaunchingImagesManager::hideLaunchingImages",
+                                    "isFinishLaunchingWithOptions",
+                                    "storage badge"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_TRUE(delegate->canJump());
+  EXPECT_TRUE(delegate->isFinishLaunchingWithOptions());
+  EXPECT_TRUE(delegate->isCreateTabbarController());
+}
+
+TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
+  services->switchesLoading = true;
+  double start = testNow();
+  launch();
+  double tabs = testNow();
+  EXPECT_NEAR(tabs - start, 2.0, 0.15);
+  platform::RunLoop::main().advanceBy(31);
+  // The launch handler's jobs count from the launch, the deferred launch's from after the wait.
+  for (auto [job, delay, from] : std::vector<std::tuple<std::string, double, double>>{
+           {"appInfoUrlSchemeLibs_update", 5, start}, {"blacklist", 10, start},   {"realtime", 5, start},
+           {"manifest", 5, start},                    {"ads", 5, tabs},           {"search", 8, tabs},
+           {"launchImagesCheck", 10, tabs},           {"diskClean", 15, tabs},    {"launchImagesDownload", 20, tabs},
+           {"chargeStatistics", 30, tabs}}) {
+    EXPECT_NEAR(services->timeOf(job) - from, delay, 0.15) << job;
+  }
+}
+
+TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
+  CountingObserver first;
+  CountingObserver second;
+  first.registerInside = delegate.get();
+  first.toRegister = &second;
+  delegate->addAppControlObserver(&first);
+  delegate->addAppControlObserver(&first);
+  EXPECT_EQ(delegate->appControlObserverCount(), 1u);
+  launch();
+  Application::shared().resignActive();
+  platform::RunLoop::main().runUntilIdle();
+  // Registered during the walk: kept, but not told of the call that was going out.
+  EXPECT_EQ(delegate->appControlObserverCount(), 2u);
+  EXPECT_EQ(first.heard, std::vector<std::string>{"willSuspend"});
+  EXPECT_TRUE(second.heard.empty());
+}
+
+TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
+  CountingObserver observer;
+  launch();
+  platform::RunLoop::main().advanceBy(0.2);
+  delegate->addAppControlObserver(&observer);
+  Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(services->called("remindersArmed"));
+  EXPECT_TRUE(services->called("beginBackgroundTask"));
+  EXPECT_EQ(observer.heard, std::vector<std::string>{"willSuspend"});
+  // Back while the task runs: no didEnterbackground, no willEnterForeground; willResume 0.1 s later.
+  Application::shared().enterForeground();
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(observer.heard, (std::vector<std::string>{"willSuspend", "willResume"}));
+  Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  delegate->applicationWillEndBackgroundTask(Application::shared());
+  services->taskHeld = false;
+  EXPECT_EQ(observer.heard.back(), "didEnterbackground");
+}
+
+TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbackOnce) {
+  CountingObserver observer;
+  launch();
+  delegate->addAppControlObserver(&observer);
+  Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  int answers = 0;
+  auto count = [&answers](platform::BackgroundFetchResult) { ++answers; };
+  // The background task still runs: answered at once, no window.
+  delegate->performFetchWithCompletionHandler(Application::shared(), count);
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(delegate->isInBackgroundFetch());
+  services->taskHeld = false;
+  delegate->performFetchWithCompletionHandler(Application::shared(), count);
+  EXPECT_TRUE(delegate->isInBackgroundFetch());
+  platform::RunLoop::main().advanceBy(19.9);
+  EXPECT_EQ(answers, 1);
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(answers, 2);
+  EXPECT_FALSE(delegate->isInBackgroundFetch());
+  // Back to the foreground inside a window: answered once on the next turn, the 20 s end does nothing.
+  delegate->performFetchWithCompletionHandler(Application::shared(), count);
+  Application::shared().enterForeground();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(answers, 3);
+  platform::RunLoop::main().advanceBy(21);
+  EXPECT_EQ(answers, 3);
+  EXPECT_EQ(std::count(observer.heard.begin(), observer.heard.end(), "didEndFetch"), 2);
+}
+
+TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory) {
+  std::string documents = platform::Sandbox::current().documentsPath();
+  platform::files::createDirectories(documents);
+  for (const char* name : {"history.dat", "cvnapp.context", "old.plist"}) platform::files::writeFile(documents + "/" + name, "x");
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"version", "1.1"}}), documents + "/version.dat"));
+  delegate->cleanupOldVersion();
+  EXPECT_TRUE(platform::files::exists(documents + "/history.dat"));
+  EXPECT_TRUE(platform::files::exists(documents + "/cvnapp.context"));
+  EXPECT_FALSE(platform::files::exists(documents + "/old.plist"));
+  platform::Value recorded = platform::readPropertyList(documents + "/version.dat");
+  EXPECT_EQ(recorded["version"].stringValue(), CvnApp::currentApp().appVersion());
+  platform::files::writeFile(documents + "/new.plist", "x");
+  delegate->cleanupOldVersion();
+  EXPECT_TRUE(platform::files::exists(documents + "/new.plist"));
+}
+
+TEST_F(CorvaneAppDelegateTest, TimeGainedByTurningASwitchOff) {
+  struct Case {
+    float level;
+    const char* name;
+    double expected;
+  };
+  // 60750 s on a 4-inch screen (the test device's), 54000 s on the others.
+  const double base = common::isIphone5orTouch5() ? 60750 : 54000;
+  for (const Case& each : {Case{0.5f, "SavePower.Light", 0.5 * base * 0.05 * 0.75},
+                           Case{1.0f, "SavePower.Wifi", base * 0.2}, Case{0.25f, "SavePower.Gps", 0.25 * base * 0.1 * 0.5},
+                           Case{0.75f, "SavePower.3G", 0.75 * base * 0.15 * 0.75}, Case{1.0f, "SavePower.Sound", -1},
+                           Case{1.0f, "", -1}}) {
+    services->level = each.level;
+    EXPECT_DOUBLE_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher(each.name), each.expected) << each.name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+platform::Date localDate(const char* text) {
+  platform::DateFormatter formatter("yyyy-MM-dd HH:mm");
+  return *formatter.dateFromString(text);
+}
+
+std::vector<platform::LocalNotification> scheduledOfType(const char* type) {
+  std::vector<platform::LocalNotification> found;
+  for (const platform::LocalNotification& each : Application::shared().scheduledLocalNotifications()) {
+    if (platform::valueFor(each.userInfo, "type").stringValue() == type) found.push_back(each);
+  }
+  return found;
+}
+
+TEST_F(CorvaneAppDelegateTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  delegate->resetLocalNotification_MonthFullCharging();
+  EXPECT_TRUE(scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
+  defaults.setObject(platform::Value(localDate("2026-03-01 09:30")), "TopTipView.CheckFullChargeDate");
+  defaults.setObject(platform::Value(localDate("2026-03-10 22:15")), "TopTipView.CheckLastLaunchDate");
+  delegate->resetLocalNotification_MonthFullCharging();
+  delegate->resetLocalNotification_MonthFullCharging();
+  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType);
+  ASSERT_EQ(month.size(), 1u);
+  EXPECT_EQ(*month[0].fireDate, localDate("2026-04-09 20:00"));
+  EXPECT_EQ(month[0].applicationIconBadgeNumber, 1);
+  EXPECT_EQ(month[0].soundName, "sound1.caf");
+}
+
+TEST_F(CorvaneAppDelegateTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+  for (auto [now, expected] : std::vector<std::pair<const char*, std::size_t>>{
+           {"2026-05-04 07:00", 0}, {"2026-05-04 23:00", 0}, {"2026-05-04 21:00", 2}}) {
+    platform::testing::clock().set(localDate(now).since1970());
+    delegate->clearLocalNotification_needStorageClean();
+    delegate->resetLocalNotification_NeedStorageClean(true);
+    EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), expected) << now;
+  }
+  // With the maker's cleaning application installed, the reminders are left as they are.
+  platform::UrlOpener::shared().setInstalledSchemes({"vantrel-sweepora"});
+  platform::testing::clock().set(localDate("2026-05-05 07:00").since1970());
+  delegate->resetLocalNotification_NeedStorageClean(true);
+  EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), 2u);
+}
+
+TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
+  services->newMessages = 3;
+  delegate->updateIconBadgeFromMessages();
+  EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
+  CAppSetting::sharedInstance().setBNoInterrupt(true);
+  delegate->updateIconBadgeFromMessages();
+  EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
+}
+
+TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
+  launch();
+  std::vector<std::string> posted;
+  for (const char* name : {CorvaneAppDelegate::kMonthFullChargingType, CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &posted, name, nullptr, [&posted](const platform::Notification& notice) { posted.push_back(notice.name); });
+  }
+  Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  for (const char* type : {CorvaneAppDelegate::kMonthFullChargingType, "web.own.type",
+                           CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+    platform::LocalNotification notification;
+    notification.userInfo = {{"type", platform::Value(type)}};
+    delegate->didReceiveLocalNotification(Application::shared(), notification);
+  }
+  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppDelegate::kMonthFullChargingType,
+                                              CorvaneAppDelegate::kBackgroundTaskAlertType}));
+  platform::NotificationCenter::defaultCenter().removeObserver(&posted);
+}
+
+TEST_F(CorvaneAppDelegateTest, ChargeStatisticsCountEveryRecordButTheNewest) {
+  auto record = [](int id, double start, double end, bool unplugged, int type) {
+    platform::Value value = platform::Value::dictionary(
+        {{"id", id}, {"starttime", start}, {"endtime", end}, {"startlevel", 0.2}, {"chargingtype", type}});
+    if (unplugged) value.set("unplugtime", end + 5);
+    return value;
+  };
+  services->records = {record(4, 0, 10, true, 1), record(5, 100, 160, true, 2), record(6, 500, 400, false, 1),
+                       record(7, 1000, 1600, true, 3)};
+  platform::UserDefaults::standard().setInteger(5, "kUserDefaultChargingHistoryId");
+  delegate->uploadChargeData2Server();
+  // 5 lasted exactly 60 s; 6 ends before it starts and counts only its missing unplug; 7 waits.
+  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.less600", "Particialcycle.times",
+                                                         "chargeHistory.unplugTimeIsEmpty"}));
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("kUserDefaultChargingHistoryId"), 7);
+  services->counted.clear();
+  services->records.push_back(record(8, 2000, 2600, true, 9));
+  delegate->uploadChargeData2Server();
+  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.more600", "Overcharge.times"}));
+  services->counted.clear();
+  delegate->uploadChargeData2Server();
+  EXPECT_TRUE(services->counted.empty()) << "one record left: kept for the next run";
+}
+
+}  // namespace
