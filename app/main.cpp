@@ -2,7 +2,12 @@
 // the application's delegate under the options given. Headless, a line goes to standard output for
 // each change of the charging state and each notification shown, with the clock's time.
 
+#include <execinfo.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +16,8 @@
 #include "app/launch/app_pages.h"
 #include "app/launch/corvane_application.h"
 #include "appearance/skin/skin_manager.h"
-#include "common/widgets/page_controls.h"
 #include "common/foundation/process_start.h"
+#include "common/widgets/page_controls.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
@@ -66,6 +71,29 @@ void routeToPageOnceTabsExist(const std::string& page) {
   });
 }
 
+// An exception nobody caught is reported to the analytics service with its call stack before the
+// process ends as it would have.
+void reportUncaughtExceptions() {
+  std::set_terminate([] {
+    std::string description = "terminate without an exception";
+    if (std::exception_ptr current = std::current_exception()) {
+      try {
+        std::rethrow_exception(current);
+      } catch (const std::exception& error) {
+        description = error.what();
+      } catch (...) {
+        description = "an exception of an unknown type";
+      }
+    }
+    void* frames[128];
+    int depth = ::backtrace(frames, 128);
+    std::vector<std::uintptr_t> stack;
+    for (int index = 0; index < depth; ++index) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[index]));
+    CvnApp::currentApp().uncaughtException(description, stack);
+    std::abort();
+  });
+}
+
 }  // namespace
 
 // Font libraries keep their caches, and SDL its session-bus connection, for the life of the process
@@ -99,6 +127,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!host.start(&error)) return fail(error);
   CvnApp::currentApp().initialize();
+  reportUncaughtExceptions();
   // Every screen is built themed: the skin registry knows the current skin before the first one.
   SkinManager::sharedManager().initialize();
   UINavigationBar_Additions::initImageDictionary();

@@ -22,6 +22,7 @@
 #include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/services/conversion_tracker.h"
 #include "platform/ui/application.h"
 #include "platform/ui/view_controller.h"
 #include "plans/scheduler/cvn_charge_plan.h"
@@ -219,6 +220,10 @@ std::string AppServices::commomURL_get_ReportAppOpenToAdMob_Url(const std::strin
 bool AppServices::checkFreeLimitedCount_isShowNewMarket() {
   std::string language = CvnApp::currentApp().currentLanguage();
   return language.rfind("zh-Hans", 0) == 0 || language.rfind("zh-Hant", 0) == 0;
+}
+
+void AppServices::conversionPing(const std::string& conversionId, const std::string& label) {
+  platform::ConversionTracker::shared().ping(conversionId, label, "0", false);
 }
 
 void AppServices::messageCenterManage_PostApplicationDidFinishLaunching() {

@@ -54,6 +54,7 @@ class AppServices final : public CorvaneAppServices {
   std::string commomURL_get_ReportAppOpenToAdMob_Url(const std::string& isu, const std::string& appId) override;
 
   bool checkFreeLimitedCount_isShowNewMarket() override;
+  void conversionPing(const std::string& conversionId, const std::string& label) override;
 
   void messageCenterManage_PostApplicationDidFinishLaunching() override;
   void messageCenterManage_PostApplicationDidEnterBackground() override;

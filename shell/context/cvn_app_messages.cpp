@@ -1,5 +1,6 @@
 // The runtime context's live messages, its new-version check and its store links.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
+#include "platform/services/event_analytics.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/server_url.h"
@@ -134,6 +136,28 @@ void CvnApp::CvnAppNewVersionAvailable(const std::string& version, const std::st
   if (std::shared_ptr<CvnAppDelegate> delegate = delegate_.lock()) {
     delegate->CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
   }
+}
+
+std::string CvnApp::uncaughtExceptionReport(std::string_view machine, std::string_view systemVersion,
+                                            const std::vector<std::uintptr_t>& callStack) {
+  constexpr std::size_t kReportedAddresses = 40;
+  std::string report = "\n====Environment====\nDevice: " + std::string(machine) + "\niOS:    " +
+                       std::string(systemVersion) + "\n\n====Stack====\n";
+  for (std::size_t index = 0; index < callStack.size() && index < kReportedAddresses; ++index) {
+    char line[32];
+    std::snprintf(line, sizeof line, "0x%04lX,\n", static_cast<unsigned long>(callStack[index]));
+    report += line;
+  }
+  if (callStack.size() > kReportedAddresses) {
+    report += "...\n<too deep: " + std::to_string(callStack.size()) + ">\n";
+  }
+  return report;
+}
+
+void CvnApp::uncaughtException(std::string_view description, const std::vector<std::uintptr_t>& callStack) {
+  platform::EventAnalytics::shared().logError("UncaughtException",
+                                              uncaughtExceptionReport(deviceModel(), systemVersion(), callStack),
+                                              description);
 }
 
 std::string CvnApp::iTunesUrlForAppId(std::uint32_t id) const {
