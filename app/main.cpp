@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/launch/app_pages.h"
 #include "app/launch/corvane_application.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/process_start.h"
@@ -22,6 +23,7 @@
 #include "platform/host/host.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
 
 namespace {
 
@@ -38,6 +40,34 @@ void installNotificationLines() {
       std::printf("%s %.*s\n", clockTimeText().c_str(), static_cast<int>(message.size()), message.data());
       std::fflush(stdout);
     }
+  });
+}
+
+// "--page NAME", taken out of the arguments before the host reads them: the page to route to once
+// the launch has built the tabs, so that a snapshot can picture any page by its router name.
+std::string takePageOption(std::vector<std::string>& arguments) {
+  std::string page;
+  for (auto it = arguments.begin(); it != arguments.end();) {
+    if (*it == "--page" && it + 1 != arguments.end()) {
+      page = *(it + 1);
+      it = arguments.erase(it, it + 2);
+    } else if (it->starts_with("--page=")) {
+      page = it->substr(7);
+      it = arguments.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return page;
+}
+
+// Asks every tenth of a second until the tabs exist, then opens the page.
+void routeToPageOnceTabsExist(const std::string& page) {
+  static const char routeTag = 0;
+  performAfterDelay(&routeTag, "routeToPage", Value(page), 0.1, [page] {
+    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+    if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
+    if (!delegate->switchTo(page)) log("app", "no page is named " + page);
   });
 }
 
@@ -80,9 +110,12 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
   foundation::startProcess();
-  HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string page = takePageOption(arguments);
+  HostCommandLine commandLine = parseHostCommandLine(arguments);
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);
+    std::fputs("  --page NAME          once the tabs are built, open the page of that router name\n", stdout);
     return 0;
   }
   auto fail = [](const std::string& error) {
@@ -101,6 +134,8 @@ int main(int argc, char** argv) {
   const HostOptions& options = commandLine.options;
   bool reportsLines = options.display != HostDisplay::Window;
   if (reportsLines) installNotificationLines();
+  registerApplicationPages();
   Application::shared().setDelegate(std::make_shared<CorvaneApplication>(reportsLines));
+  if (!page.empty()) routeToPageOnceTabsExist(page);
   return host.run();
 }

@@ -41,6 +41,11 @@ class AppServices final : public CorvaneAppServices {
   void remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(bool onlyWhenEmpty) override;
   bool remoteSwitchConfigManager_isConfigEmptyAndLoading() override;
   bool remoteSwitchConfigManager_isCleaningModuleOn() override;
+  bool remoteSwitchConfigManager_isShowAppMarketModule() override;
+  void tqmStat_trackFuncUsingOnlyV5(const std::string& name) override;
+  void batteryCharging_addObserver(platform::ViewController& page) override;
+  bool newMemoryCleaningViewController_isBoostingInProgress() override;
+  bool storageCleanViewController_isCleaningInProgress() override;
   void realTimeSwitchConfigManager_checkUpdate() override;
   bool realTimeSwitchConfigManager_isCancelBackgroundChargingAlert() override;
   bool realTimeSwitchConfigManager_isCancelBackgroundRemind() override;
