@@ -106,8 +106,9 @@ TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharg
     stages.push_back(stage);
   }
   EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 0})) << run.out;
-  // The charge-complete alert, in Japanese.
-  EXPECT_EQ(banners, std::vector<std::string>{"充電が完了しました。バッテリーのために充電器を外してください。"}) << run.out;
+  // The charge-complete alert, in Japanese: the charging tab's own, which takes the place of the
+  // background task's.
+  EXPECT_EQ(banners, std::vector<std::string>{"充電が完了しました。充電器を外してください。"}) << run.out;
   auto rows = platform::testing::runCommand("sqlite3 '" + home +
                                             "/Documents/history.dat' 'select startlevel, endlevel from history' 2>&1");
   ASSERT_TRUE(rows.has_value());
@@ -180,6 +181,17 @@ TEST(BatteryCareProgram, HostileUserDefaultsAreRefusedAndKept) {
     std::string file = preferences + "/user-defaults.plist";
     EXPECT_TRUE(platform::files::readText(file) == bytes || platform::files::readText(file + ".damaged") == bytes)
         << reason;
+  }
+}
+
+TEST(BatteryCareProgram, PageOptionOpensThePageOnceTheTabsExist) {
+  const std::string home = platform::testing::homePath() + "/home";
+  for (const char* page : {"history", "nosuchpage"}) {
+    Finished run = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,
+                               "--headless", "--page", page});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const bool refused = run.err.find(std::string("no page is named ") + page) != std::string::npos;
+    EXPECT_EQ(refused, std::string(page) == "nosuchpage") << run.err;
   }
 }
 

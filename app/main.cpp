@@ -2,7 +2,12 @@
 // the application's delegate under the options given. Headless, a line goes to standard output for
 // each change of the charging state and each notification shown, with the clock's time.
 
+#include <execinfo.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,13 +15,14 @@
 
 #include "app/launch/corvane_application.h"
 #include "appearance/skin/skin_manager.h"
-#include "common/widgets/page_controls.h"
 #include "common/foundation/process_start.h"
+#include "common/widgets/page_controls.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
 
 namespace {
 
@@ -36,6 +42,57 @@ void installNotificationLines() {
   });
 }
 
+// "--page NAME", taken out of the arguments before the host reads them: the page to route to once
+// the launch has built the tabs, so that a snapshot can picture any page by its router name.
+std::string takePageOption(std::vector<std::string>& arguments) {
+  std::string page;
+  for (auto it = arguments.begin(); it != arguments.end();) {
+    if (*it == "--page" && it + 1 != arguments.end()) {
+      page = *(it + 1);
+      it = arguments.erase(it, it + 2);
+    } else if (it->starts_with("--page=")) {
+      page = it->substr(7);
+      it = arguments.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return page;
+}
+
+// Asks every tenth of a second until the tabs exist, then opens the page.
+void routeToPageOnceTabsExist(const std::string& page) {
+  static const char routeTag = 0;
+  performAfterDelay(&routeTag, "routeToPage", Value(page), 0.1, [page] {
+    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+    if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
+    if (!delegate->switchTo(page)) log("app", "no page is named " + page);
+  });
+}
+
+// An exception nobody caught is reported to the analytics service with its call stack before the
+// process ends as it would have.
+void reportUncaughtExceptions() {
+  std::set_terminate([] {
+    std::string description = "terminate without an exception";
+    if (std::exception_ptr current = std::current_exception()) {
+      try {
+        std::rethrow_exception(current);
+      } catch (const std::exception& error) {
+        description = error.what();
+      } catch (...) {
+        description = "an exception of an unknown type";
+      }
+    }
+    void* frames[128];
+    int depth = ::backtrace(frames, 128);
+    std::vector<std::uintptr_t> stack;
+    for (int index = 0; index < depth; ++index) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[index]));
+    CvnApp::currentApp().uncaughtException(description, stack);
+    std::abort();
+  });
+}
+
 }  // namespace
 
 // Font libraries keep their caches, and SDL its session-bus connection, for the life of the process
@@ -52,9 +109,12 @@ extern "C" const char* __lsan_default_suppressions() {
 int main(int argc, char** argv) {
   RunLoop::main().bindToCurrentThread();
   foundation::startProcess();
-  HostCommandLine commandLine = parseHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::string page = takePageOption(arguments);
+  HostCommandLine commandLine = parseHostCommandLine(arguments);
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);
+    std::fputs("  --page NAME          once the tabs are built, open the page of that router name\n", stdout);
     return 0;
   }
   auto fail = [](const std::string& error) {
@@ -66,6 +126,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!host.start(&error)) return fail(error);
   CvnApp::currentApp().initialize();
+  reportUncaughtExceptions();
   // Every screen is built themed: the skin registry knows the current skin before the first one.
   SkinManager::sharedManager().initialize();
   UINavigationBar_Additions::initImageDictionary();
@@ -73,5 +134,6 @@ int main(int argc, char** argv) {
   bool reportsLines = options.display != HostDisplay::Window;
   if (reportsLines) installNotificationLines();
   Application::shared().setDelegate(std::make_shared<CorvaneApplication>(reportsLines));
+  if (!page.empty()) routeToPageOnceTabsExist(page);
   return host.run();
 }

@@ -104,6 +104,84 @@ void addChargingGuideLanguagePictures(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The first-run introduction's pages: a wide dusk background that scrolls at half speed, the
+// state page's picture rows, the charge page's phone, screen, plug and tap circle, the clear
+// page's ring pieces, the new-clear picture and the agreement page's top picture.
+void introductionRow(Canvas& c, const char* icon, const Color& tint, double fill) {
+  c.panel(c.bounds(), kCornerRadius, slateHigh(), slateRaised());
+  c.icon(icon, {23, 23}, 26, tint);
+  const Rect bar(50, 19, 160, 8);
+  c.panel(bar, 4, slateDeep(), slateDeep());
+  c.panel(Rect(bar.origin.x, bar.origin.y, bar.size.width * fill, bar.size.height), 4, tint, tint);
+}
+
+void addIntroductionPages(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"introduct_back.jpg", {960, 568}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, Color::fromRGB255(40, 46, 60), slateDeep());
+                      for (int i = 0; i < 24; ++i) {
+                        const double x = 20 + i * 40.0, y = 40 + (i * 37 % 160);
+                        c.context().setFillColor(withAlpha(inkBright(), 0.06 + (i % 3) * 0.03));
+                        c.context().fillEllipse(Rect(x, y, 3, 3));
+                      }
+                      c.context().setFillColor(withAlpha(accent(), 0.05));
+                      c.context().fillEllipse(Rect(-120, 380, 1200, 500));
+                    }});
+  pieces.push_back({"introduct_state_top.png", {200, 120}, [](Canvas& c) {
+                      c.context().setFillColor(withAlpha(accent(), 0.1));
+                      c.context().fillEllipse(Rect(40, 0, 120, 120));
+                      c.icon("battery_charging_full", {100, 60}, 88, accent());
+                    }});
+  struct Row {
+    const char* name;
+    const char* icon;
+    Color tint;
+    double fill;
+  } rows[] = {{"introduct_state_image1.png", "battery_std", accent(), 0.8},
+              {"introduct_state_image2.png", "schedule", fullCycleBlue(), 0.6},
+              {"introduct_state_image3.png", "storage", amber(), 0.45},
+              {"introduct_state_image4.png", "memory", Color::fromRGB255(150, 120, 210), 0.7}};
+  for (const Row& row : rows) {
+    pieces.push_back({row.name, {223, 46}, [row](Canvas& c) { introductionRow(c, row.icon, row.tint, row.fill); }});
+  }
+  pieces.push_back({"introduct_charge_normal.png", {140, 250}, [](Canvas& c) {
+                      c.panel(c.bounds(), 18, slateHigh(), slateRaised());
+                      c.panel(Rect(10, 30, 120, 190), 4, slateDeep(), slateDeep());
+                      c.outline(c.bounds(), 18, hairline());
+                    }});
+  pieces.push_back({"introduct_charge_charge.png", {120, 190}, [](Canvas& c) {
+                      c.panel(c.bounds(), 4, Color::fromRGB255(30, 44, 20), slateDeep());
+                      c.icon("battery_charging_full", {60, 85}, 72, accent());
+                      c.label("80%", Rect(0, 140, 120, 30), 20, inkBright());
+                    }});
+  pieces.push_back({"introduct_charge_plug.png", {40, 110}, [](Canvas& c) {
+                      c.panel(Rect(14, 0, 12, 30), 2, inkMuted(), inkFaint());
+                      c.panel(Rect(8, 28, 24, 40), 6, inkBright(), inkMuted());
+                      c.panel(Rect(17, 66, 6, 44), 3, inkMuted(), inkFaint());
+                    }});
+  pieces.push_back({"introduct_charge_circle.png", {20, 20}, [](Canvas& c) {
+                      c.badge({10, 10}, 9, withAlpha(inkBright(), 0.5), inkBright());
+                    }});
+  pieces.push_back({"introduct_clear_back.png", {240, 240}, [](Canvas& c) {
+                      c.context().setFillColor(withAlpha(slateHigh(), 0.6));
+                      c.context().fillEllipse(Rect(0, 0, 240, 240));
+                    }});
+  pieces.push_back({"introduct_clear_color.png", {200, 200}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, accent(), fullCycleBlue());
+                    }});
+  // "introduct_clear_shadow.png" is the memory page's ring shadow (art_pieces_tools.cpp), shared here.
+  pieces.push_back({"introduct_new_clear.png", {220, 220}, [](Canvas& c) {
+                      c.context().setFillColor(withAlpha(accent(), 0.1));
+                      c.context().fillEllipse(Rect(10, 10, 200, 200));
+                      c.icon("delete_sweep", {110, 110}, 120, accent());
+                    }});
+  pieces.push_back({"introduction_top_ad.png", {320, 263}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slate(), slateDeep());
+                      c.context().setFillColor(withAlpha(accent(), 0.08));
+                      c.context().fillEllipse(Rect(90, 50, 140, 140));
+                      c.icon("verified_user", {160, 120}, 96, accent());
+                    }});
+}
+
 void addChargingGuide(std::vector<ArtPiece>& pieces) {
   // The guide's banner: a warm plate that its brown title reads on.
   pieces.push_back({"cg_alert_bg.png", {320, 40}, [](Canvas& c) {
@@ -233,6 +311,7 @@ void addRankAndSearch(std::vector<ArtPiece>& pieces) {
 std::vector<ArtPiece> pagePieces() {
   std::vector<ArtPiece> pieces;
   addLaunchAndIntroduction(pieces);
+  addIntroductionPages(pieces);
   addChargingGuide(pieces);
   addDeviceInformation(pieces);
   addRankAndSearch(pieces);

@@ -10,8 +10,11 @@
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/total_screen.h"
+#include "platform/ui/view_controller.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/home_links.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_page_directory.h"
 #include "tools/links/tools_links.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
@@ -58,7 +61,21 @@ void markTabPageForBackItem(std::string_view pageName) {
   }
 }
 
+bool isTabPageVisible(std::string_view pageName) {
+  std::shared_ptr<CvnTabBarController> tabBar = appTabBar();
+  return tabBar && tabBar->isViewControllerVisible(pageName);
+}
+
+void setTabBadge(std::string_view pageName, std::optional<std::string> badge) {
+  if (std::shared_ptr<CvnTabBarController> tabBar = appTabBar()) tabBar->setBadgeValue(std::move(badge), pageName);
+}
+
 }  // namespace
+
+std::shared_ptr<CvnTabBarController> appTabBar() {
+  CorvaneAppDelegate* delegate = appDelegate();
+  return delegate != nullptr ? delegate->appTabBarController() : nullptr;
+}
 
 void installAppLinks() {
   installHomeLinks();
@@ -76,6 +93,9 @@ void installHomeLinks() {
   links.memory = homeMemoryFigures;
   links.storage = homeStorageFigures;
   links.switchTo = switchToPage;
+  links.isPageVisible = isTabPageVisible;
+  links.setBadgeValue = [](std::string_view pageName, std::string badge) { setTabBadge(pageName, std::move(badge)); };
+  links.makePage = [](std::string_view className) { return KPageDirectory::shared().makePage(className); };
   links.addAppControlObserver = [](AppControlObserver& observer) { addAppControlObserver(&observer); };
   links.prepareTabPage = markTabPageForBackItem;
 }
@@ -88,6 +108,17 @@ void installChargingScreenLinks() {
   links.isInBackgroundFetch = [] { return appDelegate() != nullptr && appDelegate()->isInBackgroundFetch(); };
   links.switchToHistoryView = [] {
     if (CorvaneAppDelegate* delegate = appDelegate()) delegate->switchToHistoryView();
+  };
+  links.canJumpToViewController = [](std::string_view page) {
+    std::shared_ptr<CvnTabBarController> tabBar = appTabBar();
+    return tabBar && tabBar->canJumpToViewController(page);
+  };
+  links.jumpToViewController = [](std::string_view page) {
+    if (std::shared_ptr<CvnTabBarController> tabBar = appTabBar()) tabBar->jumpToViewController(page);
+  };
+  links.tabBarControllerView = []() -> std::shared_ptr<platform::View> {
+    std::shared_ptr<CvnTabBarController> tabBar = appTabBar();
+    return tabBar ? tabBar->view() : nullptr;
   };
   links.setNightScreenDelegate = [](std::weak_ptr<ScreenSafeViewDelegate> delegate) {
     ScreenSafeViewController::sharedInstance().setDelegate(std::move(delegate));
@@ -124,4 +155,9 @@ void installHistoryLinks() {
 void installToolsLinks() {
   ToolsLinks& links = ToolsLinks::shared();
   links.switchTo = switchToPage;
+  links.setBadgeValue = setTabBadge;
+  links.isShowBadgeForController = [](std::string_view pageName) {
+    std::shared_ptr<CvnTabBarController> tabBar = appTabBar();
+    return tabBar && tabBar->isShowBadgeForController(pageName);
+  };
 }

@@ -7,6 +7,13 @@
 //
 // The program installs them before the delegate's launch makes any page. Main thread only.
 
+#include <memory>
+
+class CvnTabBarController;
+
+// The delegate's tab bar; null without a delegate or before the launch made the tabs.
+std::shared_ptr<CvnTabBarController> appTabBar();
+
 // All of the below, in this order.
 void installAppLinks();
 

@@ -6,6 +6,7 @@
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
 #include "common/helpers/common.h"
+#include "battery/charging/charging_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/screens/charge_plan_view_controller.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 #include "tools/memory/mem_booster.h"
 
 namespace {
@@ -51,6 +54,31 @@ TEST(AppLinks, NightScreenIsInTheWindowAndFollowsTheBatteryAndTheApplicationsLif
   platform::Application::shared().enterBackground();
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(nightScreen.timerUpdateFlag(), 1) << "the delegate's fan-out reached the night screen";
+}
+
+std::shared_ptr<platform::ViewController> tabRoot(const CvnTabBarController& tabBar, std::size_t index) {
+  auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(tabBar.viewControllers().at(index));
+  return navigation ? CvnTabBarController::NavigationFindRootViewController(*navigation) : nullptr;
+}
+
+// With the tabs made from the real pages, plugging in while the home tab is in front brings the
+// charging tab forward and slides the night screen in over it; the home tab's usable time follows
+// the battery.
+TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
+  auto application = launchWithBattery("0 0.40 unplugged\n60 0.40 charging\n400 0.55 charging\n");
+  platform::RunLoop::main().advanceBy(10);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  ASSERT_GE(tabBar->viewControllers().size(), 2u);
+  auto home = std::dynamic_pointer_cast<NewStateViewController>(tabRoot(*tabBar, 0));
+  ASSERT_TRUE(home) << "the first tab is the real home page";
+  ASSERT_TRUE(std::dynamic_pointer_cast<ChargingViewController>(tabRoot(*tabBar, 1)));
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "state");
+  EXPECT_FALSE(ScreenSafeViewController::sharedInstance().isShowing());
+
+  platform::RunLoop::main().advanceBy(120);
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "charge") << "plugging in jumps to the charging tab";
+  EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow()) << "the night screen slides in";
 }
 
 // The night screen's plan button opens the real plan list over it; going back from the list

@@ -10,6 +10,7 @@
 #include "battery/background/post_charging_info_to_server.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
+#include "battery/core/battery_charging_observer.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
 #include "battery/core/un_charge_state.h"
@@ -23,13 +24,17 @@
 #include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/services/conversion_tracker.h"
 #include "platform/ui/application.h"
+#include "platform/ui/view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "shell/context/cvn_app.h"
 #include "tools/memory/mem_booster.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/switcher_modal.h"
+#include "tools/storage/storage_clean_view_controller.h"
 
 namespace {
 
@@ -172,6 +177,29 @@ bool AppServices::remoteSwitchConfigManager_isCleaningModuleOn() {
   return RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule();
 }
 
+bool AppServices::remoteSwitchConfigManager_isShowAppMarketModule() {
+  return RemoteSwitchConfigManager::sharedSingleton().config()->isShowAppMarketModule();
+}
+
+void AppServices::tqmStat_trackFuncUsingOnlyV5(const std::string& name) {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(name);
+}
+
+// Tab pages that follow the charge register with the state machine; they live for the process.
+void AppServices::batteryCharging_addObserver(platform::ViewController& page) {
+  if (auto* observer = dynamic_cast<BatteryChargingObserver*>(&page)) BatteryCharging::sharedInstance().addObserver(observer);
+}
+
+bool AppServices::newMemoryCleaningViewController_isBoostingInProgress() {
+  auto page = NewMemoryCleaningViewController::currentClearViewController();
+  return page && page->isBoostingInProgress();
+}
+
+bool AppServices::storageCleanViewController_isCleaningInProgress() {
+  auto page = StorageCleanViewController::currentStorageViewController();
+  return page && page->isCleaningInProgress();
+}
+
 void AppServices::realTimeSwitchConfigManager_checkUpdate() {
   RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig();
 }
@@ -198,6 +226,10 @@ std::string AppServices::commomURL_get_ReportAppOpenToAdMob_Url(const std::strin
 bool AppServices::checkFreeLimitedCount_isShowNewMarket() {
   std::string language = CvnApp::currentApp().currentLanguage();
   return language.rfind("zh-Hans", 0) == 0 || language.rfind("zh-Hant", 0) == 0;
+}
+
+void AppServices::conversionPing(const std::string& conversionId, const std::string& label) {
+  platform::ConversionTracker::shared().ping(conversionId, label, "0", false);
 }
 
 void AppServices::messageCenterManage_PostApplicationDidFinishLaunching() {

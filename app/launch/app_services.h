@@ -41,6 +41,11 @@ class AppServices final : public CorvaneAppServices {
   void remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(bool onlyWhenEmpty) override;
   bool remoteSwitchConfigManager_isConfigEmptyAndLoading() override;
   bool remoteSwitchConfigManager_isCleaningModuleOn() override;
+  bool remoteSwitchConfigManager_isShowAppMarketModule() override;
+  void tqmStat_trackFuncUsingOnlyV5(const std::string& name) override;
+  void batteryCharging_addObserver(platform::ViewController& page) override;
+  bool newMemoryCleaningViewController_isBoostingInProgress() override;
+  bool storageCleanViewController_isCleaningInProgress() override;
   void realTimeSwitchConfigManager_checkUpdate() override;
   bool realTimeSwitchConfigManager_isCancelBackgroundChargingAlert() override;
   bool realTimeSwitchConfigManager_isCancelBackgroundRemind() override;
@@ -49,6 +54,7 @@ class AppServices final : public CorvaneAppServices {
   std::string commomURL_get_ReportAppOpenToAdMob_Url(const std::string& isu, const std::string& appId) override;
 
   bool checkFreeLimitedCount_isShowNewMarket() override;
+  void conversionPing(const std::string& conversionId, const std::string& label) override;
 
   void messageCenterManage_PostApplicationDidFinishLaunching() override;
   void messageCenterManage_PostApplicationDidEnterBackground() override;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/launch/app_links.h"
+#include "app/launch/app_pages.h"
 #include "app/launch/app_services.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
@@ -41,9 +42,11 @@ CorvaneApplication::~CorvaneApplication() = default;
 
 bool CorvaneApplication::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
-  // The screens reach the delegate and each other through their links, which must be in before
-  // the launch makes the first page or puts the night screen into the window.
+  // The screens reach the delegate and each other through their links, and the tab set makes the
+  // pages from the directory: both must be in before the launch makes the first page or puts the
+  // night screen into the window.
   installAppLinks();
+  registerApplicationPages();
   bool launched = CorvaneAppDelegate::didFinishLaunching(application, launchOptions);
   // Queued after the deferred launch, so that the reporter hears the charge after the history does.
   if (reporter_) {

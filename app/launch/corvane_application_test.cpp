@@ -16,7 +16,8 @@
 namespace {
 
 // The whole launch with the real subsystems under the manual clock: plugged in at 20 % with the
-// screen locked in the background, the charge-complete alert is shown to the person as a banner.
+// screen locked in the background, the charge-complete alert is shown to the person as a banner: the
+// charging tab's own, which takes the place of the background task's.
 TEST(CorvaneApplication, ChargeCompleteAlertIsShownWhileInTheBackground) {
   std::vector<std::string> shown;
   platform::setLogSink([&shown](std::string_view area, std::string_view message) {
@@ -35,9 +36,9 @@ TEST(CorvaneApplication, ChargeCompleteAlertIsShownWhileInTheBackground) {
   platform::RunLoop::main().advanceBy(6 * 3600);
   platform::setLogSink(nullptr);
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), "notification: " + platform::localizedString("notice_charging_completeWithBackground"));
+  EXPECT_EQ(shown.front(), "notification: " + platform::localizedString("notice_charging_complete"));
   EXPECT_EQ(platform::Application::shared().deliveredWhileInBackground().front().alertBody,
-            platform::localizedString("notice_charging_completeWithBackground"));
+            platform::localizedString("notice_charging_complete"));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ std::string describe(const HostOptions& o) {
   field("snapshot", o.snapshotPath);
   if (o.snapshotAfter != 0) text << "after=" << o.snapshotAfter << " ";
   if (o.duration) text << "duration=" << *o.duration << " ";
+  if (o.lockAt) text << "lockAt=" << *o.lockAt << " ";
   field("push", o.pushFile);
   field("watch", o.pushWatchFile);
   std::string line = text.str();
@@ -73,6 +74,7 @@ TEST(HostOptions, ReadsEachOptionInBothForms) {
       {{"--snapshot", "s.png", "--after", "0", "--headless"}, "snapshot=s.png"},
       {{"--duration", "5"}, "duration=5"},
       {{"--duration", "0.25"}, "duration=0.25"},
+      {{"--lock-at", "0"}, "lockAt=0"},
       {{"--push", "p.json", "--push-watch", "w.json"}, "push=p.json watch=w.json"},
   };
   for (const Case& c : cases) {
@@ -134,6 +136,7 @@ TEST(HostOptions, RefusesBadOptionsWithOneLineNamingThem) {
       {{"--duration", "-3"}, "--duration \"-3\": expected a number of seconds above 0"},
       {{"--duration", "nan"}, "--duration \"nan\": expected a number of seconds above 0"},
       {{"--duration", "5s"}, "--duration \"5s\": expected a number of seconds above 0"},
+      {{"--lock-at", "-1"}, "--lock-at \"-1\": expected a number of seconds, 0 or more"},
   };
   for (const Case& c : cases) {
     HostCommandLine line = parseHostCommandLine(c.arguments);
@@ -157,7 +160,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
   for (const char* option :
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
-        "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--push FILE",
+        "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
         "--push-watch FILE", "B background/foreground, F fetch window, N fire the next scheduled notification",
         "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

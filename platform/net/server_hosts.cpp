@@ -21,6 +21,23 @@ std::string_view hostOf(std::string_view url) {
   return rest.substr(0, rest.find(':'));
 }
 
+// "scheme://host:port" in lower case, with the default port of http and https written out; empty
+// when the text has no "://" or no host.
+std::string originOf(std::string_view url) {
+  std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos || scheme == 0) return {};
+  std::string_view rest = url.substr(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (rest.find('@') != std::string_view::npos) return {};  // credentials hide the real host
+  std::string_view host = rest.substr(0, rest.find(':'));
+  if (host.empty()) return {};
+  std::string schemeName = asciiLowercase(url.substr(0, scheme));
+  std::string port;
+  if (std::size_t colon = rest.find(':'); colon != std::string_view::npos) port = std::string(rest.substr(colon + 1));
+  if (port.empty()) port = schemeName == "https" ? "443" : schemeName == "http" ? "80" : "";
+  return schemeName + "://" + asciiLowercase(host) + ":" + port;
+}
+
 }  // namespace
 
 ServerHosts& ServerHosts::shared() {
@@ -83,6 +100,16 @@ std::string ServerHosts::url(std::string_view name, std::string_view path) const
   if (!base->empty() && base->back() == '/' && path.starts_with('/')) path.remove_prefix(1);
   bool needsSlash = (base->empty() || base->back() != '/') && !path.empty() && path.front() != '/' && path.front() != '?';
   return *base + (needsSlash ? "/" : "") + std::string(path);
+}
+
+bool ServerHosts::isConfiguredOrigin(std::string_view url) const {
+  const std::string origin = originOf(url);
+  if (origin.empty()) return false;
+  std::lock_guard lock(mutex_);
+  for (const auto& [name, base] : hosts_) {
+    if (originOf(base) == origin) return true;
+  }
+  return false;
 }
 
 bool ServerHosts::isUnsetHostUrl(std::string_view url) {

@@ -35,6 +35,9 @@ class ServerHosts {
   std::string url(std::string_view name, std::string_view path) const;
   // Whether the URL's host is on the ".invalid" domain, as every unset marker is.
   static bool isUnsetHostUrl(std::string_view url);
+  // Whether the URL has the scheme, host and port of one of the hosts' base URLs (the default
+  // port of http and https counts as given). Pages of these origins are the maker's own.
+  bool isConfiguredOrigin(std::string_view url) const;
 
  private:
   ServerHosts() = default;

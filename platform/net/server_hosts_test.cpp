@@ -55,5 +55,23 @@ TEST(ServerHostsTest, UnsetNameGivesAMarkerThatIsRecognised) {
   EXPECT_FALSE(ServerHosts::isUnsetHostUrl("not a url"));
 }
 
+TEST(ServerHostsTest, AnOriginIsConfiguredOnlyWithTheSameSchemeHostAndPort) {
+  ServerHosts& hosts = ServerHosts::shared();
+  hosts.set("api", "https://api.example.com/v2");
+  hosts.set("local", "http://127.0.0.1:8080");
+  const std::pair<const char*, bool> cases[] = {
+      {"https://api.example.com/page.html?x=1", true},
+      {"HTTPS://API.example.com:443/", true},
+      {"http://api.example.com/page.html", false},
+      {"https://api.example.com.evil.test/", false},
+      {"https://evil.test@api.example.com/", false},
+      {"http://127.0.0.1:8080/a", true},
+      {"http://127.0.0.1/a", false},
+      {"file:///etc/passwd", false},
+      {"", false},
+  };
+  for (const auto& [url, configured] : cases) EXPECT_EQ(hosts.isConfiguredOrigin(url), configured) << url;
+}
+
 }  // namespace
 }  // namespace platform

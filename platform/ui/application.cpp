@@ -201,7 +201,9 @@ struct Application::Impl {
   // What the phone does with a notification while the application is away: show it, and set the
   // icon badge it carries.
   void showToPerson(const LocalNotification& notification) {
-    log("app", "notification: " + notification.alertBody);
+    // A notification without text only sounds, as on the phone: it is no shown notification.
+    if (notification.alertBody.empty()) log("app", "notification sound: " + notification.soundName);
+    else log("app", "notification: " + notification.alertBody);
     bool toDesktop = false;
     {
       std::lock_guard lock(mutex);

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
@@ -177,6 +178,12 @@ class CvnApp final : public platform::ValueObject,
   void checkNewVersion_CallDelegate(const platform::Value& entry);
   void CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
                                  const std::string& updateUrl);
+  // The report of an uncaught exception: the device and system, then the first 40 return addresses
+  // of its call stack (and how many there were beyond), logged to the analytics service as the
+  // error "UncaughtException" whether or not event logging is on.
+  static std::string uncaughtExceptionReport(std::string_view machine, std::string_view systemVersion,
+                                             const std::vector<std::uintptr_t>& callStack);
+  void uncaughtException(std::string_view description, const std::vector<std::uintptr_t>& callStack);
   std::string iTunesUrlForAppId(std::uint32_t appId) const;
   std::string urlForWriteAReview() const;
   void openAppStoreWithAppId(std::uint32_t appId) const;

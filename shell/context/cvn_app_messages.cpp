@@ -1,5 +1,6 @@
 // The runtime context's live messages, its new-version check and its store links.
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_request.h"
+#include "platform/net/server_hosts.h"
+#include "platform/services/event_analytics.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/server_url.h"
@@ -97,6 +100,10 @@ void CvnApp::alertLiveMessage(UIAlertView2& alert, int buttonIndex) {
 
 void CvnApp::tryCheckNewVersion() {
   if (!CvnNetwork::isNetEnable()) return;
+  // No thread for a server that is not configured: it could only fail, and a worker still waiting
+  // on it would outlive whoever asked.
+  const std::string url = resolveServerUrl(infoValue("checknewversion").stringValue());
+  if (url.empty() || platform::ServerHosts::isUnsetHostUrl(url)) return;
   std::weak_ptr<CvnApp> weak = weak_from_this();
   platform::detachThread([weak] {
     if (auto self = weak.lock()) self->checkNewVersion_Work();
@@ -134,6 +141,28 @@ void CvnApp::CvnAppNewVersionAvailable(const std::string& version, const std::st
   if (std::shared_ptr<CvnAppDelegate> delegate = delegate_.lock()) {
     delegate->CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
   }
+}
+
+std::string CvnApp::uncaughtExceptionReport(std::string_view machine, std::string_view systemVersion,
+                                            const std::vector<std::uintptr_t>& callStack) {
+  constexpr std::size_t kReportedAddresses = 40;
+  std::string report = "\n====Environment====\nDevice: " + std::string(machine) + "\niOS:    " +
+                       std::string(systemVersion) + "\n\n====Stack====\n";
+  for (std::size_t index = 0; index < callStack.size() && index < kReportedAddresses; ++index) {
+    char line[32];
+    std::snprintf(line, sizeof line, "0x%04lX,\n", static_cast<unsigned long>(callStack[index]));
+    report += line;
+  }
+  if (callStack.size() > kReportedAddresses) {
+    report += "...\n<too deep: " + std::to_string(callStack.size()) + ">\n";
+  }
+  return report;
+}
+
+void CvnApp::uncaughtException(std::string_view description, const std::vector<std::uintptr_t>& callStack) {
+  platform::EventAnalytics::shared().logError("UncaughtException",
+                                              uncaughtExceptionReport(deviceModel(), systemVersion(), callStack),
+                                              description);
 }
 
 std::string CvnApp::iTunesUrlForAppId(std::uint32_t id) const {

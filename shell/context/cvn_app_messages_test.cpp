@@ -103,4 +103,16 @@ TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {
   }
 }
 
+TEST(CvnAppExceptionReport, FortyAddressesAndTheDepthBeyond) {
+  std::vector<std::uintptr_t> stack;
+  for (std::uintptr_t address = 1; address <= 57; ++address) stack.push_back(address * 0x1000 + 0xab);
+  std::string report = CvnApp::uncaughtExceptionReport("iPhone5,2", "7.0.4", stack);
+  EXPECT_EQ(report.rfind("\n====Environment====\nDevice: iPhone5,2\niOS:    7.0.4\n\n====Stack====\n0x10AB,\n", 0), 0u)
+      << report;
+  EXPECT_NE(report.find("0x280AB,\n...\n<too deep: 57>\n"), std::string::npos) << report;
+  EXPECT_EQ(report.find("0x290AB"), std::string::npos);
+  std::string shallow = CvnApp::uncaughtExceptionReport("m", "v", {0x5});
+  EXPECT_EQ(shallow.substr(shallow.size() - 22), "====Stack====\n0x0005,\n") << "at least four digits, no depth line";
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
 CorvaneAppDelegate::CorvaneAppDelegate(std::shared_ptr<CorvaneAppServices> services)
     : services_(services ? std::move(services) : std::make_shared<CorvaneAppServices>()) {
   gCorvaneAppDelegate = this;
+  linkShellPieces();
 }
 
 CorvaneAppDelegate::~CorvaneAppDelegate() {

@@ -139,6 +139,9 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   void activeAPNS(const std::string& token);
   void willActiveAPNS();
   void finishSharing();
+  void removeAppDetailView();
+  void didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+                                                        const platform::PushRegistrationError& error) override;
   void didReceiveRemoteNotification(platform::Application& application, const platform::Dictionary& payload) override;
   void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
                                                         const platform::Data& token) override;
@@ -151,24 +154,21 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   std::shared_ptr<CvnTabBarController> appTabBarController() const { return appTabBarController_; }
   void setAppTabBarController(std::shared_ptr<CvnTabBarController> controller);
   std::shared_ptr<platform::Window> window() const { return window_; }
-  bool canJump() const { return canJump_; }
-  void setCanJump(bool canJump) { canJump_ = canJump; }
-  bool remotePushJump() const { return remotePushJump_; }
-  void setRemotePushJump(bool jump) { remotePushJump_ = jump; }
-  bool clickRemotePush() const { return clickRemotePush_; }
-  void setClickRemotePush(bool click) { clickRemotePush_ = click; }
+  // The sharing and push flags are kept by the share callbacks and the push handler
+  // (shell/outside, shell/push); these read them.
+  bool canJump() const;
+  void setCanJump(bool canJump);
+  bool remotePushJump() const;
+  bool clickRemotePush() const;
   bool isInBackgroundFetch() const { return isInBackgroundFetch_; }
-  bool isSharing() const { return isSharing_; }
-  void setIsSharing(bool sharing) { isSharing_ = sharing; }
+  bool isSharing() const;
   bool isCreateTabbarController() const { return isCreateTabbarController_; }
   void setIsCreateTabbarController(bool creating) { isCreateTabbarController_ = creating; }
   bool isFinishLaunchingWithOptions() const { return isFinishLaunchingWithOptions_; }
-  bool isUpgradeAlertShown() const { return isUpgradeAlertShown_; }
-  void setIsUpgradeAlertShown(bool shown) { isUpgradeAlertShown_ = shown; }
+  bool isUpgradeAlertShown() const;
   bool isReloadStaticSetting() const { return isReloadStaticSetting_; }
   void setIsReloadStaticSetting(bool reload) { isReloadStaticSetting_ = reload; }
-  std::shared_ptr<platform::NavigationController> weixinShareNav() const { return weixinShareNav_; }
-  void setWeixinShareNav(std::shared_ptr<platform::NavigationController> nav) { weixinShareNav_ = std::move(nav); }
+  std::shared_ptr<platform::NavigationController> weixinShareNav() const;
   // The launch images' error code, 0 unless showing them failed.
   int launchingImagesErrorCode() const { return launchingImagesErrorCode_; }
 
@@ -191,19 +191,16 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   bool canOpenFetchWindow(platform::Application& application) const;
   void scheduleStorageCleanAt(platform::Date fireDate);
   void after(double seconds, std::function<void()> job);
+  // Links the shell's tab bar, router, pages and push and URL handlers to this delegate and its
+  // services.
+  void linkShellPieces();
 
   std::shared_ptr<CorvaneAppServices> services_;
   platform::WeakSelf weakSelf_{this};
   bool isReloadStaticSetting_ = false;
   std::vector<AppControlObserver*> arrayObserver_;
   std::shared_ptr<CvnTabBarController> appTabBarController_;
-  bool isUpgradeAlertShown_ = false;
-  std::shared_ptr<platform::NavigationController> weixinShareNav_;
-  bool isSharing_ = false;
-  bool clickRemotePush_ = false;
-  bool remotePushJump_ = false;
   bool isCreateTabbarController_ = false;
-  bool canJump_ = false;
   bool isFinishLaunchingWithOptions_ = false;
   bool isInBackgroundFetch_ = false;
   std::shared_ptr<platform::Window> window_;

@@ -65,7 +65,7 @@ void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&
   resetLocalNotification_KeepOpenWhileCharging10Days(true);
   resetLocalNotificationBadgeNumber();
   CvnApp::currentApp().logEvent("enterbackground", batteryEventParameters(*services_));
-  if (isSharing_) finishSharing();
+  if (isSharing()) finishSharing();
   updateIconBadgeFromMessages();
 }
 

@@ -17,6 +17,7 @@
 #include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
+#include "shell/outside/cvn_share_callbacks.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -173,8 +174,7 @@ void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launch
   clearLocalNotification_KeepOpenWhileCharging();
   clearLocalNotification_needStorageClean();
   step("reminders");
-  canJump_ = true;
-  isSharing_ = false;
+  CvnShareCallbacks::shared().finishSharing();
   services_->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
 }

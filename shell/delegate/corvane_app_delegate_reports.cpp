@@ -81,9 +81,11 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
   step("reportAppOpenToAdMob");
   std::string marker = CvnApp::currentApp().documentsPath() + "/" + kAppOpenMarkerName;
   if (platform::files::exists(marker)) return;
-  // A missing device identifier leaves the field out rather than sending a placeholder text.
-  std::string url = services_->commomURL_get_ReportAppOpenToAdMob_Url(hashedISU(), CvnApp::currentApp().appIdString());
+  std::string isu = hashedISU();
+  std::string url = services_->commomURL_get_ReportAppOpenToAdMob_Url(isu, CvnApp::currentApp().appIdString());
   if (url.empty()) return;
+  // A missing device identifier leaves the field out rather than sending a placeholder text.
+  if (std::size_t empty = url.find("isu=&"); isu.empty() && empty != std::string::npos) url.erase(empty, 5);
   platform::detachThread([url, marker] {
     platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
     if (response.failed() || response.status != 200 || response.body.empty()) return;

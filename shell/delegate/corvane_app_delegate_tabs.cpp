@@ -1,23 +1,176 @@
-// The delegate's tab set, page jumps, push registration and payloads, URL opening and sharing.
-// These wait for the tab bar controller and the router: until they are in, the launch builds no
-// tabs, no page opens, and push and URLs are answered without effect.
+// The delegate's tab set, page jumps, push registration and payloads, URL opening and sharing. The
+// work is done by the shell's tab bar, router, push handler and share callbacks; this file builds
+// the tabs and links those pieces to the delegate and to the subsystems behind its services.
+
+#include <utility>
 
 #include "platform/ui/application.h"
+#include "platform/ui/view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
+#include "shell/outside/cvn_share_callbacks.h"
+#include "shell/outside/cvn_url_opening.h"
+#include "shell/push/cvn_remote_push.h"
+#include "shell/tabs/cvn_page_jumps.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/cvn_tab_set.h"
+#include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
+#include "shell/web/web_view_utility.h"
+
+namespace {
+
+// The delegate's services while a delegate exists; the links hold no delegate of their own, so a
+// delegate that is gone leaves them doing nothing.
+CorvaneAppServices* linkedServices() {
+  CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+  return delegate ? &delegate->services() : nullptr;
+}
+
+template <class Result, class Call>
+Result throughServices(Result fallback, Call call) {
+  CorvaneAppServices* services = linkedServices();
+  return services ? call(*services) : fallback;
+}
+
+void linkRouterAndTabs() {
+  KTabBarControllerExtension::Links router;
+  router.appTabBarController = []() -> std::shared_ptr<CvnTabBarController> {
+    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+    return delegate ? delegate->appTabBarController() : nullptr;
+  };
+  router.shareFirstMedal = [](platform::ViewController& page) {
+    throughServices(0, [&](CorvaneAppServices& s) { return s.medalTableListViewController_shareFirstMedal(page), 0; });
+  };
+  router.currentTemperatureRangeString = [] {
+    return throughServices(std::string(), [](CorvaneAppServices& s) {
+      return s.weatherSyncAdapter_getCurrentTemperatureRangeString();
+    });
+  };
+  router.isWeatherEnabled = [] {
+    return throughServices(false, [](CorvaneAppServices& s) { return s.weatherSyncAdapter_isEnabled(); });
+  };
+  router.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
+    throughServices(0, [&](CorvaneAppServices& s) {
+      return s.newStateViewController_willShowWeatherView(home, enabled, showSearch), 0;
+    });
+  };
+  KTabBarControllerExtension::link(std::move(router));
+  CvnTabBarController::linkCleaning(
+      {[] { return throughServices(false, [](auto& s) { return s.newMemoryCleaningViewController_isBoostingInProgress(); }); },
+       [] { return throughServices(false, [](auto& s) { return s.storageCleanViewController_isCleaningInProgress(); }); }});
+}
+
+void linkWebPages() {
+  WebViewUtility::link({[](const WebViewUtility::ShareRequest& share, platform::ViewController& presenter) {
+    throughServices(0, [&](CorvaneAppServices& s) {
+      return s.cvnShare_exShowWithData(share.title, share.body, share.url, share.siteName, share.siteFromUrl,
+                                       presenter),
+             0;
+    });
+  }});
+}
+
+void trackThroughServices(std::string_view name) {
+  throughServices(0, [&](CorvaneAppServices& s) { return s.tqmStat_trackFuncUsingOnlyV5(std::string(name)), 0; });
+}
+
+// The market pages a push opens, by their generation.
+void linkPushMarket(CvnRemotePush::Links& push) {
+  push.showRecommendAlbumList = [](const std::string& id) {
+    throughServices(0, [&](auto& s) { return s.freeAppRootViewController_showRecommendAlbumList(id), 0; });
+  };
+  push.showAppListWithListID = [](const std::string& id) {
+    throughServices(0, [&](auto& s) { return s.appMarketViewController_showAppListWithListID(id), 0; });
+  };
+  push.showAppDetailWithAppId = [](const std::string& id) {
+    throughServices(0, [&](auto& s) { return s.freeAppRootViewController_showAppDetailWithAppId(id), 0; });
+  };
+  push.showAppDetailWithAppID = [](const std::string& id) {
+    throughServices(0, [&](auto& s) { return s.appMarketViewController_showAppDetailWithAppID(id), 0; });
+  };
+}
+
+void linkPush() {
+  CvnRemotePush::Links push;
+  push.requestActiveAPNS = [](platform::Dictionary fields, std::function<void()> ok, std::function<void()> failed) {
+    throughServices(0, [&](auto& s) { return s.apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed)), 0; });
+  };
+  push.weatherPushOn = [] {
+    return throughServices(false, [](auto& s) {
+      return s.weatherSyncAdapter_isEnabled() && s.weatherSyncAdapter_remoteNotificationSwitchOn();
+    });
+  };
+  push.isCelsius = [] { return throughServices(false, [](auto& s) { return s.weatherSyncAdapter_bGetIsC(); }); };
+  push.targetCity = [] {
+    return throughServices(platform::Dictionary(), [](auto& s) { return s.weatherSyncAdapter_targetCityFields(); });
+  };
+  push.setReportToken = [](bool report) {
+    throughServices(0, [&](auto& s) { return s.weatherSyncAdapter_setReportToken(report), 0; });
+  };
+  push.trackFuncUsingOnlyV5 = &trackThroughServices;
+  linkPushMarket(push);
+  CvnRemotePush::link(std::move(push));
+}
+
+void linkUrlsAndSharing() {
+  CvnUrlOpening::link({[] {
+                         CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+                         return delegate && delegate->isFinishLaunchingWithOptions();
+                       },
+                       &trackThroughServices});
+  CvnShareCallbacks::link(
+      {[] { return throughServices(std::shared_ptr<platform::ViewController>(), [](auto& s) { return s.weixinSharePage_make(); }); },
+       []() -> std::shared_ptr<platform::Window> {
+         CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+         return delegate ? delegate->window() : nullptr;
+       }});
+}
+
+}  // namespace
+
+void CorvaneAppDelegate::linkShellPieces() {
+  linkRouterAndTabs();
+  linkWebPages();
+  linkPush();
+  linkUrlsAndSharing();
+}
 
 void CorvaneAppDelegate::createTabBarController() {
   services_->batteryCharging_addBackgroundTaskManagerObserver();
   isCreateTabbarController_ = true;
+  services_->screenSaverDataSource_checkScreenSaverFile();
+  const CvnTabSet::Conditions conditions = CvnTabSet::current(
+      services_->remoteSwitchConfigManager_isCleaningModuleOn(), services_->remoteSwitchConfigManager_isShowAppMarketModule());
+  std::vector<std::shared_ptr<platform::ViewController>> pages;
+  for (const CvnTabSlot& slot : CvnTabSet::slotsFor(conditions)) {
+    auto page = KPageDirectory::shared().makePage(slot.pageClass);
+    if (!page) continue;
+    if (slot.chargingObserver) services_->batteryCharging_addObserver(*page);
+    if (slot.appControlObserver) addAppControlObserver(dynamic_cast<AppControlObserver*>(page.get()));
+    pages.push_back(std::move(page));
+  }
+  appTabBarController_ = std::make_shared<CvnTabBarController>();
+  appTabBarController_->setViewControllers(std::move(pages));
+  if (window_) window_->setRootViewController(appTabBarController_);
 }
 
-bool CorvaneAppDelegate::switchTo(const std::string& /*pageName*/) { return false; }
+bool CorvaneAppDelegate::switchTo(const std::string& pageName) { return CvnPageJumps::switchTo(pageName); }
 
 void CorvaneAppDelegate::switchToHistoryView() { switchTo("history"); }
 
-void CorvaneAppDelegate::willJumpToTargetPage(const std::string& /*pageName*/) {}
+void CorvaneAppDelegate::willJumpToTargetPage(const std::string& pageName) {
+  CvnPageJumps::willJumpToTargetPage(pageName);
+}
 
-void CorvaneAppDelegate::processsRemoteNotification(const platform::Dictionary& /*payload*/) {}
+void CorvaneAppDelegate::removeAppDetailView() { CvnPageJumps::removeAppDetailView(); }
+
+void CorvaneAppDelegate::processsRemoteNotification(const platform::Dictionary& payload) {
+  CvnRemotePush::shared().processsRemoteNotification(payload);
+}
 
 void CorvaneAppDelegate::registerForRemoteNotifications() {
   platform::Application::shared().registerForRemoteNotificationTypes(platform::RemoteNotificationType::kBadge |
@@ -25,26 +178,49 @@ void CorvaneAppDelegate::registerForRemoteNotifications() {
                                                                     platform::RemoteNotificationType::kAlert);
 }
 
-void CorvaneAppDelegate::activeAPNS(const std::string& /*token*/) {}
+void CorvaneAppDelegate::activeAPNS(const std::string& token) { CvnRemotePush::shared().activeAPNS(token); }
 
-void CorvaneAppDelegate::willActiveAPNS() {}
+void CorvaneAppDelegate::willActiveAPNS() { CvnRemotePush::shared().willActiveAPNS(); }
 
-void CorvaneAppDelegate::finishSharing() {
-  weixinShareNav_.reset();
-  isSharing_ = false;
-  canJump_ = true;
-}
+void CorvaneAppDelegate::finishSharing() { CvnShareCallbacks::shared().finishSharing(); }
 
 void CorvaneAppDelegate::didReceiveRemoteNotification(platform::Application& /*application*/,
-                                                      const platform::Dictionary& /*payload*/) {}
-
-void CorvaneAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& /*application*/,
-                                                                         const platform::Data& /*token*/) {}
-
-bool CorvaneAppDelegate::openURL(platform::Application& /*application*/, const std::string& /*url*/,
-                                 const std::string& /*sourceApplication*/, const platform::Value& /*annotation*/) {
-  return true;
+                                                      const platform::Dictionary& payload) {
+  CvnRemotePush::shared().remoteNotificationPrecessForApplication(payload);
 }
 
-void CorvaneAppDelegate::CvnAppNewVersionAvailable(const std::string& /*version*/, const std::string& /*releaseNote*/,
-                                                   const std::string& /*updateUrl*/) {}
+void CorvaneAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& /*application*/,
+                                                                         const platform::Data& token) {
+  CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void CorvaneAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application& /*application*/,
+                                                                         const platform::PushRegistrationError& error) {
+  CvnRemotePush::shared().didFailToRegisterForRemoteNotificationsWithError(error.code);
+}
+
+bool CorvaneAppDelegate::openURL(platform::Application& /*application*/, const std::string& url,
+                                 const std::string& sourceApplication, const platform::Value& /*annotation*/) {
+  return CvnUrlOpening::shared().openURL(url, sourceApplication);
+}
+
+void CorvaneAppDelegate::CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
+                                                   const std::string& updateUrl) {
+  CvnUrlOpening::shared().CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
+}
+
+bool CorvaneAppDelegate::canJump() const { return CvnShareCallbacks::shared().canJump(); }
+
+void CorvaneAppDelegate::setCanJump(bool canJump) { CvnShareCallbacks::shared().setCanJump(canJump); }
+
+bool CorvaneAppDelegate::remotePushJump() const { return CvnRemotePush::shared().remotePushJump(); }
+
+bool CorvaneAppDelegate::clickRemotePush() const { return CvnRemotePush::shared().clickRemotePush(); }
+
+bool CorvaneAppDelegate::isSharing() const { return CvnShareCallbacks::shared().isSharing(); }
+
+bool CorvaneAppDelegate::isUpgradeAlertShown() const { return CvnUrlOpening::shared().isUpgradeAlertShown(); }
+
+std::shared_ptr<platform::NavigationController> CorvaneAppDelegate::weixinShareNav() const {
+  return CvnShareCallbacks::shared().weixinShareNav();
+}

@@ -12,6 +12,8 @@
 // Main thread only, as the delegate.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@
 #include "platform/foundation/value.h"
 
 class AppControlObserver;
+
+namespace platform {
+class ViewController;
+}
 
 class CorvaneAppServices {
  public:
@@ -151,4 +157,37 @@ class CorvaneAppServices {
   virtual void launchingImagesManager_downloadLaunchingImages() {}
   virtual void introductionMaskLayer_start() {}
   virtual void weChat_registerApp(const std::string& /*appId*/) {}
+
+  // --- Tab set, page routing, web pages, pushes and sharing ---------------------------------------
+  // BatteryCharging::addObserver with a tab page, when the page is a charging observer.
+  virtual void batteryCharging_addObserver(platform::ViewController& /*page*/) {}
+  virtual void screenSaverDataSource_checkScreenSaverFile() {}
+  virtual bool remoteSwitchConfigManager_isShowAppMarketModule() { return false; }
+  virtual void tqmStat_trackFuncUsingOnlyV5(const std::string& /*name*/) {}
+  virtual bool newMemoryCleaningViewController_isBoostingInProgress() { return false; }
+  virtual bool storageCleanViewController_isCleaningInProgress() { return false; }
+  virtual void medalTableListViewController_shareFirstMedal(platform::ViewController& /*medalList*/) {}
+  virtual void newStateViewController_willShowWeatherView(platform::ViewController& /*home*/, bool /*enabled*/,
+                                                          bool /*showSearch*/) {}
+  virtual bool weatherSyncAdapter_isEnabled() { return false; }
+  virtual bool weatherSyncAdapter_remoteNotificationSwitchOn() { return false; }
+  virtual bool weatherSyncAdapter_bGetIsC() { return false; }
+  virtual void weatherSyncAdapter_setReportToken(bool /*report*/) {}
+  virtual std::string weatherSyncAdapter_getCurrentTemperatureRangeString() { return {}; }
+  // The target city for the push registration: "country", "citycode", "provincial", "city",
+  // "district" and "timezone", absent ones left out.
+  virtual platform::Dictionary weatherSyncAdapter_targetCityFields() { return {}; }
+  // APNSHelper::requestActiveAPNS: posts the fields; calls one of the two back when it ends.
+  virtual void apnsHelper_requestActiveAPNS(const platform::Dictionary& /*fields*/, std::function<void()> /*succeeded*/,
+                                            std::function<void()> /*failed*/) {}
+  virtual void freeAppRootViewController_showRecommendAlbumList(const std::string& /*albumId*/) {}
+  virtual void appMarketViewController_showAppListWithListID(const std::string& /*listId*/) {}
+  virtual void freeAppRootViewController_showAppDetailWithAppId(const std::string& /*appId*/) {}
+  virtual void appMarketViewController_showAppDetailWithAppID(const std::string& /*appId*/) {}
+  // CvnShare::exShowWithData over the presenting page.
+  virtual void cvnShare_exShowWithData(const std::string& /*title*/, const std::string& /*body*/,
+                                       const std::string& /*url*/, const std::string& /*siteName*/,
+                                       const std::string& /*siteFromUrl*/, platform::ViewController& /*presenter*/) {}
+  // The WeChat share page (WeixinSharePage); null when there is none.
+  virtual std::shared_ptr<platform::ViewController> weixinSharePage_make() { return nullptr; }
 };

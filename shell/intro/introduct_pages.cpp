@@ -1,0 +1,203 @@
+#include "shell/intro/introduct_pages.h"
+
+#include <cmath>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "common/widgets/orbix_circular_progress_view.h"
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+
+using platform::Color;
+using platform::Rect;
+
+namespace {
+
+constexpr double kIntroRowWidth = 223;
+constexpr double kIntroRowHeight = 46;
+constexpr double kIntroRowTops[3] = {210, 255, 300};
+
+std::shared_ptr<platform::ImageView> introPicture(const char* name, const Rect& frame, bool direct = false) {
+  auto view =
+      std::make_shared<platform::ImageView>(direct ? platform::Image::named(name) : UIImage_Skin::imageForName(name));
+  view->setFrame(frame);
+  return view;
+}
+
+}  // namespace
+
+IntroductBaseView::IntroductBaseView(const Rect& frame, const char* captionKey, bool hasStartButton)
+    : platform::View(frame) {
+  keyWordLabel_ = std::make_shared<platform::Label>(Rect());
+  keyWordLabel_->setTextColor(Color::whiteColor());
+  keyWordLabel_->setTextAlignment(platform::TextAlignment::Center);
+  keyWordLabel_->setNumberOfLines(2);
+  keyWordLabel_->setFont(platform::Font::systemFont(16));
+  keyWordLabel_->setBackgroundColor(Color::clearColor());
+  keyWordLabel_->setAlpha(0);
+  keyWordLabel_->setText(platform::localizedString(captionKey));
+  placeCaption(hasStartButton);
+  addSubview(keyWordLabel_);
+  if (hasStartButton) addStartButton();
+}
+
+void IntroductBaseView::placeCaption(bool hasStartButton) {
+  // Above the pictures; a page with a start button has its pictures a little higher.
+  const double top = (common::isIphone5orTouch5() ? 70 : 40) - (hasStartButton ? 10 : 0);
+  keyWordLabel_->setFrame(Rect(20, top, kPageWidth - 40, 44));
+}
+
+void IntroductBaseView::addStartButton() {
+  const bool tall = common::isIphone5orTouch5();
+  startButton_ = std::make_shared<platform::Button>(tall ? Rect(40, 450, 240, 43) : Rect(40, 410, 240, 40),
+                                                    platform::ButtonType::Custom);
+  startButton_->setTitle(platform::localizedString("introduct_medal_startRightNow"), platform::ControlState::kNormal);
+  startButton_->titleLabel().setFont(platform::Font::systemFont(16));
+  startButton_->setTitleColor(Color::whiteColor(), platform::ControlState::kNormal);
+  if (auto image = platform::Image::named("introduct_medal_start")) {
+    startButton_->setBackgroundImage(image->stretchable(70, 20), platform::ControlState::kNormal);
+  }
+  startButton_->addTarget(
+      this, "startNow", [this](platform::Control&) { startNow(); }, platform::ControlEvent::kTouchUpInside);
+  addSubview(startButton_);
+}
+
+void IntroductBaseView::showUI() {
+  if (isAppeared_) return;
+  showKeyWord();
+  isAppeared_ = true;
+  playSequence();
+}
+
+void IntroductBaseView::showKeyWord() {
+  std::shared_ptr<platform::Label> caption = keyWordLabel_;
+  platform::View::animate(1.0, [caption] { caption->setAlpha(1); });
+}
+
+// --- State page ---------------------------------------------------------------------------------------
+
+StateIntroductView::StateIntroductView(const Rect& frame, bool hasStartButton)
+    : IntroductBaseView(frame, "introduct_keyword_state", hasStartButton) {
+  addSubview(introPicture("introduct_state_top.png", Rect(60, keyWordLabel()->frame().maxY() + 4, 200, 120)));
+  std::shared_ptr<const RemoteSwitchConfig> switches = RemoteSwitchConfigManager::sharedSingleton().config();
+  const bool market = switches && switches->isShowAppMarketModule();
+  const char* const withMarket[3] = {"introduct_state_image1.png", "introduct_state_image2.png",
+                                     "introduct_state_image3.png"};
+  const char* const withoutMarket[3] = {"introduct_state_image3.png", "introduct_state_image4.png", nullptr};
+  const double shift = keyWordLabel()->frame().maxY() + 130 - kIntroRowTops[0];
+  for (int row = 0; row < 3; ++row) {
+    const char* name = market ? withMarket[row] : withoutMarket[row];
+    rows_[row] = std::make_shared<platform::ImageView>(name ? UIImage_Skin::imageForName(name) : nullptr);
+    rows_[row]->setFrame(Rect(160, kIntroRowTops[row] + std::max(0.0, shift), 0, kIntroRowHeight));
+    rows_[row]->setClipsToBounds(true);
+    addSubview(rows_[row]);
+  }
+}
+
+void StateIntroductView::playSequence() {
+  for (int row = 0; row < 3; ++row) {
+    std::shared_ptr<platform::ImageView> view = rows_[row];
+    const double top = view->frame().origin.y;
+    platform::View::animate(0.6, 0.4 * row, {}, [view, top] {
+      view->setFrame(Rect(160 - kIntroRowWidth / 2 + 0.5, top, kIntroRowWidth, kIntroRowHeight));
+    });
+  }
+}
+
+void StateIntroductView::startNow() {
+  if (delegate_) delegate_->stateIntroductViewWillDismiss();
+}
+
+// --- Charge page --------------------------------------------------------------------------------------
+
+ChargeIntroductView::ChargeIntroductView(const Rect& frame)
+    : IntroductBaseView(frame, "introduct_keyword_charging", false) {
+  // Below the caption: the plug rises into the phone's foot from under the screen's middle.
+  phoneTop_ = keyWordLabel()->frame().maxY() + 16;
+  plugImageView_ = introPicture("introduct_charge_plug", Rect(140, phoneTop_ + 330, 40, 110));
+  plugImageView_->setAlpha(0);
+  addSubview(plugImageView_);
+  stateImageView_ = introPicture("introduct_charge_normal", Rect(90, phoneTop_, 140, 250));
+  addSubview(stateImageView_);
+  buttonImageView_ = introPicture("introduct_charge_circle", Rect(110, 200, 20, 20));
+  stateImageView_->addSubview(buttonImageView_);
+  chargeImageView_ = introPicture("introduct_charge_charge", Rect(10, 30, 120, 190));
+  chargeImageView_->setAlpha(0);
+  stateImageView_->addSubview(chargeImageView_);
+}
+
+void ChargeIntroductView::playSequence() {
+  auto plug = plugImageView_, circle = buttonImageView_, screen = chargeImageView_;
+  const double plugTop = phoneTop_ + 203;
+  platform::View::animate(
+      0.5,
+      [plug, plugTop] {
+        plug->setAlpha(1);
+        plug->setFrame(Rect(140, plugTop, 40, 110));
+      },
+      [circle, screen](bool) {
+        platform::View::animate(
+            0.5, [circle] { circle->setFrame(Rect(60, 70, 20, 20)); },
+            [screen](bool) { platform::View::animate(0.5, [screen] { screen->setAlpha(1); }); });
+      });
+}
+
+// --- Clear page ---------------------------------------------------------------------------------------
+
+ClearIntroductView::ClearIntroductView(const Rect& frame) : IntroductBaseView(frame, "introduct_keyword_clear", false) {
+  const double top = keyWordLabel()->frame().maxY() + 20;
+  addSubview(introPicture("introduct_clear_back", Rect(40, top, 240, 240)));
+  addSubview(introPicture("introduct_clear_shadow", Rect(55, top + 15, 210, 210)));
+  largestProgressView_ = std::make_shared<OrbixCircularProgressView>(Rect(60, top + 20, 200, 200));
+  largestProgressView_->setStartAngle(static_cast<float>(M_PI / 2));
+  largestProgressView_->setClockwise(false);
+  largestProgressView_->setRoundedCorners(1);
+  largestProgressView_->setThicknessRatio(0.28f);
+  largestProgressView_->setTrackTintColor(Color::clearColor());
+  largestProgressView_->setProgressTintColor(Color::clearColor());
+  largestProgressView_->setProgressTintImage(platform::Image::named("introduct_clear_color"));
+  addSubview(largestProgressView_);
+  progressLabel_ = std::make_shared<platform::Label>(Rect(60, top + 95, 200, 40));
+  progressLabel_->setText("80%");
+  progressLabel_->setFont(platform::Font::systemFont(30));
+  memoryLabel_ = std::make_shared<platform::Label>(Rect(20, top + 250, 280, 20));
+  memoryLabel_->setText(platform::localizedString("introduct_clear_memory"));
+  memoryLabel_->setFont(platform::Font::systemFont(13));
+  for (const auto& label : {progressLabel_, memoryLabel_}) {
+    label->setTextColor(Color::whiteColor());
+    label->setTextAlignment(platform::TextAlignment::Center);
+    label->setBackgroundColor(Color::clearColor());
+    label->setAlpha(0);
+    addSubview(label);
+  }
+}
+
+void ClearIntroductView::playSequence() {
+  OrbixCircularProgressView& ring = *largestProgressView_;
+  ring.setProgress(ringValue(0), false);
+  if (ring.animationDuration() != 0) ring.setAnimationDuration(ring.animationDuration() * 1.19f);
+  ring.setProgress(ringValue(0.8f), true);
+  auto progress = progressLabel_, memory = memoryLabel_;
+  platform::View::animate(0.5, 0.5, {}, [progress, memory] {
+    progress->setAlpha(1);
+    memory->setAlpha(1);
+  });
+}
+
+// --- New-clear page -----------------------------------------------------------------------------------
+
+NewClearIntroductView::NewClearIntroductView(const Rect& frame, bool hasStartButton)
+    : IntroductBaseView(frame, "introduct_kewword_new_clear", hasStartButton) {
+  addSubview(introPicture("introduct_new_clear.png", Rect(50, keyWordLabel()->frame().maxY() + 30, 220, 220), true));
+}
+
+void NewClearIntroductView::startNow() {
+  if (delegate_) delegate_->newClearIntroductViewWillDismiss();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The first-run overlay: decides during the deferred launch whether the introduction shows, waits
+// for the launch picture to begin hiding ("willHideLaunchingImages.notification") and lays the
+// introduction pager over the key window until the pager reports that the user finished. While it
+// is up, isShowing() answers YES so that other screens hold back; when it goes it posts
+// "IntroductionMaskLayer.WillHide.notification".
+//
+// The introduction shows once per installation, and again at each launch until the user agreement
+// is accepted, so that quitting during the introduction never skips the agreement. When no launch
+// picture is up (none was shown, or it could not be), the overlay shows at once instead of waiting
+// for a notification that will never come. Main thread only.
+
+#include <memory>
+
+#include "shell/intro/new_introduction_view_controller.h"
+#include "platform/foundation/notification_center.h"
+
+class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
+                              public std::enable_shared_from_this<IntroductionMaskLayer> {
+ public:
+  static constexpr const char* kDecidedKey = "intro_51_foreign_15";
+  static constexpr const char* kEnterTimesKey = "enterTimes";
+  static constexpr const char* kLaunchImagesWillHide = "willHideLaunchingImages.notification";
+  static constexpr const char* kWillHide = "IntroductionMaskLayer.WillHide.notification";
+
+  // Called once by the deferred launch, before the launch images are told to hide.
+  static void start();
+  static bool shouldShowIntroduction();
+  static bool isShowing();
+
+  ~IntroductionMaskLayer() override;
+
+  // Waits for the launch picture to hide (or shows at once when none is up); the overlay keeps
+  // itself until it dies.
+  void startObserving();
+  const std::shared_ptr<NewIntroductionViewController>& uiBigImageView() const { return uiBigImageView_; }
+  void onWillHideLaunchingImages();
+  void show();
+  void makeMaskLayerDie() override { die(); }
+  void die();
+
+ private:
+  std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
+  std::shared_ptr<IntroductionMaskLayer> self_;
+  platform::NotificationCenter::ObserverId observer_{};
+  bool observing_ = false;
+};

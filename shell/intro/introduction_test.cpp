@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "shell/intro/eula_view_controllers.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
+#include "shell/intro/new_introduction_view_controller.h"
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using platform::Value;
+
+void useCleaningSwitch(bool on) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(Value(platform::Dictionary{{"i.s.c", Value(on ? 1 : 0)}})));
+}
+
+void acceptAgreement(bool accepted) {
+  platform::UserDefaults::standard().setBool(accepted, IntroductionEulaView::kAcceptedKey);
+}
+
+class IntroductionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window->makeKeyAndVisible();
+    useCleaningSwitch(false);
+  }
+  static void settle() { platform::RunLoop::main().advanceBy(1); }
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+};
+
+TEST_F(IntroductionTest, ThePageSetsFollowTheAgreementAndTheCleaningSwitch) {
+  struct Case {
+    bool accepted;
+    bool clean;
+    std::vector<std::string> pages;
+    std::size_t ending;
+  };
+  const Case cases[] = {
+      {false, false, {"StateIntroductView", "IntroductionEulaView"}, 1},
+      {false,
+       true,
+       {"StateIntroductView", "ChargeIntroductView", "ClearIntroductView", "NewClearIntroductView",
+        "IntroductionEulaView"},
+       4},
+      {true, false, {"StateIntroductView"}, 0},
+      {true, true, {"StateIntroductView", "ChargeIntroductView", "ClearIntroductView", "NewClearIntroductView"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "accepted " << c.accepted << ", cleaning " << c.clean);
+    acceptAgreement(c.accepted);
+    useCleaningSwitch(c.clean);
+    auto pager = NewIntroductionViewController::create();
+    std::vector<std::string> names;
+    for (const auto& page : pager->viewArray()) {
+      const std::string mangled = typeid(*page).name();
+      for (const char* name : {"StateIntroductView", "ChargeIntroductView", "NewClearIntroductView",
+                               "ClearIntroductView", "IntroductionEulaView"}) {
+        if (mangled.find(name) != std::string::npos) {
+          names.emplace_back(name);
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(names, c.pages);
+    ASSERT_LT(c.ending, pager->viewArray().size());
+    EXPECT_EQ(pager->endingPage(), pager->viewArray()[c.ending].get());
+    for (std::size_t index = 0; index < pager->viewArray().size(); ++index) {
+      EXPECT_EQ(pager->viewArray()[index]->startButton() != nullptr, index == c.ending) << "page " << index;
+    }
+    EXPECT_EQ(pager->pageControl()->numberOfPages(), static_cast<int>(c.pages.size()));
+    EXPECT_TRUE(pager->viewArray()[0]->isAppeared()) << "the first page plays at once";
+    EXPECT_EQ(pager->introducScrollView()->contentSize().width, 320.0 * c.pages.size());
+    const double lastOffset = 320.0 * (c.pages.size() - 1);
+    pager->changeBackImageFrame(lastOffset);
+    EXPECT_DOUBLE_EQ(pager->backImageView()->frame().maxX(), 320) << "the background ends with the last page";
+  }
+}
+
+TEST_F(IntroductionTest, TheOverlayWaitsForTheLaunchPictureAndGoesWhenThePagerEnds) {
+  acceptAgreement(true);
+  ASSERT_EQ(LaunchingImagesManager::sharedSingleton().showLaunchingImages("Default.png"), 0);
+  bool showingWhenTold = true;
+  int told = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, IntroductionMaskLayer::kWillHide, nullptr,
+                                                            [&](const platform::Notification&) {
+                                                              ++told;
+                                                              showingWhenTold = IntroductionMaskLayer::isShowing();
+                                                            });
+  ASSERT_TRUE(IntroductionMaskLayer::shouldShowIntroduction());
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(IntroductionMaskLayer::kDecidedKey));
+  std::weak_ptr<IntroductionMaskLayer> overlay;
+  {
+    auto layer = std::make_shared<IntroductionMaskLayer>();
+    layer->startObserving();
+    overlay = layer;
+  }
+  ASSERT_FALSE(overlay.expired()) << "the waiting overlay keeps itself";
+  EXPECT_FALSE(IntroductionMaskLayer::isShowing()) << "waits for the launch picture";
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_TRUE(IntroductionMaskLayer::isShowing()) << "as the launch picture begins to fade";
+  settle();
+  std::shared_ptr<NewIntroductionViewController> pager = overlay.lock()->uiBigImageView();
+  ASSERT_TRUE(pager);
+  EXPECT_EQ(pager->view()->superview().get(), window.get());
+  ASSERT_TRUE(pager->viewArray()[0]->startButton());
+  pager->startRightNowInMedalView();
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_FALSE(IntroductionMaskLayer::isShowing());
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(showingWhenTold);
+  EXPECT_TRUE(overlay.expired()) << "the overlay ends with the introduction";
+  EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction()) << "once per installation";
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(IntroductionTest, WithoutALaunchPictureTheIntroductionShowsAtOnce) {
+  auto layer = std::make_shared<IntroductionMaskLayer>();
+  layer->startObserving();
+  EXPECT_TRUE(IntroductionMaskLayer::isShowing()) << "no notification will come";
+  ASSERT_TRUE(layer->uiBigImageView());
+  layer->die();
+  EXPECT_FALSE(IntroductionMaskLayer::isShowing());
+}
+
+TEST_F(IntroductionTest, TheDecisionKeepsAskingUntilTheAgreementIsAccepted) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  EXPECT_TRUE(IntroductionMaskLayer::shouldShowIntroduction());
+  EXPECT_TRUE(IntroductionMaskLayer::shouldShowIntroduction()) << "quit before accepting: shown again";
+  acceptAgreement(true);
+  EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction());
+  defaults.removeObjectForKey(IntroductionMaskLayer::kDecidedKey);
+  defaults.setObject(Value(3), IntroductionMaskLayer::kEnterTimesKey);
+  EXPECT_FALSE(IntroductionMaskLayer::shouldShowIntroduction());
+  EXPECT_TRUE(defaults.objectForKey(IntroductionMaskLayer::kDecidedKey).isNil());
+}
+
+TEST_F(IntroductionTest, OnlyTheTickedBoxAndTheStartButtonAcceptTheAgreement) {
+  auto pager = NewIntroductionViewController::create();
+  std::shared_ptr<IntroductionEulaView> eula = pager->eulaView();
+  ASSERT_TRUE(eula);
+  EXPECT_TRUE(eula->eulaSelectedFlag()) << "the box starts ticked";
+  eula->userSwitchEulaState();
+  EXPECT_FALSE(eula->acceptEulaButton()->isSelected());
+  EXPECT_FALSE(eula->startButton()->isUserInteractionEnabled());
+  EXPECT_EQ(eula->startButton()->backgroundImageForState(platform::ControlState::kNormal)->size(),
+            platform::Image::named("introduct_medal_start_disabled.png")->stretchable(70, 20)->size());
+  eula->startRightNow();
+  EXPECT_FALSE(IntroductionEulaView::isUserAcceptedEula()) << "no consent, nothing stored";
+  eula->userSwitchEulaState();
+  EXPECT_TRUE(eula->startButton()->isUserInteractionEnabled());
+  window->addSubview(pager->view());
+  eula->startRightNow();
+  EXPECT_TRUE(IntroductionEulaView::isUserAcceptedEula());
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(pager->view()->superview(), nullptr) << "without a delegate the pager only slides away";
+}
+
+TEST(EulaFileTest, TheIntroductionComparesTheWholeLanguageAndTheSettingsItsBeginning) {
+  EXPECT_EQ(introductionEulaFileFor("zh-Hans"), "EULA_zh");
+  EXPECT_EQ(introductionEulaFileFor("zh-Hant"), "EULA_tw");
+  EXPECT_EQ(introductionEulaFileFor("zh-Hans-CN"), "EULA_enus");
+  EXPECT_EQ(introductionEulaFileFor("ja"), "EULA_enus");
+  const std::pair<const char*, const char*> settings[] = {
+      {"zh-Hans-CN", "EULA_zh"}, {"zh-Hant", "EULA_tw"}, {"en", ""}, {"ja", ""}};
+  for (const auto& [language, file] : settings) {
+    platform::Languages::setPreferred({language});
+    EXPECT_EQ(settingsEulaFile(), file) << language;
+  }
+  EXPECT_FALSE(eulaFileURL("EULA_zh").empty());
+  EXPECT_TRUE(eulaFileURL("EULA_nowhere").empty());
+}
+
+}  // namespace

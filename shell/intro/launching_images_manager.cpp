@@ -1,0 +1,346 @@
+#include "shell/intro/launching_images_manager.h"
+
+#include <cmath>
+#include <set>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "net/config/commom_url.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/singleton.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/ui/application.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
+
+using platform::Rect;
+using platform::Value;
+
+namespace {
+
+void launchImagesReport(const char* event, const char* action, const char* label) {
+  CvnApp::currentApp().logEvent(event);
+  kGATracker::sharedTracker().trackEvent("Operation", action, label, 1);
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(event);
+}
+
+std::set<std::string>& launchImageRequesters() {
+  static std::set<std::string> requesters;
+  return requesters;
+}
+
+bool launchConfigIsNumber(const Value& value) { return value.isInteger() || value.isReal(); }
+
+}  // namespace
+
+// --- Launch view --------------------------------------------------------------------------------------
+
+void LaunchView::touchesEnded(const platform::TouchSet&, const platform::Event&) {
+  CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+  if (!delegate || !delegate->isCreateTabbarController()) return;
+  removeFromSuperview();
+  LaunchingImagesManager::sharedSingleton().closeLaunchingImage();
+}
+
+// --- One configuration --------------------------------------------------------------------------------
+
+platform::Array LaunchingImagesConfigHelper::imageUrls(const Value& config) {
+  const Value urls = config["p"];
+  return urls.isArray() ? urls.arrayItems() : platform::Array{};
+}
+
+std::optional<LaunchingImagesConfigHelper::Images> LaunchingImagesConfigHelper::images(const Value& config) {
+  Images pictures;
+  const platform::Array urls = imageUrls(config);
+  if (urls.empty()) return std::nullopt;
+  for (const Value& url : urls) {
+    std::shared_ptr<platform::Image> image = platform::ImageCache::shared().cachedImage(url.text());
+    if (!image) return std::nullopt;
+    pictures.push_back(std::move(image));
+  }
+  return pictures;
+}
+
+bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoDownloadImage) {
+  const platform::Array urls = imageUrls(config);
+  bool all = !urls.empty();
+  for (const Value& url : urls) {
+    if (platform::ImageCache::shared().cachedImage(url.text())) continue;
+    all = false;
+    if (!autoDownloadImage) break;
+    // The cache keeps one pending download a requester: each URL stands as its own requester.
+    const std::string& text = *launchImageRequesters().insert(url.text()).first;
+    platform::ImageCache::shared().load(text, &text, [](std::shared_ptr<platform::Image>) {});
+  }
+  return all;
+}
+
+std::optional<platform::Date> LaunchingImagesConfigHelper::launchTime(const Value& config) {
+  const Value start = config["t"];
+  if (!start.isText()) return std::nullopt;
+  return common::dateFromString(start);
+}
+
+long long LaunchingImagesConfigHelper::keepDay(const Value& config) { return config["k.d"].integerValue(); }
+
+double LaunchingImagesConfigHelper::delayTime(const Value& config) {
+  return static_cast<double>(config["d.s"].integerValue());
+}
+
+void LaunchingImagesConfigHelper::clearImageCache(const Value& config) {
+  for (const Value& url : imageUrls(config)) platform::ImageCache::shared().remove(url.text());
+}
+
+bool LaunchingImagesConfigHelper::isExpired(const Value& config) {
+  const std::optional<platform::Date> start = launchTime(config);
+  if (!start) return true;
+  const double now = platform::nowSince1970();
+  if (start->since1970() > now) return false;
+  return start->since1970() + static_cast<double>(keepDay(config)) * 86400 < now;
+}
+
+bool LaunchingImagesConfigHelper::isInCanLaunchDay(const Value& config) {
+  const std::optional<platform::Date> start = launchTime(config);
+  if (!start) return false;
+  const double now = platform::nowSince1970();
+  return start->since1970() <= now && start->since1970() + static_cast<double>(keepDay(config)) * 86400 >= now;
+}
+
+bool LaunchingImagesConfigHelper::canLaunch(const Value& config) {
+  return isInCanLaunchDay(config) && imageIsCanShow(config, false);
+}
+
+bool LaunchingImagesConfigHelper::isWellFormed(const Value& config) {
+  if (!config.isDictionary() || !config["p"].isArray() || !config["t"].isText()) return false;
+  for (const Value& url : config["p"].arrayItems()) {
+    if (!url.isText()) return false;
+  }
+  return launchConfigIsNumber(config["k.d"]) && launchConfigIsNumber(config["d.s"]);
+}
+
+// --- The manager --------------------------------------------------------------------------------------
+
+LaunchingImagesManager& LaunchingImagesManager::sharedSingleton() {
+  return platform::Singleton<LaunchingImagesManager>::get("intro.LaunchingImagesManager");
+}
+
+LaunchingImagesManager::LaunchingImagesManager() { loadConfig(); }
+
+LaunchingImagesManager::~LaunchingImagesManager() {
+  platform::cancelPerformRequests(this);
+  if (observingBackground_) platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (request_) request_->setDelegate(nullptr);
+}
+
+std::string LaunchingImagesManager::configPath() const {
+  return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName;
+}
+
+void LaunchingImagesManager::loadConfig() {
+  const Value stored = platform::readPropertyList(configPath(), platform::PropertyListRoot::Dictionary);
+  config_ = stored.isDictionary() ? stored.dictionaryItems() : platform::Dictionary{};
+}
+
+void LaunchingImagesManager::saveConfig() { platform::writePropertyList(Value(config_), configPath()); }
+
+Value LaunchingImagesManager::currentLaunchConfig() const {
+  auto found = config_.find("c.c");
+  return found == config_.end() ? Value() : found->second;
+}
+
+Value LaunchingImagesManager::oldLaunchConfig() const {
+  auto found = config_.find("o.c");
+  return found == config_.end() ? Value() : found->second;
+}
+
+long long LaunchingImagesManager::LaunchingConfigVersion() const {
+  auto found = config_.find("v");
+  return found == config_.end() ? 0 : found->second.integerValue();
+}
+
+void LaunchingImagesManager::setLaunchingConfigVersion(long long version) { config_["v"] = Value(version); }
+
+Value LaunchingImagesManager::findCanUseConfig() const {
+  if (LaunchingImagesConfigHelper::canLaunch(currentLaunchConfig())) return currentLaunchConfig();
+  if (LaunchingImagesConfigHelper::canLaunch(oldLaunchConfig())) return oldLaunchConfig();
+  return {};
+}
+
+// --- Showing and hiding -------------------------------------------------------------------------------
+
+int LaunchingImagesManager::showLaunchingImages() {
+  const bool tall = common::screenHeight() == 568 && UIImage_Skin::imageForName("Default-568h@2x.png");
+  return showLaunchingImages(tall ? "Default-568h@2x.png" : "Default.png");
+}
+
+int LaunchingImagesManager::showLaunchingImages(const std::string& defaultImageName) {
+  forceHideLaunchingImages();
+  const Value usable = findCanUseConfig();
+  std::optional<LaunchingImagesConfigHelper::Images> pictures =
+      usable.isNil() ? std::nullopt : LaunchingImagesConfigHelper::images(usable);
+  isImageDefault_ = !pictures;
+  if (!pictures) {
+    std::shared_ptr<platform::Image> start = platform::Image::named(defaultImageName);
+    if (!start) return -2;
+    pictures = LaunchingImagesConfigHelper::Images{start};
+  }
+  std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
+  if (!window) return -1;
+  imagesDelayTime_ = usable.isNil() ? 0 : LaunchingImagesConfigHelper::delayTime(usable);
+  showLaunchingImageViewTime_ = platform::nowSince1970();
+  launchingImageView_ = std::make_shared<LaunchView>(Rect(platform::Point(), window->bounds().size));
+  launchingImageView_->setBackgroundColor(platform::Color::clearColor());
+  auto picture = std::make_shared<platform::ImageView>(pictures->front());
+  if (isImageDefault_) {
+    picture->setFrame(launchingImageView_->bounds());
+  } else {
+    if (!observingBackground_) {
+      platform::NotificationCenter::defaultCenter().addObserver(
+          this, platform::kApplicationDidEnterBackgroundNotification, nullptr,
+          [this](const platform::Notification&) { enterToBackground(); });
+      observingBackground_ = true;
+    }
+    launchImagesReport("LaunchingImages.showLaunchingImage", "展示了节假日启动页", "节假日启动页.展示");
+    const std::shared_ptr<platform::Image>& first = pictures->front();
+    const platform::Size size{first->size().width * first->scale(), first->size().height * first->scale()};
+    const platform::Size bounds = launchingImageView_->bounds().size;
+    picture->setFrame(Rect((bounds.width - size.width / 2) / 2, (bounds.height - size.height / 2) / 2, size.width / 2,
+                           size.height / 2));
+  }
+  launchingImageView_->addSubview(picture);
+  window->addSubview(launchingImageView_);
+  return 0;
+}
+
+bool LaunchingImagesManager::isShowing() const { return launchingImageView_ && launchingImageView_->alpha() != 0; }
+
+void LaunchingImagesManager::forceHideLaunchingImages() {
+  imagesDelayTime_ = 0;
+  doHideLaunchingImages(false);
+}
+
+void LaunchingImagesManager::hideLaunchingImages(bool animated) {
+  const double elapsed = showLaunchingImageViewTime_ ? platform::nowSince1970() - *showLaunchingImageViewTime_ : 0;
+  const double wait = std::max(0.0, imagesDelayTime_ - elapsed);
+  platform::performAfterDelay(this, "doHideLaunchingImages:", Value(animated), wait,
+                              [this, animated] { doHideLaunchingImages(animated); });
+}
+
+void LaunchingImagesManager::doHideLaunchingImages(bool animated) {
+  if (!launchingImageView_) return;
+  std::shared_ptr<LaunchView> view = launchingImageView_;
+  if (!animated) {
+    view->setAlpha(0);
+    platform::NotificationCenter::defaultCenter().post(kWillHide);
+    view->removeFromSuperview();
+  } else {
+    platform::View::animate(kFadeDuration, [view] { view->setAlpha(0); });
+    platform::NotificationCenter::defaultCenter().post(kWillHide);
+    platform::performAfterDelay(this, "removeLaunchView", Value(), kFadeDuration,
+                                [view] { view->removeFromSuperview(); });
+  }
+  dropLaunchView();
+  platform::performAfterDelay(this, "removeNotification", Value(), 0.6, [this] { removeNotification(); });
+}
+
+void LaunchingImagesManager::dropLaunchView() {
+  launchingImageView_.reset();
+  showLaunchingImageViewTime_.reset();
+}
+
+void LaunchingImagesManager::closeLaunchingImage() {
+  launchImagesReport("LaunchingImages.closedButtonClick", "按钮点击", "节假日启动页.关闭按钮点击");
+  if (launchingImageView_) launchingImageView_->setAlpha(0);
+  dropLaunchView();
+  platform::NotificationCenter::defaultCenter().post(kWillHide);
+  platform::performAfterDelay(this, "removeNotification", Value(), 0, [this] { removeNotification(); });
+}
+
+void LaunchingImagesManager::enterToBackground() {
+  launchImagesReport("LaunchingImages.enterBackground", "点击了home键", "节假日启动页.点击了home键退出");
+}
+
+void LaunchingImagesManager::removeNotification() {
+  if (isImageDefault_ || !observingBackground_) return;
+  platform::NotificationCenter::defaultCenter().removeObserver(this,
+                                                               platform::kApplicationDidEnterBackgroundNotification);
+  observingBackground_ = false;
+}
+
+// --- New configurations -------------------------------------------------------------------------------
+
+void LaunchingImagesManager::checkUpdateNewLaunchingImages() {
+  if (isCheckUpdateIng_) return;
+  isCheckUpdateIng_ = true;
+  const CvnApp& app = CvnApp::currentApp();
+  const std::string url = CommomURL::sharedMyURL().get_URL_AppItem_Launching() + "?ver=" + app.appInternalVersion() +
+                          "&lang=" + app.currentLanguage() + "&product=corvane&token=" + common::deviceToken("") +
+                          "&jb=" + (app.isJailBreakDevice() ? "1" : "0");
+  std::shared_ptr<httpRequestWithASI> request = httpRequestWithASI::create();
+  request->setURL(url);
+  request->setTag(kConfigRequestTag);
+  request->setDelegate(this);
+  request_ = request;
+  request->start();
+}
+
+void LaunchingImagesManager::requestFinished(kHttpRequest& request) {
+  if (request.tag() == kConfigRequestTag) {
+    const Value answer = platform::parseJSON(request.responseStringWithUtf8().value_or(""));
+    if (answer.isDictionary()) doUpdateWithUpdateInfo(answer);
+  }
+  requestFailed(request);
+}
+
+void LaunchingImagesManager::requestFailed(kHttpRequest& request) {
+  isCheckUpdateIng_ = false;
+  request.setUserInfo(Value());
+  if (request_.get() == &request) request_.reset();
+}
+
+void LaunchingImagesManager::doUpdateWithUpdateInfo(const Value& info) {
+  const Value version = info["v"];
+  // "v" is an integer or a text holding one; anything else is not an answer of ours.
+  const bool versionReadable =
+      version.isInteger() || (version.isText() && !version.text().empty() &&
+                              version.text().find_first_not_of("0123456789") == std::string::npos);
+  if (!versionReadable || version.integerValue() <= LaunchingConfigVersion()) return;
+  const Value next = info["c.c"];
+  if (next.isNil()) return;
+  if (LaunchingImagesConfigHelper::isWellFormed(next)) {
+    onHasNewLaunchingImagesConfig(next);
+    checkDownloadLaunchingImages();
+  }
+  setLaunchingConfigVersion(version.integerValue());
+  saveConfig();
+}
+
+void LaunchingImagesManager::onHasNewLaunchingImagesConfig(const Value& next) {
+  if (LaunchingImagesConfigHelper::isExpired(next)) return;
+  const Value old = oldLaunchConfig();
+  if (!old.isNil() && LaunchingImagesConfigHelper::isExpired(old)) {
+    LaunchingImagesConfigHelper::clearImageCache(old);
+    config_.erase("o.c");
+  }
+  const Value current = currentLaunchConfig();
+  if (!current.isNil() && LaunchingImagesConfigHelper::isExpired(current)) {
+    LaunchingImagesConfigHelper::clearImageCache(current);
+  }
+  config_["c.c"] = next;
+}
+
+void LaunchingImagesManager::checkDownloadLaunchingImages() {
+  const Value current = currentLaunchConfig();
+  if (!current.isNil()) LaunchingImagesConfigHelper::imageIsCanShow(current, true);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The launch picture laid over the window while the deferred launch builds the tabs: the
+// application's own start picture, or, inside the window of days a server configuration names and
+// once all its pictures are cached, the configuration's first picture. It fades when the launch has
+// finished and its minimum display time ("d.s") has passed, or goes when the user taps it once the
+// tab bar is being built; either way "willHideLaunchingImages.notification" is posted first.
+//
+// The configuration lives in Documents/.LaunchingCfg: {"v": version taken, "c.c": current, "o.c":
+// older}; a launch configuration holds "p" (picture URLs), "t" (start, local "yyyy-MM-dd HH:mm:ss"),
+// "k.d" (days) and "d.s" (seconds). The server's answer comes from the configured config host; an
+// answer that is not a JSON object with a newer integer "v" changes nothing, and a "c.c" whose keys
+// are of the wrong kind is refused like an incomplete one (its version is still recorded). Pictures
+// come through the image cache; one that does not decode is never cached and so never shown.
+// Main thread only.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/request/http_request_with_asi.h"
+#include "platform/foundation/value.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/view.h"
+
+// The view over the window: a touch once the tab bar is being built takes the picture away.
+class LaunchView : public platform::View {
+ public:
+  using platform::View::View;
+  void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+};
+
+// The rules on one launch configuration.
+class LaunchingImagesConfigHelper {
+ public:
+  using Images = std::vector<std::shared_ptr<platform::Image>>;
+
+  static platform::Array imageUrls(const platform::Value& config);
+  // Every picture of "p" from the cache, in order; nothing when "p" is empty or one is missing.
+  static std::optional<Images> images(const platform::Value& config);
+  // "p" holds a URL and every picture is cached; with download, the missing ones are fetched.
+  static bool imageIsCanShow(const platform::Value& config, bool autoDownloadImage);
+  static std::optional<platform::Date> launchTime(const platform::Value& config);
+  static long long keepDay(const platform::Value& config);
+  static double delayTime(const platform::Value& config);
+  static void clearImageCache(const platform::Value& config);
+  static bool isExpired(const platform::Value& config);
+  static bool isInCanLaunchDay(const platform::Value& config);
+  static bool canLaunch(const platform::Value& config);
+  // The four keys, each of its kind: "p" an array of texts, "t" a text, "k.d" and "d.s" numbers.
+  static bool isWellFormed(const platform::Value& config);
+};
+
+class LaunchingImagesManager : public kHttpRequestDelegate {
+ public:
+  static constexpr const char* kConfigFileName = ".LaunchingCfg";
+  static constexpr const char* kWillHide = "willHideLaunchingImages.notification";
+  static constexpr double kFadeDuration = 0.5;
+  static constexpr std::int32_t kConfigRequestTag = 1;
+
+  static LaunchingImagesManager& sharedSingleton();
+
+  // 0 when a picture shows, -1 without a picture list, -2 when the list is empty.
+  int showLaunchingImages();
+  int showLaunchingImages(const std::string& defaultImageName);
+  void hideLaunchingImages(bool animated);
+  void forceHideLaunchingImages();
+  void closeLaunchingImage();
+  bool isShowing() const;
+  const std::shared_ptr<LaunchView>& launchingImageView() const { return launchingImageView_; }
+  bool isImageDefault() const { return isImageDefault_; }
+  double imagesDelayTime() const { return imagesDelayTime_; }
+
+  void checkUpdateNewLaunchingImages();
+  void checkDownloadLaunchingImages();
+  bool isCheckUpdateIng() const { return isCheckUpdateIng_; }
+
+  void loadConfig();
+  void saveConfig();
+  const platform::Dictionary& config() const { return config_; }
+  platform::Value currentLaunchConfig() const;
+  platform::Value oldLaunchConfig() const;
+  platform::Value findCanUseConfig() const;
+  long long LaunchingConfigVersion() const;
+  void setLaunchingConfigVersion(long long version);
+  void doUpdateWithUpdateInfo(const platform::Value& info);
+  void onHasNewLaunchingImagesConfig(const platform::Value& config);
+
+  void requestFinished(kHttpRequest& request) override;
+  void requestFailed(kHttpRequest& request) override;
+
+  LaunchingImagesManager();
+  ~LaunchingImagesManager() override;
+
+ private:
+  std::string configPath() const;
+  void doHideLaunchingImages(bool animated);
+  void enterToBackground();
+  void removeNotification();
+  void dropLaunchView();
+
+  bool isImageDefault_ = false;
+  bool isCheckUpdateIng_ = false;
+  platform::Dictionary config_;
+  std::shared_ptr<LaunchView> launchingImageView_;
+  std::optional<double> showLaunchingImageViewTime_;
+  double imagesDelayTime_ = 0;
+  bool observingBackground_ = false;
+  std::shared_ptr<kHttpRequest> request_;
+};

@@ -1,0 +1,189 @@
+#include "shell/intro/launching_images_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "common/foundation/date_extensions.h"
+#include "net/net_test_support.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using platform::Value;
+using platform::testing::Reply;
+
+// The launch configuration's start text for a moment some hours from now (negative: ago).
+std::string launchStartIn(double hours) {
+  const platform::Date at = platform::Date::fromSince1970(platform::nowSince1970() + hours * 3600);
+  return NSDate_CvnExtension::toStringWithFormat(at, std::string("yyyy-MM-dd HH:mm:ss")).value_or("");
+}
+
+Value launchConfig(const std::string& url, double startHours, int days, int seconds) {
+  return Value(platform::Dictionary{{"p", Value(platform::Array{Value(url)})},
+                                    {"t", Value(launchStartIn(startHours))},
+                                    {"k.d", Value(days)},
+                                    {"d.s", Value(seconds)}});
+}
+
+class LaunchingImagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window->makeKeyAndVisible();
+    const auto png = platform::files::readFile(platform::Resources::pathForResource("icon@2x", "png"));
+    ASSERT_TRUE(png);
+    server.route("/holiday.png", Reply{.body = std::string(png->begin(), png->end())});
+    server.route("/broken.png", Reply{.body = "these bytes are no picture"});
+    platform::NotificationCenter::defaultCenter().addObserver(this, LaunchingImagesManager::kWillHide, nullptr,
+                                                              [this](const platform::Notification&) { ++told; });
+  }
+  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+  // Takes the configuration as the server's answer and waits until its pictures were fetched.
+  void takeConfig(const Value& config, int version) {
+    manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(version)}, {"c.c", config}}));
+    const std::string url = config["p"][0].text();
+    const std::string path = url.substr(url.rfind('/'));
+    if (path != "/broken.png") {
+      ASSERT_TRUE(platform::RunLoop::main().runUntil(
+          [&] { return platform::ImageCache::shared().cachedImage(url) != nullptr; }, 10));
+      return;
+    }
+    // The cache turns the bytes away; ask it once more and wait for its answer.
+    bool refused = false;
+    platform::ImageCache::shared().load(
+        url, this, [](std::shared_ptr<platform::Image>) {}, [&refused](platform::ImageLoadFailure) { refused = true; });
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return refused; }, 10));
+  }
+  static LaunchingImagesManager& manager() { return LaunchingImagesManager::sharedSingleton(); }
+
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  platform::testing::HttpTestServer server;
+  int told = 0;
+};
+
+TEST_F(LaunchingImagesTest, AServerPictureStaysItsMinimumTimeThenFades) {
+  takeConfig(launchConfig(server.url("/holiday.png"), -1, 2, 3), 1);
+  struct Case {
+    double launchSeconds;
+    double fadeStartsAfter;
+  };
+  for (const Case& c : {Case{1, 2}, Case{5, 0}}) {
+    SCOPED_TRACE(c.launchSeconds);
+    told = 0;
+    ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+    ASSERT_FALSE(manager().isImageDefault()) << "the server's picture, all cached";
+    std::shared_ptr<LaunchView> view = manager().launchingImageView();
+    ASSERT_TRUE(view && view->superview());
+    platform::RunLoop::main().advanceBy(c.launchSeconds);
+    manager().hideLaunchingImages(true);
+    if (c.fadeStartsAfter > 0) {
+      platform::RunLoop::main().advanceBy(c.fadeStartsAfter - 0.05);
+      EXPECT_EQ(told, 0);
+      EXPECT_TRUE(manager().isShowing());
+    }
+    platform::RunLoop::main().advanceBy(0.1);
+    EXPECT_EQ(told, 1) << "the notification goes as the fade starts";
+    EXPECT_FALSE(manager().isShowing());
+    EXPECT_TRUE(view->superview()) << "fading";
+    platform::RunLoop::main().advanceBy(LaunchingImagesManager::kFadeDuration);
+    EXPECT_FALSE(view->superview());
+  }
+}
+
+TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
+  const Value first = launchConfig(server.url("/holiday.png"), -1, 2, 3);
+  takeConfig(first, 4);
+  const Value other = launchConfig(server.url("/other.png"), -1, 5, 1);
+  struct Case {
+    const char* why;
+    Value answer;
+    long long version;
+  };
+  const Case cases[] = {
+      {"the stored version", Value(platform::Dictionary{{"v", Value(4)}, {"c.c", other}}), 4},
+      {"an older version", Value(platform::Dictionary{{"v", Value("3")}, {"c.c", other}}), 4},
+      {"a version that is no number", Value(platform::Dictionary{{"v", Value("9x")}, {"c.c", other}}), 4},
+      {"no configuration", Value(platform::Dictionary{{"v", Value(6)}}), 4},
+      {"pictures of the wrong kind: refused, its version kept",
+       Value(platform::Dictionary{
+           {"v", Value("5")},
+           {"c.c",
+            Value(platform::Dictionary{
+                {"p", Value("one.png")}, {"t", Value(launchStartIn(-1))}, {"k.d", Value(1)}, {"d.s", Value(1)}})}}),
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    manager().doUpdateWithUpdateInfo(c.answer);
+    EXPECT_EQ(manager().currentLaunchConfig(), first);
+    EXPECT_EQ(manager().LaunchingConfigVersion(), c.version);
+  }
+  manager().loadConfig();
+  EXPECT_EQ(manager().currentLaunchConfig(), first) << "what is stored survives";
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 5);
+}
+
+TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrongAnswer) {
+  nettest::pointHostsAt(server.url(""));
+  server.route("/corvane/options/t/launchcfg.php", Reply{.body = "[1, 2, 3]"});
+  const Value first = launchConfig(server.url("/holiday.png"), -1, 2, 3);
+  takeConfig(first, 2);
+  manager().checkUpdateNewLaunchingImages();
+  EXPECT_TRUE(manager().isCheckUpdateIng());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  EXPECT_EQ(server.lastRequest().path, "/corvane/options/t/launchcfg.php");
+  EXPECT_NE(server.lastRequest().query.find("product=corvane"), std::string::npos);
+  EXPECT_EQ(manager().currentLaunchConfig(), first);
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 2);
+
+  const Value next = launchConfig(server.url("/holiday.png"), -2, 3, 1);
+  server.route("/corvane/options/t/launchcfg.php",
+               Reply{.body = "{\"v\": \"3\", \"c.c\": {\"p\": [\"" + server.url("/holiday.png") + "\"], \"t\": \"" +
+                             next["t"].text() + "\", \"k.d\": 3, \"d.s\": 1}}"});
+  manager().checkUpdateNewLaunchingImages();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 3);
+  EXPECT_EQ(manager().currentLaunchConfig()["t"], next["t"]);
+}
+
+TEST_F(LaunchingImagesTest, AnUndecodablePictureOrAFutureWindowShowsTheStartPicture) {
+  takeConfig(launchConfig(server.url("/broken.png"), -1, 2, 3), 1);
+  EXPECT_FALSE(platform::ImageCache::shared().cachedImage(server.url("/broken.png")));
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault());
+  EXPECT_EQ(manager().imagesDelayTime(), 0);
+
+  takeConfig(launchConfig(server.url("/holiday.png"), 24, 2, 3), 2);
+  EXPECT_FALSE(LaunchingImagesConfigHelper::isExpired(manager().currentLaunchConfig()));
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault()) << "tomorrow's window has not begun";
+
+  EXPECT_EQ(manager().showLaunchingImages("Nowhere.png"), -2);
+  EXPECT_FALSE(manager().launchingImageView()) << "no start picture, no launch view";
+}
+
+TEST(LaunchingImagesConfigTest, TheWindowOfDays) {
+  struct Case {
+    double startHours;
+    int days;
+    bool expired;
+    bool inWindow;
+  };
+  const Case cases[] = {{24, 1, false, false}, {-1, 1, false, true}, {-1, 0, true, false}, {-49, 2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.startHours << "h, " << c.days << " days");
+    const Value config = launchConfig("http://example.invalid/p.png", c.startHours, c.days, 1);
+    EXPECT_EQ(LaunchingImagesConfigHelper::isExpired(config), c.expired);
+    EXPECT_EQ(LaunchingImagesConfigHelper::isInCanLaunchDay(config), c.inWindow);
+  }
+  EXPECT_TRUE(LaunchingImagesConfigHelper::isExpired(Value(platform::Dictionary{{"t", Value(3)}})))
+      << "a start that is no text never shows";
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#pragma once
+// Push notifications for the application delegate: the device's registration with the maker's push
+// server (the token with the user's push and weather settings) and the actions of push payloads:
+// open a link or an App Store page, or jump to a page and show an album, an app detail or a web
+// page there.
+//
+// A payload's link is opened only when its scheme is http, https or the application's own; other
+// links are logged and dropped. A payload field that is missing or of the wrong kind ends the
+// action; nothing is ever shown or sent for an absent value.
+//
+// What it needs of later subsystems comes through links: the registration client, the weather
+// facade, the statistics recorder and the market's pages. Unlinked, registration sends nothing and
+// the market pages open no album or detail. The tab bar is the router's.
+//
+// The process-wide instance; main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/widgets/ui_alert_view2.h"
+#include "platform/foundation/value.h"
+
+class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_from_this<CvnRemotePush> {
+ public:
+  struct Links {
+    // Posts the fields as a form to the push server; calls one of the two back when it ends.
+    std::function<void(platform::Dictionary fields, std::function<void()> succeeded, std::function<void()> failed)>
+        requestActiveAPNS;
+    // The weather facade: whether weather pushes are wanted (the feature and its push switch on),
+    // whether temperatures are in Celsius, the target city ("country", "citycode", "provincial",
+    // "city", "district" and "timezone", absent ones left out), and that the token was reported.
+    std::function<bool()> weatherPushOn;
+    std::function<bool()> isCelsius;
+    std::function<platform::Dictionary()> targetCity;
+    std::function<void(bool)> setReportToken;
+    // The statistics recorder's function-use count.
+    std::function<void(std::string_view name)> trackFuncUsingOnlyV5;
+    // The market's pages: the newer market (Chinese interfaces) and the older one.
+    std::function<void(const std::string& albumId)> showRecommendAlbumList;
+    std::function<void(const std::string& listId)> showAppListWithListID;
+    std::function<void(const std::string& appId)> showAppDetailWithAppId;
+    std::function<void(const std::string& appId)> showAppDetailWithAppID;
+  };
+
+  static constexpr const char* kDeviceTokenKey = "General.DeviceToken";
+  static constexpr const char* kMessageIdKey = "remote.msgId";
+  static constexpr double kRemotePushJumpSeconds = 8;
+  static constexpr double kPageSettleSeconds = 0.5;
+
+  static CvnRemotePush& shared();
+  static void link(Links links);
+
+  // --- Registration ---
+  void didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token);
+  void didFailToRegisterForRemoteNotificationsWithError(int code);
+  static void saveDeviceToken(const std::string& token);
+  void activeAPNS(const std::string& token);
+  // Sends the stored token again when the network is reachable.
+  void willActiveAPNS();
+  // The registration form for the token.
+  static platform::Dictionary registrationFields(const std::string& token);
+
+  // --- Payloads ---
+  // A payload arrived: tapped (application not active) or while in use (an alert offers it).
+  void remoteNotificationPrecessForApplication(const platform::Dictionary& payload);
+  // The application was launched by the payload.
+  void launchedWithRemoteNotification(const platform::Dictionary& payload);
+  void processsRemoteNotification(const platform::Dictionary& payload);
+  void alertReceiveRemoteNotificationClickedButtonAtIndex(UIAlertView2& alert, int buttonIndex);
+
+  // True for 8 s after each jump a push caused; the charging page leaves the screen alone meanwhile.
+  bool remotePushJump() const { return remotePushJump_; }
+  bool clickRemotePush() const { return clickRemotePush_; }
+
+  CvnRemotePush();
+
+ private:
+  static Links& linked();
+  // The weather part of the form: the wish for weather pushes, the unit and the target city.
+  static void putWeatherFields(platform::Dictionary& fields);
+  void openRemotePushURL(const std::string& url);
+  void openLink(const std::string& url);
+  void openAppStorePage(const std::string& appId);
+  void prepareJump(const std::string& pageName);
+  void ignoreJumpToScreenSafeView();
+  void jumpToMarketAlbum(const std::string& albumId);
+  void jumpToMarketAppDetail(const std::string& appId);
+  void jumpToWebView(const platform::Dictionary& action);
+  void recordAppUpgradeMessage(std::int64_t appId);
+  void performAction(const platform::Dictionary& action);
+  void performJumpAction(int type, const platform::Dictionary& action);
+  void afterDelay(double seconds, std::function<void(CvnRemotePush&)> step);
+  static void storeMessageId(const platform::Dictionary& payload);
+
+  bool clickRemotePush_ = false;
+  bool remotePushJump_ = false;
+  int jumpGeneration_ = 0;
+};

@@ -1,0 +1,103 @@
+// Registering the device with the maker's push server.
+
+#include <cstdio>
+#include <utility>
+
+#include "common/helpers/common.h"
+#include "platform/device/device.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/foundation/user_defaults.h"
+#include "shell/context/cvn_app.h"
+#include "shell/push/cvn_remote_push.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
+
+namespace {
+
+void putPushText(platform::Dictionary& fields, const char* key, std::string value) {
+  if (!value.empty()) fields[key] = platform::Value(std::move(value));
+}
+
+}  // namespace
+
+void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
+  const Links& links = linked();
+  fields["we"] = platform::Value(links.weatherPushOn && links.weatherPushOn() ? 1 : 0);
+  fields["corf"] = platform::Value(links.isCelsius && !links.isCelsius() ? 1 : 0);
+  if (!links.targetCity) return;
+  for (const auto& [key, value] : links.targetCity()) {
+    if (value.isText() && !value.text().empty()) fields[key] = value;
+  }
+}
+
+CvnRemotePush& CvnRemotePush::shared() { return platform::Singleton<CvnRemotePush>::get("shell.CvnRemotePush"); }
+
+CvnRemotePush::Links& CvnRemotePush::linked() {
+  return platform::Singleton<Links>::get("shell.CvnRemotePushLinks");
+}
+
+void CvnRemotePush::link(Links links) { linked() = std::move(links); }
+
+void CvnRemotePush::didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token) {
+  std::string hex;
+  for (std::uint8_t byte : token) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", byte);
+    hex += digits;
+  }
+  activeAPNS(hex);
+  saveDeviceToken(hex);
+}
+
+void CvnRemotePush::didFailToRegisterForRemoteNotificationsWithError(int code) {
+  CvnApp::currentApp().logEvent("apns_registerfailed", platform::Value::dictionary({{"errorcode", code}}));
+  platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
+}
+
+void CvnRemotePush::saveDeviceToken(const std::string& token) {
+  platform::UserDefaults::standard().setObject(platform::Value(token), kDeviceTokenKey);
+  platform::UserDefaults::standard().synchronize();
+}
+
+platform::Dictionary CvnRemotePush::registrationFields(const std::string& token) {
+  CvnApp& app = CvnApp::currentApp();
+  platform::Dictionary fields{{"appflag", platform::Value("corvane")}, {"badge", platform::Value("1")},
+                              {"alert", platform::Value("1")},      {"sound", platform::Value("1")},
+                              {"timerangestart", platform::Value("00:00:00")},
+                              {"timerangeend", platform::Value("24:00:00")},
+                              {"enable", platform::Value("1")}};
+  putPushText(fields, "version", app.appVersion());
+  putPushText(fields, "deviceuid", app.deviceID());
+  putPushText(fields, "devicetoken", token);
+  putPushText(fields, "devicemodel", app.deviceModel());
+  putPushText(fields, "devicename", platform::Device::current().name());
+  putPushText(fields, "deviceversion", app.systemVersion());
+  fields["channel"] = platform::Value(std::to_string(app.appChannel()));
+  fields["isow"] = platform::Value(app.isJailBreakDevice() ? "1" : "0");
+  putPushText(fields, "lan", app.currentLanguage());
+  putPushText(fields, "idfa", app.advertisingIdentifier());
+  const platform::Value messageId = platform::UserDefaults::standard().objectForKey(kMessageIdKey);
+  fields["msgid"] = platform::Value(messageId.isText() || messageId.isNumber() ? messageId.stringValue() : "");
+  putWeatherFields(fields);
+  putPushText(fields, "tz", platform::TimeZone::local().name());
+  return fields;
+}
+
+void CvnRemotePush::activeAPNS(const std::string& token) {
+  if (const auto& request = linked().requestActiveAPNS) {
+    std::weak_ptr<CvnRemotePush> weak = weak_from_this();
+    request(
+        registrationFields(token),
+        [weak] {
+          const auto& setReportToken = linked().setReportToken;
+          if (weak.lock() && setReportToken) setReportToken(false);
+        },
+        [] {});
+  }
+  platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
+}
+
+void CvnRemotePush::willActiveAPNS() {
+  if (!KTabBarControllerExtension::isNetworkAvailable()) return;
+  activeAPNS(common::deviceToken(""));
+}

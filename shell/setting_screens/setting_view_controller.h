@@ -1,0 +1,121 @@
+#pragma once
+// The settings page ("setting"): a table of sections made once from row descriptions (see
+// SettingViewHelper), whose rows name the operations below. Its rows open the charge-complete
+// settings, the introduction and the agreement's text; the night-screen, weather and share pages
+// come through SettingLinks. Switch rows read the settings store each time their cell is made;
+// statistics are reported when the user acts, never when a cell is made, so scrolling adds no
+// counts.
+//
+// A switch operation takes (the switch, refresh): refresh sets the switch from the stored value;
+// otherwise the switch's new state is stored and its side effects run. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "shell/intro/jump_to_we_chat_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/value.h"
+#include "platform/services/mail_composer.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+#include "shell/tabs/k_view_controller_protocol.h"
+
+class ListUI_Switch;
+class NewIntroductionViewController;
+
+class SettingViewController : public platform::ViewController,
+                              public platform::TableViewDataSource,
+                              public platform::TableViewDelegate,
+                              public platform::MailComposerDelegate,
+                              public platform::AlertViewDelegate,
+                              public AnimationWarningViewDelegate,
+                              public KViewControllerProtocol {
+ public:
+  static constexpr const char* kPageName = "setting";
+  static constexpr double kRowHeight = 41;
+  static constexpr double kHeaderHeight = 30;
+  static constexpr int kMailSentAlertTag = 9999;
+  static constexpr const char* kFeedbackMailbox = "feedback@corvane.com";
+  static constexpr const char* kStoreHost = "itunes.apple.com";
+  static constexpr const char* kWeChatAccount = "corvane";
+  static constexpr const char* kFocusTapCountKey = "keyCountFocusTap";
+
+  static std::shared_ptr<SettingViewController> create();
+  SettingViewController();
+  ~SettingViewController() override;
+
+  std::string name() const override { return kPageName; }
+  std::string getRecordUsingName() const { return kPageName; }
+  std::shared_ptr<KTabBarItem> customTabBarItem() override;
+
+  const platform::Array& arrayListUI() const { return arrayListUI_; }
+  const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+  const std::shared_ptr<NewIntroductionViewController>& introduction() const { return uiBigImageView_; }
+
+  // --- Row operations ---
+  void onAction_ChargeComplete();
+  void onAction_NoInterrupt(ListUI_Switch& sender, bool refresh);
+  void onAction_isOpenWhenCharging(ListUI_Switch& sender, bool refresh);
+  std::string onAction_getScreenSafeLockTime();
+  void intoSelectedTimeLockScreen();
+  std::string onAction_getWeatherEnable();
+  void intoSelectedWeatherSetting();
+  void onAction_introductView();
+  void onAction_FeedBack();
+  void onAction_WriteReview();
+  void onAction_ShareSetting();
+  void onAction_EULA();
+  void onOpenNewVersionUrl();
+  // Pages no row opens: the general settings in their system form, the usable-time list editor and
+  // the alert sound chooser.
+  void onAction_General();
+  void onAction_StateList();
+  void onAction_AlertSoundSelect();
+  // Follow the product on WeChat: the follow page on the first three uses after a launch, the
+  // warning banner from the fourth on.
+  void onAttentionWeiXin();
+  void animationWarningDidFinished() override;
+
+  // The feedback mail: subject and body as sent.
+  std::string feedbackSubject() const;
+  std::string feedbackBody() const;
+
+  // What the pages it opened answer.
+  void popBack();
+  void userChangeWeatherConfig();
+  void mailComposerDidFinish(platform::MailComposer& composer, platform::MailComposeResult result,
+                             const std::string& error) override;
+  void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
+
+  // --- Table ---
+  int numberOfSectionsInTableView(platform::TableView&) override;
+  int numberOfRowsInSection(platform::TableView&, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                 const platform::IndexPath& path) override;
+  double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+  double heightForHeaderInSection(platform::TableView&, int) override { return kHeaderHeight; }
+  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& table, int section) override;
+  void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  void buildList();
+  void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
+  void configureValueRow(platform::TableViewCell& cell, const platform::Value& row);
+  void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh);
+  std::string runTextAction(const std::string& action);
+  void runAction(const std::string& action);
+  void pushLinkedPage(const std::string& page);
+  void push(std::shared_ptr<platform::ViewController> page);
+  void displayMailComposerSheet(const std::string& address, const std::string& subject, const std::string& body);
+  void skinDidChange();
+
+  platform::Array arrayListUI_;
+  std::shared_ptr<platform::TableView> tableView_;
+  std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
+  std::shared_ptr<platform::MailComposer> composer_;
+  platform::NotificationCenter::ObserverId skinObserver_{};
+};

@@ -1,0 +1,256 @@
+#include "shell/setting_screens/setting_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/device/device.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/services/pasteboard.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
+#include "shell/setting_screens/setting_general_view_controller.h"
+#include "shell/setting_screens/setting_links.h"
+#include "shell/setting_screens/settings_screens_test_support.h"
+#include "shell/context/cvn_app.h"
+#include "shell/settings/c_app_setting.h"
+
+namespace {
+
+using platform::Value;
+using settings_testing::text;
+using settings_testing::useLanguage;
+
+class SettingViewControllerTest : public settings_testing::SettingsScreenFixture {
+ protected:
+  void TearDown() override { SettingLinks::link({}); }
+  void open() {
+    page = SettingViewController::create();
+    show(page);
+  }
+  void useSystemVersion(const char* version) {
+    platform::DeviceProfile profile = platform::Device::current().profile();
+    profile.systemVersion = version;
+    platform::Device::setProfile(profile);
+  }
+  std::shared_ptr<SettingViewController> page;
+};
+
+TEST_F(SettingViewControllerTest, TheLastSectionFollowsTheInterfaceLanguage) {
+  struct Case {
+    const char* language;
+    std::vector<const char*> keys;
+  };
+  const std::vector<const char*> everywhere{"localization_setting_intoduct", "send_feedback", "rank_in_app_store"};
+  const Case cases[] = {
+      {"en", {"localization_setting_intoduct", "send_feedback", "rank_in_app_store", "app_version"}},
+      {"ja", {"localization_setting_intoduct", "send_feedback", "rank_in_app_store", "app_version"}},
+      {"zh-Hans",
+       {"localization_setting_intoduct", "send_feedback", "rank_in_app_store", "share_setting", "EULA", "app_version"}},
+      {"zh-Hant",
+       {"localization_setting_intoduct", "send_feedback", "rank_in_app_store", "share_setting", "EULA", "app_version"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    useLanguage(c.language);
+    open();
+    std::vector<std::string> expected;
+    for (const char* key : c.keys) expected.push_back(text(key));
+    EXPECT_EQ(rowTitles(*page->tableView(), 2), expected);
+    EXPECT_EQ(page->tableView()->numberOfSections(), 3);
+    EXPECT_EQ(page->title(), text("setting_navigationitem_title"));
+  }
+}
+
+TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFlips) {
+  CAppSetting& setting = CAppSetting::sharedInstance();
+  setting.setBNoInterrupt(true);
+  setting.setBScreenAutoDisplay(false);
+  int raised = 0;
+  SettingLinks links;
+  links.raiseMessageCount = [&raised] { ++raised; };
+  SettingLinks::link(std::move(links));
+  open();
+  page->tableView()->reloadData();
+  page->tableView()->reloadData();
+  EXPECT_TRUE(eventLabels().empty()) << "making cells reports nothing";
+
+  std::shared_ptr<ListUI_Switch> noInterrupt = switchAt(*page->tableView(), 0, 1);
+  std::shared_ptr<ListUI_Switch> autoDisplay = switchAt(*page->tableView(), 1, 0);
+  ASSERT_TRUE(noInterrupt && autoDisplay);
+  EXPECT_TRUE(noInterrupt->on());
+  EXPECT_FALSE(autoDisplay->on());
+
+  noInterrupt->setOn(false, true);
+  EXPECT_FALSE(setting.bNoInterrupt());
+  EXPECT_EQ(raised, 1) << "badges follow the new setting";
+  autoDisplay->setOn(true, true);
+  EXPECT_TRUE(setting.bScreenAutoDisplay());
+  EXPECT_EQ(eventLabels(), (std::vector<std::string>{"接收但不提示消息?0", "充电屏保自动打开?1"}));
+
+  setting.setBNoInterrupt(true);
+  page->tableView()->reloadData();
+  EXPECT_TRUE(switchAt(*page->tableView(), 0, 1)->on()) << "a remade cell reads the store again";
+}
+
+TEST_F(SettingViewControllerTest, TheLockTimeRowReadsTheStoredMinutes) {
+  open();
+  const std::string minutes = text("lock_time_min");
+  EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "1" + minutes) << "absent";
+  platform::UserDefaults::standard().setObject(Value(-1), "General.lockScreenTime");
+  EXPECT_EQ(page->onAction_getScreenSafeLockTime(), text("lock_time_never"));
+  platform::UserDefaults::standard().setObject(Value(5), "General.lockScreenTime");
+  EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "5" + minutes);
+  EXPECT_EQ(page->onAction_getWeatherEnable(), text("screen_safe_alarm_clock_close")) << "no weather linked";
+}
+
+TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentMailEarnsTheMedal) {
+  platform::MailComposer::setCanSendMail(true);
+  std::vector<std::string> medals;
+  SettingLinks links;
+  links.medalFeedback = [&medals](const std::string& channel) { medals.push_back(channel); };
+  SettingLinks::link(std::move(links));
+  open();
+  page->onAction_FeedBack();
+  std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->toRecipients(), (std::vector<std::string>{SettingViewController::kFeedbackMailbox}));
+  EXPECT_EQ(mail->subject(), page->feedbackSubject());
+  EXPECT_NE(mail->subject().find(CvnApp::currentApp().appVersion()), std::string::npos);
+  EXPECT_FALSE(mail->isHTML());
+  const std::string& body = mail->messageBody();
+  EXPECT_EQ(body.find("(null)"), std::string::npos) << body;
+  EXPECT_EQ(body.find("City:"), std::string::npos) << "no weather city known";
+  EXPECT_EQ(body.find("Latitude:"), std::string::npos) << "no location stored";
+  EXPECT_NE(body.find("DeviceModel: " + CvnApp::currentApp().deviceModel()), std::string::npos);
+  EXPECT_EQ(body.rfind("\n\n\n\n---------\n", 0), 0u);
+
+  mail->finish(platform::MailComposeResult::Sent);
+  settle();
+  auto alerts = platform::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->message(), text("mail_send_success"));
+  EXPECT_EQ(alerts[0]->tag(), SettingViewController::kMailSentAlertTag);
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(0)));
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_TRUE(medals.empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(medals, (std::vector<std::string>{"feedback.email"}));
+}
+
+TEST_F(SettingViewControllerTest, TheCityLineHoldsTheKnownPartsAndWithoutMailAMailtoLinkOpens) {
+  SettingLinks links;
+  links.weatherCityInfo = [] { return std::vector<std::string>{"Guangdong", "Shenzhen", ""}; };
+  SettingLinks::link(std::move(links));
+  platform::UserDefaults::standard().setObject(Value(22.5), "WeatherLocationLatitude");
+  open();
+  const std::string body = page->feedbackBody();
+  EXPECT_NE(body.find("City: Guangdong Shenzhen\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("Latitude: 22.500000\n"), std::string::npos) << body;
+  EXPECT_EQ(body.find("Longitude:"), std::string::npos) << body;
+
+  platform::MailComposer::setCanSendMail(false);
+  page->onAction_FeedBack();
+  const auto opened = platform::UrlOpener::shared().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back().rfind(std::string("mailto:") + SettingViewController::kFeedbackMailbox + "?subject=", 0), 0u);
+}
+
+TEST_F(SettingViewControllerTest, TheReviewLinkDependsOnTheSystemVersion) {
+  const std::string id = std::to_string(CvnApp::currentApp().appId());
+  struct Case {
+    const char* version;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"7.0.4", "itms-apps://itunes.apple.com/cn/app/id" + id + "?mt=8"},
+      {"6.1.3",
+       "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=" + id},
+  };
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    useSystemVersion(c.version);
+    page->onAction_WriteReview();
+    ASSERT_FALSE(platform::UrlOpener::shared().openedURLs().empty());
+    EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), c.url);
+  }
+}
+
+TEST_F(SettingViewControllerTest, TheVersionRowOpensTheStoreOnlyWhileANewerVersionIsKnown) {
+  useSystemVersion("5.1");
+  open();
+  const int versionRow = page->tableView()->numberOfRowsInSection(2) - 1;
+  auto badgeOf = [this, versionRow] {
+    auto cell = page->tableView()->dataSource()->cellForRowAtIndexPath(*page->tableView(), {2, versionRow});
+    auto label = std::dynamic_pointer_cast<platform::Label>(cell->accessoryView());
+    return label ? label->subviews().size() : 99u;
+  };
+  const std::size_t before = platform::UrlOpener::shared().openedURLs().size();
+  EXPECT_EQ(badgeOf(), 0u);
+  page->didSelectRowAtIndexPath(*page->tableView(), {2, versionRow});
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), before);
+
+  CAppSetting::sharedInstance().setNewestAppVersion("99.0");
+  ASSERT_TRUE(CAppSetting::sharedInstance().bHasNewVersion());
+  EXPECT_EQ(badgeOf(), 1u);
+  page->didSelectRowAtIndexPath(*page->tableView(), {2, versionRow});
+  ASSERT_EQ(platform::UrlOpener::shared().openedURLs().size(), before + 1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(),
+            "itms-apps://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8");
+}
+
+TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAndReports) {
+  open();
+  page->didSelectRowAtIndexPath(*page->tableView(), {0, 0});
+  settle();
+  auto general = std::dynamic_pointer_cast<SettingGeneralViewController>(navigation->topViewController());
+  ASSERT_TRUE(general);
+  EXPECT_TRUE(general->isShowChargeCellStyle());
+  EXPECT_EQ(eventLabels(), (std::vector<std::string>{"设置.打开充电相关设置"}));
+  EXPECT_EQ(page->name(), "setting");
+  EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one item for the process";
+}
+
+TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnReturn) {
+  open();
+  page->onAction_ChargeComplete();
+  settle();
+  const std::shared_ptr<platform::TableView> before = page->tableView();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_FALSE(page->isViewLoaded());
+  navigation->popViewControllerAnimated(false);
+  settle();
+  ASSERT_TRUE(page->tableView());
+  EXPECT_NE(page->tableView(), before) << "a new table in the new skin";
+  EXPECT_EQ(page->tableView()->numberOfSections(), 3);
+}
+
+TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
+  std::vector<std::string> medals;
+  SettingLinks links;
+  links.medalFeedback = [&medals](const std::string& channel) { medals.push_back(channel); };
+  SettingLinks::link(std::move(links));
+  platform::UserDefaults::standard().setInteger(0, SettingViewController::kFocusTapCountKey);
+  open();
+  for (int use = 1; use <= 3; ++use) {
+    SCOPED_TRACE(use);
+    page->onAttentionWeiXin();
+    settle();
+    EXPECT_TRUE(std::dynamic_pointer_cast<JumpToWeChatViewController>(navigation->topViewController()));
+    navigation->popViewControllerAnimated(false);
+    settle();
+  }
+  platform::Pasteboard::general().setString("before");
+  page->onAttentionWeiXin();
+  settle();
+  EXPECT_EQ(navigation->topViewController(), page) << "the fourth use shows the banner instead";
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_EQ(platform::Pasteboard::general().string(), SettingViewController::kWeChatAccount)
+      << "the banner's end copies the account";
+  EXPECT_EQ(medals.size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "shell/setting_screens/setting_view_helper.h"
+
+#include "appearance/skin/skin_color.h"
+#include "appearance/skin/skin_manager.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "shell/context/cvn_app.h"
+
+using platform::Color;
+using platform::Rect;
+using platform::Value;
+
+std::shared_ptr<platform::View> SettingViewHelper::getHeaderView(platform::TableView& table, int section,
+                                                                 const platform::Array& contentArray) {
+  if (table.isEditing() || section < 0 || section >= static_cast<int>(contentArray.size())) return nullptr;
+  auto label = std::make_shared<platform::Label>(Rect(0, 5.5, 120, 25));
+  label->setFont(platform::Font::named("Arial", 16));
+  label->setBackgroundColor(Color::fromRGB255(38, 40, 46));
+  const Value style = SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_headTitle");
+  label->setTextColor(SkinColorValue::colorIn(style).value_or(Color::fromRGB255(161, 227, 1)));
+  label->setText(contentArray[section]["title"].text());
+  return label;
+}
+
+Value SettingViewHelper::row(const char* titleKey, int type, const char* key, const char* operation) {
+  platform::Dictionary row{{"title", Value(platform::localizedString(titleKey))}, {"type", Value(type)}};
+  if (key && operation) row[key] = Value(operation);
+  return Value(std::move(row));
+}
+
+Value SettingViewHelper::rowAt(const platform::Array& sections, int section, int row) {
+  if (section < 0 || section >= static_cast<int>(sections.size())) return {};
+  const Value list = sections[section]["list"];
+  if (row < 0 || row >= static_cast<int>(list.count())) return {};
+  return list[row];
+}
+
+std::optional<Color> SettingViewHelper::cellTextColor() {
+  return SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_cell"));
+}
+
+void SettingViewHelper::styleCell(platform::TableViewCell& cell, const Value& row) {
+  if (auto separator = UIImage_Skin::imageForName("state_cell_separator.png")) {
+    cell.setBackgroundView(std::make_shared<platform::ImageView>(separator->stretchable(10, 10)));
+  }
+  cell.textLabel()->setFont(platform::Font::named("Arial", 14));
+  cell.textLabel()->setTextColor(cellTextColor().value_or(Color::whiteColor()));
+  cell.textLabel()->setBackgroundColor(Color::clearColor());
+  cell.textLabel()->setText(row["title"].text());
+  const std::string image = row["image"].text();
+  if (!image.empty()) cell.imageView()->setImage(UIImage_Skin::imageForName(image));
+}
+
+std::shared_ptr<platform::View> SettingViewHelper::textWithArrow(const std::string& text, double x, double width,
+                                                                 double height, bool skinArrow) {
+  auto holder = std::make_shared<platform::View>(Rect(x, 0, width, height));
+  std::shared_ptr<platform::Image> arrow =
+      skinArrow ? UIImage_Skin::imageForName("accessory.png") : platform::Image::named("accessory.png");
+  const platform::Size arrowSize = arrow ? arrow->size() : platform::Size();
+  auto arrowView = std::make_shared<platform::ImageView>(arrow);
+  arrowView->setFrame(
+      Rect(width - 11 - arrowSize.width, (height - arrowSize.height) / 2, arrowSize.width, arrowSize.height));
+  holder->addSubview(arrowView);
+  auto label = std::make_shared<platform::Label>(Rect(0, (height - 30) / 2, width - arrowSize.width - 15, 30));
+  label->setFont(platform::Font::named("Arial", 13));
+  label->setTextAlignment(platform::TextAlignment::Right);
+  label->setBackgroundColor(Color::clearColor());
+  label->setTextColor(cellTextColor().value_or(Color::fromWhite(0.6)));
+  label->setText(text);
+  holder->addSubview(label);
+  return holder;
+}
+
+void SettingViewHelper::reportAction(const std::string& eventName, const std::string& action, const std::string& label,
+                                     const std::string& statName) {
+  CvnApp::currentApp().logEvent(eventName);
+  kGATracker::sharedTracker().trackEvent("Operation", action, label, 1);
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) {
+    stat->trackFuncUsingOnlyV5(statName.empty() ? eventName : statName);
+  }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// What the settings-like screens share: the section header, the row descriptions and the look of a
+// row's cell. A section description is {"title", "list"}; a row description holds "title" (the
+// shown text), "type" (1 action row with an arrow, 2 switch, 3 value, 4 custom) and the names of
+// the operations the screen runs for it ("action", "switchAction", "getTextAction"). Main thread
+// only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/value.h"
+#include "platform/graphics/color.h"
+
+namespace platform {
+class TableView;
+class TableViewCell;
+class View;
+}  // namespace platform
+
+enum SettingRowType { kSettingActionRow = 1, kSettingSwitchRow = 2, kSettingValueRow = 3, kSettingCustomRow = 4 };
+
+class SettingViewHelper {
+ public:
+  // The header of a section: nil while the table is editing, else a label with the section's title.
+  static std::shared_ptr<platform::View> getHeaderView(platform::TableView& table, int section,
+                                                       const platform::Array& contentArray);
+
+  // A row description with a localised title; key/operation is the one operation it names.
+  static platform::Value row(const char* titleKey, int type, const char* key = nullptr,
+                             const char* operation = nullptr);
+  // The row at a path of a list of section descriptions; nil outside it.
+  static platform::Value rowAt(const platform::Array& sections, int section, int row);
+
+  // The three reports of a user's action: the event log, the analytics event in "Operation" with
+  // value 1, and the statistics recorder (under statName when given, else the event name).
+  static void reportAction(const std::string& eventName, const std::string& action, const std::string& label,
+                           const std::string& statName = {});
+
+  // The text colour the skin gives settings cells, if any.
+  static std::optional<platform::Color> cellTextColor();
+  // Separator background, the clear Arial 14 label in the skin's colour (white without one), the
+  // row's title and icon.
+  static void styleCell(platform::TableViewCell& cell, const platform::Value& row);
+  // The arrow with a right-aligned label of the given text, width wide, placed at x in its row.
+  static std::shared_ptr<platform::View> textWithArrow(const std::string& text, double x, double width, double height,
+                                                       bool skinArrow);
+};

@@ -1,0 +1,164 @@
+#include "shell/tabs/k_tab_bar_controller_extension.h"
+
+#include <array>
+#include <utility>
+
+#include "common/helpers/language_check.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/singleton.h"
+#include "platform/ui/navigation_controller.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/k_view_controller_protocol.h"
+
+namespace {
+
+KTabBarControllerExtension::Links& routerLinks() {
+  return platform::Singleton<KTabBarControllerExtension::Links>::get("shell.KTabBarControllerExtension");
+}
+
+std::shared_ptr<CvnTabBarController> routerTabBarController() {
+  const auto& links = routerLinks();
+  return links.appTabBarController ? links.appTabBarController() : nullptr;
+}
+
+// Makes the page, hides the bottom bar while it is pushed, and pushes it.
+std::shared_ptr<platform::ViewController> pushRoutedPage(platform::NavigationController& navigation,
+                                                         std::string_view pageClass, bool animated = true) {
+  auto page = KPageDirectory::shared().makePage(pageClass);
+  if (!page) return nullptr;
+  page->setHidesBottomBarWhenPushed(true);
+  navigation.pushViewController(page, animated);
+  return page;
+}
+
+using RouteOpener = void (*)(platform::NavigationController&);
+
+// Selects the tab, then opens the page on the stack selected afterwards; false when no tab bar is
+// linked or the tab has no navigation controller.
+bool routeOver(std::string_view tab, bool overModules, RouteOpener opener) {
+  auto tabs = routerTabBarController();
+  if (!tabs) return false;
+  tabs->jumpToViewController(tab);
+  auto navigation = tabs->currentSelectedNavigationController();
+  if (!navigation) return false;
+  if (overModules) KTabBarControllerExtension::intoMore(*navigation, false);
+  opener(*navigation);
+  return true;
+}
+
+struct RouteOverModules {
+  std::string_view name;
+  RouteOpener opener;
+};
+
+constexpr std::array<RouteOverModules, 6> kRoutesOverModules{{
+    {"dischargerank", &KTabBarControllerExtension::intoAppRank},
+    {"setting", &KTabBarControllerExtension::intoSetting},
+    {"maintenance", &KTabBarControllerExtension::intoHealth},
+    {"deviceinfo", &KTabBarControllerExtension::intoDeviceInformation},
+    {"chargeplan", &KTabBarControllerExtension::intoChargePlan},
+    {"medals", &KTabBarControllerExtension::intoMedalsMgr},
+}};
+
+constexpr std::array<std::string_view, 12> kAllowedRouteNames{
+    "history", "dischargerank", "clock", "setting", "maintenance", "deviceinfo",
+    "chargeplan", "medals", "medals1", "weather", "stateClock", "more",
+};
+
+}  // namespace
+
+void KTabBarControllerExtension::link(Links links) { routerLinks() = std::move(links); }
+
+std::shared_ptr<CvnTabBarController> KTabBarControllerExtension::appTabBarController() {
+  return routerTabBarController();
+}
+
+bool KTabBarControllerExtension::canJumpToViewController(std::string_view name) {
+  for (std::string_view allowed : kAllowedRouteNames) {
+    if (allowed == name) return true;
+  }
+  return name == "wallpaper" && LanguageCheck::isChinese();
+}
+
+bool KTabBarControllerExtension::jumpToViewController(std::string_view name) {
+  if (name == "history") return routeOver("charge", false, &intoHistory);
+  for (const RouteOverModules& route : kRoutesOverModules) {
+    if (route.name == name) return routeOver("state", true, route.opener);
+  }
+  if (name == "medals1") return routeOver("state", true, &intoMedalsMgr1);
+  if (name == "weather") return routeOver("state", false, &intoWeather);
+  if (name == "stateClock") return routeOver("state", false, &intoStateClock);
+  if (name == "more") {
+    return routeOver("state", false, [](platform::NavigationController& navigation) { intoMore(navigation, true); });
+  }
+  if (name == "wallpaper" && LanguageCheck::isChinese()) return routeOver("market", false, &intoWallpaper);
+  return false;
+}
+
+void KTabBarControllerExtension::intoMore(platform::NavigationController& navigation, bool animated) {
+  navigation.popToRootViewControllerAnimated(false);
+  pushRoutedPage(navigation, "AppModulesViewController", animated);
+}
+
+void KTabBarControllerExtension::intoHistory(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "HistoryViewController");
+}
+
+void KTabBarControllerExtension::intoAppRank(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "AppRankViewController");
+}
+
+void KTabBarControllerExtension::intoMedalsMgr(platform::NavigationController& navigation) {
+  auto page = pushRoutedPage(navigation, "MedalTableListViewController");
+  const auto& share = routerLinks().shareFirstMedal;
+  if (page && share) share(*page);
+}
+
+void KTabBarControllerExtension::intoMedalsMgr1(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "MedalTableListViewController");
+}
+
+void KTabBarControllerExtension::intoChargePlan(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "ChargePlanViewController");
+}
+
+void KTabBarControllerExtension::intoStateClock(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "ChargePlanViewController");
+}
+
+void KTabBarControllerExtension::intoSetting(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "SettingViewController");
+}
+
+void KTabBarControllerExtension::intoHealth(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "MaintainceViewController");
+}
+
+void KTabBarControllerExtension::intoDeviceInformation(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "DeviceInformationViewController");
+}
+
+void KTabBarControllerExtension::intoWallpaper(platform::NavigationController& navigation) {
+  pushRoutedPage(navigation, "WallpaperViewController");
+}
+
+void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*navigation*/) {
+  const Links& links = routerLinks();
+  const std::string range = links.currentTemperatureRangeString ? links.currentTemperatureRangeString() : "";
+  const bool showSearch = isNetworkAvailable() && range.empty();
+  auto tabs = routerTabBarController();
+  auto selected = tabs ? tabs->currentSelectedNavigationController() : nullptr;
+  if (!selected) return;
+  auto root = CvnTabBarController::NavigationFindRootViewController(*selected);
+  auto* home = dynamic_cast<KViewControllerProtocol*>(root.get());
+  if (!home || home->name() != "state") return;
+  CvnTabBarController::NavigationControllerPopToRootViewController(*selected);
+  if (links.willShowWeatherView) {
+    links.willShowWeatherView(*root, links.isWeatherEnabled && links.isWeatherEnabled(), showSearch);
+  }
+}
+
+bool KTabBarControllerExtension::isNetworkAvailable() {
+  return platform::Reachability::systemStatus() != platform::NetworkStatus::NotReachable;
+}

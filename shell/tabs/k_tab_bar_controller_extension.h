@@ -1,0 +1,60 @@
+#pragma once
+// The page router: how a page name that is no tab is reached. It selects a host tab through the
+// application's tab bar controller and pushes the page (most over the app-module page of the home
+// tab, so the back button leads to the module grid and then home). Names are compared exactly.
+//
+// What the router needs of later subsystems comes through links the application installs at
+// launch: the tab bar controller, the medal list's sharing, the weather facade and the home page's
+// weather view. Unlinked, the router reaches no tab (every route does nothing and answers false),
+// and the weather route shows nothing. Pages come from KPageDirectory.
+//
+// Class operations only; main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class NavigationController;
+class ViewController;
+}  // namespace platform
+
+class CvnTabBarController;
+
+class KTabBarControllerExtension {
+ public:
+  struct Links {
+    std::function<std::shared_ptr<CvnTabBarController>()> appTabBarController;
+    // Starts sharing the first medal of a medal list page.
+    std::function<void(platform::ViewController& medalList)> shareFirstMedal;
+    // The weather facade: the target city's temperature range (empty when unknown) and whether
+    // the weather feature is on.
+    std::function<std::string()> currentTemperatureRangeString;
+    std::function<bool()> isWeatherEnabled;
+    // Asks the home page to show its weather view.
+    std::function<void(platform::ViewController& home, bool enabled, bool showSearch)> willShowWeatherView;
+  };
+  static void link(Links links);
+  // The application's tab bar controller, null until the tabs are built (or when unlinked).
+  static std::shared_ptr<CvnTabBarController> appTabBarController();
+
+  static bool canJumpToViewController(std::string_view name);
+  // Runs the route of the name; false for a name without one ("clock" included).
+  static bool jumpToViewController(std::string_view name);
+
+  static void intoMore(platform::NavigationController& navigation, bool animated);
+  static void intoHistory(platform::NavigationController& navigation);
+  static void intoAppRank(platform::NavigationController& navigation);
+  static void intoMedalsMgr(platform::NavigationController& navigation);
+  static void intoMedalsMgr1(platform::NavigationController& navigation);
+  static void intoChargePlan(platform::NavigationController& navigation);
+  static void intoSetting(platform::NavigationController& navigation);
+  static void intoHealth(platform::NavigationController& navigation);
+  static void intoDeviceInformation(platform::NavigationController& navigation);
+  static void intoWeather(platform::NavigationController& navigation);
+  static void intoStateClock(platform::NavigationController& navigation);
+  static void intoWallpaper(platform::NavigationController& navigation);
+
+  static bool isNetworkAvailable();
+};

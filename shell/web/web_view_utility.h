@@ -1,0 +1,67 @@
+#pragma once
+// The web script bridge. Every web view of the application asks it before each load; a URL of the
+// command scheme ("corvaneinvoke://<command>?<key>=<value>&...") is a command, run here and never
+// loaded. A command that answers calls the script function the page named in "callback" with the
+// result: "cb(1)", "cb({...})", "cb(\"text\")".
+//
+// Only the application's own pages may command it: pages loaded from the application's resources
+// or from the origin of a configured server host. A command from any other page, a "callback" (or
+// the "encode"/"copy" function name) that is not a plain script identifier, or a reminder name of
+// one of the application's own notification kinds is refused and logged: nothing runs, nothing is
+// answered, and the command URL is still not loaded.
+//
+// Sharing and the tab bar come through links: the share kit installs showShare; the tab bar is the
+// router's (KTabBarControllerExtension::appTabBarController). Class operations only; main thread.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+namespace platform {
+class ViewController;
+class WebView;
+}  // namespace platform
+
+class WebViewUtility {
+ public:
+  static constexpr std::string_view kCommandScheme = "corvaneinvoke://";
+
+  struct ShareRequest {
+    std::string title;
+    std::string body;
+    std::string url;
+    std::string siteName;
+    std::string siteFromUrl;
+  };
+  struct Links {
+    std::function<void(const ShareRequest& share, platform::ViewController& presenter)> showShare;
+  };
+  static void link(Links links);
+
+  // False for a command (the web view must not load it), true for anything else.
+  static bool webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,
+                                             std::string_view url);
+
+  // Whether the web view shows a page the application loaded itself (see above).
+  static bool isOwnPage(const platform::WebView& webView);
+  // A plain script identifier: a letter, "_" or "$", then letters, digits, "_" or "$".
+  static bool isScriptIdentifier(std::string_view name);
+  // Reminder names a page may use: not empty and none of the application's own kinds.
+  static bool isPageReminderName(std::string_view name);
+
+  // The commands; arguments are the command URL's query.
+  static void handleOpenURL(const platform::Dictionary& args);
+  static void handleJumpToPage(platform::ViewController* controller, const platform::Dictionary& args);
+  static void handleShare(platform::ViewController* controller, const platform::Dictionary& args);
+  static int handleTryOpenApp(const platform::Dictionary& args);
+  static platform::Value handleGetLocalInfo();
+  static int handleRemotePredicate(const platform::Dictionary& args);
+  static std::string handleRemoteEncodeString(platform::WebView& webView, const platform::Dictionary& args);
+  static void handleCopyText(platform::WebView& webView, const platform::Dictionary& args);
+  static int handleRegisterLocalRemind(const platform::Dictionary& args);
+  static int handleCancelLocalRemind(const platform::Dictionary& args);
+  static int handleGetLocalRemind(const platform::Dictionary& args);
+  static void handleOpenAppStoreScorePage(const platform::Dictionary& args);
+};

@@ -1,0 +1,62 @@
+// The bridge's commands that answer with what the application knows: the device and application
+// information, and the page's local reminders.
+
+#include <cmath>
+
+#include "common/helpers/common.h"
+#include "common/helpers/common_judge_info.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
+#include "common/foundation/url_query.h"
+#include "shell/web/web_view_utility.h"
+
+namespace {
+
+constexpr const char* kPageReminderSound = "audio2.caf";
+
+void putIfPresent(platform::Dictionary& info, const char* key, std::string value) {
+  if (!value.empty()) info[key] = platform::Value(std::move(value));
+}
+
+}  // namespace
+
+platform::Value WebViewUtility::handleGetLocalInfo() {
+  CvnApp& app = CvnApp::currentApp();
+  CommonJudgeInfo judge;
+  platform::Dictionary info;
+  putIfPresent(info, "appversion", app.appInternalVersion());
+  putIfPresent(info, "language", app.currentLanguage());
+  info["token"] = platform::Value(common::deviceToken(""));
+  putIfPresent(info, "deviceversion", app.systemVersion());
+  info["jailbreak"] = platform::Value(app.isJailBreakDevice() ? "1" : "0");
+  putIfPresent(info, "model", app.deviceModel());
+  info["channel"] = platform::Value(std::to_string(app.appChannel()));
+  putIfPresent(info, "carrier", app.carrier());
+  info["nodisturbing"] = platform::Value(std::to_string(judge.noDisturbing()));
+  info["remotetype"] = platform::Value(std::to_string(judge.remoteType()));
+  info["bgrefresh"] = platform::Value(std::to_string(judge.backgroundRefresh()));
+  putIfPresent(info, "idfa", app.advertisingIdentifier());
+  putIfPresent(info, "deviceid", app.deviceID());
+  return platform::Value(std::move(info));
+}
+
+int WebViewUtility::handleRegisterLocalRemind(const platform::Dictionary& args) {
+  const std::string name = NSDictionary_MMExtension::safeStringForKey(args, "name");
+  const std::string body = NSDictionary_MMExtension::safeStringForKey(args, "body");
+  const std::int64_t time = platform::valueFor(args, "time").integerValue();
+  if (name.empty() || body.empty() || time < 1 || !isPageReminderName(name)) return 0;
+  const auto now = static_cast<std::int64_t>(std::floor(platform::Clock::current().now()));
+  if (time < now) return -1;
+  if (handleGetLocalRemind(args) == 1) return 2;
+  platform::LocalNotification reminder;
+  reminder.fireDate = platform::Date::fromSince1970(static_cast<double>(time));
+  reminder.timeZone = platform::TimeZone::local().name();
+  reminder.alertBody = body;
+  reminder.alertAction = body;
+  reminder.soundName = kPageReminderSound;
+  reminder.userInfo = {{"type", platform::Value(name)}};
+  platform::Application::shared().scheduleLocalNotification(std::move(reminder));
+  return 1;
+}
