@@ -16,6 +16,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/home/electricity_bar_view.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "tools/memory/mem_booster.h"
@@ -75,10 +76,16 @@ TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
   ASSERT_TRUE(std::dynamic_pointer_cast<ChargingViewController>(tabRoot(*tabBar, 1)));
   EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "state");
   EXPECT_FALSE(ScreenSafeViewController::sharedInstance().isShowing());
+  home->view();
+  ASSERT_TRUE(home->electricityBarView());
+  const std::string unpluggedHours = home->electricityBarView()->hourValueLabel().text();
+  EXPECT_FALSE(unpluggedHours.empty());
 
   platform::RunLoop::main().advanceBy(120);
   EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "charge") << "plugging in jumps to the charging tab";
   EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow()) << "the night screen slides in";
+  platform::RunLoop::main().advanceBy(300);
+  EXPECT_NE(home->electricityBarView()->hourValueLabel().text(), unpluggedHours) << "usable time at 55 %";
 }
 
 // The night screen's plan button opens the real plan list over it; going back from the list
