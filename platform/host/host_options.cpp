@@ -320,6 +320,8 @@ std::string hostUsage() {
                         application goes to the background
   --push FILE           launch the application with the push payload (JSON) in FILE
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
+  --page NAME           once the tabs exist, open the page of that name (charge, history,
+                        chargeplan, setting, ...), read by the application
 
 Window keys: B background/foreground, F fetch window, N fire the next scheduled notification
 now, P snapshot (batterycare-N.png in the current folder), Q quit. While text is being typed,
