@@ -13,6 +13,8 @@
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/home_links.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/links/tools_links.h"
@@ -98,6 +100,8 @@ void installHomeLinks() {
   links.makePage = [](std::string_view className) { return KPageDirectory::shared().makePage(className); };
   links.addAppControlObserver = [](AppControlObserver& observer) { addAppControlObserver(&observer); };
   links.prepareTabPage = markTabPageForBackItem;
+  links.launchImagesShowing = [] { return LaunchingImagesManager::sharedSingleton().isShowing(); };
+  links.introductionShowing = [] { return IntroductionMaskLayer::isShowing(); };
 }
 
 void installChargingScreenLinks() {
@@ -134,6 +138,8 @@ void installChargingScreenLinks() {
   links.setIsJumpScreenSaverFromMessage = [](bool fromMessage) {
     ScreenSaverDataSource::shearedInstance().setIsJumpScreenSaverFromMessage(fromMessage);
   };
+  links.launchingImagesIsShowing = [] { return LaunchingImagesManager::sharedSingleton().isShowing(); };
+  links.introductionMaskIsShowing = [] { return IntroductionMaskLayer::isShowing(); };
   ChargingScreenLinks::link(std::move(links));
 }
 

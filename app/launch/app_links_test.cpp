@@ -18,12 +18,18 @@
 #include "shell/context/cvn_app.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "tools/memory/mem_booster.h"
 
 namespace {
 
+// A returning user's launch: the introduction was seen and the agreement accepted, so no first-run
+// overlay holds the pages back.
 std::shared_ptr<CorvaneApplication> launchWithBattery(const char* script) {
+  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
+  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
   battery_testing::useBatteryScript(script);
   CvnApp::currentApp().initialize();
   auto application = std::make_shared<CorvaneApplication>(false);

@@ -31,6 +31,8 @@
 #include "plans/night/total_screen.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "shell/context/cvn_app.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/switcher_modal.h"
@@ -289,3 +291,27 @@ void AppServices::memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_
 std::optional<double> AppServices::powerSaveTime_timeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
   return PowerSaveTime::timeCanSaveWhenTurnOffSwitcher(std::string_view(switcherName));
 }
+
+// --- Launch pictures and the first-run introduction ------------------------------------------------
+
+int AppServices::launchingImagesManager_showLaunchingImages() {
+  return LaunchingImagesManager::sharedSingleton().showLaunchingImages();
+}
+
+bool AppServices::launchingImagesManager_hasLaunchingImageView() {
+  return LaunchingImagesManager::sharedSingleton().launchingImageView() != nullptr;
+}
+
+void AppServices::launchingImagesManager_hideLaunchingImages(bool animated) {
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(animated);
+}
+
+void AppServices::launchingImagesManager_checkNewLaunchingImages() {
+  LaunchingImagesManager::sharedSingleton().checkUpdateNewLaunchingImages();
+}
+
+void AppServices::launchingImagesManager_downloadLaunchingImages() {
+  LaunchingImagesManager::sharedSingleton().checkDownloadLaunchingImages();
+}
+
+void AppServices::introductionMaskLayer_start() { IntroductionMaskLayer::start(); }

@@ -74,4 +74,11 @@ class AppServices final : public CorvaneAppServices {
   void memBooster_resetBoostedState() override;
   void memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_t& freeMem) override;
   std::optional<double> powerSaveTime_timeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) override;
+
+  int launchingImagesManager_showLaunchingImages() override;
+  bool launchingImagesManager_hasLaunchingImageView() override;
+  void launchingImagesManager_hideLaunchingImages(bool animated) override;
+  void launchingImagesManager_checkNewLaunchingImages() override;
+  void launchingImagesManager_downloadLaunchingImages() override;
+  void introductionMaskLayer_start() override;
 };
