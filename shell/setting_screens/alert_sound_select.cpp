@@ -65,21 +65,11 @@ void AlertSoundSelect::filterAudioWithIosVersion() {
 }
 
 void AlertSoundSelect::viewDidLoad() {
-  view()->setBackgroundColor(Color::fromRGB255(48, 50, 58));
   arrayAudioList_ = soundList();
   filterAudioWithIosVersion();
-  tableView_ = std::make_shared<platform::TableView>(view()->bounds());
-  tableView_->setAutoresizingMask(platform::Autoresizing::kFlexibleHeight);
-  tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-  tableView_->setSeparatorColor(Color::fromRGB255(17, 17, 21));
-  tableView_->setBackgroundColor(Color::clearColor());
-  auto background = std::make_shared<platform::View>(tableView_->bounds());
-  background->setBackgroundColor(Color::fromRGB255(48, 50, 58));
-  tableView_->setBackgroundView(background);
   auto self = std::static_pointer_cast<AlertSoundSelect>(shared_from_this());
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, self.get()));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, self.get()));
-  view()->addSubview(tableView_);
+  tableView_ = SettingViewHelper::addSlateTable(*view(), std::shared_ptr<platform::TableViewDataSource>(self, self.get()),
+                                                std::shared_ptr<platform::TableViewDelegate>(self, self.get()));
   addBackButton();
 }
 

@@ -17,6 +17,25 @@ using platform::Color;
 using platform::Rect;
 using platform::Value;
 
+std::shared_ptr<platform::TableView> SettingViewHelper::addSlateTable(
+    platform::View& pageView, std::shared_ptr<platform::TableViewDataSource> dataSource,
+    std::shared_ptr<platform::TableViewDelegate> delegate) {
+  const Color slate = Color::fromRGB255(48, 50, 58);
+  pageView.setBackgroundColor(slate);
+  auto table = std::make_shared<platform::TableView>(pageView.bounds());
+  table->setAutoresizingMask(platform::Autoresizing::kFlexibleHeight);
+  table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+  table->setSeparatorColor(Color::fromRGB255(17, 17, 21));
+  table->setBackgroundColor(Color::clearColor());
+  auto background = std::make_shared<platform::View>(table->bounds());
+  background->setBackgroundColor(slate);
+  table->setBackgroundView(background);
+  table->setDataSource(std::move(dataSource));
+  table->setDelegate(std::move(delegate));
+  pageView.addSubview(table);
+  return table;
+}
+
 std::shared_ptr<platform::View> SettingViewHelper::getHeaderView(platform::TableView& table, int section,
                                                                  const platform::Array& contentArray) {
   if (table.isEditing() || section < 0 || section >= static_cast<int>(contentArray.size())) return nullptr;

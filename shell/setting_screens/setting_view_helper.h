@@ -15,6 +15,8 @@
 namespace platform {
 class TableView;
 class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
 class View;
 }  // namespace platform
 
@@ -22,6 +24,11 @@ enum SettingRowType { kSettingActionRow = 1, kSettingSwitchRow = 2, kSettingValu
 
 class SettingViewHelper {
  public:
+  // The slate page of the settings-like screens: the page's view coloured (48, 50, 58) and a table
+  // without separators filling it, fed by the page. Returns the table, already added to the view.
+  static std::shared_ptr<platform::TableView> addSlateTable(platform::View& pageView,
+                                                            std::shared_ptr<platform::TableViewDataSource> dataSource,
+                                                            std::shared_ptr<platform::TableViewDelegate> delegate);
   // The header of a section: nil while the table is editing, else a label with the section's title.
   static std::shared_ptr<platform::View> getHeaderView(platform::TableView& table, int section,
                                                        const platform::Array& contentArray);
