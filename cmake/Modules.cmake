@@ -1,6 +1,6 @@
 # One static library a folder. Sources are found by glob so that adding a file needs no edit here:
 #   foo.cpp        part of the library
-#   foo_test.cpp   part of the folder's test program, one ctest entry per test, labelled LABEL
+#   foo_test.cpp   part of the folder's test program, one ctest entry per test suite, labelled LABEL
 #   foo_fuzz.cpp   a libFuzzer target, built only with BC_FUZZERS
 #
 # bc_module(NAME <target> LABEL <label> [DEPS <targets...>] [PKG <pkg-config modules...>]
@@ -55,10 +55,7 @@ function(bc_module)
     add_executable(${M_NAME}_tests ${test_sources})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} bc_testing GTest::gtest GTest::gmock)
     bc_unity(${M_NAME}_tests)
-    gtest_discover_tests(${M_NAME}_tests
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${M_LABEL}
-      WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+    bc_add_test_program(${M_NAME}_tests LABEL ${M_LABEL})
   endif()
 
   if(BC_FUZZERS AND lib_sources)

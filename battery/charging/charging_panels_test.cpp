@@ -10,15 +10,18 @@
 #include "battery/charging/charging_animation_flag.h"
 #include "battery/charging/charging_test_support.h"
 #include "battery/charging/charging_water_flow_view.h"
+#include "battery/core/battery_test_support.h"
 #include "battery/core/un_charge_state.h"
 #include "platform/device/accelerometer.h"
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -104,6 +107,13 @@ TEST(ChargingWaterTest, NoFrameTimerWhileTheFlagSaysNoOrOffScreen) {
   EXPECT_FALSE(water.isAnimating());
   EXPECT_GT(platform::Accelerometer::shared().updateInterval(), platform::Accelerometer::kLongestInterval);
   ChargingAnimationFlag::set(true);
+  EXPECT_TRUE(water.isAnimating());
+  battery_testing::activateApplication();
+  platform::Application::shared().enterBackground();
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(water.isAnimating()) << "nobody sees an application in the background";
+  platform::Application::shared().enterForeground();
+  platform::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(water.isAnimating());
   water.removeFromSuperview();
   EXPECT_FALSE(water.isAnimating());

@@ -7,6 +7,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -30,11 +31,16 @@ ChargingWaterFlowView::ChargingWaterFlowView(const platform::Rect& frame)
   levelY_ = midY_;
   setOpaque(true);
   setBackgroundColor(platform::Color::fromRGB255(36, 37, 43));
-  platform::NotificationCenter::defaultCenter().addObserver(this, ChargingAnimationFlag::kDidChangeNotification,
-                                                           nullptr, [this](const platform::Notification&) {
-                                                             if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
-                                                             updateRunning();
-                                                           });
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, ChargingAnimationFlag::kDidChangeNotification, nullptr,
+                     [this](const platform::Notification&) {
+                       if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
+                       updateRunning();
+                     });
+  for (const char* name : {platform::kApplicationDidEnterBackgroundNotification,
+                           platform::kApplicationDidBecomeActiveNotification}) {
+    center.addObserver(this, name, nullptr, [this](const platform::Notification&) { updateRunning(); });
+  }
 }
 
 ChargingWaterFlowView::~ChargingWaterFlowView() {
@@ -83,7 +89,8 @@ void ChargingWaterFlowView::stopAnimation() {
 void ChargingWaterFlowView::didMoveToWindow() { updateRunning(); }
 
 bool ChargingWaterFlowView::mayRun() const {
-  return animationStarted_ && window() != nullptr && ChargingAnimationFlag::isOn() && fFrequency_ > 0;
+  return animationStarted_ && window() != nullptr && ChargingAnimationFlag::isOn() && fFrequency_ > 0 &&
+         platform::Application::shared().applicationState() != platform::ApplicationState::Background;
 }
 
 void ChargingWaterFlowView::updateRunning() {

@@ -6,10 +6,11 @@
 //
 // Frames come from a redraw timer at the frequency given (16, 24 or 30 a second), and the
 // accelerometer samples at the same rate. Both run only while animation is started, the view is in
-// a window and the charging tab's animation flag is YES; and once the surface lies still (a flat
-// target reached and the phone held still) the redraw timer stops and the accelerometer is read once
-// a second, until a sample shows movement or the level, height or frequency changes. So a tab
-// nobody sees, and a full battery lying still, cost no frames.
+// a window, the application is not in the background and the charging tab's animation flag is
+// YES; and once the surface lies still (a flat target reached and the phone held still) the redraw
+// timer stops and the accelerometer is read once a second, until a sample shows movement or the
+// level, height or frequency changes. So a tab nobody sees, an application in the background and a
+// full battery lying still cost no frames.
 //
 // Main thread only (checked in debug builds).
 

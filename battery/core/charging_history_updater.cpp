@@ -23,7 +23,7 @@ constexpr double kUpdaterShortestKeptCharge = 60;
 constexpr float kFullCycleStartBelow = 0.2f;
 constexpr std::int64_t kChargestarWritten = -2;
 
-Date now() { return Date::fromSince1970(platform::nowSince1970()); }
+Date nowAsDate() { return Date::fromSince1970(platform::nowSince1970()); }
 
 float rawLevel() { return Battery::sharedInstance().getRawLevel(); }
 
@@ -77,7 +77,7 @@ void ChargingHistoryUpdater::insertNewRecord() {
   // The earlier charge is closed first, so that its score, written before the insert, goes to it.
   if (recordIsOpen()) closeAtLastUpdate();
   postHistoryWillInsertNewRecordNotification();
-  const Date start = now();
+  const Date start = nowAsDate();
   recordOpenedMonotonic_ = platform::monotonicSeconds();
   recordChargeStart_ = BatteryCharging::sharedInstance().currentContext().uChargingStartTime;
   recordStartLevel_ = rawLevel();
@@ -194,7 +194,7 @@ void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagB
   }
   if (!isHistoryChargingStage(backup->nState)) return;
   recordStage_ = RecordStage::kCharging;
-  noteLastUpdate(now(), rawLevel());
+  noteLastUpdate(nowAsDate(), rawLevel());
   const Value zeroDate(Date::fromSince1970(0));
   ChargingHistory::sharedInstance().updateRecordForId(nHistoryRecordId_,
                                                       {{"endtime", Value(lastUpdateTime_)},

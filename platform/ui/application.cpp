@@ -13,6 +13,7 @@
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
 #include "platform/ui/notification_banner.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/url_opener.h"
 
 namespace platform {
@@ -121,6 +122,8 @@ struct Application::Impl {
     notice(kApplicationWillEnterForegroundNotification);
     tasks.willEnterForeground();
     setState(ApplicationState::Inactive);
+    // What was marked while in the background is drawn now.
+    UpdateCycle::schedule();
   }
 
   void didBecomeActive() {

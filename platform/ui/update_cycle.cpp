@@ -2,6 +2,7 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/transaction.h"
 #include "platform/ui/window.h"
@@ -30,10 +31,15 @@ void UpdateCycle::schedule() {
 void UpdateCycle::run() {
   passScheduled() = false;
   Transaction::endTurn();
+  // Nothing of an application in the background reaches the screen, so nothing is drawn for it:
+  // what was marked waits for the first pass after it comes back (a snapshot still draws what it
+  // needs). Animations left running would otherwise redraw whole screens for as long as the
+  // application stays in the background.
+  const bool drawn = Application::shared().applicationState() != ApplicationState::Background;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
     if (window->isHidden()) continue;
     window->layoutIfNeeded();
-    displayTree(window->layer());
+    if (drawn) displayTree(window->layer());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/application.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -320,6 +321,39 @@ TEST(ViewLayout, MarkedViewsInAWindowLayOutAtTheEndOfTheTurn) {
   EXPECT_EQ(detached->layouts, 0);
   detached->layoutIfNeeded();
   EXPECT_EQ(detached->layouts, 1);
+}
+
+class CountingDraws : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext&, const Rect&) override { ++draws; }
+  int draws = 0;
+};
+
+TEST(ViewDisplay, NothingIsDrawnInTheBackgroundAndWhatWasMarkedIsDrawnOnReturn) {
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto view = std::make_shared<CountingDraws>(Rect(0, 0, 100, 100));
+  window->addSubview(view);
+  Application& application = Application::shared();
+  application.launch();
+  application.becomeActive();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(view->draws, 1);
+
+  application.enterBackground();
+  RunLoop::main().runUntilIdle();
+  for (int frame = 0; frame < 3; ++frame) {
+    view->setNeedsDisplay();
+    RunLoop::main().runUntilIdle();
+  }
+  EXPECT_EQ(view->draws, 1);
+  EXPECT_TRUE(view->layer().needsDisplay());
+
+  application.enterForeground();
+  RunLoop::main().runUntilIdle();
+  EXPECT_EQ(view->draws, 2) << "the frames marked in the background are drawn once, on return";
+  EXPECT_FALSE(view->layer().needsDisplay());
 }
 
 class FittingView : public View {
