@@ -6,6 +6,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 
 namespace platform {
@@ -92,7 +93,11 @@ void Animator::reschedule(double now) {
     running = running || schedule.running;
     return schedule.nextEvent == std::numeric_limits<double>::infinity() && !schedule.running;
   });
-  if (running) next = std::min(next, now + kFrameInterval);
+  // Frames only redraw, and nothing of an application in the background is drawn: there the
+  // timer waits for the next start or end alone.
+  if (running && Application::shared().applicationState() != ApplicationState::Background) {
+    next = std::min(next, now + kFrameInterval);
+  }
   if (!pending_.empty()) next = now;
   if (next == std::numeric_limits<double>::infinity()) {
     timer_.stop();
@@ -100,6 +105,10 @@ void Animator::reschedule(double now) {
   }
   if (!timer_) timer_.start(kFrameInterval, true, [this](Timer&) { tick(); });
   timer_->setFireDate(std::max(next, now));
+}
+
+void Animator::resumeFrames() {
+  if (!layers_.empty()) scheduleAt(mediaTime());
 }
 
 void Animator::reset() {

@@ -3,7 +3,8 @@
 // repeating timer of the main run loop ticks at 60 Hz (and exactly at each begin and end time);
 // each tick calls back the animations that started or ended, in the order of those times (then
 // of adding), drops those done, and redraws layers whose drawn keys animate. With no animation
-// left the timer goes away, so an idle loop stays idle.
+// left the timer goes away, so an idle loop stays idle. While the application is in the background
+// nothing is drawn, so the timer ticks only at begin and end times.
 //
 // What is drawn does not wait for a tick: presentation values are read from the clock whenever
 // a layer is rendered.
@@ -45,6 +46,8 @@ class Animator {
   void track(Layer& layer, double firstEvent);
   // An animation was removed or replaced; its stop is called back on the next tick.
   void reportStop(std::shared_ptr<Animation> animation, bool finished, std::uint64_t order);
+  // The application came back from the background: running animations tick at frame rate again.
+  void resumeFrames();
 
   Animator(const Animator&) = delete;
   Animator& operator=(const Animator&) = delete;

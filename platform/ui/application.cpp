@@ -9,6 +9,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
@@ -122,8 +123,9 @@ struct Application::Impl {
     notice(kApplicationWillEnterForegroundNotification);
     tasks.willEnterForeground();
     setState(ApplicationState::Inactive);
-    // What was marked while in the background is drawn now.
+    // What was marked while in the background is drawn now, and animations move frame by frame.
     UpdateCycle::schedule();
+    Animator::shared().resumeFrames();
   }
 
   void didBecomeActive() {

@@ -10,6 +10,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/application.h"
 #include "platform/ui/gradient_layer.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/shape_layer.h"
@@ -166,6 +167,36 @@ TEST_F(LayerAnimation, ARepeatForeverRotationTurnsWithoutShrinkingUntilRemovedBy
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(recorder->log.back(), "transform stopped at 101.250000");
   EXPECT_FALSE(Animator::shared().isTicking());
+}
+
+TEST_F(LayerAnimation, InTheBackgroundOnlyStartsAndEndsTickAndFramesComeBackWithTheApplication) {
+  Application& application = Application::shared();
+  application.launch();
+  application.becomeActive();
+  RunLoop::main().runUntilIdle();
+  auto recorder = std::make_shared<Recorder>([this] { return testing::clock().now() - start_; });
+  auto layer = Layer::make();
+  auto spin = BasicAnimation::make("opacity");
+  spin->toValue = 0.0;
+  spin->repeatCount = kRepeatForever;
+  layer->addAnimation(*spin, "spin");
+  application.enterBackground();
+  advance(1);
+  EXPECT_FALSE(Animator::shared().isTicking()) << "a repeating animation alone has no frames in the background";
+
+  auto fading = BasicAnimation::make("position.x");
+  fading->toValue = 10.0;
+  fading->duration = 2;
+  fading->delegate = recorder;
+  layer->addAnimation(*fading, "fade");
+  advance(3);
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"position.x started at 1.000000",
+                                                      "position.x finished at 3.000000"}));
+  EXPECT_FALSE(Animator::shared().isTicking());
+
+  application.enterForeground();
+  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(Animator::shared().isTicking());
 }
 
 TEST_F(LayerAnimation, PartsOfATransformAnimateWithoutDisturbingTheRest) {
