@@ -1,7 +1,8 @@
 // Costs of the charging tab: one frame of its water (drawn 16 to 30 times a second while the tab
 // shows and the battery is not lying still), and the process's CPU use over real seconds of the
 // main loop with the tab on screen: with the animation flag saying no (the night screen covers it),
-// with a full battery lying still, and with the water moving while it charges.
+// with a full battery lying still, with the water moving while it charges, and with the
+// application in the background.
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +86,7 @@ BENCHMARK(BM_ChargingWaterFrame)->Unit(benchmark::kMicrosecond);
 // One real second of the main loop a run; the counter is the CPU time over the wall time. The tab
 // and its battery are made once for the process, so each of these runs in a process of its own
 // (--benchmark_filter); a second one in the same process reports an error instead of a figure.
-void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script) {
+void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script, bool background = false) {
   static ChargingBenchEnvironment* environment = nullptr;
   static std::string environmentScript;
   if (!environment) {
@@ -97,6 +98,7 @@ void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* 
     return;
   }
   ChargingAnimationFlag::set(animationFlag);
+  if (background) platform::Application::shared().enterBackground();
   ChargingBenchEnvironment::runFor(3);  // the water settles or stops
   double cpu = 0;
   for (auto _ : state) {
@@ -122,6 +124,12 @@ BENCHMARK(BM_ChargingTabWithTheWaterMoving)->Iterations(5)->Unit(benchmark::kMil
 
 void BM_ChargingTabFullBatteryLyingStill(benchmark::State& state) { measureIdleSecond(state, true, kChargingBenchFull); }
 BENCHMARK(BM_ChargingTabFullBatteryLyingStill)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The tab as it was left, water moving, with the application in the background.
+void BM_ChargingTabInTheBackground(benchmark::State& state) {
+  measureIdleSecond(state, true, kChargingBenchCharging, true);
+}
+BENCHMARK(BM_ChargingTabInTheBackground)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
