@@ -1,5 +1,7 @@
 #include "shell/intro/introduction_mask_layer.h"
 
+#include <vector>
+
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
@@ -13,6 +15,9 @@ namespace {
 
 struct IntroductionMaskShared {
   const IntroductionMaskLayer* showing = nullptr;
+  // Overlays keep themselves here from startObserving until they die, so that a test reset lets
+  // go of one still up.
+  std::vector<std::shared_ptr<IntroductionMaskLayer>> alive;
 };
 
 IntroductionMaskShared& introductionMaskShared() {
@@ -39,7 +44,7 @@ void IntroductionMaskLayer::start() {
 }
 
 void IntroductionMaskLayer::startObserving() {
-  self_ = shared_from_this();
+  introductionMaskShared().alive.push_back(shared_from_this());
   // Without a launch view no hide notification will come.
   if (!LaunchingImagesManager::sharedSingleton().launchingImageView()) {
     show();
@@ -52,7 +57,9 @@ void IntroductionMaskLayer::startObserving() {
 
 IntroductionMaskLayer::~IntroductionMaskLayer() {
   if (observing_) platform::NotificationCenter::defaultCenter().removeObservation(observer_);
-  if (introductionMaskShared().showing == this) introductionMaskShared().showing = nullptr;
+  // The reset that drops the shared state drops this overlay with it: nothing to clear then.
+  std::shared_ptr<IntroductionMaskShared> shared = platform::Singleton<IntroductionMaskShared>::existing();
+  if (shared && shared->showing == this) shared->showing = nullptr;
   if (uiBigImageView_) {
     uiBigImageView_->setDelegate({});
     uiBigImageView_->view()->removeFromSuperview();
@@ -87,5 +94,7 @@ void IntroductionMaskLayer::die() {
   observing_ = false;
   if (uiBigImageView_) uiBigImageView_->view()->removeFromSuperview();
   uiBigImageView_.reset();
-  std::shared_ptr<IntroductionMaskLayer> keep = std::move(self_);
+  std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;
+  std::shared_ptr<IntroductionMaskLayer> keep = shared_from_this();
+  std::erase(alive, keep);
 }

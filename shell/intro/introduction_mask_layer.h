@@ -41,7 +41,6 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
 
  private:
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
-  std::shared_ptr<IntroductionMaskLayer> self_;
   platform::NotificationCenter::ObserverId observer_{};
   bool observing_ = false;
 };

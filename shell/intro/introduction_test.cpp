@@ -9,6 +9,7 @@
 #include "shell/intro/new_introduction_view_controller.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -132,6 +133,23 @@ TEST_F(IntroductionTest, WithoutALaunchPictureTheIntroductionShowsAtOnce) {
   EXPECT_TRUE(IntroductionMaskLayer::isShowing()) << "no notification will come";
   ASSERT_TRUE(layer->uiBigImageView());
   layer->die();
+  EXPECT_FALSE(IntroductionMaskLayer::isShowing());
+}
+
+// A test ends with the reset; an overlay still up must not outlive it (it keeps itself while up).
+TEST_F(IntroductionTest, AnOverlayStillUpGoesWithTheReset) {
+  std::weak_ptr<IntroductionMaskLayer> left;
+  std::weak_ptr<NewIntroductionViewController> pager;
+  {
+    auto layer = std::make_shared<IntroductionMaskLayer>();
+    layer->startObserving();
+    left = layer;
+    pager = layer->uiBigImageView();
+  }
+  ASSERT_FALSE(left.expired()) << "the overlay keeps itself while it shows";
+  platform::resetAll();
+  EXPECT_TRUE(left.expired());
+  EXPECT_TRUE(pager.expired());
   EXPECT_FALSE(IntroductionMaskLayer::isShowing());
 }
 
