@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/launch/app_links.h"
-#include "app/launch/app_pages.h"
-#include "app/launch/app_services.h"
+#include "app/launch/app_modules.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_charging_observer.h"
@@ -34,7 +32,7 @@ class ChargingStateReporter final : public BatteryChargingObserver {
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
 };
 
-CorvaneApplication::CorvaneApplication(bool reportsLines) : CorvaneAppDelegate(std::make_shared<AppServices>()) {
+CorvaneApplication::CorvaneApplication(bool reportsLines) {
   if (reportsLines) reporter_ = std::make_unique<ChargingStateReporter>();
 }
 
@@ -42,11 +40,9 @@ CorvaneApplication::~CorvaneApplication() = default;
 
 bool CorvaneApplication::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
-  // The screens reach the delegate and each other through their links, and the tab set makes the
-  // pages from the directory: both must be in before the launch makes the first page or puts the
+  // The subsystems' ports and pages must be in before the launch makes the first page or puts the
   // night screen into the window.
-  installAppLinks();
-  registerApplicationPages();
+  installApplicationModules();
   bool launched = CorvaneAppDelegate::didFinishLaunching(application, launchOptions);
   // Queued after the deferred launch, so that the reporter hears the charge after the history does.
   if (reporter_) {

@@ -8,6 +8,7 @@
 #include "battery/core/charging_history.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
+#include "common/ports/ports.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/device.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
+#include "shell/tabs/app_tab_bar.h"
 
 namespace {
 
@@ -85,9 +87,7 @@ void scheduleReminder(const platform::Value& text, int kind, std::int64_t textId
 }
 
 void jumpTo(std::string_view page) {
-  const BackgroundRemindLinks& links = remindState().links;
-  if (!links.canJumpToViewController || !links.jumpToViewController) return;
-  if (links.canJumpToViewController(page)) links.jumpToViewController(page);
+  if (AppTabBar::canJumpTo(page)) AppTabBar::jumpTo(page);
 }
 
 // The English name of the first running app that is not the product itself; empty when none.
@@ -106,6 +106,20 @@ std::string nameOfAppToClose() {
 }  // namespace
 
 void backgroundRemindMgr::link(BackgroundRemindLinks links) { remindState().links = std::move(links); }
+
+namespace {
+
+std::vector<ports::Item> backgroundRemindLinksItems() {
+  std::vector<ports::Item> items;
+  const BackgroundRemindLinks& links = remindState().links;
+  ports::noteMember(items, "BackgroundRemindLinks", "powerConsumpAppCount", links.powerConsumpAppCount);
+  ports::noteMember(items, "BackgroundRemindLinks", "runningAppsAboveLevel", links.runningAppsAboveLevel);
+  return items;
+}
+
+[[maybe_unused]] const bool kBackgroundRemindLinksDeclared = ports::declare("BackgroundRemindLinks", backgroundRemindLinksItems);
+
+}  // namespace
 
 void backgroundRemindMgr::onInbackgroundTime() { remindState().backgroundStamp = now(); }
 

@@ -29,14 +29,11 @@
 
 class backgroundRemindAlertMgr;
 
-// What the reminders call of subsystems built later; each installs its part at start-up. Unlinked,
-// a reminder's page cannot be shown (the tap only counts), there are no power-consuming apps and no
-// running-app list.
+// What the reminders call of the installed-apps subsystem; it installs them at start-up. Unlinked,
+// there are no power-consuming apps and no running-app list. A reminder's page is shown through
+// the tab bar (shell/tabs/app_tab_bar.h).
 struct BackgroundRemindLinks {
-  // The tab bar: `canJumpToViewController:` and `jumpToViewController:` with a page name.
-  std::function<bool(std::string_view page)> canJumpToViewController;
-  std::function<void(std::string_view page)> jumpToViewController;
-  // The home tab's count of power-consuming apps.
+  // The count of power-consuming apps.
   std::function<int()> powerConsumpAppCount;
   // The drain rank's running apps at that level or above: records with the English name under "en".
   std::function<platform::Value(int level)> runningAppsAboveLevel;

@@ -20,6 +20,7 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/url_opener.h"
+#include "shell/tabs/tabs_test_support.h"
 
 namespace {
 
@@ -264,10 +265,10 @@ TEST_F(BackgroundRemindTest, WithoutTheTextsFileNoReminderGoesOutAndTheDatesStay
 }
 
 TEST_F(BackgroundRemindTest, ATappedReminderCountsAndOpensItsPageWhenTheTabBarCan) {
-  std::vector<std::string> jumps;
-  bool canJump = true;
-  backgroundRemindMgr::link({[&](std::string_view) { return canJump; },
-                             [&](std::string_view page) { jumps.emplace_back(page); }, nullptr, nullptr});
+  tabs_testing::ShownTabs shown = tabs_testing::showTabs(tabs_testing::switchesOffTabs());
+  tabs_testing::TabNotificationRecorder jumps;
+  bool boosting = false;
+  CvnTabBarController::linkCleaning({[&] { return boosting; }, [] { return false; }});
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
   auto tapped = [](Value kind, Value id) {
     LocalNotification n;
@@ -286,15 +287,16 @@ TEST_F(BackgroundRemindTest, ATappedReminderCountsAndOpensItsPageWhenTheTabBarCa
   };
 
   tapped(Value(1), Value(101));
+  EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "charge") << "the charging tab is in front";
   tapped(Value(4), Value(401));
   tapped(Value(5), Value(1));
   tapped(Value("2"), Value(201));
-  EXPECT_EQ(jumps, (std::vector<std::string>{"charge", "clear"}));
+  EXPECT_EQ(jumps.events, (std::vector<std::string>{"will:charge", "will:clear"}));
   EXPECT_EQ(labels(), (std::vector<std::string>{"跳到充电101", "跳到加速401"}));
 
-  canJump = false;
+  boosting = true;
   tapped(Value(3), Value(301));
-  EXPECT_EQ(jumps.size(), 2u) << "a page that cannot be shown now is not opened";
+  EXPECT_EQ(jumps.events.size(), 2u) << "a page that cannot be shown now is not opened";
   EXPECT_EQ(labels().back(), "跳到加速301") << "the tap still counts";
 }
 
@@ -304,7 +306,7 @@ TEST_F(BackgroundRemindTest, ThePowerHungryAppReminderNamesTheFirstRunningAppTha
   setNow(atHour(12));
   EXPECT_FALSE(backgroundRemindMgr::remindRankAppClear(alerts)) << "unlinked: no power-consuming apps";
 
-  backgroundRemindMgr::link({nullptr, nullptr, [] { return 2; }, [](int level) {
+  backgroundRemindMgr::link({[] { return 2; }, [](int level) {
                                EXPECT_EQ(level, 3);
                                return Value(platform::Array{Value(platform::Dictionary{{"en", Value("Corvane")}}),
                                                             Value("junk"),

@@ -1,5 +1,6 @@
 #include "battery/charging/charging_screen_links.h"
 
+#include "common/ports/ports.h"
 #include "platform/foundation/singleton.h"
 
 namespace {
@@ -13,3 +14,36 @@ ChargingScreenLinks& installedChargingScreenLinks() {
 void ChargingScreenLinks::link(ChargingScreenLinks links) { installedChargingScreenLinks() = std::move(links); }
 
 const ChargingScreenLinks& ChargingScreenLinks::current() { return installedChargingScreenLinks(); }
+
+namespace {
+
+std::vector<ports::Item> chargingScreenLinksItems() {
+  const auto& links = ChargingScreenLinks::current();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "ChargingScreenLinks", "addAppControlObserver", links.addAppControlObserver);
+  ports::noteMember(items, "ChargingScreenLinks", "canJump", links.canJump);
+  ports::noteMember(items, "ChargingScreenLinks", "remotePushJump", links.remotePushJump);
+  ports::noteMember(items, "ChargingScreenLinks", "isInBackgroundFetch", links.isInBackgroundFetch);
+  ports::noteMember(items, "ChargingScreenLinks", "switchToHistoryView", links.switchToHistoryView);
+  ports::noteMember(items, "ChargingScreenLinks", "canJumpToViewController", links.canJumpToViewController);
+  ports::noteMember(items, "ChargingScreenLinks", "jumpToViewController", links.jumpToViewController);
+  ports::noteMember(items, "ChargingScreenLinks", "tabBarControllerView", links.tabBarControllerView);
+  ports::noteMember(items, "ChargingScreenLinks", "introductionMaskIsShowing", links.introductionMaskIsShowing);
+  ports::noteMember(items, "ChargingScreenLinks", "launchingImagesIsShowing", links.launchingImagesIsShowing);
+  ports::noteMember(items, "ChargingScreenLinks", "setNightScreenDelegate", links.setNightScreenDelegate);
+  ports::noteMember(items, "ChargingScreenLinks", "nightScreenIsShowing", links.nightScreenIsShowing);
+  ports::noteMember(items, "ChargingScreenLinks", "showViewOnScreen", links.showViewOnScreen);
+  ports::noteMember(items, "ChargingScreenLinks", "showSwitchButtonAnimation", links.showSwitchButtonAnimation);
+  ports::noteMember(items, "ChargingScreenLinks", "hideViewWithUnplug", links.hideViewWithUnplug);
+  ports::noteMember(items, "ChargingScreenLinks", "setTotalScreenHidden", links.setTotalScreenHidden);
+  ports::noteMember(items, "ChargingScreenLinks", "isJumpScreenSaverFromMessage", links.isJumpScreenSaverFromMessage);
+  ports::noteMember(items, "ChargingScreenLinks", "setIsJumpScreenSaverFromMessage", links.setIsJumpScreenSaverFromMessage);
+  ports::noteMember(items, "ChargingScreenLinks", "onUseSystemFuction", links.onUseSystemFuction);
+  ports::noteMember(items, "ChargingScreenLinks", "exShowWithData", links.exShowWithData);
+  ports::noteMember(items, "ChargingScreenLinks", "isWeixinSharePage", links.isWeixinSharePage);
+  return items;
+}
+
+[[maybe_unused]] const bool kChargingScreenLinksDeclared = ports::declare("ChargingScreenLinks", chargingScreenLinksItems);
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "common/foundation/string_my_extension.h"
+#include "common/ports/ports.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "platform/device/network_interfaces.h"
@@ -159,3 +160,18 @@ void common::linkProductPagePresenter(ProductPagePresenter presenter) {
   std::lock_guard lock(links().mutex);
   links().productPagePresenter = std::move(presenter);
 }
+
+namespace {
+
+std::vector<ports::Item> commonLinksItems() {
+  std::lock_guard lock(links().mutex);
+  std::vector<ports::Item> items;
+  ports::note(items, "common::linkJailBreakDownloadURL", links().jailBreakDownloadURL);
+  ports::note(items, "common::linkRecommendJDVersionSwitch", links().isRecommendJDVersion);
+  ports::note(items, "common::linkProductPagePresenter", links().productPagePresenter);
+  return items;
+}
+
+[[maybe_unused]] const bool kCommonLinksDeclared = ports::declare("common", commonLinksItems);
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/ports/ports.h"
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/predicate.h"
 #include "platform/foundation/singleton.h"
@@ -102,3 +103,16 @@ platform::Array PredicateUtility::mergeArray(const platform::Array& items, const
   }
   return merged;
 }
+
+namespace {
+
+std::vector<ports::Item> predicateLinksItems() {
+  std::lock_guard lock(environmentLink().mutex);
+  std::vector<ports::Item> items;
+  ports::note(items, "PredicateUtility::linkMedalEnvironment", environmentLink().duplicate);
+  return items;
+}
+
+[[maybe_unused]] const bool kPredicateLinksDeclared = ports::declare("PredicateUtility", predicateLinksItems);
+
+}  // namespace

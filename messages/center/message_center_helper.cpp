@@ -16,7 +16,9 @@
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "net/shared_instance.h"
+#include "net/config/app_check_versions_manage.h"
 #include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
@@ -28,6 +30,11 @@ using platform::Notification;
 using platform::Value;
 
 namespace {
+
+// Dropped until the launch created the recorder.
+void trackMessageCenterFunction(std::string_view function) {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(function);
+}
 
 constexpr double kRecommendInstallCheckDelaySeconds = 3.0;
 constexpr double kVersionCheckDelaySeconds = 3.0;
@@ -160,7 +167,7 @@ void MessageCenterHelper::onBackgroundTaskManagerDidBecomeActive(const Notificat
   checkBatteryStatusMessage();
   checkUpdateRecommendMessage();
   platform::performAfterDelay(this, "checkUpdate", Value(), kVersionCheckDelaySeconds,
-                              [] { MessageCenterLinks::checkVersionUpdate(); });
+                              [] { appCheckVersionsManage::sharedSingleton().checkUpdate(); });
 }
 
 // --- Recommended apps ------------------------------------------------------------------------------------
@@ -212,7 +219,7 @@ void MessageCenterHelper::onAppModulesViewButtonClick(const Notification& notifi
   store.deleteAppModuleHasNewMsg(moduleId.intValue());
   CvnApp::currentApp().logEvent("more.showVantrelAPP");
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "更多.展示VantrelApp", 1);
-  MessageCenterLinks::trackFuncUsingOnlyV5("more.showVantrelAPP");
+  trackMessageCenterFunction("more.showVantrelAPP");
   for (std::size_t i = 0; i < kRecommendedAppStoreIds.size(); ++i) {
     if (moduleId.integerValue() == kRecommendedAppStoreIds[i]) store.deleteRecommendAppMsg(static_cast<int>(i) + 1);
   }
@@ -239,7 +246,7 @@ void MessageCenterHelper::checkNeedRcommend_JDVersion() {
                                          platform::format("index=%d", {Value(index)}), 1);
   const std::string event = platform::format("MessageCenter.jdRecommShowMsg?index=%d", {Value(index)});
   CvnApp::currentApp().logEvent(event);
-  MessageCenterLinks::trackFuncUsingOnlyV5(event);
+  trackMessageCenterFunction(event);
 }
 
 // --- New medals ---------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "common/ports/ports.h"
 #include "platform/foundation/reset_registry.h"
 
 using platform::Value;
@@ -15,9 +16,7 @@ struct MessageCenterLinkTable {
   std::function<WeatherSyncAdapter*()> weatherFacade;
   std::function<const AppModuleSource*()> appModules;
   std::function<Value(int)> runningAppsAboveLevel;
-  std::function<void()> checkVersionUpdate;
   MedalRecordLink medalRecords;
-  std::function<void(std::string_view)> trackFuncUsingOnlyV5;
   std::function<void()> topViewHide;
 };
 
@@ -29,9 +28,7 @@ MessageCenterLinkTable& messageCenterLinks() {
       created->weatherFacade = nullptr;
       created->appModules = nullptr;
       created->runningAppsAboveLevel = nullptr;
-      created->checkVersionUpdate = nullptr;
       created->medalRecords = {};
-      created->trackFuncUsingOnlyV5 = nullptr;
       created->topViewHide = nullptr;
     });
     return created;
@@ -83,14 +80,6 @@ Value MessageCenterLinks::runningAppsAboveLevel(int level) {
   return rank ? rank(level) : Value();
 }
 
-void MessageCenterLinks::linkVersionCheck(std::function<void()> checkUpdate) {
-  installMessageCenterLink(&MessageCenterLinkTable::checkVersionUpdate, std::move(checkUpdate));
-}
-
-void MessageCenterLinks::checkVersionUpdate() {
-  if (auto check = linkedMessageCenterLink(&MessageCenterLinkTable::checkVersionUpdate)) check();
-}
-
 void MessageCenterLinks::linkMedalRecords(MedalRecordLink link) {
   installMessageCenterLink(&MessageCenterLinkTable::medalRecords, std::move(link));
 }
@@ -112,14 +101,6 @@ std::string MessageCenterLinks::medalRecordName(const Value& record) {
   return link.name ? link.name(record) : std::string();
 }
 
-void MessageCenterLinks::linkStatistics(std::function<void(std::string_view)> trackFuncUsingOnlyV5) {
-  installMessageCenterLink(&MessageCenterLinkTable::trackFuncUsingOnlyV5, std::move(trackFuncUsingOnlyV5));
-}
-
-void MessageCenterLinks::trackFuncUsingOnlyV5(std::string_view function) {
-  if (auto track = linkedMessageCenterLink(&MessageCenterLinkTable::trackFuncUsingOnlyV5)) track(function);
-}
-
 void MessageCenterLinks::linkTopTipHide(std::function<void()> topViewHide) {
   installMessageCenterLink(&MessageCenterLinkTable::topViewHide, std::move(topViewHide));
 }
@@ -127,3 +108,22 @@ void MessageCenterLinks::linkTopTipHide(std::function<void()> topViewHide) {
 void MessageCenterLinks::topViewHide() {
   if (auto hide = linkedMessageCenterLink(&MessageCenterLinkTable::topViewHide)) hide();
 }
+
+namespace {
+
+std::vector<ports::Item> messageCenterLinksItems() {
+  MessageCenterLinkTable& table = messageCenterLinks();
+  std::lock_guard lock(table.mutex);
+  std::vector<ports::Item> items;
+  ports::note(items, "MessageCenterLinks::linkWeatherFacade", table.weatherFacade);
+  ports::note(items, "MessageCenterLinks::linkAppModules", table.appModules);
+  ports::note(items, "MessageCenterLinks::linkRunningAppsAboveLevel", table.runningAppsAboveLevel);
+  ports::note(items, "MessageCenterLinks::linkMedalRecords", table.medalRecords.toDictionary);
+  ports::note(items, "MessageCenterLinks::linkTopTipHide", table.topViewHide);
+  return items;
+}
+
+[[maybe_unused]] const bool kMessageCenterLinksDeclared =
+    ports::declare("MessageCenterLinks", messageCenterLinksItems);
+
+}  // namespace

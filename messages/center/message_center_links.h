@@ -1,7 +1,8 @@
 #pragma once
 // What the message center calls of subsystems that are built on it or beside it: the weather
-// facade, the app-module list, the drain rank, the version-manifest check, the owned-medal records,
-// the statistics recorder and the home tab's top tip. Each subsystem links itself in at start-up;
+// facade, the app-module list, the drain rank, the owned-medal records and the home tab's top tip.
+// (The version-manifest check and the statistics recorder sit below it in net/ and are called
+// directly.) Each subsystem links itself in at start-up;
 // until a link is installed the message center does the least thing named at each link (nothing,
 // no answer, or the record as it came).
 //
@@ -95,20 +96,12 @@ class MessageCenterLinks {
   static void linkRunningAppsAboveLevel(std::function<platform::Value(int level)> rank);
   static platform::Value runningAppsAboveLevel(int level);
 
-  // `appCheckVersionsManage` `checkUpdate`. Unlinked: nothing.
-  static void linkVersionCheck(std::function<void()> checkUpdate);
-  static void checkVersionUpdate();
-
   // Unlinked: a dictionary record is its own dictionary form and a dictionary is its own record;
   // other records have no dictionary form, and the name is empty.
   static void linkMedalRecords(MedalRecordLink link);
   static platform::Value medalRecordToDictionary(const platform::Value& record);
   static platform::Value medalRecordFromDictionary(const platform::Value& dictionary);
   static std::string medalRecordName(const platform::Value& record);
-
-  // `TqmStat` `trackFuncUsingOnlyV5:`. Unlinked: nothing is counted.
-  static void linkStatistics(std::function<void(std::string_view function)> trackFuncUsingOnlyV5);
-  static void trackFuncUsingOnlyV5(std::string_view function);
 
   // `TopTipViewManage` `topViewHide`. Unlinked: nothing.
   static void linkTopTipHide(std::function<void()> topViewHide);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/ports/ports.h"
 #include "net/config/commom_url.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
@@ -165,3 +166,15 @@ platform::Value appUpdateMessageItemHelper::titles(const platform::Value& messag
 platform::Value appUpdateMessageItemHelper::contents(const platform::Value& message) { return message["a.c"]; }
 
 platform::Value appUpdateMessageItemHelper::languageIndexs(const platform::Value& message) { return message["l.i"]; }
+
+namespace {
+
+// The lists that read the version manifest: the app-module list and the push messages.
+std::vector<ports::Item> versionManifestLinksItems() {
+  return {{"appCheckVersionsManage::linkOtherListCheck", !otherListChecks().empty()}};
+}
+
+[[maybe_unused]] const bool kVersionManifestLinksDeclared =
+    ports::declare("appCheckVersionsManage", versionManifestLinksItems);
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "common/ports/ports.h"
 #include "net/config/commom_url.h"
 #include "net/request/http_request_with_asi.h"
 #include "net/stats/tqm_stat.h"
@@ -121,3 +122,18 @@ void AsyncReportResultHelper::reportCleanResult(std::string_view type, std::int6
   request->setDelegate(&cleanReportLogger());
   request->start();
 }
+
+namespace {
+
+std::vector<ports::Item> cleanReportLinksItems() {
+  CleanReportLink& link = cleanReportLink();
+  std::lock_guard lock(link.mutex);
+  std::vector<ports::Item> items;
+  ports::note(items, "AsyncReportResultHelper::linkRegisterAllNotifications", link.registerAll);
+  return items;
+}
+
+[[maybe_unused]] const bool kCleanReportLinksDeclared =
+    ports::declare("AsyncReportResultHelper", cleanReportLinksItems);
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "plans/night/night_screen_links.h"
 
+#include "common/ports/ports.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_mode.h"
 #include "platform/foundation/reset_registry.h"
@@ -60,3 +61,13 @@ NightScreenHost& NightScreenLinks::host() {
   std::shared_ptr<NightScreenHost>& host = installedNightScreenHost();
   return host ? *host : *fallback;
 }
+
+namespace {
+
+std::vector<ports::Item> nightScreenLinksItems() {
+  return {{"NightScreenLinks::install", installedNightScreenHost() != nullptr}};
+}
+
+[[maybe_unused]] const bool kNightScreenLinksDeclared = ports::declare("NightScreenLinks", nightScreenLinksItems);
+
+}  // namespace

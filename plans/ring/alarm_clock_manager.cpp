@@ -50,11 +50,6 @@ bool isOldAlarmNotification(const LocalNotification& notification) {
          platform::valueFor(notification.userInfo, "planName").isNil();
 }
 
-std::function<void()>& nightScreenAlarmRefresh() {
-  static std::function<void()> refresh;
-  return refresh;
-}
-
 std::unique_ptr<AlarmClockManager>& alarmClockInstance() {
   static std::unique_ptr<AlarmClockManager> instance;
   return instance;
@@ -76,11 +71,6 @@ AlarmClockManager& AlarmClockManager::sharedInstance() {
 AlarmClockManager::~AlarmClockManager() {
   stopSoundAndVibration();
   if (alert_) alert_->setDelegate(nullptr);
-}
-
-void AlarmClockManager::linkNightScreenAlarmRefresh(std::function<void()> refresh) {
-  nightScreenAlarmRefresh() = std::move(refresh);
-  platform::registerReset("plans.nightScreenAlarmRefresh", [] { nightScreenAlarmRefresh() = nullptr; });
 }
 
 std::optional<Dictionary> AlarmClockManager::getDicFromAlarm() const {
@@ -138,7 +128,7 @@ void AlarmClockManager::removeAndResetAlarmNotificationByNotice(bool byNotice) {
   if (defaults.boolForKey(kAlarmClockRepeatOnceKey) && byNotice) {
     defaults.setBool(false, kAlarmClockEnableKey);
     defaults.setBool(false, kAlarmClockRepeatOnceKey);
-    if (nightScreenAlarmRefresh()) nightScreenAlarmRefresh()();
+    changeAlarmToCallDelegate();
     return;
   }
   const std::optional<Date> fireDate = getFireDate();

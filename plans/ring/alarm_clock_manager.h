@@ -77,8 +77,6 @@ class AlarmClockManager final : public platform::AudioPlayerDelegate, public pla
   void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
 
   void setDelegate(std::weak_ptr<AlarmClockManagerDelegate> delegate) { delegate_ = std::move(delegate); }
-  // The night screen installs how its alarm line is refreshed; nothing happens until it does.
-  static void linkNightScreenAlarmRefresh(std::function<void()> refresh);
 
   bool isRinging() const { return ringStart_.has_value(); }
 

@@ -76,8 +76,12 @@ TEST_F(AlarmClockManagerTest, ClearingTheOldAlarmLeavesTheChargePlansAlone) {
 }
 
 TEST_F(AlarmClockManagerTest, RescheduligFollowsTheOldDaysOrTheOneTimeAlarm) {
-  int refreshed = 0;
-  AlarmClockManager::linkNightScreenAlarmRefresh([&] { ++refreshed; });
+  struct RefreshCounter : AlarmClockManagerDelegate {
+    void callDelegateToRefreshAlarmView() override { ++refreshed; }
+    int refreshed = 0;
+  };
+  auto nightScreen = std::make_shared<RefreshCounter>();
+  alarm.setDelegate(nightScreen);
   defaults.setBool(true, kAlarmClockEnableKey);
   defaults.setObject(Value("08:30"), kAlarmClockTimeKey);
   defaults.setObject(Value("0;2;4"), kAlarmClockRepeatKey);  // Monday, Wednesday, Friday
@@ -94,7 +98,7 @@ TEST_F(AlarmClockManagerTest, RescheduligFollowsTheOldDaysOrTheOneTimeAlarm) {
   alarm.removeAndResetAlarmNotificationByNotice(true);
   EXPECT_TRUE(Application::shared().scheduledLocalNotifications().empty());
   EXPECT_FALSE(defaults.boolForKey(kAlarmClockEnableKey)) << "a one-time alarm is done once it rang";
-  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(nightScreen->refreshed, 1) << "the night screen's alarm line follows";
 }
 
 TEST_F(AlarmClockManagerTest, RingingInTheForegroundStopsAfterTheLongestPlanRing) {

@@ -26,6 +26,8 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "plans/edit/alarm_clock_setting_model.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/total_screen.h"
 #include "plans/ring/alarm_clock_manager.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -41,7 +43,6 @@ constexpr int kAlarmSettingValueRow = 3;
 const Color kAlarmSettingGrey = Color::fromRGB255(153, 153, 153);
 
 struct AlarmSettingShared {
-  ScreenSafeAlarmClockLinks links;
   std::shared_ptr<KTabBarItem> tabItem;
 };
 
@@ -70,15 +71,19 @@ platform::Date alarmSettingStoredTimeToday() {
   return ext::fromString(today + " " + stored, "yyyy-MM-dd HH:mm").value_or(now);
 }
 
+// The night screen, when it was made: its time follows a new alarm; its status bar shows while this
+// page is over it.
+void refreshNightScreenAlarm() {
+  if (auto screen = platform::Singleton<TotalScreen>::existing()) screen->refreshTime();
+}
+
+void setNightScreenStatusBarHidden(bool hidden) {
+  if (auto nightScreen = platform::Singleton<ScreenSafeViewController>::existing()) {
+    nightScreen->setStatusBarHidden(hidden, true);
+  }
+}
+
 }  // namespace
-
-void ScreenSafeSettingAlarmClockViewController::link(ScreenSafeAlarmClockLinks links) {
-  alarmSettingShared().links = std::move(links);
-}
-
-const ScreenSafeAlarmClockLinks& ScreenSafeSettingAlarmClockViewController::links() {
-  return alarmSettingShared().links;
-}
 
 std::shared_ptr<ScreenSafeSettingAlarmClockViewController> ScreenSafeSettingAlarmClockViewController::initInViewIndex(
     int index) {
@@ -377,7 +382,7 @@ void ScreenSafeSettingAlarmClockViewController::turnAlarmOnOrReschedule() {
     sAlarmEnable_->setOn(true, true);
     return;
   }
-  if (links().refreshNightScreenTime) links().refreshNightScreenTime();
+  refreshNightScreenAlarm();
   AlarmClockManager::sharedInstance().removeAndResetAlarmNotificationByNotice(false);
 }
 
@@ -390,28 +395,35 @@ void ScreenSafeSettingAlarmClockViewController::onAction_saveUserSelectedTime() 
 }
 
 void ScreenSafeSettingAlarmClockViewController::onAction_getAlarmClockSelectedRepeatTime() {
-  const ScreenSafeAlarmClockLinks& linked = links();
-  if (!linked.makeChoiceList) return;
-  AlarmClockChoiceListRequest request;
-  request.tag = kRepeatListTag;
-  request.title = platform::localizedString("screen_saver_alarm_clock_repeat");
+  std::vector<ScreenSafeChoice> days;
   for (int day = 0; day < 7; ++day) {
     const std::string key = std::to_string(day);
-    request.choices.push_back(Value(platform::Dictionary{
-        {"key", Value(key)}, {"title", Value(platform::localizedString("screen_saver_alarm_clock_alarm_day" + key))}}));
+    days.push_back({key, platform::localizedString("screen_saver_alarm_clock_alarm_day" + key), std::nullopt});
   }
+  std::vector<std::string> selected;
   const std::string stored = platform::UserDefaults::standard().stringForKey(kAlarmClockRepeatKey).value_or("");
   for (std::size_t start = 0; start < stored.size();) {
     const std::size_t end = std::min(stored.find(';', start), stored.size());
-    request.selectedKeys.push_back(Value(stored.substr(start, end - start)));
+    selected.push_back(stored.substr(start, end - start));
     start = end + 1;
   }
-  request.opener = std::static_pointer_cast<ScreenSafeSettingAlarmClockViewController>(shared_from_this());
-  std::shared_ptr<platform::ViewController> list = linked.makeChoiceList(request);
+  auto list = std::make_shared<ScreenSafeSettingSelectTableViewController>();
+  list->setTitle(platform::localizedString("screen_saver_alarm_clock_repeat"));
+  list->setStrTag(kRepeatListTag);
+  list->setBIsSingSelected(false);
+  list->setdataSourceArray(std::move(days), std::move(selected));
+  list->setDelegate(std::static_pointer_cast<ScreenSafeSettingAlarmClockViewController>(shared_from_this()));
   std::shared_ptr<platform::NavigationController> navigation = navigationController();
-  if (!list || !navigation) return;
+  if (!navigation) return;
   bIsPushView_ = true;
   navigation->pushViewController(list, true);
+}
+
+void ScreenSafeSettingAlarmClockViewController::tableControllerUserSelectedKeys(
+    ScreenSafeSettingSelectTableViewController& list, const std::vector<std::string>& keys) {
+  platform::Array values;
+  for (const std::string& key : keys) values.push_back(Value(key));
+  tableControllerUserSelectedKeys(list.strTag(), values);
 }
 
 void ScreenSafeSettingAlarmClockViewController::tableControllerUserSelectedKeys(const std::string& tag,
@@ -439,9 +451,7 @@ void ScreenSafeSettingAlarmClockViewController::userCancel() {
 // --- Appearing and leaving --------------------------------------------------------------------------
 
 void ScreenSafeSettingAlarmClockViewController::viewWillAppear(bool) {
-  if (fatherIndex_ == 0 && !bIsPushView_ && links().setNightScreenStatusBarHidden) {
-    links().setNightScreenStatusBarHidden(false, true);
-  }
+  if (fatherIndex_ == 0 && !bIsPushView_) setNightScreenStatusBarHidden(false);
   bIsPushView_ = false;
   if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->navigationBar().setClipsToBounds(true);
@@ -451,16 +461,14 @@ void ScreenSafeSettingAlarmClockViewController::viewWillAppear(bool) {
 
 void ScreenSafeSettingAlarmClockViewController::viewWillDisappear(bool) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  if (fatherIndex_ == 0 && !bIsPushView_ && links().setNightScreenStatusBarHidden) {
-    links().setNightScreenStatusBarHidden(true, true);
-  }
+  if (fatherIndex_ == 0 && !bIsPushView_) setNightScreenStatusBarHidden(true);
   if (bIsTimePickerShow_) {
     storePickerTime();
     if (!sAlarmEnable_ || !sAlarmEnable_->on()) {
       defaults.setBool(true, kAlarmClockEnableKey);
       defaults.synchronize();
     }
-    if (links().refreshNightScreenTime) links().refreshNightScreenTime();
+    refreshNightScreenAlarm();
     AlarmClockManager::sharedInstance().removeAndResetAlarmNotificationByNotice(false);
   }
   if (bIsChangeConfig_ && !bIsPushView_) {

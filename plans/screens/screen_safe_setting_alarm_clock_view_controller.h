@@ -6,10 +6,8 @@
 // userChangeAlarmConfig once the page leaves.
 //
 // No screen of the system opens it (charge plans took its place); tests and the router make it
-// with initInViewIndex. What it needs of the night screen beside it (the multi-select choice list
-// for the repeat days, the night screen's time refresh and its status bar) comes through
-// ScreenSafeAlarmClockLinks, which the night screen fills at start-up; unlinked, the repeat row
-// opens nothing and the other two do nothing.
+// with initInViewIndex. It uses the night screen below it directly: the multi-select choice list
+// for the repeat days, the alarm line's refresh and the night screen's status bar.
 //
 // Rows are described as in the night-screen settings: sections {"list": rows}, each row with
 // "title", "type" (2 switch, 3 value), "switchAction", "getTextAction", "selectedAction" and an
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -40,25 +39,10 @@ class ScreenSafeSettingAlarmClockViewControllerDelegate {
   virtual void userChangeAlarmConfig() {}
 };
 
-// A multi-select choice list the page asks the night screen for; the list answers the opener's
-// tableControllerUserSelectedKeys with the tag when it leaves.
-struct AlarmClockChoiceListRequest {
-  std::string tag;
-  std::string title;
-  platform::Array choices;  // {"key", "title"} dictionaries
-  platform::Array selectedKeys;
-  std::weak_ptr<ScreenSafeSettingAlarmClockViewController> opener;
-};
-
-struct ScreenSafeAlarmClockLinks {
-  std::function<std::shared_ptr<platform::ViewController>(const AlarmClockChoiceListRequest&)> makeChoiceList;
-  std::function<void()> refreshNightScreenTime;
-  std::function<void(bool hidden, bool animated)> setNightScreenStatusBarHidden;
-};
-
 class ScreenSafeSettingAlarmClockViewController : public platform::ViewController,
                                                   public platform::TableViewDataSource,
                                                   public platform::TableViewDelegate,
+                                                  public ScreenSafeSettingSelectTableViewControllerDelegate,
                                                   public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "clock";
@@ -66,9 +50,6 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   static constexpr double kRowHeight = 44;
   static constexpr double kFooterHeight = 110;
   static constexpr double kPickerSlideDuration = 0.4;
-
-  static void link(ScreenSafeAlarmClockLinks links);
-  static const ScreenSafeAlarmClockLinks& links();
 
   // Index 2 counts as 1. Index 1 gets a back button, index 0 a done button on the right.
   static std::shared_ptr<ScreenSafeSettingAlarmClockViewController> initInViewIndex(int index);
@@ -96,7 +77,9 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   void onAction_getAlarmClockSelectedRepeatTime();
   // What the choice list answers when it leaves.
   void tableControllerUserSelectedKeys(const std::string& tag, const platform::Array& keys);
-  void userCancel();
+  void tableControllerUserSelectedKeys(ScreenSafeSettingSelectTableViewController& list,
+                                       const std::vector<std::string>& keys) override;
+  void userCancel() override;
 
   bool isTimePickerShown() const { return bIsTimePickerShow_; }
   bool isConfigChanged() const { return bIsChangeConfig_; }

@@ -65,19 +65,14 @@ TEST_F(ScreenSafeSettingAlarmClockTest, TheDetailsShowOnlyWhileTheAlarmIsOnAndSw
 
 TEST_F(ScreenSafeSettingAlarmClockTest, RepeatDaysComeBackFromTheChoiceListInDayOrder) {
   defaults().setObject(Value("2;0"), kAlarmClockRepeatKey);
-  std::vector<AlarmClockChoiceListRequest> asked;
-  ScreenSafeAlarmClockLinks links;
-  links.makeChoiceList = [&asked](const AlarmClockChoiceListRequest& request) {
-    asked.push_back(request);
-    return std::make_shared<platform::ViewController>();
-  };
-  ScreenSafeSettingAlarmClockViewController::link(std::move(links));
   show();
   page->onAction_getAlarmClockSelectedRepeatTime();
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].tag, "repeatTime");
-  EXPECT_EQ(asked[0].choices.size(), 7u);
-  EXPECT_EQ(asked[0].selectedKeys, (platform::Array{Value("2"), Value("0")}));
+  auto list = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+  ASSERT_TRUE(list) << "the night screen's choice list is pushed";
+  list->view();
+  EXPECT_EQ(list->strTag(), "repeatTime");
+  EXPECT_EQ(list->numberOfRowsInSection(list->tableView(), 0), 7);
+  EXPECT_EQ(list->selectedKeys(), (std::vector<std::string>{"2", "0"}));
   platform::RunLoop::main().advanceBy(1);
 
   page->tableControllerUserSelectedKeys("repeatTime", {Value("4"), Value("0"), Value("2")});

@@ -1,5 +1,6 @@
 #include "shell/context/cvn_app.h"
 
+#include "common/ports/ports.h"
 #include "common/foundation/version_string.h"
 #include "platform/device/device.h"
 #include "platform/foundation/app_info.h"
@@ -199,3 +200,17 @@ std::optional<std::int64_t> CvnApp::appLastChannel() const {
   if (!channel.isNumber()) return std::nullopt;
   return channel.integerValue();
 }
+
+namespace {
+
+std::vector<ports::Item> runtimeContextLinksItems() {
+  LightUpdateSlot& slot = lightUpdateSlot();
+  std::lock_guard lock(slot.mutex);
+  std::vector<ports::Item> items;
+  ports::note(items, "CvnApp::linkLightUpdate", slot.lightUpdate);
+  return items;
+}
+
+[[maybe_unused]] const bool kRuntimeContextLinksDeclared = ports::declare("CvnApp", runtimeContextLinksItems);
+
+}  // namespace

@@ -14,8 +14,7 @@ CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
 
 }  // namespace
 
-CorvaneAppDelegate::CorvaneAppDelegate(std::shared_ptr<CorvaneAppServices> services)
-    : services_(services ? std::move(services) : std::make_shared<CorvaneAppServices>()) {
+CorvaneAppDelegate::CorvaneAppDelegate() {
   gCorvaneAppDelegate = this;
   linkShellPieces();
 }

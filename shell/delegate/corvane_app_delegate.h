@@ -9,7 +9,8 @@
 // reminders it owns, and answers the battery time a power switch would gain.
 //
 // The subsystems above the shell (battery, networking, messages, plans and the rest) are reached
-// through `CorvaneAppServices`, which the program fills at start-up; see corvane_app_services.h.
+// through one port per subsystem (`BatteryServices`, `NetServices`, ...; corvane_app_services.h),
+// which each subsystem's module installs at start-up.
 // The tab set, page jumps, push and URL handling are in corvane_app_delegate_tabs.cpp.
 //
 // Main thread only.
@@ -28,7 +29,6 @@
 #include "shell/context/cvn_app_delegate.h"
 
 class AppControlObserver;
-class CorvaneAppServices;
 class CvnTabBarController;
 
 namespace platform {
@@ -51,8 +51,9 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   // The wait for the remote switches before the tabs are built.
   static constexpr double kRemoteSwitchWaitSeconds = 2.0;
 
-  // Null services: every call into a later subsystem does nothing (the shell's own tests).
-  explicit CorvaneAppDelegate(std::shared_ptr<CorvaneAppServices> services = nullptr);
+  // The subsystems above the shell are reached through their ports (corvane_app_services.h); one
+  // not installed does the least thing (the shell's own tests).
+  CorvaneAppDelegate();
   ~CorvaneAppDelegate() override;
   CorvaneAppDelegate(const CorvaneAppDelegate&) = delete;
   CorvaneAppDelegate& operator=(const CorvaneAppDelegate&) = delete;
@@ -60,7 +61,12 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   // The one delegate; null before it is made and after it is gone.
   static CorvaneAppDelegate* sharedInstance();
 
-  CorvaneAppServices& services() { return *services_; }
+  // The application-control observers the deferred launch registers, in the order the modules
+  // added them (the battery's, then the messages', then the medals'). Dropped by the test reset.
+  static void addLaunchAppControlObserver(AppControlObserver* observer);
+  static std::vector<AppControlObserver*> launchAppControlObservers();
+  // The newer market generation is the Chinese interfaces' (CheckFreeLimitedCount::isShowNewMarket).
+  static bool isShowNewMarket();
 
   // --- Launch ---------------------------------------------------------------------------------
   bool didFinishLaunching(platform::Application& application, const platform::Dictionary& launchOptions) override;
@@ -195,7 +201,6 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   // services.
   void linkShellPieces();
 
-  std::shared_ptr<CorvaneAppServices> services_;
   platform::WeakSelf weakSelf_{this};
   bool isReloadStaticSetting_ = false;
   std::vector<AppControlObserver*> arrayObserver_;

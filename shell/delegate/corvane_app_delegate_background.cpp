@@ -18,7 +18,8 @@
 
 namespace {
 
-platform::Value batteryEventParameters(CorvaneAppServices& services) {
+platform::Value batteryEventParameters() {
+  BatteryServices& services = *appServices::battery();
   return platform::Value::dictionary({{"battery_state", platform::Value(services.battery_getState())},
                                       {"battery_level", platform::Value(services.battery_getLevel())}});
 }
@@ -28,43 +29,43 @@ platform::Value batteryEventParameters(CorvaneAppServices& services) {
 void CorvaneAppDelegate::willResignActive(platform::Application&) {
   if (common::isIos7()) {
     bool locked = platform::Screen::main().brightness() == 0 || UIView_CvnExtension::checkIsLockScreenOrHomeButton();
-    services_->backgroundTaskManager_setIsStateInactiveInBackground(locked);
+    appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(locked);
   }
   fanOut(&AppControlObserver::appControlWillSuspend);
 }
 
 void CorvaneAppDelegate::didEnterBackground(platform::Application& application) {
   resetLocalNotification_NeedStorageClean(true);
-  services_->backgroundTaskMaskView_show();
-  services_->backgroundRemindMgr_onInbackgroundTime();
+  appServices::battery()->backgroundTaskMaskView_show();
+  appServices::battery()->backgroundRemindMgr_onInbackgroundTime();
   after(100, [this] { postChargingInfoToServerDelay(); });
   updateIconBadgeFromMessages();
-  if (services_->backgroundTaskManager_isInBackgroundTaskModule()) return;
-  bool locked = common::isIos7() ? services_->backgroundTaskManager_isStateInactiveInBackground()
+  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
+  bool locked = common::isIos7() ? appServices::battery()->backgroundTaskManager_isStateInactiveInBackground()
                                  : application.applicationState() == platform::ApplicationState::Inactive;
-  services_->backgroundTaskManager_setIsStateInactiveInBackground(locked);
+  appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(locked);
   if (locked) {
-    services_->backgroundTaskManager_userLockedScreen();
+    appServices::battery()->backgroundTaskManager_userLockedScreen();
   } else {
-    services_->backgroundTaskManager_userPressedHomeButton();
+    appServices::battery()->backgroundTaskManager_userPressedHomeButton();
   }
-  services_->backgroundTaskManager_applicationDidEnterBackground();
+  appServices::battery()->backgroundTaskManager_applicationDidEnterBackground();
 }
 
 void CorvaneAppDelegate::postChargingInfoToServerDelay() {
-  services_->postChargingInfoToServer_startPostChargingInfoToServer();
+  appServices::battery()->postChargingInfoToServer_startPostChargingInfoToServer();
 }
 
 void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&) {
-  services_->messageCenterManage_PostApplicationDidEnterBackground();
+  appServices::messages()->messageCenterManage_PostApplicationDidEnterBackground();
   fanOut(&AppControlObserver::appControlDidEnterbackground);
-  services_->kDevice_appControlDidEnterbackground();
-  services_->totalScreen_setIsBlockScreen(false);
+  appServices::battery()->kDevice_appControlDidEnterbackground();
+  appServices::plans()->totalScreen_setIsBlockScreen(false);
   resetLocalNotification_MonthFullCharging();
   clearLocalNotification_KeepOpenWhileCharging();
   resetLocalNotification_KeepOpenWhileCharging10Days(true);
   resetLocalNotificationBadgeNumber();
-  CvnApp::currentApp().logEvent("enterbackground", batteryEventParameters(*services_));
+  CvnApp::currentApp().logEvent("enterbackground", batteryEventParameters());
   if (isSharing()) finishSharing();
   updateIconBadgeFromMessages();
 }
@@ -72,58 +73,58 @@ void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&
 void CorvaneAppDelegate::willEnterForeground(platform::Application&) {
   if (backgroundURLSessionCompletionHandler_) onCompletionHandlerForeground();
   after(30, [this] { uploadChargeData2Server(); });
-  after(5, [this] { services_->realTimeSwitchConfigManager_checkUpdate(); });
-  if (services_->checkFreeLimitedCount_isShowNewMarket()) {
-    after(5, [this] { services_->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+  after(5, [this] { appServices::net()->realTimeSwitchConfigManager_checkUpdate(); });
+  if (isShowNewMarket()) {
+    after(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
   }
-  after(5, [this] { services_->functionStateMarketData_requestPushMarketAppDetail(); });
-  after(10, [this] { services_->weChatShowData_requestWechatItemInfo(); });
-  if (!services_->backgroundTaskManager_checkHaveBackgroundCompleteAlert()) {
-    services_->backgroundTaskManager_setBackgroundAlertTagYESthenNO();
+  after(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
+  after(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
+  if (!appServices::battery()->backgroundTaskManager_checkHaveBackgroundCompleteAlert()) {
+    appServices::battery()->backgroundTaskManager_setBackgroundAlertTagYESthenNO();
   }
-  services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
-  services_->backgroundTaskManager_setIsStateInactiveInBackground(false);
-  if (services_->weatherSyncAdapter_needReportToken()) after(5, [this] { willActiveAPNS(); });
-  if (services_->backgroundTaskManager_isInBackgroundTaskModule()) return;
-  services_->messageCenterManage_PostApplicationWillEnterForeground();
-  services_->kDevice_appControlWillEnterForeground();
+  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(false);
+  if (appServices::weather()->weatherSyncAdapter_needReportToken()) after(5, [this] { willActiveAPNS(); });
+  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
+  appServices::messages()->messageCenterManage_PostApplicationWillEnterForeground();
+  appServices::battery()->kDevice_appControlWillEnterForeground();
   fanOut(&AppControlObserver::appControlWillEnterForeground);
   clearLocalNotification_KeepOpenWhileCharging();
   clearLocalNotification_needStorageClean();
-  CvnApp::currentApp().logEvent("enterforeground", batteryEventParameters(*services_));
+  CvnApp::currentApp().logEvent("enterforeground", batteryEventParameters());
 }
 
 void CorvaneAppDelegate::didBecomeActive(platform::Application&) {
-  services_->backgroundTaskMaskView_hide();
-  services_->backgroundTaskManager_applicationDidBecomeActive();
-  if (services_->backgroundTaskManager_isInBackgroundTaskModule()) services_->backgroundTaskManager_endBackgroundTask();
+  appServices::battery()->backgroundTaskMaskView_hide();
+  appServices::battery()->backgroundTaskManager_applicationDidBecomeActive();
+  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) appServices::battery()->backgroundTaskManager_endBackgroundTask();
   after(0.1, [this] { applicationResumeWork(); });
-  services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
   after(0.01, [this] { cancelLocalNotification_KeepOpenWhileCharging10Days(); });
   after(2, [this] { someWorkWhenAppEnterForeground(); });
-  services_->messagesManage_deleteMessagesUponDays(7);
+  appServices::messages()->messagesManage_deleteMessagesUponDays(7);
 }
 
 void CorvaneAppDelegate::applicationResumeWork() {
   fanOut(&AppControlObserver::appControlWillResume);
-  services_->cvnChargePlan_registerAllNotifications();
+  appServices::plans()->cvnChargePlan_registerAllNotifications();
   platform::NotificationCenter::defaultCenter().post("cp.ct");
-  services_->tqmStat_trackUserActivityOnlyV5();
+  appServices::net()->tqmStat_trackUserActivityOnlyV5();
 }
 
 void CorvaneAppDelegate::someWorkWhenAppEnterForeground() {
   judgeMemoryBadgeShowOrHide();
-  services_->thePublicMedal_resignObserverWhenEnterForeground();
+  appServices::medals()->thePublicMedal_resignObserverWhenEnterForeground();
 }
 
 void CorvaneAppDelegate::willTerminate(platform::Application&) {
-  services_->kGATracker_stopTracker();
+  appServices::net()->kGATracker_stopTracker();
   resetLocalNotification_MonthFullCharging();
-  services_->backgroundTaskManager_endBackgroundTask();
+  appServices::battery()->backgroundTaskManager_endBackgroundTask();
 }
 
 bool CorvaneAppDelegate::canOpenFetchWindow(platform::Application& application) const {
-  return !isInBackgroundFetch_ && !services_->backgroundTaskManager_isInBackgroundTaskModule() &&
+  return !isInBackgroundFetch_ && !appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule() &&
          application.applicationState() != platform::ApplicationState::Active;
 }
 
@@ -140,7 +141,7 @@ void CorvaneAppDelegate::didReceiveRemoteNotificationWithFetchCompletion(platfor
                                                                          const platform::Dictionary& payload,
                                                                          platform::FetchCompletion completion) {
   didReceiveRemoteNotification(application, payload);
-  if (services_->realTimeSwitchConfigManager_isCancelBackgroundChargingAlert() || !canOpenFetchWindow(application)) {
+  if (appServices::net()->realTimeSwitchConfigManager_isCancelBackgroundChargingAlert() || !canOpenFetchWindow(application)) {
     completion(platform::BackgroundFetchResult::NewData);
     return;
   }
@@ -151,20 +152,20 @@ void CorvaneAppDelegate::openFetchWindow(platform::FetchCompletion completion, b
   isInBackgroundFetch_ = true;
   backgroundURLSessionCompletionHandler_ = std::move(completion);
   fanOut(&AppControlObserver::appControlFetch);
-  int state = services_->battery_getState();
+  int state = appServices::battery()->battery_getState();
   // Unknown (0) or unplugged (1): no charge can complete in this window.
-  if (state == 0 || state == 1) services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  if (state == 0 || state == 1) appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
   if (withRemind) remind();
   after(kFetchWindowSeconds, [this] { onCompletionHandler(); });
 }
 
 void CorvaneAppDelegate::remind() {
   try {
-    if (!common::isIos7Later() || !services_->remoteSwitchConfigManager_isCleaningModuleOn()) return;
-    if (services_->battery_getState() == 1) services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+    if (!common::isIos7Later() || !appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn()) return;
+    if (appServices::battery()->battery_getState() == 1) appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
     if (platform::Application::shared().applicationState() == platform::ApplicationState::Background &&
-        !services_->realTimeSwitchConfigManager_isCancelBackgroundRemind()) {
-      services_->backgroundRemindMgr_remindAndSaveConfig();
+        !appServices::net()->realTimeSwitchConfigManager_isCancelBackgroundRemind()) {
+      appServices::battery()->backgroundRemindMgr_remindAndSaveConfig();
     }
   } catch (const std::exception& error) {
     platform::log("launch", std::string("background reminders failed: ") + error.what());

@@ -1,6 +1,8 @@
 // The launch handler, the deferred launch and the jobs they leave for later.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
@@ -10,8 +12,10 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
@@ -43,7 +47,32 @@ class ContextDelegateLink final : public CvnAppDelegate {
   CorvaneAppDelegate& delegate_;
 };
 
+
+// The observers the modules added for the deferred launch, in the order they were added.
+std::vector<AppControlObserver*>& launchObserverList() {
+  static auto* observers = [] {
+    auto* created = new std::vector<AppControlObserver*>();
+    platform::registerReset("shell.launchAppControlObservers", [created] { created->clear(); });
+    return created;
+  }();
+  return *observers;
+}
+
 }  // namespace
+
+void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observer) {
+  std::vector<AppControlObserver*>& observers = launchObserverList();
+  if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
+    observers.push_back(observer);
+  }
+}
+
+std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
+
+bool CorvaneAppDelegate::isShowNewMarket() {
+  const std::string language = CvnApp::currentApp().currentLanguage();
+  return language.starts_with("zh-Hans") || language.starts_with("zh-Hant");
+}
 
 bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
@@ -57,7 +86,7 @@ bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
   after(5, [this] { updateAppInfoLater(); });
   after(10, [this] {
     step("RemoteBlackListHelper::getRemoteBlackListVersion");
-    services_->remoteBlackListHelper_getRemoteBlackListVersion();
+    appServices::apps()->remoteBlackListHelper_getRemoteBlackListVersion();
   });
   pingWithConversionId();
   return true;
@@ -71,20 +100,20 @@ void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& applicatio
   defaults.setBool(true, "showNewOnWechat");
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
   step("MemBooster::resetBoostedState");
-  services_->memBooster_resetBoostedState();
+  appServices::tools()->memBooster_resetBoostedState();
   isFinishLaunchingWithOptions_ = false;
   isCreateTabbarController_ = false;
   window_ = std::make_shared<platform::Window>();
   window_->makeKeyAndVisible();
   step("window");
   CvnApp& app = CvnApp::currentApp();
-  services_->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
+  appServices::net()->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
   step("kGATracker::startTrackerWithAccountID");
   app.preFinishLaunching();
   app.setDelegate(contextDelegate_);
   step("CvnApp::preFinishLaunching");
   prepareTqmStat();
-  launchingImagesErrorCode_ = services_->launchingImagesManager_showLaunchingImages();
+  launchingImagesErrorCode_ = appServices::intro()->launchingImagesManager_showLaunchingImages();
   step("LaunchingImagesManager::showLaunchingImages");
 }
 
@@ -104,15 +133,15 @@ void CorvaneAppDelegate::prepareTqmStat() {
       {"isJB", platform::Value(app.isJailBreakDevice() ? "1" : "0")},
       {"idfa", platform::Value(app.advertisingIdentifier())},
   };
-  services_->tqmStat_initSharedInstanceWithArgsEnviroment(environment);
+  appServices::net()->tqmStat_initSharedInstanceWithArgsEnviroment(environment);
   step("prepareTqmStat");
 }
 
-void CorvaneAppDelegate::kickOffAppsLoader() { services_->appInfoDataLoader_startWithAutoCache(); }
+void CorvaneAppDelegate::kickOffAppsLoader() { appServices::apps()->appInfoDataLoader_startWithAutoCache(); }
 
 void CorvaneAppDelegate::updateAppInfoLater() {
   step("updateAppInfoLater");
-  services_->appInfoUrlSchemeLibs_update();
+  appServices::apps()->appInfoUrlSchemeLibs_update();
 }
 
 bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
@@ -127,42 +156,42 @@ bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Diction
 // Steps 1 to 16: reports, switches, observers, the history database and the message center.
 void CorvaneAppDelegate::runDeferredSubsystems() {
   step("ThePublicMedal::addObserver");
-  services_->thePublicMedal_addObserver();
+  appServices::medals()->thePublicMedal_addObserver();
   step("MessageCenterManage::PostApplicationDidFinishLaunching");
-  services_->messageCenterManage_PostApplicationDidFinishLaunching();
+  appServices::messages()->messageCenterManage_PostApplicationDidFinishLaunching();
   reportAppOpenToAdMob();
   requestAppCPA(CvnApp::currentApp().infoValue("cpakey").stringValue());
   step("kAppCPA::start");
-  services_->kAppCPA_start();
+  appServices::market()->kAppCPA_start();
   step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
-  services_->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
+  appServices::net()->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
   after(5, [this] {
     step("RealTimeSwitchConfigManager::checkUpdate");
-    services_->realTimeSwitchConfigManager_checkUpdate();
+    appServices::net()->realTimeSwitchConfigManager_checkUpdate();
   });
-  if (services_->checkFreeLimitedCount_isShowNewMarket()) {
-    after(5, [this] { services_->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+  if (isShowNewMarket()) {
+    after(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
   }
   step("IntroductionMaskLayer::start");
-  services_->introductionMaskLayer_start();
-  services_->kGATracker_trackPageView("应用程序的入口点");
-  services_->tqmStat_trackUserActivityOnlyV5();
+  appServices::intro()->introductionMaskLayer_start();
+  appServices::net()->kGATracker_trackPageView("应用程序的入口点");
+  appServices::net()->tqmStat_trackUserActivityOnlyV5();
   step("trackUserActivity");
   if (launchingImagesErrorCode_ != 0) {
     CvnApp::currentApp().logEvent("showLaunchingImagesErrorCode?" + std::to_string(launchingImagesErrorCode_));
   }
   cleanupOldVersion();
-  for (AppControlObserver* observer : services_->launchAppControlObservers()) addAppControlObserver(observer);
+  for (AppControlObserver* observer : launchAppControlObservers()) addAppControlObserver(observer);
   step("addAppControlObservers");
-  services_->chargingHistory_initDatabaseAndObserve();
+  appServices::battery()->chargingHistory_initDatabaseAndObserve();
   step("ChargingHistory::initDatabase");
-  services_->messageCenterHelper_initMessageCenterHelper();
+  appServices::messages()->messageCenterHelper_initMessageCenterHelper();
   step("MessageCenterHelper::initMessageCenterHelper");
   after(5, [this] {
     step("appCheckVersionsManage::checkUpdate");
-    services_->appCheckVersionsManage_checkUpdate();
+    appServices::net()->appCheckVersionsManage_checkUpdate();
   });
-  services_->cvnChargePlan_convertAlarmClock();
+  appServices::plans()->cvnChargePlan_convertAlarmClock();
   step("CvnChargePlan::convertAlarmClock");
 }
 
@@ -175,7 +204,7 @@ void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launch
   clearLocalNotification_needStorageClean();
   step("reminders");
   CvnShareCallbacks::shared().finishSharing();
-  services_->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
+  appServices::battery()->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
 }
 
@@ -189,7 +218,7 @@ void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionar
                                                    "notify.keepopenwhencharging.time");
     }
   }
-  services_->cvnChargePlan_applicationFinishLaunchingWithLocalNotification(notification);
+  appServices::plans()->cvnChargePlan_applicationFinishLaunchingWithLocalNotification(notification);
   step("launch local notification");
 }
 
@@ -208,7 +237,7 @@ void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& laun
 void CorvaneAppDelegate::waitForRemoteSwitches() {
   step("wait for remote switches");
   NSThread_CvnExtension::waitFor(
-      [this](const platform::Value&) { return !services_->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
+      [this](const platform::Value&) { return !appServices::net()->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
       kRemoteSwitchWaitSeconds);
 }
 
@@ -238,41 +267,41 @@ void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOpti
 
 void CorvaneAppDelegate::addScreenSaver() {
   step("addScreenSaver");
-  addAppControlObserver(services_->screenSafeViewController_addViewToWindow());
+  addAppControlObserver(appServices::plans()->screenSafeViewController_addViewToWindow());
 }
 
 // Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
 void CorvaneAppDelegate::runDeferredLateJobs() {
   CvnApp::currentApp().postFinishLaunching();
   step("CvnApp::postFinishLaunching");
-  services_->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
-  services_->backgroundTaskManager_cancelPlaySoundAndShowAlert();
-  services_->launchingImagesManager_hideLaunchingImages(true);
+  appServices::share()->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
+  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  appServices::intro()->launchingImagesManager_hideLaunchingImages(true);
   step("LaunchingImagesManager::hideLaunchingImages");
-  after(10, [this] { services_->launchingImagesManager_checkNewLaunchingImages(); });
+  after(10, [this] { appServices::intro()->launchingImagesManager_checkNewLaunchingImages(); });
   after(20, [this] {
     step("launch images download");
-    services_->launchingImagesManager_downloadLaunchingImages();
+    appServices::intro()->launchingImagesManager_downloadLaunchingImages();
   });
-  after(5, [this] { services_->kAdMgrHelper_HttpRequestSrvADConfig(); });
+  after(5, [this] { appServices::market()->kAdMgrHelper_HttpRequestSrvADConfig(); });
   after(15, [this] {
     step("image cache disk clean");
-    services_->imageCache_cleanDisk();
+    platform::ImageCache::shared().cleanDisk();
   });
-  after(5, [this] { services_->imageCache_clearMemory(); });
-  services_->weatherSyncAdapter_convertOldSettings();
-  services_->weatherSyncAdapter_getAllHintCityInfoPacks();
+  after(5, [] { platform::ImageCache::shared().clearMemory(); });
+  appServices::weather()->weatherSyncAdapter_convertOldSettings();
+  appServices::weather()->weatherSyncAdapter_getAllHintCityInfoPacks();
   isFinishLaunchingWithOptions_ = true;
   step("isFinishLaunchingWithOptions");
-  services_->remoteMedalsMgr_downloadNewRemoteMedals();
-  services_->uiMedalsMgr_synRankAndBeats();
-  after(5, [this] { services_->functionStateMarketData_requestPushMarketAppDetail(); });
-  after(10, [this] { services_->weChatShowData_requestWechatItemInfo(); });
+  appServices::medals()->remoteMedalsMgr_downloadNewRemoteMedals();
+  appServices::medals()->uiMedalsMgr_synRankAndBeats();
+  after(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
+  after(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
   after(8, [this] {
     step("AppItemDataSource::synSearchNewTop3000File");
-    services_->appItemDataSource_synSearchNewTop3000File();
+    appServices::market()->appItemDataSource_synSearchNewTop3000File();
   });
-  after(10, [this] { services_->appItemDataSource_synAppCompetePlist(); });
+  after(10, [this] { appServices::market()->appItemDataSource_synAppCompetePlist(); });
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");

@@ -148,8 +148,8 @@ void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& appl
   std::string type = notificationType(notification);
   platform::Value value = platform::localNotificationValue(notification);
   if (application.applicationState() == platform::ApplicationState::Active) {
-    if (type == kAlarmClockType) services_->cvnChargePlan_applicationDidReceiveLocalNotification(value, false);
-    if (type == kBackgroundRemindAlertType) services_->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, false);
+    if (type == kAlarmClockType) appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, false);
+    if (type == kBackgroundRemindAlertType) appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, false);
     return;
   }
   isShowStorageClean(notification);
@@ -157,18 +157,18 @@ void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& appl
   if (type == kKeepOpenWhileChargingType) {
     platform::UserDefaults::standard().setObject(platform::Value(now()), kKeepOpenTimeKey);
   } else if (type == kAlarmClockType) {
-    services_->cvnChargePlan_applicationDidReceiveLocalNotification(value, true);
+    appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, true);
   } else if (type == kKeepOpen10DaysType || type == kMonthFullChargingType) {
     platform::NotificationCenter::defaultCenter().post(type);
   } else if (type == kBackgroundTaskAlertType) {
     platform::NotificationCenter::defaultCenter().post(type, nullptr, notification.userInfo);
   } else if (type == kBackgroundRemindAlertType) {
-    services_->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, true);
+    appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, true);
   }
 }
 
 void CorvaneAppDelegate::updateIconBadgeFromMessages() {
-  if (services_->messagesManage_newMessageCount() != 0) {
+  if (appServices::messages()->messagesManage_newMessageCount() != 0) {
     UIApplication_MyExtension::setIconBadgeNumber(1);
   } else {
     UIApplication_MyExtension::clearIconBadgeNumber();
@@ -178,7 +178,7 @@ void CorvaneAppDelegate::updateIconBadgeFromMessages() {
 void CorvaneAppDelegate::judgeMemoryBadgeShowOrHide() {
   std::uint64_t used = 0;
   std::uint64_t freeMemory = 0;
-  services_->memBooster_getUsedMemFreeMem(used, freeMemory);
+  appServices::tools()->memBooster_getUsedMemFreeMem(used, freeMemory);
   double total = static_cast<double>(used) + static_cast<double>(freeMemory);
   auto ratio = total > 0 ? static_cast<float>(static_cast<double>(used) / total) : 0.0f;
   if (ratio > 0.8f) {

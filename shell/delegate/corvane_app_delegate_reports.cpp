@@ -15,6 +15,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_request.h"
+#include "platform/services/conversion_tracker.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
@@ -42,7 +43,8 @@ const char* chargingTypeCounter(int type) {
   }
 }
 
-void countChargeRecord(CorvaneAppServices& services, const platform::Dictionary& record) {
+void countChargeRecord(const platform::Dictionary& record) {
+  NetServices& services = *appServices::net();
   platform::Value start = platform::valueFor(record, "starttime");
   platform::Value end = platform::valueFor(record, "endtime");
   if (start.isNil() || end.isNil() || platform::valueFor(record, "startlevel").isNil()) return;
@@ -56,7 +58,7 @@ void countChargeRecord(CorvaneAppServices& services, const platform::Dictionary&
   } else {
     services.tqmStat_trackFuncUsing("chargeHistory.more600");
   }
-  services.tqmStat_trackFuncUsing(chargingTypeCounter(services.chargingHistory_GetChargingType(record)));
+  services.tqmStat_trackFuncUsing(chargingTypeCounter(appServices::battery()->chargingHistory_GetChargingType(record)));
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ void CorvaneAppDelegate::requestAppCPA(const std::string& key) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (defaults.integerForKey(kAppCPAKey) != 0 || key.empty()) return;
   std::string name = NSString_CvnExtension::urlEncode(platform::Device::current().name());
-  std::string url = services_->commomURL_get_RequestAppCPA_Url(key, name);
+  std::string url = appServices::net()->commomURL_get_RequestAppCPA_Url(key, name);
   if (url.empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
   request->onFinished([](platform::HttpRequest& answered) {
@@ -82,7 +84,7 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
   std::string marker = CvnApp::currentApp().documentsPath() + "/" + kAppOpenMarkerName;
   if (platform::files::exists(marker)) return;
   std::string isu = hashedISU();
-  std::string url = services_->commomURL_get_ReportAppOpenToAdMob_Url(isu, CvnApp::currentApp().appIdString());
+  std::string url = appServices::net()->commomURL_get_ReportAppOpenToAdMob_Url(isu, CvnApp::currentApp().appIdString());
   if (url.empty()) return;
   // A missing device identifier leaves the field out rather than sending a placeholder text.
   if (std::size_t empty = url.find("isu=&"); isu.empty() && empty != std::string::npos) url.erase(empty, 5);
@@ -96,13 +98,14 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
 void CorvaneAppDelegate::pingWithConversionId() {
   step("pingWithConversionId");
   CvnApp& app = CvnApp::currentApp();
-  services_->conversionPing(app.infoValue("conversionid").stringValue(), app.infoValue("conversionlabel").stringValue());
+  platform::ConversionTracker::shared().ping(app.infoValue("conversionid").stringValue(),
+                                            app.infoValue("conversionlabel").stringValue(), "0", false);
 }
 
 void CorvaneAppDelegate::uploadChargeData2Server() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   std::int64_t savedId = defaults.integerForKey(kChargingHistoryIdKey);
-  platform::Array records = services_->chargingHistory_unUploadRecords(savedId);
+  platform::Array records = appServices::battery()->chargingHistory_unUploadRecords(savedId);
   if (records.empty()) return;
   std::int64_t lastId = records.back()["id"].integerValue();
   if (lastId >= 1 && lastId > savedId) {
@@ -111,7 +114,7 @@ void CorvaneAppDelegate::uploadChargeData2Server() {
   }
   if (records.size() == 1) return;
   for (std::size_t index = 0; index + 1 < records.size(); ++index) {
-    if (const platform::Dictionary* record = records[index].asDictionary()) countChargeRecord(*services_, *record);
+    if (const platform::Dictionary* record = records[index].asDictionary()) countChargeRecord(*record);
   }
 }
 
@@ -120,10 +123,10 @@ double CorvaneAppDelegate::getTimeCanSaveWhenTurnOffSwitcher(const std::string& 
       {"SavePower.Wifi", 20}, {"SavePower.3G", 15}, {"SavePower.Gps", 10},
       {"SavePower.Light", 5}, {"SavePower.Bluetooth", 10}};
   if (switcherName.empty()) return -1.0;
-  if (std::optional<double> seconds = services_->powerSaveTime_timeCanSaveWhenTurnOffSwitcher(switcherName)) {
+  if (std::optional<double> seconds = appServices::tools()->powerSaveTime_timeCanSaveWhenTurnOffSwitcher(switcherName)) {
     return *seconds;
   }
-  double level = services_->battery_getLevel();
+  double level = appServices::battery()->battery_getLevel();
   auto share = kSwitcherShares.find(switcherName);
   if (share == kSwitcherShares.end()) return -1.0;
   double base = common::isIphone5orTouch5() ? 60750 : 54000;

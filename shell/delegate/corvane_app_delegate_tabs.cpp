@@ -23,18 +23,9 @@
 
 namespace {
 
-// The delegate's services while a delegate exists; the links hold no delegate of their own, so a
-// delegate that is gone leaves them doing nothing.
-CorvaneAppServices* linkedServices() {
-  CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
-  return delegate ? &delegate->services() : nullptr;
-}
-
-template <class Result, class Call>
-Result throughServices(Result fallback, Call call) {
-  CorvaneAppServices* services = linkedServices();
-  return services ? call(*services) : fallback;
-}
+// The links reach the subsystems' ports only while a delegate exists; a delegate that is gone
+// leaves them doing nothing.
+bool hasDelegate() { return CorvaneAppDelegate::sharedInstance() != nullptr; }
 
 void linkRouterAndTabs() {
   KTabBarControllerExtension::Links router;
@@ -43,73 +34,66 @@ void linkRouterAndTabs() {
     return delegate ? delegate->appTabBarController() : nullptr;
   };
   router.shareFirstMedal = [](platform::ViewController& page) {
-    throughServices(0, [&](CorvaneAppServices& s) { return s.medalTableListViewController_shareFirstMedal(page), 0; });
+    if (hasDelegate()) appServices::medals()->medalTableListViewController_shareFirstMedal(page);
   };
   router.currentTemperatureRangeString = [] {
-    return throughServices(std::string(), [](CorvaneAppServices& s) {
-      return s.weatherSyncAdapter_getCurrentTemperatureRangeString();
-    });
+    return hasDelegate() ? appServices::weather()->weatherSyncAdapter_getCurrentTemperatureRangeString()
+                         : std::string();
   };
-  router.isWeatherEnabled = [] {
-    return throughServices(false, [](CorvaneAppServices& s) { return s.weatherSyncAdapter_isEnabled(); });
-  };
+  router.isWeatherEnabled = [] { return hasDelegate() && appServices::weather()->weatherSyncAdapter_isEnabled(); };
   router.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
-    throughServices(0, [&](CorvaneAppServices& s) {
-      return s.newStateViewController_willShowWeatherView(home, enabled, showSearch), 0;
-    });
+    if (hasDelegate()) appServices::weather()->newStateViewController_willShowWeatherView(home, enabled, showSearch);
   };
   KTabBarControllerExtension::link(std::move(router));
   CvnTabBarController::linkCleaning(
-      {[] { return throughServices(false, [](auto& s) { return s.newMemoryCleaningViewController_isBoostingInProgress(); }); },
-       [] { return throughServices(false, [](auto& s) { return s.storageCleanViewController_isCleaningInProgress(); }); }});
+      {[] { return hasDelegate() && appServices::tools()->newMemoryCleaningViewController_isBoostingInProgress(); },
+       [] { return hasDelegate() && appServices::tools()->storageCleanViewController_isCleaningInProgress(); }});
 }
 
 void linkWebPages() {
   WebViewUtility::link({[](const WebViewUtility::ShareRequest& share, platform::ViewController& presenter) {
-    throughServices(0, [&](CorvaneAppServices& s) {
-      return s.cvnShare_exShowWithData(share.title, share.body, share.url, share.siteName, share.siteFromUrl,
-                                       presenter),
-             0;
-    });
+    if (!hasDelegate()) return;
+    appServices::share()->cvnShare_exShowWithData(share.title, share.body, share.url, share.siteName,
+                                                   share.siteFromUrl, presenter);
   }});
 }
 
 void trackThroughServices(std::string_view name) {
-  throughServices(0, [&](CorvaneAppServices& s) { return s.tqmStat_trackFuncUsingOnlyV5(std::string(name)), 0; });
+  if (hasDelegate()) appServices::net()->tqmStat_trackFuncUsingOnlyV5(std::string(name));
 }
 
 // The market pages a push opens, by their generation.
 void linkPushMarket(CvnRemotePush::Links& push) {
   push.showRecommendAlbumList = [](const std::string& id) {
-    throughServices(0, [&](auto& s) { return s.freeAppRootViewController_showRecommendAlbumList(id), 0; });
+    if (hasDelegate()) appServices::market()->freeAppRootViewController_showRecommendAlbumList(id);
   };
   push.showAppListWithListID = [](const std::string& id) {
-    throughServices(0, [&](auto& s) { return s.appMarketViewController_showAppListWithListID(id), 0; });
+    if (hasDelegate()) appServices::market()->appMarketViewController_showAppListWithListID(id);
   };
   push.showAppDetailWithAppId = [](const std::string& id) {
-    throughServices(0, [&](auto& s) { return s.freeAppRootViewController_showAppDetailWithAppId(id), 0; });
+    if (hasDelegate()) appServices::market()->freeAppRootViewController_showAppDetailWithAppId(id);
   };
   push.showAppDetailWithAppID = [](const std::string& id) {
-    throughServices(0, [&](auto& s) { return s.appMarketViewController_showAppDetailWithAppID(id), 0; });
+    if (hasDelegate()) appServices::market()->appMarketViewController_showAppDetailWithAppID(id);
   };
 }
 
 void linkPush() {
   CvnRemotePush::Links push;
   push.requestActiveAPNS = [](platform::Dictionary fields, std::function<void()> ok, std::function<void()> failed) {
-    throughServices(0, [&](auto& s) { return s.apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed)), 0; });
+    if (hasDelegate()) appServices::weather()->apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed));
   };
   push.weatherPushOn = [] {
-    return throughServices(false, [](auto& s) {
-      return s.weatherSyncAdapter_isEnabled() && s.weatherSyncAdapter_remoteNotificationSwitchOn();
-    });
+    if (!hasDelegate()) return false;
+    std::shared_ptr<WeatherServices> weather = appServices::weather();
+    return weather->weatherSyncAdapter_isEnabled() && weather->weatherSyncAdapter_remoteNotificationSwitchOn();
   };
-  push.isCelsius = [] { return throughServices(false, [](auto& s) { return s.weatherSyncAdapter_bGetIsC(); }); };
+  push.isCelsius = [] { return hasDelegate() && appServices::weather()->weatherSyncAdapter_bGetIsC(); };
   push.targetCity = [] {
-    return throughServices(platform::Dictionary(), [](auto& s) { return s.weatherSyncAdapter_targetCityFields(); });
+    return hasDelegate() ? appServices::weather()->weatherSyncAdapter_targetCityFields() : platform::Dictionary();
   };
   push.setReportToken = [](bool report) {
-    throughServices(0, [&](auto& s) { return s.weatherSyncAdapter_setReportToken(report), 0; });
+    if (hasDelegate()) appServices::weather()->weatherSyncAdapter_setReportToken(report);
   };
   push.trackFuncUsingOnlyV5 = &trackThroughServices;
   linkPushMarket(push);
@@ -123,7 +107,7 @@ void linkUrlsAndSharing() {
                        },
                        &trackThroughServices});
   CvnShareCallbacks::link(
-      {[] { return throughServices(std::shared_ptr<platform::ViewController>(), [](auto& s) { return s.weixinSharePage_make(); }); },
+      {[] { return hasDelegate() ? appServices::share()->weixinSharePage_make() : nullptr; },
        []() -> std::shared_ptr<platform::Window> {
          CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
          return delegate ? delegate->window() : nullptr;
@@ -140,16 +124,17 @@ void CorvaneAppDelegate::linkShellPieces() {
 }
 
 void CorvaneAppDelegate::createTabBarController() {
-  services_->batteryCharging_addBackgroundTaskManagerObserver();
+  appServices::battery()->batteryCharging_addBackgroundTaskManagerObserver();
   isCreateTabbarController_ = true;
-  services_->screenSaverDataSource_checkScreenSaverFile();
+  appServices::plans()->screenSaverDataSource_checkScreenSaverFile();
   const CvnTabSet::Conditions conditions = CvnTabSet::current(
-      services_->remoteSwitchConfigManager_isCleaningModuleOn(), services_->remoteSwitchConfigManager_isShowAppMarketModule());
+      appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn(),
+      appServices::net()->remoteSwitchConfigManager_isShowAppMarketModule());
   std::vector<std::shared_ptr<platform::ViewController>> pages;
   for (const CvnTabSlot& slot : CvnTabSet::slotsFor(conditions)) {
     auto page = KPageDirectory::shared().makePage(slot.pageClass);
     if (!page) continue;
-    if (slot.chargingObserver) services_->batteryCharging_addObserver(*page);
+    if (slot.chargingObserver) appServices::battery()->batteryCharging_addObserver(*page);
     if (slot.appControlObserver) addAppControlObserver(dynamic_cast<AppControlObserver*>(page.get()));
     pages.push_back(std::move(page));
   }

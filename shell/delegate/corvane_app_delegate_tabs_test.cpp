@@ -7,6 +7,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/app_services_test_support.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/push/cvn_remote_push.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class TabServices : public CorvaneAppServices {
+class TabServices : public BatteryServices, public NetServices, public PlansServices {
  public:
   bool remoteSwitchConfigManager_isCleaningModuleOn() override { return cleaning; }
   bool remoteSwitchConfigManager_isShowAppMarketModule() override { return market; }
@@ -47,7 +48,8 @@ class DelegateTabsTest : public ::testing::Test {
     platform::Languages::setPreferred({"zh-Hans"});
     CvnApp::currentApp().initialize();
     services_ = std::make_shared<TabServices>();
-    delegate_ = std::make_unique<CorvaneAppDelegate>(services_);
+    app_services_testing::installAppServices(services_);
+    delegate_ = std::make_unique<CorvaneAppDelegate>();
   }
   std::vector<std::string> tabNames() const {
     std::vector<std::string> names;

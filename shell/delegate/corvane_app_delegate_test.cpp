@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -21,6 +24,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/app_services_test_support.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -30,7 +34,12 @@ using platform::Application;
 double testNow() { return platform::nowSince1970(); }
 
 // Keeps the services the delegate called, with the clock second each came at.
-class RecordingServices final : public CorvaneAppServices {
+class RecordingServices final : public BatteryServices,
+                                public NetServices,
+                                public MessagesServices,
+                                public IntroServices,
+                                public AppsServices,
+                                public MarketServices {
  public:
   std::vector<std::pair<std::string, double>> calls;
   bool switchesLoading = false;
@@ -57,7 +66,6 @@ class RecordingServices final : public CorvaneAppServices {
   void kAdMgrHelper_HttpRequestSrvADConfig() override { note("ads"); }
   void appItemDataSource_synSearchNewTop3000File() override { note("search"); }
   void launchingImagesManager_checkNewLaunchingImages() override { note("launchImagesCheck"); }
-  void imageCache_cleanDisk() override { note("diskClean"); }
   void launchingImagesManager_downloadLaunchingImages() override { note("launchImagesDownload"); }
   platform::Array records;
   std::vector<std::string> counted;
@@ -106,7 +114,8 @@ class CorvaneAppDelegateTest : public ::testing::Test {
   void SetUp() override {
     CvnApp::currentApp().initialize();
     services = std::make_shared<RecordingServices>();
-    delegate = std::make_shared<CorvaneAppDelegate>(services);
+    app_services_testing::installAppServices(services);
+    delegate = std::make_shared<CorvaneAppDelegate>();
     Application::shared().setDelegate(delegate);
   }
   void launch() {
@@ -168,17 +177,28 @@ TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnAL
 }
 
 TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
+  // A picture the image cache has kept for eight days goes with the disk clean, 15 s after the tabs.
+  const std::string oldPicture = platform::Sandbox::current().cachesPath() + "/images/old";
+  platform::files::createDirectories(platform::Sandbox::current().cachesPath() + "/images");
+  platform::files::writeAtomically(oldPicture, std::string_view("png"));
+  const auto eightDaysAgo = static_cast<time_t>(testNow() - 8 * 24 * 3600);
+  const timespec times[2] = {{eightDaysAgo, 0}, {eightDaysAgo, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, oldPicture.c_str(), times, 0), 0);
   services->switchesLoading = true;
   double start = testNow();
   launch();
   double tabs = testNow();
   EXPECT_NEAR(tabs - start, 2.0, 0.15);
-  platform::RunLoop::main().advanceBy(31);
+  platform::RunLoop::main().advanceBy(14.8);
+  EXPECT_TRUE(platform::files::exists(oldPicture));
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_FALSE(platform::files::exists(oldPicture)) << "the image cache's disk clean ran";
+  platform::RunLoop::main().advanceBy(31 - 15.2);
   // The launch handler's jobs count from the launch, the deferred launch's from after the wait.
   for (auto [job, delay, from] : std::vector<std::tuple<std::string, double, double>>{
            {"appInfoUrlSchemeLibs_update", 5, start}, {"blacklist", 10, start},   {"realtime", 5, start},
            {"manifest", 5, start},                    {"ads", 5, tabs},           {"search", 8, tabs},
-           {"launchImagesCheck", 10, tabs},           {"diskClean", 15, tabs},    {"launchImagesDownload", 20, tabs},
+           {"launchImagesCheck", 10, tabs},           {"launchImagesDownload", 20, tabs},
            {"chargeStatistics", 30, tabs}}) {
     EXPECT_NEAR(services->timeOf(job) - from, delay, 0.15) << job;
   }

@@ -1,13 +1,10 @@
 #pragma once
-// What the application delegate calls of the subsystems above the shell: battery, networking and
-// statistics, messages, charge plans and night screen, device tools, installed apps, the market,
-// weather, medals, launch images and the introduction. The shell cannot include them, so the program
-// installs an implementation at start-up (app/app_services.h) that calls each through the class and
-// operation its own subsystem defines; each operation here is named after that class and operation
-// (`thePublicMedal_addObserver` is `ThePublicMedal::addObserver`).
-//
-// Every body here does the least thing: nothing, NO, 0 or an empty value. An operation the program
-// leaves at this body is a subsystem still waiting to be built (docs/architecture.md lists them).
+// What the application delegate calls of the subsystems above the shell, one port per providing
+// subsystem: each is an abstract class whose operations are named after the class and operation
+// of that subsystem (`thePublicMedal_addObserver` is `ThePublicMedal::addObserver`) and whose
+// bodies do the least thing (nothing, NO, 0 or an empty value). The subsystem implements its port
+// and installs it from its module (`install<Subsystem>Module()`); until then `appServices::<port>()`
+// answers the class itself, and the first call logs that the port is unlinked.
 //
 // Main thread only, as the delegate.
 
@@ -26,14 +23,11 @@ namespace platform {
 class ViewController;
 }
 
-class CorvaneAppServices {
+// The sampler, the charging state machine, the charge history and the background care; the
+// device layer's application-control calls (battery/).
+class BatteryServices {
  public:
-  virtual ~CorvaneAppServices() = default;
-
-  // --- Battery: sampler, charging state machine, history, background care ----------------------
-  // The observers the deferred launch registers, in its order: Battery, BatteryCharging,
-  // ChargingHistoryUpdater, PowerConsumptionChecker, PostMessageChecker, MedalDataSource.
-  virtual std::vector<AppControlObserver*> launchAppControlObservers() { return {}; }
+  virtual ~BatteryServices() = default;
   // ChargingHistory::initDatabase, then BatteryCharging::addObserver(ChargingHistoryUpdater).
   virtual void chargingHistory_initDatabaseAndObserve() {}
   virtual void unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement() {}
@@ -65,8 +59,15 @@ class CorvaneAppServices {
   virtual void postChargingInfoToServer_startPostChargingInfoToServer() {}
   virtual void kDevice_appControlDidEnterbackground() {}
   virtual void kDevice_appControlWillEnterForeground() {}
+  // BatteryCharging::addObserver with a tab page, when the page is a charging observer.
+  virtual void batteryCharging_addObserver(platform::ViewController& /*page*/) {}
+};
 
-  // --- Networking, switches and statistics ------------------------------------------------------
+// The analytics tracker, the statistics recorder, the remote and real-time switches, the version
+// manifest and the URL table (net/).
+class NetServices {
+ public:
+  virtual ~NetServices() = default;
   virtual void kGATracker_startTrackerWithAccountID(const std::string& /*accountId*/) {}
   virtual void kGATracker_stopTracker() {}
   virtual void kGATracker_trackPageView(const std::string& /*page*/) {}
@@ -89,19 +90,26 @@ class CorvaneAppServices {
   virtual std::string commomURL_get_ReportAppOpenToAdMob_Url(const std::string& /*isu*/, const std::string& /*appId*/) {
     return {};
   }
-  // The platform's image download and cache: disk clean and memory clear.
-  virtual void imageCache_cleanDisk() {}
-  virtual void imageCache_clearMemory() {}
+  virtual bool remoteSwitchConfigManager_isShowAppMarketModule() { return false; }
+  virtual void tqmStat_trackFuncUsingOnlyV5(const std::string& /*name*/) {}
+};
 
-  // --- Messages ---------------------------------------------------------------------------------
+// The message bus, its producers and the message store (messages/).
+class MessagesServices {
+ public:
+  virtual ~MessagesServices() = default;
   virtual void messageCenterManage_PostApplicationDidFinishLaunching() {}
   virtual void messageCenterManage_PostApplicationDidEnterBackground() {}
   virtual void messageCenterManage_PostApplicationWillEnterForeground() {}
   virtual void messageCenterHelper_initMessageCenterHelper() {}
   virtual int messagesManage_newMessageCount() { return 0; }
   virtual void messagesManage_deleteMessagesUponDays(int /*days*/) {}
+};
 
-  // --- Charge plans and night screen ------------------------------------------------------------
+// The charge plans and the night screen (plans/).
+class PlansServices {
+ public:
+  virtual ~PlansServices() = default;
   virtual void cvnChargePlan_convertAlarmClock() {}
   virtual void cvnChargePlan_applicationFinishLaunchingWithLocalNotification(const platform::Value& /*notification*/) {}
   virtual void cvnChargePlan_registerAllNotifications() {}
@@ -111,8 +119,13 @@ class CorvaneAppServices {
   // an application-control observer (returned, so that the delegate registers it).
   virtual AppControlObserver* screenSafeViewController_addViewToWindow() { return nullptr; }
   virtual void totalScreen_setIsBlockScreen(bool /*block*/) {}
+  virtual void screenSaverDataSource_checkScreenSaverFile() {}
+};
 
-  // --- Device tools and installed apps ----------------------------------------------------------
+// The memory booster, the power switches' time and the cleaning pages (tools/).
+class ToolsServices {
+ public:
+  virtual ~ToolsServices() = default;
   virtual void memBooster_resetBoostedState() {}
   // PowerSaveTime::timeCanSaveWhenTurnOffSwitcher at the battery's level now; nothing when the device
   // tools are not linked, and the delegate then computes the same figure itself.
@@ -121,34 +134,14 @@ class CorvaneAppServices {
   }
   // MemBooster::getUsedMem:freeMem: in bytes; both 0 when unknown.
   virtual void memBooster_getUsedMemFreeMem(std::uint64_t& used, std::uint64_t& freeMem) { used = freeMem = 0; }
-  virtual void appInfoDataLoader_startWithAutoCache() {}
-  virtual void appInfoUrlSchemeLibs_update() {}
-  virtual void remoteBlackListHelper_getRemoteBlackListVersion() {}
-  virtual void weChatShowData_requestWechatItemInfo() {}
+  virtual bool newMemoryCleaningViewController_isBoostingInProgress() { return false; }
+  virtual bool storageCleanViewController_isCleaningInProgress() { return false; }
+};
 
-  // --- Market, ads and reports -------------------------------------------------------------------
-  virtual void kAppCPA_start() {}
-  virtual bool checkFreeLimitedCount_isShowNewMarket() { return false; }
-  virtual void medalNetwork_sendRequestToCheckWhichViewWillDisplay() {}
-  virtual void kAdMgrHelper_HttpRequestSrvADConfig() {}
-  virtual void functionStateMarketData_requestPushMarketAppDetail() {}
-  virtual void appItemDataSource_synSearchNewTop3000File() {}
-  virtual void appItemDataSource_synAppCompetePlist() {}
-  // The conversion-tracking SDK's ping.
-  virtual void conversionPing(const std::string& /*conversionId*/, const std::string& /*label*/) {}
-
-  // --- Weather -----------------------------------------------------------------------------------
-  virtual void weatherSyncAdapter_convertOldSettings() {}
-  virtual void weatherSyncAdapter_getAllHintCityInfoPacks() {}
-  virtual bool weatherSyncAdapter_needReportToken() { return false; }
-
-  // --- Medals ------------------------------------------------------------------------------------
-  virtual void thePublicMedal_addObserver() {}
-  virtual void thePublicMedal_resignObserverWhenEnterForeground() {}
-  virtual void remoteMedalsMgr_downloadNewRemoteMedals() {}
-  virtual void uiMedalsMgr_synRankAndBeats() {}
-
-  // --- Launch images, introduction and WeChat ----------------------------------------------------
+// The launch pictures and the first-run introduction (shell/intro/).
+class IntroServices {
+ public:
+  virtual ~IntroServices() = default;
   // LaunchingImagesManager::showLaunchingImages: its error code, 0 when all went well.
   virtual int launchingImagesManager_showLaunchingImages() { return 0; }
   virtual bool launchingImagesManager_hasLaunchingImageView() { return false; }
@@ -156,17 +149,42 @@ class CorvaneAppServices {
   virtual void launchingImagesManager_checkNewLaunchingImages() {}
   virtual void launchingImagesManager_downloadLaunchingImages() {}
   virtual void introductionMaskLayer_start() {}
-  virtual void weChat_registerApp(const std::string& /*appId*/) {}
+};
 
-  // --- Tab set, page routing, web pages, pushes and sharing ---------------------------------------
-  // BatteryCharging::addObserver with a tab page, when the page is a charging observer.
-  virtual void batteryCharging_addObserver(platform::ViewController& /*page*/) {}
-  virtual void screenSaverDataSource_checkScreenSaverFile() {}
-  virtual bool remoteSwitchConfigManager_isShowAppMarketModule() { return false; }
-  virtual void tqmStat_trackFuncUsingOnlyV5(const std::string& /*name*/) {}
-  virtual bool newMemoryCleaningViewController_isBoostingInProgress() { return false; }
-  virtual bool storageCleanViewController_isCleaningInProgress() { return false; }
-  virtual void medalTableListViewController_shareFirstMedal(platform::ViewController& /*medalList*/) {}
+// The installed-apps list, the URL-scheme library, the blacklist and the WeChat items (apps/).
+class AppsServices {
+ public:
+  virtual ~AppsServices() = default;
+  virtual void appInfoDataLoader_startWithAutoCache() {}
+  virtual void appInfoUrlSchemeLibs_update() {}
+  virtual void remoteBlackListHelper_getRemoteBlackListVersion() {}
+  virtual void weChatShowData_requestWechatItemInfo() {}
+};
+
+// The market, its pages and the ads (market/).
+class MarketServices {
+ public:
+  virtual ~MarketServices() = default;
+  virtual void kAppCPA_start() {}
+  virtual void medalNetwork_sendRequestToCheckWhichViewWillDisplay() {}
+  virtual void kAdMgrHelper_HttpRequestSrvADConfig() {}
+  virtual void functionStateMarketData_requestPushMarketAppDetail() {}
+  virtual void appItemDataSource_synSearchNewTop3000File() {}
+  virtual void appItemDataSource_synAppCompetePlist() {}
+  virtual void freeAppRootViewController_showRecommendAlbumList(const std::string& /*albumId*/) {}
+  virtual void appMarketViewController_showAppListWithListID(const std::string& /*listId*/) {}
+  virtual void freeAppRootViewController_showAppDetailWithAppId(const std::string& /*appId*/) {}
+  virtual void appMarketViewController_showAppDetailWithAppID(const std::string& /*appId*/) {}
+};
+
+// The weather facade, the home page's weather view and the push registration's weather part
+// (weather/).
+class WeatherServices {
+ public:
+  virtual ~WeatherServices() = default;
+  virtual void weatherSyncAdapter_convertOldSettings() {}
+  virtual void weatherSyncAdapter_getAllHintCityInfoPacks() {}
+  virtual bool weatherSyncAdapter_needReportToken() { return false; }
   virtual void newStateViewController_willShowWeatherView(platform::ViewController& /*home*/, bool /*enabled*/,
                                                           bool /*showSearch*/) {}
   virtual bool weatherSyncAdapter_isEnabled() { return false; }
@@ -180,10 +198,24 @@ class CorvaneAppServices {
   // APNSHelper::requestActiveAPNS: posts the fields; calls one of the two back when it ends.
   virtual void apnsHelper_requestActiveAPNS(const platform::Dictionary& /*fields*/, std::function<void()> /*succeeded*/,
                                             std::function<void()> /*failed*/) {}
-  virtual void freeAppRootViewController_showRecommendAlbumList(const std::string& /*albumId*/) {}
-  virtual void appMarketViewController_showAppListWithListID(const std::string& /*listId*/) {}
-  virtual void freeAppRootViewController_showAppDetailWithAppId(const std::string& /*appId*/) {}
-  virtual void appMarketViewController_showAppDetailWithAppID(const std::string& /*appId*/) {}
+};
+
+// The medal observers, downloads and rank (medals/).
+class MedalsServices {
+ public:
+  virtual ~MedalsServices() = default;
+  virtual void thePublicMedal_addObserver() {}
+  virtual void thePublicMedal_resignObserverWhenEnterForeground() {}
+  virtual void remoteMedalsMgr_downloadNewRemoteMedals() {}
+  virtual void uiMedalsMgr_synRankAndBeats() {}
+  virtual void medalTableListViewController_shareFirstMedal(platform::ViewController& /*medalList*/) {}
+};
+
+// The share kit and the WeChat registration (messages/share/).
+class ShareServices {
+ public:
+  virtual ~ShareServices() = default;
+  virtual void weChat_registerApp(const std::string& /*appId*/) {}
   // CvnShare::exShowWithData over the presenting page.
   virtual void cvnShare_exShowWithData(const std::string& /*title*/, const std::string& /*body*/,
                                        const std::string& /*url*/, const std::string& /*siteName*/,
@@ -191,3 +223,32 @@ class CorvaneAppServices {
   // The WeChat share page (WeixinSharePage); null when there is none.
   virtual std::shared_ptr<platform::ViewController> weixinSharePage_make() { return nullptr; }
 };
+
+namespace appServices {
+
+// The installed port, or the least one.
+std::shared_ptr<BatteryServices> battery();
+std::shared_ptr<NetServices> net();
+std::shared_ptr<MessagesServices> messages();
+std::shared_ptr<PlansServices> plans();
+std::shared_ptr<ToolsServices> tools();
+std::shared_ptr<IntroServices> intro();
+std::shared_ptr<AppsServices> apps();
+std::shared_ptr<MarketServices> market();
+std::shared_ptr<WeatherServices> weather();
+std::shared_ptr<MedalsServices> medals();
+std::shared_ptr<ShareServices> share();
+
+void install(std::shared_ptr<BatteryServices> services);
+void install(std::shared_ptr<NetServices> services);
+void install(std::shared_ptr<MessagesServices> services);
+void install(std::shared_ptr<PlansServices> services);
+void install(std::shared_ptr<ToolsServices> services);
+void install(std::shared_ptr<IntroServices> services);
+void install(std::shared_ptr<AppsServices> services);
+void install(std::shared_ptr<MarketServices> services);
+void install(std::shared_ptr<WeatherServices> services);
+void install(std::shared_ptr<MedalsServices> services);
+void install(std::shared_ptr<ShareServices> services);
+
+}  // namespace appServices

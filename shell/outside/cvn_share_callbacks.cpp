@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/ports/ports.h"
 #include "common/widgets/page_controls.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/singleton.h"
@@ -52,3 +53,17 @@ void CvnShareCallbacks::postWeiboResult(int weiboClass, bool succeeded) {
       kWeiboNotification, nullptr,
       {{kWeiboClassKey, platform::Value(weiboClass)}, {kWeiboStatusKey, platform::Value(succeeded)}});
 }
+
+namespace {
+
+std::vector<ports::Item> shareCallbackLinksItems() {
+  const auto& links = shareCallbackLinks();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "CvnShareCallbacks::Links", "makeWeixinSharePage", links.makeWeixinSharePage);
+  ports::noteMember(items, "CvnShareCallbacks::Links", "window", links.window);
+  return items;
+}
+
+[[maybe_unused]] const bool kShareCallbackLinksDeclared = ports::declare("CvnShareCallbacks::Links", shareCallbackLinksItems);
+
+}  // namespace

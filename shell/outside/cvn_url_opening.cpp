@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/ports/ports.h"
 #include "common/foundation/version_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
@@ -92,3 +93,17 @@ void CvnUrlOpening::alertNewVersionAvailableClickedButtonAtIndex(UIAlertView2& a
   alert.setUserContext(platform::Value());
   track("update_click_times");
 }
+
+namespace {
+
+std::vector<ports::Item> urlOpeningLinksItems() {
+  const auto& links = CvnUrlOpening::linked();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "CvnUrlOpening::Links", "isFinishLaunchingWithOptions", links.isFinishLaunchingWithOptions);
+  ports::noteMember(items, "CvnUrlOpening::Links", "trackFuncUsingOnlyV5", links.trackFuncUsingOnlyV5);
+  return items;
+}
+
+[[maybe_unused]] const bool kUrlOpeningLinksDeclared = ports::declare("CvnUrlOpening::Links", urlOpeningLinksItems);
+
+}  // namespace

@@ -27,6 +27,7 @@ class CvnUrlOpening : public UIAlertView2Delegate, public std::enable_shared_fro
   };
   static CvnUrlOpening& shared();
   static void link(Links links);
+  static Links& linked();
 
   CvnUrlOpening();
 
@@ -40,7 +41,6 @@ class CvnUrlOpening : public UIAlertView2Delegate, public std::enable_shared_fro
   bool isUpgradeAlertShown() const { return isUpgradeAlertShown_; }
 
  private:
-  static Links& linked();
   static void track(std::string_view name);
 
   bool isUpgradeAlertShown_ = false;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/foundation/cvn_sys_info.h"
+#include "common/ports/ports.h"
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
@@ -224,3 +225,25 @@ void CvnRemotePush::recordAppUpgradeMessage(std::int64_t appId) {
   if (appId != static_cast<std::int64_t>(CvnApp::currentApp().appId())) return;
   if (const auto& track = linked().trackFuncUsingOnlyV5) track(kUpgradeMessageClick);
 }
+
+namespace {
+
+std::vector<ports::Item> remotePushLinksItems() {
+  const auto& links = CvnRemotePush::linked();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "CvnRemotePush::Links", "requestActiveAPNS", links.requestActiveAPNS);
+  ports::noteMember(items, "CvnRemotePush::Links", "weatherPushOn", links.weatherPushOn);
+  ports::noteMember(items, "CvnRemotePush::Links", "isCelsius", links.isCelsius);
+  ports::noteMember(items, "CvnRemotePush::Links", "targetCity", links.targetCity);
+  ports::noteMember(items, "CvnRemotePush::Links", "setReportToken", links.setReportToken);
+  ports::noteMember(items, "CvnRemotePush::Links", "trackFuncUsingOnlyV5", links.trackFuncUsingOnlyV5);
+  ports::noteMember(items, "CvnRemotePush::Links", "showRecommendAlbumList", links.showRecommendAlbumList);
+  ports::noteMember(items, "CvnRemotePush::Links", "showAppListWithListID", links.showAppListWithListID);
+  ports::noteMember(items, "CvnRemotePush::Links", "showAppDetailWithAppId", links.showAppDetailWithAppId);
+  ports::noteMember(items, "CvnRemotePush::Links", "showAppDetailWithAppID", links.showAppDetailWithAppID);
+  return items;
+}
+
+[[maybe_unused]] const bool kRemotePushLinksDeclared = ports::declare("CvnRemotePush::Links", remotePushLinksItems);
+
+}  // namespace

@@ -51,6 +51,7 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
 
   static CvnRemotePush& shared();
   static void link(Links links);
+  static Links& linked();
 
   // --- Registration ---
   void didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token);
@@ -77,7 +78,6 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
   CvnRemotePush();
 
  private:
-  static Links& linked();
   // The weather part of the form: the wish for weather pushes, the unit and the target city.
   static void putWeatherFields(platform::Dictionary& fields);
   void openRemotePushURL(const std::string& url);

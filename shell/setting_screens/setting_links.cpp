@@ -1,5 +1,6 @@
 #include "shell/setting_screens/setting_links.h"
 
+#include "common/ports/ports.h"
 #include "platform/foundation/singleton.h"
 
 namespace {
@@ -11,3 +12,21 @@ SettingLinks& settingLinksStore() { return platform::Singleton<SettingLinks>::ge
 void SettingLinks::link(SettingLinks links) { settingLinksStore() = std::move(links); }
 
 const SettingLinks& SettingLinks::linked() { return settingLinksStore(); }
+
+namespace {
+
+std::vector<ports::Item> settingLinksItems() {
+  std::vector<ports::Item> items;
+  const SettingLinks& links = SettingLinks::linked();
+  ports::noteMember(items, "SettingLinks", "makePage", links.makePage);
+  ports::noteMember(items, "SettingLinks", "weatherEnabled", links.weatherEnabled);
+  ports::noteMember(items, "SettingLinks", "weatherCityInfo", links.weatherCityInfo);
+  ports::noteMember(items, "SettingLinks", "weatherConfigChanged", links.weatherConfigChanged);
+  ports::noteMember(items, "SettingLinks", "medalUsedSettings", links.medalUsedSettings);
+  ports::noteMember(items, "SettingLinks", "medalFeedback", links.medalFeedback);
+  return items;
+}
+
+[[maybe_unused]] const bool kSettingLinksDeclared = ports::declare("SettingLinks", settingLinksItems);
+
+}  // namespace

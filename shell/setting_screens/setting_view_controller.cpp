@@ -8,6 +8,7 @@
 #include "shell/intro/new_introduction_view_controller.h"
 #include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
+#include "messages/center/messages_manage.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
@@ -302,7 +303,7 @@ void SettingViewController::onAction_NoInterrupt(ListUI_Switch& sender, bool ref
   SettingViewHelper::reportAction(settingOnOff("Setting.MessageCenterNoInterruptEnble.%d", sender.on()), "开关点击",
                                   settingOnOff("接收但不提示消息?%d", sender.on()),
                                   "Setting.MessageCenterNoInterruptEnble");
-  if (SettingLinks::linked().raiseMessageCount) SettingLinks::linked().raiseMessageCount();
+  MessagesManage::sharedSingleton().raiseMessageCountChangeNotification();
 }
 
 void SettingViewController::onAction_isOpenWhenCharging(ListUI_Switch& sender, bool refresh) {
@@ -324,7 +325,13 @@ std::string SettingViewController::onAction_getScreenSafeLockTime() {
 
 void SettingViewController::intoSelectedTimeLockScreen() {
   SettingViewHelper::reportAction("settings.timeLockScreen", "按钮点击", "设置.自动关闭屏幕时间");
-  pushLinkedPage("lockTime");
+  auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
+  picker->setDelegate(std::static_pointer_cast<SettingViewController>(shared_from_this()));
+  push(std::move(picker));
+}
+
+void SettingViewController::userSelectedLockTime() {
+  if (tableView_) tableView_->reloadData();
 }
 
 std::string SettingViewController::onAction_getWeatherEnable() {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "shell/intro/jump_to_we_chat_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
@@ -30,6 +31,7 @@ class SettingViewController : public platform::ViewController,
                               public platform::MailComposerDelegate,
                               public platform::AlertViewDelegate,
                               public AnimationWarningViewDelegate,
+                              public ScreenSafeLockTimeViewControllerDelegate,
                               public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "setting";
@@ -59,6 +61,9 @@ class SettingViewController : public platform::ViewController,
   void onAction_isOpenWhenCharging(ListUI_Switch& sender, bool refresh);
   std::string onAction_getScreenSafeLockTime();
   void intoSelectedTimeLockScreen();
+  // The night screen's lock-time page, pushed by the row above, answers here.
+  void userCancelSelectedLockTime() override {}
+  void userSelectedLockTime() override;
   std::string onAction_getWeatherEnable();
   void intoSelectedWeatherSetting();
   void onAction_introductView();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "messages/center/messages_manage.h"
+#include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -69,9 +73,8 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
   setting.setBNoInterrupt(true);
   setting.setBScreenAutoDisplay(false);
   int raised = 0;
-  SettingLinks links;
-  links.raiseMessageCount = [&raised] { ++raised; };
-  SettingLinks::link(std::move(links));
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, MessagesManage::kCountChangeNotification, nullptr, [&raised](const platform::Notification&) { ++raised; });
   open();
   page->tableView()->reloadData();
   page->tableView()->reloadData();
@@ -85,7 +88,9 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
 
   noInterrupt->setOn(false, true);
   EXPECT_FALSE(setting.bNoInterrupt());
+  settle();
   EXPECT_EQ(raised, 1) << "badges follow the new setting";
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
   autoDisplay->setOn(true, true);
   EXPECT_TRUE(setting.bScreenAutoDisplay());
   EXPECT_EQ(eventLabels(), (std::vector<std::string>{"接收但不提示消息?0", "充电屏保自动打开?1"}));
@@ -104,6 +109,27 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowReadsTheStoredMinutes) {
   platform::UserDefaults::standard().setObject(Value(5), "General.lockScreenTime");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "5" + minutes);
   EXPECT_EQ(page->onAction_getWeatherEnable(), text("screen_safe_alarm_clock_close")) << "no weather linked";
+}
+
+// The lock-time row opens the night screen's lock-time page; a pick there shows on the row once
+// the person is back.
+TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThePick) {
+  open();
+  page->didSelectRowAtIndexPath(*page->tableView(), {1, 1});
+  settle();
+  auto picker = std::dynamic_pointer_cast<ScreenSafeLockTimeViewController>(navigation->topViewController());
+  ASSERT_TRUE(picker) << "the lock-time page is pushed";
+  picker->didSelectRowAtIndexPath(picker->tableView(), {0, 1});
+  navigation->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "5" + text("lock_time_min"));
+  auto cell = page->tableView()->cellForRowAtIndexPath({1, 1});
+  ASSERT_TRUE(cell && cell->accessoryView());
+  std::vector<std::string> shown;
+  for (const auto& view : cell->accessoryView()->subviews()) {
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) shown.push_back(label->text());
+  }
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "5" + text("lock_time_min")), shown.end()) << "the row shows the pick";
 }
 
 TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentMailEarnsTheMedal) {

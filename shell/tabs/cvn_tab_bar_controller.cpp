@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/ports/ports.h"
 #include "common/widgets/image_badge_view.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "common/widgets/page_controls.h"
@@ -237,3 +238,17 @@ void CvnTabBarController::onAppModuleDataSourceUpdate(const platform::Value& use
   CAppSetting::sharedInstance().setBCheckedNewAppmoduleTabBar(false);
   updateMoreButton();
 }
+
+namespace {
+
+std::vector<ports::Item> tabBarCleaningLinksItems() {
+  const auto& links = tabBarCleaningLinks();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "CvnTabBarController::CleaningLinks", "isBoostingInProgress", links.isBoostingInProgress);
+  ports::noteMember(items, "CvnTabBarController::CleaningLinks", "isCleaningInProgress", links.isCleaningInProgress);
+  return items;
+}
+
+[[maybe_unused]] const bool kTabBarCleaningLinksDeclared = ports::declare("CvnTabBarController::CleaningLinks", tabBarCleaningLinksItems);
+
+}  // namespace

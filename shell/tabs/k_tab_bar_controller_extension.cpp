@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "common/ports/ports.h"
 #include "common/helpers/language_check.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/singleton.h"
@@ -162,3 +163,20 @@ void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*n
 bool KTabBarControllerExtension::isNetworkAvailable() {
   return platform::Reachability::systemStatus() != platform::NetworkStatus::NotReachable;
 }
+
+namespace {
+
+std::vector<ports::Item> routerLinksItems() {
+  const auto& links = routerLinks();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "KTabBarControllerExtension::Links", "appTabBarController", links.appTabBarController);
+  ports::noteMember(items, "KTabBarControllerExtension::Links", "shareFirstMedal", links.shareFirstMedal);
+  ports::noteMember(items, "KTabBarControllerExtension::Links", "currentTemperatureRangeString", links.currentTemperatureRangeString);
+  ports::noteMember(items, "KTabBarControllerExtension::Links", "isWeatherEnabled", links.isWeatherEnabled);
+  ports::noteMember(items, "KTabBarControllerExtension::Links", "willShowWeatherView", links.willShowWeatherView);
+  return items;
+}
+
+[[maybe_unused]] const bool kRouterLinksDeclared = ports::declare("KTabBarControllerExtension::Links", routerLinksItems);
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/ports/ports.h"
 #include "common/foundation/string_extensions.h"
 #include "common/foundation/url_query.h"
 #include "common/helpers/common.h"
@@ -222,3 +223,16 @@ void WebViewUtility::handleOpenAppStoreScorePage(const platform::Dictionary& arg
   platform::Application::shared().openURL((common::isIos7Later() ? kAppStoreProductLinkFormat : kAppStoreReviewLinkFormat) +
                                           appId);
 }
+
+namespace {
+
+std::vector<ports::Item> webBridgeLinksItems() {
+  const auto& links = bridgeLinks();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "WebViewUtility::Links", "showShare", links.showShare);
+  return items;
+}
+
+[[maybe_unused]] const bool kWebBridgeLinksDeclared = ports::declare("WebViewUtility::Links", webBridgeLinksItems);
+
+}  // namespace

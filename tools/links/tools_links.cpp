@@ -1,5 +1,6 @@
 #include "tools/links/tools_links.h"
 
+#include "common/ports/ports.h"
 #include "platform/foundation/singleton.h"
 
 ToolsLinks& ToolsLinks::shared() { return platform::Singleton<ToolsLinks>::get("tools.ToolsLinks"); }
@@ -33,3 +34,22 @@ void ToolsLinks::callShare(const ToolsShareRequest& request, std::function<void(
   const auto& link = shared().share;
   if (link) link(request, std::move(done));
 }
+
+namespace {
+
+std::vector<ports::Item> toolsLinksItems() {
+  const auto& links = ToolsLinks::shared();
+  std::vector<ports::Item> items;
+  ports::noteMember(items, "ToolsLinks", "switchTo", links.switchTo);
+  ports::noteMember(items, "ToolsLinks", "onUseSystemFunction", links.onUseSystemFunction);
+  ports::noteMember(items, "ToolsLinks", "getAllApps", links.getAllApps);
+  ports::noteMember(items, "ToolsLinks", "setBadgeValue", links.setBadgeValue);
+  ports::noteMember(items, "ToolsLinks", "isShowBadgeForController", links.isShowBadgeForController);
+  ports::noteMember(items, "ToolsLinks", "share", links.share);
+  ports::noteMember(items, "ToolsLinks", "detectBlacklistedApps", links.detectBlacklistedApps);
+  return items;
+}
+
+[[maybe_unused]] const bool kToolsLinksDeclared = ports::declare("ToolsLinks", toolsLinksItems);
+
+}  // namespace

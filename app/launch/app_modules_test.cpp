@@ -5,8 +5,10 @@
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/background/background_remind_mgr.h"
 #include "common/helpers/common.h"
 #include "battery/charging/charging_view_controller.h"
+#include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/screens/charge_plan_view_controller.h"
@@ -18,6 +20,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/setting_screens/setting_view_controller.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -92,6 +95,45 @@ TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
   EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow()) << "the night screen slides in";
   platform::RunLoop::main().advanceBy(300);
   EXPECT_NE(home->electricityBarView()->hourValueLabel().text(), unpluggedHours) << "usable time at 55 %";
+}
+
+// A charge reminder the person taps while the application is in the background brings the
+// charging tab forward.
+TEST(AppLinks, ATappedChargeReminderBringsTheChargingTabForward) {
+  auto application = launchWithBattery("0 0.30 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "state");
+  platform::Application::shared().enterBackground();
+  platform::RunLoop::main().advanceBy(1);
+  platform::LocalNotification reminder;
+  reminder.alertBody = "charge";
+  reminder.userInfo = {{"type", platform::Value(backgroundRemindMgr::kNotificationType)},
+                       {backgroundRemindMgr::kUserInfoKey,
+                        platform::Value(platform::Dictionary{
+                            {backgroundRemindMgr::kUserInfoTypeKey, platform::Value(backgroundRemindMgr::kKindCharging)},
+                            {backgroundRemindMgr::kUserInfoIdKey, platform::Value(201)}})}};
+  platform::Application::shared().openNotification(reminder);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "charge");
+}
+
+// The settings page's lock-time row pushes the night screen's lock-time page.
+TEST(AppLinks, TheSettingsLockTimeRowPushesTheLockTimePage) {
+  auto application = launchWithBattery("0 0.30 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  ASSERT_TRUE(application->switchTo("setting"));
+  platform::RunLoop::main().advanceBy(1);
+  std::shared_ptr<platform::NavigationController> navigation =
+      application->appTabBarController()->currentSelectedNavigationController();
+  ASSERT_TRUE(navigation);
+  auto settings = std::dynamic_pointer_cast<SettingViewController>(navigation->topViewController());
+  ASSERT_TRUE(settings) << "the settings page is in front";
+  settings->view();
+  settings->didSelectRowAtIndexPath(*settings->tableView(), {1, 1});
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ScreenSafeLockTimeViewController>(navigation->topViewController()));
 }
 
 // The night screen's plan button opens the real plan list over it; going back from the list

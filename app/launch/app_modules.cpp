@@ -1,0 +1,23 @@
+#include "app/launch/app_modules.h"
+
+#include "battery/battery_module.h"
+#include "messages/messages_module.h"
+#include "net/net_module.h"
+#include "plans/plans_module.h"
+#include "shell/home/home_module.h"
+#include "shell/intro/intro_module.h"
+#include "shell/setting_screens/settings_module.h"
+#include "tools/tools_module.h"
+
+// Models in the design's order, then the screens. The order is the order of the launch's
+// application-control observers: the battery's, then the messages'.
+void installApplicationModules() {
+  installNetModule();
+  installBatteryModule();
+  installPlansModule();
+  installToolsModule();
+  installMessagesModule();
+  installHomeModule();
+  installIntroModule();
+  installSettingsModule();
+}

@@ -1,0 +1,92 @@
+#include "messages/messages_module.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "messages/center/local_message_checkers.h"
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_center_manage.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
+#include "plans/night/night_screen_links.h"
+#include "plans/screens/charge_plan_view_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+
+namespace {
+
+class MessagesModuleServices final : public MessagesServices {
+ public:
+  void messageCenterManage_PostApplicationDidFinishLaunching() override {
+    MessageCenterManage::PostApplicationDidFinishLaunching();
+  }
+  void messageCenterManage_PostApplicationDidEnterBackground() override {
+    MessageCenterManage::PostApplicationDidEnterBackground();
+  }
+  void messageCenterManage_PostApplicationWillEnterForeground() override {
+    MessageCenterManage::PostApplicationWillEnterForeground();
+  }
+  void messageCenterHelper_initMessageCenterHelper() override {
+    MessageCenterHelper::sharedSingleton().initMessageCenterHelper();
+  }
+  int messagesManage_newMessageCount() override { return MessagesManage::sharedSingleton().newMessageCount(); }
+  void messagesManage_deleteMessagesUponDays(int days) override {
+    MessagesManage::sharedSingleton().deleteMessagesUponDays(days);
+  }
+};
+
+constexpr const char* kNightHostChargePageName = "charge";
+constexpr int kNightHostPageOverTabBarTag = 401;
+
+// The night screen's host: the delegate's window and tab jumps, the charge-plan list presented over
+// the night screen, and the message store's titled messages for its ticker.
+class MessagesNightScreenHost final : public NightScreenHost {
+ public:
+  std::shared_ptr<platform::Window> applicationWindow() override {
+    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
+    return delegate != nullptr ? delegate->window() : nullptr;
+  }
+  bool isChargePageVisible() override { return AppTabBar::isVisible(kNightHostChargePageName); }
+  bool isChargePageVisibleRoot() override {
+    bool isRoot = false;
+    return AppTabBar::isVisible(kNightHostChargePageName, &isRoot) && isRoot;
+  }
+  // The market lays its application-detail view over the tab bar's view with this tag.
+  bool hasPageOverTabBar() override {
+    std::shared_ptr<platform::View> tabs = AppTabBar::view();
+    return tabs && tabs->viewWithTag(kNightHostPageOverTabBarTag) != nullptr;
+  }
+  int selectedTabIndex() override {
+    std::shared_ptr<CvnTabBarController> tabBar = AppTabBar::controller();
+    if (!tabBar || tabBar->selectedIndex() == platform::TabBarController::kNoSelection) return -1;
+    return static_cast<int>(tabBar->selectedIndex());
+  }
+  void openMessageCenter() override { AppTabBar::switchTo("state"); }
+  // Presented over the night screen, the list closes through `done`; without one it is pushed on
+  // the night-screen settings and pops as any page.
+  std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()> done) override {
+    if (!done) return ChargePlanViewController::create();
+    return ChargePlanViewController::initWithPresent(std::move(done));
+  }
+  int messageCount() override { return MessagesManage::sharedSingleton().messageCount(); }
+  platform::Array messagesWithTitle() override { return MessagesManage::sharedSingleton().getMessagesWithTitle(); }
+  std::optional<std::string> messageTitle(const platform::Value& message) override {
+    return MessagesItem::title(message);
+  }
+};
+
+}  // namespace
+
+void installMessagesModule() {
+  appServices::install(std::make_shared<MessagesModuleServices>());
+  CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
+  CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
+  NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());
+}

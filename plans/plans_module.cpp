@@ -1,0 +1,73 @@
+#include "plans/plans_module.h"
+
+#include <memory>
+#include <optional>
+
+#include "battery/charging/charging_screen_links.h"
+#include "battery/core/battery_charging.h"
+#include "net/stats/async_report_result_helper.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/night/screen_saver_data_source.h"
+#include "plans/night/total_screen.h"
+#include "plans/scheduler/cvn_charge_plan.h"
+#include "plans/screens/charge_plan_view_controller.h"
+#include "platform/ui/local_notification.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/tabs/k_page_directory.h"
+
+namespace {
+
+class PlansModuleServices final : public PlansServices {
+ public:
+  void cvnChargePlan_convertAlarmClock() override { CvnChargePlan::sharedInstance().convertAlarmClock(); }
+  void cvnChargePlan_applicationFinishLaunchingWithLocalNotification(const platform::Value& notification) override {
+    CvnChargePlan::sharedInstance().applicationFinishLaunchingWithLocalNotification(
+        platform::localNotificationFromValue(notification));
+  }
+  void cvnChargePlan_registerAllNotifications() override { CvnChargePlan::sharedInstance().registerAllNotifications(); }
+  void cvnChargePlan_applicationDidReceiveLocalNotification(const platform::Value& notification,
+                                                            bool background) override {
+    if (auto local = platform::localNotificationFromValue(notification)) {
+      CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(*local, background);
+    }
+  }
+  AppControlObserver* screenSafeViewController_addViewToWindow() override {
+    ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+    nightScreen.addViewToWindow();
+    BatteryCharging::sharedInstance().addObserver(&nightScreen);
+    return &nightScreen;
+  }
+  void totalScreen_setIsBlockScreen(bool block) override { TotalScreen::sharedInstance().setIsBlockScreen(block); }
+  void screenSaverDataSource_checkScreenSaverFile() override {
+    ScreenSaverDataSource::shearedInstance().checkScreenSaverFile();
+  }
+};
+
+// The night screen's presence as the charging tab follows it.
+void linkNightScreenIntoChargingTab(ChargingScreenLinks& links) {
+  links.setNightScreenDelegate = [](std::weak_ptr<ScreenSafeViewDelegate> delegate) {
+    ScreenSafeViewController::sharedInstance().setDelegate(std::move(delegate));
+  };
+  links.nightScreenIsShowing = [] { return ScreenSafeViewController::sharedInstance().isShowing(); };
+  links.showViewOnScreen = [] { ScreenSafeViewController::sharedInstance().showViewOnScreen(); };
+  links.showSwitchButtonAnimation = [] { ScreenSafeViewController::sharedInstance().showSwitchButtonAnimation(); };
+  links.hideViewWithUnplug = [] { ScreenSafeViewController::sharedInstance().hideViewWithUnplug(); };
+  links.setTotalScreenHidden = [](bool hidden) { TotalScreen::sharedInstance().setHidden(hidden); };
+  links.isJumpScreenSaverFromMessage = [] {
+    return ScreenSaverDataSource::shearedInstance().IsJumpScreenSaverFromMessage();
+  };
+  links.setIsJumpScreenSaverFromMessage = [](bool fromMessage) {
+    ScreenSaverDataSource::shearedInstance().setIsJumpScreenSaverFromMessage(fromMessage);
+  };
+}
+
+}  // namespace
+
+void installPlansModule() {
+  KPageDirectory::shared().registerPage("ChargePlanViewController", [] { return ChargePlanViewController::create(); });
+  appServices::install(std::make_shared<PlansModuleServices>());
+  ChargingScreenLinks links = ChargingScreenLinks::current();
+  linkNightScreenIntoChargingTab(links);
+  ChargingScreenLinks::link(std::move(links));
+  AsyncReportResultHelper::linkRegisterAllNotifications([] { CvnChargePlan::sharedInstance().registerAllNotifications(); });
+}

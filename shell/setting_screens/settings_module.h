@@ -1,0 +1,4 @@
+#pragma once
+// The settings screens' start-up: the settings page.
+
+void installSettingsModule();
