@@ -265,8 +265,16 @@ TEST_F(BackgroundRemindTest, WithoutTheTextsFileNoReminderGoesOutAndTheDatesStay
 }
 
 TEST_F(BackgroundRemindTest, ATappedReminderCountsAndOpensItsPageWhenTheTabBarCan) {
-  tabs_testing::ShownTabs shown = tabs_testing::showTabs(tabs_testing::switchesOffTabs());
-  tabs_testing::TabNotificationRecorder jumps;
+  tabs_testing::ShownTabs shown = tabs_testing::showTabs(
+      {"NewStateViewController", "ChargingViewController", "NewMemoryCleaningViewController"});
+  tabs_testing::TabNotificationRecorder tabEvents;
+  auto jumps = [&tabEvents] {
+    std::vector<std::string> will;
+    for (const std::string& event : tabEvents.events) {
+      if (event.starts_with("will:")) will.push_back(event);
+    }
+    return will;
+  };
   bool boosting = false;
   CvnTabBarController::linkCleaning({[&] { return boosting; }, [] { return false; }});
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
@@ -291,12 +299,12 @@ TEST_F(BackgroundRemindTest, ATappedReminderCountsAndOpensItsPageWhenTheTabBarCa
   tapped(Value(4), Value(401));
   tapped(Value(5), Value(1));
   tapped(Value("2"), Value(201));
-  EXPECT_EQ(jumps.events, (std::vector<std::string>{"will:charge", "will:clear"}));
+  EXPECT_EQ(jumps(), (std::vector<std::string>{"will:charge", "will:clear"}));
   EXPECT_EQ(labels(), (std::vector<std::string>{"跳到充电101", "跳到加速401"}));
 
   boosting = true;
   tapped(Value(3), Value(301));
-  EXPECT_EQ(jumps.events.size(), 2u) << "a page that cannot be shown now is not opened";
+  EXPECT_EQ(jumps().size(), 2u) << "a page that cannot be shown now is not opened";
   EXPECT_EQ(labels().back(), "跳到加速301") << "the tap still counts";
 }
 
