@@ -104,11 +104,6 @@ CorvaneAppDelegate* batteryAppDelegate() { return CorvaneAppDelegate::sharedInst
 
 // The charging tab's calls into the delegate and the tab bar, which sit below it.
 void linkChargingTabDown(ChargingScreenLinks& links) {
-  links.addAppControlObserver = [](AppControlObserver* observer) {
-    if (CorvaneAppDelegate* delegate = batteryAppDelegate(); delegate != nullptr && observer != nullptr) {
-      delegate->addAppControlObserver(observer);
-    }
-  };
   links.canJump = [] { return batteryAppDelegate() != nullptr && batteryAppDelegate()->canJump(); };
   links.remotePushJump = [] { return batteryAppDelegate() != nullptr && batteryAppDelegate()->remotePushJump(); };
   links.isInBackgroundFetch = [] {
@@ -119,7 +114,6 @@ void linkChargingTabDown(ChargingScreenLinks& links) {
   };
   links.canJumpToViewController = [](std::string_view page) { return AppTabBar::canJumpTo(page); };
   links.jumpToViewController = [](std::string_view page) { AppTabBar::jumpTo(page); };
-  links.tabBarControllerView = [] { return AppTabBar::view(); };
 }
 
 }  // namespace

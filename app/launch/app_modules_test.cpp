@@ -2,12 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/launch/corvane_application.h"
+#include "battery/core/battery.h"
+#include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/core/charging_history_updater.h"
 #include "battery/background/background_remind_mgr.h"
 #include "common/helpers/common.h"
 #include "battery/charging/charging_view_controller.h"
+#include "messages/center/local_message_checkers.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
@@ -18,6 +23,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/app_control_observer.h"
+#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/setting_screens/setting_view_controller.h"
@@ -95,6 +102,18 @@ TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
   EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow()) << "the night screen slides in";
   platform::RunLoop::main().advanceBy(300);
   EXPECT_NE(home->electricityBarView()->hourValueLabel().text(), unpluggedHours) << "usable time at 55 %";
+}
+
+// The modules come up in the launch's order, so the deferred launch registers the battery core's
+// application-control observers before the message center's local checkers, as the design has it.
+TEST(AppLinks, TheLaunchsObserversComeInTheModulesOrder) {
+  auto application = launchWithBattery("0 0.30 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  EXPECT_EQ(CorvaneAppDelegate::launchAppControlObservers(),
+            (std::vector<AppControlObserver*>{&Battery::sharedInstance(), &BatteryCharging::sharedInstance(),
+                                              &ChargingHistoryUpdater::sharedInstance(),
+                                              &PowerConsumptionChecker::sharedInstance(),
+                                              &PostMessageChecker::sharedInstance()}));
 }
 
 // A charge reminder the person taps while the application is in the background brings the

@@ -20,14 +20,12 @@ namespace {
 std::vector<ports::Item> chargingScreenLinksItems() {
   const auto& links = ChargingScreenLinks::current();
   std::vector<ports::Item> items;
-  ports::noteMember(items, "ChargingScreenLinks", "addAppControlObserver", links.addAppControlObserver);
   ports::noteMember(items, "ChargingScreenLinks", "canJump", links.canJump);
   ports::noteMember(items, "ChargingScreenLinks", "remotePushJump", links.remotePushJump);
   ports::noteMember(items, "ChargingScreenLinks", "isInBackgroundFetch", links.isInBackgroundFetch);
   ports::noteMember(items, "ChargingScreenLinks", "switchToHistoryView", links.switchToHistoryView);
   ports::noteMember(items, "ChargingScreenLinks", "canJumpToViewController", links.canJumpToViewController);
   ports::noteMember(items, "ChargingScreenLinks", "jumpToViewController", links.jumpToViewController);
-  ports::noteMember(items, "ChargingScreenLinks", "tabBarControllerView", links.tabBarControllerView);
   ports::noteMember(items, "ChargingScreenLinks", "introductionMaskIsShowing", links.introductionMaskIsShowing);
   ports::noteMember(items, "ChargingScreenLinks", "launchingImagesIsShowing", links.launchingImagesIsShowing);
   ports::noteMember(items, "ChargingScreenLinks", "setNightScreenDelegate", links.setNightScreenDelegate);

@@ -56,16 +56,14 @@ struct ChargingShareContent {
 };
 
 struct ChargingScreenLinks {
-  // --- The application delegate and its tab bar ----------------------------------------------
-  std::function<void(AppControlObserver*)> addAppControlObserver;
+  // --- The application delegate and its tab bar (the tab registers itself with the delegate and
+  // reaches the tab bar's view through AppTabBar directly) ---------------------------------------
   std::function<bool()> canJump;
   std::function<bool()> remotePushJump;
   std::function<bool()> isInBackgroundFetch;
   std::function<void()> switchToHistoryView;
   std::function<bool(std::string_view page)> canJumpToViewController;
   std::function<void(std::string_view page)> jumpToViewController;
-  // The tab bar controller's view, over which the market lays its application-detail view.
-  std::function<std::shared_ptr<platform::View>()> tabBarControllerView;
 
   // --- Overlays at start-up ------------------------------------------------------------------
   std::function<bool()> introductionMaskIsShowing;

@@ -27,6 +27,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace {
@@ -87,7 +89,7 @@ void ChargingViewController::viewDidLoad() {
     Battery::sharedInstance().addStateChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
     observesBattery_ = true;
   }
-  if (const auto& add = ChargingScreenLinks::current().addAppControlObserver) add(this);
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
   ChargingHistoryUpdater::sharedInstance().addObserver(this);
   UnChargeState::sharedInstance().checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   if (chargingTabShowsClearModule()) configBarBtnItem();
@@ -324,8 +326,7 @@ void ChargingViewController::chargingGuideBannerClicked(ChargingGuideBanner&) {
 }
 
 void ChargingViewController::removeAppDetailView() {
-  const auto& tabBarView = ChargingScreenLinks::current().tabBarControllerView;
-  std::shared_ptr<platform::View> root = tabBarView ? tabBarView() : nullptr;
+  std::shared_ptr<platform::View> root = AppTabBar::view();
   if (!root) return;
   const std::vector<std::shared_ptr<platform::View>> subviews = root->subviews();
   for (const std::shared_ptr<platform::View>& subview : subviews) {
