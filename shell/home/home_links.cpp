@@ -34,7 +34,6 @@ std::vector<ports::Item> homeLinksItems() {
   ports::noteMember(items, "HomeLinks", "switchTo", links.switchTo);
   ports::noteMember(items, "HomeLinks", "isPageVisible", links.isPageVisible);
   ports::noteMember(items, "HomeLinks", "setBadgeValue", links.setBadgeValue);
-  ports::noteMember(items, "HomeLinks", "prepareTabPage", links.prepareTabPage);
   ports::noteMember(items, "HomeLinks", "showSwitchedTabPage", links.showSwitchedTabPage);
   ports::noteMember(items, "HomeLinks", "makePage", links.makePage);
   ports::noteMember(items, "HomeLinks", "shareFirstMedal", links.shareFirstMedal);

@@ -101,9 +101,8 @@ struct HomeLinks {
   std::function<bool(std::string_view pageName)> switchTo;
   std::function<bool(std::string_view pageName)> isPageVisible;
   std::function<void(std::string_view pageName, std::string badge)> setBadgeValue;
-  // After a switch to "clear" or "storage": mark the page to show a back item and let it push its
-  // own screen (memory boost, storage clean).
-  std::function<void(std::string_view pageName)> prepareTabPage;
+  // After a switch to "clear" or "storage": let the page push its own screen (memory boost, storage
+  // clean). The page's back item is set directly.
   std::function<void(std::string_view pageName)> showSwitchedTabPage;
 
   // --- Pages the tab pushes, made by class name ("StaticListViewController",

@@ -12,9 +12,7 @@
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/memory/mem_booster.h"
-#include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/power_status_readers.h"
-#include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
 
 namespace {
@@ -34,15 +32,6 @@ std::optional<HomeStorageFigures> homeStorageFigures() {
   return HomeStorageFigures{StorageHelper::getFreeSpace(), total};
 }
 
-// The memory and storage pages opened from the home tab show a back item to it.
-void markTabPageForBackItem(std::string_view pageName) {
-  if (pageName == NewMemoryCleaningViewController::kPageName) {
-    if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
-  } else if (pageName == StorageCleanViewController::kPageName) {
-    if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
-  }
-}
-
 void linkHomeDown(HomeLinks& links) {
   links.networkType = [] { return static_cast<int>(NetworkType::instance().type()); };
   links.gpsStatus = [] { return GPSStatus::Enable(); };
@@ -56,7 +45,6 @@ void linkHomeDown(HomeLinks& links) {
   links.addAppControlObserver = [](AppControlObserver& observer) {
     if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(&observer);
   };
-  links.prepareTabPage = markTabPageForBackItem;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@
 #include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/storage/storage_clean_view_controller.h"
 
 using platform::Rect;
 using platform::Value;
@@ -91,7 +93,8 @@ void NewStateViewController::showNewMedals() {
 
 void NewStateViewController::showPhoneOperationCondition() {
   const HomeLinks& links = HomeLinks::shared();
-  if (links.prepareTabPage) links.prepareTabPage("clear");
+  // The memory page opened from here shows a back item to the home tab.
+  if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
   recordAction("showPhoneOperationCondition", "手机运行状态");
   if (links.switchTo && links.switchTo("clear") && links.showSwitchedTabPage) links.showSwitchedTabPage("clear");
 }
@@ -99,7 +102,7 @@ void NewStateViewController::showPhoneOperationCondition() {
 void NewStateViewController::showStorage() {
   const HomeLinks& links = HomeLinks::shared();
   pageActionTrackFuncUsing("Status.showStorageClean");
-  if (links.prepareTabPage) links.prepareTabPage("storage");
+  if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
   if (links.switchTo && links.switchTo("storage") && links.showSwitchedTabPage) links.showSwitchedTabPage("storage");
 }
 
