@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,11 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/process_start.h"
 #include "common/widgets/page_controls.h"
+#include "net/fixture_servers.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
+#include "platform/net/server_hosts.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_delegate.h"
@@ -58,6 +61,23 @@ std::string takePageOption(std::vector<std::string>& arguments) {
     }
   }
   return page;
+}
+
+// "--servers SPEC", taken out of the arguments like --page: the fixture server to answer every server.
+std::string takeServersOption(std::vector<std::string>& arguments) {
+  std::string spec;
+  for (auto it = arguments.begin(); it != arguments.end();) {
+    if (*it == "--servers" && it + 1 != arguments.end()) {
+      spec = *(it + 1);
+      it = arguments.erase(it, it + 2);
+    } else if (it->starts_with("--servers=")) {
+      spec = it->substr(10);
+      it = arguments.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return spec;
 }
 
 // Asks every tenth of a second until the tabs exist, then opens the page.
@@ -111,6 +131,7 @@ int main(int argc, char** argv) {
   foundation::startProcess();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const std::string page = takePageOption(arguments);
+  const std::string serversSpec = takeServersOption(arguments);
   HostCommandLine commandLine = parseHostCommandLine(arguments);
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);
@@ -122,9 +143,15 @@ int main(int argc, char** argv) {
     return kHostUsageError;
   };
   if (commandLine.outcome == HostCommandLine::Outcome::Error) return fail(commandLine.error);
-  Host host(commandLine.options);
   std::string error;
+  std::optional<fixtures::FixtureServerOptions> fixtureOptions;
+  if (!serversSpec.empty() && !(fixtureOptions = fixtures::parseServersOption(serversSpec, &error))) return fail(error);
+  Host host(commandLine.options);
   if (!host.start(&error)) return fail(error);
+  // Started once the resources are known; a host named with --server still goes where it says.
+  std::unique_ptr<fixtures::FixtureServer> fixtureServer;
+  if (fixtureOptions && !(fixtureServer = startFixtureServers(std::move(*fixtureOptions), &error))) return fail(error);
+  if (fixtureServer) ServerHosts::shared().applyCommandLine(arguments);
   CvnApp::currentApp().initialize();
   reportUncaughtExceptions();
   // Every screen is built themed: the skin registry knows the current skin before the first one.

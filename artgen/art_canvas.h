@@ -63,6 +63,8 @@ std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
 std::vector<ArtPiece> homePieces();
+// Written beside the fixture server's answers, not into the resources.
+std::vector<ArtPiece> fixturePieces();
 
 // The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
 // (a name that already ends in "@2x" keeps it).

@@ -87,8 +87,10 @@ int main(int argc, char** argv) {
   std::string folder;
   std::string sheet;
   std::string from;
+  std::string fixturesFolder;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--out") folder = argv[i + 1];
+    if (std::string(argv[i]) == "--fixtures-out") fixturesFolder = argv[i + 1];
     if (std::string(argv[i]) == "--sheet") sheet = argv[i + 1];
     if (std::string(argv[i]) == "--from") from = argv[i + 1];
   }
@@ -118,6 +120,13 @@ int main(int argc, char** argv) {
       }
       if (!writeArtPiece(piece, folder, rewritten)) {
         std::fprintf(stderr, "bc_artgen: cannot write \"%s\" into %s\n", piece.name.c_str(), folder.c_str());
+        return 1;
+      }
+    }
+    // --fixtures-out <answers folder>: the pictures the fixture server hands out.
+    for (const art::ArtPiece& piece : fixturesFolder.empty() ? std::vector<art::ArtPiece>() : art::fixturePieces()) {
+      if (!writeArtPiece(piece, fixturesFolder, rewritten)) {
+        std::fprintf(stderr, "bc_artgen: cannot write \"%s\" into %s\n", piece.name.c_str(), fixturesFolder.c_str());
         return 1;
       }
     }

@@ -56,6 +56,8 @@ class TqmStat final : public TqmStatV5Base {
 
   // The launch values of the runtime context, under the keys the common infos read.
   static platform::Dictionary launchEnvironment();
+  // The information file's key filler (empty without one); the fixture server shares it too.
+  static std::string keyFillerSetting();
 
   const TqmStatInitArgs& initArgs() const { return initArgs_; }
 
@@ -85,7 +87,6 @@ class TqmStat final : public TqmStatV5Base {
  private:
   TqmStat(TqmStatInitArgs args, bool takeTracker);
   static std::shared_ptr<TqmStat> make(const TqmStatInitArgs& args, bool takeTracker);
-  static std::string keyFillerSetting();
 
   void _initActions();
   void recordFuncUsing(std::string_view func, const platform::Dictionary& params);

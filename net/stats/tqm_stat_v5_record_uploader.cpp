@@ -1,5 +1,6 @@
 #include "net/stats/tqm_stat_v5_record_uploader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/foundation/base64.h"
@@ -205,8 +206,11 @@ std::optional<Data> TqmStatV5RecordUploader::_dataByQueryUrl(const std::string& 
   const platform::HttpResponse response = request->sendSynchronously();
   if (!response.failed() && response.isSuccessStatus()) return response.body;
   if (!response.body.empty()) {
-    platform::log("stats",
-                  "_dataByQueryUrl: response error: " + std::string(response.body.begin(), response.body.end()));
+    // The start of the body says what went wrong; a server's page of any size never floods the log.
+    constexpr std::size_t kLoggedBodyBytes = 200;
+    std::string shown(response.body.begin(), response.body.begin() + std::min(response.body.size(), kLoggedBodyBytes));
+    if (response.body.size() > kLoggedBodyBytes) shown += "... (" + std::to_string(response.body.size()) + " bytes)";
+    platform::log("stats", "_dataByQueryUrl: response error: " + shown);
   }
   return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/stats/stat_test_server.h"
 #include "net/stats/tqm_encrypt.h"
 #include "platform/foundation/log.h"
@@ -164,6 +166,20 @@ TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
     EXPECT_TRUE(stat.uploads()[0].query.empty());  // no common infos, no query
     EXPECT_EQ(log.contains("_dataByQueryUrl: response error: server trouble"), !c.delivered);
   }
+}
+
+TEST(TqmStatUploaderTest, AnErrorPageOfAnySizeLogsOnlyItsStart) {
+  stattest::StatTestServer stat;
+  stat.server.route(TqmStatV5RecordUploader::kDataPath,
+                    platform::testing::Reply{.status = 500, .body = "maintenance " + std::string(1 << 20, 'x')});
+  platform::LogCapture log;
+  EXPECT_FALSE(uploaderWithTestFiller().uploadRecords({uploaderTextRecord("x")}, {}));
+  std::vector<std::string> lines = log.lines();
+  auto line = std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("response error: maintenance x") != std::string::npos; });
+  ASSERT_NE(line, lines.end());
+  EXPECT_LT(line->size(), 400u);
+  EXPECT_NE(line->find("(1048588 bytes)"), std::string::npos) << *line;
 }
 
 TEST(TqmStatUploaderTest, NothingIsSentWithoutRecordsOrWithoutKeyFiller) {

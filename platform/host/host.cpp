@@ -24,6 +24,7 @@
 #include "platform/host/signal_watch.h"
 #include "platform/host/status_bar_items.h"
 #include "platform/host/window_input.h"
+#include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
@@ -195,6 +196,7 @@ bool Host::applyBattery(std::string* error) {
 
 // The environment first, so that the command line wins.
 void Host::applyServers() {
+  setRequestTimeoutLimit(options_.requestTimeout);
   ServerHosts::shared().applyEnvironment(environ);
   std::vector<std::string> arguments;
   for (const std::string& server : options_.servers) {

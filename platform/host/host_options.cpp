@@ -205,6 +205,13 @@ std::vector<Parser::Option> Parser::displayOptions() {
          p.options_.duration = *seconds;
          return std::nullopt;
        }},
+      {"--request-timeout", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<double> seconds = parseWholeNumber<double>(v);
+         if (!seconds || *seconds <= 0) return invalid("--request-timeout", v, "a number of seconds above 0");
+         p.options_.requestTimeout = *seconds;
+         return std::nullopt;
+       }},
       {"--lock-at", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
          std::optional<double> seconds = parseWholeNumber<double>(v);
@@ -310,6 +317,7 @@ std::string hostUsage() {
   --clock-speed N       run the clock N times as fast as real time (1 to 1000)
   --server NAME=URL     the base URL of a server host (repeatable; the environment's
                         BATTERYCARE_SERVER_<NAME>=URL is read too, the command line wins)
+  --request-timeout S   no HTTP request waits more than S real seconds for its answer
   --headless            run without a window (the default)
   --window              show the screen in a desktop window, when a display is there
   --zoom 1|2            the window's zoom (default 1)
@@ -322,6 +330,10 @@ std::string hostUsage() {
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
   --page NAME           once the tabs exist, open the page of that name (charge, history,
                         chargeplan, setting, ...), read by the application
+  --servers fixtures[,faults=SHARE,seed=N,...]
+                        answer every server from the project's fixture files, on a
+                        loopback server in the program (see docs/fixtures.md); read by
+                        the application
 
 Window keys: B background/foreground, F fetch window, N fire the next scheduled notification
 now, P snapshot (batterycare-N.png in the current folder), Q quit. While text is being typed,

@@ -34,6 +34,8 @@ struct HostOptions {
   std::string battery;
   double clockSpeed = 1;  // clock seconds per real second, 1 to kMaximumClockSpeed
   std::vector<std::string> servers;  // "NAME=URL", in the order given
+  // The most real seconds any HTTP request waits, whatever its own time-out; nothing: no cap.
+  std::optional<double> requestTimeout;
   HostDisplay display = HostDisplay::Headless;
   int zoom = 1;
   std::string snapshotPath;  // empty: no snapshot

@@ -16,6 +16,7 @@
 #include "platform/foundation/number_text.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/server_hosts.h"
+#include "platform/net/request_timeout_limit.h"
 
 namespace platform {
 
@@ -130,6 +131,7 @@ struct CurlTransfer::Impl {
 
   Impl(HttpRequestOptions o, TransferEvents* e) : options(std::move(o)), events(e) {
     if (options.timeoutSeconds <= 0) options.timeoutSeconds = kDefaultTimeoutSeconds;
+    if (std::optional<double> limit = requestTimeoutLimit()) options.timeoutSeconds = std::min(options.timeoutSeconds, *limit);
     response.url = options.url;
     response.defaultTextEncoding = options.textEncoding;
   }

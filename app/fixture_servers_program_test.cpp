@@ -1,0 +1,215 @@
+// The application program against the fixture server it starts with --servers: the launch's
+// requests reach it (read from its request log and record file), and under the faults mode a
+// scripted charge runs through, the program answers SIGTERM, and nothing it stored is damaged or
+// replaced by a faulty answer.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
+#include "platform/testing/command_output.h"
+#include "platform/testing/test_environment.h"
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::vector<std::string> linesIn(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+struct LoggedRequest {
+  std::string server, method, path;
+  std::string status;
+};
+
+// The request log's lines: "time server method path status bytes [fault=...]".
+std::vector<LoggedRequest> requestsIn(const std::string& log) {
+  std::vector<LoggedRequest> requests;
+  for (const std::string& line : linesIn(log)) {
+    std::istringstream words(line);
+    std::string time;
+    LoggedRequest request;
+    words >> time >> request.server >> request.method >> request.path >> request.status;
+    request.path = request.path.substr(0, request.path.find('?'));
+    requests.push_back(request);
+  }
+  return requests;
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the program; with a stop pattern it is sent SIGTERM once its standard output shows the
+// pattern on `stopCount` lines (or after a minute of real time).
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& stopPattern = "",
+                      int stopCount = 1) {
+  const std::string home = platform::testing::homePath();
+  std::string command = quoted(BC_BATTERYCARE_PROGRAM);
+  for (const std::string& argument : arguments) command += " " + quoted(argument);
+  command += " >" + quoted(home + "/out.txt") + " 2>" + quoted(home + "/err.txt");
+  if (!stopPattern.empty()) {
+    command = "(" + command + ") & program=$!; for tenth in $(seq 600); do [ \"$(grep -c " + quoted(stopPattern) +
+              " " + quoted(home + "/out.txt") + " 2>/dev/null)\" -ge " + std::to_string(stopCount) +
+              " ] && break; sleep 0.1; done; kill -TERM $program; wait $program";
+  }
+  ProgramRun run;
+  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
+  if (output) run.status = output->status;
+  run.out = platform::files::readText(home + "/out.txt").value_or("");
+  run.err = platform::files::readText(home + "/err.txt").value_or("");
+  return run;
+}
+
+std::vector<platform::Value> recordsIn(const std::string& path) {
+  std::vector<platform::Value> records;
+  for (const std::string& line : linesIn(platform::files::readText(path).value_or(""))) {
+    records.push_back(platform::parseJSON(line));
+  }
+  return records;
+}
+
+TEST(FixtureServersProgram, TheLaunchRequestsEachReachTheFixtureServer) {
+  const std::string home = platform::testing::homePath();
+  const std::string log = home + "/requests.log";
+  const std::string received = home + "/received.jsonl";
+  ProgramRun run = runProgram({"--servers", "fixtures,log=" + log + ",record=" + received, "--clock-speed", "1000",
+                               "--duration", "120", "--battery", "simulated", "--home", home + "/app", "--headless",
+                               "--device", "iPhone5,2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::string> statusByPath;
+  for (const LoggedRequest& request : requestsIn(platform::files::readText(log).value_or(""))) {
+    statusByPath[request.server + " " + request.method + " " + request.path] = request.status;
+  }
+  for (const char* expected : {"config GET /corvane/options/t/remoteconfig.php",
+                               "config GET /corvane/options/t/remoteproconfig.php",
+                               "config GET /corvane/options/t/newversion.plist",
+                               "config GET /corvane/options/t/versions.php",
+                               "config GET /corvane/options/t/app.php",
+                               "config GET /corvane/options/t/launchcfg.php",
+                               "config GET /launch/campaign-en@2x.png",
+                               "stat GET /start/",
+                               "stat POST /data/"}) {
+    EXPECT_EQ(statusByPath[expected], "200") << expected << "\n" << platform::files::readText(log).value_or("");
+  }
+  EXPECT_NE(run.err.find("[fixtures] "), std::string::npos);
+  // The statistics upload, decoded by the server from the encrypted, compressed packet.
+  std::vector<std::string> uploaded;
+  for (const platform::Value& record : recordsIn(received)) {
+    if (record["server"].stringValue() != "stat") continue;
+    EXPECT_TRUE(record["error"].isNil()) << record["error"].stringValue();
+    for (const platform::Value& line : record["lines"].arrayItems()) uploaded.push_back(line.stringValue());
+  }
+  ASSERT_FALSE(uploaded.empty()) << platform::files::readText(received).value_or("");
+  std::string all;
+  for (const std::string& line : uploaded) all += line + "\n";
+  EXPECT_NE(all.find("actionname=ios_battery_func_enter_times&"), std::string::npos) << all;
+  EXPECT_NE(all.find("&page=view.state&"), std::string::npos) << all;
+}
+
+// Every file under the folder that does not read back whole (property lists through Python's
+// plistlib, SQLite databases through the sqlite3 shell), and every file that holds a faulty
+// answer's words; one line each.
+std::string damagedOrFaultyFiles(const std::string& folder) {
+  const std::string script = R"(
+import os, plistlib, subprocess, sys
+markers = [b'unexpected', b'maintenance', b'Internal Server Error', b'oversized answer']
+for root, _, names in os.walk(sys.argv[1]):
+    for name in names:
+        path = os.path.join(root, name)
+        # SQLite's journal files go when the check below closes the database.
+        if name.endswith('-wal') or name.endswith('-shm'): continue
+        data = open(path, 'rb').read()
+        if data.startswith(b'bplist') or data.startswith(b'<?xml'):
+            try: plistlib.loads(data)
+            except Exception as error: print('damaged', path, error)
+        if data.startswith(b'SQLite format 3'):
+            check = subprocess.run(['sqlite3', path, 'PRAGMA integrity_check'], capture_output=True, text=True)
+            if check.stdout.strip() != 'ok': print('damaged', path, check.stdout, check.stderr)
+        for marker in markers:
+            if marker in data: print('faulty', path, marker)
+# The stored configurations, when there, hold the good answers.
+documents = os.path.join(sys.argv[1], 'Documents')
+realtime = os.path.join(documents, 'realtime_remote_cfg.cfg')
+if os.path.exists(realtime) and plistlib.load(open(realtime, 'rb')) != {'i.b.c': 0, 'i.b.r': 0, 'i.s.j': 0}:
+    print('replaced', realtime)
+launch = os.path.join(documents, '.LaunchingCfg')
+current = plistlib.load(open(launch, 'rb')).get('c.c') if os.path.exists(launch) else None
+if current is not None and (current.get('t') != '2026-01-01 00:00:00' or current.get('k.d') != 3650 or
+                            not current['p'][0].endswith('/config/launch/campaign-en@2x.png')):
+    print('replaced', launch)
+)";
+  const std::string scriptPath = platform::testing::homePath() + "/check_stores.py";
+  EXPECT_TRUE(platform::files::writeFile(scriptPath, script));
+  auto output = platform::testing::runCommand("python3 " + quoted(scriptPath) + " " + quoted(folder) + " 2>&1");
+  return output ? output->out : "the check did not run";
+}
+
+// Two simulated hours at the fastest clock with half of all answers faulty: a charge from 20 % to
+// full with the screen locked, then unplugged. The program prints every charging stage, quits on
+// SIGTERM, and every store it wrote reads back whole, none holding a faulty answer.
+TEST(FixtureServersProgram, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWhole) {
+  const std::string home = platform::testing::homePath();
+  std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
+  int at = 60;
+  for (int percent = 21; percent <= 100; ++percent) {
+    at += 40;
+    night += std::to_string(at) + " " + std::to_string(percent / 100.0) + " charging\n";
+  }
+  night += std::to_string(at + 60) + " 1.00 full\n" + std::to_string(at + 3660) + " 1.00 unplugged\n";
+  ASSERT_TRUE(platform::files::writeFile(home + "/night.txt", night));
+  const std::string app = home + "/app";
+  const std::string log = home + "/requests.log";
+  ProgramRun run = runProgram({"--servers", "fixtures,faults=0.5,seed=5,slow=3,log=" + log, "--request-timeout", "1",
+                               "--battery", "scripted:" + home + "/night.txt", "--clock-speed", "1000", "--duration",
+                               "1e9", "--lock-at", "120", "--home", app, "--headless"},
+                              "charging state 0", 2);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("SIGTERM: quitting"), std::string::npos) << run.err;
+
+  std::vector<int> stages;
+  for (const std::string& line : linesIn(run.out)) {
+    std::istringstream words(line);
+    std::string time, what, kind;
+    int stage = -2;
+    words >> time >> what >> kind >> stage;
+    if (what == "charging" && kind == "state") stages.push_back(stage);
+  }
+  EXPECT_EQ(stages, (std::vector<int>{0, 2, 3, 4, 5, 0})) << run.out;
+
+  // The faults were served: the log names several kinds.
+  const std::string requests = platform::files::readText(log).value_or("");
+  int faulty = 0;
+  for (const std::string& line : linesIn(requests)) faulty += line.find(" fault=") != std::string::npos ? 1 : 0;
+  EXPECT_GE(faulty, 3) << requests;
+  // The background care's charge report went out once the screen locked (with this seed the
+  // switches that allow it were answered, and so was the report).
+  bool reported = false;
+  for (const LoggedRequest& request : requestsIn(requests)) {
+    reported = reported || (request.path == "/rpc/ios/active" && request.status == "200");
+  }
+  EXPECT_TRUE(reported) << requests;
+
+  for (const char* store : {"/Documents/history.dat", "/Documents/cvnapp.context", "/Documents/.messagescfg.plist",
+                            "/Documents/v5_cache/ios_battery_user_activity", "/Library/Preferences/user-defaults.plist"}) {
+    EXPECT_TRUE(platform::files::exists(app + store)) << store;
+  }
+  EXPECT_EQ(damagedOrFaultyFiles(app), "");
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "net/fixture_servers.h"
+
+#include "net/stats/stat_fixture_answer.h"
+#include "net/stats/tqm_stat.h"
+
+std::unique_ptr<platform::fixtures::FixtureServer> startFixtureServers(platform::fixtures::FixtureServerOptions options,
+                                                                       std::string* error) {
+  std::unique_ptr<platform::fixtures::FixtureServer> server =
+      platform::fixtures::FixtureServer::start(std::move(options), error);
+  if (!server) return nullptr;
+  StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
+  server->pointHostsAtSelf();
+  return server;
+}

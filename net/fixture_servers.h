@@ -1,0 +1,13 @@
+#pragma once
+// The fixture server as the programs start it: the answers of platform/fixtures with every handler
+// the application's servers need (the statistics key exchange and upload), and every server name
+// pointed at it.
+
+#include <memory>
+#include <string>
+
+#include "platform/fixtures/fixture_server.h"
+
+// The server, listening and set as every host; nothing, with the reason, when it cannot start.
+std::unique_ptr<platform::fixtures::FixtureServer> startFixtureServers(platform::fixtures::FixtureServerOptions options,
+                                                                       std::string* error);
