@@ -154,3 +154,16 @@ TEST(WeatherCacheManagerTest, MergingAndMarkingRefreshedTouchOnlyWhatTheyName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WeatherHelperTest, ARefreshStampIsDueAfterItsInterval) {
+  EXPECT_TRUE(WeatherHelper::shouldRefresh("weatherTestStamp", 60));
+  WeatherHelper::updateRefreshTime("weatherTestStamp");
+  platform::testing::clock().advance(60);
+  EXPECT_FALSE(WeatherHelper::shouldRefresh("weatherTestStamp", 60));
+  platform::testing::clock().advance(1);
+  EXPECT_TRUE(WeatherHelper::shouldRefresh("weatherTestStamp", 60));
+}
+
+}  // namespace

@@ -86,12 +86,6 @@ std::string WeatherHelper::validateStringArray(const Value& list) {
   return first.stringValue();
 }
 
-float WeatherHelper::validateFloatArray(const Value& list) {
-  Value first = list[0];
-  if (first.isNil() || first.isNull()) return 0;
-  return first.floatValue();
-}
-
 int WeatherHelper::looseInteger(const Value& value) {
   if (value.isNumber()) return static_cast<int>(value.integerValue());
   if (value.isText()) return static_cast<int>(platform::textIntegerValue(value.text()));

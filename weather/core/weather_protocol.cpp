@@ -46,14 +46,14 @@ std::string cityCodesUrl(const char* path, std::string_view cityCodes) {
                                       query.version, query.system, query.jailbroken}));
 }
 
-// "tn", "tl" and the other loosely typed day values.
+// A day of a checked forecast: the base fields, the city it belongs to, the update time and
+// today's weather code.
 std::shared_ptr<WeatherInfo> dayOfReply(const Value& day, const std::string& cityCode) {
-  std::shared_ptr<WeatherInfo> base = WeatherHelper::buildSingleWeather(day);
-  WeatherInfo::Base fields{base->date,         cityCode,        base->curTemp,         base->highTemp,
-                           base->lowTemp,      base->weatherCode, base->weekday,       base->pollutionDegree,
-                           base->windDirection, base->windLevel, base->windKph};
-  return WeatherInfo::withUpdateTime(std::move(fields), WeatherHelper::looseInteger(day["up"]),
-                                     WeatherHelper::validateIntegerArray(day["wctd"]));
+  std::shared_ptr<WeatherInfo> record = WeatherHelper::buildSingleWeather(day);
+  record->cityCode = cityCode;
+  record->dataUpdateTimestamp = WeatherHelper::looseInteger(day["up"]);
+  record->weatherCodeToday = WeatherHelper::validateIntegerArray(day["wctd"]);
+  return record;
 }
 
 // The flag of the alert entry visited last, as the server sends one city a request.

@@ -221,7 +221,12 @@ TEST_F(WeatherProtocolRequestTest, QueriesCarryTheLocaleOfTheInterfaceLanguage) 
   EXPECT_EQ(queryOf(locate)["lat"], "39.904200");
   EXPECT_EQ(queryOf(locate)["lng"], "116.407400");
   EXPECT_EQ(queryOf(WeatherProtocol::forecastUrl("a|b"))["cc"], "a|b");
-  EXPECT_EQ(queryOf(WeatherProtocol::pullSettingsUrl())["from"], "Corvane");
+  auto pull = WeatherHelper::buildPullSettingsRequest(nullptr);
+  EXPECT_EQ(pull->options().url.substr(0, pull->options().url.find('?')), server.url("/push/rpc/city/get"));
+  EXPECT_EQ(queryOf(pull->options().url)["from"], "Corvane");
+  EXPECT_EQ(queryOf(pull->options().url)["devicetoken"], CvnApp::currentApp().deviceID());
+  EXPECT_EQ(pull->options().timeoutSeconds, 20);
+  EXPECT_FALSE(pull->options().persistentConnection);
 }
 
 TEST_F(WeatherProtocolRequestTest, ASearchTextArrivesAsOneValue) {

@@ -171,13 +171,6 @@ std::shared_ptr<WeatherInfo> WeatherInfo::withUpdateTime(Base base, int dataUpda
   return day;
 }
 
-std::shared_ptr<WeatherInfo> WeatherInfo::withAlertFlag(Base base, int dataUpdateTimestamp, int isHaveAlert) {
-  auto day = std::make_shared<WeatherInfo>(std::move(base));
-  day->dataUpdateTimestamp = dataUpdateTimestamp;
-  day->isHaveAlert = isHaveAlert;
-  return day;
-}
-
 int WeatherInfo::getCurTemp(bool celsius) const { return celsius ? curTemp : WeatherHelper::c2f(curTemp); }
 int WeatherInfo::getHighTemp(bool celsius) const { return celsius ? highTemp : WeatherHelper::c2f(highTemp); }
 int WeatherInfo::getLowTemp(bool celsius) const { return celsius ? lowTemp : WeatherHelper::c2f(lowTemp); }

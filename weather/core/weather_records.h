@@ -71,8 +71,6 @@ class WeatherInfo final : public platform::Archivable {
   explicit WeatherInfo(Base base);
   // The day as the forecast parser builds it: the base with the update time and today's code.
   static std::shared_ptr<WeatherInfo> withUpdateTime(Base base, int dataUpdateTimestamp, int weatherCodeToday);
-  // The base with the update time and the alert flag.
-  static std::shared_ptr<WeatherInfo> withAlertFlag(Base base, int dataUpdateTimestamp, int isHaveAlert);
 
   std::string date;  // as the server writes it ("2026-12-13")
   std::string cityCode;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/property_list.h"
@@ -110,6 +112,19 @@ TEST_F(WeatherEngineTest, HintCitiesFollowTheInterfaceLanguage) {
     EXPECT_GE(rows, 20u) << resource;
     EXPECT_EQ(WeatherManagerV2::buildAllHintCityInfoPacks(path).size(), rows) << resource;
   }
+}
+
+TEST_F(WeatherEngineTest, AWorkerBuildingTheHintListAndAReaderSeeOneWholeList) {
+  ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/cityInfo.plist",
+                                    platform::testing::homePath() + "/resources/cityInfo.plist"));
+  WeatherManagerV2& shared = engine();
+  std::optional<HintCityInfoPacks> fromWorker;
+  std::thread worker([&] { fromWorker = shared.getAllHintCityInfoPacks(); });
+  std::optional<HintCityInfoPacks> fromMain = shared.getAllHintCityInfoPacks();
+  worker.join();
+  ASSERT_TRUE(fromWorker && fromMain);
+  EXPECT_EQ(fromWorker->size(), fromMain->size());
+  EXPECT_EQ(fromMain->size(), platform::readPropertyList(platform::testing::resourcesPath() + "/cityInfo.plist").count());
 }
 
 TEST_F(WeatherEngineTest, ThePushFieldsCarryTheFirstCityWhenThereIsOne) {
