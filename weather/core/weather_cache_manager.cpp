@@ -18,7 +18,7 @@ constexpr std::size_t kWeatherCacheMaximumBytes = 16u << 20;
 constexpr std::string_view kHoursSuffix = "_hours";
 constexpr std::string_view kAlertSuffix = "_alert";
 
-platform::Date nowDate() { return platform::Date::fromSince1970(platform::nowSince1970()); }
+platform::Date cacheRefreshNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
 
 template <class Record>
 Value arrayOf(const std::vector<std::shared_ptr<Record>>& records) {
@@ -178,14 +178,14 @@ void WeatherCacheManager::refreshCityInfoWithCityCode(const std::shared_ptr<City
   if (!city) return;
   for (const auto& kept : getAllCitys()) {
     if (kept->isEqualCity(*city)) {
-      city->refreshDate = nowDate();
+      city->refreshDate = cacheRefreshNow();
       return;
     }
   }
 }
 
 void WeatherCacheManager::refreshCityInfoWithCityCode(const std::string& code) {
-  if (auto city = firstCityWithCode(getAllCitys(), code)) city->refreshDate = nowDate();
+  if (auto city = firstCityWithCode(getAllCitys(), code)) city->refreshDate = cacheRefreshNow();
 }
 
 void WeatherCacheManager::encodeWithCoder(platform::KeyedEncoder& coder) const {

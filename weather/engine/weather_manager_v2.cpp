@@ -56,8 +56,7 @@ void WeatherManagerV2::removeFromDelegates(const WeatherManagerV2Delegate* deleg
   });
 }
 
-template <class Call>
-void WeatherManagerV2::forEachDelegate(Call call) {
+void WeatherManagerV2::forEachDelegate(const std::function<void(WeatherManagerV2Delegate&)>& call) {
   std::vector<std::weak_ptr<WeatherManagerV2Delegate>> members;
   {
     std::lock_guard lock(delegatesMutex_);

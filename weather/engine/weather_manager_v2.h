@@ -12,6 +12,7 @@
 // call. Main thread, except getAllHintCityInfoPacks, which the launch warms on a worker thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -168,8 +169,7 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   void stopLocationUpdates();
 
   // Delegates, each told from a copy of the list.
-  template <class Call>
-  void forEachDelegate(Call call);
+  void forEachDelegate(const std::function<void(WeatherManagerV2Delegate&)>& call);
   void callErrorDelegate(int error);
   void callWeatherStatusChangeDelegate(int status);
   void callCheckResultDelegate(const platform::Value& result);

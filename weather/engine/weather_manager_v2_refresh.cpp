@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "common/helpers/language_check.h"
 #include "platform/foundation/clock.h"
@@ -23,7 +24,7 @@ enum WeatherStatus { kStatusForecastSent = 0, kStatusLocating = 1, kStatusLocate
 enum WeatherError { kErrorNoNetwork = 0, kErrorNoCity = 3, kErrorForecastFailed = 13, kErrorLocationOff = 14,
                     kErrorLocationNotAllowed = 15 };
 
-platform::Date nowDate() { return platform::Date::fromSince1970(platform::nowSince1970()); }
+platform::Date forecastStoredNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
 
 std::string failureDescription(const platform::HttpRequest& request) {
   const platform::HttpResponse& response = request.response();
@@ -263,7 +264,7 @@ bool WeatherManagerV2::storeForecastReply(const Value& reply, bool shownCity, bo
   if (!forecasts || forecasts->entryCount() == 0) return false;
   if (shownCity) {
     cacheManager_->weatherInfos = std::move(*forecasts);
-    cacheManager_->lastRefreshTime = nowDate();
+    cacheManager_->lastRefreshTime = forecastStoredNow();
   } else {
     // A chosen city's reply joins the stored forecasts; the shown city's stays.
     cacheManager_->refreshWeatherInfo(*forecasts);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -86,7 +87,7 @@ std::string rangeText(const WeatherInfo& day, bool celsius) {
   return platform::format(celsius ? "%d~%d℃" : "%d~%d℉", {day.getLowTemp(celsius), day.getHighTemp(celsius)});
 }
 
-bool isCelsius() { return WeatherManagerV2::sharedInstance().isCelsius(); }
+bool engineShowsCelsius() { return WeatherManagerV2::sharedInstance().isCelsius(); }
 
 }  // namespace
 
@@ -182,7 +183,7 @@ std::string WeatherUtility::getBadWeatherShareContent(const WeatherAlertInfo& al
 }
 
 std::string WeatherUtility::getWeatherDeatilShareTitle(const WeatherInfo& day, const std::string& city) {
-  bool celsius = isCelsius();
+  bool celsius = engineShowsCelsius();
   return platform::format(localizedString("weather_detail_Share_weixinTitle_CityAndInfo"),
                           {city, degreesText(day.getCurTemp(celsius), celsius),
                            getWeatherStringWithWeatherCode(day.weatherCode)});
@@ -190,7 +191,7 @@ std::string WeatherUtility::getWeatherDeatilShareTitle(const WeatherInfo& day, c
 
 std::string WeatherUtility::getWeatherDeatilShareContent(const WeatherInfo& today, const WeatherInfo& tomorrow,
                                                          const WeatherAlertInfo* alert, const CityInfo& city) {
-  bool celsius = isCelsius();
+  bool celsius = engineShowsCelsius();
   Value cityName = city.getDisplayName() ? Value(*city.getDisplayName()) : Value(std::string());
   std::string todayWeather = getWeatherStringWithWeatherCode(today.weatherCode);
   if (!currentTimeIsDay()) {
