@@ -3,6 +3,7 @@
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "platform/device/device.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/old_style_text.h"
@@ -44,11 +45,13 @@ void setIfPresent(platform::Dictionary& fields, const char* key, const std::opti
 // --- Chosen cities -----------------------------------------------------------------------------------
 
 void WeatherManagerV2::saveUserDefinedCityInfos(const CityList& cities) {
+  BC_DCHECK_MAIN_THREAD();
   cacheManager_->userDefinedCityInfos = cities;
   archiveCache();
 }
 
 bool WeatherManagerV2::addCity(const std::shared_ptr<CityInfo>& city) {
+  BC_DCHECK_MAIN_THREAD();
   if (!city) return false;
   CityList& chosen = cacheManager_->userDefinedCityInfos;
   if (!holdsCity(chosen, *city)) {
@@ -61,6 +64,7 @@ bool WeatherManagerV2::addCity(const std::shared_ptr<CityInfo>& city) {
 }
 
 void WeatherManagerV2::removeCity(const std::shared_ptr<CityInfo>& city) {
+  BC_DCHECK_MAIN_THREAD();
   CityList& chosen = cacheManager_->userDefinedCityInfos;
   if (!city || !holdsCity(chosen, *city)) return;
   std::erase_if(chosen, [&](const auto& kept) { return kept->isEqualCity(*city); });

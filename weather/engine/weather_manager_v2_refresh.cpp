@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "common/helpers/language_check.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
@@ -48,6 +49,7 @@ void WeatherManagerV2::refreshWeatherIfExceedsInterval(int seconds) {
 }
 
 void WeatherManagerV2::refreshAll(bool automatic) {
+  BC_DCHECK_MAIN_THREAD();
   autoFlag_ = automatic;
   if (!isNetworkAvailable()) {
     if (!automatic) callErrorDelegate(kErrorNoNetwork);
@@ -192,6 +194,7 @@ void WeatherManagerV2::sendRequestToSearchCities(const std::string& text) {
 }
 
 void WeatherManagerV2::sendHttpRequest(const std::string& url, RequestKind kind, int tag) {
+  BC_DCHECK_MAIN_THREAD();
   auto request = WeatherHelper::buildHttpRequest(url, nullptr);
   request->setTag(tag);
   std::weak_ptr<WeatherManagerV2> weakSelf = weak_from_this();
