@@ -178,6 +178,19 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+// The forecast rows' icons, one for each kind of weather (the screens' icon numbers 0 to 12) and
+// a question mark for a code the kinds do not cover.
+void addForecastDayIcons(std::vector<ArtPiece>& pieces) {
+  const char* glyphs[] = {"grain", "grain",        "umbrella", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
+                          "foggy", "blur_on",      "ac_unit",  "cyclone",      "snowing",  "severe_cold"};
+  for (int number = 0; number <= 12; ++number) {
+    const std::string glyph = glyphs[number];
+    pieces.push_back({"weather_code_day_" + std::to_string(number) + ".png", {26, 26},
+                      [glyph](Canvas& c) { c.icon(glyph, {13, 13}, 24, inkBright()); }});
+  }
+  pieces.push_back({"weather_code_day_100.png", {26, 26}, [](Canvas& c) { c.icon("help_outline", {13, 13}, 24, inkMuted()); }});
+}
+
 void addListsAndWeather(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"btn_skin_1.png", {70, 28}, [](Canvas& c) {
                       c.panel(c.bounds(), kCornerRadius, accent(), accentSoft());
@@ -221,6 +234,11 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"weather_pm_circle_point.png", {15, 15}, [](Canvas& c) {
                       c.badge({7.5, 7.5}, 7.5, Color::whiteColor(), slateDeep());
                     }});
+  pieces.push_back({"weather_searchbar.png", {320, 44}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, Color::fromRGB255(60, 72, 92), Color::fromRGB255(48, 50, 58));
+                      c.hairline(43.5, 0, 320, hairline());
+                    }});
+  addForecastDayIcons(pieces);
 }
 
 void addShareTargets(std::vector<ArtPiece>& pieces) {
