@@ -208,9 +208,13 @@ void WeatherSearchCityViewController::weatherManagerCitiesFound(WeatherManagerV2
   tableView_->reloadData();
 }
 
-void WeatherSearchCityViewController::weatherManagerError(WeatherManagerV2&, int) {
-  // The notice keeps its loading form until the next keystroke.
+void WeatherSearchCityViewController::weatherManagerError(WeatherManagerV2&, int error) {
+  // The search itself fails only for want of a network (a failed request answers with no cities);
+  // other errors belong to a refresh running meanwhile and must not end the search under way,
+  // nor leave the loading notice up for good.
+  if (error != 0) return;
   getCity_ = false;
+  changeLabelNoticeModelNONetwork();
 }
 
 void WeatherSearchCityViewController::changeLabelNoticeModel(bool loading) {
