@@ -2,6 +2,7 @@
 // wallpaper lists, the weather pages and the share menus.
 
 #include <string>
+#include <utility>
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
@@ -191,6 +192,24 @@ void addForecastDayIcons(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"weather_code_day_100.png", {26, 26}, [](Canvas& c) { c.icon("help_outline", {13, 13}, 24, inkMuted()); }});
 }
 
+// The today row's strips, 112 × 32: a rounded band in the alert level's colour (grey for the air
+// quality), a little lighter at the top, with a hairline between the text and the right part.
+void addWarningStrips(std::vector<ArtPiece>& pieces) {
+  const std::pair<const char*, Color> strips[] = {
+      {"Warning_blue.png", Color::fromRGB255(70, 130, 200)},   {"Warning_yellow.png", Color::fromRGB255(200, 166, 30)},
+      {"Warning_origin.png", Color::fromRGB255(220, 122, 36)}, {"Warning_red.png", Color::fromRGB255(196, 64, 56)},
+      {"Warning_gray.png", Color::fromRGB255(96, 102, 116)},
+  };
+  for (const auto& [name, color] : strips) {
+    pieces.push_back({name, {112, 32}, [color](Canvas& c) {
+                        c.panel(c.bounds(), 5, withAlpha(color, 0.9), withAlpha(color, 0.75));
+                        c.outline(c.bounds(), 5, withAlpha(Color::whiteColor(), 0.25));
+                        c.context().setFillColor(withAlpha(Color::whiteColor(), 0.3));
+                        c.context().fillRect(Rect(81, 6, 1, 20));
+                      }});
+  }
+}
+
 void addListsAndWeather(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"btn_skin_1.png", {70, 28}, [](Canvas& c) {
                       c.panel(c.bounds(), kCornerRadius, accent(), accentSoft());
@@ -239,6 +258,7 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
                       c.hairline(43.5, 0, 320, hairline());
                     }});
   addForecastDayIcons(pieces);
+  addWarningStrips(pieces);
 }
 
 void addShareTargets(std::vector<ArtPiece>& pieces) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/helpers/language_check.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
@@ -63,7 +64,11 @@ class WeatherScreenTest : public WeatherEngineTest {
   void fillWeather(int days, bool alert = true) {
     server.route("/api/forecasts", jsonReply(forecastReply(kBeijing, days, 24, alert)));
     engine().refreshWeatherIfExceedsInterval(14400);
-    ASSERT_TRUE(waitFor(alert ? "alert ok 1" : "check"));
+    ASSERT_TRUE(waitFor("check"));
+    // Alerts are asked for only in a simplified Chinese interface.
+    if (alert && LanguageCheck::isSimplifiedChinese()) {
+      ASSERT_TRUE(waitFor("alert ok 1"));
+    }
     settle();
   }
 

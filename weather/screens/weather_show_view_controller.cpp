@@ -28,7 +28,6 @@ namespace {
 
 constexpr double kWeatherScreenWidth = 320;
 constexpr double kWeatherTitleBarHeight = 44;
-constexpr double kWeatherStatusBarHeight = 20;
 
 double weatherScreenHeight() { return platform::Screen::main().bounds().size.height; }
 
@@ -123,8 +122,8 @@ std::shared_ptr<platform::Button> WeatherShowViewController::titleBarButton(cons
 }
 
 std::shared_ptr<platform::View> WeatherShowViewController::createNavigationBarTitileView() {
-  const double top = common::isIos7Later() ? kWeatherStatusBarHeight : 0;
-  auto bar = std::make_shared<platform::View>(Rect(0, top, kWeatherScreenWidth, kWeatherTitleBarHeight));
+  // Pages are laid out below the status bar here, so the bar starts at the view's top.
+  auto bar = std::make_shared<platform::View>(Rect(0, 0, kWeatherScreenWidth, kWeatherTitleBarHeight));
   bar->addSubview(weatherPicture("weather_show_navigationBarBack.png", bar->bounds()));
   bar->addSubview(titleBarButton(Rect(10, 8, 44, 30), "navbar_back_btn.png", true));
   bar->addSubview(titleBarButton(Rect(270, 8, 44, 30), "weather_set_rightbar.png", false));
@@ -146,7 +145,7 @@ std::shared_ptr<platform::View> WeatherShowViewController::createNavigationBarTi
 }
 
 void WeatherShowViewController::buildTable() {
-  const double top = common::isIos7Later() ? kWeatherStatusBarHeight + kWeatherTitleBarHeight : kWeatherTitleBarHeight;
+  const double top = kWeatherTitleBarHeight;
   const Rect frame(0, top, kWeatherScreenWidth, view()->bounds().size.height - top);
   tableBackground_ = weatherPicture("weatherView_backImage.png", frame);
   view()->addSubview(tableBackground_);
@@ -174,8 +173,7 @@ void WeatherShowViewController::buildWeatherAppButton() {
 
 void WeatherShowViewController::buildEmptyView() {
   const double height = weatherScreenHeight();
-  emptyView_ = std::make_shared<platform::View>(
-      Rect(0, common::isIos7Later() ? kWeatherStatusBarHeight : 0, kWeatherScreenWidth, height));
+  emptyView_ = std::make_shared<platform::View>(Rect(0, 0, kWeatherScreenWidth, height));
   emptyView_->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   emptyView_->addSubview(createNavigationBarTitileViewEmpty());
   const double lower = common::isIphone5orTouch5() ? 75 : 0;
