@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "common/widgets/page_controls.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/snapshot.h"
@@ -29,6 +30,8 @@ class WeatherGallery : public WeatherScreenTest, public ::testing::WithParamInte
     useLanguage(GetParam());
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
     platform::testing::clock().set(kWeatherGalleryNow);
+    // The application's navigation bars wear the skin's picture.
+    UINavigationBar_Additions::initImageDictionary();
   }
 
   void showOn(double height) {
