@@ -105,6 +105,9 @@ std::shared_ptr<platform::TableViewCell> WeatherRefreshTableView::todayCell() {
   cell->valueCellWithAlertArray(weatherAlert_);
   if (weather_.size() >= 2 && weather_.front() && city_) {
     cell->updateTemperatureLabel(*weather_.front(), city_->timeZone, city_->refreshDate);
+  } else {
+    // A row used before must not keep the update time of other days.
+    cell->temperatureLabel().setText("");
   }
   return cell;
 }

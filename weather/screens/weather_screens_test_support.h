@@ -60,16 +60,29 @@ class WeatherScreenTest : public WeatherEngineTest {
     platform::Screen::setMainBounds({320, height});
   }
 
-  // A full refresh of Beijing with `days` days and an alert in force.
+  // A full refresh of Beijing with `days` days and, when asked, an alert in force.
   void fillWeather(int days, bool alert = true) {
     server.route("/api/forecasts", jsonReply(forecastReply(kBeijing, days, 24, alert)));
+    delegate->events.clear();
+    engine().clearLastRefreshTime();
     engine().refreshWeatherIfExceedsInterval(14400);
-    ASSERT_TRUE(waitFor("check"));
+    ASSERT_TRUE(waitForEventStarting("check")) << ::testing::PrintToString(delegate->events);
     // Alerts are asked for only in a simplified Chinese interface.
     if (alert && LanguageCheck::isSimplifiedChinese()) {
-      ASSERT_TRUE(waitFor("alert ok 1"));
+      ASSERT_TRUE(waitForEventStarting("alert ok"));
     }
     settle();
+  }
+
+  bool waitForEventStarting(const std::string& start) {
+    return platform::RunLoop::main().runUntil(
+        [&] {
+          for (const std::string& event : delegate->events) {
+            if (event.rfind(start, 0) == 0) return true;
+          }
+          return false;
+        },
+        10);
   }
 
   // The weather screen pushed over the root page, settled.

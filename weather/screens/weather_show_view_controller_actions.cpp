@@ -13,7 +13,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
@@ -169,13 +168,11 @@ void WeatherShowViewController::productPageDidFinish(platform::StoreProductPage&
   if (&page == storePage_.get()) storePage_.reset();
 }
 
+// The navigation view as it shows; pages are laid out below the status bar here, so nothing of
+// the status bar needs cutting away.
 std::shared_ptr<platform::Image> WeatherShowViewController::screenPicture() {
   std::shared_ptr<platform::View> shown = navigationController() ? navigationController()->view() : view();
-  std::shared_ptr<platform::Image> whole = platform::renderView(*shown);
-  if (!whole) return nullptr;
-  const double scale = whole->scale();
-  const double height = platform::Screen::main().bounds().size.height;
-  return whole->cropped(Rect(0, 20 * scale, 320 * scale, (height - 20) * scale), scale);
+  return platform::renderView(*shown);
 }
 
 std::shared_ptr<platform::Image> WeatherShowViewController::shareThumbnail(const WeatherInfo& today) {
