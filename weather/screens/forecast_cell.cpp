@@ -5,6 +5,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -73,7 +74,7 @@ void ForecastWeatherView::valueWithWeatherInfo(const std::shared_ptr<WeatherInfo
     labelDate_->setText(TimeZoneDate::transformDateStringWithString(day->date));
   }
   imageWeatherCode_->setImage(
-      platform::Image::named("weather_code_day_" + std::to_string(WeatherUtility::intGetImageNameWeatherCode(code))));
+      platform::Image::named(platform::format("weather_code_day_%d", {WeatherUtility::intGetImageNameWeatherCode(code)})));
   labelWeatherCode_->setText(WeatherUtility::getWeatherStringWithWeatherCode(code));
   const bool celsius = WeatherManagerV2::sharedInstance().isCelsius();
   labelLowTemperature_->setText(std::to_string(day->getLowTemp(celsius)) + "°");
