@@ -284,6 +284,44 @@ void addShareTargets(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The night screen's weather widget: its icons for each kind of weather (the widget's icon numbers
+// 1 to 13, a question mark for 100), the plain and the switched-off cloud, each in the day look
+// and in the dimmer night look ("_d").
+void addWeatherWidgetIcons(std::vector<ArtPiece>& pieces) {
+  const char* glyphs[] = {"grain",  "umbrella", "water_drop", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
+                          "foggy",  "blur_on",  "ac_unit",    "cyclone",      "snowing",  "severe_cold"};
+  for (int number = 1; number <= 13; ++number) {
+    nightIconPair(pieces, "weather_icon_" + std::to_string(number), glyphs[number - 1], {28, 28}, 24,
+                  Color::whiteColor(), kNightLookInk);
+  }
+  nightIconPair(pieces, "weather_icon_100", "help_outline", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  nightIconPair(pieces, "weather_normal", "cloud_queue", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  nightIconPair(pieces, "weather_disable", "cloud_off", {28, 28}, 24, kNightArtCyan, kNightArtCyanDim);
+}
+
+// The alerts: a disc in each level's colour (blue, yellow, orange, red) that the type's symbol sits
+// on, the fourteen types' symbols with a general one for the rest (day and night looks), and the
+// air-quality share thumbnail's plate.
+void addWeatherAlertPictures(std::vector<ArtPiece>& pieces) {
+  const Color levels[] = {Color::fromRGB255(70, 130, 200), Color::fromRGB255(200, 166, 30),
+                          Color::fromRGB255(220, 122, 36), Color::fromRGB255(196, 64, 56)};
+  for (int level = 1; level <= 4; ++level) {
+    const Color color = levels[level - 1];
+    pieces.push_back({"weatherAlert_level_" + std::to_string(level) + ".png", {50, 50},
+                      [color](Canvas& c) { c.badge({25, 25}, 24, color, withAlpha(Color::whiteColor(), 0.6)); }});
+  }
+  const char* types[] = {"cyclone", "water_drop", "ac_unit",   "air",        "wb_sunny", "thunderstorm", "flash_on",
+                         "grain",   "severe_cold", "foggy",    "blur_on",    "wb_twilight", "storm",   "landslide"};
+  for (int type = 1; type <= 14; ++type) {
+    nightIconPair(pieces, "weatherAlert_" + std::to_string(type), types[type - 1], {30, 30}, 26, Color::whiteColor(),
+                  kNightLookInk);
+  }
+  nightIconPair(pieces, "weatherAlert_100", "warning", {30, 30}, 26, Color::whiteColor(), kNightLookInk);
+  pieces.push_back({"weather_pm_shareback.png", {50, 50}, [](Canvas& c) {
+                      c.panel(c.bounds(), 6, Color::fromRGB255(86, 150, 110), Color::fromRGB255(58, 110, 80));
+                    }});
+}
+
 }  // namespace
 
 std::vector<ArtPiece> nightPieces() {
@@ -292,6 +330,8 @@ std::vector<ArtPiece> nightPieces() {
   addNightScreenParts(pieces);
   addMedalPieces(pieces);
   addListsAndWeather(pieces);
+  addWeatherWidgetIcons(pieces);
+  addWeatherAlertPictures(pieces);
   addShareTargets(pieces);
   return pieces;
 }

@@ -19,4 +19,14 @@ class WeatherScreenFacade {
   static void clearLastRefreshTime();
   // The target city's first day as "low~high" with the unit sign; nothing without city or days.
   static std::optional<std::string> currentTemperatureRangeString();
+  // The target city's first day, or none.
+  static std::shared_ptr<WeatherInfo> targetDay();
+  // "PM2.5: n" in a simplified Chinese interface, "AQI: n" otherwise; empty without a day, with a
+  // figure of 0 or with the missing-value marker.
+  static std::string pmSimpleString();
+
+  // The last weather status the engine reported (5 after an error), 0 before the first. The
+  // screens' follower joins the engine on the first call and stays for the process.
+  static int weatherStatus();
+  static void followWeatherStatus();
 };

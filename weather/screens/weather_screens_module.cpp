@@ -9,9 +9,12 @@
 #include "shell/tabs/k_page_directory.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
 #include "weather/screens/weather_screen_facade.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 #include "weather/screens/weather_show_view_controller.h"
+#include "weather/screens/weather_view.h"
 #include "weather/texts/weather_view_icons.h"
 
 namespace {
@@ -37,7 +40,7 @@ class WeatherHomeSource final : public HomeWeatherSource {
   std::optional<std::string> temperatureRange() const override { return WeatherScreenFacade::currentTemperatureRangeString(); }
   int weatherIconNumber() const override {
     std::shared_ptr<WeatherInfo> today = weatherModuleToday();
-    return today ? WeatherView::intGetImageNameWeatherCode(std::to_string(today->weatherCodeToday)) : 100;
+    return today ? WeatherIconNumbers::intGetImageNameWeatherCode(std::to_string(today->weatherCodeToday)) : 100;
   }
   std::string pmValue() const override {
     std::shared_ptr<WeatherInfo> today = weatherModuleToday();
@@ -99,6 +102,8 @@ void registerWeatherScreenPages() {
   KPageDirectory& pages = KPageDirectory::shared();
   pages.registerPage("WeatherShowViewController", [] { return WeatherShowViewController::create(); });
   pages.registerPage("WeatherSearchCityViewController", [] { return WeatherSearchCityViewController::create(); });
+  pages.registerPage("BadWeatherViewController", [] { return BadWeatherViewController::create(); });
+  pages.registerPage("PMWarningViewController", [] { return PMWarningViewController::create(); });
 }
 
 void joinHomeWeatherStrip() { HomeLinks::shared().weather = std::make_shared<WeatherHomeSource>(); }
@@ -137,6 +142,11 @@ std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()
     navigation->pushViewController(search, false);
   }
   return navigation;
+}
+
+std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) {
+  WeatherScreenFacade::followWeatherStatus();
+  return std::make_shared<WeatherView>(frame);
 }
 
 }  // namespace weather_night_screen

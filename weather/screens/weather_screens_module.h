@@ -12,12 +12,16 @@
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
 namespace platform {
+struct Rect;
 class ViewController;
 }  // namespace platform
 
+class NightScreenWeatherLine;
+
 void installWeatherScreensModule();
 
-// "WeatherShowViewController" and "WeatherSearchCityViewController" in the page directory.
+// The weather pages in the page directory by class name: the weather screen, the city search, the
+// bad-weather and air-quality screens and the weather settings.
 void registerWeatherScreenPages();
 
 // The home tab's tip strip reads the weather (HomeLinks::weather).
@@ -39,4 +43,6 @@ void observeWeather(std::function<void()> changed);
 // The weather screen in a navigation controller of its own, with the city search on it when the
 // network is up and there is no weather to show; `done` runs when it closes.
 std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done);
+// The night screen's weather widget (WeatherView) for NightScreenHost::makeWeatherLine.
+std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame);
 }  // namespace weather_night_screen

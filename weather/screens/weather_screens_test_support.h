@@ -28,12 +28,15 @@ namespace weathertest {
 
 class RecordingSharePanel : public WeatherSharePanel {
  public:
-  void show(const WeatherShareData& data, platform::ViewController&, int panelType, std::function<void()>) override {
+  void show(const WeatherShareData& data, platform::ViewController&, int panelType,
+            std::function<void(int)> afterShare) override {
     shared.push_back(data);
     types.push_back(panelType);
+    lastAfterShare = std::move(afterShare);
   }
   std::vector<WeatherShareData> shared;
   std::vector<int> types;
+  std::function<void(int)> lastAfterShare;
 };
 
 class WeatherScreenTest : public WeatherEngineTest {

@@ -30,8 +30,6 @@ namespace {
 // The share panel of the weather screen shows the picture among the targets.
 constexpr int kWeatherSharePanelType = 1;
 constexpr double kWeatherThumbnailSide = 90;
-// The store's public web address of an application.
-constexpr const char* kAppStoreWebLinkFormat = "https://itunes.apple.com/app/id%lu?mt=8";
 
 void recordWeatherAction(const char* name) {
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
@@ -39,12 +37,6 @@ void recordWeatherAction(const char* name) {
 
 std::shared_ptr<platform::ViewController> makeWeatherPage(const char* className) {
   return KPageDirectory::shared().makePage(className);
-}
-
-std::string appStoreWebLink() {
-  std::string link = kAppStoreWebLinkFormat;
-  link.replace(link.find("%lu"), 3, std::to_string(CvnApp::currentApp().appId()));
-  return link;
 }
 
 std::string lastUserInfoValue(const platform::Notification& notification) {
@@ -200,7 +192,7 @@ void WeatherShowViewController::shareWeatherDetails() {
   // evening form reads today again rather than a day that is not there.
   const WeatherInfo& tomorrow = weatherArray_.size() > 1 && weatherArray_[1] ? *weatherArray_[1] : today;
   const WeatherAlertInfo* alert = weatherAlertArray_.empty() ? nullptr : weatherAlertArray_.front().get();
-  const std::string link = appStoreWebLink();
+  const std::string link = weatherAppStoreWebLink();
   WeatherShareData data;
   data.body = WeatherUtility::getWeatherDeatilShareContent(today, tomorrow, alert, *city_) + link;
   data.image = screenPicture();
@@ -212,5 +204,5 @@ void WeatherShowViewController::shareWeatherDetails() {
   std::shared_ptr<WeatherSharePanel> panel = WeatherSharePanel::installed();
   if (!panel) return;
   panel->show(data, *this, kWeatherSharePanelType,
-              [] { platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent); });
+              [](int) { platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent); });
 }

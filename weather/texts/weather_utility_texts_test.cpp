@@ -38,10 +38,10 @@ TEST_F(WeatherTextsTest, WeatherCodesHaveAKindTextAndTwoIconNumberings) {
     EXPECT_EQ(WeatherUtility::getWeatherStringWithWeatherCode(c.code), c.textKey ? localizedString(c.textKey) : "")
         << c.code;
     EXPECT_EQ(WeatherUtility::intGetImageNameWeatherCode(c.code), c.screenIcon) << c.code;
-    EXPECT_EQ(WeatherView::intGetImageNameWeatherCode(std::to_string(c.code)), c.widgetIcon) << c.code;
+    EXPECT_EQ(WeatherIconNumbers::intGetImageNameWeatherCode(std::to_string(c.code)), c.widgetIcon) << c.code;
   }
   EXPECT_EQ(WeatherUtility::getWeatherStringWithWeatherCode(12), "小雨");
-  EXPECT_EQ(WeatherView::intGetImageNameWeatherCode("not a code"), 100);
+  EXPECT_EQ(WeatherIconNumbers::intGetImageNameWeatherCode("not a code"), 100);
 }
 
 TEST_F(WeatherTextsTest, WeekdaysPastFridayAreSaturday) {

@@ -32,7 +32,7 @@ constexpr std::array<int, 71> kWidgetIconNumbers = [] {
 
 }  // namespace
 
-int WeatherView::intGetImageNameWeatherCode(std::string_view weatherCode) {
+int WeatherIconNumbers::intGetImageNameWeatherCode(std::string_view weatherCode) {
   auto index = static_cast<unsigned long long>(platform::textIntegerValue(weatherCode) - 1);
   return index < kWidgetIconNumbers.size() ? kWidgetIconNumbers[index] : 100;
 }
