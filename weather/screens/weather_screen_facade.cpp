@@ -1,7 +1,9 @@
 #include "weather/screens/weather_screen_facade.h"
 
 #include "common/helpers/language_check.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/user_defaults.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
 
@@ -78,4 +80,16 @@ std::optional<std::string> WeatherScreenFacade::currentTemperatureRangeString() 
   const WeatherInfo& today = *days->front();
   return std::to_string(today.getLowTemp(celsius)) + "~" + std::to_string(today.getHighTemp(celsius)) +
          (celsius ? "℃" : "℉");
+}
+
+void WeatherScreenFacade::setReportToken(bool report) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setBool(report, "WeatherRemoteNotificationChanged");
+  defaults.synchronize();
+}
+
+void WeatherScreenFacade::setReportTime() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setInteger(static_cast<std::int64_t>(platform::Clock::current().now()), "kTokenReportLastTime");
+  defaults.synchronize();
 }

@@ -29,4 +29,10 @@ class WeatherScreenFacade {
   // screens' follower joins the engine on the first call and stays for the process.
   static int weatherStatus();
   static void followWeatherStatus();
+
+  // The push registration must be sent again with the current weather settings
+  // ("WeatherRemoteNotificationChanged"); the time of the last attempt ("kTokenReportLastTime",
+  // seconds since 1970).
+  static void setReportToken(bool report);
+  static void setReportTime();
 };

@@ -13,14 +13,18 @@
 #include "weather/screens/pm_warning_view_controller.h"
 #include "weather/screens/weather_screen_facade.h"
 #include "weather/screens/weather_search_city_view_controller.h"
+#include "weather/screens/weather_setting_view_controller.h"
 #include "weather/screens/weather_show_view_controller.h"
 #include "weather/screens/weather_view.h"
 #include "weather/texts/weather_view_icons.h"
 
 namespace {
 
-// How the night screen opens the weather screens (`fatherIndex`).
+// Where the weather screens are opened from (`fatherIndex`).
 constexpr int kWeatherFromNightScreen = 1;
+constexpr int kWeatherSettingsFromSettingsPage = 2;
+constexpr int kWeatherSettingsFromWeatherScreen = 3;
+constexpr int kWeatherSettingsFromNightSettings = 4;
 
 std::shared_ptr<WeatherInfo> weatherModuleToday() {
   std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
@@ -104,6 +108,10 @@ void registerWeatherScreenPages() {
   pages.registerPage("WeatherSearchCityViewController", [] { return WeatherSearchCityViewController::create(); });
   pages.registerPage("BadWeatherViewController", [] { return BadWeatherViewController::create(); });
   pages.registerPage("PMWarningViewController", [] { return PMWarningViewController::create(); });
+  // Opened over a weather screen (its settings button, or the home tab's weather), which it finds
+  // below itself and tells.
+  pages.registerPage("WeatherSettingViewController",
+                     [] { return WeatherSettingViewController::create(kWeatherSettingsFromWeatherScreen); });
 }
 
 void joinHomeWeatherStrip() { HomeLinks::shared().weather = std::make_shared<WeatherHomeSource>(); }
@@ -135,7 +143,12 @@ std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()
   screen->setFatherIndex(kWeatherFromNightScreen);
   auto navigation = std::make_shared<WeatherNightNavigation>(screen, std::move(done));
   screen->setDelegate(std::static_pointer_cast<WeatherShowViewControllerDelegate>(navigation));
-  if (WeatherManagerV2::isNetworkAvailable() && currentTemperatureRange().empty()) {
+  if (!WeatherManagerV2::sharedInstance().isEnabled()) {
+    // Weather off: its settings come first, over the weather screen, which hears them.
+    std::shared_ptr<WeatherSettingViewController> settings = WeatherSettingViewController::create(kWeatherFromNightScreen);
+    settings->setDelegate(std::static_pointer_cast<WeatherSettingViewControllerDelegate>(screen));
+    navigation->pushViewController(settings, false);
+  } else if (WeatherManagerV2::isNetworkAvailable() && currentTemperatureRange().empty()) {
     std::shared_ptr<WeatherSearchCityViewController> search = WeatherSearchCityViewController::create();
     search->setFatherIndex(kWeatherFromNightScreen);
     search->setDelegate(std::static_pointer_cast<WeatherSearchCityViewControllerDelegate>(screen));
@@ -150,3 +163,35 @@ std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& fr
 }
 
 }  // namespace weather_night_screen
+
+namespace weather_night_screen {
+
+std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIndex, std::function<void()> done,
+                                                              std::function<void()> changed) {
+  std::shared_ptr<WeatherSettingViewController> settings =
+      WeatherSettingViewController::create(kWeatherSettingsFromNightSettings);
+  settings->setFatherFatherIndex(fatherFatherIndex);
+  settings->setListener(std::move(done), std::move(changed));
+  return settings;
+}
+
+}  // namespace weather_night_screen
+
+namespace weather_settings_page {
+
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed) {
+  std::shared_ptr<WeatherSettingViewController> settings =
+      WeatherSettingViewController::create(kWeatherSettingsFromSettingsPage);
+  settings->setListener({}, std::move(changed));
+  return settings;
+}
+
+bool isWeatherEnabled() { return WeatherManagerV2::sharedInstance().isEnabled(); }
+
+std::optional<std::vector<std::string>> weatherCityInfo() {
+  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  if (!city) return std::nullopt;
+  return std::vector<std::string>{city->province.value_or(""), city->city.value_or(""), city->county.value_or("")};
+}
+
+}  // namespace weather_settings_page

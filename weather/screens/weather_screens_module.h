@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
@@ -45,4 +47,18 @@ void observeWeather(std::function<void()> changed);
 std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done);
 // The night screen's weather widget (WeatherView) for NightScreenHost::makeWeatherLine.
 std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame);
+// The weather settings pushed from the night screen's settings page, for
+// NightScreenHost::makeWeatherSettings: `done` when the user backs out with the weather off,
+// `changed` when a setting changed.
+std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIndex, std::function<void()> done,
+                                                              std::function<void()> changed);
+}  // namespace weather_night_screen
+
+// The settings page's weather parts (SettingLinks' "weatherSetting" page, weatherEnabled,
+// weatherCityInfo; `changed` is what weatherConfigChanged does).
+namespace weather_settings_page {
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed);
+bool isWeatherEnabled();
+// Province, city and county of the target city; nothing without one.
+std::optional<std::vector<std::string>> weatherCityInfo();
 }  // namespace weather_night_screen
