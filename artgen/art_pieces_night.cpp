@@ -248,7 +248,8 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
                         context.setLineCap(platform::LineCap::Round);
                         context.strokePath();
                       }
-                      c.outline(Rect(26, 26, 208, 208), 104, withAlpha(hairline(), 0.6));
+                      // The inner track the travelling point rides (78.5 of the 260-point dial).
+                      c.outline(Rect(51.5, 51.5, 157, 157), 78.5, withAlpha(Color::whiteColor(), 0.25));
                     }});
   pieces.push_back({"weather_pm_circle_point.png", {15, 15}, [](Canvas& c) {
                       c.badge({7.5, 7.5}, 7.5, Color::whiteColor(), slateDeep());
@@ -310,8 +311,10 @@ void addWeatherAlertPictures(std::vector<ArtPiece>& pieces) {
     pieces.push_back({"weatherAlert_level_" + std::to_string(level) + ".png", {50, 50},
                       [color](Canvas& c) { c.badge({25, 25}, 24, color, withAlpha(Color::whiteColor(), 0.6)); }});
   }
-  const char* types[] = {"cyclone", "water_drop", "ac_unit",   "air",        "wb_sunny", "thunderstorm", "flash_on",
-                         "grain",   "severe_cold", "foggy",    "blur_on",    "wb_twilight", "storm",   "landslide"};
+  // Typhoon, rainstorm, snowstorm, cold wave, gale, sandstorm, heat, drought, lightning, hail,
+  // frost, fog, haze, icy roads.
+  const char* types[] = {"cyclone",  "umbrella",    "ac_unit",  "severe_cold", "air",   "storm",  "wb_sunny",
+                         "wb_twilight", "flash_on", "grain",    "snowing",     "foggy", "blur_on", "landslide"};
   for (int type = 1; type <= 14; ++type) {
     nightIconPair(pieces, "weatherAlert_" + std::to_string(type), types[type - 1], {30, 30}, 26, Color::whiteColor(),
                   kNightLookInk);

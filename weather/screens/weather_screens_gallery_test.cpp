@@ -14,6 +14,13 @@
 #include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_search_city_view_controller.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_screen_facade.h"
+#include "weather/screens/weather_setting_view_controller.h"
+#include "weather/screens/weather_view.h"
+#include "common/helpers/language_check.h"
+#include "platform/ui/image_view.h"
 
 namespace {
 
@@ -49,6 +56,16 @@ class WeatherGallery : public WeatherScreenTest, public ::testing::WithParamInte
     std::filesystem::create_directories(folder);
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG((folder / ("weather_" + screen + "_" + size + "_" + GetParam() + ".png")).string()));
+  }
+
+  void savePicture(const std::string& name, double height, const std::shared_ptr<platform::Image>& image) {
+    ASSERT_TRUE(image);
+    const std::filesystem::path folder = std::filesystem::current_path() / "gallery";
+    std::filesystem::create_directories(folder);
+    const std::string size = height > 480 ? "568" : "480";
+    auto shown = std::make_shared<platform::ImageView>(image);
+    shown->setFrame(platform::Rect(0, 0, image->size().width, image->size().height));
+    EXPECT_TRUE(platform::renderToPNG(*shown, (folder / ("weather_" + name + "_" + size + "_" + GetParam() + ".png")).string()));
   }
 
   std::shared_ptr<WeatherSearchCityViewController> pushSearch() {
@@ -112,6 +129,89 @@ TEST_P(WeatherGallery, TheCitySearchWithSuggestionsAndWithResults) {
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !search->getCity(); }, 10));
     EXPECT_EQ(search->arrCityInfo().size(), 3u);
     save("search_results", height);
+  }
+}
+
+TEST_P(WeatherGallery, TheWeatherSettingsOnAndOff) {
+  fillWeather(5);
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto on = WeatherSettingViewController::create(3);
+    navigation->pushViewController(on, false);
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_EQ(on->numberOfSectionsInTableView(on->tableView()), 2);
+    save("settings_on", height);
+  }
+  engine().setEnabled(false);
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto off = WeatherSettingViewController::create(3);
+    navigation->pushViewController(off, false);
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_FALSE(off->footerLabel().text().empty());
+    save("settings_off", height);
+  }
+}
+
+TEST_P(WeatherGallery, TheAlertsAndTheirSharePicture) {
+  const Value second = [] {
+    Value alert = alertObject(5, "1765591200", "1765677600");
+    alert.set("al", 3);
+    alert.set("desc", "北京市气象台发布暴雨橙色预警：预计今天夜间本市有大到暴雨，局地大暴雨，请注意防范。");
+    return alert;
+  }();
+  server.route("/api/alert", jsonReply(Value::dictionary(
+                                  {{"rc", 1}, {"data", Value::dictionary({{kBeijing, Value::array({alertObject(3, "1765591200", "1765677600"), second})}})}})));
+  fillWeather(5);
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto alerts = BadWeatherViewController::create();
+    navigation->pushViewController(alerts, false);
+    platform::RunLoop::main().advanceBy(1);
+    save("badweather", height);
+    // Alerts are fetched for a simplified Chinese interface only; elsewhere the page stays empty.
+    ASSERT_EQ(sharePanel->shared.back().image != nullptr, LanguageCheck::isSimplifiedChinese());
+    if (sharePanel->shared.back().image) savePicture("badweather_share", height, sharePanel->shared.back().image);
+  }
+}
+
+TEST_P(WeatherGallery, TheAirQualityDialAndItsSharePicture) {
+  fillWeather(5);
+  engine().getWeatherInfoForCity(kBeijing)->front()->pollutionDegree = 168;
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto pm = PMWarningViewController::create();
+    navigation->pushViewController(pm, false);
+    platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause + 0.5);
+    save("pm", height);
+    savePicture("pm_share", height, pm->shareData().image);
+  }
+}
+
+TEST_P(WeatherGallery, TheNightScreensWeatherWidget) {
+  WeatherScreenFacade::followWeatherStatus();
+  fillWeather(5);
+  const struct {
+    const char* name;
+    bool alertLine;
+    bool off;
+  } pictures[] = {{"widget_line", false, false}, {"widget_alert", true, false}, {"widget_off", false, true}};
+  for (const auto& picture : pictures) {
+    if (picture.off) engine().setEnabled(false);
+    for (double height : {480.0, 568.0}) {
+      showOn(height);
+      auto backdrop = std::make_shared<platform::ViewController>();
+      backdrop->view()->setBackgroundColor(platform::Color::fromRGB255(20, 24, 36));
+      auto widget = std::make_shared<WeatherView>(platform::Rect(29, 221, 260, 36));
+      backdrop->view()->addSubview(widget);
+      navigation->pushViewController(backdrop, false);
+      widget->refreshImageAndColor();
+      if (picture.alertLine) {
+        EXPECT_EQ(widget->showWeatherAnimation(), LanguageCheck::isSimplifiedChinese());
+        platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide + 0.1);
+      }
+      save(picture.name, height);
+    }
   }
 }
 
