@@ -6,7 +6,11 @@
 #include "shell/home/home_links.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/screens/weather_screens_module.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
 #include "weather/screens/weather_screens_test_support.h"
+#include "weather/screens/weather_setting_view_controller.h"
+#include "weather/screens/weather_view.h"
 
 namespace {
 
@@ -53,6 +57,50 @@ TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnl
   fillWeather(5, false);
   auto plain = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
   EXPECT_EQ(plain->viewControllers().size(), 1u);
+}
+
+TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
+  registerWeatherScreenPages();
+  EXPECT_TRUE(std::dynamic_pointer_cast<BadWeatherViewController>(KPageDirectory::shared().makePage("BadWeatherViewController")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<PMWarningViewController>(KPageDirectory::shared().makePage("PMWarningViewController")));
+  auto settings = std::dynamic_pointer_cast<WeatherSettingViewController>(
+      KPageDirectory::shared().makePage("WeatherSettingViewController"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->fatherIndex(), 3);
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(weather_night_screen::makeWeatherLine({29, 221, 260, 36})));
+  auto nightSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(
+      weather_night_screen::makeWeatherSettings(1, {}, {}));
+  ASSERT_TRUE(nightSettings);
+  EXPECT_EQ(nightSettings->fatherIndex(), 4);
+  auto pageSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(weather_settings_page::makeWeatherSettings({}));
+  ASSERT_TRUE(pageSettings);
+  EXPECT_EQ(pageSettings->fatherIndex(), 2);
+
+  // Weather off: the night screen opens the weather settings over its weather screen.
+  engine().setEnabled(false);
+  EXPECT_FALSE(weather_settings_page::isWeatherEnabled());
+  auto offStack = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  ASSERT_EQ(offStack->viewControllers().size(), 2u);
+  auto offSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(offStack->viewControllers().back());
+  ASSERT_TRUE(offSettings);
+  EXPECT_EQ(offSettings->fatherIndex(), 1);
+}
+
+TEST_F(WeatherModuleTest, TheSettingsPageReadsTheCityAndHearsAChange) {
+  EXPECT_EQ(weather_settings_page::weatherCityInfo(), std::nullopt);
+  fillWeather(5, false);
+  const std::optional<std::vector<std::string>> city = weather_settings_page::weatherCityInfo();
+  ASSERT_TRUE(city);
+  EXPECT_EQ((*city)[1], "北京");
+  int changes = 0;
+  auto settings = weather_settings_page::makeWeatherSettings([&changes] { ++changes; });
+  navigation->pushViewController(settings, false);
+  platform::RunLoop::main().runUntilIdle();
+  auto screen = std::static_pointer_cast<WeatherSettingViewController>(settings);
+  auto list = std::make_shared<ScreenSafeSettingSelectTableViewController>();
+  screen->tableControllerUserSelectedKey(*list, "w.u.f", true);
+  navigation->popViewControllerAnimated(false);
+  EXPECT_EQ(changes, 1);
 }
 
 }  // namespace
