@@ -160,12 +160,7 @@ const IconPiece kIconPieces[] = {
     {"Star2.png", 12, 12, "star_border", IconLook::Muted},
     {"Star5.png", 12, 12, "star_half", IconLook::Accent},
     {"Star10.png", 12, 12, "star", IconLook::Accent},
-    // Weather warnings and air quality.
-    {"Warning_blue.png", 24, 24, "warning", IconLook::Disc, Color::fromRGB255(70, 130, 200)},
-    {"Warning_yellow.png", 24, 24, "warning", IconLook::Disc, Color::fromRGB255(214, 180, 40)},
-    {"Warning_origin.png", 24, 24, "warning", IconLook::Disc, Color::fromRGB255(226, 130, 40)},
-    {"Warning_red.png", 24, 24, "warning", IconLook::Disc, Color::fromRGB255(200, 70, 62)},
-    {"Warning_gray.png", 24, 24, "warning", IconLook::Disc, Color::fromRGB255(110, 116, 130)},
+    // Air quality (the weather warnings are strips, drawn with the weather screen).
     {"PollutionDegree_Excellent.png", 24, 24, "air", IconLook::Disc, Color::fromRGB255(110, 160, 20)},
     {"PollutionDegree_Mild.png", 24, 24, "air", IconLook::Disc, Color::fromRGB255(214, 180, 40)},
     {"PollutionDegree_Moderate.png", 24, 24, "air", IconLook::Disc, Color::fromRGB255(226, 130, 40)},

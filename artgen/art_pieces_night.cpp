@@ -2,6 +2,7 @@
 // wallpaper lists, the weather pages and the share menus.
 
 #include <string>
+#include <utility>
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
@@ -178,6 +179,37 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+// The forecast rows' icons, one for each kind of weather (the screens' icon numbers 0 to 12) and
+// a question mark for a code the kinds do not cover.
+void addForecastDayIcons(std::vector<ArtPiece>& pieces) {
+  const char* glyphs[] = {"grain", "grain",        "umbrella", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
+                          "foggy", "blur_on",      "ac_unit",  "cyclone",      "snowing",  "severe_cold"};
+  for (int number = 0; number <= 12; ++number) {
+    const std::string glyph = glyphs[number];
+    pieces.push_back({"weather_code_day_" + std::to_string(number) + ".png", {26, 26},
+                      [glyph](Canvas& c) { c.icon(glyph, {13, 13}, 24, inkBright()); }});
+  }
+  pieces.push_back({"weather_code_day_100.png", {26, 26}, [](Canvas& c) { c.icon("help_outline", {13, 13}, 24, inkMuted()); }});
+}
+
+// The today row's strips, 112 × 32: a rounded band in the alert level's colour (grey for the air
+// quality), a little lighter at the top, with a hairline between the text and the right part.
+void addWarningStrips(std::vector<ArtPiece>& pieces) {
+  const std::pair<const char*, Color> strips[] = {
+      {"Warning_blue.png", Color::fromRGB255(70, 130, 200)},   {"Warning_yellow.png", Color::fromRGB255(200, 166, 30)},
+      {"Warning_origin.png", Color::fromRGB255(220, 122, 36)}, {"Warning_red.png", Color::fromRGB255(196, 64, 56)},
+      {"Warning_gray.png", Color::fromRGB255(96, 102, 116)},
+  };
+  for (const auto& [name, color] : strips) {
+    pieces.push_back({name, {112, 32}, [color](Canvas& c) {
+                        c.panel(c.bounds(), 5, withAlpha(color, 0.9), withAlpha(color, 0.75));
+                        c.outline(c.bounds(), 5, withAlpha(Color::whiteColor(), 0.25));
+                        c.context().setFillColor(withAlpha(Color::whiteColor(), 0.3));
+                        c.context().fillRect(Rect(81, 6, 1, 20));
+                      }});
+  }
+}
+
 void addListsAndWeather(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"btn_skin_1.png", {70, 28}, [](Canvas& c) {
                       c.panel(c.bounds(), kCornerRadius, accent(), accentSoft());
@@ -216,11 +248,18 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
                         context.setLineCap(platform::LineCap::Round);
                         context.strokePath();
                       }
-                      c.outline(Rect(26, 26, 208, 208), 104, withAlpha(hairline(), 0.6));
+                      // The inner track the travelling point rides (78.5 of the 260-point dial).
+                      c.outline(Rect(51.5, 51.5, 157, 157), 78.5, withAlpha(Color::whiteColor(), 0.25));
                     }});
   pieces.push_back({"weather_pm_circle_point.png", {15, 15}, [](Canvas& c) {
                       c.badge({7.5, 7.5}, 7.5, Color::whiteColor(), slateDeep());
                     }});
+  pieces.push_back({"weather_searchbar.png", {320, 44}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, Color::fromRGB255(60, 72, 92), Color::fromRGB255(48, 50, 58));
+                      c.hairline(43.5, 0, 320, hairline());
+                    }});
+  addForecastDayIcons(pieces);
+  addWarningStrips(pieces);
 }
 
 void addShareTargets(std::vector<ArtPiece>& pieces) {
@@ -246,6 +285,46 @@ void addShareTargets(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The night screen's weather widget: its icons for each kind of weather (the widget's icon numbers
+// 1 to 13, a question mark for 100), the plain and the switched-off cloud, each in the day look
+// and in the dimmer night look ("_d").
+void addWeatherWidgetIcons(std::vector<ArtPiece>& pieces) {
+  const char* glyphs[] = {"grain",  "umbrella", "water_drop", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
+                          "foggy",  "blur_on",  "ac_unit",    "cyclone",      "snowing",  "severe_cold"};
+  for (int number = 1; number <= 13; ++number) {
+    nightIconPair(pieces, "weather_icon_" + std::to_string(number), glyphs[number - 1], {28, 28}, 24,
+                  Color::whiteColor(), kNightLookInk);
+  }
+  nightIconPair(pieces, "weather_icon_100", "help_outline", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  nightIconPair(pieces, "weather_normal", "cloud_queue", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
+  nightIconPair(pieces, "weather_disable", "cloud_off", {28, 28}, 24, kNightArtCyan, kNightArtCyanDim);
+}
+
+// The alerts: a disc in each level's colour (blue, yellow, orange, red) that the type's symbol sits
+// on, the fourteen types' symbols with a general one for the rest (day and night looks), and the
+// air-quality share thumbnail's plate.
+void addWeatherAlertPictures(std::vector<ArtPiece>& pieces) {
+  const Color levels[] = {Color::fromRGB255(70, 130, 200), Color::fromRGB255(200, 166, 30),
+                          Color::fromRGB255(220, 122, 36), Color::fromRGB255(196, 64, 56)};
+  for (int level = 1; level <= 4; ++level) {
+    const Color color = levels[level - 1];
+    pieces.push_back({"weatherAlert_level_" + std::to_string(level) + ".png", {50, 50},
+                      [color](Canvas& c) { c.badge({25, 25}, 24, color, withAlpha(Color::whiteColor(), 0.6)); }});
+  }
+  // Typhoon, rainstorm, snowstorm, cold wave, gale, sandstorm, heat, drought, lightning, hail,
+  // frost, fog, haze, icy roads.
+  const char* types[] = {"cyclone",  "umbrella",    "ac_unit",  "severe_cold", "air",   "storm",  "wb_sunny",
+                         "wb_twilight", "flash_on", "grain",    "snowing",     "foggy", "blur_on", "landslide"};
+  for (int type = 1; type <= 14; ++type) {
+    nightIconPair(pieces, "weatherAlert_" + std::to_string(type), types[type - 1], {30, 30}, 26, Color::whiteColor(),
+                  kNightLookInk);
+  }
+  nightIconPair(pieces, "weatherAlert_100", "warning", {30, 30}, 26, Color::whiteColor(), kNightLookInk);
+  pieces.push_back({"weather_pm_shareback.png", {50, 50}, [](Canvas& c) {
+                      c.panel(c.bounds(), 6, Color::fromRGB255(86, 150, 110), Color::fromRGB255(58, 110, 80));
+                    }});
+}
+
 }  // namespace
 
 std::vector<ArtPiece> nightPieces() {
@@ -254,6 +333,8 @@ std::vector<ArtPiece> nightPieces() {
   addNightScreenParts(pieces);
   addMedalPieces(pieces);
   addListsAndWeather(pieces);
+  addWeatherWidgetIcons(pieces);
+  addWeatherAlertPictures(pieces);
   addShareTargets(pieces);
   return pieces;
 }

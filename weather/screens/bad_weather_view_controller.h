@@ -1,0 +1,75 @@
+#pragma once
+// The alerts in force for the target city, one page per alert, and their share: the share
+// picture stacks every alert under the city's header, each section under the one before it, and
+// the share's texts and thumbnail follow the page shown. The share panel stays open inside the
+// screen and opens again after each share. Everything is read once, when the view loads.
+//
+// Main thread only. Make it with create().
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view_controller.h"
+#include "weather/core/weather_records.h"
+#include "weather/screens/weather_share_panel.h"
+
+namespace platform {
+class Image;
+class PageControl;
+class View;
+struct Rect;
+}  // namespace platform
+
+class BadWeatherViewController final : public platform::ViewController {
+ public:
+  static constexpr double kPageWidth = 320;
+  static constexpr double kShareHeaderHeight = 44;
+  static constexpr double kShareSectionGap = 85;
+  static constexpr double kShareSectionExtra = 105;
+  static constexpr int kSharePanelType = 2;
+
+  static std::shared_ptr<BadWeatherViewController> create();
+  BadWeatherViewController();
+  ~BadWeatherViewController() override;
+
+  void viewDidLoad() override;
+  void whenBackButtonPressed();
+
+  std::shared_ptr<platform::ScrollView> _createAlertInfoDetailScrollViewWithDic(const WeatherAlerts& alerts);
+  std::shared_ptr<platform::View> _createAlertInfoDetailView(const platform::Rect& frame, const WeatherAlertInfo& alert);
+  static std::shared_ptr<platform::View> _createAlertTitileIconView(const WeatherAlertInfo& alert);
+  std::shared_ptr<platform::View> createAlertDetailShareView(const platform::Rect& frame, const WeatherAlertInfo& alert,
+                                                             int index);
+  // The picture of all alerts, or null without alerts.
+  std::shared_ptr<platform::View> createAlertShareView();
+  void getPageControl();
+  void reshow();
+  void scrollViewDidEndDecelerating(platform::ScrollView& scrollView);
+
+  // "yyyy/MM/dd HH:mm发布" of an alert's start.
+  static std::string alertDateText(const WeatherAlertInfo& alert);
+
+  const std::shared_ptr<CityInfo>& city() const { return city_; }
+  const WeatherAlerts& weatherAlertArray() const { return weatherAlertArray_; }
+  std::vector<double>& heightArray() { return heightArray_; }
+  const WeatherShareData& shareData() const { return shareData_; }
+  int touchedPosition() const { return touchedPosition_; }
+  platform::ScrollView* scrollView() const { return scrollView_.get(); }
+  platform::PageControl* pageControl() const { return pageControl_.get(); }
+
+ private:
+  class Scrolling;
+
+  void fillShareTexts(const WeatherAlertInfo& alert);
+  std::string cityName() const;
+
+  std::shared_ptr<CityInfo> city_;
+  WeatherAlerts weatherAlertArray_;
+  std::vector<double> heightArray_;
+  WeatherShareData shareData_;
+  std::shared_ptr<platform::ScrollView> scrollView_;
+  std::shared_ptr<platform::PageControl> pageControl_;
+  std::shared_ptr<Scrolling> scrolling_;
+  int touchedPosition_ = 0;
+};

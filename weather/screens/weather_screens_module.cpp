@@ -1,0 +1,197 @@
+#include "weather/screens/weather_screens_module.h"
+
+#include <vector>
+
+#include "platform/foundation/singleton.h"
+#include "platform/ui/navigation_controller.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/k_page_directory.h"
+#include "weather/core/weather_utility.h"
+#include "weather/engine/weather_manager_v2.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_screen_facade.h"
+#include "weather/screens/weather_search_city_view_controller.h"
+#include "weather/screens/weather_setting_view_controller.h"
+#include "weather/screens/weather_show_view_controller.h"
+#include "weather/screens/weather_view.h"
+#include "weather/texts/weather_view_icons.h"
+
+namespace {
+
+// Where the weather screens are opened from (`fatherIndex`).
+constexpr int kWeatherFromNightScreen = 1;
+constexpr int kWeatherSettingsFromSettingsPage = 2;
+constexpr int kWeatherSettingsFromWeatherScreen = 3;
+constexpr int kWeatherSettingsFromNightSettings = 4;
+
+std::shared_ptr<WeatherInfo> weatherModuleToday() {
+  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  if (!city || !city->cityCode) return nullptr;
+  const std::optional<WeatherDays> days = WeatherManagerV2::sharedInstance().getWeatherInfoForCity(*city->cityCode);
+  return days && !days->empty() ? days->front() : nullptr;
+}
+
+class WeatherHomeSource final : public HomeWeatherSource {
+ public:
+  bool isEnabled() const override { return WeatherManagerV2::sharedInstance().isEnabled(); }
+  void refreshWeather() override { WeatherScreenFacade::refreshWeather(); }
+  std::optional<std::string> cityName() const override {
+    std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+    return city ? city->getShortenDisplayName() : std::nullopt;
+  }
+  std::optional<std::string> temperatureRange() const override { return WeatherScreenFacade::currentTemperatureRangeString(); }
+  int weatherIconNumber() const override {
+    std::shared_ptr<WeatherInfo> today = weatherModuleToday();
+    return today ? WeatherIconNumbers::intGetImageNameWeatherCode(std::to_string(today->weatherCodeToday)) : 100;
+  }
+  std::string pmValue() const override {
+    std::shared_ptr<WeatherInfo> today = weatherModuleToday();
+    if (!today || today->pollutionDegree == WeatherUtility::kMissingValue || today->pollutionDegree < 1) return {};
+    return std::to_string(today->pollutionDegree);
+  }
+  std::optional<HomeWeatherAlert> firstAlert() const override {
+    std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+    if (!city || !city->cityCode) return std::nullopt;
+    const WeatherAlerts alerts = WeatherManagerV2::sharedInstance().getEffectiveWeatherAlertInfos(*city->cityCode);
+    if (alerts.empty() || !alerts.front()) return std::nullopt;
+    return HomeWeatherAlert{alerts.front()->alertType, alerts.front()->alertLevel};
+  }
+  std::string alertTypeName(int type) const override { return WeatherUtility::getAlertTypeWithAlertCode(type); }
+  std::string alertTypeIconName(int type) const override { return WeatherUtility::getAlertTypeIconWithAlertType(type); }
+  bool isLocationEnabled() const override { return WeatherManagerV2::sharedInstance().isLocationEnabled(); }
+};
+
+// Hears the engine for the night screen.
+class WeatherNightScreenObserver final : public WeatherManagerV2Delegate {
+ public:
+  explicit WeatherNightScreenObserver(std::function<void()> changed) : changed_(std::move(changed)) {}
+  void weatherInfoRefreshed(WeatherManagerV2&) override { changed_(); }
+  void weatherManagerError(WeatherManagerV2&, int) override { changed_(); }
+  void weatherAlertRequestSucceed(WeatherManagerV2& engine, int tag) override {
+    if (tag == engine.requestWeatherTag()) changed_();
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
+struct WeatherNightScreenObservers {
+  std::vector<std::shared_ptr<WeatherNightScreenObserver>> observers;
+};
+
+// The night screen's presentation: the weather screen's navigation controller, told when the
+// weather screen closes.
+class WeatherNightNavigation final : public platform::NavigationController, public WeatherShowViewControllerDelegate {
+ public:
+  WeatherNightNavigation(std::shared_ptr<platform::ViewController> root, std::function<void()> done)
+      : platform::NavigationController(std::move(root)), done_(std::move(done)) {}
+  void userCancelInWeatherShowView() override {
+    if (done_) done_();
+  }
+
+ private:
+  std::function<void()> done_;
+};
+
+}  // namespace
+
+void installWeatherScreensModule() {
+  registerWeatherScreenPages();
+  joinHomeWeatherStrip();
+}
+
+void registerWeatherScreenPages() {
+  KPageDirectory& pages = KPageDirectory::shared();
+  pages.registerPage("WeatherShowViewController", [] { return WeatherShowViewController::create(); });
+  pages.registerPage("WeatherSearchCityViewController", [] { return WeatherSearchCityViewController::create(); });
+  pages.registerPage("BadWeatherViewController", [] { return BadWeatherViewController::create(); });
+  pages.registerPage("PMWarningViewController", [] { return PMWarningViewController::create(); });
+  // Opened over a weather screen (its settings button, or the home tab's weather), which it finds
+  // below itself and tells.
+  pages.registerPage("WeatherSettingViewController",
+                     [] { return WeatherSettingViewController::create(kWeatherSettingsFromWeatherScreen); });
+}
+
+void joinHomeWeatherStrip() { HomeLinks::shared().weather = std::make_shared<WeatherHomeSource>(); }
+
+void joinWeatherRoute(KTabBarControllerExtension::Links& links) {
+  links.currentTemperatureRangeString = [] { return WeatherScreenFacade::currentTemperatureRangeString().value_or(""); };
+  links.isWeatherEnabled = [] { return WeatherManagerV2::sharedInstance().isEnabled(); };
+  links.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
+    if (auto* page = dynamic_cast<NewStateViewController*>(&home)) page->willShowWeatherView(enabled, showSearch);
+  };
+}
+
+namespace weather_night_screen {
+
+void refreshWeather() { WeatherScreenFacade::refreshWeather(); }
+
+bool isWeatherEnabled() { return WeatherManagerV2::sharedInstance().isEnabled(); }
+
+std::string currentTemperatureRange() { return WeatherScreenFacade::currentTemperatureRangeString().value_or(""); }
+
+void observeWeather(std::function<void()> changed) {
+  auto observer = std::make_shared<WeatherNightScreenObserver>(std::move(changed));
+  platform::Singleton<WeatherNightScreenObservers>::get("weather.WeatherNightScreenObservers").observers.push_back(observer);
+  WeatherManagerV2::sharedInstance().addToDelegates(observer);
+}
+
+std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done) {
+  std::shared_ptr<WeatherShowViewController> screen = WeatherShowViewController::create();
+  screen->setFatherIndex(kWeatherFromNightScreen);
+  auto navigation = std::make_shared<WeatherNightNavigation>(screen, std::move(done));
+  screen->setDelegate(std::static_pointer_cast<WeatherShowViewControllerDelegate>(navigation));
+  if (!WeatherManagerV2::sharedInstance().isEnabled()) {
+    // Weather off: its settings come first, over the weather screen, which hears them.
+    std::shared_ptr<WeatherSettingViewController> settings = WeatherSettingViewController::create(kWeatherFromNightScreen);
+    settings->setDelegate(std::static_pointer_cast<WeatherSettingViewControllerDelegate>(screen));
+    navigation->pushViewController(settings, false);
+  } else if (WeatherManagerV2::isNetworkAvailable() && currentTemperatureRange().empty()) {
+    std::shared_ptr<WeatherSearchCityViewController> search = WeatherSearchCityViewController::create();
+    search->setFatherIndex(kWeatherFromNightScreen);
+    search->setDelegate(std::static_pointer_cast<WeatherSearchCityViewControllerDelegate>(screen));
+    navigation->pushViewController(search, false);
+  }
+  return navigation;
+}
+
+std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) {
+  WeatherScreenFacade::followWeatherStatus();
+  return std::make_shared<WeatherView>(frame);
+}
+
+}  // namespace weather_night_screen
+
+namespace weather_night_screen {
+
+std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIndex, std::function<void()> done,
+                                                              std::function<void()> changed) {
+  std::shared_ptr<WeatherSettingViewController> settings =
+      WeatherSettingViewController::create(kWeatherSettingsFromNightSettings);
+  settings->setFatherFatherIndex(fatherFatherIndex);
+  settings->setListener(std::move(done), std::move(changed));
+  return settings;
+}
+
+}  // namespace weather_night_screen
+
+namespace weather_settings_page {
+
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed) {
+  std::shared_ptr<WeatherSettingViewController> settings =
+      WeatherSettingViewController::create(kWeatherSettingsFromSettingsPage);
+  settings->setListener({}, std::move(changed));
+  return settings;
+}
+
+bool isWeatherEnabled() { return WeatherManagerV2::sharedInstance().isEnabled(); }
+
+std::optional<std::vector<std::string>> weatherCityInfo() {
+  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  if (!city) return std::nullopt;
+  return std::vector<std::string>{city->province.value_or(""), city->city.value_or(""), city->county.value_or("")};
+}
+
+}  // namespace weather_settings_page

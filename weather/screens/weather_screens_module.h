@@ -1,0 +1,64 @@
+#pragma once
+// The weather screens' place in the application: the pages they register by class name, and the
+// joins through which the home tab's strip, the router's "weather" and the night screen reach the
+// weather. installWeatherScreensModule registers the pages and joins the home strip; the router
+// and the night screen take their weather parts from the functions below where their links are
+// made. Main thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/tabs/k_tab_bar_controller_extension.h"
+
+namespace platform {
+struct Rect;
+class ViewController;
+}  // namespace platform
+
+class NightScreenWeatherLine;
+
+void installWeatherScreensModule();
+
+// The weather pages in the page directory by class name: the weather screen, the city search, the
+// bad-weather and air-quality screens and the weather settings.
+void registerWeatherScreenPages();
+
+// The home tab's tip strip reads the weather (HomeLinks::weather).
+void joinHomeWeatherStrip();
+
+// The router's "weather": the range and the switch it decides with, and the home page's weather
+// view it opens.
+void joinWeatherRoute(KTabBarControllerExtension::Links& links);
+
+// The night screen's weather line and its weather screen.
+namespace weather_night_screen {
+void refreshWeather();
+bool isWeatherEnabled();
+// "low~high" with the unit sign; empty when unknown.
+std::string currentTemperatureRange();
+// `changed` runs after each refresh, error and current alert result of the engine, for as long as
+// the process lives (the night screen lives as long).
+void observeWeather(std::function<void()> changed);
+// The weather screen in a navigation controller of its own, with the city search on it when the
+// network is up and there is no weather to show; `done` runs when it closes.
+std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done);
+// The night screen's weather widget (WeatherView) for NightScreenHost::makeWeatherLine.
+std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame);
+// The weather settings pushed from the night screen's settings page, for
+// NightScreenHost::makeWeatherSettings: `done` when the user backs out with the weather off,
+// `changed` when a setting changed.
+std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIndex, std::function<void()> done,
+                                                              std::function<void()> changed);
+}  // namespace weather_night_screen
+
+// The settings page's weather parts (SettingLinks' "weatherSetting" page, weatherEnabled,
+// weatherCityInfo; `changed` is what weatherConfigChanged does).
+namespace weather_settings_page {
+std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed);
+bool isWeatherEnabled();
+// Province, city and county of the target city; nothing without one.
+std::optional<std::vector<std::string>> weatherCityInfo();
+}  // namespace weather_night_screen

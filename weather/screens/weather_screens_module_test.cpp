@@ -1,0 +1,106 @@
+// What the module gives the rest of the application: the pages, the home strip's weather, the
+// router's range and the night screen's weather line.
+
+#include <gtest/gtest.h>
+
+#include "shell/home/home_links.h"
+#include "shell/tabs/k_page_directory.h"
+#include "weather/screens/weather_screens_module.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_screens_test_support.h"
+#include "weather/screens/weather_setting_view_controller.h"
+#include "weather/screens/weather_view.h"
+
+namespace {
+
+using namespace weathertest;
+
+using WeatherModuleTest = WeatherScreenTest;
+
+TEST_F(WeatherModuleTest, TheModuleRegistersThePagesAndTheHomeStripReadsCityAndRange) {
+  installWeatherScreensModule();
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherShowViewController>(
+      KPageDirectory::shared().makePage("WeatherShowViewController")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherSearchCityViewController>(
+      KPageDirectory::shared().makePage("WeatherSearchCityViewController")));
+  std::shared_ptr<HomeWeatherSource> strip = HomeLinks::shared().weather;
+  ASSERT_TRUE(strip);
+  EXPECT_EQ(strip->temperatureRange(), std::nullopt);
+  fillWeather(5, false);
+  EXPECT_TRUE(strip->isEnabled());
+  EXPECT_EQ(strip->cityName(), "北京");
+  EXPECT_EQ(strip->temperatureRange(), "3~11℃");
+  EXPECT_EQ(strip->pmValue(), "57");
+  engine().setCelsius(false);
+  EXPECT_EQ(strip->temperatureRange(), "37~51℉");
+}
+
+TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
+  KTabBarControllerExtension::Links links;
+  joinWeatherRoute(links);
+  int heard = 0;
+  weather_night_screen::observeWeather([&heard] { ++heard; });
+  EXPECT_EQ(links.currentTemperatureRangeString(), "");
+  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "");
+  fillWeather(5, false);
+  EXPECT_EQ(links.currentTemperatureRangeString(), "3~11℃");
+  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "3~11℃");
+  EXPECT_TRUE(links.isWeatherEnabled());
+  EXPECT_EQ(heard, 1);
+}
+
+TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnlyWithoutWeather) {
+  auto withSearch = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  ASSERT_EQ(withSearch->viewControllers().size(), 2u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherSearchCityViewController>(withSearch->viewControllers().back()));
+  fillWeather(5, false);
+  auto plain = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  EXPECT_EQ(plain->viewControllers().size(), 1u);
+}
+
+TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
+  registerWeatherScreenPages();
+  EXPECT_TRUE(std::dynamic_pointer_cast<BadWeatherViewController>(KPageDirectory::shared().makePage("BadWeatherViewController")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<PMWarningViewController>(KPageDirectory::shared().makePage("PMWarningViewController")));
+  auto settings = std::dynamic_pointer_cast<WeatherSettingViewController>(
+      KPageDirectory::shared().makePage("WeatherSettingViewController"));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->fatherIndex(), 3);
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(weather_night_screen::makeWeatherLine({29, 221, 260, 36})));
+  auto nightSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(
+      weather_night_screen::makeWeatherSettings(1, {}, {}));
+  ASSERT_TRUE(nightSettings);
+  EXPECT_EQ(nightSettings->fatherIndex(), 4);
+  auto pageSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(weather_settings_page::makeWeatherSettings({}));
+  ASSERT_TRUE(pageSettings);
+  EXPECT_EQ(pageSettings->fatherIndex(), 2);
+
+  // Weather off: the night screen opens the weather settings over its weather screen.
+  engine().setEnabled(false);
+  EXPECT_FALSE(weather_settings_page::isWeatherEnabled());
+  auto offStack = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  ASSERT_EQ(offStack->viewControllers().size(), 2u);
+  auto offSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(offStack->viewControllers().back());
+  ASSERT_TRUE(offSettings);
+  EXPECT_EQ(offSettings->fatherIndex(), 1);
+}
+
+TEST_F(WeatherModuleTest, TheSettingsPageReadsTheCityAndHearsAChange) {
+  EXPECT_EQ(weather_settings_page::weatherCityInfo(), std::nullopt);
+  fillWeather(5, false);
+  const std::optional<std::vector<std::string>> city = weather_settings_page::weatherCityInfo();
+  ASSERT_TRUE(city);
+  EXPECT_EQ((*city)[1], "北京");
+  int changes = 0;
+  auto settings = weather_settings_page::makeWeatherSettings([&changes] { ++changes; });
+  navigation->pushViewController(settings, false);
+  platform::RunLoop::main().runUntilIdle();
+  auto screen = std::static_pointer_cast<WeatherSettingViewController>(settings);
+  auto list = std::make_shared<ScreenSafeSettingSelectTableViewController>();
+  screen->tableControllerUserSelectedKey(*list, "w.u.f", true);
+  navigation->popViewControllerAnimated(false);
+  EXPECT_EQ(changes, 1);
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The city search over the real engine and the loopback weather server, its waits driven by the
+// manual clock.
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/label.h"
+#include "weather/screens/weather_screens_test_support.h"
+#include "weather/screens/weather_search_city_view_controller.h"
+
+namespace {
+
+using namespace weathertest;
+
+class RecordingSearchOpener : public WeatherSearchCityViewControllerDelegate {
+ public:
+  void userCancelWeatherSearch() override { ++cancelled; }
+  void userSelectedCityInfo() override { ++selected; }
+  int cancelled = 0;
+  int selected = 0;
+};
+
+class WeatherSearchTest : public WeatherScreenTest {
+ protected:
+  void SetUp() override {
+    WeatherScreenTest::SetUp();
+    server.route("/api/city/search", jsonReply(cityReply({cityObject("101010200", "Asia/Shanghai", "北京", "海淀"),
+                                                          cityObject("101010300", "Asia/Shanghai", "北京", "朝阳")})));
+  }
+
+  std::shared_ptr<WeatherSearchCityViewController> showSearch() {
+    auto search = WeatherSearchCityViewController::create();
+    search->setDelegate(opener);
+    navigation->pushViewController(search, false);
+    platform::RunLoop::main().advanceBy(1);
+    return search;
+  }
+
+  static void type(WeatherSearchCityViewController& search, const std::string& text) {
+    search.searchBar().setText(text);
+    search.searchBarTextDidChange(text);
+  }
+
+  std::shared_ptr<RecordingSearchOpener> opener = std::make_shared<RecordingSearchOpener>();
+};
+
+TEST_F(WeatherSearchTest, OnlySpacesBringTheSuggestionsBackAfterTheirWaitAndSendNothing) {
+  auto search = showSearch();
+  const std::size_t suggestions = search->arrCityInfo().size();
+  ASSERT_GT(suggestions, 0u);
+  type(*search, "   ");
+  EXPECT_EQ(search->strUserSearch(), "");
+  EXPECT_TRUE(search->tableView().isHidden()) << "the loading notice stands in for the list meanwhile";
+  platform::RunLoop::main().advanceBy(1.1);
+  EXPECT_TRUE(search->tableView().isHidden());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_FALSE(search->tableView().isHidden());
+  EXPECT_EQ(search->arrCityInfo().size(), suggestions);
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_EQ(server.hits("/api/city/search"), 0);
+}
+
+TEST_F(WeatherSearchTest, ThreeLettersWithinASecondSendOneSearchASecondAfterTheLast) {
+  auto search = showSearch();
+  type(*search, "b");
+  platform::RunLoop::main().advanceBy(0.4);
+  type(*search, "be");
+  platform::RunLoop::main().advanceBy(0.4);
+  type(*search, "bei");
+  platform::RunLoop::main().advanceBy(0.9);
+  EXPECT_FALSE(search->getCity());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_TRUE(search->getCity());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !search->getCity(); }, 10));
+  EXPECT_EQ(server.hits("/api/city/search"), 1);
+  ASSERT_EQ(search->arrCityInfo().size(), 2u);
+  EXPECT_EQ(search->arrCityInfo()[1]->getDisplayName(), "朝阳");
+  EXPECT_FALSE(search->tableView().isHidden());
+}
+
+TEST_F(WeatherSearchTest, ATraditionalChineseInterfaceOpensWithAnEmptyList) {
+  useLanguage("zh-Hant");
+  auto search = showSearch();
+  EXPECT_TRUE(search->arrCityInfo().empty());
+  EXPECT_EQ(search->tableView().numberOfRowsInSection(0), 0);
+}
+
+TEST_F(WeatherSearchTest, AChoiceStoresExactlyOneCityAndTellsTheOpenerOnce) {
+  engine().saveUserDefinedCityInfos({city(kBeijing, "北京"), city(kShanghai, "上海")});
+  auto search = showSearch();
+  ASSERT_GT(search->arrCityInfo().size(), 2u);
+  const std::shared_ptr<CityInfo> chosen = search->arrCityInfo()[2];
+  search->tableView().delegate()->didSelectRowAtIndexPath(search->tableView(), {0, 2});
+  const CityList stored = engine().getUserDefinedCityInfos();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored.front()->isEqualCity(*chosen));
+  EXPECT_EQ(opener->selected, 1);
+  search->whenBackButtonPressed();
+  EXPECT_EQ(opener->cancelled, 1);
+}
+
+TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearchAlone) {
+  auto search = showSearch();
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  type(*search, "bei");
+  platform::RunLoop::main().advanceBy(1.1);
+  EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
+  EXPECT_EQ(server.hits("/api/city/search"), 0);
+
+  // A search under way hears a refresh's error (13) and then the engine's no-network error (0).
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  type(*search, "shang");
+  platform::RunLoop::main().advanceBy(1.1);
+  ASSERT_TRUE(search->getCity());
+  search->weatherManagerError(engine(), 13);
+  EXPECT_TRUE(search->getCity());
+  EXPECT_EQ(search->labelNotice().text(), platform::localizedString("loading..."));
+  search->weatherManagerError(engine(), 0);
+  EXPECT_FALSE(search->getCity());
+  EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
+  settle();
+}
+
+TEST_F(WeatherSearchTest, PushedOverTheWeatherScreenTheSearchAnswersToIt) {
+  auto screen = pushWeatherScreen();
+  auto search = WeatherSearchCityViewController::create();
+  navigation->pushViewController(search, false);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(search->delegate(), screen);
+  search->whenBackButtonPressed();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(navigation->topViewController(), root) << "a cancelled search closes the weather screen too";
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// The weather settings over a real engine filled from the loopback weather server.
+
+#include <gtest/gtest.h>
+
+#include "common/widgets/k_switch.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "weather/screens/weather_screens_test_support.h"
+#include "weather/screens/weather_setting_view_controller.h"
+
+namespace {
+
+using namespace weathertest;
+
+class RecordingSettingListener : public WeatherSettingViewControllerDelegate {
+ public:
+  void userCancelInWeatherSetting() override { ++cancels; }
+  void userChangeWeatherConfig() override { ++changes; }
+  int cancels = 0;
+  int changes = 0;
+};
+
+class WeatherSettingTest : public WeatherScreenTest {
+ protected:
+  std::shared_ptr<WeatherSettingViewController> pushSettings(int index) {
+    auto settings = WeatherSettingViewController::create(index);
+    settings->setDelegate(listener);
+    navigation->pushViewController(settings, false);
+    platform::RunLoop::main().runUntilIdle();
+    return settings;
+  }
+
+  // Flips a switch as the user does: the new state, then its action.
+  static void flip(ListUI_Switch& toggle, bool on) {
+    toggle.setOn(on);
+    toggle.userAction()(toggle, false);
+  }
+
+  std::shared_ptr<ListUI_Switch> switchAt(WeatherSettingViewController& settings, int section) {
+    auto cell = settings.cellForRowAtIndexPath(settings.tableView(), {section, 0});
+    return std::dynamic_pointer_cast<ListUI_Switch>(cell->accessoryView());
+  }
+
+  std::shared_ptr<RecordingSettingListener> listener = std::make_shared<RecordingSettingListener>();
+};
+
+TEST_F(WeatherSettingTest, WeatherOffShowsOneRowAndTheHint) {
+  engine().setEnabled(false);
+  auto settings = pushSettings(3);
+  EXPECT_EQ(settings->numberOfSectionsInTableView(settings->tableView()), 1);
+  EXPECT_EQ(settings->numberOfRowsInSection(settings->tableView(), 0), 1);
+  EXPECT_EQ(settings->footerLabel().text(), platform::localizedString("please_turnon_weatherSwitch"));
+  engine().setEnabled(true);
+  settings->configFooterText();
+  EXPECT_EQ(settings->numberOfSectionsInTableView(settings->tableView()), 2);
+  EXPECT_EQ(settings->footerLabel().text(), "");
+}
+
+TEST_F(WeatherSettingTest, TurningTheWeatherOnReachesTheEngineAfterAPauseAndRefreshes) {
+  engine().setEnabled(false);
+  auto settings = pushSettings(3);
+  auto toggle = switchAt(*settings, 0);
+  ASSERT_TRUE(toggle);
+  EXPECT_FALSE(toggle->isOn());
+  flip(*toggle, true);
+  EXPECT_FALSE(engine().isEnabled());
+  platform::RunLoop::main().advanceBy(WeatherSettingViewController::kEnableDelay);
+  EXPECT_TRUE(engine().isEnabled());
+  platform::RunLoop::main().advanceBy(WeatherSettingViewController::kReloadDelay);
+  EXPECT_TRUE(waitForEventStarting("check"));
+  EXPECT_TRUE(settings->bIsChangeConfig());
+  navigation->popViewControllerAnimated(false);
+  EXPECT_EQ(listener->changes, 1);
+}
+
+TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesOffClearsAtOnce) {
+  fillWeather(5, false);
+  showChosenCity(kBeijing);
+  auto settings = pushSettings(3);
+  auto location = switchAt(*settings, 1);
+  ASSERT_TRUE(location);
+  flip(*location, true);
+  EXPECT_TRUE(engine().isLocationEnabled());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  EXPECT_TRUE(engine().getLastRefreshTime());
+  delegate->events.clear();
+  platform::RunLoop::main().advanceBy(WeatherSettingViewController::kReloadDelay);
+  EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  EXPECT_FALSE(delegate->events.empty());  // the refresh started with the caches cleared
+  platform::RunLoop::main().advanceBy(WeatherSettingViewController::kTouchPause - WeatherSettingViewController::kReloadDelay);
+  EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  settle();
+
+  ASSERT_TRUE(engine().getLastRefreshTime());
+  flip(*location, false);
+  EXPECT_FALSE(engine().getLastRefreshTime());
+  EXPECT_FALSE(engine().getWeatherInfoForCity(kBeijing));
+}
+
+TEST_F(WeatherSettingTest, ChoosingACityTurnsLocationOffAndWeatherOn) {
+  engine().setEnabled(false);
+  auto settings = pushSettings(3);
+  settings->onAction_getSelectedCity();
+  EXPECT_EQ(navigation->viewControllers().size(), 3u);
+  engine().saveUserDefinedCityInfos({city(kBeijing, "北京")});
+  settings->userSelectedCityInfo();
+  EXPECT_FALSE(engine().isLocationEnabled());
+  EXPECT_TRUE(engine().isEnabled());
+  EXPECT_TRUE(settings->isReport());
+  ASSERT_TRUE(settings->weatherSwitch());
+  EXPECT_TRUE(settings->weatherSwitch()->isOn());
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(navigation->topViewController(), settings);
+  EXPECT_EQ(settings->numberOfSectionsInTableView(settings->tableView()), 2);
+  EXPECT_EQ(settings->onAction_getCityName(), "北京");
+}
+
+TEST_F(WeatherSettingTest, TwoTapsOnRefreshSendOneRefreshAndTheRowFollowsTheStatus) {
+  fillWeather(5, false);
+  auto settings = pushSettings(3);
+  const int before = server.hits("/api/forecasts");
+  settings->onAction_getSelectedWeatherRefresh();
+  settings->onAction_getSelectedWeatherRefresh();
+  settle();
+  EXPECT_EQ(server.hits("/api/forecasts") - before, 1);
+
+  const struct {
+    int status;
+    const char* key;
+    bool stillRefreshing;
+  } cases[] = {{0, "weather_refresh_now", true}, {3, "weather_refresh_now", true}, {4, "weather_refresh_OK", false},
+               {5, "weather_refresh_error", false}, {6, "weather_no_city", false}, {7, nullptr, true}};
+  for (const auto& c : cases) {
+    settings->onAction_getSelectedWeatherRefresh();  // nothing while one is under way
+    settings->weatherManagerWeatherStatusChange(engine(), c.status);
+    EXPECT_TRUE(settings->bIsRefresh());
+    EXPECT_EQ(settings->onAction_getRefreshinfo(), c.key ? platform::localizedString(c.key) : "") << c.status;
+    EXPECT_EQ(settings->bIsRefresh(), c.stillRefreshing) << c.status;
+    settle();
+  }
+}
+
+TEST_F(WeatherSettingTest, BackingOutWithTheWeatherOffDependsOnTheOpener) {
+  engine().setEnabled(false);
+  const struct {
+    int index;
+    bool pops;
+    int cancels;
+  } cases[] = {{0, true, 1}, {1, false, 1}, {2, true, 0}, {3, true, 1}, {4, true, 0}, {7, false, 0}};
+  for (const auto& c : cases) {
+    listener->cancels = 0;
+    navigation->popToRootViewControllerAnimated(false);
+    auto settings = pushSettings(c.index);
+    settings->whenBackButtonPressed();
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_EQ(navigation->topViewController() != settings, c.pops) << c.index;
+    EXPECT_EQ(listener->cancels, c.cancels) << c.index;
+  }
+}
+
+TEST_F(WeatherSettingTest, TheUnitListCountsOnlyWhenItSaves) {
+  engine().setCelsius(true);
+  auto settings = pushSettings(3);
+  settings->onAction_getSelectedWeatherUnit();
+  auto list = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+  ASSERT_TRUE(list);
+  settings->tableControllerUserSelectedKey(*list, "w.u.f", false);
+  EXPECT_TRUE(engine().isCelsius());
+  EXPECT_FALSE(settings->bIsChangeConfig());
+  settings->tableControllerUserSelectedKey(*list, "w.u.f", true);
+  EXPECT_FALSE(engine().isCelsius());
+  EXPECT_TRUE(settings->bIsChangeConfig());
+  EXPECT_EQ(settings->onAction_getWeatherUnit(), platform::localizedString("weather_unit_f"));
+  // While the list is shown, leaving for it tells the opener nothing.
+  EXPECT_EQ(listener->changes, 0);
+  settings->userCancel();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(navigation->topViewController(), settings);
+}
+
+TEST_F(WeatherSettingTest, ThePushReportIsSimplifiedChineseOnlyAndWaitsForTheNetwork) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  platform::testing::clock().set(1765615200);
+  auto settings = pushSettings(3);
+  auto toggle = switchAt(*settings, 0);
+  flip(*toggle, true);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  settings->didReportWeatherRemotePushChanged();
+  EXPECT_TRUE(defaults.boolForKey("WeatherRemoteNotificationChanged"));
+  EXPECT_EQ(defaults.integerForKey("kTokenReportLastTime"), 0);
+  EXPECT_TRUE(settings->isReport());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  settings->didReportWeatherRemotePushChanged();
+  EXPECT_EQ(defaults.integerForKey("kTokenReportLastTime"), 1765615200);
+  EXPECT_FALSE(settings->isReport());
+
+  defaults.removeObjectForKey("WeatherRemoteNotificationChanged");
+  useLanguage("en");
+  flip(*toggle, false);
+  settings->didReportWeatherRemotePushChanged();
+  EXPECT_FALSE(defaults.boolForKey("WeatherRemoteNotificationChanged"));
+  EXPECT_TRUE(settings->isReport());
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "weather/screens/weather_share_panel.h"
+
+#include "platform/foundation/singleton.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/view.h"
+#include "shell/context/cvn_app.h"
+
+namespace {
+
+struct InstalledWeatherSharePanel {
+  std::shared_ptr<WeatherSharePanel> panel;
+};
+
+InstalledWeatherSharePanel& installedWeatherSharePanel() {
+  return platform::Singleton<InstalledWeatherSharePanel>::get("weather.WeatherSharePanel");
+}
+
+// The store's public web address of an application.
+constexpr const char* kAppStoreWebLinkFormat = "https://itunes.apple.com/app/id%lu?mt=8";
+
+}  // namespace
+
+std::shared_ptr<WeatherSharePanel> WeatherSharePanel::installed() { return installedWeatherSharePanel().panel; }
+
+void WeatherSharePanel::install(std::shared_ptr<WeatherSharePanel> panel) {
+  installedWeatherSharePanel().panel = std::move(panel);
+}
+
+std::string weatherAppStoreWebLink() {
+  std::string link = kAppStoreWebLinkFormat;
+  link.replace(link.find("%lu"), 3, std::to_string(CvnApp::currentApp().appId()));
+  return link;
+}
+
+std::shared_ptr<platform::Image> weatherPictureOfView(platform::View& view, const platform::Rect& frame) {
+  const platform::Size size = view.frame().size;
+  std::shared_ptr<platform::Image> whole = platform::renderView(view);
+  if (frame.origin.x <= 0 && frame.origin.y <= 0 && frame.maxX() >= size.width && frame.maxY() >= size.height) return whole;
+  // Only the part inside the rectangle shows; the rest of the view's size stays clear.
+  auto cut = std::make_shared<platform::View>(platform::Rect(0, 0, size.width, size.height));
+  auto window = std::make_shared<platform::View>(frame);
+  window->setClipsToBounds(true);
+  auto shown = std::make_shared<platform::ImageView>(whole);
+  shown->setFrame(platform::Rect(-frame.origin.x, -frame.origin.y, size.width, size.height));
+  window->addSubview(shown);
+  cut->addSubview(window);
+  return platform::renderView(*cut);
+}

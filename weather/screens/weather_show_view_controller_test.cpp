@@ -1,0 +1,268 @@
+// The weather screen over a real engine filled from the loopback weather server.
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/relaunch.h"
+#include "platform/ui/label.h"
+#include "platform/ui/url_opener.h"
+#include "shell/tabs/k_page_directory.h"
+#include "weather/screens/forecast_cell.h"
+#include "weather/screens/today_weather_cell.h"
+#include "weather/screens/weather_refresh_table_view.h"
+#include "weather/screens/weather_screens_module.h"
+#include "weather/screens/weather_screens_test_support.h"
+#include "weather/texts/vtl_user_default.h"
+
+namespace {
+
+using namespace weathertest;
+using platform::testing::Reply;
+
+// 2025-12-13 16:40 in Beijing: the sample alert is in force.
+constexpr double kWeatherScreenNow = 1765615200;
+
+class WeatherShowTest : public WeatherScreenTest {
+ protected:
+  void SetUp() override {
+    WeatherScreenTest::SetUp();
+    platform::testing::clock().set(kWeatherScreenNow);
+  }
+
+  static TodayWeatherCell& todayCell(WeatherShowViewController& screen) {
+    auto cell = screen.weatherTableView().cellForRowAtIndexPath({0, WeatherRefreshTableView::kTodayRow});
+    EXPECT_TRUE(cell);
+    return dynamic_cast<TodayWeatherCell&>(*cell);
+  }
+  static ForecastCell& forecastCell(WeatherShowViewController& screen) {
+    auto cell = screen.weatherTableView().cellForRowAtIndexPath({0, WeatherRefreshTableView::kForecastRow});
+    EXPECT_TRUE(cell);
+    return dynamic_cast<ForecastCell&>(*cell);
+  }
+
+  // A page the screen may push, made by class name; it counts how many were made.
+  void registerCountedPage(const std::string& name, int& made) {
+    KPageDirectory::shared().registerPage(name, [&made] {
+      ++made;
+      return std::make_shared<platform::ViewController>();
+    });
+  }
+};
+
+TEST_F(WeatherShowTest, TheScreenShowsTheTableTheLoadingPictureOrTheEmptyPage) {
+  engine().setLocationEnabled(false);
+  auto empty = pushWeatherScreen();
+  EXPECT_FALSE(empty->emptyView().isHidden());
+  EXPECT_TRUE(empty->loadingBlueView().isHidden());
+  EXPECT_EQ(empty->weatherRefreshStatus(), 1);
+
+  // A chosen city whose forecast is on its way: the loading state shows and its automatic pull
+  // forces a refresh of its own.
+  Reply slow = jsonReply(forecastReply(kBeijing, 5));
+  slow.delaySeconds = 1;
+  server.route("/api/forecasts", slow);
+  showChosenCity(kBeijing);
+  engine().clearLastRefreshTime();
+  engine().refreshWeatherIfExceedsInterval(14400);
+  ASSERT_TRUE(engine().isRequestingWeather());
+  navigation->popToRootViewControllerAnimated(false);
+  auto loading = pushWeatherScreen();
+  EXPECT_EQ(loading->weatherRefreshStatus(), 0);
+  EXPECT_FALSE(loading->loadingBlueView().isHidden());
+  EXPECT_TRUE(loading->emptyView().isHidden());
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(loading->weatherTableView().loading());
+  ASSERT_TRUE(waitFor("refreshed"));
+  settle();
+  EXPECT_EQ(loading->weatherRefreshStatus(), 1);
+  EXPECT_TRUE(loading->loadingBlueView().isHidden());
+  EXPECT_FALSE(loading->weatherTableView().isHidden());
+  EXPECT_FALSE(loading->weatherTableView().loading());
+  EXPECT_EQ(loading->weatherArray().size(), 5u);
+  EXPECT_EQ(loading->titleLabel().text(), "上海");
+}
+
+TEST_F(WeatherShowTest, TheWorseWeatherFlagFollowsTheAlertsInForce) {
+  fillWeather(5, false);
+  platform::UserDefaults::standard().setBool(true, WeatherShowViewController::kWorseWeatherKey);
+  auto calm = pushWeatherScreen();
+  EXPECT_TRUE(calm->weatherAlertArray().empty());
+  EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(WeatherShowViewController::kWorseWeatherKey));
+  navigation->popToRootViewControllerAnimated(false);
+  fillWeather(5, true);
+  auto stormy = pushWeatherScreen();
+  EXPECT_EQ(stormy->weatherAlertArray().size(), 1u);
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(WeatherShowViewController::kWorseWeatherKey));
+  EXPECT_FALSE(todayCell(*stormy).heavyWeatherWarningView().isHidden());
+}
+
+// The server sends at least four days, so one day is handed to the table directly.
+TEST_F(WeatherShowTest, OneDayFillsTheTodayRowWithoutItsUpdateLineAndOneForecastRow) {
+  fillWeather(4, false);
+  auto screen = pushWeatherScreen();
+  WeatherRefreshTableView& table = screen->weatherTableView();
+  EXPECT_NE(todayCell(*screen).temperatureLabel().text(), "") << "two days or more give the update line";
+  table.setWeather({screen->weatherArray().front()});
+  table.reloadData();
+  table.layoutIfNeeded();
+  EXPECT_EQ(todayCell(*screen).cityLabel().text(), "8");
+  EXPECT_EQ(todayCell(*screen).temperatureLabel().text(), "");
+  ForecastCell& forecast = forecastCell(*screen);
+  EXPECT_DOUBLE_EQ(forecast.row(0)->alpha(), 1);
+  EXPECT_DOUBLE_EQ(forecast.row(1)->alpha(), 0);
+}
+
+TEST_F(WeatherShowTest, TheShareCarriesTodaysTextsTheStoreLinkAPictureOfTheScreenAndTheThumbnail) {
+  fillWeather(4, false);
+  auto screen = pushWeatherScreen();
+  todayCell(*screen).shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_EQ(sharePanel->shared.size(), 1u);
+  EXPECT_EQ(sharePanel->types, std::vector<int>{1});
+  const WeatherShareData& data = sharePanel->shared.front();
+  EXPECT_NE(data.body.find(data.url), std::string::npos);
+  EXPECT_NE(data.url.find("/app/id"), std::string::npos);
+  EXPECT_NE(data.title.find("北京"), std::string::npos);
+  ASSERT_TRUE(data.thumbnail);
+  EXPECT_DOUBLE_EQ(data.thumbnail->size().width, 90);
+  ASSERT_TRUE(data.image);
+  EXPECT_DOUBLE_EQ(data.image->size().height, 568 - 20);
+}
+
+TEST_F(WeatherShowTest, TheWeatherAppButtonActsOnceWithinItsPauseOnEachOfItsWays) {
+  fillWeather(4, false);
+  auto screen = pushWeatherScreen();
+  auto tapTwice = [&] {
+    screen->weatherAppButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    platform::RunLoop::main().advanceBy(1.0);
+    screen->weatherAppButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    platform::RunLoop::main().advanceBy(0.6);
+  };
+  // Not installed and no store id: the download link.
+  tapTwice();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), 1u);
+  EXPECT_FALSE(platform::StoreProductPage::presented());
+  // Installed: the app itself.
+  platform::UrlOpener::shared().setInstalledSchemes({"vantrel-nimbrel"});
+  tapTwice();
+  ASSERT_EQ(platform::UrlOpener::shared().openedURLs().size(), 2u);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), WeatherShowViewController::kWeatherAppUrl);
+  // Not installed, with the store id of the information file: the store page, once.
+  platform::UrlOpener::shared().setInstalledSchemes({});
+  nettest::startApp({{WeatherShowViewController::kWeatherAppStoreIdKey, Value("981234567")}});
+  platform::Resources::setRoot(platform::testing::resourcesPath());
+  screen->weatherAppButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  std::shared_ptr<platform::StoreProductPage> page = platform::StoreProductPage::presented();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->itemId(), "981234567");
+  screen->weatherAppButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_EQ(platform::StoreProductPage::presented(), page);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), 2u);
+  page->pressDone();
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_FALSE(platform::StoreProductPage::presented());
+}
+
+TEST_F(WeatherShowTest, TheStripActionsOpenTheirScreensAndAnyOtherValueNothing) {
+  fillWeather(4, false);
+  int airQuality = 0;
+  int badWeather = 0;
+  registerCountedPage("PMWarningViewController", airQuality);
+  registerCountedPage("BadWeatherViewController", badWeather);
+  auto screen = pushWeatherScreen();
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  for (const char* action : {"showPM", "showBadWeather", "showSomethingElse"}) {
+    center.post(TodayWeatherCell::kWarningViewWasClickNotification, nullptr, {{"key", Value(action)}});
+  }
+  EXPECT_EQ(airQuality, 1);
+  EXPECT_EQ(badWeather, 1);
+  EXPECT_EQ(navigation->viewControllers().size(), 4u);
+}
+
+TEST_F(WeatherShowTest, ATapOnTheForecastSwitchesEveryRowAndTheChoiceHoldsAfterARelaunch) {
+  useLanguage("en");
+  fillWeather(5, false);
+  vtlUserDefault::sharedInstance().setShowWeekDayWeather(true);
+  auto screen = pushWeatherScreen();
+  WeatherRefreshTableView& table = screen->weatherTableView();
+  table.delegate()->didSelectRowAtIndexPath(table, {0, WeatherRefreshTableView::kForecastRow});
+  platform::RunLoop::main().advanceBy(1);
+  ForecastCell& forecast = forecastCell(*screen);
+  for (int index = 0; index < ForecastCell::kRowCount; ++index) {
+    EXPECT_DOUBLE_EQ(forecast.row(index)->labelDate().alpha(), 1) << index;
+    EXPECT_DOUBLE_EQ(forecast.row(index)->labelWeekDay().alpha(), 0) << index;
+  }
+  platform::testing::relaunchProcess();
+  EXPECT_FALSE(vtlUserDefault::sharedInstance().isShowWeekDayWeather());
+}
+
+// --- Closing -----------------------------------------------------------------------------------
+
+struct ClosingCase {
+  const char* event;
+  bool weatherOn;
+  bool closes;
+};
+
+const ClosingCase kClosingCases[] = {
+    {"back", true, true},           {"search cancelled", true, true}, {"settings closed", false, true},
+    {"settings closed", true, false}, {"settings changed", false, true},
+};
+
+void sendClosingEvent(WeatherShowViewController& screen, const std::string& event) {
+  if (event == "back") screen.backButtonWasClicked();
+  if (event == "search cancelled") screen.userCancelWeatherSearch();
+  if (event == "settings closed") screen.userCancelInWeatherSetting();
+  if (event == "settings changed") screen.userChangeWeatherConfig();
+}
+
+TEST_F(WeatherShowTest, APushedScreenClosesToTheRootOfItsStack) {
+  for (const ClosingCase& c : kClosingCases) {
+    engine().setEnabled(true);
+    navigation->popToRootViewControllerAnimated(false);
+    auto screen = pushWeatherScreen();
+    // The city search or the settings lie over the screen; back is pressed on the screen itself.
+    const bool back = std::string(c.event) == "back";
+    if (!back) navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    engine().setEnabled(c.weatherOn);
+    sendClosingEvent(*screen, c.event);
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_EQ(navigation->topViewController() == root, c.closes) << c.event << " weather " << c.weatherOn;
+  }
+}
+
+TEST_F(WeatherShowTest, APresentedScreenTellsTheNightScreenWhenItCloses) {
+  for (const ClosingCase& c : kClosingCases) {
+    if (std::string(c.event) == "settings changed") continue;
+    engine().setEnabled(true);
+    int done = 0;
+    auto presented = weather_night_screen::makeWeatherScreen([&done] { ++done; });
+    root->presentViewController(presented, false);
+    platform::RunLoop::main().advanceBy(1);
+    auto screen = std::dynamic_pointer_cast<WeatherShowViewController>(
+        std::static_pointer_cast<platform::NavigationController>(presented)->viewControllers().front());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->fatherIndex(), 1);
+    engine().setEnabled(c.weatherOn);
+    sendClosingEvent(*screen, c.event);
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_EQ(done, c.closes ? 1 : 0) << c.event << " weather " << c.weatherOn;
+    EXPECT_EQ(root->presentedViewController() == nullptr, c.closes) << c.event;
+    if (!c.closes) {
+      root->dismissViewController(false);
+      platform::RunLoop::main().advanceBy(1);
+    }
+  }
+}
+
+TEST_F(WeatherShowTest, AfterAPushNotificationTheScreenNoLongerHearsTheWeather) {
+  fillWeather(4, false);
+  auto screen = pushWeatherScreen();
+  platform::NotificationCenter::defaultCenter().post(WeatherShowViewController::kRemotePushNotification);
+  fillWeather(5, false);
+  EXPECT_EQ(engine().getWeatherInfoForCity(kBeijing)->size(), 5u);
+  EXPECT_EQ(screen->weatherArray().size(), 4u);
+}
+
+}  // namespace

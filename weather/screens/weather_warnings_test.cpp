@@ -1,0 +1,343 @@
+// The air-quality dial and screen, the bad-weather screen with its share picture, and the night
+// screen's weather widget, over a real engine filled from the loopback weather server.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/device/reachability.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/font.h"
+#include "platform/graphics/text.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "weather/core/weather_utility.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_animation_view.h"
+#include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_screen_facade.h"
+#include "weather/screens/weather_screens_test_support.h"
+#include "weather/screens/weather_view.h"
+
+namespace {
+
+using namespace weathertest;
+using platform::Rect;
+
+// 2025-12-13 16:40 in Beijing: the sample alerts are in force.
+constexpr double kWarningsNow = 1765615200;
+constexpr double kPi = std::numbers::pi;
+
+Value alertWith(int type, int level, const std::string& content) {
+  Value alert = alertObject(type, "1765591200", "1765677600");
+  alert.set("al", level);
+  alert.set("desc", content);
+  return alert;
+}
+
+class WeatherWarningsTest : public WeatherScreenTest {
+ protected:
+  void SetUp() override {
+    WeatherScreenTest::SetUp();
+    platform::testing::clock().set(kWarningsNow);
+    platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
+  }
+
+  void serveAlerts(platform::Array alerts) {
+    server.route("/api/alert", jsonReply(Value::dictionary({{"rc", 1}, {"data", Value::dictionary({{kBeijing, Value(alerts)}})}})));
+  }
+
+  void setFigure(int figure) {
+    const std::optional<WeatherDays> days = engine().getWeatherInfoForCity(kBeijing);
+    ASSERT_TRUE(days && !days->empty());
+    days->front()->pollutionDegree = figure;
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+    navigation->pushViewController(screen, false);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+};
+
+// --- The dial ----------------------------------------------------------------------------------
+
+TEST_F(WeatherWarningsTest, TheDialsEndAngleAndStepsFollowTheFigure) {
+  const struct {
+    int figure;
+    double angle;
+    int steps;
+  } cases[] = {{100, 3 * kPi / 4, 83}, {200, 5 * kPi / 4, 166}, {300, 3 * kPi / 2, 208},
+               {499, 3 * kPi / 2 + kPi / 4 * 199 / 200, 249}, {500, 7 * kPi / 4, 250}, {750, 7 * kPi / 4, 250},
+               {-1, kPi / 4, 0}};
+  for (const auto& c : cases) {
+    PMAnimationView dial(Rect(0, -3, 320, 260), c.figure);
+    EXPECT_NEAR(dial.endAngle(), c.angle, 1e-5) << c.figure;
+    EXPECT_EQ(dial.totalTimes(), c.steps) << c.figure;
+  }
+}
+
+TEST_F(WeatherWarningsTest, TheNumberCountsUpOnTheTimerAndTheTimerStopsAtTheLastStep) {
+  PMAnimationView dial(Rect(0, -3, 320, 260), 100);
+  dial.startAnimation();
+  std::vector<std::string> shown;
+  for (int step = 0; step < 5; ++step) {
+    platform::RunLoop::main().advanceBy(PMAnimationView::kStepInterval);
+    shown.push_back(dial.numberLabel().text());
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3", "4", "6"}));
+  platform::RunLoop::main().advanceBy(1.0);
+  EXPECT_EQ(dial.numberLabel().text(), "100");
+  EXPECT_EQ(dial.times(), 83);
+  EXPECT_FALSE(dial.isAnimating());
+  const platform::Point end = dial.slideImage().center();
+  EXPECT_NEAR(end.x, dial.center().x - 78.5 * std::sin(3 * kPi / 4), 1e-3);
+  EXPECT_NEAR(end.y, dial.center().y + 78.5 * std::cos(3 * kPi / 4), 1e-3);
+
+  PMAnimationView below(Rect(0, -3, 320, 260), -1);
+  below.startAnimation();
+  platform::RunLoop::main().advanceBy(PMAnimationView::kStepInterval);
+  EXPECT_EQ(below.numberLabel().text(), "-1");
+  EXPECT_FALSE(below.isAnimating());
+}
+
+TEST_F(WeatherWarningsTest, WithoutAFigureTheDialRestsAtItsStartWithoutTexts) {
+  PMAnimationView dial(Rect(0, -3, 320, 260), std::nullopt);
+  dial.startAnimation();
+  platform::RunLoop::main().advanceBy(3);
+  EXPECT_FALSE(dial.isAnimating());
+  EXPECT_EQ(dial.numberLabel().text(), "");
+  EXPECT_EQ(dial.desLabel().text(), "");
+  EXPECT_NEAR(dial.currentAngle(), kPi / 4, 1e-6);
+}
+
+TEST_F(WeatherWarningsTest, EnglishHidesTheLevelTextAndLowersTheNumber) {
+  PMAnimationView chinese(Rect(0, -3, 320, 260), 120);
+  EXPECT_FALSE(chinese.desLabel().isHidden());
+  EXPECT_FALSE(chinese.desLabel().text().empty());
+  useLanguage("en");
+  PMAnimationView english(Rect(0, -3, 320, 260), 120);
+  EXPECT_TRUE(english.desLabel().isHidden());
+  EXPECT_GT(english.numberLabel().center().y, chinese.numberLabel().center().y);
+}
+
+// --- The air-quality screen -------------------------------------------------------------------
+
+TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesForThreeSeconds) {
+  fillWeather(5);
+  setFigure(120);
+  auto screen = push(PMWarningViewController::create());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  ASSERT_EQ(sharePanel->types, std::vector<int>{PMWarningViewController::kSharePanelType});
+  const WeatherShareData& shared = sharePanel->shared.back();
+  EXPECT_NE(shared.title.find("120"), std::string::npos) << shared.title;
+  EXPECT_NE(shared.body.find("https://itunes.apple.com/app/id"), std::string::npos);
+  EXPECT_TRUE(shared.image && shared.thumbnail);
+  platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+  EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+  EXPECT_EQ(screen->pmView()->numberLabel().text(), "120");
+  EXPECT_EQ(screen->sharePMView()->numberLabel().text(), "120");
+}
+
+TEST_F(WeatherWarningsTest, TheTouchPauseEndsEvenWhenTheScreenIsGone) {
+  fillWeather(5);
+  {
+    auto screen = push(PMWarningViewController::create());
+    navigation->popViewControllerAnimated(false);
+  }
+  platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+  EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
+}
+
+TEST_F(WeatherWarningsTest, APushClosesThePanelAndKeepsTheScreenAndASharedOneReopensIt) {
+  fillWeather(5);
+  auto screen = push(PMWarningViewController::create());
+  int dismissals = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, PMWarningViewController::kWillDismissNotification, nullptr, [&](const platform::Notification&) { ++dismissals; });
+  sharePanel->lastAfterShare(0);
+  EXPECT_EQ(sharePanel->shared.size(), 2u);
+  platform::NotificationCenter::defaultCenter().post(PMWarningViewController::kRemotePushNotification);
+  EXPECT_EQ(dismissals, 1);
+  EXPECT_FALSE(screen->displaySharePanel());
+  EXPECT_EQ(navigation->topViewController(), screen);
+  sharePanel->lastAfterShare(WeatherSharePanel::kNoNetworkStatus);
+  EXPECT_EQ(sharePanel->shared.size(), 2u);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(WeatherWarningsTest, WithTheMissingMarkerTheShareCarriesNoFigure) {
+  fillWeather(5);
+  setFigure(WeatherUtility::kMissingValue);
+  auto screen = push(PMWarningViewController::create());
+  EXPECT_FALSE(screen->figure());
+  EXPECT_EQ(screen->pmView()->numberLabel().text(), "");
+  EXPECT_TRUE(sharePanel->shared.back().title.empty());
+  EXPECT_EQ(sharePanel->shared.back().body.find("99999999"), std::string::npos);
+}
+
+// --- The bad-weather screen -------------------------------------------------------------------
+
+TEST_F(WeatherWarningsTest, OneAlertHasNoPageControlAndAPictureOfOneSection) {
+  fillWeather(5);
+  auto screen = push(BadWeatherViewController::create());
+  ASSERT_EQ(screen->weatherAlertArray().size(), 1u);
+  EXPECT_EQ(screen->pageControl(), nullptr);
+  auto picture = screen->createAlertShareView();
+  ASSERT_TRUE(picture);
+  EXPECT_DOUBLE_EQ(picture->frame().size.height, 44 + screen->heightArray()[0] + 105);
+  ASSERT_EQ(sharePanel->types, std::vector<int>{BadWeatherViewController::kSharePanelType});
+  EXPECT_FALSE(sharePanel->shared.back().title.empty());
+  EXPECT_TRUE(sharePanel->shared.back().image);
+}
+
+TEST_F(WeatherWarningsTest, ShareSectionsStackUnderEachOtherWhateverTheirHeights) {
+  serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二"), alertWith(7, 3, "三")});
+  fillWeather(5);
+  auto screen = push(BadWeatherViewController::create());
+  ASSERT_EQ(screen->weatherAlertArray().size(), 3u);
+  const struct {
+    std::vector<double> heights;
+    std::vector<double> tops;
+    double pictureHeight;
+  } cases[] = {{{40, 60}, {44, 169}, 334}, {{40, 60, 20}, {44, 169, 314}, 439}};
+  for (const auto& c : cases) {
+    screen->heightArray() = c.heights;
+    auto picture = screen->createAlertShareView();
+    ASSERT_TRUE(picture);
+    std::vector<double> tops;
+    // The header comes first, then one section an alert.
+    for (std::size_t index = 1; index < picture->subviews().size(); ++index) tops.push_back(picture->subviews()[index]->frame().origin.y);
+    EXPECT_EQ(tops, c.tops);
+    EXPECT_DOUBLE_EQ(picture->frame().size.height, c.pictureHeight);
+  }
+}
+
+TEST_F(WeatherWarningsTest, ScrollingToAPageChangesTheSharesTextsButNotItsPicture) {
+  serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二")});
+  fillWeather(5);
+  auto screen = push(BadWeatherViewController::create());
+  ASSERT_NE(screen->pageControl(), nullptr);
+  const WeatherShareData first = screen->shareData();
+  screen->scrollView()->setContentOffset({320, 0});
+  screen->scrollViewDidEndDecelerating(*screen->scrollView());
+  EXPECT_EQ(screen->touchedPosition(), 1);
+  EXPECT_EQ(screen->pageControl()->currentPage(), 1);
+  EXPECT_NE(screen->shareData().title, first.title);
+  EXPECT_NE(screen->shareData().body, first.body);
+  EXPECT_NE(screen->shareData().thumbnail, first.thumbnail);
+  EXPECT_EQ(screen->shareData().image, first.image);
+  // Past the last page nothing changes.
+  screen->scrollView()->setContentOffset({700, 0});
+  screen->scrollViewDidEndDecelerating(*screen->scrollView());
+  EXPECT_EQ(screen->touchedPosition(), 1);
+}
+
+TEST_F(WeatherWarningsTest, WithoutAlertsThereAreNoPagesButThePanelShows) {
+  fillWeather(5, false);
+  auto screen = push(BadWeatherViewController::create());
+  EXPECT_TRUE(screen->weatherAlertArray().empty());
+  EXPECT_EQ(screen->pageControl(), nullptr);
+  EXPECT_FALSE(screen->createAlertShareView());
+  EXPECT_EQ(sharePanel->shared.size(), 1u);
+  EXPECT_FALSE(sharePanel->shared.back().image);
+}
+
+TEST_F(WeatherWarningsTest, AnAlertStartingAtZeroReadsTheFirstDayOf1970) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("UTC"));
+  WeatherAlertInfo alert(3, 1, "0", "10", "", "", "");
+  EXPECT_EQ(BadWeatherViewController::alertDateText(alert), "1970/01/01 00:00发布");
+}
+
+// --- The night screen's widget ----------------------------------------------------------------
+
+class WeatherWidgetTest : public WeatherWarningsTest {
+ protected:
+  void SetUp() override {
+    WeatherWarningsTest::SetUp();
+    WeatherScreenFacade::followWeatherStatus();
+  }
+  std::shared_ptr<WeatherView> widget = std::make_shared<WeatherView>(Rect(29, 221, 260, 36));
+};
+
+TEST_F(WeatherWidgetTest, TheWeatherIconNumbersOfTheWidget) {
+  const std::pair<const char*, int> cases[] = {{"1", 1}, {"8", 1}, {"11", 3}, {"13", 2}, {"71", 13},
+                                               {"0", 100}, {"72", 100}, {"-5", 100}, {"", 100}};
+  for (const auto& [code, icon] : cases) EXPECT_EQ(WeatherView::intGetImageNameWeatherCode(code), icon) << code;
+  EXPECT_EQ(WeatherView::strGetImageNameWeatherCode("24"), "weather_icon_5");
+}
+
+TEST_F(WeatherWidgetTest, WeatherOffLeavesABareTintedIcon) {
+  engine().setEnabled(false);
+  widget->refreshImageAndColor();
+  EXPECT_DOUBLE_EQ(widget->frame().size.width, 40);
+  EXPECT_EQ(widget->strIconName(), "weather_disable");
+  EXPECT_TRUE(widget->imgWeatherIcon().image());
+  EXPECT_EQ(widget->labelNumber().text(), "");
+  EXPECT_EQ(widget->labelTip().text(), "");
+}
+
+TEST_F(WeatherWidgetTest, WhileARefreshIsUnderWayTheTipSaysSo) {
+  engine().setEnabled(true);  // status 0
+  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 0);
+  widget->refreshImageAndColor();
+  EXPECT_EQ(widget->labelTip().text(), platform::localizedString("weather_update"));
+  EXPECT_DOUBLE_EQ(widget->frame().size.width,
+                   platform::measureText(widget->labelTip().text(), platform::Font::systemFont(16)).width + 50);
+  EXPECT_EQ(widget->strIconName(), "weather_normal");
+}
+
+TEST_F(WeatherWidgetTest, TheWeatherLineShowsTheFirstAlertAndTheTickerAlternates) {
+  serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二")});
+  fillWeather(5);
+  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 4);
+  widget->refreshImageAndColor();
+  EXPECT_EQ(widget->labelNumber().text(), "北京 3~11℃  PM2.5: 57");
+  EXPECT_EQ(widget->strIconName(), "weather_icon_1");  // the first day's code 1
+  ASSERT_FALSE(widget->warningView().isHidden());
+  EXPECT_EQ(widget->strAlertIconName(), WeatherUtility::getAlertTypeIconWithAlertType(3));
+  EXPECT_EQ(widget->warningDetail().text().rfind("北京 ", 0), 0u);
+
+  EXPECT_TRUE(widget->showWeatherAnimation());
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide + 0.1);
+  EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 0);
+  EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 36);
+  EXPECT_TRUE(widget->showWeatherAnimation());
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide + 0.1);
+  EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 0);
+  EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 36);
+}
+
+TEST_F(WeatherWidgetTest, WithoutAnAlertTheTickerStandsStill) {
+  fillWeather(5, false);
+  widget->refreshImageAndColor();
+  EXPECT_TRUE(widget->warningView().isHidden());
+  EXPECT_FALSE(widget->showWeatherAnimation());
+  EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 0);
+}
+
+TEST_F(WeatherWidgetTest, AfterAFailedForecastTheTipSaysNothingWasFound) {
+  server.route("/api/forecasts", platform::testing::Reply{500});
+  engine().clearLastRefreshTime();
+  engine().refreshWeatherIfExceedsInterval(14400);
+  ASSERT_TRUE(waitFor("error 13"));
+  settle();
+  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 5);
+  widget->refreshImageAndColor();
+  EXPECT_EQ(widget->labelNumber().text(), "");
+  EXPECT_EQ(widget->labelTip().text(), platform::localizedString("state_tip_notfound"));
+  // Location off and no network: the tip names the network.
+  engine().setLocationEnabled(false);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  widget->refreshImageAndColor();
+  EXPECT_EQ(widget->labelTip().text(), platform::localizedString("state_tip_notfound_net"));
+}
+
+}  // namespace
