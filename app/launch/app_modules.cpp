@@ -8,6 +8,7 @@
 #include "shell/intro/intro_module.h"
 #include "shell/setting_screens/settings_module.h"
 #include "tools/tools_module.h"
+#include "weather/screens/weather_screens_module.h"
 
 // Models in the design's order, then the screens. The order is the order of the launch's
 // application-control observers: the battery's, then the messages'.
@@ -20,4 +21,5 @@ void installApplicationModules() {
   installHomeModule();
   installIntroModule();
   installSettingsModule();
+  installWeatherScreensModule();
 }
