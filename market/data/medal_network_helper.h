@@ -1,0 +1,19 @@
+#pragma once
+// The JSON helpers of the market's request hub, shared with the older market's reply checks.
+// Class operations only, no state, any thread.
+
+#include <string_view>
+
+#include "platform/foundation/value.h"
+
+class MedalNetworkHelper {
+ public:
+  // The JSON value of a text of at least one character; nil for an empty text or one that is not
+  // JSON.
+  static platform::Value getDataFromString(std::string_view text);
+  // The same: the name the reply checks use.
+  static platform::Value objectWithJsonString(std::string_view text) { return getDataFromString(text); }
+  // getDataFromString when it is a dictionary (an array), else nil.
+  static platform::Value getDictFromString(std::string_view text);
+  static platform::Value getArrFromString(std::string_view text);
+};
