@@ -118,3 +118,33 @@ inline std::string detailReply(int id, const std::string& language = "en") {
 }
 
 }  // namespace marketfixture
+
+namespace marketfixture {
+
+// A market index reply of the newer market: navigation covers, the lists of the index, one
+// custom list, the wallpaper entry and ad covers.
+inline Value marketIndex(const std::string& language = "zh-Hans") {
+  auto section = [&](int first, int count) {
+    return Value(Dictionary{{"data", Value(apps(first, count, language))}, {"data_replace", ""}});
+  };
+  const Words& words = wordsIn(language)[0];
+  return Value(Dictionary{
+      {"errno", "0"},
+      {"data_nav", Value(Dictionary{{"data", Value::array({Value(Dictionary{{"t", "app"}, {"id", 1}, {"ti", words.album},
+                                                                             {"c", "http://img.example/nav.png"},
+                                                                             {"data", Value(apps(1, 1, language))}}),
+                                                           Value(Dictionary{{"t", "album"}, {"id", 9}, {"data", Value(Array{})}})})}})},
+      {"data_hot", section(10, 4)},
+      {"data_lf", section(20, 3)},
+      {"data_app", section(30, 4)},
+      {"data_game", section(40, 4)},
+      {"data_rec", Value(Dictionary{{"data", Value::array({Value(Dictionary{{"ti", words.album}, {"data", Value(apps(50, 2, language))}})})}})},
+      {"data_rec2", Value(Dictionary{{"data", Value(apps(60, 2, language))}})},
+      {"data_define", Value::array({Value(Dictionary{{"ti", words.album}, {"url", "http://market.example/data/custom-1-p1.json"},
+                                                     {"data", Value(apps(70, 3, language))}, {"data_replace", ""}})})},
+      {"data_wallpaper", Value(Dictionary{{"position", "2"}, {"wallpaper", 1}})},
+      {"data_ad", Value(Dictionary{{"data_nav", Value::array({Value(Dictionary{{"p", 1}, {"c", "http://img.example/ad.png"}})})}})},
+  });
+}
+
+}  // namespace marketfixture

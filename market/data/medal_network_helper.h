@@ -16,4 +16,12 @@ class MedalNetworkHelper {
   // getDataFromString when it is a dictionary (an array), else nil.
   static platform::Value getDictFromString(std::string_view text);
   static platform::Value getArrFromString(std::string_view text);
+
+  // The check of a reply of a request type: types below 6 and above 31 pass any text; the others
+  // need their root kind and their type's own shape. Never throws.
+  static bool checkReturnData(std::string_view text, int type);
+  // "data_replace": an empty text, or a dictionary whose every value is an array of dictionaries.
+  static bool checkDataReplace(const platform::Value& value);
+  // An array of dictionaries each with a text or number "p".
+  static bool checkDataAdDetail(const platform::Value& value);
 };

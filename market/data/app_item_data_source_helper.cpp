@@ -1,0 +1,105 @@
+#include "market/data/app_item_data_source_helper.h"
+
+#include <algorithm>
+#include <set>
+
+#include "market/data/data_manager.h"
+#include "market/data/medal_network_helper.h"
+
+namespace {
+
+using platform::Value;
+
+bool isKind(const Value& value, AppItemDataSourceHelper::Kind kind) {
+  switch (kind) {
+    case AppItemDataSourceHelper::Kind::Dictionary:
+      return value.isDictionary();
+    case AppItemDataSourceHelper::Kind::Array:
+      return value.isArray();
+    case AppItemDataSourceHelper::Kind::Text:
+      return value.isText();
+    case AppItemDataSourceHelper::Kind::TextOrNumber:
+      return value.isText() || value.isNumber();
+  }
+  return false;
+}
+
+Value kept(Value value, bool keep) { return keep ? value : Value(); }
+
+}  // namespace
+
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container) {
+  if (!container.isDictionary() || container.count() == 0) return {};
+  return container[key];
+}
+
+Value AppItemDataSourceHelper::getObjForIndex(std::int64_t index, const Value& container) {
+  if (!container.isArray() || index < 0 || static_cast<std::size_t>(index) >= container.count()) return {};
+  return container[static_cast<std::size_t>(index)];
+}
+
+Value AppItemDataSourceHelper::getDicForKey(std::string_view key, const Value& container) {
+  Value value = getObjForKey(key, container);
+  return kept(value, value.isDictionary());
+}
+
+Value AppItemDataSourceHelper::getArrForKey(std::string_view key, const Value& container) {
+  Value value = getObjForKey(key, container);
+  return kept(value, value.isArray());
+}
+
+Value AppItemDataSourceHelper::getStrForKey(std::string_view key, const Value& container) {
+  Value value = getObjForKey(key, container);
+  return kept(value, value.isText());
+}
+
+Value AppItemDataSourceHelper::getDicForIndex(std::int64_t index, const Value& container) {
+  Value value = getObjForIndex(index, container);
+  return kept(value, value.isDictionary());
+}
+
+bool AppItemDataSourceHelper::checkValuesInDic(std::initializer_list<std::string_view> keys, const Value& dictionary,
+                                               Kind kind, bool allowEmpty) {
+  return std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {
+    const Value value = dictionary[key];
+    return value.isNil() ? allowEmpty : isKind(value, kind);
+  });
+}
+
+Value AppItemDataSourceHelper::filteredNavArrayFromArray(const Value& covers) {
+  platform::Array kept;
+  for (const Value& cover : covers.arrayItems()) {
+    const Value type = cover["t"];
+    if (!type.isText()) continue;
+    const bool app = type.text() == "app" && cover["data"].isArray() && cover["data"].count() > 0;
+    if (app || type.text() == "album") kept.push_back(cover);
+  }
+  return Value(std::move(kept));
+}
+
+bool AppItemDataSourceHelper::appIsNew(std::int64_t appId) {
+  return DataManager::sharedSingleton().getAppInfoWithAppID(std::to_string(appId)).isNil();
+}
+
+Value AppItemDataSourceHelper::contentOfNewAppCountAndNameInJson(std::string_view reply) {
+  if (reply.empty() || !MedalNetworkHelper::checkReturnData(reply, 6)) return {};
+  const Value index = MedalNetworkHelper::getDictFromString(reply);
+  std::set<std::int64_t> counted;
+  std::string name;
+  for (const char* section : {"data_lf", "data_hot", "data_game", "data_app"}) {
+    for (const Value& entry : index[section]["data"].arrayItems()) {
+      if (!entry.isDictionary()) continue;
+      const std::int64_t id = entry["id"].integerValue();
+      if (counted.contains(id) || !appIsNew(id)) continue;
+      counted.insert(id);
+      const Value appName = entry["n"];
+      if (name.empty() && (appName.isText() || appName.isNumber())) name = appName.description();
+    }
+  }
+  if (counted.empty() || name.empty()) return {};
+  return Value(platform::Dictionary{{"newAppcount", static_cast<int>(counted.size())}, {"oneAppName", name}});
+}
+
+int AppItemDataSourceHelper::countOfNewAppInJson(std::string_view reply) {
+  return contentOfNewAppCountAndNameInJson(reply)["newAppcount"].intValue();
+}
