@@ -13,11 +13,14 @@
 //
 // Main thread only. One instance (sharedSingleton), dropped by the test reset.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "market/data/medal_network.h"
+#include "net/request/download_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/value.h"
 
@@ -31,7 +34,9 @@ class AppDataSourceDelegate {
   virtual void appDataSourceReturnFail() {}
 };
 
-class AppItemDataSource final : public MedalNetworkDelegate, public std::enable_shared_from_this<AppItemDataSource> {
+class AppItemDataSource final : public MedalNetworkDelegate,
+                                public DownloadManagerDelegate,
+                                public std::enable_shared_from_this<AppItemDataSource> {
  public:
   static constexpr const char* kReturnNotification = "appItemDataSourceReturn";
   // Pages above these are not asked for.
@@ -69,6 +74,26 @@ class AppItemDataSource final : public MedalNetworkDelegate, public std::enable_
   const DataCollectionRef& infoCollection() const { return infoCollection_; }
   void setDelegate1(std::weak_ptr<AppDataSourceDelegate> delegate) { delegate1_ = std::move(delegate); }
 
+  // --- Search keyword files ----------------------------------------------------------------------------
+  // Both refresh at most every 28800 s, only for a Simplified Chinese interface and off the mobile
+  // network. The suggestion list comes as "newtop3000.zip", unpacked in a private folder: only its
+  // "newtop3000.plist" is moved into Documents, and only when it reads as an array of dictionaries
+  // (then the time is stored). The keyword list "keywords.plist" is installed when every entry
+  // passes isLegalAboutAppCompeteData; anything else is deleted and its time left alone.
+  static constexpr std::int64_t kKeywordRefreshSeconds = 28800;
+  void synSearchNewTop3000File();
+  void synAppCompetePlist();
+  static bool isLegalAboutAppCompeteData(const platform::Value& list);
+  // The downloaded list when the interface is Simplified Chinese and it is a non-empty array of
+  // dictionaries; otherwise the resource list ("newtop3000-cn" for Chinese, "newtop3000-en").
+  static platform::Value configTop3000Array();
+  static platform::Value getAppCompetFile();
+  static std::string defalutTop300Path();
+  static std::string defaultAppCompeteFile();
+  static std::int64_t getDownloadTimeForKey(const char* key);
+  static void setDownloadTimeForKey(const char* key);
+  void downloadManager(DownloadManager& manager, int flag, const std::optional<platform::Data>& data) override;
+
   // The data-replace step: the items of "data" replaced by their replacements where one applies.
   static platform::Value getFilteredDicList(const platform::Value& list);
 
@@ -93,6 +118,10 @@ class AppItemDataSource final : public MedalNetworkDelegate, public std::enable_
   void post(platform::Dictionary userInfo, const DataCollectionRef& model);
   void applyPagedList(int type, int page, const platform::Value& reply, AppInfoDataCollection& model);
 
+  void installSuggestionArchive();
+  void installKeywordList();
+
   DataCollectionRef infoCollection_;
+  std::unique_ptr<DownloadManager> downloadtop3k_;
   std::weak_ptr<AppDataSourceDelegate> delegate1_;
 };
