@@ -14,6 +14,7 @@
 // Main thread only. One instance (sharedSingleton), dropped by the test reset.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,6 +94,11 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   static std::int64_t getDownloadTimeForKey(const char* key);
   static void setDownloadTimeForKey(const char* key);
   void downloadManager(DownloadManager& manager, int flag, const std::optional<platform::Data>& data) override;
+
+  // The worker's half of a reply of types 6, 16 to 19, 30 and 31: works the reply out and answers
+  // the change that puts it into a model, to be run on the main thread (none for a type without one).
+  using ModelChange = std::function<void(AppInfoDataCollection&)>;
+  static ModelChange backgroundChange(int type, const platform::Value& reply);
 
   // The data-replace step: the items of "data" replaced by their replacements where one applies.
   static platform::Value getFilteredDicList(const platform::Value& list);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "market/data/data_base_wrapper.h"
 #include "market/data/data_manager.h"
 #include "market/data/medal_network_helper.h"
 
@@ -81,16 +82,39 @@ bool AppItemDataSourceHelper::appIsNew(std::int64_t appId) {
   return DataManager::sharedSingleton().getAppInfoWithAppID(std::to_string(appId)).isNil();
 }
 
+std::set<std::int64_t> AppItemDataSourceHelper::knownAppIds(const std::vector<std::int64_t>& ids) {
+  std::vector<std::string> texts;
+  texts.reserve(ids.size());
+  for (std::int64_t id : ids) texts.push_back(std::to_string(id));
+  std::set<std::int64_t> known;
+  for (const std::string& id : dataBaseWrapper::sharedSingleton().existingAppIds(texts)) {
+    known.insert(platform::textIntegerValue(id));
+  }
+  return known;
+}
+
 Value AppItemDataSourceHelper::contentOfNewAppCountAndNameInJson(std::string_view reply) {
-  if (reply.empty() || !MedalNetworkHelper::checkReturnData(reply, 6)) return {};
-  const Value index = MedalNetworkHelper::getDictFromString(reply);
+  if (reply.empty()) return {};
+  const Value index = MedalNetworkHelper::objectWithJsonString(reply);
+  return MedalNetworkHelper::checkReturnValue(index, 6) ? contentOfNewAppCountAndNameInIndex(index) : Value();
+}
+
+Value AppItemDataSourceHelper::contentOfNewAppCountAndNameInIndex(const Value& index) {
+  static constexpr const char* kCountedSections[] = {"data_lf", "data_hot", "data_game", "data_app"};
+  std::vector<std::int64_t> ids;
+  for (const char* section : kCountedSections) {
+    for (const Value& entry : index[section]["data"].arrayItems()) {
+      if (entry.isDictionary()) ids.push_back(entry["id"].integerValue());
+    }
+  }
+  const std::set<std::int64_t> known = knownAppIds(ids);
   std::set<std::int64_t> counted;
   std::string name;
-  for (const char* section : {"data_lf", "data_hot", "data_game", "data_app"}) {
+  for (const char* section : kCountedSections) {
     for (const Value& entry : index[section]["data"].arrayItems()) {
       if (!entry.isDictionary()) continue;
       const std::int64_t id = entry["id"].integerValue();
-      if (counted.contains(id) || !appIsNew(id)) continue;
+      if (counted.contains(id) || known.contains(id)) continue;
       counted.insert(id);
       const Value appName = entry["n"];
       if (name.empty() && (appName.isText() || appName.isNumber())) name = appName.description();
@@ -102,4 +126,8 @@ Value AppItemDataSourceHelper::contentOfNewAppCountAndNameInJson(std::string_vie
 
 int AppItemDataSourceHelper::countOfNewAppInJson(std::string_view reply) {
   return contentOfNewAppCountAndNameInJson(reply)["newAppcount"].intValue();
+}
+
+int AppItemDataSourceHelper::countOfNewAppInIndex(const Value& index) {
+  return contentOfNewAppCountAndNameInIndex(index)["newAppcount"].intValue();
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/value.h"
 
@@ -32,9 +34,14 @@ class AppItemDataSourceHelper {
 
   // No record of the id in the catalogue.
   static bool appIsNew(std::int64_t appId);
+  // The ids of the list that the catalogue holds, looked up together (batches of 100 ids).
+  static std::set<std::int64_t> knownAppIds(const std::vector<std::int64_t>& ids);
   // For a reply that passes the index checks: {"newAppcount", "oneAppName"} over the "data" arrays of
   // "data_lf", "data_hot", "data_game" and "data_app", each new id counted once, the name that of the
   // first new app that has one; nil when no app is new or none of them has a name.
   static platform::Value contentOfNewAppCountAndNameInJson(std::string_view reply);
   static int countOfNewAppInJson(std::string_view reply);
+  // The same for an index already parsed and checked.
+  static platform::Value contentOfNewAppCountAndNameInIndex(const platform::Value& index);
+  static int countOfNewAppInIndex(const platform::Value& index);
 };

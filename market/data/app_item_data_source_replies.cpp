@@ -2,6 +2,7 @@
 // paged lists, each applied to the model that came back with it.
 #include <functional>
 #include <map>
+#include <set>
 
 #include "common/helpers/predicate_utility.h"
 #include "common/helpers/utility_helper.h"
@@ -9,6 +10,7 @@
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/data/app_item_data_source_helper.h"
+#include "market/data/data_base_wrapper.h"
 #include "market/data/data_manager.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
@@ -20,7 +22,7 @@ using platform::Array;
 using platform::Dictionary;
 using platform::Value;
 using Helper = AppItemDataSourceHelper;
-using ModelChange = std::function<void(AppInfoDataCollection&)>;
+using ModelChange = AppItemDataSource::ModelChange;
 
 // The sum of two counts kept as texts, as a text.
 Value summedCount(const Value& stored, const Value& added) {
@@ -67,12 +69,18 @@ Value typedSection(const Value& reply, const char* key, int type) {
   section.set("mrk_type", Value(std::to_string(type)));
   const Value replacements = UtilityHelper::getRecommendDictionary(section["data_replace"]);
   Array items = section["data"].arrayItems();
+  std::vector<std::int64_t> ids;
+  for (const Value& item : items) ids.push_back(item["id"].integerValue());
+  const std::set<std::int64_t> known = Helper::knownAppIds(ids);
+  Array stored;
   for (Value& item : items) {
     if (!item.isDictionary()) continue;
-    if (Helper::appIsNew(item["id"].integerValue())) item.set("mrk_app_isnew", true);
-    DataManager::sharedSingleton().addAppInfoWithAppDic(
-        UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
+    if (!known.contains(item["id"].integerValue())) item.set("mrk_app_isnew", true);
+    stored.push_back(UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
   }
+  // The section's apps go into the catalogue together, after all of them were tested; the index
+  // asks for one write-back once every section is in.
+  dataBaseWrapper::sharedSingleton().updateApps(stored);
   section.set("data", Value(std::move(items)));
   return section;
 }
@@ -125,6 +133,7 @@ ModelChange marketIndexChange(const Value& reply) {
     typed[type] = typedSection(reply, key, type);
   }
   const Value group = customListGroup(reply);
+  DataManager::sharedSingleton().saveToSqlite();
   return [reply, typed, group](AppInfoDataCollection& model) {
     model.dicRootLists = Value(Dictionary{});
     model.aryRootLists = Value(Array{});
@@ -174,8 +183,16 @@ ModelChange searchIndexChange(const Value& reply) {
   };
 }
 
+bool tellsTheSearchScreen(int type) {
+  return type == MedalNetwork::kRequestSearchIndex || type == MedalNetwork::kRequestAppCategories ||
+         type == MedalNetwork::kRequestNecessaryList || type == MedalNetwork::kRequestSearchMore ||
+         type == MedalNetwork::kRequestSearchResult;
+}
+
+}  // namespace
+
 // The change a background reply makes, worked out on a worker; none for a type without one.
-ModelChange backgroundChange(int type, const Value& reply) {
+ModelChange AppItemDataSource::backgroundChange(int type, const Value& reply) {
   const Value data = reply["data"];
   switch (type) {
     case MedalNetwork::kRequestRootAppItems:
@@ -197,14 +214,6 @@ ModelChange backgroundChange(int type, const Value& reply) {
       return {};
   }
 }
-
-bool tellsTheSearchScreen(int type) {
-  return type == MedalNetwork::kRequestSearchIndex || type == MedalNetwork::kRequestAppCategories ||
-         type == MedalNetwork::kRequestNecessaryList || type == MedalNetwork::kRequestSearchMore ||
-         type == MedalNetwork::kRequestSearchResult;
-}
-
-}  // namespace
 
 void AppItemDataSource::onRequestReturn_resultDic(int status, int type, const Value& reply,
                                                   const DataCollectionRef& model) {

@@ -280,6 +280,18 @@ bool dataBaseManage::appIsExist(const std::string& id) {
   return rows.next() && !db_.hadError();
 }
 
+std::set<std::string, std::less<>> dataBaseManage::existingAppIds(const std::vector<std::string>& ids) {
+  std::set<std::string, std::less<>> found;
+  for (std::size_t start = 0; start < ids.size(); start += kCatalogueIdsPerDelete) {
+    const std::size_t count = std::min(kCatalogueIdsPerDelete, ids.size() - start);
+    platform::SqliteResultSet rows = db_.executeQuery(
+        "select id from apps where id in (" + placeholders(count) + ")",
+        Array(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
+    while (rows.next()) found.insert(market_record::idText(rows.columnAtIndex(0)));
+  }
+  return found;
+}
+
 std::optional<Array> dataBaseManage::getAppImages(int type, const std::string& id) {
   platform::SqliteResultSet rows = db_.executeQuery(
       "select url from images where id = ? and type = " + std::to_string(type) + " order by rowid", {id});

@@ -16,6 +16,7 @@
 // a new database is made in its place, so the catalogue never runs without one.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class dataBaseManage {
   // statement fails.
   bool updateAppsInfo(const platform::Array& records);
   bool appIsExist(const std::string& id);
+  // The ids of the list that the file holds (as the catalogue writes ids: texts of their values).
+  std::set<std::string, std::less<>> existingAppIds(const std::vector<std::string>& ids);
   // Replaces one type (0 small, 1 large) of an app's screenshots with the non-empty texts given.
   bool updateImageListTable(int type, const platform::Array& urls, const std::string& id);
   // The screenshots of one type in the order written; nothing on a query error.

@@ -85,6 +85,16 @@ void dataBaseWrapper::merge(RecordCache& cache, const Array& records, bool apps)
 
 Array dataBaseWrapper::getApps(const std::optional<std::vector<std::string>>& ids) { return read(ids, true); }
 
+std::set<std::string, std::less<>> dataBaseWrapper::existingAppIds(const std::vector<std::string>& ids) {
+  std::lock_guard lock(locker_);
+  std::set<std::string, std::less<>> found;
+  if (dataBaseManage_) found = dataBaseManage_->existingAppIds(ids);
+  for (const std::string& id : ids) {
+    if (appsCacheDictionary_.contains(id)) found.insert(id);
+  }
+  return found;
+}
+
 Array dataBaseWrapper::getAlbums(const std::optional<std::vector<std::string>>& ids) { return read(ids, false); }
 
 Value dataBaseWrapper::getApp(const std::string& id) {

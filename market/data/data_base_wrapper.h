@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class dataBaseWrapper {
   platform::Array getApps(const std::optional<std::vector<std::string>>& ids);
   // The first record for the id, or an empty dictionary.
   platform::Value getApp(const std::string& id);
+  // The ids of the list held in the file or the cache.
+  std::set<std::string, std::less<>> existingAppIds(const std::vector<std::string>& ids);
   platform::Array getAlbums(const std::optional<std::vector<std::string>>& ids);
   platform::Value getAlbum(const std::string& id);
 

@@ -70,27 +70,24 @@ int statusOfDictionary(const Value& dictionary) {
   return dictionary["errno"].integerValue() != 0 ? MedalNetwork::kStatusFailed : MedalNetwork::kStatusSuccess;
 }
 
+// The reply is parsed once; the type's checks and the new-app count read the parsed value.
 HubOutcome evaluateReply(int type, const std::optional<std::string>& text, int page) {
   HubOutcome outcome;
-  const bool ok = text && !text->empty() && text->size() <= MedalNetwork::kMaximumReplyBytes &&
-                  MedalNetworkHelper::checkReturnData(*text, type);
-  if (!ok) return outcome;
-  if (type == MedalNetwork::kRequestFreeModuleTemplate) {
-    outcome.reply = MedalNetworkHelper::getDictFromString(*text);
-    outcome.status = outcome.reply.isNil() ? MedalNetwork::kStatusFailed : MedalNetwork::kStatusSuccess;
-    return outcome;
-  }
+  if (!text || text->empty() || text->size() > MedalNetwork::kMaximumReplyBytes) return outcome;
+  const Value root = MedalNetworkHelper::objectWithJsonString(*text);
+  if (type >= 6 && type <= 31 && !MedalNetworkHelper::checkReturnValue(root, type)) return outcome;
   if (type == MedalNetwork::kRequestHotRecommendList) {
-    outcome.reply = MedalNetworkHelper::getArrFromString(*text);
-    if (outcome.reply.isNil()) return {MedalNetwork::kStatusFailed, 0, {}, 0};
-    outcome.status = outcome.reply.count() == 0 ? MedalNetwork::kStatusFailed : MedalNetwork::kStatusSuccess;
+    if (!root.isArray()) return {MedalNetwork::kStatusFailed, 0, {}, 0};
+    outcome.reply = root;
+    outcome.status = root.count() == 0 ? MedalNetwork::kStatusFailed : MedalNetwork::kStatusSuccess;
     outcome.page = page;
     return outcome;
   }
-  if (type == MedalNetwork::kRequestRootAppItems) outcome.newApps = AppItemDataSourceHelper::countOfNewAppInJson(*text);
-  outcome.reply = MedalNetworkHelper::getDictFromString(*text);
-  if (outcome.reply.isNil()) return {MedalNetwork::kStatusFailed, 0, {}, outcome.newApps};
-  outcome.status = statusOfDictionary(outcome.reply);
+  if (!root.isDictionary()) return {MedalNetwork::kStatusFailed, 0, {}, 0};
+  if (type == MedalNetwork::kRequestRootAppItems) outcome.newApps = AppItemDataSourceHelper::countOfNewAppInIndex(root);
+  outcome.reply = root;
+  outcome.status = type == MedalNetwork::kRequestFreeModuleTemplate ? MedalNetwork::kStatusSuccess
+                                                                    : statusOfDictionary(root);
   outcome.page = page;
   return outcome;
 }

@@ -163,7 +163,10 @@ bool typePasses(const Value& root, int type) {
 
 bool MedalNetworkHelper::checkReturnData(std::string_view text, int type) {
   if (type < 6 || type > 31) return true;
-  const Value root = objectWithJsonString(text);
+  return checkReturnValue(objectWithJsonString(text), type);
+}
+
+bool MedalNetworkHelper::checkReturnValue(const Value& root, int type) {
   return rootKindPasses(root, type) && typePasses(root, type);
 }
 

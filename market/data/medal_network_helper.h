@@ -20,6 +20,8 @@ class MedalNetworkHelper {
   // The check of a reply of a request type: types below 6 and above 31 pass any text; the others
   // need their root kind and their type's own shape. Never throws.
   static bool checkReturnData(std::string_view text, int type);
+  // The same for a reply already parsed (nil when it was not JSON); for types 6 to 31 only.
+  static bool checkReturnValue(const platform::Value& root, int type);
   // "data_replace": an empty text, or a dictionary whose every value is an array of dictionaries.
   static bool checkDataReplace(const platform::Value& value);
   // An array of dictionaries each with a text or number "p".
