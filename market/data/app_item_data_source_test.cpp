@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "market/data/app_info_data_collection.h"
+#include "market/data/app_item_data_source_helper.h"
+#include "market/data/app_item_wrapper.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
@@ -209,6 +211,37 @@ TEST(AppInfoDataCollectionModel, FreshModelAndItsLookups) {
   EXPECT_EQ(model.categoryURLForGid("9", 4), "");
   model.dicAlbumApplistArray = Value(Dictionary{{"12", Value(Dictionary{{"c", "cover"}})}});
   EXPECT_EQ(model.albumCoverImageURLForId(12), Value("cover"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketItemWrappers, ShortNamesFlagsAndCoverTitles) {
+  const AppItemWrapper named = AppItemWrapper::initWithDictionary(
+      Value(Dictionary{{"id", "12"}, {"n", "Tide Clock"}, {"nn", ""}, {"lf", 2}, {"mrk_app_isnew", true}, {"r", "4.5"}}));
+  EXPECT_EQ(named.nId, 12);
+  EXPECT_EQ(named.strShortName, std::optional<std::string>("Tide Clock"));
+  EXPECT_FALSE(named.bTimelimitFree);
+  EXPECT_TRUE(named.bNew);
+  EXPECT_FLOAT_EQ(named.fRating, 4.5f);
+  const AppItemWrapper shortName =
+      AppItemWrapper::initWithDictionary(Value(Dictionary{{"n", 5}, {"nn", "Tide"}, {"lf", "1"}}));
+  EXPECT_EQ(shortName.strShortName, std::optional<std::string>("Tide"));
+  EXPECT_FALSE(shortName.strName);
+  EXPECT_TRUE(shortName.bTimelimitFree);
+
+  platform::Languages::setPreferred({"zh-Hans"});
+  EXPECT_EQ(NaviCoverItemWrapper::initWithDictionary(Value(Dictionary{{"t", "album"}, {"id", 3}})).strTitle, "精选专题");
+  EXPECT_EQ(NaviCoverItemWrapper::initWithDictionary(Value(Dictionary{{"ti", "夜空"}})).strTitle, "夜空");
+
+  const Value covers = Value::array({Value(Dictionary{{"t", "app"}, {"data", Value(Array{})}}),
+                                     Value(Dictionary{{"t", "album"}}), Value(Dictionary{{"id", 1}}),
+                                     Value(Dictionary{{"t", "app"}, {"data", Value::array({Value(Dictionary{})})}})});
+  EXPECT_EQ(AppItemDataSourceHelper::filteredNavArrayFromArray(covers).count(), 2u);
+  EXPECT_TRUE(AppItemDataSourceHelper::getObjForKey("a", Value(Dictionary{})).isNil());
+  EXPECT_TRUE(AppItemDataSourceHelper::getStrForKey("a", Value(Dictionary{{"a", 1}})).isNil());
+  EXPECT_TRUE(AppItemDataSourceHelper::getObjForIndex(-1, Value::array({1})).isNil());
 }
 
 }  // namespace

@@ -139,11 +139,18 @@ TEST_F(MedalNetworkTest, RepliesGetTheirStatusPageAndReply) {
   waitForLines(5);
   hub.sendRequestDownloadTimeLimitFreeGameInPage(1, receiver, nullptr);
   waitForLines(6);
-  EXPECT_EQ(receiver->lines, (std::vector<std::string>{"3 1 22 2", "2 1 8 1", "1 1 0", "3 3 26 0", "1 1 18", "3 3 23 0"}));
+  server.route("/data/v3-lf-app-p1.json",
+               Reply{.body = R"({"errno":"0","data":[],"data_replace":")" + std::string(10u << 20, 'x') + "\"}"});
+  hub.sendRequestDownloadTimeLimitFreeAppInPage(1, receiver, nullptr);
+  waitForLines(7);
+  server.route("/data/v3-blf-p1.json", Reply{.body = R"({"errno":"0","data":[]})", .closeAfterBodyBytes = 8});
+  hub.sendRequestDownloadTimeLimitFreeBInPage(1, receiver, nullptr);
+  waitForLines(8);
+  EXPECT_EQ(receiver->lines, (std::vector<std::string>{"3 1 22 2", "2 1 8 1", "1 1 0", "3 3 26 0", "1 1 18", "3 3 23 0",
+                                                       "3 3 24 0", "3 1 25 1"}));
   EXPECT_EQ(receiver->replies[0]["errno"], Value("3"));
   EXPECT_EQ(receiver->replies[1], Value(Array{}));
   EXPECT_TRUE(receiver->replies[2].isNil());
-  EXPECT_TRUE(server.lastRequest().query.empty());
   const std::string medalQuery = server.requests()[2].query;
   EXPECT_TRUE(medalQuery.starts_with("ver=")) << medalQuery;
   EXPECT_NE(medalQuery.find("&lang=zh-Hans&product=corvane&token=&v=0&jb=0"), std::string::npos) << medalQuery;
