@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "common/helpers/utility_helper.h"
+#include "market/data/app_item_data_source.h"
 #include "market/data/data_base_wrapper.h"
 #include "market/data/data_manager.h"
 #include "market/data/medal_network_helper.h"
@@ -76,6 +78,27 @@ Value AppItemDataSourceHelper::filteredNavArrayFromArray(const Value& covers) {
     if (app || type.text() == "album") kept.push_back(cover);
   }
   return Value(std::move(kept));
+}
+
+Value AppItemDataSourceHelper::typedRootSection(const Value& reply, std::string_view key, int type) {
+  Value section = AppItemDataSource::getFilteredDicList(getDicForKey(key, reply));
+  if (getArrForKey("data", section).count() == 0) return {};
+  section.set("mrk_type", Value(std::to_string(type)));
+  const Value replacements = UtilityHelper::getRecommendDictionary(section["data_replace"]);
+  platform::Array items = section["data"].arrayItems();
+  std::vector<std::int64_t> ids;
+  for (const Value& item : items) ids.push_back(item["id"].integerValue());
+  const std::set<std::int64_t> known = knownAppIds(ids);
+  platform::Array stored;
+  for (Value& item : items) {
+    if (!item.isDictionary()) continue;
+    if (!known.contains(item["id"].integerValue())) item.set("mrk_app_isnew", true);
+    stored.push_back(UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
+  }
+  // The caller asks for the catalogue's write-back once all its sections are in.
+  dataBaseWrapper::sharedSingleton().updateApps(stored);
+  section.set("data", Value(std::move(items)));
+  return section;
 }
 
 bool AppItemDataSourceHelper::appIsNew(std::int64_t appId) {

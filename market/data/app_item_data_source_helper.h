@@ -32,6 +32,11 @@ class AppItemDataSourceHelper {
   // The covers whose "t" is "app" with a non-empty "data" array, or "album".
   static platform::Value filteredNavArrayFromArray(const platform::Value& covers);
 
+  // One typed root section of a market index (types 1, 2, 4, 5, from "data_lf", "data_hot",
+  // "data_game", "data_app"): filtered, its new apps marked "mrk_app_isnew", every app put into the
+  // catalogue (after all of them were tested); nil when it has no items. Any thread.
+  static platform::Value typedRootSection(const platform::Value& reply, std::string_view key, int type);
+
   // No record of the id in the catalogue.
   static bool appIsNew(std::int64_t appId);
   // The ids of the list that the catalogue holds, looked up together (batches of 100 ids).

@@ -61,30 +61,6 @@ Array dictionariesOf(const Value& list) {
   return items;
 }
 
-// One typed root section of the index (types 1, 2, 4, 5): filtered, its new apps marked, every app
-// stored in the catalogue. Nil when it has no items. Runs on a worker.
-Value typedSection(const Value& reply, const char* key, int type) {
-  Value section = AppItemDataSource::getFilteredDicList(Helper::getDicForKey(key, reply));
-  if (Helper::getArrForKey("data", section).count() == 0) return {};
-  section.set("mrk_type", Value(std::to_string(type)));
-  const Value replacements = UtilityHelper::getRecommendDictionary(section["data_replace"]);
-  Array items = section["data"].arrayItems();
-  std::vector<std::int64_t> ids;
-  for (const Value& item : items) ids.push_back(item["id"].integerValue());
-  const std::set<std::int64_t> known = Helper::knownAppIds(ids);
-  Array stored;
-  for (Value& item : items) {
-    if (!item.isDictionary()) continue;
-    if (!known.contains(item["id"].integerValue())) item.set("mrk_app_isnew", true);
-    stored.push_back(UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
-  }
-  // The section's apps go into the catalogue together, after all of them were tested; the index
-  // asks for one write-back once every section is in.
-  dataBaseWrapper::sharedSingleton().updateApps(stored);
-  section.set("data", Value(std::move(items)));
-  return section;
-}
-
 // The custom-list group, the wallpaper entry placed at its position; nil without custom lists.
 Value customListGroup(const Value& reply) {
   const Value defines = Helper::getArrForKey("data_define", reply);
@@ -130,7 +106,7 @@ const char* sectionTitleKey(int type) {
 ModelChange marketIndexChange(const Value& reply) {
   std::map<int, Value> typed;
   for (auto [type, key] : {std::pair{2, "data_hot"}, {1, "data_lf"}, {4, "data_game"}, {5, "data_app"}}) {
-    typed[type] = typedSection(reply, key, type);
+    typed[type] = Helper::typedRootSection(reply, key, type);
   }
   const Value group = customListGroup(reply);
   DataManager::sharedSingleton().saveToSqlite();
