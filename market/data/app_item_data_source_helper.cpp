@@ -61,6 +61,68 @@ Value AppItemDataSourceHelper::getDicForIndex(std::int64_t index, const Value& c
   return kept(value, value.isDictionary());
 }
 
+Value AppItemDataSourceHelper::getArrForIndex(std::int64_t index, const Value& container) {
+  Value value = getObjForIndex(index, container);
+  return kept(value, value.isArray());
+}
+
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container, std::string_view key2) {
+  return getObjForKey(key2, getDicForKey(key, container));
+}
+
+Value AppItemDataSourceHelper::getArrForKey(std::string_view key, const Value& container, std::string_view key2) {
+  return getArrForKey(key2, getDicForKey(key, container));
+}
+
+Value AppItemDataSourceHelper::getStrForKey(std::string_view key, const Value& container, std::string_view key2) {
+  return getStrForKey(key2, getDicForKey(key, container));
+}
+
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container, std::int64_t index) {
+  return getObjForIndex(index, getArrForKey(key, container));
+}
+
+Value AppItemDataSourceHelper::getDicForKey(std::string_view key, const Value& container, std::int64_t index) {
+  return getDicForIndex(index, getArrForKey(key, container));
+}
+
+Value AppItemDataSourceHelper::getObjForIndex(std::int64_t index, const Value& container, std::string_view key) {
+  return getObjForKey(key, getObjForIndex(index, container));
+}
+
+Value AppItemDataSourceHelper::getArrForIndex(std::int64_t index, const Value& container, std::string_view key) {
+  return getArrForKey(key, getObjForIndex(index, container));
+}
+
+Value AppItemDataSourceHelper::getStrForIndex(std::int64_t index, const Value& container, std::string_view key) {
+  return getStrForKey(key, getObjForIndex(index, container));
+}
+
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container, std::int64_t index,
+                                            std::string_view key2) {
+  return getObjForKey(key2, getDicForKey(key, container, index));
+}
+
+Value AppItemDataSourceHelper::getStrForKey(std::string_view key, const Value& container, std::int64_t index,
+                                            std::string_view key2) {
+  return getStrForKey(key2, getDicForKey(key, container, index));
+}
+
+Value AppItemDataSourceHelper::getArrForKey(std::string_view key, const Value& container, std::int64_t index,
+                                            std::string_view key2) {
+  return getArrForKey(key2, getDicForKey(key, container, index));
+}
+
+Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container, std::string_view key2,
+                                            std::int64_t index) {
+  return getObjForIndex(index, getArrForKey(key, container, key2));
+}
+
+Value AppItemDataSourceHelper::getDicForKey(std::string_view key, const Value& container, std::string_view key2,
+                                            std::int64_t index) {
+  return getDicForIndex(index, getArrForKey(key, container, key2));
+}
+
 bool AppItemDataSourceHelper::checkValuesInDic(std::initializer_list<std::string_view> keys, const Value& dictionary,
                                                Kind kind, bool allowEmpty) {
   return std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {

@@ -23,6 +23,26 @@ class AppItemDataSourceHelper {
   static platform::Value getArrForKey(std::string_view key, const platform::Value& container);
   static platform::Value getStrForKey(std::string_view key, const platform::Value& container);
   static platform::Value getDicForIndex(std::int64_t index, const platform::Value& container);
+  static platform::Value getArrForIndex(std::int64_t index, const platform::Value& container);
+  // Chains of the two base lookups, read left to right; the typed ones keep a result of their kind.
+  static platform::Value getObjForKey(std::string_view key, const platform::Value& container, std::string_view key2);
+  static platform::Value getArrForKey(std::string_view key, const platform::Value& container, std::string_view key2);
+  static platform::Value getStrForKey(std::string_view key, const platform::Value& container, std::string_view key2);
+  static platform::Value getObjForKey(std::string_view key, const platform::Value& container, std::int64_t index);
+  static platform::Value getDicForKey(std::string_view key, const platform::Value& container, std::int64_t index);
+  static platform::Value getObjForIndex(std::int64_t index, const platform::Value& container, std::string_view key);
+  static platform::Value getArrForIndex(std::int64_t index, const platform::Value& container, std::string_view key);
+  static platform::Value getStrForIndex(std::int64_t index, const platform::Value& container, std::string_view key);
+  static platform::Value getObjForKey(std::string_view key, const platform::Value& container, std::int64_t index,
+                                      std::string_view key2);
+  static platform::Value getStrForKey(std::string_view key, const platform::Value& container, std::int64_t index,
+                                      std::string_view key2);
+  static platform::Value getArrForKey(std::string_view key, const platform::Value& container, std::int64_t index,
+                                      std::string_view key2);
+  static platform::Value getObjForKey(std::string_view key, const platform::Value& container, std::string_view key2,
+                                      std::int64_t index);
+  static platform::Value getDicForKey(std::string_view key, const platform::Value& container, std::string_view key2,
+                                      std::int64_t index);
 
   enum class Kind { Dictionary, Array, Text, TextOrNumber };
   // Every key's value is of the kind, or absent when allowEmpty; true for no keys.

@@ -242,6 +242,16 @@ TEST(MarketItemWrappers, ShortNamesFlagsAndCoverTitles) {
   EXPECT_TRUE(AppItemDataSourceHelper::getObjForKey("a", Value(Dictionary{})).isNil());
   EXPECT_TRUE(AppItemDataSourceHelper::getStrForKey("a", Value(Dictionary{{"a", 1}})).isNil());
   EXPECT_TRUE(AppItemDataSourceHelper::getObjForIndex(-1, Value::array({1})).isNil());
+  const Value reply(Dictionary{{"8", Value::array({Value(Dictionary{{"data_replace", ""}, {"data", Value::array({7})}})})},
+                               {"rec", Value(Dictionary{{"list", Value::array({Value("a")})}, {"n", 3}})}});
+  using H = AppItemDataSourceHelper;
+  EXPECT_EQ(H::getObjForKey("8", reply, 0, "data_replace"), Value(""));
+  EXPECT_EQ(H::getArrForKey("8", reply, 0, "data"), Value::array({7}));
+  EXPECT_TRUE(H::getStrForKey("8", reply, 1, "data_replace").isNil());
+  EXPECT_EQ(H::getObjForKey("rec", reply, "list", 0), Value("a"));
+  EXPECT_TRUE(H::getStrForKey("rec", reply, "n").isNil());
+  EXPECT_TRUE(H::getDicForKey("rec", reply, "list", 0).isNil());
+  EXPECT_EQ(H::getArrForIndex(0, reply["8"], "data"), Value::array({7}));
 }
 
 }  // namespace
