@@ -178,6 +178,17 @@ TEST_F(AppItemDataSourceTest, CategoryAndCustomListPages) {
   EXPECT_FALSE(model->isCategoryApplistFull("6014"));
 }
 
+TEST_F(AppItemDataSourceTest, AlbumUnderANumericIdIsFound) {
+  server.route("/data/album-12.json",
+               Reply{.body = fx::listReply(fx::apps(1, 2, "zh-Hant"), {{"id", 12}, {"c", "http://img.example/a.png"},
+                                                                       {"desc", "海之日"}})});
+  source.synAlbumAppListByID(12, model);
+  waitForNotices(1);
+  EXPECT_EQ(model->albumAppListForId(12).count(), 2u);
+  EXPECT_EQ(model->albumDescriptionForId(12), Value("海之日"));
+  EXPECT_EQ(source.infoCollection(), model);
+}
+
 TEST_F(AppItemDataSourceTest, TwoIndexRepliesInFlightLeaveOneWholeModel) {
   Value second = fx::marketIndex("zh-Hant");
   second.set("data_define", Value(Array{}));
