@@ -62,6 +62,7 @@ std::vector<ArtPiece> pagePieces();
 std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
+std::vector<ArtPiece> marketPieces();
 std::vector<ArtPiece> homePieces();
 
 // The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
