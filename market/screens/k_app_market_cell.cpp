@@ -55,22 +55,12 @@ std::shared_ptr<const platform::Image> marketCellStretched(const char* name) {
   return image ? image->stretchable(9, 1) : nullptr;
 }
 
-// The 11-entry rating table: no-rating text at 0 and 1, star rows 2 to 10. Shared by every row.
-struct MarketCellRating {
-  std::string text;
-  std::shared_ptr<platform::Image> image;
-};
-
-const MarketCellRating& marketCellRatingEntry(int index) {
-  static const std::vector<MarketCellRating> table = [] {
-    std::vector<MarketCellRating> entries;
-    for (int i = 0; i <= 10; ++i) {
-      if (i < 2) {
-        entries.push_back({platform::localizedString("norating"), nullptr});
-      } else {
-        entries.push_back({{}, platform::Image::named("Star" + std::to_string(i) + ".png")});
-      }
-    }
+// The 11-entry rating table: no-rating text at 0 and 1, star rows 2 to 10, shared by every row.
+// The text is read from the string table at each use, so it follows the interface language.
+std::shared_ptr<platform::Image> marketCellRatingImage(int index) {
+  static const std::vector<std::shared_ptr<platform::Image>> table = [] {
+    std::vector<std::shared_ptr<platform::Image>> entries(2);
+    for (int i = 2; i <= 10; ++i) entries.push_back(platform::Image::named("Star" + std::to_string(i) + ".png"));
     return entries;
   }();
   return table[static_cast<std::size_t>(index)];
@@ -258,9 +248,9 @@ void kAppMarketCell::showNew(bool show) {
 }
 
 void kAppMarketCell::setAppRank(double rating) {
-  const MarketCellRating& entry = marketCellRatingEntry(ratingIndex(rating));
-  appRankView_->setImage(entry.image);
-  appRankLabel_->setText(entry.image ? std::string() : entry.text);
+  std::shared_ptr<platform::Image> stars = marketCellRatingImage(ratingIndex(rating));
+  appRankView_->setImage(stars);
+  appRankLabel_->setText(stars ? std::string() : platform::localizedString("norating"));
 }
 
 void kAppMarketCell::setAppFree(bool free, const std::string& title) {

@@ -135,5 +135,10 @@ void CustomTextField::drawRect(platform::GraphicsContext& context, const Rect& r
   platform::TextField::drawRect(context, rect);
   if (hasText() || greyPlaceholder_.empty()) return;
   context.setFillColor(kSearchPlaceholderColor);
-  context.drawText(greyPlaceholder_, placeholderRectForBounds(bounds()), platform::Font::systemFont(17));
+  const platform::Font font = platform::Font::systemFont(17);
+  const Rect area = placeholderRectForBounds(bounds());
+  const double lineHeight = font.lineHeight();
+  context.drawText(greyPlaceholder_,
+                   Rect(area.origin.x, area.origin.y + (area.size.height - lineHeight) / 2, area.size.width, lineHeight),
+                   font);
 }
