@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "market/screens/album_view.h"
+#include "market/screens/daily_app_image_view.h"
 #include "market/screens/market_loading_image_view.h"
 #include "market/screens/market_segment_control.h"
 #include "market/screens/price_view.h"
 #include "market/screens/search_history_manager.h"
 #include "market/screens/search_widgets.h"
 #include "net/net_test_support.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -222,6 +224,31 @@ TEST(MarketHotWords, NineOfTwelveColoursAndOneSearchPerRebuild) {
 TEST(MarketSearchField, RightViewSitsAtTheRightEdge) {
   CustomTextField field(Rect(0, 0, 200, 30));
   EXPECT_EQ(field.rightViewRectForBounds(Rect(0, 0, 200, 30)), Rect(185, 7.5, 15, 15));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketDailyImage, AFailedPictureOffersAReloadThatAsksAgain) {
+  platform::testing::HttpTestServer server;
+  server.route("/daily.png", platform::testing::Reply{.status = 404});
+  platform::OperationQueue queue(1);
+  auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
+  view->loadImageUrl(server.url("/daily.png"), queue);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view->viewWithTag(kDailyAppImageView::kFailedLabelTag) != nullptr; }, 10));
+  EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(10, 20))->pngData().value();
+  server.route("/daily.png", platform::testing::Reply{.body = std::string(png.begin(), png.end())});
+  std::static_pointer_cast<platform::Button>(view->viewWithTag(kDailyAppImageView::kReloadButtonTag))
+      ->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view->image() != nullptr; }, 10));
+  EXPECT_EQ(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
+  EXPECT_EQ(server.hits("/daily.png"), 2);
+  EXPECT_EQ(view->image()->size(), (platform::Size{20, 10}));  // portrait picture, landscape view: turned
+  view->reloadButtonDidClicked(false);  // no failure shown: nothing happens
+  queue.waitUntilAllFinished();
+  EXPECT_EQ(server.hits("/daily.png"), 2);
 }
 
 }  // namespace
