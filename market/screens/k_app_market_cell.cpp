@@ -60,7 +60,7 @@ std::shared_ptr<const platform::Image> marketCellStretched(const char* name) {
 std::shared_ptr<platform::Image> marketCellRatingImage(int index) {
   static const std::vector<std::shared_ptr<platform::Image>> table = [] {
     std::vector<std::shared_ptr<platform::Image>> entries(2);
-    for (int i = 2; i <= 10; ++i) entries.push_back(platform::Image::named("Star" + std::to_string(i) + ".png"));
+    for (int i = 2; i <= 10; ++i) entries.push_back(platform::Image::named(platform::format("Star%d.png", {i})));
     return entries;
   }();
   return table[static_cast<std::size_t>(index)];
