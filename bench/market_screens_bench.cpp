@@ -66,8 +66,18 @@ void BM_ScrollMarketRowsOneScreen(benchmark::State& state) {
   window->addSubview(table);
   table->setDataSource(rows);
   table->layoutIfNeeded();
+  // One pass first, so that the rows for a screen exist and the pictures are decoded, as in a list
+  // that has been shown.
+  for (double y = 8; y <= 480; y += 8) {
+    table->setContentOffset({0, y});
+    table->layoutIfNeeded();
+    benchmark::DoNotOptimize(platform::renderView(*window));
+  }
+  table->setContentOffset({0, 0});
+  table->layoutIfNeeded();
   double top = 0;
   double slowestFrame = 0;
+  int slowFrames = 0;
   for (auto _ : state) {
     if (top + 480 > table->maximumContentOffset().y) {
       state.PauseTiming();
@@ -83,10 +93,12 @@ void BM_ScrollMarketRowsOneScreen(benchmark::State& state) {
       benchmark::DoNotOptimize(platform::renderView(*window));
       const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
       slowestFrame = std::max(slowestFrame, spent.count());
+      slowFrames += spent.count() > 16.7 ? 1 : 0;
     }
     top += 480;
   }
   state.counters["slowest_frame_ms"] = slowestFrame;
+  state.counters["frames_over_16.7ms"] = slowFrames;
   std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ScrollMarketRowsOneScreen)->Unit(benchmark::kMillisecond);
