@@ -156,10 +156,6 @@ const IconPiece kIconPieces[] = {
     {"searchicon.png", 30, 34, "search", IconLook::Muted},
     {"searchBar_Clear.png", 20, 20, "cancel", IconLook::Muted},
     {"searchBar_ClearPressed.png", 20, 20, "cancel", IconLook::Bright},
-    // Ratings: empty, half and full stars.
-    {"Star2.png", 12, 12, "star_border", IconLook::Muted},
-    {"Star5.png", 12, 12, "star_half", IconLook::Accent},
-    {"Star10.png", 12, 12, "star", IconLook::Accent},
     // Air quality (the weather warnings are strips, drawn with the weather screen).
     {"PollutionDegree_Excellent.png", 24, 24, "air", IconLook::Disc, Color::fromRGB255(110, 160, 20)},
     {"PollutionDegree_Mild.png", 24, 24, "air", IconLook::Disc, Color::fromRGB255(214, 180, 40)},

@@ -1,6 +1,8 @@
 #include "app/launch/app_modules.h"
 
 #include "battery/battery_module.h"
+#include "market/data/market_data_module.h"
+#include "market/screens/market_screens_module.h"
 #include "messages/messages_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
@@ -17,9 +19,11 @@ void installApplicationModules() {
   installBatteryModule();
   installPlansModule();
   installToolsModule();
+  installMarketDataModule();
   installMessagesModule();
   installHomeModule();
   installIntroModule();
   installSettingsModule();
+  installMarketScreensModule();
   installWeatherScreensModule();
 }

@@ -35,7 +35,6 @@ namespace fs = std::filesystem;
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
     {"AppsServices", "installed apps"},
-    {"MarketServices", "market"},
     {"WeatherServices", "weather"},
     {"MedalsServices", "medals"},
     {"ShareServices", "share kit"},
@@ -46,8 +45,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"ChargingScreenLinks.isWeixinSharePage", "share kit"},
     {"HistoryLinks.onUseSystemFuction", "medals"},
     {"HomeLinks.runningAppsAboveLevel", "installed apps"},
-    {"HomeLinks.startFreeLimitedCount", "market"},
-    {"HomeLinks.setMarketHasNew", "market"},
     {"HomeLinks.promotedMarketApp", "market"},
     {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},

@@ -1,0 +1,180 @@
+// Costs of the market data: one write-back of 1,000 app records with 10 screenshots each into a new
+// catalogue file (one transaction), reading those 1,000 ids back with their screenshots (batches of
+// 100 ids); and one market-index reply of about 1 MB: the worker's part (checked, parsed, its new apps
+// counted, its sections built and their apps put into the catalogue) and the main thread's part
+// (the sections put into the screen's model).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "market/data/app_info_data_collection.h"
+#include "market/data/app_item_data_source.h"
+#include "market/data/app_item_data_source_helper.h"
+#include "market/data/data_base_manage.h"
+#include "market/data/data_base_wrapper.h"
+#include "market/data/medal_network_helper.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/value.h"
+
+namespace {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+
+constexpr int kMarketBenchApps = 1000;
+
+Array benchRecords() {
+  Array records;
+  for (int id = 0; id < kMarketBenchApps; ++id) {
+    const std::string text = std::to_string(100000 + id);
+    Array shots;
+    for (int shot = 0; shot < 10; ++shot) shots.emplace_back("http://img.example/" + text + "/" + std::to_string(shot) + ".jpg");
+    records.push_back(Value(Dictionary{{"id", text},
+                                       {"n", "Tide Clock " + text},
+                                       {"in", "Know the tide before you sail"},
+                                       {"p", "0.99"},
+                                       {"pp", "2.99"},
+                                       {"g", "6014"},
+                                       {"gn", "Utilities"},
+                                       {"r", "4.5"},
+                                       {"lf", "1"},
+                                       {"d", "120000"},
+                                       {"lic", "http://img.example/" + text + ".png"},
+                                       {"u", "https://apps.example/app/id" + text},
+                                       {"it", Value(shots)}}));
+  }
+  return records;
+}
+
+std::vector<std::string> benchIds() {
+  std::vector<std::string> ids;
+  for (int id = 0; id < kMarketBenchApps; ++id) ids.push_back(std::to_string(100000 + id));
+  return ids;
+}
+
+std::string benchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "bc-market-bench-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : std::string();
+}
+
+void BM_WriteBackThousandApps(benchmark::State& state) {
+  const Array records = benchRecords();
+  const std::string folder = benchFolder();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    dataBaseManage manage;
+    manage.loadData(folder + "/apps" + std::to_string(round++) + ".dat");
+    state.ResumeTiming();
+    if (!manage.updateAppsInfo(records)) state.SkipWithError("write failed");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WriteBackThousandApps)->Unit(benchmark::kMillisecond);
+
+void BM_ReadThousandAppsWithScreenshots(benchmark::State& state) {
+  const std::string folder = benchFolder();
+  dataBaseManage manage;
+  manage.loadData(folder + "/apps.dat");
+  manage.updateAppsInfo(benchRecords());
+  const std::vector<std::string> ids = benchIds();
+  for (auto _ : state) {
+    std::optional<Array> apps = manage.getApps(ids);
+    if (!apps || apps->size() != ids.size() || (*apps)[0]["it"].count() != 10) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(apps);
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ReadThousandAppsWithScreenshots)->Unit(benchmark::kMillisecond);
+
+Value indexApp(int id) {
+  const std::string text = std::to_string(id);
+  return Value(Dictionary{{"id", id},
+                          {"n", "潮汐时钟 " + text},
+                          {"in", "出海前了解潮汐，认识头顶的每一颗星"},
+                          {"p", "0"},
+                          {"pp", "6.00"},
+                          {"g", "6014"},
+                          {"gn", "工具"},
+                          {"r", 4.5},
+                          {"lf", 1},
+                          {"d", "120000"},
+                          {"f", "0"},
+                          {"lic", "http://img.example/icon/" + text + ".png"},
+                          {"u", "https://apps.example/cn/app/id" + text}});
+}
+
+Value indexSection(int first, int count) {
+  Array apps;
+  for (int id = first; id < first + count; ++id) apps.push_back(indexApp(id));
+  return Value(Dictionary{{"data", Value(std::move(apps))}, {"data_replace", ""}});
+}
+
+// About 1 MB: four lists of 500 apps and ten custom lists of 60.
+std::string benchIndex() {
+  Array defines;
+  for (int list = 0; list < 10; ++list) {
+    Value entry = indexSection(900000 + list * 100, 60);
+    entry.set("name", "精选 " + std::to_string(list));
+    entry.set("url", "http://market.example/data/custom-" + std::to_string(list) + "-p1.json");
+    defines.push_back(entry);
+  }
+  const Value cover(Dictionary{{"t", "album"}, {"id", 3}, {"c", "http://img.example/c.png"}, {"data", Value(Array{})}});
+  const Value index(Dictionary{{"errno", "0"},
+                               {"data_nav", Value(Dictionary{{"data", Value::array({cover})}})},
+                               {"data_rec", Value(Dictionary{{"data", Value::array({cover})}})},
+                               {"data_rec2", Value(Dictionary{{"data", Value::array({cover})}})},
+                               {"data_hot", indexSection(100000, 700)},
+                               {"data_lf", indexSection(200000, 700)},
+                               {"data_app", indexSection(300000, 700)},
+                               {"data_game", indexSection(400000, 700)},
+                               {"data_define", Value(std::move(defines))},
+                               {"data_wallpaper", Value(Dictionary{{"position", 2}, {"wallpaper", 1}})}});
+  return platform::writeJSON(index).value_or("");
+}
+
+struct MarketIndexBenchHome {
+  MarketIndexBenchHome() : folder(benchFolder()) { platform::Sandbox::setHome(folder); }
+  ~MarketIndexBenchHome() { std::filesystem::remove_all(folder); }
+  std::string folder;
+};
+
+void BM_MarketIndexWorkerPart(benchmark::State& state) {
+  MarketIndexBenchHome home;
+  const std::string text = benchIndex();
+  state.counters["bytes"] = static_cast<double>(text.size());
+  for (auto _ : state) {
+    const Value reply = MedalNetworkHelper::objectWithJsonString(text);
+    if (!MedalNetworkHelper::checkReturnValue(reply, 6)) state.SkipWithError("index rejected");
+    benchmark::DoNotOptimize(AppItemDataSourceHelper::countOfNewAppInIndex(reply));
+    AppItemDataSource::ModelChange change = AppItemDataSource::backgroundChange(6, reply);
+    benchmark::DoNotOptimize(change);
+    // The catalogue writes the apps back on its own queue afterwards; that is not this reply's time.
+    state.PauseTiming();
+    dataBaseWrapper::sharedSingleton().waitForWriteBack();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MarketIndexWorkerPart)->Unit(benchmark::kMillisecond);
+
+void BM_MarketIndexMainThreadPart(benchmark::State& state) {
+  MarketIndexBenchHome home;
+  const AppItemDataSource::ModelChange change =
+      AppItemDataSource::backgroundChange(6, MedalNetworkHelper::getDictFromString(benchIndex()));
+  for (auto _ : state) {
+    AppInfoDataCollection model;
+    change(model);
+    if (model.countOfRootRows() != 18) state.SkipWithError("index not applied");
+  }
+}
+BENCHMARK(BM_MarketIndexMainThreadPart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+#pragma once
+// The one object that touches the market catalogue "apps.dat": it makes the schema of a new file,
+// brings an older file up to schema version 5, writes market app and album records
+// (market_app_record.h) and reads them back by id.
+//
+// Only the write-back cache (dataBaseWrapper) makes and calls it, always under that cache's lock,
+// so it needs no lock of its own; one thread at a time.
+//
+// Every value is bound, ids included, and column names come only from the fixed column lists, so
+// no text of a record ever becomes SQL. A write is one transaction that is rolled back when any of
+// its statements fails, so a failed write leaves the file as it was and the caller keeps the
+// records for a later attempt.
+//
+// A file that is not a database, whose schema version is not one we can upgrade (none, or other
+// than 0, 2, 3 and 5), or whose upgrade fails, is moved aside (kept as "apps.dat.damaged...") and
+// a new database is made in its place, so the catalogue never runs without one.
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/sqlite_database.h"
+#include "platform/foundation/value.h"
+
+class dataBaseManage {
+ public:
+  static constexpr int kCurrentVersion = 5;
+  // Ids read in one statement.
+  static constexpr std::size_t kMaxQueryAppsCount = 100;
+
+  dataBaseManage() = default;
+  dataBaseManage(const dataBaseManage&) = delete;
+  dataBaseManage& operator=(const dataBaseManage&) = delete;
+
+  // Opens or makes the file; false only when no database can be had at the path.
+  bool loadData(const std::string& path);
+  bool close();
+
+  // The stored schema version; -1 without a version row or a properties table.
+  int getDBVersion();
+  // One step of (0, 3), (2, 3) or (3, 5); any other pair answers false and changes nothing.
+  bool upgradeFromOld(int from, int to);
+
+  // Writes every record with an id in one transaction; false (and nothing written) when any
+  // statement fails.
+  bool updateAppsInfo(const platform::Array& records);
+  bool appIsExist(const std::string& id);
+  // The ids of the list that the file holds (as the catalogue writes ids: texts of their values).
+  std::set<std::string, std::less<>> existingAppIds(const std::vector<std::string>& ids);
+  // Replaces one type (0 small, 1 large) of an app's screenshots with the non-empty texts given.
+  bool updateImageListTable(int type, const platform::Array& urls, const std::string& id);
+  // The screenshots of one type in the order written; nothing on a query error.
+  std::optional<platform::Array> getAppImages(int type, const std::string& id);
+  // The records of the ids in batches of kMaxQueryAppsCount, batch after batch (within a batch in
+  // the database's order); every record of the file with no ids. Nothing on a query error.
+  std::optional<platform::Array> getApps(const std::optional<std::vector<std::string>>& ids);
+
+  // Whether the album is stored; nothing on a query error.
+  std::optional<bool> albumsIsExist(const std::string& id);
+  bool updateAlbumsInfo(const platform::Array& records);
+  std::optional<platform::Array> getAlbums(const std::optional<std::vector<std::string>>& ids);
+
+ private:
+  bool openNew(const std::string& path);
+  bool createTables();
+  bool upgradeDB();
+  bool addColumns(const std::vector<const char*>& columns);
+  void setCurrentVersion2DB(bool exists);
+  bool writeAppRows(const platform::Array& records);
+  bool writeScreenshots(const platform::Array& records, int type);
+  bool writeAlbumRows(const platform::Array& records);
+  std::optional<platform::Array> selectBatches(const std::optional<std::vector<std::string>>& ids,
+                                               const char* table, bool withScreenshots);
+  bool attachScreenshots(platform::Array& rows, const std::vector<std::string>* ids);
+
+  platform::SqliteDatabase db_;
+};

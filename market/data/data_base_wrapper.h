@@ -1,0 +1,81 @@
+#pragma once
+// The shared front of the catalogue: records the market learns are merged into two in-memory
+// caches (apps, albums) at once; reads combine what "apps.dat" holds with what the caches hold
+// (cached values win); the caches are written to the file later in one transaction each, on a
+// private queue of width 1 (requests coalesce: while one write-back waits or runs, another request
+// does nothing) or at once on the main thread when the application is about to resign active.
+//
+// A write-back that fails keeps its records cached for the next one (the file's transaction is
+// rolled back, so nothing is half written); without a database (it could not be had at all) the
+// caches are emptied by each write-back, so records last only until then.
+//
+// Any thread: every merge, read and write-back holds one recursive lock for its whole length,
+// database statements included. One instance (sharedSingleton), dropped by the test reset.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/value.h"
+
+class dataBaseManage;
+
+class dataBaseWrapper {
+ public:
+  static dataBaseWrapper& sharedSingleton();
+  // "apps.dat" in Documents.
+  static std::string getDbPath();
+
+  ~dataBaseWrapper();
+  dataBaseWrapper(const dataBaseWrapper&) = delete;
+  dataBaseWrapper& operator=(const dataBaseWrapper&) = delete;
+
+  // Keeps only the column keys of each record with an id; an id already cached gets the new keys
+  // set into its cached record, the keys it lacks keep their cached values.
+  void updateApps(const platform::Array& records);
+  void updateApp(const platform::Value& record);
+  void updateAlbumsInfo(const platform::Array& records);
+  void updateAlbumInfo(const platform::Value& record);
+
+  // The stored records of the ids (all stored records with none), each overlaid by its cached
+  // record, then the cached records of ids the file does not hold, in the order given.
+  platform::Array getApps(const std::optional<std::vector<std::string>>& ids);
+  // The first record for the id, or an empty dictionary.
+  platform::Value getApp(const std::string& id);
+  // The ids of the list held in the file or the cache.
+  std::set<std::string, std::less<>> existingAppIds(const std::vector<std::string>& ids);
+  platform::Array getAlbums(const std::optional<std::vector<std::string>>& ids);
+  platform::Value getAlbum(const std::string& id);
+
+  // A write-back on the queue, unless one already waits or runs.
+  void synchronize();
+  // On the queue (true) or now, on the calling thread (false).
+  void synchronize(bool onQueue);
+
+  bool hasDatabase() const;
+  // Blocks until no queued write-back waits or runs (tests and benchmarks).
+  void waitForWriteBack();
+
+ private:
+  using RecordCache = std::map<std::string, platform::Dictionary, std::less<>>;
+  friend class platform::Singleton<dataBaseWrapper>;
+  dataBaseWrapper();
+
+  void merge(RecordCache& cache, const platform::Array& records, bool apps);
+  platform::Array read(const std::optional<std::vector<std::string>>& ids, bool apps);
+  void trysynchronize();
+
+  mutable platform::RecursiveLock locker_;
+  RecordCache appsCacheDictionary_;
+  RecordCache albumsCacheDictionary_;
+  std::unique_ptr<dataBaseManage> dataBaseManage_;
+  std::mutex queueRequestLock_;
+  // Last, so that it is destroyed first: its running write-back still uses everything above.
+  platform::OperationQueue threadManages_{1};
+};
