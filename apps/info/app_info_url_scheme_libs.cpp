@@ -215,11 +215,11 @@ void AppInfoUrlSchemeLibs::update(const platform::Value& answer) {
 }
 
 void AppInfoUrlSchemeLibs::downloadFinished(const std::string& zipPath, bool succeeded) {
-  if (succeeded) installDownloadedZip(zipPath);
+  if (succeeded) installLibraryPackage(zipPath);
   isUpdateing_ = false;
 }
 
-void AppInfoUrlSchemeLibs::installDownloadedZip(const std::string& zipPath) {
+bool AppInfoUrlSchemeLibs::installLibraryPackage(const std::string& zipPath) {
   const std::string library = downloadedLibraryPath();
   const std::string backup = library + ".bak";
   if (platform::files::exists(library)) {
@@ -235,9 +235,10 @@ void AppInfoUrlSchemeLibs::installDownloadedZip(const std::string& zipPath) {
       platform::UserDefaults::standard().setObject(version, kLastVersionKey);
       platform::UserDefaults::standard().synchronize();
     }
-    return;
+    return true;
   }
   platform::log("apps", "a downloaded URL-scheme library was refused; the earlier one stays");
   platform::files::remove(library);
   if (platform::files::exists(backup)) platform::files::move(backup, library);
+  return false;
 }

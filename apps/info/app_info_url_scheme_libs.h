@@ -61,6 +61,11 @@ class AppInfoUrlSchemeLibs final : private kHttpRequestDelegate,
   // Given the server's version answer, downloads the zip when its version is newer.
   void update(const platform::Value& answer);
 
+  // Installs a downloaded library zip in place of Documents/urllib's library, the earlier file kept
+  // as ".bak" and put back when the new one does not unpack or fails the check; on success the
+  // new library's version is stored. True when the new library is in place.
+  static bool installLibraryPackage(const std::string& zipPath);
+
   bool isCheckingVersion() const { return isCheckVersionIng_; }
   bool isUpdating() const { return isUpdateing_; }
   // Documents/urllib/url__proname.plist.
@@ -73,7 +78,6 @@ class AppInfoUrlSchemeLibs final : private kHttpRequestDelegate,
   void requestFinished(kHttpRequest& request) override;
   void requestFailed(kHttpRequest& request) override;
   void versionAnswerArrived(kHttpRequest& request);
-  void installDownloadedZip(const std::string& zipPath);
   void downloadFinished(const std::string& zipPath, bool succeeded);
   static std::int64_t localVersion();
 
