@@ -16,20 +16,24 @@ namespace {
 
 constexpr const char* kRecordKeys[] = {"id", "ti", "en", "Cn", "tw", "p", "u", "ou", "gn", "l", "ph", "lo"};
 
-// A property list holds no null placeholder; a record that carried one would make the whole cache
-// file unwritable, so such values are left out.
-platform::Value recordWithoutNulls(const platform::Value& value) {
+// Records are flat; nesting beyond this is no record's and could pass what a property list holds.
+constexpr int kRecordMaximumNesting = 16;
+
+platform::Value recordWithoutNulls(const platform::Value& value, int depth = 0) {
+  if ((value.isDictionary() || value.isArray()) && depth > kRecordMaximumNesting) return {};
   if (value.isDictionary()) {
     platform::Dictionary kept;
     for (const auto& [key, item] : value.dictionaryItems()) {
-      if (!item.isNull()) kept[key] = recordWithoutNulls(item);
+      platform::Value storable = item.isNull() ? platform::Value() : recordWithoutNulls(item, depth + 1);
+      if (!storable.isNil()) kept[key] = std::move(storable);
     }
     return platform::Value(std::move(kept));
   }
   if (value.isArray()) {
     platform::Array kept;
     for (const platform::Value& item : value.arrayItems()) {
-      if (!item.isNull()) kept.push_back(recordWithoutNulls(item));
+      platform::Value storable = item.isNull() ? platform::Value() : recordWithoutNulls(item, depth + 1);
+      if (!storable.isNil()) kept.push_back(std::move(storable));
     }
     return platform::Value(std::move(kept));
   }
@@ -44,6 +48,8 @@ std::string lastPathComponent(std::string_view url) {
 platform::Value answerFor(const platform::Value& record) { return record["empty"].isNil() ? record : platform::Value(); }
 
 }  // namespace
+
+platform::Value AppInfoCache::storableRecord(const platform::Value& record) { return recordWithoutNulls(record); }
 
 AppInfoCache& AppInfoCache::findCurrentInstance() {
   return platform::Singleton<AppInfoCache>::get("apps.AppInfoCache");
@@ -124,7 +130,7 @@ bool AppInfoCache::addAnswer(std::string_view url, std::string_view text) {
   if (text.empty()) return false;
   platform::Value record = platform::parseJSON(text);
   if (!record.isDictionary() || !checkAppInfo(record)) return false;
-  record = recordWithoutNulls(record);
+  record = storableRecord(record);
   const bool empty = record["empty"].isText() && record["empty"].text() == "1";
   record.set("time", platform::Value(platform::nowSince1970() + (empty ? kEmptyRecordExtraSeconds : 0)));
   std::lock_guard lock(mutex_);

@@ -46,6 +46,10 @@ class AppInfoCache final : private kHttpRequestDelegate, public std::enable_shar
   static std::string getAppInfoLoadUrl(const platform::Value& entry, const std::optional<std::string>& scheme);
   // True when the twelve keys of a record hold texts.
   static bool checkAppInfo(const platform::Value& record);
+  // The record as it is stored: a property list holds no null placeholder nor deep nesting, and a
+  // record that carried either would make the whole cache file unwritable, so such values are left
+  // out.
+  static platform::Value storableRecord(const platform::Value& record);
 
   void stopFileOperation();
   void startFileOperation();

@@ -115,4 +115,16 @@ TEST_F(AppInfoCacheTest, ASaveHeldOffByAStorageCleanIsMadeWhenItEnds) {
   EXPECT_FALSE(cache().isSavePending());
 }
 
+TEST_F(AppInfoCacheTest, AnAcceptedRecordWithNullsOrDeepNestingStillReachesTheFile) {
+  std::string body = appstest::json(appstest::record("6", "Odd"));
+  body.pop_back();
+  body += R"(,"none":null,"deep":)" + std::string(40, '[') + std::string(40, ']') + "}";
+  serve("odd.json", Reply{200, {}, body});
+  platform::Value odd = cache().cacheDataWithKey("odd.json", true);
+  EXPECT_EQ(odd["en"].text(), "Odd");
+  EXPECT_TRUE(odd["none"].isNil());
+  platform::RunLoop::main().advanceBy(AppInfoCache::kSaveDelay);
+  EXPECT_EQ(AppInfoCache::LoadSrvDataFromCache()["odd.json"]["en"].text(), "Odd");
+}
+
 }  // namespace

@@ -78,6 +78,7 @@ platform::Value AppRankAppInfoManager::fetchRecord(const std::string& key) {
 bool AppRankAppInfoManager::_addAppInfo(platform::Value record, const std::string& url) {
   const bool empty = record["empty"].isText() && record["empty"].text() == "1";
   if (!record.isDictionary() || (!empty && !AppInfoCache::checkAppInfo(record))) return false;
+  record = AppInfoCache::storableRecord(record);
   record.set("time", platform::Value(platform::nowSince1970() + (empty ? AppInfoCache::kEmptyRecordExtraSeconds : 0)));
   std::lock_guard lock(mutex_);
   appInfoCache_[url.substr(url.rfind('/') + 1)] = record;
