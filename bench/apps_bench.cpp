@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -79,12 +81,21 @@ void prepareLoaderFixture(const std::string& home) {
   }
 }
 
-void runLoaderOnce(bool autoCache) {
+double processCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The number of running apps the run found.
+std::size_t runLoaderOnce(bool autoCache) {
   std::shared_ptr<AppInfoDataLoader> loader = AppInfoDataLoader::create();
   loader->autoCache = autoCache;
   loader->start();
-  while (loader->isLoading()) std::this_thread::yield();
+  while (loader->isLoading()) std::this_thread::sleep_for(std::chrono::microseconds(200));
   platform::RunLoop::main().runUntilIdle();
+  return loader->getApps(AppInfoDataLoader::kRunningApps, false).value_or(std::vector<AppInfoItem>()).size();
 }
 
 void BM_LoaderRunWithCachedRecords(benchmark::State& state) {
@@ -93,13 +104,16 @@ void BM_LoaderRunWithCachedRecords(benchmark::State& state) {
   const std::string home = std::filesystem::temp_directory_path() / ("apps_bench_" + std::to_string(::getpid()));
   prepareLoaderFixture(home);
   std::size_t running = 0;
+  // The run is on a thread of its own: the process's CPU time tells its work apart from its waits
+  // (the cache file's atomic write syncs to disk).
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
-    runLoaderOnce(state.range(0) != 0);
+    running = runLoaderOnce(state.range(0) != 0);
   }
-  auto loader = AppInfoDataLoader::create();
-  running = loader->getAppsWithCache(AppInfoDataLoader::kRunningApps, false).value_or(std::vector<AppInfoItem>()).size();
+  state.counters["processCpuMs"] =
+      benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations()));
   state.counters["processes"] = static_cast<double>(AppInfoManagerHelper::getRunningProcesses()->size());
-  state.counters["cachedRunningApps"] = static_cast<double>(running);
+  state.counters["runningApps"] = static_cast<double>(running);
   if (!std::getenv("BC_APPS_BENCH_KEEP_HOME")) std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_LoaderRunWithCachedRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
