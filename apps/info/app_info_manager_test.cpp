@@ -42,9 +42,9 @@ class AppInfoManagerTest : public ::testing::Test {
 };
 
 void writeListAged(double seconds) {
-    Value file = Value::dictionary({{"list", Value::array({Value::dictionary({{"url", "old"}, {"proname", "Old"}})})},
-                                    {"time", Value(platform::Date::fromSince1970(platform::nowSince1970() - seconds))}});
-    ASSERT_TRUE(platform::writePropertyList(file, AppInfoManager::listFilePath()));
+  Value file = Value::dictionary({{"list", Value::array({Value::dictionary({{"url", "old"}, {"proname", "Old"}})})},
+                                  {"time", Value(platform::Date::fromSince1970(platform::nowSince1970() - seconds))}});
+  ASSERT_TRUE(platform::writePropertyList(file, AppInfoManager::listFilePath()));
 }
 
 TEST_F(AppInfoManagerTest, TheFirstProbeAnswersItsGrowingListUntilItsEnd) {
