@@ -78,6 +78,8 @@ std::shared_ptr<AppInfoDataLoader> AppInfoDataLoader::create() {
   return std::shared_ptr<AppInfoDataLoader>(new AppInfoDataLoader());
 }
 
+std::shared_ptr<AppsLoaderTiming> AppInfoDataLoader::timingSource() { return currentLoaderTiming(); }
+
 void AppInfoDataLoader::setTimingSource(std::shared_ptr<AppsLoaderTiming> timing) {
   LoaderTimingState& state = loaderTimingState();
   std::lock_guard lock(state.mutex);

@@ -49,6 +49,8 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
   static std::shared_ptr<AppInfoDataLoader> create();
   // The timing of every run that starts afterwards; null puts the real clock and sleeps back.
   static void setTimingSource(std::shared_ptr<AppsLoaderTiming> timing);
+  // The timing runs take now; scans that wait on a run use it too.
+  static std::shared_ptr<AppsLoaderTiming> timingSource();
 
   // Starts a run unless one is under way.
   void start();
