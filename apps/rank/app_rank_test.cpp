@@ -9,6 +9,7 @@
 
 #include "apps/apps_test_support.h"
 #include "apps/rank/app_rank_data_mgr.h"
+#include "apps/rank/rank_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/string_table.h"
 
@@ -66,38 +67,10 @@ TEST(AppRankSections, CountUsingFilterSumsTheAcceptedSections) {
   EXPECT_EQ(manager.getAppCountUsingFilter(nullptr), 0u);
 }
 
-Value rankLibrary() {
-  auto entry = [](const char* url, const char* proname) { return Value::dictionary({{"url", url}, {"proname", proname}}); };
-  return Value::dictionary({{"version", "1"},
-                            {"unique_appnames", Value::array({"PPHelper"})},
-                            {"list", Value::array({entry("light", "Light"), entry("heavy", "Heavy"), entry("mid", "Mid"),
-                                                   entry("blank", "Blank"), entry("gate", "Zgate")})}});
-}
-
 class AppRankDataMgrTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    appstest::useLibrary(rankLibrary());
-    ASSERT_TRUE(platform::writePropertyList(Value::dictionary({}), platform::Resources::root() + "/sysproc_filter_to_show.plist"));
-    nettest::pointHostsAt(server_.url(""));
-    appstest::writeProcessTable({"Light", "Heavy", "Mid", "Blank"});
-    appstest::installSchemes({"light", "heavy", "mid", "blank", "gate"});
-    // Fresh records in the cache serve both the screen's run and the scans' runs.
-    platform::Dictionary mid = appstest::record("3", "mid", "3", "2.0");  // "p" in another case than the process
-    platform::Dictionary blank = appstest::record("4", "Blank", "", "9.0");
-    std::map<std::string, Value> records{{"Light", Value(appstest::record("1", "Light", "2", "1.0"))},
-                                         {"Heavy", Value(appstest::record("2", "Heavy", "5", "4.0"))},
-                                         {"Mid", Value(mid)},
-                                         {"Blank", Value(blank)}};
-    platform::Dictionary cache;
-    for (auto& [name, record] : records) {
-      record.set("time", Value(platform::nowSince1970()));
-      std::string lower = name;
-      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      cache[AppInfoCache::getAppInfoLoadUrl(Value::dictionary({{"proname", name}}), lower)] = record;
-      server_.route(appstest::recordPath(name, lower), Reply{200, {}, platform::writeJSON(record).value_or("")});
-    }
-    ASSERT_TRUE(AppInfoCache::WriteSrvDataToCache(cache));
+    ranktest::installRankFixture(server_);
     AppInfoDataLoader::setTimingSource(timing_);
   }
 
