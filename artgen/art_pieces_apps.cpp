@@ -46,6 +46,19 @@ void addIcons(std::vector<ArtPiece>& pieces, const std::string& folder, const st
   }
 }
 
+// The drain rank's level bars, 77 x 5 inside "level_bg.png": filled a fifth per level, in the
+// level's colour from green to red.
+void addRankLevelBars(std::vector<ArtPiece>& pieces) {
+  const Color colors[] = {Color::fromRGB255(161, 227, 1), Color::fromRGB255(211, 236, 10), Color::fromRGB255(246, 181, 16),
+                          Color::fromRGB255(248, 116, 21), Color::fromRGB255(248, 39, 25)};
+  for (int level = 1; level <= 5; ++level) {
+    const Color color = colors[level - 1];
+    pieces.push_back({"AppRankLevel" + std::to_string(level) + ".png", {77, 5}, [level, color](Canvas& c) {
+                        c.panel(Rect(0, 0, 77.0 * level / 5, 5), 2.5, color, shaded(color));
+                      }});
+  }
+}
+
 }  // namespace
 
 std::vector<ArtPiece> appPieces() {
@@ -68,6 +81,7 @@ std::vector<ArtPiece> appPieces() {
   addIcons(pieces, "predefinedApps.bundle/ios6/", predefined, ".png");
   addIcons(pieces, "reviewApps.bundle/", review, ".png");
   addIcons(pieces, "blacklistlocal.bundle/", blacklisted, ".jpg");
+  addRankLevelBars(pieces);
   return pieces;
 }
 

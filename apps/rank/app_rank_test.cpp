@@ -18,25 +18,6 @@ namespace {
 using platform::Value;
 using platform::testing::Reply;
 
-// Pauses move only this timing's clock, by `step` each; a step of 0 never reaches the scan's bound,
-// so the scan ends when its run does.
-class ScanTiming final : public AppsLoaderTiming {
- public:
-  explicit ScanTiming(double step) : step_(step) {}
-  double now() override { return seconds_.load(); }
-  void pause(double) override {
-    seconds_ = seconds_.load() + step_;
-    ++pauses_;
-    std::this_thread::yield();
-  }
-  int pauses() const { return pauses_.load(); }
-
- private:
-  const double step_;
-  std::atomic<double> seconds_ = 0;
-  std::atomic<int> pauses_ = 0;
-};
-
 AppRankItemPtr item(const char* name) {
   return std::make_shared<const AppRankItem>(Value::dictionary({{"en", name}}), Value());
 }
@@ -81,7 +62,7 @@ class AppRankDataMgrTest : public ::testing::Test {
   }
 
   platform::testing::HttpTestServer server_;
-  std::shared_ptr<ScanTiming> timing_ = std::make_shared<ScanTiming>(0);
+  std::shared_ptr<ranktest::ScanTiming> timing_ = std::make_shared<ranktest::ScanTiming>(0);
 };
 
 TEST_F(AppRankDataMgrTest, OneLiveInstanceWhileHeldAndAFreshOneAfter) {
@@ -127,11 +108,11 @@ TEST_F(AppRankDataMgrTest, RunningAppsAboveLevelMatchNamesInAnyCase) {
 }
 
 TEST_F(AppRankDataMgrTest, AScanWhoseRunNeverEndsReturnsAfterItsBound) {
-  auto bounded = std::make_shared<ScanTiming>(AppRankDataMgr::kFilterScanPause);
-  AppInfoDataLoader::setTimingSource(bounded);
   // Zgate comes last in the run's name order, after Blank, Heavy, Light and Mid.
   appstest::writeProcessTable({"Light", "Heavy", "Mid", "Blank", "Zgate"});
   appstest::ProbeGate gate;
+  auto bounded = std::make_shared<ranktest::ScanTiming>(AppRankDataMgr::kFilterScanPause, [&] { return gate.reached(); });
+  AppInfoDataLoader::setTimingSource(bounded);
   platform::Array found = AppRankDataMgr::create()->getRunningAppsAboveLevel(1);
   EXPECT_GT(bounded->now(), AppRankDataMgr::kFilterScanLimit);
   EXPECT_EQ(bounded->pauses(), 61);

@@ -213,7 +213,8 @@ void AppRankViewController::updateSectionManager() {
   if (tipOpen() || !dataMgr_) return;
   loading_ = dataMgr_->isLoading();
   std::vector<AppRankViewSectionPtr> copies;
-  for (const AppRankViewSectionPtr& section : dataMgr_->getSectionManager(sortTable)->sections()) {
+  std::shared_ptr<const AppRankViewSectionManager> snapshot = dataMgr_->getSectionManager(sortTable);
+  for (const AppRankViewSectionPtr& section : snapshot->sections()) {
     copies.push_back(AppRankViewSection::sectionWithAppRankItems(section->appRankItems(), section->title()));
   }
   sectionManager_ = std::make_shared<const AppRankViewSectionManager>(std::move(copies));
