@@ -7,12 +7,15 @@
 
 #include <filesystem>
 
+#include "apps/screens/app_module_preview_view_controller.h"
 #include "apps/screens/app_rank_test_support.h"
+#include "apps/screens/big_image_view_controller.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/locale.h"
+#include "platform/ui/button.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -87,11 +90,15 @@ class AppsScreensGallery : public ::testing::TestWithParam<const char*>, protect
     }
   }
 
-  void save(const std::string& screen, double height) {
+  static std::string galleryPath(const std::string& screen, double height) {
     std::filesystem::path folder = std::filesystem::current_path() / "gallery";
     std::filesystem::create_directories(folder);
     const std::string size = height > 480 ? "568" : "480";
-    const std::string path = (folder / ("apps_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+    return (folder / ("apps_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+  }
+
+  void save(const std::string& screen, double height) {
+    const std::string path = galleryPath(screen, height);
     EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
     EXPECT_EQ(platform::snapshotScreen().height(), height * 2);
   }
@@ -127,6 +134,44 @@ TEST_P(AppsScreensGallery, RankPageLoadingWithoutNetwork) {
     save("rank_loading", height);
     hold.release();
     ASSERT_TRUE(loadToEnd());
+  }
+}
+
+TEST_P(AppsScreensGallery, ScreenshotGalleryUprightAndOnItsSide) {
+  for (double height : {480.0, 568.0}) {
+    platform::Screen::setMainBounds({320, height});
+    const std::string shot = height > 480 ? "Default-568h@2x.png" : "Default@2x.png";
+    server_.route("/shots/big.png", platform::testing::Reply{200, {{"Content-Type", "image/png"}},
+                                                             *platform::files::readText(platform::testing::resourcesPath() + "/" + shot)});
+    std::vector<std::string> big(3, server_.url("/shots/big.png"));
+    window_ = std::make_shared<platform::Window>();
+    auto gallery = BigImageViewController::create({}, big, 1, "1");
+    window_->setRootViewController(gallery);
+    window_->makeKeyAndVisible();
+    ASSERT_TRUE(appstest::spinUntil([&] { return gallery->waitViews()[1]->imageStatus() == ImageWaitView::kLoaded; }));
+    save("gallery", height);
+    // On its side the phone keeps its screen's bounds and turns the window: the gallery's view is
+    // drawn alone, as the person sees it turned.
+    gallery->willRotateTo(platform::InterfaceOrientation::LandscapeLeft);
+    gallery->view()->setFrame(platform::Rect(0, 0, height, 320));
+    EXPECT_TRUE(platform::renderToPNG(*gallery->view(), galleryPath("gallery_side", height)));
+  }
+}
+
+TEST_P(AppsScreensGallery, ModulePreviewWithOneAndTwoButtons) {
+  for (double height : {480.0, 568.0}) {
+    for (bool installed : {false, true}) {
+      platform::Screen::setMainBounds({320, height});
+      window_ = std::make_shared<platform::Window>();
+      window_->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+      window_->setRootViewController(std::make_shared<platform::ViewController>());
+      window_->makeKeyAndVisible();
+      auto preview = AppModulePreviewViewController::create({"Default.png"}, 0, true, installed);
+      preview->showView();
+      platform::RunLoop::main().advanceBy(0.5);
+      save(installed ? "preview_update" : "preview", height);
+      preview->buttonClose()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    }
   }
 }
 
