@@ -15,6 +15,7 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
