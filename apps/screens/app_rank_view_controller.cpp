@@ -78,7 +78,6 @@ AppRankViewController::~AppRankViewController() {
   // The masks live in the key window, which outlives the page.
   if (maskViewTop_) maskViewTop_->removeFromSuperview();
   if (maskViewBottom_) maskViewBottom_->removeFromSuperview();
-  if (loadLockHeld()) theLock_.unlock();
 }
 
 std::weak_ptr<AppRankViewController> AppRankViewController::weakSelf() {
@@ -94,11 +93,7 @@ std::shared_ptr<KTabBarItem> AppRankViewController::customTabBarItem() {
   return state.tabItem;
 }
 
-bool AppRankViewController::loadLockHeld() {
-  if (!theLock_.try_lock()) return true;
-  theLock_.unlock();
-  return false;
-}
+bool AppRankViewController::loadLockHeld() { return theLock_.load(); }
 
 void AppRankViewController::loadView() {
   const platform::Size screen = platform::Screen::main().bounds().size;
@@ -175,9 +170,10 @@ void AppRankViewController::viewWillDisappear(bool animated) {
 // --- Load cycle -------------------------------------------------------------------------------
 
 void AppRankViewController::_beginLoad(bool showLoading) {
-  if (!theLock_.try_lock()) return;
+  bool expected = false;
+  if (!theLock_.compare_exchange_strong(expected, true)) return;
   if (loading_) {
-    theLock_.unlock();
+    theLock_ = false;
     return;
   }
   loading_ = true;
@@ -202,7 +198,7 @@ void AppRankViewController::_continueLoadDataFunc(bool stillLoading) {
     platform::performAfterDelay(weakSelf(), "_startLoadDataFunc:", {}, kPollSeconds,
                                 [this] { _startLoadDataFunc(false, false); });
   } else {
-    theLock_.unlock();
+    theLock_ = false;
   }
 }
 

@@ -11,7 +11,7 @@
 // loader ends no timer of the page remains.
 
 #include <memory>
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -134,7 +134,9 @@ class AppRankViewController : public platform::ViewController,
   std::shared_ptr<WifiFailView> wifiFailView_;
   std::shared_ptr<platform::Label> alertNetworkBadTipsLabel_;
   std::shared_ptr<platform::Control> maskViewTop_, maskViewBottom_;
-  std::mutex theLock_;
+  // The load lock, taken without waiting; held from a cycle's start to its end. A flag rather than
+  // a mutex, since the main thread that holds it is also the one that tries it again.
+  std::atomic<bool> theLock_ = false;
   bool loading_ = false;
   bool isCanSelectCell_ = true;
   std::optional<platform::IndexPath> insertCellIndexPath_;
