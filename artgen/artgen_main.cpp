@@ -38,6 +38,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::marketPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::appPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -55,6 +56,8 @@ bool writeArtPiece(const art::ArtPiece& piece, const std::string& folder, int& r
   std::optional<std::string> old = platform::files::readText(path);
   if (old && *old == bytes) return true;
   ++rewritten;
+  // Pictures of a resource folder ("name.bundle/...") go into it.
+  platform::files::createDirectories(path.substr(0, path.rfind('/')));
   return platform::files::writeAtomically(path, bytes);
 }
 

@@ -1,5 +1,7 @@
 #include "app/launch/app_modules.h"
 
+#include "apps/apps_module.h"
+#include "apps/screens/apps_screens_module.h"
 #include "battery/battery_module.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/market_screens_module.h"
@@ -19,11 +21,13 @@ void installApplicationModules() {
   installBatteryModule();
   installPlansModule();
   installToolsModule();
+  installAppsModule();
   installMarketDataModule();
   installMessagesModule();
   installHomeModule();
   installIntroModule();
   installSettingsModule();
+  installAppsScreensModule();
   installMarketScreensModule();
   installWeatherScreensModule();
 }

@@ -25,6 +25,16 @@ void ToolsLinks::callSetBadgeValue(std::string_view pageName, std::optional<std:
   if (link) link(pageName, std::move(badge));
 }
 
+void ToolsLinks::callStopFileOperation() {
+  const auto& link = shared().stopFileOperation;
+  if (link) link();
+}
+
+void ToolsLinks::callStartFileOperation() {
+  const auto& link = shared().startFileOperation;
+  if (link) link();
+}
+
 bool ToolsLinks::callIsShowBadgeForController(std::string_view pageName) {
   const auto& link = shared().isShowBadgeForController;
   return link ? link(pageName) : false;

@@ -50,6 +50,10 @@ struct ToolsLinks {
   std::function<void(const ToolsShareRequest&, std::function<void(bool sent, std::string target)>)> share;
   // Runs the blacklist detector (BlacklistDetector run); it answers once, on the main thread.
   std::function<void(std::function<void(std::vector<BlacklistedApp>)>)> detectBlacklistedApps;
+  // The installed apps' record cache holds off its file writes while a clean fills the disk
+  // (AppInfoCache stopFileOperation / startFileOperation).
+  std::function<void()> stopFileOperation;
+  std::function<void()> startFileOperation;
 
   static ToolsLinks& shared();
   // The calls themselves, each doing the least when its link is missing.
@@ -58,5 +62,7 @@ struct ToolsLinks {
   static std::vector<MBAppInfo> callGetAllApps();
   static void callSetBadgeValue(std::string_view pageName, std::optional<std::string> badge);
   static bool callIsShowBadgeForController(std::string_view pageName);
+  static void callStopFileOperation();
+  static void callStartFileOperation();
   static void callShare(const ToolsShareRequest& request, std::function<void(bool sent, std::string target)> done);
 };

@@ -60,6 +60,7 @@ void StorageCleanViewController::kickOffScan() {
 void StorageCleanViewController::scanNow() {
   isCleaningInProgress_ = true;
   if (auto stat = TqmStat::sharedInstance()) stat->stopFileOperation();
+  ToolsLinks::callStopFileOperation();
   if (blacklistedAppsView_) blacklistedAppsView_->setHidden(true);
   detectingBarView_->showCleaningState();
   scanningView_->startScanning();
@@ -103,6 +104,7 @@ void StorageCleanViewController::cleaningFinished(const StorageFillResult& resul
   platform::performAfterDelay(this, "notify_sweepora_start", {}, 3.5,
                               [] { platform::NotificationCenter::defaultCenter().post("notify_sweepora_start"); });
   if (auto stat = TqmStat::sharedInstance()) stat->startFileOperation();
+  ToolsLinks::callStartFileOperation();
   lastFill_ = result;
   cleanedFlag_ = true;
   endingTime_ = platform::nowSince1970();

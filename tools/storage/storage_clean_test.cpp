@@ -70,8 +70,12 @@ class StoragePageTest : public ::testing::Test {
 };
 
 TEST_F(StoragePageTest, AGainIsCountedDownToItsMeasuredResult) {
+  std::string recordWrites;
+  ToolsLinks::shared().stopFileOperation = [&] { recordWrites += "stop "; };
+  ToolsLinks::shared().startFileOperation = [&] { recordWrites += "start"; };
   auto page = openPage(platform::testing::homePath());
   runClean(*page, 20ull << 30, (20ull << 30) + 300 * kPageMiB + 5);
+  EXPECT_EQ(recordWrites, "stop start") << "the installed apps' record cache holds its writes while the fill runs";
   EXPECT_EQ(page->shownMegabytes(), 300);
   EXPECT_TRUE(page->isCleaningInProgress()) << "the count-down runs";
   advanceStorageClock(6);

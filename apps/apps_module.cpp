@@ -1,0 +1,84 @@
+#include "apps/apps_module.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "apps/blacklist/blacklist_detector.h"
+#include "apps/blacklist/remote_black_list_helper.h"
+#include "apps/info/app_info_cache.h"
+#include "apps/info/app_info_data_loader.h"
+#include "apps/info/app_info_manager_environment.h"
+#include "apps/info/app_info_url_scheme_libs.h"
+#include "apps/phone/phone_apps_loader.h"
+#include "platform/foundation/dispatch.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "tools/links/tools_links.h"
+
+namespace {
+
+// Hands one detection to the storage clean's completion and keeps itself alive until then.
+class BlacklistLinkAnswer final : public BlacklistDetectorDelegate,
+                                  public std::enable_shared_from_this<BlacklistLinkAnswer> {
+ public:
+  explicit BlacklistLinkAnswer(std::function<void(std::vector<BlacklistedApp>)> done) : done_(std::move(done)) {}
+
+  void start() {
+    self_ = shared_from_this();
+    std::shared_ptr<BlacklistDetector> detector = BlacklistDetector::create();
+    detector->setDelegate(weak_from_this());
+    detector->run();
+  }
+
+  void blacklistAppsDetected(const std::optional<std::vector<BlacklistedApp>>& apps) override {
+    std::shared_ptr<BlacklistLinkAnswer> keep = std::move(self_);
+    if (done_) done_(apps.value_or(std::vector<BlacklistedApp>()));
+  }
+
+ private:
+  std::function<void(std::vector<BlacklistedApp>)> done_;
+  std::shared_ptr<BlacklistLinkAnswer> self_;
+};
+
+// The application delegate's launch jobs of the installed apps.
+class AppsModuleServices final : public AppsServices {
+ public:
+  void appInfoDataLoader_startWithAutoCache() override { apps_launch::startLoaderWithAutoCache(); }
+  void appInfoUrlSchemeLibs_update() override { apps_launch::updateUrlSchemeLibrary(); }
+  void remoteBlackListHelper_getRemoteBlackListVersion() override { apps_launch::checkBlacklistVersion(); }
+};
+
+std::vector<MBAppInfo> phoneAppsForTools() {
+  std::vector<MBAppInfo> apps;
+  for (const PhoneAppInfo& app : PhoneAppsLoader::getAllApps()) apps.push_back(app.toToolsApp());
+  return apps;
+}
+
+}  // namespace
+
+void installAppsModule() {
+  appServices::install(std::make_shared<AppsModuleServices>());
+  ToolsLinks& links = ToolsLinks::shared();
+  links.getAllApps = phoneAppsForTools;
+  links.detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
+    std::make_shared<BlacklistLinkAnswer>(std::move(done))->start();
+  };
+  links.stopFileOperation = [] { AppInfoCache::findCurrentInstance().stopFileOperation(); };
+  links.startFileOperation = [] { AppInfoCache::findCurrentInstance().startFileOperation(); };
+}
+
+namespace apps_launch {
+
+void startLoaderWithAutoCache() {
+  platform::DispatchQueue::global().async([] {
+    std::shared_ptr<AppInfoDataLoader> loader = AppInfoDataLoader::create();
+    loader->autoCache = true;
+    loader->start();
+  });
+}
+
+void updateUrlSchemeLibrary() { AppInfoManagerEnvironment::sharedSingleton().findAppInfoUrlSchemeLibs().update(); }
+
+void checkBlacklistVersion() { RemoteBlackListHelper::sharedInstance().getRemoteBlackListVersion(); }
+
+}  // namespace apps_launch

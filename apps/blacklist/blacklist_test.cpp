@@ -1,0 +1,194 @@
+// The blacklist: the version rule, the Wi-Fi-only check and download, hostile answers, the folder
+// that serves, and the detector's choice of installed apps, languages and icons.
+
+#include <gtest/gtest.h>
+
+#include "apps/apps_test_support.h"
+#include "apps/blacklist/blacklist_detector.h"
+#include "apps/blacklist/remote_black_list_helper.h"
+#include "net/request/in_flight.h"
+#include "platform/codec/zip_writer.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/user_defaults.h"
+
+namespace {
+
+using platform::Value;
+using platform::testing::Reply;
+
+Value blacklistEntry(const std::string& scheme, const std::string& name, const std::string& icon,
+                     const std::string& language = "default") {
+  return Value::dictionary({{"scm", Value(scheme)},
+                            {"icon", Value(icon)},
+                            {"appname", Value::dictionary({{language, Value(name)}})},
+                            {"dangerinfo", Value::dictionary({{language, Value(name + " data goes")}})}});
+}
+
+
+std::string blacklistZip(const Value& list) {
+  const std::string path = platform::testing::homePath() + "/blacklist.zip";
+  EXPECT_TRUE(platform::codec::writeZip(path, {{"remoteblacklist.bundle/blacklistlocal.plist", appstest::plistText(list)},
+                                               {"remoteblacklist.bundle/remote.jpg", "jpeg bytes"}}));
+  return *platform::files::readText(path);
+}
+
+std::int64_t storedVersion() {
+  return platform::UserDefaults::standard().integerForKey(RemoteBlackListHelper::kNewestVersionKey);
+}
+
+TEST(BlacklistVersionTest, ADownloadNeedsANewerVersionAboveTheFirstCountedOne) {
+  struct Case {
+    std::int64_t server, stored;
+    bool download;
+  };
+  for (Case c : {Case{2013111203, 0, false}, Case{2013111204, 0, true}, Case{2013111210, 2013111210, false},
+                 Case{2013111211, 2013111210, true}, Case{2013111203, 5, false}, Case{0, 0, false}}) {
+    EXPECT_EQ(RemoteBlackListHelper::needsDownload(c.server, c.stored), c.download) << c.server << " " << c.stored;
+  }
+}
+
+class BlacklistUpdateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nettest::startApp();
+    nettest::pointHostsAt(server_.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    appstest::installSchemes({"remote"});
+  }
+  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+
+  void runCheck(Reply version, Reply zip) {
+    server_.route("/sweepora/checknewblack.php", std::move(version));
+    server_.route("/sweepora/blacklist.bundle.zip", std::move(zip));
+    helper().getRemoteBlackListVersion();
+    ASSERT_TRUE(appstest::spinUntil(
+        [] { return InFlight<httpRequestWithASI>::empty() && !helper().isDownloadingBlackList(); }));
+  }
+  static RemoteBlackListHelper& helper() { return RemoteBlackListHelper::sharedInstance(); }
+  static std::vector<std::string> detectedNames() {
+    std::vector<std::string> names;
+    for (const BlacklistedApp& app : BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>())) {
+      names.push_back(app.appName);
+    }
+    return names;
+  }
+
+  const Value remoteList = Value::array({blacklistEntry("remote://", "Remote", "remote")});
+  platform::testing::HttpTestServer server_;
+};
+
+TEST_F(BlacklistUpdateTest, ANewerListIsUnpackedAndServesItsInstalledApps) {
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
+  EXPECT_EQ(storedVersion(), 2013111205);
+  EXPECT_EQ(helper().curruntNewestBlackListFolder(),
+            platform::testing::homePath() + "/Documents/remoteBlackList/remoteblacklist.bundle");
+  std::optional<std::vector<BlacklistedApp>> apps = BlacklistDetector::detect();
+  ASSERT_TRUE(apps);
+  ASSERT_EQ(apps->size(), 1u);
+  EXPECT_EQ((*apps)[0].appDangerInfo, "Remote data goes");
+  EXPECT_TRUE((*apps)[0].iconPath.ends_with("remoteblacklist.bundle/remote.jpg"));
+  EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList/RemoteBlackListBundle.zip"));
+
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(Value::array({}))});
+  EXPECT_EQ(server_.hits("/sweepora/blacklist.bundle.zip"), 1) << "the same version is not fetched again";
+}
+
+TEST_F(BlacklistUpdateTest, HostileAnswersLeaveTheEarlierListInUse) {
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
+  const std::string good = blacklistZip(remoteList);
+  std::string escaping;
+  {
+    const std::string path = platform::testing::homePath() + "/escape.zip";
+    ASSERT_TRUE(platform::codec::writeZip(path, {{"../../escaped.plist", "x"}}));
+    escaping = *platform::files::readText(path);
+  }
+  struct Case {
+    Reply version, zip;
+  };
+  for (const Case& c : {Case{Reply{200, {}, "[2013111299]"}, Reply{200, {}, good}},
+                        Case{Reply{200, {}, R"({"v":"soon"})"}, Reply{200, {}, good}},
+                        Case{Reply{404, {}, R"({"v":2013111299})"}, Reply{200, {}, good}},
+                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{503, {}, good}},
+                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, good.substr(0, good.size() / 2)}},
+                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, escaping}}}) {
+    runCheck(c.version, c.zip);
+    EXPECT_EQ(storedVersion(), 2013111205) << c.version.body;
+    EXPECT_EQ(detectedNames(), std::vector<std::string>{"Remote"}) << c.version.body;
+  }
+  EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/escaped.plist"));
+  platform::RunLoop::main().advanceBy(RemoteBlackListHelper::kFailedZipRemovalDelay);
+  EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList/RemoteBlackListBundle.zip"))
+      << "a zip that did not unpack goes 3 s later";
+}
+
+TEST_F(BlacklistUpdateTest, NothingIsAskedOffWiFi) {
+  for (platform::NetworkStatus status : {platform::NetworkStatus::ReachableViaWWAN, platform::NetworkStatus::NotReachable}) {
+    platform::Reachability::setOverride(status);
+    runCheck(Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, blacklistZip(remoteList)});
+  }
+  EXPECT_EQ(server_.hits("/sweepora/checknewblack.php"), 0);
+}
+
+TEST_F(BlacklistUpdateTest, AStoredVersionBelowTheFirstCountedOneGoesWithItsFolder) {
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
+  platform::UserDefaults::standard().setInteger(2013111203, RemoteBlackListHelper::kNewestVersionKey);
+  EXPECT_EQ(helper().curruntNewestBlackListFolder(), RemoteBlackListHelper::resourcesFolder());
+  EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList"));
+  EXPECT_EQ(storedVersion(), 0);
+}
+
+class BlacklistDetectorTest : public ::testing::Test {
+ protected:
+  // A downloaded list of the test's own.
+  void useList(const Value& list) {
+    nettest::startApp();
+    const std::string folder = platform::testing::homePath() + "/Documents/remoteBlackList/remoteblacklist.bundle";
+    platform::files::createDirectories(folder);
+    ASSERT_TRUE(platform::writePropertyList(list, folder + "/blacklistlocal.plist"));
+    platform::files::writeFile(folder + "/a.jpg", "jpeg");
+    platform::files::copy(platform::testing::resourcesPath() + "/mbAppInfoPlaceholder@2x.png",
+                          platform::Resources::root() + "/mbAppInfoPlaceholder@2x.png");
+    platform::UserDefaults::standard().setInteger(2013111205, RemoteBlackListHelper::kNewestVersionKey);
+  }
+};
+
+TEST_F(BlacklistDetectorTest, OnlyInstalledAppsWithTextsInOneLanguageAndAnIconNameAreKept) {
+  platform::Languages::setPreferred({"zh-Hans"});
+  Value noIconName = blacklistEntry("a://", "NoIcon", "a");
+  noIconName.remove("icon");
+  Value mixed = blacklistEntry("a://", "Mixed", "a", "en");
+  mixed.mutableDictionary()["dangerinfo"] = Value::dictionary({{"zh-Hans", "x"}});
+  useList(Value::array({blacklistEntry("a://", "Chinese", "a", "zh-Hans"), blacklistEntry("a://", "Default", "missing"),
+                        blacklistEntry("b://", "NotInstalled", "a"), mixed, noIconName, Value("not an entry"),
+                        blacklistEntry("a://", "English", "a", "en")}));
+  appstest::installSchemes({"a"});
+  std::optional<std::vector<BlacklistedApp>> apps = BlacklistDetector::detect();
+  ASSERT_TRUE(apps);
+  ASSERT_EQ(apps->size(), 2u);
+  EXPECT_EQ((*apps)[0].appName, "Chinese");
+  EXPECT_TRUE((*apps)[0].iconPath.ends_with("/a.jpg"));
+  EXPECT_EQ((*apps)[1].appName, "Default");
+  EXPECT_TRUE((*apps)[1].iconPath.ends_with("mbAppInfoPlaceholder@2x.png")) << (*apps)[1].iconPath;
+}
+
+TEST_F(BlacklistDetectorTest, AListThatIsNoArrayAnswersNothingOnTheMainThread) {
+  useList(Value::dictionary({{"scm", "a://"}}));
+  struct Receiver final : BlacklistDetectorDelegate {
+    bool called = false;
+    std::optional<std::vector<BlacklistedApp>> apps{std::vector<BlacklistedApp>()};
+    void blacklistAppsDetected(const std::optional<std::vector<BlacklistedApp>>& detected) override {
+      EXPECT_TRUE(platform::RunLoop::isMainThread());
+      called = true;
+      apps = detected;
+    }
+  };
+  auto receiver = std::make_shared<Receiver>();
+  auto detector = BlacklistDetector::create();
+  detector->setDelegate(receiver);
+  detector->run();
+  ASSERT_TRUE(appstest::spinUntil([&] { return receiver->called; }));
+  EXPECT_FALSE(receiver->apps);
+}
+
+}  // namespace

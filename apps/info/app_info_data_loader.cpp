@@ -1,0 +1,292 @@
+#include "apps/info/app_info_data_loader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "apps/info/app_info_cache.h"
+#include "apps/info/app_info_manager.h"
+#include "apps/info/app_info_manager_helper.h"
+#include "apps/info/app_info_url_scheme_libs.h"
+#include "platform/foundation/ascii.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+
+namespace {
+
+class LoaderRealTiming final : public AppsLoaderTiming {
+ public:
+  double now() override { return platform::nowSince1970(); }
+  void pause(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+};
+
+struct LoaderTimingState {
+  std::mutex mutex;
+  std::shared_ptr<AppsLoaderTiming> timing;
+
+  LoaderTimingState() {
+    platform::registerReset("apps.AppInfoDataLoader.timing", [this] {
+      std::lock_guard lock(mutex);
+      timing = nullptr;
+    });
+  }
+};
+
+LoaderTimingState& loaderTimingState() {
+  static LoaderTimingState* state = new LoaderTimingState;
+  return *state;
+}
+
+std::shared_ptr<AppsLoaderTiming> currentLoaderTiming() {
+  LoaderTimingState& state = loaderTimingState();
+  std::lock_guard lock(state.mutex);
+  return state.timing ? state.timing : std::make_shared<LoaderRealTiming>();
+}
+
+platform::Array itemsAsArray(const std::vector<AppInfoItem>& items) {
+  platform::Array array;
+  for (const AppInfoItem& item : items) array.emplace_back(item.toDictionary());
+  return array;
+}
+
+std::vector<AppInfoItem> itemsFromArray(const platform::Value& array) {
+  std::vector<AppInfoItem> items;
+  for (const platform::Value& dictionary : array.asArray() ? *array.asArray() : platform::Array()) {
+    if (dictionary.isDictionary()) items.push_back(AppInfoItem::initWithDictionary(dictionary));
+  }
+  return items;
+}
+
+}  // namespace
+
+platform::Dictionary AppInfoItem::toDictionary() const {
+  platform::Dictionary dictionary;
+  if (!info.isNil()) dictionary["info"] = info;
+  if (!runningInfo.isNil()) dictionary["runningInfo"] = runningInfo;
+  return dictionary;
+}
+
+AppInfoItem AppInfoItem::initWithDictionary(const platform::Value& dictionary) {
+  return AppInfoItem{dictionary["info"], dictionary["runningInfo"]};
+}
+
+std::shared_ptr<AppInfoDataLoader> AppInfoDataLoader::create() {
+  return std::shared_ptr<AppInfoDataLoader>(new AppInfoDataLoader());
+}
+
+std::shared_ptr<AppsLoaderTiming> AppInfoDataLoader::timingSource() { return currentLoaderTiming(); }
+
+void AppInfoDataLoader::setTimingSource(std::shared_ptr<AppsLoaderTiming> timing) {
+  LoaderTimingState& state = loaderTimingState();
+  std::lock_guard lock(state.mutex);
+  state.timing = std::move(timing);
+}
+
+std::string AppInfoDataLoader::cacheFilePath() { return AppInfoManagerHelper::getCachePath(kCacheFileName); }
+
+void AppInfoDataLoader::start() {
+  std::lock_guard lock(mutex_);
+  if (isRuning_) return;
+  isRuning_ = true;
+  isNeedStop_ = false;
+  loadedApps_.clear();
+  runningApps_.clear();
+  systemApps_.clear();
+  notRunningApps_.clear();
+  RunInputs inputs{AppInfoUrlSchemeLibs::loadSystemApps(), AppInfoUrlSchemeLibs::loadProc_Url_Libs_Dict(),
+                   AppInfoUrlSchemeLibs::loadUniqeNoUrlAppNames().value_or(std::set<std::string>())};
+  platform::detachThread([self = shared_from_this(), inputs = std::move(inputs), timing = currentLoaderTiming()] {
+    self->run(inputs, *timing);
+  });
+}
+
+void AppInfoDataLoader::stop() { isNeedStop_ = true; }
+
+void AppInfoDataLoader::run(const RunInputs& inputs, AppsLoaderTiming& timing) {
+  platform::Dictionary processes;
+  for (const platform::Value& process : AppInfoManagerHelper::getRunningProcesses().value_or(platform::Array())) {
+    processes[process["ProcessName"].text()] = process;
+  }
+  if (isloadRunningSystemApps) loadRunningSystemApps(inputs, processes);
+  if (isloadRunningOtherApps) loadRunningOtherApps(inputs, processes);
+  if (!isNeedStop_ && isloadNotRunningApps) loadNotRunningApps(timing);
+  if (!isNeedStop_ && autoCache && isloadRunningSystemApps && isloadRunningOtherApps && isloadNotRunningApps) makeCache();
+  std::lock_guard lock(mutex_);
+  isRuning_ = false;
+  // The run lets go of its loader on the main thread, where its users look at it.
+  platform::RunLoop::main().post([self = shared_from_this()] {});
+}
+
+void AppInfoDataLoader::loadRunningSystemApps(const RunInputs& inputs, const platform::Dictionary& processes) {
+  for (const auto& [name, process] : processes) {
+    if (isNeedStop_) return;
+    auto system = inputs.systemApps.find(name);
+    if (system == inputs.systemApps.end() || isDuplicateAppByName(name)) continue;
+    platform::Value entry = system->second;
+    entry.set("sys", platform::Value("1"));
+    addApp(entry, process, kRunningSystemApps);
+  }
+}
+
+void AppInfoDataLoader::loadRunningOtherApps(const RunInputs& inputs, const platform::Dictionary& processes) {
+  for (const auto& [name, process] : processes) {
+    if (isNeedStop_) return;
+    if (inputs.systemApps.contains(name)) continue;
+    for (const platform::Value& entry : librariesByName(name, inputs)) {
+      std::optional<std::string> scheme = AppInfoManagerHelper::isExistAppUsingLib(entry);
+      const bool unique = inputs.uniqueNoUrlAppNames.contains(AppInfoManagerHelper::toAppKey(entry["proname"].stringValue()));
+      platform::Value record = getAppInfoByLib(entry, true, scheme, unique, isSynchronousRequestRuningInfo);
+      if (!record.isNil() && !isDuplicateApp(record)) addApp(record, process, kRunningApps);
+    }
+  }
+}
+
+platform::Array AppInfoDataLoader::librariesByName(const std::string& name, const RunInputs& inputs) const {
+  if (name.empty()) return {};
+  const std::string key = AppInfoManagerHelper::toAppKey(name);
+  auto found = inputs.libraryByKey.find(key);
+  if (found != inputs.libraryByKey.end() && !found->second.empty()) return found->second;
+  if (inputs.uniqueNoUrlAppNames.contains(key)) return {platform::Value::dictionary({{"proname", platform::Value(name)}})};
+  return {};
+}
+
+// The record comes from the shared cache outside the loader's lock: a synchronous fetch must not
+// hold up readers of the lists.
+platform::Value AppInfoDataLoader::getAppInfoByLib(const platform::Value& entry, bool running,
+                                                   const std::optional<std::string>& scheme, bool uniqueName,
+                                                   bool synchronous) {
+  if (!scheme && !(running && uniqueName)) return {};
+  return AppInfoCache::findCurrentInstance().cacheDataWithKey(AppInfoCache::getAppInfoLoadUrl(entry, scheme),
+                                                              synchronous);
+}
+
+void AppInfoDataLoader::loadNotRunningApps(AppsLoaderTiming& timing) {
+  AppInfoManager& installed = AppInfoManager::findCurrentInstance();
+  const double start = timing.now();
+  std::size_t lastCount = 0;
+  bool stillBuilding = false;
+  do {
+    if (timing.now() - start > kNotRunningPassLimit || isNeedStop_) break;
+    std::optional<platform::Array> apps = installed.getInstalledApps(&stillBuilding);
+    if (!apps || apps->empty()) {
+      timing.pause(kInstalledListPollPause);
+      apps = installed.getInstalledApps(&stillBuilding);
+    } else if (apps->size() == lastCount) {
+      timing.pause(kInstalledListPollPause);
+      continue;
+    }
+    lastCount = apps ? apps->size() : 0;
+    if (isNeedStop_) break;
+    if (!apps) {
+      timing.pause(kInstalledListPollPause);
+    } else {
+      processInstalledApps(*apps);
+    }
+  } while (stillBuilding);
+}
+
+void AppInfoDataLoader::processInstalledApps(const platform::Array& installedApps) {
+  for (const platform::Value& entry : installedApps) {
+    if (isNeedStop_) return;
+    std::optional<std::string> scheme = AppInfoManagerHelper::isExistAppUsingLib(entry);
+    platform::Value record = getAppInfoByLib(entry, false, scheme, false, false);
+    if (record.isNil()) continue;
+    const platform::Value ownSchemes = record["ou"];
+    if (AppInfoManagerHelper::CvnNilOrEmpty(ownSchemes) || !ownSchemes.isText()) continue;
+    if (AppInfoManagerHelper::isExistApp(ownSchemes.text()) && !isDuplicateApp(record)) {
+      addApp(record, {}, kNotRunningApps);
+    }
+  }
+}
+
+bool AppInfoDataLoader::isDuplicateApp(const platform::Value& record) {
+  const platform::Value id = record["id"];
+  if (id.isNil()) return false;
+  std::lock_guard lock(mutex_);
+  return !loadedApps_.insert("AppId:" + id.stringValue()).second;
+}
+
+bool AppInfoDataLoader::isDuplicateAppByName(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return !loadedApps_.insert(platform::asciiLowercase(name)).second;
+}
+
+void AppInfoDataLoader::addApp(const platform::Value& info, const platform::Value& runningInfo, ListType type) {
+  std::lock_guard lock(mutex_);
+  if (std::vector<AppInfoItem>* list = listOfType(type, false)) list->push_back(AppInfoItem{info, runningInfo});
+}
+
+std::vector<AppInfoItem>* AppInfoDataLoader::listOfType(int type, bool useCache) {
+  switch (type) {
+    case kRunningApps: return useCache ? &runningAppsCache_ : &runningApps_;
+    case kRunningSystemApps: return useCache ? &systemAppsCache_ : &systemApps_;
+    case kNotRunningApps: return useCache ? &notRunningAppsCache_ : &notRunningApps_;
+    default: return nullptr;
+  }
+}
+
+void AppInfoDataLoader::makeCache() {
+  std::lock_guard lock(mutex_);
+  runningAppsCache_ = runningApps_;
+  systemAppsCache_ = systemApps_;
+  notRunningAppsCache_ = notRunningApps_;
+  cacheDate_ = platform::nowSince1970();
+  const platform::Value file = platform::Value::dictionary({
+      {"runningAppsCache", platform::Value(itemsAsArray(runningAppsCache_))},
+      {"systemAppsCache", platform::Value(itemsAsArray(systemAppsCache_))},
+      {"notRunningAppsCache", platform::Value(itemsAsArray(notRunningAppsCache_))},
+      {"cacheDate", platform::Value(*cacheDate_)},
+  });
+  std::string error;
+  if (!platform::writePropertyList(file, cacheFilePath(), &error)) {
+    platform::log("apps", "the loader cache could not be written: " + error);
+  }
+}
+
+void AppInfoDataLoader::loadCache() {
+  std::lock_guard lock(mutex_);
+  runningAppsCache_.clear();
+  systemAppsCache_.clear();
+  notRunningAppsCache_.clear();
+  cacheDate_.reset();
+  const platform::Value file = platform::readPropertyList(cacheFilePath(), platform::PropertyListRoot::Dictionary);
+  if (!file.isDictionary()) return;
+  runningAppsCache_ = itemsFromArray(file["runningAppsCache"]);
+  systemAppsCache_ = itemsFromArray(file["systemAppsCache"]);
+  notRunningAppsCache_ = itemsFromArray(file["notRunningAppsCache"]);
+  cacheDate_ = file["cacheDate"].doubleValue();
+}
+
+std::optional<std::vector<AppInfoItem>> AppInfoDataLoader::getApps(int type, bool sort) {
+  return getApps(type, sort, false);
+}
+
+std::optional<std::vector<AppInfoItem>> AppInfoDataLoader::getAppsWithCache(int type, bool sort) {
+  return getApps(type, sort, true);
+}
+
+std::optional<std::vector<AppInfoItem>> AppInfoDataLoader::getApps(int type, bool sort, bool useCache) {
+  std::vector<AppInfoItem> copy;
+  {
+    std::lock_guard lock(mutex_);
+    if (useCache && !cacheDate_) loadCache();
+    std::vector<AppInfoItem>* list = listOfType(type, useCache);
+    if (!list) return std::nullopt;
+    copy = *list;
+  }
+  if (sort) sortItems(copy);
+  return copy;
+}
+
+void AppInfoDataLoader::sortItems(std::vector<AppInfoItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const AppInfoItem& a, const AppInfoItem& b) {
+    const std::int64_t levelA = a.info["l"].integerValue();
+    const std::int64_t levelB = b.info["l"].integerValue();
+    if (levelA != levelB) return levelA > levelB;
+    return a.info["ph"].doubleValue() > b.info["ph"].doubleValue();
+  });
+}

@@ -1,0 +1,18 @@
+#include "apps/info/app_info_manager_environment.h"
+
+#include "apps/info/app_info_cache.h"
+#include "apps/info/app_info_manager.h"
+#include "apps/info/app_info_url_scheme_libs.h"
+
+AppInfoManagerEnvironment& AppInfoManagerEnvironment::sharedSingleton() {
+  static AppInfoManagerEnvironment* environment = new AppInfoManagerEnvironment;
+  return *environment;
+}
+
+AppInfoManager& AppInfoManagerEnvironment::findAppInfoManager() { return AppInfoManager::findCurrentInstance(); }
+
+AppInfoUrlSchemeLibs& AppInfoManagerEnvironment::findAppInfoUrlSchemeLibs() {
+  return AppInfoUrlSchemeLibs::findCurrentInstance();
+}
+
+AppInfoCache& AppInfoManagerEnvironment::findAppInfoCache() { return AppInfoCache::findCurrentInstance(); }

@@ -1,0 +1,17 @@
+#pragma once
+// Hands out the subsystem's three shared objects: the installed-app list, the URL-scheme library
+// and the per-app record cache. They live for the whole process, so the environment owns nothing
+// and its dispose operations do nothing. Any thread.
+
+class AppInfoManager;
+class AppInfoUrlSchemeLibs;
+class AppInfoCache;
+
+class AppInfoManagerEnvironment {
+ public:
+  static AppInfoManagerEnvironment& sharedSingleton();
+
+  AppInfoManager& findAppInfoManager();
+  AppInfoUrlSchemeLibs& findAppInfoUrlSchemeLibs();
+  AppInfoCache& findAppInfoCache();
+};

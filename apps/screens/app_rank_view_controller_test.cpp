@@ -1,0 +1,165 @@
+// The rank page: its load cycle over the fixture apps, the loading row, the placeholder and the
+// network notice, the tip row (its text, its place, its masks, taps during its animations) and the
+// page's registration and links.
+
+#include <gtest/gtest.h>
+
+#include "apps/screens/app_rank_test_support.h"
+#include "apps/screens/apps_screens_module.h"
+#include "messages/center/message_center_links.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/string_table.h"
+#include "platform/ui/control.h"
+#include "platform/ui/label.h"
+#include "shell/home/home_links.h"
+#include "shell/tabs/k_page_directory.h"
+
+namespace {
+
+using platform::IndexPath;
+using platform::Value;
+
+class AppRankPageTest : public ::testing::Test, protected ranktest::RankPageFixture {
+ protected:
+  void SetUp() override {
+    ranktest::installRankFixture(server_);
+    ranktest::addOtherKinds();
+    AppInfoDataLoader::setTimingSource(std::make_shared<ranktest::ScanTiming>(0));
+  }
+
+  platform::TableView& table() { return *page_->tableview(); }
+  void tap(int section, int row) { page_->didSelectRowAtIndexPath(table(), IndexPath::forRow(row, section)); }
+
+  platform::testing::HttpTestServer server_;
+};
+
+TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) {
+  show();
+  EXPECT_EQ(page_->name(), "dischargerank");
+  ASSERT_TRUE(startLoad());
+  EXPECT_TRUE(page_->loadLockHeld());
+  EXPECT_TRUE(appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); }));
+  ASSERT_TRUE(page_->sectionManager());
+  const int lastSection = table().numberOfSections() - 1;
+  if (lastSection >= 0) {
+    const int apps = static_cast<int>(page_->sectionManager()->getSectionAtIndex(lastSection)->getCount());
+    EXPECT_EQ(table().numberOfRowsInSection(lastSection), apps + 1) << "the loading row ends the last section";
+  }
+  platform::RunLoop::main().advanceBy(AppRankViewController::kPollSeconds);
+  EXPECT_FALSE(page_->isLoadingCycle());
+  EXPECT_FALSE(page_->loadLockHeld());
+  ASSERT_EQ(table().numberOfSections(), 3);
+  EXPECT_EQ(table().numberOfRowsInSection(0), 4) << "the loading row is gone";
+  EXPECT_EQ(table().numberOfRowsInSection(1), 1);
+  EXPECT_EQ(table().numberOfRowsInSection(2), 1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ChargeRankCell>(table().cellForRowAtIndexPath(IndexPath::forRow(0, 0))));
+  EXPECT_FALSE(table().isHidden());
+  EXPECT_EQ(page_->wifiFailView()->alpha(), 0);
+  auto shown = page_->sectionManager();
+  platform::RunLoop::main().advanceBy(6 * AppRankViewController::kPollSeconds);
+  EXPECT_EQ(page_->sectionManager(), shown) << "no poll remains once the loader ends";
+}
+
+TEST_F(AppRankPageTest, ARefreshDuringACycleStartsNone) {
+  show();
+  ASSERT_TRUE(startLoad());
+  page_->pleoRefreshTableHeaderDidTriggerRefresh(*std::make_shared<PleoRefreshTableHeaderView>(platform::Rect()));
+  page_->ResetTableView();
+  page_->_beginLoad(true);
+  EXPECT_TRUE(page_->loadLockHeld());
+  ASSERT_TRUE(loadToEnd());
+  EXPECT_FALSE(page_->loadLockHeld()) << "one cycle, one unlock";
+}
+
+TEST_F(AppRankPageTest, TipTextFollowsTheLevel) {
+  struct Case {
+    Value level;
+    const char* suffix;
+    const char* color;
+    int shown;
+  } cases[] = {{Value("7"), "5", "#f82719", 5}, {Value(), "2", "#d3ec0a", 2}, {Value("3"), "3", "#f6b510", 3}};
+  for (const Case& c : cases) {
+    platform::Dictionary record{{"en", Value("A")}};
+    if (!c.level.isNil()) record["l"] = c.level;
+    auto [title, description] = AppRankViewController::tipFor(Value(record));
+    EXPECT_EQ(description, platform::localizedString(std::string("tip_des_level") + c.suffix));
+    EXPECT_EQ(title, platform::format(platform::localizedString("tip_title_level"), {c.color, c.shown}));
+  }
+  auto [title, description] = AppRankViewController::tipFor(
+      Value::dictionary({{"sys", "1"}, {"l", "1"}, {"tipen", "Own tip"}, {"tipCn", "自己的"}}));
+  EXPECT_EQ(description, "Own tip") << "a system app brings its tip";
+}
+
+TEST_F(AppRankPageTest, ATipOpensUnderItsAppAndClosesOnAnyTapOutside) {
+  show();
+  ASSERT_TRUE(loadToEnd());
+  EXPECT_DOUBLE_EQ(page_->rowTop(2, 0), (4 + 1 + 0) * 73.0 + 2 * 25) << "(B + r) x 73 + s x 25";
+  tap(0, 1);
+  ASSERT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(2, 0));
+  EXPECT_EQ(table().numberOfRowsInSection(0), 5);
+  EXPECT_TRUE(std::dynamic_pointer_cast<NotifyMessageCell>(table().cellForRowAtIndexPath(IndexPath::forRow(2, 0))));
+  auto below = std::dynamic_pointer_cast<ChargeRankCell>(table().cellForRowAtIndexPath(IndexPath::forRow(3, 0)));
+  ASSERT_TRUE(below);
+  auto third = page_->sectionManager()->getAppRankItemAtSectionIndex(0, 2);
+  EXPECT_EQ(below->nameLabel().text(), third->info()["en"].text()) << "later rows shift by one";
+  EXPECT_FALSE(table().isScrollEnabled());
+  EXPECT_GT(page_->maskViewTop()->alpha(), 0);
+
+  tap(0, 3);
+  EXPECT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(2, 0)) << "taps during the 0.3 s animation are refused";
+  platform::RunLoop::main().advanceBy(AppRankViewController::kTipAnimationSeconds);
+  page_->OnClickMaskView();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(page_->insertCellIndexPath());
+  EXPECT_EQ(table().numberOfRowsInSection(0), 4) << "nothing else opened";
+  EXPECT_TRUE(table().isScrollEnabled());
+  EXPECT_EQ(page_->maskViewTop()->alpha(), 0);
+}
+
+TEST_F(AppRankPageTest, LeavingWithATipOpenClosesIt) {
+  show();
+  ASSERT_TRUE(loadToEnd());
+  tap(0, 0);
+  platform::RunLoop::main().advanceBy(0.5);
+  ASSERT_TRUE(page_->insertCellIndexPath());
+  navigation_->popViewControllerAnimated(false);
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_FALSE(page_->insertCellIndexPath());
+  EXPECT_TRUE(page_->maskViewTop()->isHidden());
+  page_.reset();
+  navigation_.reset();
+  window_.reset();
+}
+
+TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  show();
+  EXPECT_FALSE(page_->wifiFailView()->isHidden());
+  ASSERT_TRUE(startLoad());
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
+  page_->CheckNetWorkState();
+  platform::RunLoop::main().advanceBy(3.5);
+  EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 0) << "the second check inside the 4 s showed nothing";
+  platform::RunLoop::main().advanceBy(1);
+  page_->CheckNetWorkState();
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
+  ASSERT_TRUE(loadToEnd());
+}
+
+TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {
+  installAppsScreensModule();
+  auto page = KPageDirectory::shared().makePage("AppRankViewController");
+  ASSERT_TRUE(std::dynamic_pointer_cast<AppRankViewController>(page));
+  ASSERT_TRUE(HomeLinks::shared().runningAppsAboveLevel);
+  std::optional<platform::Array> heavy = HomeLinks::shared().runningAppsAboveLevel(5);
+  ASSERT_TRUE(heavy);
+  ASSERT_EQ(heavy->size(), 1u);
+  EXPECT_EQ((*heavy)[0]["en"].text(), "Heavy");
+  EXPECT_EQ(MessageCenterLinks::runningAppsAboveLevel(3).count(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "apps/screens/big_image_view_controller.h"
+
+#include <cmath>
+
+#include "platform/net/image_cache.h"
+#include "platform/ui/page_control.h"
+#include "platform/ui/screen.h"
+
+namespace {
+
+double galleryScreenWidth() { return platform::Screen::main().bounds().size.width; }
+double galleryScreenHeight() { return platform::Screen::main().bounds().size.height; }
+
+}  // namespace
+
+std::shared_ptr<BigImageViewController> BigImageViewController::create(std::vector<std::string> smallImageURLs,
+                                                                       std::vector<std::string> bigImageURLs,
+                                                                       int touchedPosition, std::string appId,
+                                                                       bool landscape) {
+  std::shared_ptr<BigImageViewController> gallery(new BigImageViewController);
+  gallery->arrSmallImageURLs_ = std::move(smallImageURLs);
+  gallery->arrBigImageURLs_ = std::move(bigImageURLs);
+  gallery->imageviewCount_ = static_cast<int>(gallery->arrBigImageURLs_.size());
+  gallery->touchedPosition_ = touchedPosition;
+  gallery->appId_ = std::move(appId);
+  gallery->landscape_ = landscape;
+  return gallery;
+}
+
+BigImageViewController::~BigImageViewController() {
+  for (const std::shared_ptr<ImageWaitView>& view : arrBigWaitImgs_) view->setDelegate({});
+}
+
+void BigImageViewController::loadView() {
+  setView(std::make_shared<platform::View>(platform::Rect(0, 0, galleryScreenWidth(), galleryScreenHeight())));
+  build();
+}
+
+void BigImageViewController::build() {
+  const double pw = landscape_ ? galleryScreenHeight() : galleryScreenWidth();
+  const double ph = landscape_ ? galleryScreenWidth() : galleryScreenHeight();
+  const double pitch = pw + kPageGap;
+  showBigImageView_ = std::make_shared<platform::View>(platform::Rect(0, 0, pw, ph));
+  showBigImageView_->setBackgroundColor(platform::Color::blackColor());
+  imageScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(-10, 0, pitch, ph));
+  auto self = std::static_pointer_cast<BigImageViewController>(shared_from_this());
+  for (int page = 0; page < imageviewCount_; ++page) {
+    auto wait = std::make_shared<ImageWaitView>(platform::Rect(10 + page * pitch, 0, pw, ph));
+    wait->setBackgroundColor(platform::Color::clearColor());
+    wait->setUserInfo(platform::Value::dictionary({{"size", "big"}, {"index", page}}));
+    wait->setDelegate(self);
+    imageScrollView_->addSubview(wait);
+    arrBigWaitImgs_.push_back(wait);
+  }
+  imageScrollView_->setShowsHorizontalScrollIndicator(false);
+  imageScrollView_->setDelegate(self);
+  imageScrollView_->setPagingEnabled(true);
+  showBigImageView_->addSubview(imageScrollView_);
+  pageControl_ = std::make_shared<platform::PageControl>(landscape_ ? platform::Rect(210, ph - 50, 60, 15)
+                                                                    : platform::Rect(130, ph - 60, 60, 15));
+  pageControl_->setNumberOfPages(imageviewCount_);
+  pageControl_->setCurrentPage(touchedPosition_);
+  showBigImageView_->addSubview(pageControl_);
+  imageScrollView_->setContentSize(platform::Size(imageviewCount_ * pitch, ph));
+  imageScrollView_->setContentOffset(platform::Point(touchedPosition_ * pitch, 0));
+  view()->addSubview(showBigImageView_);
+}
+
+void BigImageViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  showNumIndexImage(touchedPosition_);
+}
+
+void BigImageViewController::loadPage(int page) {
+  ImageWaitView& wait = *arrBigWaitImgs_[page];
+  wait.setBIsEnable(true);
+  wait.setImageStatus(ImageWaitView::kLoading);
+  wait.startActivityAnimation();
+  std::shared_ptr<const platform::Image> placeholder;
+  if (page < static_cast<int>(arrSmallImageURLs_.size())) placeholder = platform::ImageCache::shared().cachedImage(arrSmallImageURLs_[page]);
+  wait.setImageWithURL(arrBigImageURLs_[page], placeholder);
+}
+
+void BigImageViewController::showNumIndexImage(int page) {
+  if (page < 0 || page >= imageviewCount_) return;
+  const int status = arrBigWaitImgs_[page]->imageStatus();
+  if (status == ImageWaitView::kLoading || status == ImageWaitView::kLoaded) return;
+  if (!arrBigImageURLs_[page].empty()) loadPage(page);
+  if (page + 1 < imageviewCount_) loadPage(page + 1);
+  if (page >= 1) loadPage(page - 1);
+}
+
+int BigImageViewController::pageAtOffset() const {
+  const double pitch = landscape_ ? galleryScreenHeight() + kPageGap - 1 : galleryScreenWidth() + kPageGap - 1;
+  return static_cast<int>(std::floor(imageScrollView_->contentOffset().x / pitch));
+}
+
+void BigImageViewController::scrollViewDidScroll(platform::ScrollView&) {
+  const int page = isRotating_ ? touchedPosition_ : pageAtOffset();
+  if (page < 0 || page >= imageviewCount_) return;
+  showNumIndexImage(page);
+  touchedPosition_ = page;
+  pageControl_->setCurrentPage(page);
+}
+
+void BigImageViewController::scrollViewDidEndDecelerating(platform::ScrollView&) {
+  isRotating_ = false;
+  const int page = pageAtOffset();
+  if (page < 0 || page >= imageviewCount_) return;
+  pageControl_->setCurrentPage(page);
+  touchedPosition_ = page;
+  showNumIndexImage(page);
+}
+
+void BigImageViewController::willRotateTo(platform::InterfaceOrientation orientation) {
+  if (orientation == platform::InterfaceOrientation::PortraitUpsideDown) return;
+  isRotating_ = true;
+  if (orientation == platform::InterfaceOrientation::Portrait) {
+    setUI2Portrait();
+  } else {
+    setUI2Landscape();
+  }
+}
+
+void BigImageViewController::setUI2Portrait() {
+  landscape_ = false;
+  const double h = galleryScreenHeight();
+  showBigImageView_->setFrame(platform::Rect(0, 0, 320, h));
+  for (size_t page = 0; page < arrBigWaitImgs_.size(); ++page) {
+    const platform::Rect frame(page * 340.0, 0, 320, h);
+    arrBigWaitImgs_[page]->setFrame(frame);
+    arrBigWaitImgs_[page]->resizeFrame(frame);
+    arrBigWaitImgs_[page]->refreshBigImageUI(320, h);
+  }
+  imageScrollView_->setFrame(platform::Rect(0, 0, 340, h));
+  pageControl_->setFrame(platform::Rect(130, h - 60, 60, 15));
+  imageScrollView_->setContentSize(platform::Size(imageviewCount_ * 340.0, h));
+  imageScrollView_->setContentOffset(platform::Point(touchedPosition_ * 340.0, 0));
+}
+
+void BigImageViewController::setUI2Landscape() {
+  landscape_ = true;
+  const double h = galleryScreenHeight();
+  showBigImageView_->setFrame(platform::Rect(0, 0, h, 320));
+  for (size_t page = 0; page < arrBigWaitImgs_.size(); ++page) {
+    const platform::Rect frame(page * (h + kPageGap), 0, h, 320);
+    arrBigWaitImgs_[page]->setFrame(frame);
+    arrBigWaitImgs_[page]->resizeFrame(frame);
+    arrBigWaitImgs_[page]->refreshBigImageUI(h, 320);
+  }
+  imageScrollView_->setFrame(platform::Rect(0, 0, h + kPageGap, 320));
+  pageControl_->setFrame(platform::Rect(210, 270, 60, 15));
+  imageScrollView_->setContentSize(platform::Size(imageviewCount_ * (h + kPageGap), 320));
+  imageScrollView_->setContentOffset(platform::Point(touchedPosition_ * (h + kPageGap), 0));
+}
+
+void BigImageViewController::ImageWaitViewFinishLoadImage(ImageWaitView& view, const std::shared_ptr<const platform::Image>& image) {
+  view.setImage(image, "", false);
+}
+
+void BigImageViewController::ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView&) {
+  if (auto listener = delegate()) listener->BigImageViewControllerDisappearAtIndex(static_cast<int>(view.userInfo()["index"].integerValue()));
+}

@@ -1,0 +1,195 @@
+// The picture views: the wait view's layout and its loads (a failed one is tried again), the
+// screenshot gallery's loading of a page and its neighbours, its rotation and taps, and the module
+// preview's buttons, results, auto-close and pager offset.
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "apps/screens/app_module_preview_view_controller.h"
+#include "apps/screens/big_image_view_controller.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using platform::testing::Reply;
+
+std::string resourceBytes(const char* name) {
+  return *platform::files::readText(platform::testing::resourcesPath() + "/" + name);
+}
+
+// A PNG whose header claims 5000 x 5000 pixels, more than any picture may have.
+std::string oversizedPng() {
+  std::string header("IHDR", 4);
+  for (std::uint32_t side : {5000u, 5000u}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((side >> shift) & 0xff);
+  }
+  header += std::string("\x08\x06\x00\x00\x00", 5);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(header.data()), static_cast<uInt>(header.size()));
+  std::string png("\x89PNG\r\n\x1a\n", 8);
+  png += std::string("\x00\x00\x00\x0d", 4) + header;
+  for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((crc >> shift) & 0xff);
+  return png;
+}
+
+class PictureViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Screen::setMainBounds({320, 480});
+    server_.route("/shot/big.png", Reply{200, {{"Content-Type", "image/png"}}, resourceBytes("Default@2x.png")});
+    server_.route("/shot/small.png", Reply{200, {{"Content-Type", "image/png"}}, resourceBytes("appModulePreviewViewClose@2x.png")});
+    server_.route("/shot/text.png", Reply{200, {{"Content-Type", "image/png"}}, "not a picture"});
+    server_.route("/shot/broken.png", Reply{500, {}, ""});
+    server_.route("/shot/huge.png", Reply{200, {{"Content-Type", "image/png"}}, oversizedPng()});
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>()));
+    window_->makeKeyAndVisible();
+  }
+
+  platform::testing::HttpTestServer server_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_F(PictureViewsTest, SmallPicturesAreFittedOrKeptAndATipLiftsThem) {
+  ImageWaitView view(platform::Rect(0, 0, 300, 400));
+  auto small = platform::Image::named("appModulePreviewViewClose.png");  // 30 x 30 points
+  ASSERT_TRUE(small);
+  view.setImage(small, "", false);
+  EXPECT_EQ(view.imageView().frame(), platform::Rect(0, 50, 300, 300)) << "enlarged to fit";
+  view.setImage(small, "", true);
+  EXPECT_EQ(view.imageView().frame(), platform::Rect(135, 185, 30, 30)) << "kept and centred";
+  view.setImage(small, "Tip", true);
+  EXPECT_EQ(view.imageView().frame(), platform::Rect(135, 165, 30, 30));
+  EXPECT_EQ(view.tipLabel().frame(), platform::Rect(0, 200, 300, 20)) << "5 points under the picture";
+  view.setImage(nullptr, "Tip", false);
+  EXPECT_EQ(view.tipLabel().frame().origin.y, (400 - 20) / 2.0 - 3);
+}
+
+TEST_F(PictureViewsTest, AFailedLoadStopsTheIndicatorAndIsTriedAgain) {
+  for (const char* path : {"/shot/text.png", "/shot/broken.png", "/shot/huge.png"}) {
+    ImageWaitView view(platform::Rect(0, 0, 320, 480));
+    view.setBIsEnable(true);
+    view.setImageStatus(ImageWaitView::kLoading);
+    view.startActivityAnimation();
+    view.setImageWithURL(server_.url(path));
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !view.bIsAnimation(); }, 10)) << path;
+    EXPECT_EQ(view.imageStatus(), ImageWaitView::kIdle) << path;
+    EXPECT_FALSE(view.imageView().image()) << path;
+  }
+  ImageWaitView view(platform::Rect(0, 0, 320, 480));
+  view.setBIsEnable(true);
+  view.setImageStatus(ImageWaitView::kLoading);
+  view.startActivityAnimation();
+  view.setImageWithURL(server_.url("/shot/big.png"));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view.imageStatus() == ImageWaitView::kLoaded; }, 10));
+  EXPECT_FALSE(view.bIsAnimation());
+}
+
+class GalleryDelegate : public BigImageViewControllerDelegate {
+ public:
+  void BigImageViewControllerDisappearAtIndex(int page) override { touched = page; }
+  int touched = -1;
+};
+
+TEST_F(PictureViewsTest, GalleryLoadsThePageAndItsNeighboursAndKeepsThePageOnRotation) {
+  std::vector<std::string> big;
+  for (int page = 0; page < 5; ++page) big.push_back(server_.url("/shot/big.png?" + std::to_string(page)));
+  server_.route("/shot/big.png", Reply{200, {{"Content-Type", "image/png"}}, resourceBytes("Default@2x.png")});
+  auto gallery = BigImageViewController::create({}, big, 2, "1");
+  auto delegate = std::make_shared<GalleryDelegate>();
+  gallery->setDelegate(delegate);
+  gallery->view();
+  gallery->viewDidLoad();
+  std::vector<int> statuses;
+  for (const auto& view : gallery->waitViews()) statuses.push_back(view->imageStatus());
+  EXPECT_EQ(statuses, (std::vector<int>{0, 2, 2, 2, 0})) << "pages 1, 2 and 3";
+  EXPECT_DOUBLE_EQ(gallery->imageScrollView().contentOffset().x, 2 * 340.0);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return gallery->waitViews()[2]->imageStatus() == 3; }, 10));
+  platform::RunLoop::main().runUntil([&] { return gallery->waitViews()[1]->imageStatus() == 3; }, 10);
+  gallery->waitViews()[3]->setImageStatus(ImageWaitView::kIdle);
+  gallery->showNumIndexImage(2);
+  EXPECT_EQ(gallery->waitViews()[3]->imageStatus(), 0) << "a shown page loads nothing";
+  gallery->showNumIndexImage(3);
+  EXPECT_EQ(gallery->waitViews()[2]->imageStatus(), 2) << "its neighbours are asked again";
+  EXPECT_EQ(gallery->waitViews()[4]->imageStatus(), 2);
+
+  gallery->willRotateTo(platform::InterfaceOrientation::LandscapeLeft);
+  EXPECT_EQ(gallery->touchedPosition(), 2) << "the offsets change, the page does not";
+  EXPECT_DOUBLE_EQ(gallery->imageScrollView().contentOffset().x, 2 * (480.0 + 20));
+  EXPECT_EQ(gallery->waitViews()[2]->frame(), platform::Rect(1000, 0, 480, 320));
+  gallery->willRotateTo(platform::InterfaceOrientation::PortraitUpsideDown);
+  EXPECT_TRUE(gallery->isLandscape()) << "never upside down";
+  gallery->willRotateTo(platform::InterfaceOrientation::Portrait);
+  EXPECT_EQ(gallery->touchedPosition(), 2);
+  EXPECT_DOUBLE_EQ(gallery->imageScrollView().contentOffset().x, 2 * 340.0);
+
+  gallery->waitViews()[1]->button().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_EQ(delegate->touched, 1);
+}
+
+class PreviewDelegate : public AppModulePreviewViewControllerDelegate {
+ public:
+  void AppModulePreviewViewControllerCloseButtonType(AppModulePreviewViewController&, int result) override { results.push_back(result); }
+  std::vector<int> results;
+};
+
+TEST_F(PictureViewsTest, PreviewButtonsAndTheirResults) {
+  struct Case {
+    bool installed;
+    bool keepUsing;  // press keep-using rather than the main button
+    double useNowX, useNowWidth;
+    int result;
+  } cases[] = {{false, false, 30, 260, 1}, {true, false, 170, 120, 1}, {true, true, 170, 120, 2}};
+  for (const Case& c : cases) {
+    auto preview = AppModulePreviewViewController::create({"Default.png"}, 0, true, c.installed);
+    auto delegate = std::make_shared<PreviewDelegate>();
+    preview->setDelegate(delegate);
+    preview->view();
+    preview->viewDidLoad();
+    preview->showView();
+    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_EQ(preview->buttonUseNow()->frame().origin.x, c.useNowX);
+    EXPECT_EQ(preview->buttonUseNow()->frame().size.width, c.useNowWidth);
+    EXPECT_EQ(preview->buttonUseNow()->alpha(), 1) << "a resource picture shows at once with its buttons";
+    EXPECT_EQ(preview->waitViews()[0]->imageStatus(), ImageWaitView::kLoaded);
+    if (c.installed) {
+      EXPECT_EQ(preview->buttonUnUpdate()->frame(), platform::Rect(30, preview->buttonUseNow()->frame().origin.y, 120, 39));
+    }
+    std::weak_ptr<AppModulePreviewViewController> alive = preview;
+    platform::Button* pressed = c.keepUsing ? preview->buttonUnUpdate() : preview->buttonUseNow();
+    preview.reset();
+    EXPECT_FALSE(alive.expired()) << "it keeps itself while shown";
+    pressed->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    EXPECT_EQ(delegate->results, std::vector<int>{c.result});
+    EXPECT_TRUE(alive.expired());
+  }
+}
+
+TEST_F(PictureViewsTest, PreviewClosesSilentlyOnATabJumpAndStartsAtItsPosition) {
+  auto preview = AppModulePreviewViewController::create({"Default.png", "Default.png", "Default.png"}, 2, false, false);
+  auto delegate = std::make_shared<PreviewDelegate>();
+  preview->setDelegate(delegate);
+  preview->setAutoCloseWhenJumpToOtherController(true);
+  preview->view();
+  preview->viewDidLoad();
+  EXPECT_DOUBLE_EQ(preview->pager().contentOffset().x, 612);
+  EXPECT_EQ(preview->waitViews()[2]->imageStatus(), ImageWaitView::kLoaded);
+  preview->showView();
+  std::weak_ptr<AppModulePreviewViewController> alive = preview;
+  preview.reset();
+  platform::NotificationCenter::defaultCenter().post("onTabBarControllerWillJumpToViewController.notification");
+  EXPECT_TRUE(alive.expired());
+  EXPECT_TRUE(delegate->results.empty());
+}
+
+}  // namespace
