@@ -44,13 +44,16 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace web_engine {
 namespace {
 
+// Set once the application's end of the socket closed (or a signal asks): the engine then ends. A
+// flag rather than a main loop's quit, which is lost when it comes before the loop runs.
+bool engineEnded = false;
+
 class Engine {
  public:
-  Engine(int socket, GMainLoop* loop)
-      : loop_(loop),
-        context_(webkit_web_context_new_ephemeral()),
+  explicit Engine(int socket)
+      : context_(webkit_web_context_new_ephemeral()),
         channel_(
-            socket, [this](MessageReader& message) { receive(message); }, [this] { g_main_loop_quit(loop_); }) {
+            socket, [this](MessageReader& message) { receive(message); }, [] { engineEnded = true; }) {
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     MessageWriter ready(Kind::Ready, 0);
     channel_.send(ready);
@@ -93,14 +96,13 @@ class Engine {
     webkit_network_proxy_settings_free(settings);
   }
 
-  GMainLoop* loop_;
   WebKitWebContext* context_;
   Channel channel_;
   std::map<std::uint32_t, std::unique_ptr<EnginePage>> pages_;
 };
 
-gboolean onTerminate(gpointer loop) {
-  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+gboolean onTerminate(gpointer) {
+  engineEnded = true;
   return G_SOURCE_REMOVE;
 }
 
@@ -116,6 +118,8 @@ void setEngineEnvironment() {
   // Pages are drawn at the screen's scale of two pixels a point.
   setenv("GDK_SCALE", "2", 1);
   unsetenv("GDK_DPI_SCALE");
+  // Pages say their own language; the engine's processes need only a locale the system has.
+  setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 int socketArgument(int argc, char** argv) {
@@ -142,17 +146,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "batterycare-web-engine: %s\n", error.c_str());
     return 1;
   }
+  // The engine needs no C library locale of its own, and the session's may not be installed.
+  gtk_disable_setlocale();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "batterycare-web-engine: no display for GTK\n");
     return 1;
   }
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  g_unix_signal_add(SIGTERM, &onTerminate, loop);
-  g_unix_signal_add(SIGINT, &onTerminate, loop);
-  {
-    Engine engine(socket, loop);
-    g_main_loop_run(loop);
-  }
-  g_main_loop_unref(loop);
+  g_unix_signal_add(SIGTERM, &onTerminate, nullptr);
+  g_unix_signal_add(SIGINT, &onTerminate, nullptr);
+  Engine engine(socket);
+  while (!engineEnded) g_main_context_iteration(nullptr, TRUE);
   return 0;
 }

@@ -38,6 +38,7 @@ int phoneErrorCode(const GError* error) {
   }
   if (error->domain == G_IO_ERROR) {
     if (error->code == G_IO_ERROR_CANCELLED) return kErrorCancelled;
+    if (error->code == G_IO_ERROR_NOT_FOUND) return kErrorFileDoesNotExist;
     if (error->code == G_IO_ERROR_TIMED_OUT) return kErrorTimedOut;
     if (error->code == G_IO_ERROR_HOST_NOT_FOUND) return kErrorCannotFindHost;
     return kErrorCannotConnectToHost;
@@ -71,6 +72,35 @@ std::string scriptQuoted(std::string_view text) {
   return quoted + "\"";
 }
 
+// The snapshot's pixels as the protocol sends them: width × height, rows of 0xAARRGGBB.
+std::string pixelsOf(cairo_surface_t* surface, int width, int height) {
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(picture);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+  if (cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    // The snapshot's size in its own units, stretched to the picture's pixels.
+    const double drawnWidth = cairo_image_surface_get_width(surface) / scaleX;
+    if (drawnWidth > 0) cairo_scale(cr, width / drawnWidth, width / drawnWidth);
+  }
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  std::string pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    pixels.append(reinterpret_cast<const char*>(data + static_cast<std::ptrdiff_t>(row) * stride),
+                  static_cast<std::size_t>(width) * 4);
+  }
+  cairo_surface_destroy(picture);
+  return pixels;
+}
+
 }  // namespace
 
 EnginePage::EnginePage(std::uint32_t number, Channel& channel, WebKitWebContext* context, int width, int height)
@@ -90,6 +120,7 @@ EnginePage::EnginePage(std::uint32_t number, Channel& channel, WebKitWebContext*
 }
 
 EnginePage::~EnginePage() {
+  *liveness_ = false;
   if (frameSource_) g_source_remove(frameSource_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -237,10 +268,7 @@ void EnginePage::sendLoadStep(WebKitLoadEvent event) {
     channel_.send(step);
   } else if (event == WEBKIT_LOAD_FINISHED && !failed_) {
     // The finished page's picture goes first, so that the application shows it when it hears.
-    sendFrame();
-    const char* title = webkit_web_view_get_title(view_);
-    MessageWriter step(Kind::LoadFinished, number_);
-    channel_.send(step.text(url).text(title ? title : ""));
+    sendFrame(url);
   }
 }
 
@@ -268,38 +296,47 @@ void EnginePage::scheduleFrame() {
 gboolean EnginePage::onFrameDue(gpointer self) {
   auto* page = static_cast<EnginePage*>(self);
   page->frameSource_ = 0;
-  page->sendFrame();
+  page->sendFrame(std::nullopt);
   return G_SOURCE_REMOVE;
 }
 
-void EnginePage::sendFrame() {
-  cairo_surface_t* drawn = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
-  if (!drawn) return;
-  double scaleX = 1, scaleY = 1;
-  cairo_surface_get_device_scale(drawn, &scaleX, &scaleY);
-  const int width = static_cast<int>(gtk_widget_get_allocated_width(window_) * scaleX);
-  const int height = static_cast<int>(gtk_widget_get_allocated_height(window_) * scaleY);
-  if (width <= 0 || height <= 0 || width > 2048 || height > 2048) return;
-  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(picture);
-  cairo_scale(cr, scaleX, scaleY);
-  cairo_set_source_surface(cr, drawn, 0, 0);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(picture);
-  const unsigned char* data = cairo_image_surface_get_data(picture);
-  const int stride = cairo_image_surface_get_stride(picture);
-  std::string pixels;
-  pixels.reserve(static_cast<std::size_t>(width) * 4 * height);
-  for (int row = 0; row < height; ++row) {
-    pixels.append(reinterpret_cast<const char*>(data + static_cast<std::ptrdiff_t>(row) * stride),
-                  static_cast<std::size_t>(width) * 4);
+// The picture is the engine's own snapshot of what shows: what the web process drew last, which the
+// offscreen window may not hold yet. One is asked for at a time; changes meanwhile ask for another.
+// `finishedURL` sends the load's end after its picture.
+void EnginePage::sendFrame(std::optional<std::string> finishedURL) {
+  if (snapshotPending_ && !finishedURL) {
+    frameDirty_ = true;
+    return;
   }
-  cairo_surface_destroy(picture);
-  MessageWriter frame(Kind::Frame, number_);
-  frame.integer(width).integer(height).text(pixels);
-  channel_.sendFrame(number_, frame);
+  snapshotPending_ = true;
+  frameDirty_ = false;
+  auto* pending = new PendingSnapshot{this, liveness_, std::move(finishedURL)};
+  webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                               &onSnapshot, pending);
+}
+
+void EnginePage::onSnapshot(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingSnapshot> pending(static_cast<PendingSnapshot*>(data));
+  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (*pending->liveness) pending->page->snapshotTaken(surface, pending->finishedURL);
+  if (surface) cairo_surface_destroy(surface);
+}
+
+void EnginePage::snapshotTaken(cairo_surface_t* surface, const std::optional<std::string>& finishedURL) {
+  snapshotPending_ = false;
+  const int width = gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * kPictureScale;
+  const int height = gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * kPictureScale;
+  if (surface && width > 0 && height > 0 && width <= 2048 && height <= 2048) {
+    MessageWriter frame(Kind::Frame, number_);
+    frame.integer(width).integer(height).text(pixelsOf(surface, width, height));
+    channel_.sendFrame(number_, frame);
+  }
+  if (finishedURL) {
+    const char* title = webkit_web_view_get_title(view_);
+    MessageWriter step(Kind::LoadFinished, number_);
+    channel_.send(step.text(*finishedURL).text(title ? title : ""));
+  }
+  if (frameDirty_) sendFrame(std::nullopt);
 }
 
 // --- Scripts and input ---------------------------------------------------------------------------------------

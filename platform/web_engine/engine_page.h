@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace web_engine {
@@ -20,6 +22,9 @@ class MessageReader;
 
 class EnginePage {
  public:
+  // Pixels a point of the pictures sent.
+  static constexpr int kPictureScale = 2;
+
   EnginePage(std::uint32_t number, Channel& channel, WebKitWebContext* context, int width, int height);
   ~EnginePage();
   EnginePage(const EnginePage&) = delete;
@@ -35,6 +40,8 @@ class EnginePage {
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
   static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onFrameDue(gpointer self);
+  static void onSnapshot(GObject* view, GAsyncResult* result, gpointer pending);
+  void snapshotTaken(cairo_surface_t* surface, const std::optional<std::string>& finishedURL);
   static void onEvaluated(GObject* view, GAsyncResult* result, gpointer request);
 
   bool decideNavigation(WebKitNavigationPolicyDecision* decision, bool newWindow);
@@ -45,7 +52,7 @@ class EnginePage {
   void tap(double x, double y);
   void scrollBy(double dx, double dy);
   void insertText(const std::string& text);
-  void sendFrame();
+  void sendFrame(std::optional<std::string> finishedURL);
   void scheduleFrame();
   void sendLoadStep(WebKitLoadEvent event);
 
@@ -59,6 +66,15 @@ class EnginePage {
   bool ownNavigationPending_ = false;
   bool failed_ = false;
   guint frameSource_ = 0;
+  bool snapshotPending_ = false;
+  bool frameDirty_ = false;
+  // Snapshots under way hold this; a page gone meanwhile reads false.
+  std::shared_ptr<bool> liveness_ = std::make_shared<bool>(true);
+  struct PendingSnapshot {
+    EnginePage* page;
+    std::shared_ptr<bool> liveness;
+    std::optional<std::string> finishedURL;
+  };
 };
 
 }  // namespace web_engine
