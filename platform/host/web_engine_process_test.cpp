@@ -127,9 +127,20 @@ TEST_F(WebEngine, AResourcePageLoadsItsRelativeStyleAndPictureAndTakesTapsDragsA
   Keyboard::shared().activeInput()->insertText("电池 ok");
   EXPECT_EQ(script("document.getElementById('field').value"), "电池 ok");
 
-  // A drag upwards scrolls the page.
+  // A drag upwards scrolls the page, and the picture follows: the heading's blue leaves the top.
+  const double headingY =
+      std::stod(script("(function(r){return r.top + r.height / 2;})(document.getElementById('state').getBoundingClientRect())"));
+  const auto headingShown = [&] {
+    Snapshot shot = snapshot(*web_);
+    for (double x = 8; x < 120; x += 0.5) {
+      if (shot.at({x, headingY}).blue > 140 && shot.at({x, headingY}).red < 80) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(headingShown());
   drag({160, 350}, {160, 150});
   EXPECT_TRUE(waitFor([&] { return script("window.scrollY") != "0"; }));
+  EXPECT_TRUE(waitFor([&] { return !headingShown(); }));
 }
 
 TEST_F(WebEngine, FailedLoadsReportTheDelegatesFailureNeverTheAddress) {

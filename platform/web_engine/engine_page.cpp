@@ -72,6 +72,9 @@ std::string scriptQuoted(std::string_view text) {
   return quoted + "\"";
 }
 
+// How long after a change (a tap, a drag, a script, the engine's own damage) the picture is taken.
+constexpr guint kFrameDelayMilliseconds = 50;
+
 // The snapshot's pixels as the protocol sends them: width × height, rows of 0xAARRGGBB.
 std::string pixelsOf(cairo_surface_t* surface, int width, int height) {
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -147,6 +150,7 @@ void EnginePage::receive(MessageReader& message) {
     case Kind::Evaluate: {
       std::int32_t request = message.integer();
       evaluate(request, message.text());
+      scheduleFrame();
       break;
     }
     case Kind::Decide: {
@@ -157,14 +161,19 @@ void EnginePage::receive(MessageReader& message) {
     case Kind::Tap: {
       double x = message.number();
       tap(x, message.number());
+      scheduleFrame();
       break;
     }
     case Kind::ScrollBy: {
       double dx = message.number();
       scrollBy(dx, message.number());
+      scheduleFrame();
       break;
     }
-    case Kind::InsertText: insertText(message.text()); break;
+    case Kind::InsertText:
+      insertText(message.text());
+      scheduleFrame();
+      break;
     default: break;
   }
 }
@@ -288,9 +297,10 @@ gboolean EnginePage::onDamage(GtkWidget*, GdkEvent*, gpointer self) {
   return FALSE;
 }
 
+// A little after the change, so that the web process has drawn it.
 void EnginePage::scheduleFrame() {
   if (frameSource_) return;
-  frameSource_ = g_idle_add_full(G_PRIORITY_LOW, &onFrameDue, this, nullptr);
+  frameSource_ = g_timeout_add(kFrameDelayMilliseconds, &onFrameDue, this);
 }
 
 gboolean EnginePage::onFrameDue(gpointer self) {
