@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -58,7 +59,7 @@ pid_t parentOf(pid_t process) {
 }
 
 // This process and every process under it (the engine, its display server, WebKit's processes).
-long treePssKilobytes() {
+std::set<pid_t> processTree() {
   std::set<pid_t> tree{getpid()};
   bool grew = true;
   while (grew) {
@@ -73,8 +74,12 @@ long treePssKilobytes() {
     }
     if (folder) closedir(folder);
   }
+  return tree;
+}
+
+long treePssKilobytes() {
   long total = 0;
-  for (pid_t process : tree) total += pssKilobytes(process);
+  for (pid_t process : processTree()) total += pssKilobytes(process);
   return total;
 }
 
@@ -120,9 +125,20 @@ void BM_WebMemory(benchmark::State& state) {
     auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 416));
     showPage(*web, eulaURL("EULA_zh"));
     open = treePssKilobytes();
+    std::set<pid_t> engineProcesses = processTree();
+    engineProcesses.erase(getpid());
     web.reset();
     platform::RunLoop::main().advanceBy(60);
     platform::WebEngineProcess::runUntil([] { return platform::WebEngineProcess::runningProcess() < 0; }, 10);
+    // The engine's processes take a moment to end after it let go; the minute is long past by then.
+    platform::WebEngineProcess::runUntil(
+        [&] {
+          for (pid_t process : engineProcesses) {
+            if (kill(process, 0) == 0) return false;
+          }
+          return true;
+        },
+        kWebBenchSeconds);
     closed = treePssKilobytes();
   }
   state.counters["pss_before_MB"] = static_cast<double>(before) / 1024;

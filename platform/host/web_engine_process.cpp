@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -260,6 +261,9 @@ void WebEngineProcess::Connection::scheduleIdleEnd() {
     if (!connection || !connection->pages_.empty() || state.connection != connection) return;
     connection->close(false);
     state.connection.reset();
+    // The pages' pictures were large; what the heap kept of them goes back to the system with the
+    // engine.
+    malloc_trim(0);
   });
 }
 
