@@ -39,6 +39,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libjavascriptcoregtk-4.1.so\n"
          "leak:libX11.so\n";
 }
+// The tests' output stays free of the suppression counts.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 namespace web_engine {
