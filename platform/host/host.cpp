@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +24,7 @@
 #include "platform/host/scaled_clock.h"
 #include "platform/host/signal_watch.h"
 #include "platform/host/status_bar_items.h"
+#include "platform/host/web_engine_process.h"
 #include "platform/host/window_input.h"
 #include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
@@ -118,6 +120,7 @@ bool Host::start(std::string* error) {
   if (!applyDevice(error) || !applyBattery(error)) return false;
   StatusBar::setItemsProvider(readStatusBarItems);
   applyServers();
+  applyWebEngine();
   std::optional<Dictionary> push;
   if (!options_.pushFile.empty()) {
     std::string reason;
@@ -133,6 +136,19 @@ bool Host::start(std::string* error) {
   scheduleEnd();
   launch(std::move(push));
   return true;
+}
+
+// Web views show real pages through the engine process, started when the first one is made. A
+// picture run sends every page's addresses to a loopback port (BATTERYCARE_WEB_PROXY, else one
+// that answers nothing), so that nothing leaves the machine.
+void Host::applyWebEngine() {
+  WebEngineOptions web;
+  if (const char* proxy = std::getenv("BATTERYCARE_WEB_PROXY"); proxy && *proxy) {
+    web.proxy = proxy;
+  } else if (!options_.snapshotPath.empty()) {
+    web.proxy = "http://127.0.0.1:9";
+  }
+  WebEngineProcess::install(std::move(web));
 }
 
 bool Host::applyFolders(std::string* error) {

@@ -68,6 +68,7 @@ class Host {
   bool applyDevice(std::string* error);
   bool applyBattery(std::string* error);
   void applyServers();
+  void applyWebEngine();
   bool openWindow(std::string* error);
   void openAudio();
   void watch();

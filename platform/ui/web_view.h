@@ -1,8 +1,18 @@
 #pragma once
-// The web view. There is no web engine here: the view keeps what it is asked to load, walks the
-// phone's load sequence on the run loop, and draws a plain page with the page's title and its
-// address.
+// The web view. With a web engine installed (web_page_engine.h: the host's engine process), pages
+// are real: the engine loads them, runs their scripts and draws them, and taps, drags and typed
+// text reach them. Without one (unit tests), the view keeps what it is asked to load, walks the
+// phone's load sequence on the run loop, and draws a plain page with the page's title.
 //
+// With an engine: loads the application asks for go through shouldStartLoadWithRequest as below,
+// then to the engine; navigations the page starts itself (links, forms, scripts, back, forward,
+// reload) are asked about when the engine meets them, and refused ones never load (the application's
+// "corvaneinvoke://" commands among them). didStartLoad, didFinishLoad and didFailLoadWithError
+// follow the engine's load; a load overtaken by another fails as cancelled, once. Scripts run in the
+// page and answer its value. A failed load leaves the page blank for the delegate's message: the
+// engine's error page, which shows the address, is never shown.
+//
+// Without an engine:
 // A load (loadRequest, loadHTMLString, navigateTo, goBack, goForward, reload) asks the delegate
 // shouldStartLoadWithRequest on a later turn of the main run loop; a refused load changes
 // nothing, not even a load already under way. An accepted one ends the load under way (which
@@ -25,6 +35,7 @@
 #include <vector>
 
 #include "platform/ui/view.h"
+#include "platform/ui/web_page_engine.h"
 
 namespace platform {
 
@@ -60,6 +71,8 @@ struct WebError {
   // The phone's URL error codes: cancelled -999, a file that does not exist -1100.
   static constexpr int kCancelled = -999;
   static constexpr int kFileDoesNotExist = -1100;
+  static constexpr int kUnsupportedURL = -1002;
+  static constexpr int kCannotConnectToHost = -1004;
 
   int code = 0;
   std::string description;
@@ -78,7 +91,7 @@ class WebViewDelegate {
   virtual void didFailLoadWithError(WebView& /*view*/, const WebError& /*error*/) {}
 };
 
-class WebView : public View {
+class WebView : public View, private WebPageEngineClient {
  public:
   explicit WebView(const Rect& frame = {});
   ~WebView() override;
@@ -104,10 +117,12 @@ class WebView : public View {
   bool isLoading() const { return loading_; }
   // The current page's request; empty before the first load starts.
   const URLRequest& request() const;
-  // The current page's source.
+  // The current page's source (with an engine: the HTML string loaded, else empty).
   const std::string& pageSource() const;
-  // The <title> of the current page's source.
+  // The <title> of the current page's source (with an engine: the page's document.title).
   std::string pageTitle() const;
+  // Whether real pages are shown (an engine was installed when the view was made).
+  bool hasEngine() const { return engine_ != nullptr; }
 
   bool scalesPageToFit() const { return scalesPageToFit_; }
   void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
@@ -115,9 +130,13 @@ class WebView : public View {
 
   // --- Scripts -------------------------------------------------------------------------------------------
   std::string stringByEvaluatingJavaScriptFromString(std::string_view script);
-  // The page stand-in's answer to a script; tests register what a real page would answer.
+  // The page stand-in's answer to a script; tests register what a real page would answer (not used
+  // with an engine).
   void setScriptAnswer(std::string script, std::string answer);
   const std::vector<std::string>& evaluatedScripts() const { return evaluatedScripts_; }
+
+ protected:
+  void layoutSubviews() override;
 
  private:
   class PageView;
@@ -133,6 +152,16 @@ class WebView : public View {
   void begin(Page page, WebViewNavigationType type, HistoryMove move);
   void finish(int load);
   void cancelCurrentLoad();
+  void beginWithEngine(Page& page);
+  std::string engineTitle() const;
+
+  // WebPageEngineClient
+  bool engineShouldNavigate(const std::string& url, int navigationType) override;
+  void engineLoadStarted(const std::string& url) override;
+  void engineLoadCommitted(const std::string& url, bool canGoBack, bool canGoForward) override;
+  void engineLoadFinished(const std::string& url) override;
+  void engineLoadFailed(const std::string& url, int code) override;
+  void enginePicture(std::shared_ptr<const Image> picture) override;
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
@@ -147,6 +176,16 @@ class WebView : public View {
   bool scalesPageToFit_ = false;
   std::map<std::string, std::string, std::less<>> scriptAnswers_;
   std::vector<std::string> evaluatedScripts_;
+
+  // With an engine: the engine's page and what it last said.
+  std::unique_ptr<WebPageEngine> engine_;
+  URLRequest engineRequest_;
+  std::string engineSource_;
+  bool engineCanGoBack_ = false;
+  bool engineCanGoForward_ = false;
+  // A load the view started whose start the engine has not reported yet.
+  bool engineStartPending_ = false;
+  Size engineSize_;
 };
 
 }  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// The web engine for the application's web views: the engine process (batterycare-web-engine, which
+// owns WebKitGTK) started when the first web view needs it, and ended a while after the last one
+// went, so that a program without web pages neither loads the engine nor keeps its memory.
+//
+// install() makes every web view made from then on show real pages through the process. The
+// process's socket is watched by a DescriptorWatch: messages reach the main loop as they come, and
+// an idle program is not woken for the engine. A script's value is waited for (the phone's web view
+// answers scripts at once); other messages that come meanwhile are handled after it.
+//
+// In tests and picture runs the proxy setting sends every address of every page to a loopback
+// server, so nothing leaves the machine. Main thread only; the test reset ends the process.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct WebEngineOptions {
+  // The engine program; empty for defaultProgram().
+  std::string program;
+  // "http://127.0.0.1:PORT": every address a page asks for goes there; empty for none.
+  std::string proxy;
+  // How long the process stays after the last web view went, in the run loop's seconds.
+  double idleSeconds = 10;
+};
+
+class WebEngineProcess {
+ public:
+  // Web views made from now on show real pages through the engine process.
+  static void install(WebEngineOptions options);
+  // The program named by BATTERYCARE_WEB_ENGINE, else the one beside this program, else the build's.
+  static std::string defaultProgram();
+
+  // The running engine's process id, or -1 when none runs.
+  static pid_t runningProcess();
+  // For tests and benchmarks: waits up to that many real milliseconds for the engine's next messages
+  // and handles them; false when none came.
+  static bool waitForMessages(int milliseconds);
+  // For tests, picture runs and benchmarks: handles the engine's messages and the main loop's due
+  // work until the condition holds (true) or that many real seconds passed (false). The clock is not
+  // moved.
+  static bool runUntil(const std::function<bool()>& condition, double realSeconds);
+  // Ends the engine now (pages still open show nothing more).
+  static void stop();
+
+  class Connection;
+};
+
+}  // namespace platform

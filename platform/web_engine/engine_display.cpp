@@ -1,0 +1,74 @@
+#include "platform/web_engine/engine_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace web_engine {
+
+namespace {
+
+// How long the server may take to name its display.
+constexpr int kDisplayStartMilliseconds = 10000;
+
+bool hasSessionDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+// Reads the display number the server writes to its -displayfd descriptor, up to its newline.
+std::string readDisplayNumber(int descriptor) {
+  std::string number;
+  pollfd watch{descriptor, POLLIN, 0};
+  while (poll(&watch, 1, kDisplayStartMilliseconds) > 0) {
+    char c = 0;
+    if (read(descriptor, &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  return number;
+}
+
+}  // namespace
+
+PrivateDisplay::~PrivateDisplay() {
+  if (server_ <= 0) return;
+  kill(server_, SIGTERM);
+  waitpid(server_, nullptr, 0);
+}
+
+bool PrivateDisplay::ensure(std::string& error) {
+  if (hasSessionDisplay()) return true;
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    error = "no pipe for the display server";
+    return false;
+  }
+  server_ = fork();
+  if (server_ == 0) {
+    dup2(pipeEnds[1], 3);
+    if (pipeEnds[1] != 3) close(pipeEnds[1]);
+    int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 1);
+    dup2(devNull, 2);
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
+           "1280x1024x24", "-dpi", "96", "-nocursor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  std::string number = server_ > 0 ? readDisplayNumber(pipeEnds[0]) : std::string();
+  close(pipeEnds[0]);
+  if (number.empty()) {
+    error = "the display server (Xvfb) did not start";
+    return false;
+  }
+  setenv("DISPLAY", (":" + number).c_str(), 1);
+  return true;
+}
+
+}  // namespace web_engine

@@ -1,0 +1,80 @@
+#pragma once
+// One page of the application: a WebKit web view in an offscreen window the size of the
+// application's view. It asks the application before every navigation (keeping the engine's
+// decision until the answer comes), reports the load's steps, sends a picture of itself whenever it
+// was drawn anew, evaluates scripts, and takes taps, drags and typed text.
+//
+// A navigation the application started itself was asked about already: the first main-frame
+// decision after it is taken without asking again.
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace web_engine {
+
+class Channel;
+class MessageReader;
+
+class EnginePage {
+ public:
+  // Pixels a point of the pictures sent.
+  static constexpr int kPictureScale = 2;
+
+  EnginePage(std::uint32_t number, Channel& channel, WebKitWebContext* context, int width, int height);
+  ~EnginePage();
+  EnginePage(const EnginePage&) = delete;
+  EnginePage& operator=(const EnginePage&) = delete;
+
+  // Handles one message meant for this page.
+  void receive(MessageReader& message);
+
+ private:
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean onFrameDue(gpointer self);
+  static void onSnapshot(GObject* view, GAsyncResult* result, gpointer pending);
+  void snapshotTaken(cairo_surface_t* surface, const std::optional<std::string>& finishedURL);
+  static void onEvaluated(GObject* view, GAsyncResult* result, gpointer request);
+
+  bool decideNavigation(WebKitNavigationPolicyDecision* decision, bool newWindow);
+  void decide(std::int32_t number, bool use);
+  void resize(int width, int height);
+  void load(MessageReader& message, bool html);
+  void evaluate(std::int32_t request, const std::string& script);
+  void tap(double x, double y);
+  void scrollBy(double dx, double dy);
+  void insertText(const std::string& text);
+  void sendFrame(std::optional<std::string> finishedURL);
+  void scheduleFrame();
+  void sendLoadStep(WebKitLoadEvent event);
+
+  std::uint32_t number_;
+  Channel& channel_;
+  GtkWidget* window_;
+  WebKitWebView* view_;
+  // Decisions waiting for the application's answer, by their number.
+  std::map<std::int32_t, WebKitPolicyDecision*> decisions_;
+  std::int32_t nextDecision_ = 1;
+  bool ownNavigationPending_ = false;
+  bool failed_ = false;
+  guint frameSource_ = 0;
+  bool snapshotPending_ = false;
+  bool frameDirty_ = false;
+  // Snapshots under way hold this; a page gone meanwhile reads false.
+  std::shared_ptr<bool> liveness_ = std::make_shared<bool>(true);
+  struct PendingSnapshot {
+    EnginePage* page;
+    std::shared_ptr<bool> liveness;
+    std::optional<std::string> finishedURL;
+  };
+};
+
+}  // namespace web_engine
