@@ -63,6 +63,7 @@ std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
 std::vector<ArtPiece> homePieces();
+std::vector<ArtPiece> medalPieces();
 
 // The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
 // (a name that already ends in "@2x" keeps it).

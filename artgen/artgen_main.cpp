@@ -37,6 +37,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::nightPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::medalPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
