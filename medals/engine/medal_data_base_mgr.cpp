@@ -3,6 +3,7 @@
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 
@@ -17,6 +18,7 @@ void MedalDataBaseMgr::linkRemoteMedals(RemoteMedals remoteMedals) {
 }
 
 void MedalDataBaseMgr::postEvent(int type, int parameter1, std::int64_t parameter2, const Value& parameter3) {
+  BC_DCHECK_MAIN_THREAD();
   Value record = Value::dictionary({
       {"time", Value(platform::Date::fromSince1970(platform::nowSince1970()))},
       {"t", Value(type)},

@@ -8,6 +8,7 @@
 #include "medals/store/medal_rank_requests.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/predicate.h"
@@ -118,6 +119,8 @@ bool MedalEngine::parserMedal(const std::shared_ptr<MedalAbstract>& medal, int t
 
 void MedalEngine::parserMedals(int type, int parameter1, std::int64_t parameter2, const Value& parameter3,
                                platform::Date time, const std::shared_ptr<MedalEnvironmentMgr>& environment) {
+  BC_DCHECK_MAIN_THREAD();
+  BC_DCHECK(environment != nullptr);
   std::vector<std::shared_ptr<MedalAbstract>> newMedals;
   // The list may shrink while it is walked (an award drops definitions): walk a copy.
   const std::vector<std::shared_ptr<MedalAbstract>> definitions = MedalsMgr::sharedSingleton().allMedals();

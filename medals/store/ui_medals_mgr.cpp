@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
@@ -68,7 +69,8 @@ std::optional<RankItem> rankItemOf(const Value& item) {
   if (!item.isDictionary()) return std::nullopt;
   Value bid = item["bid"], sid = item["id"], rank = item["n"], beat = item["b"];
   if (!bid.isNumber() || !sid.isNumber() || !rank.isNumber() || !beat.isNumber()) return std::nullopt;
-  if (!std::isfinite(beat.floatValue())) return std::nullopt;
+  const double fraction = beat.doubleValue();
+  if (!std::isfinite(fraction) || std::abs(fraction) > std::numeric_limits<float>::max()) return std::nullopt;
   return RankItem{bid.intValue(), sid.intValue(), rank.intValue(), beat.floatValue()};
 }
 
