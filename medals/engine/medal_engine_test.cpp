@@ -4,6 +4,7 @@
 
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_data_base_mgr.h"
+#include "medals/engine/medal_data_source.h"
 #include "medals/engine/medals_mgr.h"
 #include "medals/medals_test_support.h"
 #include "medals/store/ui_medals_mgr.h"
@@ -120,6 +121,27 @@ TEST_F(MedalEngineTest, UseTimeMedalComesWithTheNextResume) {
   EXPECT_TRUE(owned().empty());
   judge(MedalEventResume);
   EXPECT_EQ(owned(), (std::vector<Medal>{{2, 1}}));
+}
+
+TEST_F(MedalEngineTest, EveryFunctionInOneDayNeedsAllTenFlags) {
+  for (int function = MedalFunctionState; function < MedalFunctionSettings; ++function) {
+    MedalDataSource::sharedSingleton().onUseSystemFuction(function);
+  }
+  deliver();
+  EXPECT_TRUE(owned().empty());
+  MedalDataSource::sharedSingleton().onUseSystemFuction(MedalFunctionSettings);
+  deliver();
+  EXPECT_EQ(owned(), (std::vector<Medal>{{1001, 0}}));
+}
+
+TEST_F(MedalEngineTest, OwnedMedalsLeaveTheDefinitionsOfANewLaunch) {
+  counters().setCount(key::downloadCount_all, 2);
+  judge(MedalEventAppDownload);
+  ASSERT_EQ(owned(), (std::vector<Medal>{{6, 2}}));
+  ASSERT_TRUE(UiMedalsMgr::sharedSingleton().saveToFile());
+  platform::testing::relaunchProcess();
+  MedalsTest::SetUp();
+  EXPECT_EQ(MedalsMgr::sharedSingleton().allMedals().size(), 32u);
 }
 
 TEST_F(MedalEngineTest, MedalTheStoreHoldsIsNeitherAnnouncedNorRanked) {

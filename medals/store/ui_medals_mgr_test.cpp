@@ -136,6 +136,14 @@ TEST_F(UiMedalsMgrTest, MergeKeepsTheEarlierOfOneMedalAndAppendsTheRest) {
   EXPECT_EQ(dates, (std::vector<double>{400, 500, 500, 100}));
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(medalsOf(store().allHaveMedals()), (std::vector<Medal>{{6, 2}, {2, 1}, {12, 5}, {17, 1}}));
+
+  store().mergeRemoteMedal({recordOf(200, 7, 50), recordOf(200, 8, 60)});
+  EXPECT_EQ(medalsOf(store().allRemoteMedals()), (std::vector<Medal>{{200, 7}, {200, 8}}));
+  EXPECT_EQ(Value(store().allLoseInfoIds()), Value::array({7, 8})) << "no names yet";
+  EXPECT_EQ(store().allHaveMedals().size(), 4u) << "server medals without pictures are not shown";
+  EXPECT_EQ(store().allHaveMedalsUsingInRank().size(), 6u);
+  EXPECT_TRUE(store().isAlreadyCoincidenceMedal(200, 8));
+  EXPECT_FALSE(store().isAlreadyCoincidenceMedal(12, 1));
 }
 
 TEST_F(UiMedalsMgrTest, HintsFollowTheHighestLevelHeld) {
