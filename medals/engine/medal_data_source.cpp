@@ -147,6 +147,10 @@ void MedalDataSource::appControlWillSuspend(const void*, const Value&) {
 
 void MedalDataSource::appControlDidEnterbackground(const void*, const Value&) {
   counters().setTime(key::theTimeOfLastEnterBackground, sourceNow());
+  // The background task has ended, when the phone suspends the application and its delayed calls:
+  // the 5 s passes stop until the next resume starts them again.
+  platform::cancelPerformRequests(this, "onTimeTryResetEnvironment", Value());
+  isResetTimerStarted_ = false;
 }
 
 void MedalDataSource::appControlWillEnterForeground(const void*, const Value&) {

@@ -4,7 +4,8 @@
 // machine (as a charging observer), the notifications of the memory-boost, storage-clean, market
 // and sharing screens, and direct reports from the main screens and the settings screen. It also
 // runs the counters' reset pass at every resume and every 5 s, which keeps the use-time clock,
-// rolls days, weeks and months over and announces records.
+// rolls days, weeks and months over and announces records. The passes stop when the background
+// task ends and start again at the next resume.
 //
 // Main thread only.
 

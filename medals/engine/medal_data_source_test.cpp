@@ -127,6 +127,19 @@ TEST_F(MedalDataSourceTest, UseTimeCountsOnlyPassesInTheForeground) {
   EXPECT_EQ(counters().seconds(key::useTimes_day), 10);
 }
 
+TEST_F(MedalDataSourceTest, TimedPassesStopWhenTheBackgroundTaskEndsAndComeBackWithTheResume) {
+  source().appControlWillResume(nullptr, {});
+  advance(5);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
+  source().appControlDidEnterbackground(nullptr, {});
+  const platform::Date away = now();
+  advance(600);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), away);
+  source().appControlWillResume(nullptr, {});
+  advance(5);
+  EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
+}
+
 TEST_F(MedalDataSourceTest, FirstUseOfAScreenCarriesItsNumberThenMinusOne) {
   source().onUseSystemFuction(MedalFunctionChargingHistory);
   source().onUseSystemFuction(MedalFunctionChargingHistory);
