@@ -6,6 +6,7 @@
 
 #include "medals/engine/config_file_utility.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -167,6 +168,7 @@ MedalEnvironmentMgr& MedalEnvironmentMgr::sharedSingleton() {
 MedalEnvironmentMgr::MedalEnvironmentMgr(Dictionary environments) : environments_(std::move(environments)) {}
 
 std::shared_ptr<MedalEnvironmentMgr> MedalEnvironmentMgr::duplicate() const {
+  BC_DCHECK_MAIN_THREAD();
   // Values are copied on their first write, so the copy never sees a later change of the original.
   return std::make_shared<MedalEnvironmentMgr>(environments_);
 }
