@@ -5,9 +5,11 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/history/history_links.h"
 #include "common/helpers/predicate_utility.h"
+#include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/store/medal_ui_abstract.h"
+#include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "tools/links/tools_links.h"
 
@@ -25,6 +27,10 @@ int toolFunction(std::string_view pageName) {
 }  // namespace
 
 void installMedalsModule() {
+  MedalDataBaseMgr::linkRemoteMedals([](int type, int p1, std::int64_t p2, const Value& p3, platform::Date time,
+                                        MedalEnvironmentMgr& environment) {
+    RemoteMedalsMgr::sharedSingleton().onEventForRemoteMedals(type, p1, p2, p3, time, environment);
+  });
   PredicateUtility::linkMedalEnvironment(
       [] { return std::static_pointer_cast<platform::ValueObject>(MedalEnvironmentMgr::sharedSingleton().duplicate()); });
 
@@ -43,7 +49,10 @@ void installMedalsModule() {
 
 std::vector<AppControlObserver*> medalsAppControlObservers() { return {&MedalDataSource::sharedSingleton()}; }
 
-void medalsDeferredLaunch() { UiMedalsMgr::sharedSingleton().synRankAndBeats(); }
+void medalsDeferredLaunch() {
+  RemoteMedalsMgr::sharedSingleton().downloadNewRemoteMedals();
+  UiMedalsMgr::sharedSingleton().synRankAndBeats();
+}
 
 void medalsOnUseSystemFuction(int function) { MedalDataSource::sharedSingleton().onUseSystemFuction(function); }
 

@@ -20,7 +20,7 @@ class AppControlObserver;
 void installMedalsModule();
 // The medal event source, registered after the battery's observers.
 std::vector<AppControlObserver*> medalsAppControlObservers();
-// Asks the server for the ranks and beats of owned medals that have none yet.
+// Asks the server for its medal list, and for the ranks and beats of owned medals that have none yet.
 void medalsDeferredLaunch();
 
 // A main screen was shown (its function number: the home tab 0, the settings 9, ...).

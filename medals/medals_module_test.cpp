@@ -29,6 +29,7 @@ TEST_F(MedalsModuleTest, ScreensBelowTheMedalsReportTheirUse) {
   };
   HistoryLinks::link(history);
   installMedalsModule();
+  log.link();  // the module joined the server medals to the intake; listen in their place
 
   ToolsLinks::callOnUseSystemFunction("clear");
   ToolsLinks::callOnUseSystemFunction("storage");

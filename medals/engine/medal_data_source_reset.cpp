@@ -4,6 +4,7 @@
 #include "battery/core/charging_history.h"
 #include "common/foundation/date_helper.h"
 #include "medals/engine/medal_data_base_mgr.h"
+#include "medals/engine/medal_backup_mgr.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "platform/foundation/clock.h"
@@ -102,6 +103,7 @@ void MedalDataSource::tryResetEnvironment() {
   if (!sameWeek) clearPeriod(counters, kPeriodCounters[MedalPeriodWeek]);
   if (!sameMonth) clearPeriod(counters, kPeriodCounters[MedalPeriodMonth]);
   counters.setTime(key::theTimeOfTryResetEnvironment, now);
+  MedalBackupMgr::sharedSingleton().checkMergeMedal();
 }
 
 void MedalDataSource::updateUseTimes(MedalEnvironmentMgr& counters, Date now) {

@@ -2,6 +2,7 @@
 
 #include "common/helpers/common_judge_info.h"
 #include "medals/engine/medal_abstract.h"
+#include "medals/engine/medal_backup_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/engine/medal_event_types.h"
 #include "medals/engine/medals_mgr.h"
@@ -150,6 +151,7 @@ void MedalEngine::award(const std::vector<std::shared_ptr<MedalAbstract>>& newMe
         });
   }
   if (!awarded.empty()) {
+    MedalBackupMgr::sharedSingleton().setIsNeedBackup(true);
     platform::NotificationCenter::defaultCenter().post(kHasNewMedalNotification, nullptr,
                                                        {{"Medals", Value(std::move(awarded))}});
   }

@@ -9,6 +9,8 @@
 #include "common/helpers/language_check.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_environment_mgr.h"
+#include "medals/store/medal_image_downloads.h"
+#include "medals/store/remote_medal_abstract.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -153,6 +155,26 @@ std::shared_ptr<MedalUiAbstract> MedalUiAbstract::uiAbstractWithMedalAbstract(co
   return record;
 }
 
+std::shared_ptr<MedalUiAbstract> MedalUiAbstract::uiAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal) {
+  auto record = std::make_shared<MedalUiAbstract>();
+  record->setMedalId(kRemoteMedalId);
+  record->setMedalSubId(medal.remoteMedalSubId());
+  record->setRank(-1);
+  record->setBeat(-1);
+  const std::pair<const char*, Value> texts[] = {
+      {"ns", medal.remoteMedalNames()},
+      {"des", medal.remoteMedalDescriptions()},
+      {"scon", medal.shareRemoteMedalContent()},
+      {"pic", Value(medal.remoteMedalImagePath())},
+      {"r.i", Value(medal.remoteMedalLittleImagePath())},
+      {"b.p", Value(medal.remoteMedalBackgroundImagePath())},
+  };
+  for (const auto& [name, value] : texts) {
+    if (!value.isNil()) record->medalAbstract_[name] = value;
+  }
+  return record;
+}
+
 std::shared_ptr<MedalUiAbstract> MedalUiAbstract::UiMedalfromDictionary(const platform::Dictionary& dictionary) {
   auto record = std::make_shared<MedalUiAbstract>();
   record->medalAbstract_ = dictionary;
@@ -290,6 +312,11 @@ bool MedalUiAbstract::isValidNames() const { return !stored("ns").isNil(); }
 bool MedalUiAbstract::isValid() const {
   if (medalId() != kRemoteMedalId) return true;
   return isValidNames() && bigImage() != nullptr && image() != nullptr;
+}
+
+void MedalUiAbstract::downLoadMedalImage(std::function<void()> failed) {
+  if (medalId() != kRemoteMedalId) return;
+  downloadMissingMedalImages(this, {remoteBigImageUrl(), remoteImageUrl()}, std::move(failed));
 }
 
 Value MedalUiAbstract::valueForKey(std::string_view key) const { return stored(key); }

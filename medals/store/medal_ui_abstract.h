@@ -16,6 +16,7 @@
 //
 // Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/foundation/value.h"
 
 class MedalAbstract;
+class RemoteMedalAbstract;
 
 namespace platform {
 class Image;
@@ -34,6 +36,9 @@ class MedalUiAbstract final : public platform::ValueObject {
 
   // A new record of the definition's medal, rank and beat unknown, no date, not new.
   static std::shared_ptr<MedalUiAbstract> uiAbstractWithMedalAbstract(const MedalAbstract& medal);
+  // A new record of a server medal (id 200, its server id as sub id) with its texts and image
+  // addresses, rank and beat unknown.
+  static std::shared_ptr<MedalUiAbstract> uiAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal);
   // A record over a copy of a stored dictionary.
   static std::shared_ptr<MedalUiAbstract> UiMedalfromDictionary(const platform::Dictionary& dictionary);
 
@@ -82,6 +87,15 @@ class MedalUiAbstract final : public platform::ValueObject {
   bool isValidNames() const;
   // Every built-in medal; a server medal once it has names and both pictures are cached.
   bool isValid() const;
+  // Asks the image cache for the big and the small picture when not cached; failed is told once a
+  // download fails.
+  void downLoadMedalImage(std::function<void()> failed = {});
+
+  // The text that goes out when the medal is shared: the Chinese composition (with the beat) for
+  // Chinese, else shareContentForegin. The format texts end with the product link.
+  std::string shareContent() const;
+  std::string shareContentForegin() const;
+  static constexpr const char* kProductLink = "https://bcare.app/m";
 
   platform::Value valueForKey(std::string_view key) const override;
   std::string description() const override;

@@ -9,7 +9,9 @@
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_environment_mgr.h"
+#include "medals/store/down_load_medal_helper.h"
 #include "medals/store/medal_rank_requests.h"
+#include "medals/store/remote_medal_abstract_with_id.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -29,6 +31,9 @@ namespace {
 
 constexpr int kStoreVersion = 2;
 constexpr int kLegacyStoreVersion = 1;
+constexpr double kStoreFirstRemoteCheckDelay = 5;
+constexpr double kStoreRemoteCheckDelay = 1;
+constexpr double kStoreAutoCheckInterval = 600;
 
 UiMedalsMgr::Records recordsOf(const Value& dictionaries) {
   UiMedalsMgr::Records records;
@@ -82,6 +87,10 @@ UiMedalsMgr& UiMedalsMgr::sharedSingleton() {
 
 UiMedalsMgr::UiMedalsMgr() {
   reloadMedals();
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kStoreFirstRemoteCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+  platform::performAfterDelay(weakSelf_.get(), "updateRemoteMedalInfo", Value(), kStoreFirstRemoteCheckDelay,
+                              [this] { updateRemoteMedalInfo(); });
   if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
 }
 
@@ -151,6 +160,8 @@ void UiMedalsMgr::mergeMedals(const Records& incoming) {
 void UiMedalsMgr::mergeRemoteMedal(const Records& incoming) {
   remote_ = merged(remote_, incoming);
   platform::NotificationCenter::defaultCenter().post(kRemoteMergeMedalsNotification);
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kStoreRemoteCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
 }
 
 platform::Array UiMedalsMgr::allLoseInfoIds() const {
@@ -159,6 +170,59 @@ platform::Array UiMedalsMgr::allLoseInfoIds() const {
     if (!record->isValidNames()) ids.push_back(Value(record->medalSubId()));
   }
   return ids;
+}
+
+// --- Server medals' texts and pictures ------------------------------------------------------------------
+
+void UiMedalsMgr::updateRemoteMedalInfoWith(const Records& incoming) {
+  for (const auto& record : remote_) {
+    auto same = std::find_if(incoming.begin(), incoming.end(),
+                             [&record](const auto& other) { return other->medalSubId() == record->medalSubId(); });
+    if (same != incoming.end()) record->updateRemoteMedalInfoWith(**same);
+  }
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kStoreRemoteCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+}
+
+void UiMedalsMgr::updateRemoteMedalInfo() {
+  Array ids = allLoseInfoIds();
+  if (ids.empty()) return;
+  auto fetcher = std::make_shared<RemoteMedalAbstractWithID>(
+      whileAlive([](UiMedalsMgr& store, const Records& records) { store.remoteMedalAbstract(records); }));
+  fetcher->downloadRemoteMedalByID(ids);
+}
+
+void UiMedalsMgr::remoteMedalAbstract(const Records& records) {
+  if (records.empty()) return;
+  updateRemoteMedalInfoWith(records);
+  saveToFile();
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), 0,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+}
+
+void UiMedalsMgr::checkDownloadRemoteMedalInfo() {
+  for (const auto& record : remote_) {
+    DownLoadMedalHelper::downloadMedal(
+        record, whileAlive([](UiMedalsMgr& store, const std::shared_ptr<MedalUiAbstract>&) {
+          store.onDownloadRemoteMedalInfo();
+        }));
+  }
+}
+
+void UiMedalsMgr::onDownloadRemoteMedalInfo() {
+  platform::NotificationCenter::defaultCenter().post(kRemoteMergeMedalsNotification);
+}
+
+void UiMedalsMgr::autoCheckDownloadRemoteMedalInfo() {
+  const double time = platform::nowSince1970();
+  if (!lastCheckDownloadRemoteMedalInfoDate_) {
+    lastCheckDownloadRemoteMedalInfoDate_ = time;
+    return;
+  }
+  if (time - *lastCheckDownloadRemoteMedalInfoDate_ <= kStoreAutoCheckInterval) return;
+  lastCheckDownloadRemoteMedalInfoDate_ = time;
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kStoreRemoteCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
 }
 
 // --- Rank and beat --------------------------------------------------------------------------------------

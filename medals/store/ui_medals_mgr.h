@@ -14,6 +14,7 @@
 // Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ class UiMedalsMgr final : public AppControlObserver {
   void synRankAndBeats();
   void onRequestReturn(int status, int requestType, const platform::Value& reply);
 
+  // --- Server medals' texts and pictures ---------------------------------------------------------
+  // Each remote record takes the texts of the first incoming record with its sub id; a picture check
+  // follows 1 s later.
+  void updateRemoteMedalInfoWith(const Records& incoming);
+  // Asks the server for the texts of the remote records that have none.
+  void updateRemoteMedalInfo();
+  // The server's texts arrived: taken over, saved, pictures checked on the next turn.
+  void remoteMedalAbstract(const Records& records);
+  // Queues the remote records with names but without their pictures on the download poller.
+  void checkDownloadRemoteMedalInfo();
+  void onDownloadRemoteMedalInfo();
+  // On resume: the first call notes the time; a later one more than 600 s after it refreshes.
+  void autoCheckDownloadRemoteMedalInfo();
+
   // The hints for the next days in a row, hours of use and, while a use-time hint remains, the
   // next downloads, boosts and storage cleanings that the switches and the language allow.
   std::vector<std::shared_ptr<NextMedalAbstract>> nextMedals() const;
@@ -78,7 +93,7 @@ class UiMedalsMgr final : public AppControlObserver {
   std::shared_ptr<MedalUiAbstract> nextMedalWithId(int medalId) const;
 
   void appControlWillSuspend(const void*, const platform::Value&) override {}
-  void appControlWillResume(const void*, const platform::Value&) override {}
+  void appControlWillResume(const void*, const platform::Value&) override { autoCheckDownloadRemoteMedalInfo(); }
   void appControlDidEnterbackground(const void* sender, const platform::Value& object) override;
   void appControlWillEnterForeground(const void* sender, const platform::Value& object) override;
 
@@ -96,5 +111,6 @@ class UiMedalsMgr final : public AppControlObserver {
   Records remote_;
   // The keys of the file besides the two lists, written back as they came.
   platform::Dictionary otherKeys_;
+  std::optional<double> lastCheckDownloadRemoteMedalInfoDate_;
   platform::WeakSelf weakSelf_{this};
 };
