@@ -155,8 +155,9 @@ void RemoteMedalsMgr::intakeListReply(const Value& reply) {
   }
   Medals medals;
   for (const Value& item : items.arrayItems()) {
-    if (!item.isDictionary()) {
-      platform::log("medals", "a server medal that is no dictionary is passed over");
+    // A medal whose rules are no list could be won without any rule: it is refused with the rest.
+    if (!item.isDictionary() || (!item["re"].isNil() && !item["re"].isArray())) {
+      platform::log("medals", "a server medal that is not well-formed is passed over: " + item.description());
       continue;
     }
     medals.push_back(std::make_shared<RemoteMedalAbstract>(item));
