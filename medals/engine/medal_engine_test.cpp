@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "medals/engine/medal_abstract.h"
+#include "medals/engine/medal_backup_mgr.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medals_mgr.h"
 #include "medals/medals_test_support.h"
+#include "platform/foundation/property_list.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -103,6 +105,8 @@ TEST_F(MedalEngineTest, FirstRunOfThreeDaysAwardsTheThreeDayMedal) {
   EXPECT_EQ(owned(), (std::vector<Medal>{{1, 3}}));
   EXPECT_EQ(notices, (std::vector<std::vector<Medal>>{{{1, 3}}}));
   EXPECT_EQ(rank->single, (std::vector<MedalRankItem>{{1, 3}}));
+  EXPECT_TRUE(platform::readPropertyList(documentsFile(MedalBackupMgr::kFileName))["isNeedBackup"].boolValue())
+      << "the award marks the backup as due";
 }
 
 TEST_F(MedalEngineTest, RulesJudgeTheCountersAsTheyStoodAtPosting) {
@@ -152,6 +156,7 @@ TEST_F(MedalEngineTest, MedalTheStoreHoldsIsNeitherAnnouncedNorRanked) {
   judge(MedalEventFeedback);
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(rank->single.empty());
+  EXPECT_FALSE(MedalBackupMgr::sharedSingleton().isNeedBackup());
   EXPECT_EQ(MedalsMgr::sharedSingleton().allMedals().size(), 31u) << "both feedback definitions leave";
 }
 

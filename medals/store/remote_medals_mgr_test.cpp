@@ -300,3 +300,35 @@ TEST_F(RemoteMedalsMgrTest, OwnedServerMedalsGetTheirTextsFromTheServer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemoteMedalsMgrTest, StoreTakesTheTextsOfItsServerMedalsAndTellsWhenTheirPicturesArrive) {
+  const std::string answer = R"({"errno":0,"medals":[{"id":7,"rn":{"default":"Owl"},"rip":")" +
+                             server.url("/big.png") + R"(","rlip":")" + server.url("/small.png") + R"("}]})";
+  server.route("/rpc/Medal/getMinfo", Reply{.body = answer});
+  store().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({{"id", Value(200)}, {"sid", Value(7)}}));
+  store().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({{"id", Value(200)}, {"sid", Value(8)}}));
+  int merged = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, UiMedalsMgr::kRemoteMergeMedalsNotification,
+                                                            nullptr, [&merged](const auto&) { ++merged; });
+  store().updateRemoteMedalInfo();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValidNames(); }, 10));
+  EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Owl");
+  EXPECT_FALSE(store().allRemoteMedals()[1]->isValidNames()) << "8 was not in the answer";
+  EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"ids", "[7,8]"}}));
+
+  deliver();  // the picture check on the next turn queues 7 alone
+  ASSERT_TRUE(DownLoadMedalHelper::current());
+  EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 1u);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValid(); }, 10));
+  advance(1);
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(store().allHaveMedals().size(), 1u);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+
+  relaunch();
+  EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Owl") << "saved with its texts";
+}
+
+}  // namespace
