@@ -90,7 +90,7 @@ MedalUngotView::MedalUngotView(const Rect& frame, int medalId, const std::shared
   addTexts(name, description);
   if (const std::string title = configActionButtonTitle(); !title.empty()) {
     actionButton_ = std::make_shared<platform::Button>(Rect((frame.size.width - 275) / 2, 370, 275, 45));
-    actionButton_->setBackgroundImage(platform::Image::named("cl_btn_clear.png"), platform::ControlState::kNormal);
+    actionButton_->setBackgroundImage(platform::Image::named("cl_btn_clear.png")->stretchable(64, 21), platform::ControlState::kNormal);
     actionButton_->setTitle(title, platform::ControlState::kNormal);
     actionButton_->addTarget(this, "actionButtonClick", [this](platform::Control&) { actionButtonClick(); },
                              platform::ControlEvent::kTouchUpInside);
@@ -105,7 +105,7 @@ void MedalUngotView::addTexts(const std::string& name, const std::string& descri
   auto nameLabel = whiteText(Rect(left, 225, 240, 30), platform::Font::boldSystemFont(20));
   nameLabel->setText(name);
   addSubview(nameLabel);
-  auto descriptionLabel = whiteText(Rect(left, 230 + 30, 240, 70), platform::Font::boldSystemFont(15));
+  auto descriptionLabel = whiteText(Rect(left, 230, 240, 100), platform::Font::boldSystemFont(15));
   descriptionLabel->setNumberOfLines(2);
   descriptionLabel->setText(description);
   addSubview(descriptionLabel);
