@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/core/charging_history.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
 #include "medals/screens/medal_screens_module.h"
@@ -59,6 +60,29 @@ TEST_F(MedalListTest, HeaderFiguresFollowTheirRules) {
   EXPECT_EQ(MedalHeaderVIew::useContinousDayText(12), "12");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(0), "--");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(2), "2/7");
+}
+
+TEST_F(MedalListTest, ChargingColumnCountsTheDaysOfThisWeekWithACharge) {
+  ChargingHistory& history = ChargingHistory::sharedInstance();
+  ASSERT_TRUE(history.initDatabase());
+  EXPECT_EQ(MedalHeaderVIew::getProgress(), 0);
+  auto charge = [&history](int day, int hour) {
+    medals_testing::setClock(2026, 3, day, hour);
+    const platform::Date start = medals_testing::now();
+    ASSERT_GT(history.insertRecord({{"starttime", Value(start)},
+                                    {"startlevel", Value(0.5)},
+                                    {"endtime", Value(platform::Date::fromSince1970(start.since1970() + 600))},
+                                    {"endlevel", Value(0.6)},
+                                    {"unplugtime", Value(platform::Date::fromSince1970(start.since1970() + 900))},
+                                    {"unpluglevel", Value(0.6)},
+                                    {"chargingtype", Value(2)}}),
+              0);
+  };
+  charge(1, 20);  // Sunday of the week before
+  charge(2, 9);   // Monday
+  charge(4, 8);   // Wednesday
+  medals_testing::setClock(2026, 3, 4, 12);
+  EXPECT_EQ(MedalHeaderVIew::getProgress(), 2);
 }
 
 TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
