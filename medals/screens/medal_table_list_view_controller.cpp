@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/helpers/utility_helper.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
 #include "medals/screens/medal_sharing.h"
@@ -19,8 +20,11 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
@@ -87,6 +91,14 @@ void MedalTableListViewController::viewDidLoad() {
   svMain_->setBackgroundColor(platform::Color::clearColor());
   view()->addSubview(svMain_);
   MessageCenterManage::PosetDeleteHasNewMedalMsg();
+  std::weak_ptr<platform::ViewController> weak = shared_from_this();
+  platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(shared_from_this(), "swipeRight",
+                                                                  [weak](platform::GestureRecognizer&) {
+                                                                    auto self = weak.lock();
+                                                                    if (self && self->navigationController()) {
+                                                                      self->navigationController()->popViewControllerAnimated(true);
+                                                                    }
+                                                                  }));
   lblGotMedals_ = gridLabel(70, "havenMedals");
   lblUngotMedals_ = gridLabel(110, "notHavenMedals");
   ivLine_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("device_info_sep_line.png"));
