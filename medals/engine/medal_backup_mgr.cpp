@@ -75,8 +75,7 @@ void MedalBackupMgr::checkMergeMedal() {
 }
 
 void MedalBackupMgr::send(const Request& request) {
-  // The medal server takes no backups: the allow check keeps every request at home.
-  if (!isCanBackupAndReduction() || isruning_) return;
+  // The medal server takes no backups: nothing reaches it while the allow check answers NO.
   platform::log("medals", "a medal backup request to " + request.url + " is not sent: backups are off");
 }
 

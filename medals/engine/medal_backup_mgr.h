@@ -55,7 +55,6 @@ class MedalBackupMgr {
   void send(const Request& request);
 
   platform::Dictionary medalBackupMgr_;
-  bool isruning_ = false;
   std::optional<double> lastCheckMergeMedalDate_;
   std::optional<double> lastCheckBackupMedalDate_;
 };
