@@ -154,8 +154,9 @@ void addNightScreenParts(std::vector<ArtPiece>& pieces) {
 
 void addMedalPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"medalBackground.png", {320, 54}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, withAlpha(slateHigh(), 0.96), withAlpha(slateDeep(), 0.96));
-                      c.hairline(53.5, 0, 320, hairline());
+                      // A warm light strip: the banner's texts are dark brown.
+                      c.panel(c.bounds(), 0, Color::fromRGB255(252, 232, 170), Color::fromRGB255(236, 200, 104));
+                      c.hairline(53.5, 0, 320, Color::fromRGB255(196, 150, 60));
                     }});
   pieces.push_back({"medal_pop_shadow.png", {320, 3}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, withAlpha(Color::blackColor(), 0), withAlpha(Color::blackColor(), 0.35));

@@ -5,6 +5,8 @@
 #include "battery/battery_module.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/market_screens_module.h"
+#include "medals/medals_module.h"
+#include "medals/screens/medal_screens_module.h"
 #include "messages/messages_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
@@ -15,7 +17,7 @@
 #include "weather/screens/weather_screens_module.h"
 
 // Models in the design's order, then the screens. The order is the order of the launch's
-// application-control observers: the battery's, then the messages'.
+// application-control observers: the battery's, the medals', then the messages'.
 void installApplicationModules() {
   installNetModule();
   installBatteryModule();
@@ -23,6 +25,7 @@ void installApplicationModules() {
   installToolsModule();
   installAppsModule();
   installMarketDataModule();
+  installMedalsModule();
   installMessagesModule();
   installHomeModule();
   installIntroModule();
@@ -30,4 +33,5 @@ void installApplicationModules() {
   installAppsScreensModule();
   installMarketScreensModule();
   installWeatherScreensModule();
+  installMedalScreensModule();
 }

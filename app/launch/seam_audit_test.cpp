@@ -35,13 +35,10 @@ namespace fs = std::filesystem;
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
     {"WeatherServices", "weather"},
-    {"MedalsServices", "medals"},
     {"ShareServices", "share kit"},
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
-    {"ChargingScreenLinks.onUseSystemFuction", "medals"},
     {"ChargingScreenLinks.exShowWithData", "share kit"},
     {"ChargingScreenLinks.isWeixinSharePage", "share kit"},
-    {"HistoryLinks.onUseSystemFuction", "medals"},
     {"HomeLinks.promotedMarketApp", "market"},
     {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},
@@ -52,7 +49,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.shareFirstMedal", "medals"},
     {"HomeLinks.onUseSystemFuction", "medals"},
     {"HomeLinks.createAdView", "market (ads)"},
-    {"ToolsLinks.onUseSystemFunction", "medals"},
     {"ToolsLinks.share", "share kit"},
     {"SettingLinks.makePage", "weather and share kit (their settings pages)"},
     {"SettingLinks.weatherEnabled", "weather"},
@@ -65,7 +61,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"MessageCenterLinks::linkMedalRecords", "medals"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
     {"common::linkProductPagePresenter", "market"},
-    {"PredicateUtility::linkMedalEnvironment", "medals"},
     {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
 };
 

@@ -1,0 +1,119 @@
+#include "medals/engine/medal_environment_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include "medals/engine/config_file_utility.h"
+#include "medals/medals_test_support.h"
+#include "platform/crypto/digest.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/predicate.h"
+#include "platform/foundation/property_list.h"
+#include "platform/testing/relaunch.h"
+
+using platform::Value;
+
+namespace {
+
+using namespace medals_testing;
+namespace key = medal_counter;
+
+class MedalEnvironmentMgrTest : public MedalsTest {
+ protected:
+  const std::string path = documentsFile(MedalEnvironmentMgr::kFileName);
+
+  // The counters the file holds, read through its check value.
+  Value savedCounters() {
+    Value container = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+    std::optional<std::string> contents = ConfigFileUtility::checkedContents(container);
+    return contents ? platform::readPropertyListData(*contents) : Value();
+  }
+};
+
+TEST_F(MedalEnvironmentMgrTest, SavedFileIsCheckedAndHoldsOnlyWhatOutlivesTheProcess) {
+  counters().setSeconds(key::useTimes, 90);
+  counters().setCount(key::useQuicken_All, 4);
+  counters().setFlag(key::isUseStateFuction, true);
+  counters().setCount(key::chargingTimes_week, 3);
+  counters().setTime(key::theTimeOfLastUse, now());
+  ASSERT_TRUE(counters().saveToFile());
+
+  Value container = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  const platform::Data& data = container["data"].data();
+  EXPECT_EQ(container["c"].text(),
+            platform::crypto::md5Hex(std::string(data.begin(), data.end()) + ConfigFileUtility::medalSalt()));
+  Value saved = savedCounters();
+  EXPECT_EQ(saved["version"], Value(2));
+  EXPECT_EQ(saved["ut"].doubleValue(), 90);
+  EXPECT_EQ(saved["uqa"], Value(4));
+  for (const char* process : {key::isUseStateFuction, key::chargingTimes_week, key::theTimeOfLastUse}) {
+    EXPECT_TRUE(saved[process].isNil()) << process;
+  }
+
+  platform::testing::relaunchProcess();
+  CvnApp::currentApp().loadInfo();
+  EXPECT_EQ(counters().count(key::useQuicken_All), 4);
+  EXPECT_FALSE(counters().flag(key::isUseStateFuction));
+  EXPECT_FALSE(counters().time(key::theTimeOfLastUse));
+}
+
+TEST_F(MedalEnvironmentMgrTest, PlainFilesOfOlderInstallsAreMigratedAndRewrittenChecked) {
+  struct Case {
+    const char* name;
+    Value file;
+    Value expected;  // the counters after loading
+  };
+  const Case cases[] = {
+      {"version 1 moves its long keys",
+       Value::dictionary({{"version", 1}, {"uesQuicken_All", 7}, {"useTimes", 3600.0}}),
+       Value::dictionary({{"version", 2}, {"uqa", 7}, {"ut", 3600.0}})},
+      {"without a version the keys stay", Value::dictionary({{"uesQuicken_All", 7}, {"ucd", 3}}),
+       Value::dictionary({{"uesQuicken_All", 7}, {"ucd", 3}})},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    platform::testing::relaunchProcess();
+    CvnApp::currentApp().loadInfo();
+    ASSERT_TRUE(platform::writePropertyList(test.file, path));
+    EXPECT_EQ(Value(counters().toDictionary(false)), test.expected);
+    EXPECT_EQ(savedCounters(), test.expected) << "rewritten as a checked container";
+  }
+}
+
+TEST_F(MedalEnvironmentMgrTest, EditedCountIsMovedAsideAndCountingStartsOver) {
+  counters().setCount(key::downloadCount_all, 3);
+  ASSERT_TRUE(counters().saveToFile());
+  Value container = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  Value edited = savedCounters();
+  edited.set("dca", Value(300));
+  container.set("data", Value(platform::Data(
+                            [&] { auto b = *platform::serializePropertyList(edited, platform::PropertyListFormat::Binary);
+                                  return platform::Data(b.begin(), b.end()); }())));
+  ASSERT_TRUE(platform::writePropertyList(container, path));
+
+  platform::testing::relaunchProcess();
+  CvnApp::currentApp().loadInfo();
+  EXPECT_EQ(counters().count(key::downloadCount_all), 0);
+  EXPECT_EQ(counters().version(), 2);
+  EXPECT_FALSE(platform::files::exists(path));
+  EXPECT_EQ(platform::readPropertyList(path + ".damaged"), container) << "the edited copy is kept";
+}
+
+TEST_F(MedalEnvironmentMgrTest, CopiesAreSeparateAndRulesReadOnlyTheirProperties) {
+  counters().setSeconds(key::useTimes, 3600);
+  std::shared_ptr<MedalEnvironmentMgr> copy = counters().duplicate();
+  counters().setSeconds(key::useTimes, 7200);
+  EXPECT_EQ(copy->seconds(key::useTimes), 3600);
+
+  const Value object = Value::dictionary({{"environment", Value(copy)}});
+  auto holds = [&object](const char* rule) {
+    return platform::Predicate::parse(rule)->tryEvaluate(object, {}, nullptr, platform::Predicate::KeyReading::Strict);
+  };
+  EXPECT_EQ(holds("environment.useTimes >= 3600"), true);
+  EXPECT_EQ(holds("environment.isUseStateFuction != 0"), false);
+  EXPECT_EQ(holds("environment.currentApp.isJailBreakDevice == 0"), true);
+  EXPECT_FALSE(holds("environment.ut >= 0")) << "the stored keys are no properties";
+  EXPECT_FALSE(holds("environment.useTimes.foo == 1"));
+  EXPECT_FALSE(holds("environment.environments.ut == 1"));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// What the medals give the rest of the application at start-up.
+//
+// installMedalsModule joins the medals to the screens below them: the charging tab, the history
+// page and the device tools report their use to the medal event source, and server rules read the
+// usage counters under "environment". The launch adds medalsAppControlObservers() after the
+// battery's observers and calls medalsDeferredLaunch() near the end of the deferred launch.
+// Screens above the medals (the home tab, the settings, the message center) reach the event
+// source and the owned-medal records through the calls below.
+//
+// Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/value.h"
+
+class AppControlObserver;
+
+void installMedalsModule();
+// The medal event source, registered after the battery's observers.
+std::vector<AppControlObserver*> medalsAppControlObservers();
+// Asks the server for its medal list, and for the ranks and beats of owned medals that have none yet.
+void medalsDeferredLaunch();
+
+// A main screen was shown (its function number: the home tab 0, the settings 9, ...).
+void medalsOnUseSystemFuction(int function);
+// Feedback went out: "feedback.email" or "feedback.weixin".
+void medalsOnFeedBackByChannel(const std::string& channel);
+
+// Owned-medal records as the message store keeps them: the record's dictionary form, a record
+// rebuilt from that form, and the record's name. A value that is not a record (or not a
+// dictionary) gives nil, or an empty name.
+platform::Value medalRecordToDictionary(const platform::Value& record);
+platform::Value medalRecordFromDictionary(const platform::Value& dictionary);
+std::string medalRecordName(const platform::Value& record);

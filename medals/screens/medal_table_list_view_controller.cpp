@@ -1,0 +1,273 @@
+#include "medals/screens/medal_table_list_view_controller.h"
+
+#include <cmath>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/utility_helper.h"
+#include "medals/screens/medal_header_view.h"
+#include "medals/screens/medal_item_view.h"
+#include "medals/screens/medal_sharing.h"
+#include "medals/store/medal_ui_abstract.h"
+#include "medals/store/ui_medals_mgr.h"
+#include "messages/center/message_center_manage.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gesture_recognizer.h"
+#include "platform/ui/gesture_recognizer_drag.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
+
+using platform::Rect;
+
+namespace {
+
+constexpr double kGridWidth = 320;
+constexpr const char* kShowMedalTipNotification = "ShowMedalTip.notification";
+
+// The second of the last accepted share, one value for the whole process.
+struct LastShare {
+  std::int64_t second = 0;
+};
+
+LastShare& lastShare() { return platform::Singleton<LastShare>::get("medals.LastMedalShare"); }
+
+int rowsFor(std::size_t count) { return static_cast<int>((count + MedalItemView::kColumns - 1) / MedalItemView::kColumns); }
+
+std::shared_ptr<platform::Label> gridLabel(double width, const std::string& key) {
+  auto label = std::make_shared<platform::Label>(Rect(5, 0, width, 18));
+  label->setFont(platform::Font::systemFont(13));
+  label->setTextColor(platform::Color::whiteColor());
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setText(platform::localizedString(key));
+  return label;
+}
+
+std::string appStoreUrl() {
+  return platform::format("https://itunes.apple.com/app/id%u?mt=8", {platform::Value(CvnApp::currentApp().appId())});
+}
+
+}  // namespace
+
+MedalTableListViewController::MedalTableListViewController() {
+  setTitle(platform::localizedString("medal_title"));
+  readMedals();
+}
+
+MedalTableListViewController::~MedalTableListViewController() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  if (!isViewLoaded()) return;
+  if (auto window = view()->window()) {
+    if (auto popUp = std::dynamic_pointer_cast<MedalUngotView>(window->viewWithTag(MedalUngotView::kTag))) {
+      popUp->setDelegate(nullptr);
+      popUp->removeFromSuperview();
+    }
+  }
+}
+
+void MedalTableListViewController::readMedals() {
+  UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+  allMedalArray_ = store.allHaveMedals();
+  noHaveMedalArray_ = store.nextMedals();
+}
+
+void MedalTableListViewController::viewDidLoad() {
+  view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  const double height = view()->bounds().size.height;
+  svMain_ = std::make_shared<platform::ScrollView>(Rect(0, 0, view()->bounds().size.width, height));
+  svMain_->setBackgroundColor(platform::Color::clearColor());
+  view()->addSubview(svMain_);
+  MessageCenterManage::PosetDeleteHasNewMedalMsg();
+  std::weak_ptr<platform::ViewController> weak = shared_from_this();
+  platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(shared_from_this(), "swipeRight",
+                                                                  [weak](platform::GestureRecognizer&) {
+                                                                    auto self = weak.lock();
+                                                                    if (self && self->navigationController()) {
+                                                                      self->navigationController()->popViewControllerAnimated(true);
+                                                                    }
+                                                                  }));
+  lblGotMedals_ = gridLabel(70, "havenMedals");
+  lblUngotMedals_ = gridLabel(110, "notHavenMedals");
+  ivLine_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("device_info_sep_line.png"));
+  for (const auto& part : std::vector<std::shared_ptr<platform::View>>{lblGotMedals_, lblUngotMedals_, ivLine_}) {
+    svMain_->addSubview(part);
+  }
+  buildHeader();
+  buildGrids();
+  placeLabels();
+}
+
+void MedalTableListViewController::buildHeader() {
+  if (headerView_) headerView_->removeFromSuperview();
+  headerView_ = std::make_shared<MedalHeaderVIew>(Rect(0, 0, view()->bounds().size.width, MedalHeaderVIew::kHeight));
+  svMain_->addSubview(headerView_);
+}
+
+void MedalTableListViewController::buildGrids() {
+  for (const auto& grid : {vGotMedals_, vUngotMedals_}) {
+    if (grid) grid->removeFromSuperview();
+  }
+  const double headerHeight = MedalHeaderVIew::kHeight;
+  const bool owns = !allMedalArray_.empty();
+  vGotMedals_ = std::make_shared<platform::View>(
+      Rect(0, headerHeight + 32, kGridWidth, rowsFor(allMedalArray_.size()) * MedalItemView::kHeight));
+  gotTiles_.clear();
+  for (std::size_t i = 0; i < allMedalArray_.size(); ++i) {
+    const auto& medal = allMedalArray_[i];
+    auto tile = std::make_shared<MedalItemView>(medal->image(), medal->name(), static_cast<int>(i));
+    tile->setOnPressed([alive = weakSelf_.get(), this, medal] {
+      if (alive.lock()) medalItemViewPressed(medal);
+    });
+    gotTiles_.push_back(tile);
+    vGotMedals_->addSubview(tile);
+  }
+  const double gotBottom = vGotMedals_->frame().maxY();
+  vUngotMedals_ = std::make_shared<platform::View>(Rect(0, gotBottom + (owns ? 63 : 30), kGridWidth,
+                                                        rowsFor(noHaveMedalArray_.size()) * MedalItemView::kHeight));
+  ungotTiles_.clear();
+  for (std::size_t i = 0; i < noHaveMedalArray_.size(); ++i) {
+    const auto& next = noHaveMedalArray_[i];
+    auto tile = std::make_shared<MedalItemView>(next->image(), next->name(), static_cast<int>(i));
+    tile->setGray();
+    tile->setOnPressed([alive = weakSelf_.get(), this, next] {
+      if (alive.lock()) medalItemViewPressed(next);
+    });
+    ungotTiles_.push_back(tile);
+    vUngotMedals_->addSubview(tile);
+  }
+  svMain_->addSubview(vGotMedals_);
+  svMain_->addSubview(vUngotMedals_);
+  svMain_->setContentSize(
+      {kGridWidth, headerHeight + vGotMedals_->frame().size.height + vUngotMedals_->frame().size.height + 65});
+}
+
+void MedalTableListViewController::placeLabels() {
+  const bool owns = !allMedalArray_.empty();
+  const double gotBottom = vGotMedals_->frame().maxY();
+  lblGotMedals_->setFrame(Rect(5, MedalHeaderVIew::kHeight + 8, 70, 18));
+  lblGotMedals_->setHidden(!owns);
+  lblUngotMedals_->setFrame(Rect(5, gotBottom + (owns ? 10 : -20), 110, 18));
+  ivLine_->setFrame(Rect(0, gotBottom, kGridWidth, 1));
+  ivLine_->setHidden(!owns);
+}
+
+void MedalTableListViewController::refreshView() {
+  if (!isViewLoaded()) return;
+  readMedals();
+  buildHeader();
+  buildGrids();
+  placeLabels();
+}
+
+void MedalTableListViewController::viewWillAppear(bool) {
+  if (observing_) return;
+  observing_ = true;
+  auto refresh = [alive = weakSelf_.get(), this](const platform::Notification&) {
+    if (alive.lock()) refreshView();
+  };
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  center.addObserver(this, UiMedalsMgr::kMergeMedalsNotification, nullptr, refresh);
+  center.addObserver(this, UiMedalsMgr::kRemoteMergeMedalsNotification, nullptr, refresh);
+  center.addObserver(this, kShowMedalTipNotification, nullptr, refresh);
+}
+
+void MedalTableListViewController::viewDidAppear(bool) {
+  kGATracker::sharedTracker().trackPageview("/成就");
+  CvnApp::currentApp().logEvent("view.medals");
+  if (auto stat = TqmStat::sharedInstance()) stat->trackPageviewOnlyV5("view.medals");
+  if (observingForeground_) return;
+  observingForeground_ = true;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::kApplicationWillEnterForegroundNotification, nullptr,
+      [alive = weakSelf_.get(), this](const platform::Notification&) {
+        if (alive.lock()) refreshView();
+      });
+}
+
+void MedalTableListViewController::shareFirstMedal() {
+  platform::performAfterDelay(weakSelf_.get(), "shareFirstMedal", platform::Value(), kShareFirstMedalDelay, [this] {
+    readMedals();
+    if (allMedalArray_.empty()) return;
+    shareMedalCommon(allMedalArray_.front(), allMedalArray_.front()->image());
+  });
+}
+
+void MedalTableListViewController::medalItemViewPressed(const std::shared_ptr<MedalUiAbstract>& owned) {
+  CvnApp::currentApp().logEvent("medals.shareMedal");
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("medals.shareMedal");
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "成就.分享成就", 1);
+  shareMedalCommon(owned, owned->image());
+}
+
+void MedalTableListViewController::medalItemViewPressed(const std::shared_ptr<NextMedalAbstract>& next) {
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("medals.ungotMedalClick");
+  std::shared_ptr<platform::Window> window = view()->window();
+  if (!window) return;
+  auto popUp = MedalUngotView::create(window->bounds(), *window, next->medalId(), next->image(), next->name(),
+                                      next->strDescription(), this);
+  popUp->show();
+}
+
+void MedalTableListViewController::shareMedalCommon(const std::shared_ptr<MedalUiAbstract>& medal,
+                                                    std::shared_ptr<platform::Image> image) {
+  const auto second = static_cast<std::int64_t>(platform::nowSince1970());
+  if (std::llabs(second - lastShare().second) < kShareDebounceSeconds) return;
+  lastShare().second = second;
+  MedalShareData data;
+  data.body = medal->shareContent();
+  if (image) {
+    data.iconImage = medal->image();
+    data.thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
+    data.image = image;
+  }
+  data.appName = medal->name();
+  data.title = platform::format(platform::localizedString("weixin_medal_share_title"),
+                                {platform::Value(medal->name() + " " + medal->strDescription())});
+  data.strTitle = medal->name();
+  data.strDescription = medal->strDescription();
+  data.url = appStoreUrl();
+  data.siteName = platform::localizedString("qqspace_site_name");
+  data.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  MedalSharing* sharing = MedalSharing::linked();
+  if (!sharing) return;
+  sharing->exShowWithData(data, *this, [](bool succeed, const std::string& opName) {
+    if (!succeed) return;
+    platform::NotificationCenter::defaultCenter().post(
+        "notify_charging_share", nullptr, {{"wherebeshare", platform::Value(5)}, {"sharetype", platform::Value(opName)}});
+  });
+}
+
+void MedalTableListViewController::setInteraction(bool enabled) {
+  view()->setUserInteractionEnabled(enabled);
+  navigationItem().setHidesBackButton(!enabled);
+}
+
+void MedalTableListViewController::medalUngotViewShowAnimationStart(MedalUngotView&) { setInteraction(false); }
+
+void MedalTableListViewController::medalUngotViewShowAnimationStop(MedalUngotView&) { setInteraction(true); }
+
+void MedalTableListViewController::medalUngotViewWillDismiss(MedalUngotView& popUp) {
+  popUp.setDelegate(nullptr);
+  setInteraction(true);
+}
+
+void MedalTableListViewController::medalUngotViewActionButtonClick(MedalUngotView& popUp, int medalId) {
+  popUp.setDelegate(nullptr);
+  setInteraction(true);
+  if (const MedalUngotView::Jump* jump = MedalUngotView::jumpForMedal(medalId)) {
+    KTabBarControllerExtension::jumpToViewController(jump->pageName);
+  }
+}

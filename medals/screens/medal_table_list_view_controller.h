@@ -1,0 +1,84 @@
+#pragma once
+// The medals page: a header with three usage figures over two grids of tiles, the medals the user
+// owns (in colour, newest first) and the next medals to earn (in grey). Tapping an owned medal
+// shares it (at most once in 2 s across the process); tapping a medal to earn opens its pop-up in
+// the window. Opening the page removes the new-medals message of the message center. The page
+// rebuilds itself when the store merges medals, when a banner was shown, and on returning to the
+// foreground.
+//
+// Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "medals/screens/medal_ungot_view.h"
+#include "platform/foundation/member_timer.h"
+#include "platform/ui/view_controller.h"
+
+class MedalHeaderVIew;
+class MedalItemView;
+class MedalUiAbstract;
+class NextMedalAbstract;
+
+namespace platform {
+class ImageView;
+class Label;
+class ScrollView;
+}  // namespace platform
+
+class MedalTableListViewController final : public platform::ViewController, public MedalUngotViewDelegate {
+ public:
+  static constexpr const char* kPageClass = "MedalTableListViewController";
+  static constexpr double kShareDebounceSeconds = 2;
+  static constexpr double kShareFirstMedalDelay = 0.3;
+
+  MedalTableListViewController();
+  ~MedalTableListViewController() override;
+
+  // 0.3 s later, shares the newest owned medal with its picture; nothing without medals.
+  void shareFirstMedal();
+  void refreshView();
+
+  void medalItemViewPressed(const std::shared_ptr<MedalUiAbstract>& owned);
+  void medalItemViewPressed(const std::shared_ptr<NextMedalAbstract>& next);
+
+  const std::vector<std::shared_ptr<MedalItemView>>& gotTiles() const { return gotTiles_; }
+  const std::vector<std::shared_ptr<MedalItemView>>& ungotTiles() const { return ungotTiles_; }
+  const std::shared_ptr<platform::View>& gotGrid() const { return vGotMedals_; }
+  const std::shared_ptr<platform::View>& ungotGrid() const { return vUngotMedals_; }
+  const std::shared_ptr<MedalHeaderVIew>& headerView() const { return headerView_; }
+  const std::shared_ptr<platform::Label>& gotLabel() const { return lblGotMedals_; }
+
+  void medalUngotViewShowAnimationStart(MedalUngotView&) override;
+  void medalUngotViewShowAnimationStop(MedalUngotView&) override;
+  void medalUngotViewWillDismiss(MedalUngotView& popUp) override;
+  void medalUngotViewActionButtonClick(MedalUngotView& popUp, int medalId) override;
+
+ protected:
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+
+ private:
+  void readMedals();
+  void buildHeader();
+  void buildGrids();
+  void placeLabels();
+  void shareMedalCommon(const std::shared_ptr<MedalUiAbstract>& medal, std::shared_ptr<platform::Image> image);
+  void setInteraction(bool enabled);
+
+  std::vector<std::shared_ptr<MedalUiAbstract>> allMedalArray_;
+  std::vector<std::shared_ptr<NextMedalAbstract>> noHaveMedalArray_;
+  std::shared_ptr<platform::ScrollView> svMain_;
+  std::shared_ptr<MedalHeaderVIew> headerView_;
+  std::shared_ptr<platform::Label> lblGotMedals_;
+  std::shared_ptr<platform::Label> lblUngotMedals_;
+  std::shared_ptr<platform::View> vGotMedals_;
+  std::shared_ptr<platform::View> vUngotMedals_;
+  std::shared_ptr<platform::ImageView> ivLine_;
+  std::vector<std::shared_ptr<MedalItemView>> gotTiles_;
+  std::vector<std::shared_ptr<MedalItemView>> ungotTiles_;
+  bool observing_ = false;
+  bool observingForeground_ = false;
+  platform::WeakSelf weakSelf_{this};
+};

@@ -1,0 +1,154 @@
+#include "medals/screens/medal_table_list_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "battery/core/charging_history.h"
+#include "medals/screens/medal_header_view.h"
+#include "medals/screens/medal_item_view.h"
+#include "medals/screens/medal_screens_module.h"
+#include "medals/screens/medal_screens_test_support.h"
+#include "medals/screens/medal_ungot_view.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "shell/tabs/k_page_directory.h"
+
+using platform::Value;
+
+namespace {
+
+using namespace medal_screens_testing;
+using medals_testing::advance;
+
+class MedalListTest : public MedalScreensTest {
+ protected:
+  std::shared_ptr<MedalTableListViewController> page = std::make_shared<MedalTableListViewController>();
+};
+
+TEST_F(MedalListTest, OwnedGridGrowsByRowsOfFourAndTheHintsMoveUpWithoutMedals) {
+  show(page);
+  EXPECT_TRUE(page->gotTiles().empty());
+  EXPECT_TRUE(page->gotLabel()->isHidden());
+  EXPECT_EQ(page->ungotGrid()->frame().origin.y, MedalHeaderVIew::kHeight + 32 + 30);
+  EXPECT_FALSE(page->ungotTiles().empty());
+
+  for (int level : {1, 5, 10, 20, 40}) own(12, level, 1000 + level);
+  page->refreshView();
+  ASSERT_EQ(page->gotTiles().size(), 5u);
+  EXPECT_EQ(page->gotGrid()->frame().size.height, 202);
+  EXPECT_EQ(page->gotTiles()[4]->frame().origin, (platform::Point{0, 101}));
+  EXPECT_EQ(page->gotTiles()[0]->titleLabel().text(), MedalUiAbstract::UiMedalfromDictionary(
+                                                          {{"id", Value(12)}, {"sid", Value(40)}})->name())
+      << "newest first";
+  EXPECT_FALSE(page->gotLabel()->isHidden());
+  EXPECT_EQ(page->ungotGrid()->frame().origin.y, page->gotGrid()->frame().maxY() + 63);
+
+  own(17, 1, 2000);
+  UiMedalsMgr::sharedSingleton().mergeMedals({});
+  EXPECT_EQ(page->gotTiles().size(), 6u) << "a merge refreshes the page";
+}
+
+TEST_F(MedalListTest, HeaderFiguresFollowTheirRules) {
+  struct Case {
+    double seconds;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "0.1"}, Case{300, "0.1"}, Case{3000, "0.8"}, Case{3500, "1"}, Case{18600, "6"}}) {
+    EXPECT_EQ(MedalHeaderVIew::useTimeText(c.seconds), c.text) << c.seconds;
+  }
+  EXPECT_EQ(MedalHeaderVIew::useContinousDayText(0), "--");
+  EXPECT_EQ(MedalHeaderVIew::useContinousDayText(12), "12");
+  EXPECT_EQ(MedalHeaderVIew::chargeDaysText(0), "--");
+  EXPECT_EQ(MedalHeaderVIew::chargeDaysText(2), "2/7");
+}
+
+TEST_F(MedalListTest, ChargingColumnCountsTheDaysOfThisWeekWithACharge) {
+  ChargingHistory& history = ChargingHistory::sharedInstance();
+  ASSERT_TRUE(history.initDatabase());
+  EXPECT_EQ(MedalHeaderVIew::getProgress(), 0);
+  auto charge = [&history](int day, int hour) {
+    medals_testing::setClock(2026, 3, day, hour);
+    const platform::Date start = medals_testing::now();
+    ASSERT_GT(history.insertRecord({{"starttime", Value(start)},
+                                    {"startlevel", Value(0.5)},
+                                    {"endtime", Value(platform::Date::fromSince1970(start.since1970() + 600))},
+                                    {"endlevel", Value(0.6)},
+                                    {"unplugtime", Value(platform::Date::fromSince1970(start.since1970() + 900))},
+                                    {"unpluglevel", Value(0.6)},
+                                    {"chargingtype", Value(2)}}),
+              0);
+  };
+  charge(1, 20);  // Sunday of the week before
+  charge(2, 9);   // Monday
+  charge(4, 8);   // Wednesday
+  medals_testing::setClock(2026, 3, 4, 12);
+  EXPECT_EQ(MedalHeaderVIew::getProgress(), 2);
+}
+
+TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
+  own(2, 8, 1000);
+  page = std::make_shared<MedalTableListViewController>();  // the lists are read at creation
+  show(page);
+  std::vector<platform::Dictionary> announced;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, "notify_charging_share", nullptr,
+      [&announced](const platform::Notification& note) { announced.push_back(note.userInfo); });
+
+  page->shareFirstMedal();
+  advance(0.2);
+  EXPECT_TRUE(sharing->shown.empty());
+  advance(0.1);
+  ASSERT_EQ(sharing->shown.size(), 1u) << "0.3 s after the push";
+  EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
+  EXPECT_NE(sharing->shown[0].url.find("mt=8"), std::string::npos);
+
+  advance(1);
+  page->gotTiles()[0]->press();
+  EXPECT_EQ(sharing->shown.size(), 1u) << "within 2 s of the last share";
+  advance(1);
+  page->gotTiles()[0]->press();
+  ASSERT_EQ(sharing->shown.size(), 2u);
+
+  sharing->results[0](false, "WeiXin");
+  EXPECT_TRUE(announced.empty()) << "a failed share says nothing";
+  sharing->results[1](true, "WeiXin");
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], (platform::Dictionary{{"wherebeshare", Value(5)}, {"sharetype", Value("WeiXin")}}));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(MedalListTest, ShareOfAPageWithoutMedalsShowsNothing) {
+  show(page);
+  shareMedalListFirstMedal(*page);
+  advance(1);
+  EXPECT_TRUE(sharing->shown.empty());
+}
+
+TEST_F(MedalListTest, PopUpOffersTheJumpOfItsMedalAndARemotePushRemovesIt) {
+  show(page);
+  for (int id : {1, 2, 6, 12, 17, 3, 1001}) {
+    const bool jumps = id == 1 || id == 2 || id == 6 || id == 12 || id == 17;
+    EXPECT_EQ(MedalUngotView::jumpForMedal(id) != nullptr, jumps) << id;
+  }
+  EXPECT_STREQ(MedalUngotView::jumpForMedal(17)->pageName, "storage");
+  EXPECT_STREQ(MedalUngotView::jumpForMedal(17)->titleKey, "ungot_medal_jump_to_storage");
+
+  ASSERT_FALSE(page->ungotTiles().empty());
+  page->ungotTiles()[0]->press();
+  auto popUp = std::dynamic_pointer_cast<MedalUngotView>(window->viewWithTag(MedalUngotView::kTag));
+  ASSERT_TRUE(popUp);
+  EXPECT_FALSE(page->view()->isUserInteractionEnabled()) << "the page waits for the fade";
+  advance(0.6);
+  EXPECT_TRUE(page->view()->isUserInteractionEnabled());
+  EXPECT_EQ(popUp->alpha(), 1);
+  platform::NotificationCenter::defaultCenter().post(MedalUngotView::kRemotePushNotification);
+  EXPECT_FALSE(window->viewWithTag(MedalUngotView::kTag)) << "removed at once";
+}
+
+TEST_F(MedalListTest, LaunchRegistersThePage) {
+  installMedalScreensModule();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MedalTableListViewController>(
+      KPageDirectory::shared().makePage(MedalTableListViewController::kPageClass)));
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "medals/screens/the_public_medal.h"
+
+#include <gtest/gtest.h>
+
+#include "medals/engine/medal_engine.h"
+#include "medals/screens/medal_screens_test_support.h"
+#include "medals/screens/medal_table_list_view_controller.h"
+#include "medals/screens/the_little_medal_view.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+using platform::Value;
+
+namespace {
+
+using namespace medal_screens_testing;
+using medals_testing::advance;
+
+class NewMedalBannerTest : public MedalScreensTest {
+ protected:
+  void SetUp() override {
+    MedalScreensTest::SetUp();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, ThePublicMedal::kShowMedalTipNotification, nullptr,
+        [this](const platform::Notification& note) { tips.push_back(note.userInfo.at(ThePublicMedal::kShowMedalTipMedalsKey)); });
+    ThePublicMedal::sharedSingleton().addObserver();
+    show(std::make_shared<platform::ViewController>());
+  }
+  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+  // The records of one award, marked new.
+  static Value award(std::initializer_list<std::pair<int, int>> medals) {
+    platform::Array records;
+    for (auto [id, sid] : medals) {
+      own(id, sid, 1000 + sid);
+      auto record = UiMedalsMgr::sharedSingleton().allLocalMedals().back();
+      record->setIsNew(true);
+      records.push_back(Value(record));
+    }
+    return Value(records);
+  }
+  std::vector<std::shared_ptr<TheLittleMedalView>> banners() const {
+    std::vector<std::shared_ptr<TheLittleMedalView>> found;
+    for (const auto& view : navigation->view()->subviews()) {
+      if (auto banner = std::dynamic_pointer_cast<TheLittleMedalView>(view)) found.push_back(banner);
+    }
+    return found;
+  }
+
+  std::vector<Value> tips;
+};
+
+TEST_F(NewMedalBannerTest, OneEventShowsOneBannerAndMarksEveryMedalSeen) {
+  Value medals = award({{12, 1}, {17, 1}});
+  platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                     {{"Medals", medals}});
+  ASSERT_EQ(banners().size(), 1u);
+  auto first = medals[0].objectAs<MedalUiAbstract>();
+  EXPECT_NE(banners()[0]->nameLabel().text().find(first->name()), std::string::npos);
+  for (const auto& record : UiMedalsMgr::sharedSingleton().allLocalMedals()) EXPECT_FALSE(record->isNew());
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0].count(), 2u);
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(ThePublicMedal::kMedalAlreadyGetKey));
+
+  advance(ThePublicMedal::kForegroundDelay + TheLittleMedalView::kShowSeconds);
+  EXPECT_TRUE(banners().empty()) << "slid out after 15 s";
+}
+
+TEST_F(NewMedalBannerTest, TappedBannerSlidesOutOnlyOnce) {
+  platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                     {{"Medals", award({{2, 1}})}});
+  ASSERT_EQ(banners().size(), 1u);
+  auto banner = banners()[0];
+  banner->backGroundButton()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_TRUE(banner->bIsJump());
+  advance(0.2);
+  EXPECT_TRUE(banners().empty());
+  advance(TheLittleMedalView::kShowSeconds);
+  EXPECT_TRUE(banners().empty()) << "the 15 s timer does nothing more";
+}
+
+TEST_F(NewMedalBannerTest, MedalsWonInTheBackgroundShowAfterTheNextActivation) {
+  platform::Application& application = platform::Application::shared();
+  if (application.applicationState() != platform::ApplicationState::Active) {
+    application.launch();
+    application.becomeActive();
+  }
+  application.resignActive();
+  application.enterBackground();
+  medals_testing::deliver();
+  ASSERT_EQ(application.applicationState(), platform::ApplicationState::Background);
+  platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                     {{"Medals", award({{6, 2}})}});
+  EXPECT_TRUE(banners().empty());
+  EXPECT_TRUE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew()) << "still new";
+  application.enterForeground();
+  medals_testing::deliver();
+  ThePublicMedal::sharedSingleton().resignObserverWhenEnterForeground();
+  advance(0.7);
+  EXPECT_TRUE(banners().empty());
+  advance(0.1);
+  EXPECT_EQ(banners().size(), 1u);
+  EXPECT_FALSE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew());
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Starts the image cache's downloads of a medal's pictures that are not cached yet. Each address
+// gets its own requester (the owner's address plus the picture's position: the cache compares
+// requesters by address and keeps one download each), so the pictures of one medal load side by
+// side. Completion is found by asking the cache again; failed is told once when a download fails
+// (no answer, an error status, bytes that are no picture).
+//
+// Main thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+void downloadMissingMedalImages(const void* owner, const std::vector<std::string>& urls, std::function<void()> failed);

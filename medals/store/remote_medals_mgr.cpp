@@ -1,0 +1,239 @@
+#include "medals/store/remote_medals_mgr.h"
+
+#include <algorithm>
+
+#include "medals/engine/config_file_utility.h"
+#include "medals/engine/medal_abstract.h"
+#include "medals/engine/medal_backup_mgr.h"
+#include "medals/engine/medal_engine.h"
+#include "medals/engine/medal_environment_mgr.h"
+#include "medals/store/down_load_medal_helper.h"
+#include "medals/store/medal_list_requests.h"
+#include "medals/store/medal_rank_requests.h"
+#include "medals/store/ui_medals_mgr.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/debug_check.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/singleton.h"
+#include "shell/delegate/corvane_app_delegate.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr double kRemoteFirstImageCheckDelay = 5;
+constexpr double kRemoteImageCheckAfterListDelay = 2;
+constexpr double kRemoteAutoCheckInterval = 600;
+constexpr double kRemoteAutoCheckDelay = 1;
+
+platform::Date remoteNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
+
+// The live counters, lent to the rule object for the length of one evaluation.
+std::shared_ptr<MedalEnvironmentMgr> borrowed(MedalEnvironmentMgr& environment) {
+  return std::shared_ptr<MedalEnvironmentMgr>(std::shared_ptr<void>(), &environment);
+}
+
+}  // namespace
+
+RemoteMedalsMgr& RemoteMedalsMgr::sharedSingleton() {
+  return platform::Singleton<RemoteMedalsMgr>::get("medals.RemoteMedalsMgr");
+}
+
+RemoteMedalsMgr::RemoteMedalsMgr() {
+  reloadRemoteMedal();
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kRemoteFirstImageCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
+}
+
+// --- The list and its file ------------------------------------------------------------------------------
+
+std::string RemoteMedalsMgr::filePath() const {
+  return platform::Sandbox::current().documentsPath() + "/" + kFileName;
+}
+
+platform::Dictionary RemoteMedalsMgr::toSaveDictionary() const {
+  platform::Array medals;
+  const double time = platform::nowSince1970();
+  for (const auto& medal : aryAllRemoteMedals_) {
+    if (medal->invalidTime() > time) medals.push_back(Value(medal->toDictionary()));
+  }
+  return {{"r.m", Value(std::move(medals))}, {"v", Value(kFileVersion)}};
+}
+
+bool RemoteMedalsMgr::saveToFile() const { return ConfigFileUtility::saveData(filePath(), Value(toSaveDictionary())); }
+
+void RemoteMedalsMgr::reloadRemoteMedal() {
+  aryAllRemoteMedals_.clear();
+  Value stored = ConfigFileUtility::reloadFromFile(filePath());
+  if (!stored.isDictionary() || !stored["v"].isNumber() || stored["v"].intValue() != kFileVersion) return;
+  if (!stored["r.m"].isArray()) return;
+  for (const Value& item : stored["r.m"].arrayItems()) {
+    if (item.isDictionary()) aryAllRemoteMedals_.push_back(std::make_shared<RemoteMedalAbstract>(item));
+  }
+}
+
+bool RemoteMedalsMgr::isHeldOrListed(const RemoteMedalAbstract& medal) const {
+  const int serverId = medal.remoteMedalSubId();
+  const bool listed = std::any_of(aryAllRemoteMedals_.begin(), aryAllRemoteMedals_.end(),
+                                  [serverId](const auto& other) { return other->remoteMedalSubId() == serverId; });
+  if (listed) return true;
+  const UiMedalsMgr::Records held = UiMedalsMgr::sharedSingleton().allHaveMedalsUsingInRank();
+  return std::any_of(held.begin(), held.end(), [serverId](const auto& record) {
+    return record->medalId() == MedalUiAbstract::kRemoteMedalId && record->medalSubId() == serverId;
+  });
+}
+
+bool RemoteMedalsMgr::addRemoteMedals(Medals medals) {
+  bool added = false;
+  for (auto& medal : medals) {
+    if (!medal || isHeldOrListed(*medal)) continue;
+    aryAllRemoteMedals_.push_back(std::move(medal));
+    added = true;
+  }
+  if (added) saveToFile();
+  return added;
+}
+
+bool RemoteMedalsMgr::addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal) {
+  return addRemoteMedals({std::move(medal)});
+}
+
+void RemoteMedalsMgr::removeRemoteMedal(const std::shared_ptr<RemoteMedalAbstract>& medal) {
+  std::erase(aryAllRemoteMedals_, medal);
+}
+
+void RemoteMedalsMgr::removeAlreadyCoincidenceMedal() {
+  UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+  std::erase_if(aryAllRemoteMedals_, [&store](const auto& medal) {
+    return store.isAlreadyCoincidenceMedal(MedalUiAbstract::kRemoteMedalId, medal->remoteMedalSubId());
+  });
+}
+
+std::shared_ptr<MedalUiAbstract> RemoteMedalsMgr::medalUIAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal) {
+  return MedalUiAbstract::uiAbstractWithRemoteMedalAbstract(medal);
+}
+
+std::shared_ptr<MedalAbstract> RemoteMedalsMgr::medalAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal) {
+  auto definition = std::make_shared<MedalAbstract>();
+  definition->setMedalId(MedalUiAbstract::kRemoteMedalId);
+  definition->setMedalSubId(medal.remoteMedalSubId());
+  definition->setExpressions(medal.remoteMedalExpressions());
+  return definition;
+}
+
+// --- Requests -------------------------------------------------------------------------------------------
+
+bool RemoteMedalsMgr::downloadNewRemoteMedals() {
+  MedalListRequests& requests = MedalListRequests::linked();
+  if (requests.isListRequestSending()) return false;
+  requests.sendRequestDownloadNewMedals([alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
+    if (alive.lock()) onRequestReturn(status, type, reply);
+  });
+  return true;
+}
+
+void RemoteMedalsMgr::onRequestReturn(int status, int requestType, const Value& reply) {
+  if (status != MedalRankRequests::kStatusAnswered) return;
+  if (requestType == MedalListRequests::kRequestTypeMedalList) {
+    intakeListReply(reply);
+  } else if (requestType == MedalRankRequests::kRequestTypeRankAndBeat) {
+    UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+    store.applyRankReply(reply);
+    store.saveToFile();
+  }
+}
+
+void RemoteMedalsMgr::intakeListReply(const Value& reply) {
+  Value items = reply["medals"];
+  if (!items.isArray()) {
+    platform::log("medals", "a server medal list without a \"medals\" list changes nothing");
+    return;
+  }
+  Medals medals;
+  for (const Value& item : items.arrayItems()) {
+    // A medal whose rules are no list could be won without any rule: it is refused with the rest.
+    if (!item.isDictionary() || (!item["re"].isNil() && !item["re"].isArray())) {
+      platform::log("medals", "a server medal that is not well-formed is passed over: " + item.description());
+      continue;
+    }
+    medals.push_back(std::make_shared<RemoteMedalAbstract>(item));
+  }
+  addRemoteMedals(std::move(medals));
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kRemoteImageCheckAfterListDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+}
+
+// --- Judging --------------------------------------------------------------------------------------------
+
+void RemoteMedalsMgr::onEventForRemoteMedals(int type, int parameter1, std::int64_t parameter2,
+                                             const Value& parameter3, platform::Date time,
+                                             MedalEnvironmentMgr& environment) {
+  BC_DCHECK_MAIN_THREAD();
+  std::vector<std::shared_ptr<MedalUiAbstract>> won;
+  const Medals medals = aryAllRemoteMedals_;
+  for (const auto& medal : medals) {
+    if (!medal->isValid()) continue;
+    MedalEngine::sharedSingleton().parserMedal(medalAbstractWithRemoteMedalAbstract(*medal), type, parameter1,
+                                               parameter2, parameter3, time, borrowed(environment));
+    if (!medal->isCoincidence()) continue;
+    std::shared_ptr<MedalUiAbstract> record = medalUIAbstractWithRemoteMedalAbstract(*medal);
+    record->setMedalDate(remoteNow());
+    record->setIsNew(true);
+    UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+    if (store.isAlreadyExistMedal(*record, true)) continue;
+    store.addRemoteMedalAbstract(record);
+    won.push_back(record);
+  }
+  if (!won.empty()) award(won);
+}
+
+void RemoteMedalsMgr::award(const std::vector<std::shared_ptr<MedalUiAbstract>>& records) {
+  std::vector<MedalRankItem> ranked;
+  platform::Array awarded;
+  for (const auto& record : records) {
+    ranked.push_back({record->medalId(), record->medalSubId()});
+    awarded.push_back(Value(record));
+  }
+  MedalRankRequests::linked().sendRequestGetRanksAndBeats(
+      std::move(ranked), [alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
+        if (alive.lock()) onRequestReturn(status, type, reply);
+      });
+  MedalBackupMgr::sharedSingleton().setIsNeedBackup(true);
+  removeAlreadyCoincidenceMedal();
+  saveToFile();
+  UiMedalsMgr::sharedSingleton().saveToFile();
+  platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                     {{"Medals", Value(std::move(awarded))}});
+}
+
+// --- Pictures and the application's life ---------------------------------------------------------------
+
+void RemoteMedalsMgr::checkDownloadRemoteMedalInfo() {
+  for (const auto& medal : aryAllRemoteMedals_) DownLoadMedalHelper::downloadMedal(medal);
+}
+
+void RemoteMedalsMgr::autoCheckDownloadRemoteMedalInfo() {
+  const double time = platform::nowSince1970();
+  if (!lastCheckDownloadRemoteMedalInfoDate_) {
+    lastCheckDownloadRemoteMedalInfoDate_ = time;
+    return;
+  }
+  if (time - *lastCheckDownloadRemoteMedalInfoDate_ <= kRemoteAutoCheckInterval) return;
+  lastCheckDownloadRemoteMedalInfoDate_ = time;
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kRemoteAutoCheckDelay,
+                              [this] { checkDownloadRemoteMedalInfo(); });
+}
+
+void RemoteMedalsMgr::appControlWillResume(const void*, const Value&) { autoCheckDownloadRemoteMedalInfo(); }
+
+void RemoteMedalsMgr::appControlDidEnterbackground(const void*, const Value&) {
+  MedalEnvironmentMgr::sharedSingleton().setTime(medal_counter::theTimeOfLastEnterBackground, remoteNow());
+}
+
+void RemoteMedalsMgr::appControlWillEnterForeground(const void*, const Value&) {
+  MedalEnvironmentMgr::sharedSingleton().setTime(medal_counter::theTimeOfLastUse, remoteNow());
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The server-defined medals: the list fetched at each launch, kept in the check-valued file
+// Documents/".remoteMedals" ({"r.m": the medals still within their window, "v": 1}), judged on every
+// medal event during its post, and moved into the owned-medal store as records of id 200 when won.
+//
+// A medal is judged only while it is valid (its version, its window, its pictures cached); its
+// rules run only in the closed predicate evaluator, as the built-in rules do. A won medal leaves the
+// list before the list is saved, and the intake refuses medals already listed or held, so each is
+// awarded once. A bad list answer changes nothing; a bad item of a good answer is passed over.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "medals/store/remote_medal_abstract.h"
+#include "platform/foundation/member_timer.h"
+#include "platform/foundation/value.h"
+#include "shell/delegate/app_control_observer.h"
+
+class MedalAbstract;
+class MedalEnvironmentMgr;
+class MedalUiAbstract;
+
+class RemoteMedalsMgr final : public AppControlObserver {
+ public:
+  using Medals = std::vector<std::shared_ptr<RemoteMedalAbstract>>;
+
+  static constexpr const char* kFileName = ".remoteMedals";
+  static constexpr int kFileVersion = 1;
+
+  static RemoteMedalsMgr& sharedSingleton();
+  RemoteMedalsMgr();
+
+  // Asks the server for its medal list unless a list request is in flight; YES when one was sent.
+  bool downloadNewRemoteMedals();
+  // Called by the intake for every medal event, with the live counters.
+  void onEventForRemoteMedals(int type, int parameter1, std::int64_t parameter2, const platform::Value& parameter3,
+                              platform::Date time, MedalEnvironmentMgr& environment);
+
+  const Medals& allRemoteMedals() const { return aryAllRemoteMedals_; }
+  // Drops medals already listed or held; appends and saves the rest, if any. YES when any was added.
+  bool addRemoteMedals(Medals medals);
+  bool addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal);
+  void removeRemoteMedal(const std::shared_ptr<RemoteMedalAbstract>& medal);
+  // Removes the medals the owned-medal store holds.
+  void removeAlreadyCoincidenceMedal();
+  bool saveToFile() const;
+  void reloadRemoteMedal();
+  platform::Dictionary toSaveDictionary() const;
+
+  static std::shared_ptr<MedalUiAbstract> medalUIAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal);
+  // The medal as a built-in definition (id 200, its server id, the same rule items).
+  static std::shared_ptr<MedalAbstract> medalAbstractWithRemoteMedalAbstract(const RemoteMedalAbstract& medal);
+
+  // The answer to a list request (type 0) or a rank request (type 3).
+  void onRequestReturn(int status, int requestType, const platform::Value& reply);
+
+  // Starts the downloads of the listed medals' pictures.
+  void checkDownloadRemoteMedalInfo();
+  // On resume: the first call notes the time; a later one more than 600 s after it refreshes.
+  void autoCheckDownloadRemoteMedalInfo();
+
+  void appControlWillSuspend(const void*, const platform::Value&) override {}
+  void appControlWillResume(const void* sender, const platform::Value& object) override;
+  void appControlDidEnterbackground(const void* sender, const platform::Value& object) override;
+  void appControlWillEnterForeground(const void* sender, const platform::Value& object) override;
+
+ private:
+  std::string filePath() const;
+  bool isHeldOrListed(const RemoteMedalAbstract& medal) const;
+  void intakeListReply(const platform::Value& reply);
+  void award(const std::vector<std::shared_ptr<MedalUiAbstract>>& records);
+
+  Medals aryAllRemoteMedals_;
+  std::optional<double> lastCheckDownloadRemoteMedalInfoDate_;
+  platform::WeakSelf weakSelf_{this};
+};

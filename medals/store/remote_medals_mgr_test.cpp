@@ -1,0 +1,334 @@
+#include "medals/store/remote_medals_mgr.h"
+
+#include <gtest/gtest.h>
+
+#include "medals/engine/config_file_utility.h"
+#include "medals/engine/medal_abstract.h"
+#include "medals/engine/medal_backup_mgr.h"
+#include "medals/engine/medal_engine.h"
+#include "medals/engine/medal_event_types.h"
+#include "medals/medals_test_support.h"
+#include "medals/store/down_load_medal_helper.h"
+#include "medals/store/medal_list_requests.h"
+#include "medals/store/remote_medal_abstract_with_id.h"
+#include "medals/store/ui_medals_mgr.h"
+#include "net/config/commom_url.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/relaunch.h"
+
+using platform::Value;
+using platform::testing::Reply;
+
+namespace {
+
+using namespace medals_testing;
+
+// The market's medal list request, answered by the test.
+class FakeListRequests final : public MedalListRequests {
+ public:
+  bool isListRequestSending() const override { return sending; }
+  void sendRequestDownloadNewMedals(Reply reply) override { replies.push_back(std::move(reply)); }
+  bool sending = false;
+  std::vector<Reply> replies;
+};
+
+std::string png() {
+  std::optional<platform::Data> bytes = platform::Image::fromPixels(platform::PixelBuffer::make(4, 4))->pngData();
+  return std::string(bytes->begin(), bytes->end());
+}
+
+Value item(const char* predicate, int event) {
+  return Value::dictionary({{"t", 1}, {"p", predicate}, {"e", event}, {"i.s", false}});
+}
+
+class RemoteMedalsMgrTest : public MedalsTest {
+ protected:
+  void SetUp() override {
+    MedalsTest::SetUp();
+    CvnApp::currentApp().initialize();  // the application's version, which "rsav" is compared with
+    setClock(2026, 3, 4);
+    server.route("/big.png", Reply{.body = png()});
+    server.route("/small.png", Reply{.body = png()});
+    server.route("/missing.png", Reply{.status = 404});
+    platform::ServerHosts::shared().set(server_host::kMarket, server.url(""));
+    rank = linkFakeRankRequests();
+    MedalListRequests::link(list);
+  }
+
+  // A server medal inside its window, with both pictures on the loopback server.
+  Value medal(int id, Value rules = Value::array({})) {
+    const double now = platform::nowSince1970();
+    return Value::dictionary({{"id", id},
+                              {"rn", Value::dictionary({{"en", "Night owl"}, {"default", "Owl"}})},
+                              {"rdp", Value::dictionary({{"default", "Charged at night"}})},
+                              {"rsc", Value::dictionary({{"default", "I am a night owl"}})},
+                              {"re", rules},
+                              {"ret", now - 3600},
+                              {"rit", now + 86400},
+                              {"rip", server.url("/big.png")},
+                              {"rlip", server.url("/small.png")},
+                              {"rbip", ""},
+                              {"rsav", "4.0"}});
+  }
+
+  // Waits (in real time) until the loopback pictures are in the image cache.
+  void cachePictures() {
+    auto loaded = std::make_shared<int>(0);
+    for (const char* path : {"/big.png", "/small.png"}) {
+      platform::ImageCache::shared().load(server.url(path), path, [loaded](auto) { ++*loaded; });
+    }
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded == 2; }, 10));
+  }
+
+  bool intake(std::initializer_list<Value> medals) {
+    RemoteMedalsMgr::Medals list;
+    for (const Value& m : medals) list.push_back(std::make_shared<RemoteMedalAbstract>(m));
+    return remote().addRemoteMedals(std::move(list));
+  }
+
+  void post(int type, int p1 = 0) { remote().onEventForRemoteMedals(type, p1, 0, Value(), now(), counters()); }
+
+  void relaunch() {
+    platform::testing::relaunchProcess();
+    MedalsTest::SetUp();
+  }
+
+  static RemoteMedalsMgr& remote() { return RemoteMedalsMgr::sharedSingleton(); }
+  static UiMedalsMgr& store() { return UiMedalsMgr::sharedSingleton(); }
+  static std::vector<int> owned() {
+    std::vector<int> ids;
+    for (const auto& record : store().allRemoteMedals()) ids.push_back(record->medalSubId());
+    return ids;
+  }
+
+  platform::testing::HttpTestServer server;
+  std::shared_ptr<FakeRankRequests> rank;
+  std::shared_ptr<FakeListRequests> list = std::make_shared<FakeListRequests>();
+};
+
+TEST_F(RemoteMedalsMgrTest, OnlyValidMedalsAreJudged) {
+  cachePictures();
+  const double now = platform::nowSince1970();
+  struct Case {
+    const char* name;
+    const char* key;
+    Value value;
+    bool won;
+  };
+  const Case cases[] = {
+      {"as served", "rbip", Value(""), true},
+      {"version above the application's", "rsav", Value("4.3"), false},
+      {"version at the application's", "rsav", Value("4.2.1"), true},
+      {"no lowest version", "rsav", Value(), true},
+      {"a lowest version that is no text", "rsav", Value(5), true},
+      {"window not begun", "ret", Value(now + 60), false},
+      {"window ended", "rit", Value(now - 60), false},
+      {"no end reads as 1970", "rit", Value(), false},
+      {"a start that is no number reads as 1970", "ret", Value("soon"), true},
+      {"big picture still downloading", "rip", Value(server.url("/big-later.png")), false},
+      {"background picture missing", "rbip", Value(server.url("/missing.png")), false},
+  };
+  int id = 100;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Value served = medal(++id);
+    served.set(test.key, test.value);
+    ASSERT_TRUE(intake({served}));
+    post(MedalEventResume);
+    const std::vector<int> held = owned();
+    EXPECT_EQ(std::find(held.begin(), held.end(), id) != held.end(), test.won);
+  }
+}
+
+TEST_F(RemoteMedalsMgrTest, RulesAreJudgedOnTheirEventsAndTheMedalIsAwardedOnce) {
+  cachePictures();
+  std::vector<Value> heard;
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, MedalEngine::kHasNewMedalNotification, nullptr,
+      [&heard](const platform::Notification& note) { heard.push_back(note.userInfo.at("Medals")); });
+  counters().setCount(medal_counter::useQuicken_All, 4);
+  ASSERT_TRUE(intake({medal(7, Value::array({item("event.p1 == 2", 8), item("environment.useQuicken_All >= 5", 11)})),
+                      medal(9, Value::array({item("event.p1 ==", 8)}))}));
+
+  post(MedalEventFunctionUse, 2);
+  post(MedalEventFeedback);
+  post(MedalEventResume);
+  EXPECT_TRUE(owned().empty()) << "the second rule does not hold yet; the unreadable one never does";
+  EXPECT_TRUE(remote().allRemoteMedals()[0]->remoteMedalExpressions()[0]->isCoincidence());
+
+  counters().setCount(medal_counter::useQuicken_All, 5);
+  post(MedalEventFunctionUse, 3);
+  EXPECT_TRUE(owned().empty()) << "an event of another type leaves the second rule alone";
+  post(MedalEventFeedback);
+  ASSERT_EQ(owned(), std::vector<int>{7});
+  EXPECT_TRUE(store().allRemoteMedals()[0]->isNew());
+  EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Night owl");
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].count(), 1u);
+  EXPECT_EQ(rank->batches, (std::vector<std::vector<MedalRankItem>>{{{200, 7}}}));
+  EXPECT_TRUE(MedalBackupMgr::sharedSingleton().isNeedBackup());
+  EXPECT_TRUE(platform::readPropertyList(documentsFile(MedalBackupMgr::kFileName))["isNeedBackup"].boolValue());
+
+  post(MedalEventFeedback);
+  EXPECT_EQ(heard.size(), 1u) << "awarded once";
+  EXPECT_FALSE(intake({medal(7)})) << "a held medal is not taken in again";
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+
+  relaunch();
+  EXPECT_EQ(owned(), std::vector<int>{7});
+  ASSERT_EQ(remote().allRemoteMedals().size(), 1u) << "the won medal left the saved list";
+  EXPECT_EQ(remote().allRemoteMedals()[0]->remoteMedalSubId(), 9);
+}
+
+TEST_F(RemoteMedalsMgrTest, ListAnswersAreTakenInWhenGoodAndChangeNothingOtherwise) {
+  ASSERT_TRUE(remote().downloadNewRemoteMedals());
+  struct Case {
+    const char* name;
+    int status;
+    Value reply;
+  };
+  const Case refused[] = {
+      {"failed", MedalRankRequests::kStatusFailed, Value::dictionary({{"medals", Value::array({medal(1)})}})},
+      {"medals not a list", 0, Value::dictionary({{"medals", medal(1)}})},
+      {"no medals", 0, Value::dictionary({{"errno", 0}})},
+  };
+  for (const Case& test : refused) {
+    SCOPED_TRACE(test.name);
+    list->replies[0](test.status, MedalListRequests::kRequestTypeMedalList, test.reply);
+    EXPECT_TRUE(remote().allRemoteMedals().empty());
+  }
+  EXPECT_FALSE(platform::files::exists(documentsFile(RemoteMedalsMgr::kFileName))) << "nothing saved";
+
+  Value ended = medal(3);
+  ended.set("rit", Value(platform::nowSince1970() - 1));
+  Value badRules = medal(4);
+  badRules.set("re", Value("event.type == 1"));
+  platform::LogCapture captured;
+  list->replies[0](0, 0, Value::dictionary({{"medals", Value::array({medal(1), Value(5), medal(1), ended, badRules})}}));
+  EXPECT_TRUE(captured.contains("passed over"));
+  ASSERT_EQ(remote().allRemoteMedals().size(), 2u) << "one of a server id; a medal with unreadable rules is refused";
+
+  relaunch();
+  MedalListRequests::link(list);
+  ASSERT_EQ(remote().allRemoteMedals().size(), 1u) << "the ended medal is dropped at the save";
+  EXPECT_EQ(remote().allRemoteMedals()[0]->remoteMedalSubId(), 1);
+
+  list->sending = true;
+  EXPECT_FALSE(remote().downloadNewRemoteMedals());
+  MedalListRequests::link(nullptr);
+  EXPECT_TRUE(remote().downloadNewRemoteMedals()) << "unlinked: no network, nothing changes";
+  EXPECT_EQ(remote().allRemoteMedals().size(), 1u);
+}
+
+TEST_F(RemoteMedalsMgrTest, ListFileThatDoesNotCheckGivesAnEmptyList) {
+  ASSERT_TRUE(intake({medal(1)}));
+  Value container = platform::readPropertyList(documentsFile(RemoteMedalsMgr::kFileName));
+  container.set("c", Value("0123"));
+  ASSERT_TRUE(platform::writePropertyList(container, documentsFile(RemoteMedalsMgr::kFileName)));
+  relaunch();
+  EXPECT_TRUE(remote().allRemoteMedals().empty());
+}
+
+TEST_F(RemoteMedalsMgrTest, PollerTellsWhenPicturesArriveAndDropsMedalsThatCannotBecomeValid) {
+  auto good = std::make_shared<RemoteMedalAbstract>(medal(1));
+  Value deadPicture = medal(2);
+  deadPicture.set("rip", Value(server.url("/missing.png")));
+  auto dead = std::make_shared<RemoteMedalAbstract>(deadPicture);
+  Value tooNew = medal(3);
+  tooNew.set("rsav", Value("9.0"));
+  auto ruledOut = std::make_shared<RemoteMedalAbstract>(tooNew);
+  auto unnamed = MedalUiAbstract::UiMedalfromDictionary({{"id", Value(200)}, {"sid", Value(5)}});
+
+  std::vector<int> ready;
+  for (const auto& m : {good, dead, ruledOut}) {
+    DownLoadMedalHelper::downloadMedal(m, [&ready](const auto& medal) { ready.push_back(medal->remoteMedalSubId()); });
+  }
+  DownLoadMedalHelper::downloadMedal(unnamed);
+  ASSERT_TRUE(DownLoadMedalHelper::current());
+  EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 3u) << "a record without names is not queued";
+  // The downloads run in real time; the big picture's requester is the medal itself.
+  auto downloading = [](const auto& m) { return platform::ImageCache::shared().hasPendingLoad(m.get()); };
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !downloading(good) && !downloading(dead); }, 10));
+  advance(1);
+  EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "the timer stopped with the last entry";
+  EXPECT_EQ(ready, std::vector<int>{1});
+
+  DownLoadMedalHelper::downloadMedal(good);
+  EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "a valid medal is not queued";
+}
+
+TEST_F(RemoteMedalsMgrTest, OwnedServerMedalsGetTheirTextsFromTheServer) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool told;
+  };
+  const std::string good = R"({"errno":0,"medals":[{"id":7,"rn":{"default":"Owl"},"rip":"a","rlip":"b"},3]})";
+  const Case cases[] = {
+      {"good", Reply{.body = good}, true},
+      {"errno 1", Reply{.body = R"({"errno":1,"medals":[{"id":7}]})"}, false},
+      {"no errno", Reply{.body = R"({"medals":[{"id":7}]})"}, false},
+      {"empty medals", Reply{.body = R"({"errno":0,"medals":[]})"}, false},
+      {"truncated", Reply{.body = good.substr(0, 30)}, false},
+      {"5 MB", Reply{.body = R"({"errno":0,"medals":[{"id":7,"x":")" + std::string(5 << 20, 'x') + "\"}]}"}, false},
+      {"404", Reply{.status = 404, .body = good}, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    server.route("/rpc/Medal/getMinfo", test.reply);
+    std::vector<int> told;
+    auto fetcher = std::make_shared<RemoteMedalAbstractWithID>([&told](const auto& records) {
+      for (const auto& record : records) told.push_back(record->medalSubId());
+    });
+    ASSERT_TRUE(fetcher->downloadRemoteMedalByID({Value(7), Value(12)}));
+    std::weak_ptr<RemoteMedalAbstractWithID> alive = fetcher;
+    fetcher.reset();  // it keeps itself alive until the answer
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&alive] { return alive.expired(); }, 10));
+    EXPECT_EQ(told, test.told ? std::vector<int>{7} : std::vector<int>{});
+  }
+  const platform::testing::ServedRequest request = server.lastRequest();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.formFields(), (platform::testing::HeaderList{{"ids", "[7,12]"}}));
+  EXPECT_NE(request.query.find("product=corvane"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RemoteMedalsMgrTest, StoreTakesTheTextsOfItsServerMedalsAndTellsWhenTheirPicturesArrive) {
+  const std::string answer = R"({"errno":0,"medals":[{"id":7,"rn":{"default":"Owl"},"rip":")" +
+                             server.url("/big.png") + R"(","rlip":")" + server.url("/small.png") + R"("}]})";
+  server.route("/rpc/Medal/getMinfo", Reply{.body = answer});
+  store().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({{"id", Value(200)}, {"sid", Value(7)}}));
+  store().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({{"id", Value(200)}, {"sid", Value(8)}}));
+  int merged = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, UiMedalsMgr::kRemoteMergeMedalsNotification,
+                                                            nullptr, [&merged](const auto&) { ++merged; });
+  store().updateRemoteMedalInfo();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValidNames(); }, 10));
+  EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Owl");
+  EXPECT_FALSE(store().allRemoteMedals()[1]->isValidNames()) << "8 was not in the answer";
+  EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"ids", "[7,8]"}}));
+
+  deliver();  // the picture check on the next turn queues 7 alone
+  ASSERT_TRUE(DownLoadMedalHelper::current());
+  EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 1u);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValid(); }, 10));
+  advance(1);
+  EXPECT_EQ(merged, 1);
+  EXPECT_EQ(store().allHaveMedals().size(), 1u);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+
+  relaunch();
+  EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Owl") << "saved with its texts";
+}
+
+}  // namespace
