@@ -12,6 +12,7 @@
 #include "battery/background/background_remind_mgr.h"
 #include "common/helpers/common.h"
 #include "battery/charging/charging_view_controller.h"
+#include "medals/engine/medal_data_source.h"
 #include "messages/center/local_message_checkers.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
@@ -105,13 +106,15 @@ TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
 }
 
 // The modules come up in the launch's order, so the deferred launch registers the battery core's
-// application-control observers before the message center's local checkers, as the design has it.
+// application-control observers, then the medals' event source, then the message center's local
+// checkers, as the design has it.
 TEST(AppLinks, TheLaunchsObserversComeInTheModulesOrder) {
   auto application = launchWithBattery("0 0.30 unplugged\n");
   platform::RunLoop::main().advanceBy(10);
   EXPECT_EQ(CorvaneAppDelegate::launchAppControlObservers(),
             (std::vector<AppControlObserver*>{&Battery::sharedInstance(), &BatteryCharging::sharedInstance(),
                                               &ChargingHistoryUpdater::sharedInstance(),
+                                              &MedalDataSource::sharedSingleton(),
                                               &PowerConsumptionChecker::sharedInstance(),
                                               &PostMessageChecker::sharedInstance()}));
 }
