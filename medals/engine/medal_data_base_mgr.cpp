@@ -1,5 +1,8 @@
 #include "medals/engine/medal_data_base_mgr.h"
 
+#include <vector>
+
+#include "common/ports/ports.h"
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "platform/foundation/clock.h"
@@ -12,6 +15,20 @@ using platform::Value;
 MedalDataBaseMgr& MedalDataBaseMgr::sharedSingleton() {
   return platform::Singleton<MedalDataBaseMgr>::get("medals.MedalDataBaseMgr");
 }
+
+bool MedalDataBaseMgr::isRemoteMedalsLinked() { return static_cast<bool>(sharedSingleton().remoteMedals_); }
+
+namespace {
+
+std::vector<ports::Item> medalDataBaseMgrItems() {
+  std::vector<ports::Item> items;
+  items.push_back({"MedalDataBaseMgr::linkRemoteMedals", MedalDataBaseMgr::isRemoteMedalsLinked()});
+  return items;
+}
+
+[[maybe_unused]] const bool kMedalDataBaseMgrDeclared = ports::declare("MedalDataBaseMgr", medalDataBaseMgrItems);
+
+}  // namespace
 
 void MedalDataBaseMgr::linkRemoteMedals(RemoteMedals remoteMedals) {
   sharedSingleton().remoteMedals_ = std::move(remoteMedals);

@@ -40,6 +40,7 @@ class MedalDataBaseMgr {
   static MedalDataBaseMgr& sharedSingleton();
   // Unlinked, events go to the built-in engine only.
   static void linkRemoteMedals(RemoteMedals remoteMedals);
+  static bool isRemoteMedalsLinked();
 
   void postEvent(int type, int parameter1, std::int64_t parameter2, const platform::Value& parameter3 = {});
 

@@ -57,6 +57,8 @@ std::vector<ports::Item> toolsLinksItems() {
   ports::noteMember(items, "ToolsLinks", "isShowBadgeForController", links.isShowBadgeForController);
   ports::noteMember(items, "ToolsLinks", "share", links.share);
   ports::noteMember(items, "ToolsLinks", "detectBlacklistedApps", links.detectBlacklistedApps);
+  ports::noteMember(items, "ToolsLinks", "stopFileOperation", links.stopFileOperation);
+  ports::noteMember(items, "ToolsLinks", "startFileOperation", links.startFileOperation);
   return items;
 }
 
