@@ -15,11 +15,11 @@
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
-#include "net/shared_instance.h"
 #include "net/stats/ga_tracker.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 
@@ -44,7 +44,9 @@ MessagesManage& producerStore() { return MessagesManage::sharedSingleton(); }
 
 }  // namespace
 
-MessageCenterHelper& MessageCenterHelper::sharedSingleton() { return SharedInstance<MessageCenterHelper>::get(); }
+MessageCenterHelper& MessageCenterHelper::sharedSingleton() {
+  return platform::Singleton<MessageCenterHelper>::get("messages.MessageCenterHelper");
+}
 
 MessageCenterHelper::MessageCenterHelper() {
   BatteryCharging::sharedInstance().addObserver(this);
@@ -60,7 +62,6 @@ MessageCenterHelper::MessageCenterHelper() {
 }
 
 MessageCenterHelper::~MessageCenterHelper() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
   if (registeredWithWeather_) {
     if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) facade->removeFromDelegates(this);
@@ -68,8 +69,8 @@ MessageCenterHelper::~MessageCenterHelper() {
 }
 
 void MessageCenterHelper::observe(const char* name, void (MessageCenterHelper::*operation)(const Notification&)) {
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, name, nullptr, [this, operation](const Notification& notification) { (this->*operation)(notification); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      name, nullptr, [this, operation](const Notification& notification) { (this->*operation)(notification); }));
 }
 
 void MessageCenterHelper::onApplicationDidFinishLaunching() {
@@ -81,9 +82,11 @@ void MessageCenterHelper::onApplicationDidFinishLaunching() {
 
 // --- Battery -----------------------------------------------------------------------------------------
 
-void MessageCenterHelper::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  MessageCenterManage::PostBatteryChargingStateChangeMsg(newState);
-  if (newState != BatteryCharging::kStateComplete || currentState == BatteryCharging::kStateNotCharging) return;
+void MessageCenterHelper::onChargingStateChange(BatteryCharging& machine, ChargingState currentState,
+                                                ChargingState newState) {
+  // The bus message carries the state's number.
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(chargingStateNumber(newState));
+  if (newState != ChargingState::Complete || currentState == ChargingState::NotCharging) return;
   // Compared as the float it is kept in, so a charge begun at 20 % counts as begun at or below it.
   const bool startedLow = machine.fBatteryLevelWhenStartCharging() <= 0.2f;
   MessageCenterManage::PostChargingCompleteMsg(startedLow ? 1 : 2);
@@ -94,7 +97,7 @@ void MessageCenterHelper::onBatteryLevelChange(BatteryCharging&, float, float ne
 }
 
 void MessageCenterHelper::checkBatteryStatusMessage() {
-  MessageCenterManage::PostBatteryChargingStateChangeMsg(BatteryCharging::sharedInstance().State());
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(chargingStateNumber(BatteryCharging::sharedInstance().State()));
   MessageCenterManage::PostBatteryLeveChangeMsg(Battery::sharedInstance().getLevel());
 }
 
@@ -109,7 +112,7 @@ void MessageCenterHelper::onHasAppVersionMessage(const Notification& notificatio
 
 void MessageCenterHelper::onAppModuleDataSourceUpdate(const Notification& notification) {
   if (valueFor(notification.userInfo, "type").integerValue() != 2) return;
-  platform::performAfterDelay(this, "makeAppModuleDataSourceUpdateMessage", Value(), 0,
+  platform::performAfterDelay(weakSelf_.get(), "makeAppModuleDataSourceUpdateMessage", Value(), 0,
                               [this] { makeAppModuleDataSourceUpdateMessage(); });
 }
 
@@ -166,10 +169,10 @@ void MessageCenterHelper::onBackgroundTaskManagerDidBecomeActive(const Notificat
 // --- Recommended apps ------------------------------------------------------------------------------------
 
 void MessageCenterHelper::checkUpdateRecommendMessage() {
-  platform::performAfterDelay(this, "checkIsNeedDeleteRecommendAppMessage", Value(), 0,
+  platform::performAfterDelay(weakSelf_.get(), "checkIsNeedDeleteRecommendAppMessage", Value(), 0,
                               [this] { checkIsNeedDeleteRecommendAppMessage(); });
-  platform::performAfterDelay(this, "onCheckDefaultRecommendAppIsInstall", Value(), kRecommendInstallCheckDelaySeconds,
-                              [this] { onCheckDefaultRecommendAppIsInstall(); });
+  platform::performAfterDelay(weakSelf_.get(), "onCheckDefaultRecommendAppIsInstall", Value(),
+                              kRecommendInstallCheckDelaySeconds, [this] { onCheckDefaultRecommendAppIsInstall(); });
 }
 
 void MessageCenterHelper::checkIsNeedDeleteRecommendAppMessage() {

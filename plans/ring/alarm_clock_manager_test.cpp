@@ -75,7 +75,7 @@ TEST_F(AlarmClockManagerTest, ClearingTheOldAlarmLeavesTheChargePlansAlone) {
   EXPECT_EQ(Application::shared().scheduledLocalNotifications(), std::vector<LocalNotification>{plan});
 }
 
-TEST_F(AlarmClockManagerTest, RescheduligFollowsTheOldDaysOrTheOneTimeAlarm) {
+TEST_F(AlarmClockManagerTest, ReschedulingFollowsTheOldDaysOrTheOneTimeAlarm) {
   int refreshed = 0;
   AlarmClockManager::linkNightScreenAlarmRefresh([&] { ++refreshed; });
   defaults.setBool(true, kAlarmClockEnableKey);

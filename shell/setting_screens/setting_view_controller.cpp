@@ -60,12 +60,11 @@ std::shared_ptr<SettingViewController> SettingViewController::create() {
 
 SettingViewController::SettingViewController() {
   buildList();
-  skinObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      this, "skin.notification.didChange", nullptr, [this](const platform::Notification&) { skinDidChange(); });
+  skinObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      "skin.notification.didChange", nullptr, [this](const platform::Notification&) { skinDidChange(); });
 }
 
 SettingViewController::~SettingViewController() {
-  platform::NotificationCenter::defaultCenter().removeObservation(skinObserver_);
   platform::cancelPerformRequests(this);
   if (composer_) composer_->setDelegate(nullptr);
   if (uiBigImageView_ && uiBigImageView_->isViewLoaded()) uiBigImageView_->view()->removeFromSuperview();
