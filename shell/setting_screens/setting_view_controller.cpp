@@ -1,5 +1,6 @@
 #include "shell/setting_screens/setting_view_controller.h"
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
