@@ -2,7 +2,9 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
+#include "platform/graphics/font.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "tools/handbook/maintaince_group_view.h"
 #include "tools/handbook/maintaince_manager.h"
 
