@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
