@@ -43,8 +43,10 @@ class SetBatterySource final : public platform::BatterySource {
 
 class QuietObserver final : public BatteryChargingObserver {
  public:
-  void onChargingStateChange(BatteryCharging&, int, int newState) override { benchmark::DoNotOptimize(newState); }
-  void onBatteryStateChange(BatteryCharging&, int, int newState) override { benchmark::DoNotOptimize(newState); }
+  void onChargingStateChange(BatteryCharging&, ChargingState, ChargingState newState) override {
+    benchmark::DoNotOptimize(newState);
+  }
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState newState) override { benchmark::DoNotOptimize(newState); }
   void onBatteryLevelChange(BatteryCharging&, float, float newLevel) override {
     ++levelsTold;
     benchmark::DoNotOptimize(newLevel);
@@ -120,7 +122,7 @@ void BM_HeartBeatWithHistoryWrite(benchmark::State& state) {
     machine.onTimerHeartBeat();
     ChargingHistory::sharedInstance().updateRecord();
   }
-  state.counters["state"] = machine.State();
+  state.counters["state"] = chargingStateNumber(machine.State());
   state.counters["writes/beat"] =
       static_cast<double>(historyWrites.count - writesBefore) / static_cast<double>(state.iterations());
 }
@@ -136,7 +138,7 @@ void BM_HeartBeatWithLevelChange(benchmark::State& state) {
     up = !up;
     environment().source->set(up ? 0.60 : 0.50);
   }
-  state.counters["state"] = machine.State();
+  state.counters["state"] = chargingStateNumber(machine.State());
   state.counters["told"] = others[0].levelsTold;
 }
 BENCHMARK(BM_HeartBeatWithLevelChange)->Unit(benchmark::kMicrosecond);

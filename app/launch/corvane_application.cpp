@@ -22,13 +22,13 @@ std::string clockTimeText() {
 
 class ChargingStateReporter final : public BatteryChargingObserver {
  public:
-  void onChargingStateChange(BatteryCharging& machine, int /*currentState*/, int newState) override {
+  void onChargingStateChange(BatteryCharging& machine, ChargingState /*currentState*/, ChargingState newState) override {
     int percent = static_cast<int>(Battery::sharedInstance().getLevel() * 100 + 0.5f);
-    std::printf("%s charging state %d, level %d%%, time left %.0f s\n", clockTimeText().c_str(), newState, percent,
-                machine.getTotalTimeLeft());
+    std::printf("%s charging state %d, level %d%%, time left %.0f s\n", clockTimeText().c_str(),
+                chargingStateNumber(newState), percent, machine.getTotalTimeLeft());
     std::fflush(stdout);
   }
-  void onBatteryStateChange(BatteryCharging&, int, int) override {}
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
 };
 

@@ -114,7 +114,7 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   std::shared_ptr<SkinOnlineObject> currentSkin_;
   std::vector<std::shared_ptr<SkinOnlineObject>> localSkins_;
   std::vector<std::shared_ptr<SkinOnlineObject>> remoteSkins_;
-  SkinRemoteDelegate* delegate_ = nullptr;
+  SkinRemoteDelegate* delegate_ = nullptr;  // not owned: the skin list screen clears it
 };
 
 // The application-wide themed picture lookup.

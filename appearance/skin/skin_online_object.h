@@ -99,7 +99,7 @@ class SkinOnlineObject : public platform::ValueObject {
   std::string remoteCacheSkinFolder_;
   std::string uncompressDirectory_;
   std::shared_ptr<platform::Image> icon_;
-  SkinOnlineObjectDelegate* delegate_ = nullptr;
+  SkinOnlineObjectDelegate* delegate_ = nullptr;  // not owned: the registry clears it
   float downloadPercent_ = 0;
   std::int32_t skinState_ = kSkinStateNone;
   bool isEditing_ = false;

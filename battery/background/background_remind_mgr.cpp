@@ -175,9 +175,9 @@ bool backgroundRemindMgr::isCanRemindThisTimeFrom(int firstHour, int endHour) {
 }
 
 bool backgroundRemindMgr::isRemindInBatteryLevel() {
-  const int state = BatteryCharging::sharedInstance().State();
+  const ChargingState state = BatteryCharging::sharedInstance().State();
   const float level = Battery::sharedInstance().getLevel();
-  return (state == BatteryCharging::kStateUndetermined || state == BatteryCharging::kStateNotCharging) &&
+  return (state == ChargingState::Undetermined || state == ChargingState::NotCharging) &&
          level >= 0.2f && level <= 0.4f;
 }
 

@@ -101,9 +101,9 @@ bool BackgroundTaskManager::checkHaveBackgroundCompleteAlert() const {
 }
 
 bool BackgroundTaskManager::isChargingInStage() {
-  int state = BatteryCharging::sharedInstance().State();
-  return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
-         state == BatteryCharging::kStateTrickle;
+  ChargingState state = BatteryCharging::sharedInstance().State();
+  return state == ChargingState::Fast || state == ChargingState::Continuous ||
+         state == ChargingState::Trickle;
 }
 
 void BackgroundTaskManager::userPressedHomeButton() {
@@ -140,15 +140,15 @@ void BackgroundTaskManager::setBackgroundAlertTagYESthenNO() {
 
 void BackgroundTaskManager::setBackgroundAlertTagNO() { isAlertedInBackground_ = false; }
 
-void BackgroundTaskManager::onBatteryStateChange(BatteryCharging&, int, int newState) {
+void BackgroundTaskManager::onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState newState) {
   if (!isInBackgroundTaskModule()) return;
-  if (newState == 2) {
+  if (newState == platform::BatteryState::Charging) {
     if (isStateInactiveInBackground_) {
       userLockedScreen();
     } else if (platform::Application::shared().applicationState() == platform::ApplicationState::Background) {
       userPressedHomeButton();
     }
-  } else if (newState == 1) {
+  } else if (newState == platform::BatteryState::Unplugged) {
     cancelPlaySoundAndShowAlert();
     if (willNotifyKeepCorvaneOpenThisTime_) {
       platform::UserDefaults& defaults = platform::UserDefaults::standard();

@@ -103,11 +103,11 @@ class BackgroundTaskManager final : public BatteryChargingObserver,
   void setFetchChargingAlert() {}
 
   // --- The charging state machine ---------------------------------------------------------------
-  void onChargingStateChange(BatteryCharging&, int, int) override {}
+  void onChargingStateChange(BatteryCharging&, ChargingState, ChargingState) override {}
   // While the task is held: charging arms the notification that fits how the application left the
   // foreground; unplugging cancels it and, when this process reminded to keep open, lets the next
   // charge remind again.
-  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState, platform::BatteryState newState) override;
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
 
   BackgroundTaskManager(const BackgroundTaskManager&) = delete;

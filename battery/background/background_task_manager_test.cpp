@@ -126,10 +126,12 @@ TEST_F(BackgroundTaskManagerTest, TheKeepOpenReminderComesOnceInThreeDaysUnlessA
 
   // An unplug while the task is held takes the date away, so the next charge reminds again.
   enterBackground(false);
-  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), 2, 1);
+  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), platform::BatteryState::Charging,
+                               platform::BatteryState::Unplugged);
   EXPECT_TRUE(scheduled().empty());
   EXPECT_TRUE(platform::UserDefaults::standard().objectForKey(BackgroundTaskManager::kKeepOpenDateKey).isNil());
-  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), 1, 2);
+  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), platform::BatteryState::Unplugged,
+                               platform::BatteryState::Charging);
   EXPECT_EQ(scheduled().size(), 1u) << "charging again in the background reminds again";
 }
 
@@ -170,7 +172,8 @@ TEST_F(BackgroundTaskManagerTest, NothingIsScheduledWhenNotChargingOrWhenTheComp
   EXPECT_FALSE(manager.willNotifyKeepCorvaneOpenThisTime());
 
   CAppSetting::sharedInstance().setBAlertWhenChargeComplete(false);
-  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), 1, 2);
+  manager.onBatteryStateChange(BatteryCharging::sharedInstance(), platform::BatteryState::Unplugged,
+                               platform::BatteryState::Charging);
   EXPECT_TRUE(scheduled().empty()) << "not yet charging in the machine's state";
 }
 

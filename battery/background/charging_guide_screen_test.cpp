@@ -4,6 +4,7 @@
 #include "battery/background/charging_guide_utility.h"
 #include "battery/background/charging_guide_view_controller.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/application.h"

@@ -83,15 +83,12 @@ std::string chargingGuideImageByLanguage(const char* stem) {
 ChargingGuideViewController::ChargingGuideViewController() {
   setTitle(platform::localizedString("cg_banner_title"));
   setHidesBottomBarWhenPushed(true);
-  platform::NotificationCenter::defaultCenter().addObserver(this, platform::kApplicationWillEnterForegroundNotification,
-                                                           nullptr, [this](const platform::Notification&) {
-                                                             applicationWillEnterForeground();
-                                                           });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillEnterForegroundNotification, nullptr,
+      [this](const platform::Notification&) { applicationWillEnterForeground(); }));
 }
 
-ChargingGuideViewController::~ChargingGuideViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+ChargingGuideViewController::~ChargingGuideViewController() = default;
 
 void ChargingGuideViewController::viewDidLoad() {
   view()->setBackgroundColor(UtilityHelper::marketBgColor());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battery/background/charging_guide_view_cell.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -51,4 +52,6 @@ class ChargingGuideViewController final : public platform::ViewController,
 
   std::shared_ptr<platform::TableView> theTableView_;
   std::vector<std::vector<ChargingGuideItem>> items_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -132,7 +132,7 @@ TEST_F(ChargeReportTest, AFailedReportLeavesTheLastReportWhereItWas) {
 TEST_F(ChargeReportTest, NothingIsSentOutsideTheChargingStages) {
   start("0 0.99 charging\n20 1.00 charging\n");
   platform::RunLoop::main().runUntilDate(t0 + 2500);
-  ASSERT_EQ(machine->State(), BatteryCharging::kStateComplete);
+  ASSERT_EQ(machine->State(), ChargingState::Complete);
   ASSERT_TRUE(PostChargingInfoToServer::isNeedPostChargingInfoToServer());
   PostChargingInfoToServer::startPostChargingInfoToServer();
   // A report sent now goes after anything the call above would have queued.

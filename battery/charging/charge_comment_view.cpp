@@ -54,13 +54,13 @@ ChargeCommentView::ChargeCommentView(const Rect& frame) : platform::View(frame) 
   configShareButton();
   updateUI();
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kShowShareButtonNotification, nullptr,
-                     [this](const platform::Notification&) { selShowShareButton(); });
-  center.addObserver(this, kHideShareButtonNotification, nullptr,
-                     [this](const platform::Notification&) { selHideShareButton(); });
+  observations_.push_back(center.observe(kShowShareButtonNotification, nullptr,
+                                         [this](const platform::Notification&) { selShowShareButton(); }));
+  observations_.push_back(center.observe(kHideShareButtonNotification, nullptr,
+                                         [this](const platform::Notification&) { selHideShareButton(); }));
 }
 
-ChargeCommentView::~ChargeCommentView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ChargeCommentView::~ChargeCommentView() = default;
 
 void ChargeCommentView::configFlowerIV() {
   std::shared_ptr<platform::Image> flower = UIImage_Skin::imageForName(flowerName_);

@@ -8,8 +8,10 @@
 // Main thread only. The delegate is held weakly.
 
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 
@@ -85,4 +87,6 @@ class ChargeCommentView final : public platform::View {
   const char* flowerName_ = "charge_flower_green.png";
   std::weak_ptr<ShareChargeHistoryDelegate> delegate_;
   platform::WeakSelf weakSelf_{this};  // owner of the deferred refresh
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -123,22 +123,22 @@ void ChargeMainView::updateTime() {
     showCompleteLabel(true);
   };
   switch (charging.State()) {
-    case BatteryCharging::kStateUndetermined:
-    case BatteryCharging::kStateNotCharging:
+    case ChargingState::Undetermined:
+    case ChargingState::NotCharging:
       if (percent >= 100) showText("chargeViewUnwantedChargeText1");
       else showCompleteLabel(false);
       break;
-    case BatteryCharging::kStatePluggedAtFull:
-    case BatteryCharging::kStateComplete:
+    case ChargingState::PluggedAtFull:
+    case ChargingState::Complete:
       timeLeft = charging.getLastChargingTimeInterval();
       if (percent < 100) showCompleteLabel(false);
       else showText("chargeViewUnwantedChargeText2");
       break;
-    case BatteryCharging::kStateFast:
-    case BatteryCharging::kStateContinuous:
+    case ChargingState::Fast:
+    case ChargingState::Continuous:
       showCompleteLabel(false);
       break;
-    case BatteryCharging::kStateTrickle:
+    case ChargingState::Trickle:
       showCompleteLabel(false);
       if (timeLeft <= kWillChargedSeconds) showText("willcharged");
       break;

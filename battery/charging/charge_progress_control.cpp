@@ -51,13 +51,12 @@ ChargeProgressControl::ChargeProgressControl(const Rect& frame, const std::strin
   setMaskImage(imageName);
   addSubview(ivBkViewMiddle_);
   addSubview(ringCentredImage(platform::Image::named("charge_progress_control_shadow.png"), false));
-  platform::NotificationCenter::defaultCenter().addObserver(this, ChargingAnimationFlag::kDidChangeNotification,
-                                                           nullptr, [this](const platform::Notification&) {
-                                                             updatePulseTimer();
-                                                           });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      ChargingAnimationFlag::kDidChangeNotification, nullptr,
+      [this](const platform::Notification&) { updatePulseTimer(); }));
 }
 
-ChargeProgressControl::~ChargeProgressControl() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ChargeProgressControl::~ChargeProgressControl() = default;
 
 void ChargeProgressControl::setMaskImage(const std::string& name) {
   if (name == maskImageName_) return;

@@ -13,8 +13,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/control.h"
 
 namespace platform {
@@ -61,6 +63,8 @@ class ChargeProgressControl final : public platform::Control {
   std::shared_ptr<platform::ImageView> ivBkViewMiddle_;
   std::shared_ptr<OrbixCircularProgressView> progressView_;
   platform::MemberTimer timerAni_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };
 
 class ChargePipeView final : public platform::View {

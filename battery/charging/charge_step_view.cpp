@@ -105,21 +105,21 @@ void ChargeStepView::showStages(float ring1, float ring2, float ring3, int pulsi
 void ChargeStepView::updateUI() {
   BatteryCharging& charging = BatteryCharging::sharedInstance();
   switch (charging.State()) {
-    case BatteryCharging::kStateUndetermined:
-    case BatteryCharging::kStatePluggedAtFull:
-    case BatteryCharging::kStateComplete:
+    case ChargingState::Undetermined:
+    case ChargingState::PluggedAtFull:
+    case ChargingState::Complete:
       showStepViewFullState();
       break;
-    case BatteryCharging::kStateNotCharging:
+    case ChargingState::NotCharging:
       for (const auto& ring : progress_) ring->stopAnimation();
       break;
-    case BatteryCharging::kStateFast:
+    case ChargingState::Fast:
       showStages(charging.getStageProgress(), 0, 0, 0, false, false);
       break;
-    case BatteryCharging::kStateContinuous:
+    case ChargingState::Continuous:
       showStages(1, stepRaisedProgress(charging.getStageProgress()), 0, 1, false, false);
       break;
-    case BatteryCharging::kStateTrickle:
+    case ChargingState::Trickle:
       showStages(1, 1, stepRaisedProgress(charging.getStageProgress()), 2, true, false);
       break;
     default:

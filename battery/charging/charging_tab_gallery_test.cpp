@@ -70,7 +70,7 @@ TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
   } moments[] = {{5, "state0", 0}, {1100, "state2", 2}, {3100, "state3", 3}, {5100, "state4", 4}, {7450, "state5_alert", 5}};
   for (const auto& moment : moments) {
     platform::Snapshot shot = picture(harness, moment.at, moment.name);
-    EXPECT_EQ(BatteryCharging::sharedInstance().State(), moment.state) << moment.name;
+    EXPECT_EQ(chargingStateNumber(BatteryCharging::sharedInstance().State()), moment.state) << moment.name;
     if (moment.state == 5) break;  // the alert dims the screen
     const platform::Rgba8 water = shot.at(waterMiddle);
     EXPECT_GT(std::max(water.red, water.green), 180) << moment.name << ": the water fills the bottom of the circle";

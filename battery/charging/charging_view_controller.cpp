@@ -57,9 +57,6 @@ ChargingViewController::ChargingViewController() {
 }
 
 ChargingViewController::~ChargingViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-  if (Battery* battery = Battery::existingInstance()) battery->removeStateChangeObserver(this);
-  ChargingHistoryUpdater::sharedInstance().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -85,12 +82,12 @@ void ChargingViewController::setAnimationFlag(bool on) { ChargingAnimationFlag::
 void ChargingViewController::viewDidLoad() {
   registerIntroductionMaskLayer(true);
   registerLaunchingImagesManager(true);
-  if (!observesBattery_) {
-    Battery::sharedInstance().addStateChangeObserver(this, [this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
-    observesBattery_ = true;
+  if (!batteryStateObservation_) {
+    batteryStateObservation_ =
+        Battery::sharedInstance().observeStateChange([this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
   }
   if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
-  ChargingHistoryUpdater::sharedInstance().addObserver(this);
+  if (!historyObservation_) historyObservation_ = ChargingHistoryUpdater::sharedInstance().observe(this);
   UnChargeState::sharedInstance().checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   if (chargingTabShowsClearModule()) configBarBtnItem();
   configCommentView();
@@ -102,34 +99,38 @@ void ChargingViewController::viewDidLoad() {
 
 void ChargingViewController::observeDefaultCenter() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, platform::kApplicationDidEnterBackgroundNotification, nullptr,
-                     [this](const platform::Notification&) { applicationDidEnterBackground(); });
-  center.addObserver(this, platform::kApplicationWillEnterForegroundNotification, nullptr,
-                     [this](const platform::Notification&) { applicationWillEnterForeground(); });
-  center.addObserver(this, BackgroundTaskManager::kNotificationType, nullptr,
-                     [this](const platform::Notification& n) { onBackgroundTaskManagerPlaySoundAndShowAlertCallBack(n); });
-  center.addObserver(this, BackgroundTaskManager::kDidBecomeActiveNotification, nullptr,
-                     [this](const platform::Notification&) { stopReplayTimer(); });
-  center.addObserver(this, kShareMenuNotification, nullptr,
-                     [this](const platform::Notification& n) { shareInfo_showMenu(n); });
+  defaultCenterObservations_.clear();
+  defaultCenterObservations_.push_back(
+      center.observe(platform::kApplicationDidEnterBackgroundNotification, nullptr,
+                     [this](const platform::Notification&) { applicationDidEnterBackground(); }));
+  defaultCenterObservations_.push_back(
+      center.observe(platform::kApplicationWillEnterForegroundNotification, nullptr,
+                     [this](const platform::Notification&) { applicationWillEnterForeground(); }));
+  defaultCenterObservations_.push_back(center.observe(
+      BackgroundTaskManager::kNotificationType, nullptr,
+      [this](const platform::Notification& n) { onBackgroundTaskManagerPlaySoundAndShowAlertCallBack(n); }));
+  defaultCenterObservations_.push_back(center.observe(BackgroundTaskManager::kDidBecomeActiveNotification, nullptr,
+                                                      [this](const platform::Notification&) { stopReplayTimer(); }));
+  defaultCenterObservations_.push_back(center.observe(
+      kShareMenuNotification, nullptr, [this](const platform::Notification& n) { shareInfo_showMenu(n); }));
 }
 
 void ChargingViewController::registerIntroductionMaskLayer(bool on) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kChargingTabIntroductionWillHide);
+  introductionWillHide_.reset();
   if (!on) return;
-  center.addObserver(this, kChargingTabIntroductionWillHide, nullptr, [this](const platform::Notification&) {
-    platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
-  });
+  introductionWillHide_ = platform::NotificationCenter::defaultCenter().observe(
+      kChargingTabIntroductionWillHide, nullptr, [this](const platform::Notification&) {
+        platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
+      });
 }
 
 void ChargingViewController::registerLaunchingImagesManager(bool on) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kChargingTabLaunchImagesWillHide);
+  launchImagesWillHide_.reset();
   if (!on) return;
-  center.addObserver(this, kChargingTabLaunchImagesWillHide, nullptr, [this](const platform::Notification&) {
-    platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
-  });
+  launchImagesWillHide_ = platform::NotificationCenter::defaultCenter().observe(
+      kChargingTabLaunchImagesWillHide, nullptr, [this](const platform::Notification&) {
+        platform::performAfterDelay(weak_from_this(), "checkBatteryState", {}, 0, [this] { checkBatteryState(); });
+      });
 }
 
 void ChargingViewController::startRefreshTimer() {
@@ -149,9 +150,9 @@ void ChargingViewController::viewWillAppear(bool) {
 }
 
 void ChargingViewController::viewDidAppear(bool) {
-  const int state = BatteryCharging::sharedInstance().State();
+  const ChargingState state = BatteryCharging::sharedInstance().State();
   const ChargingScreenLinks& links = ChargingScreenLinks::current();
-  if (state >= BatteryCharging::kStateFast && state <= BatteryCharging::kStateTrickle) {
+  if (state >= ChargingState::Fast && state <= ChargingState::Trickle) {
     if (links.setTotalScreenHidden) links.setTotalScreenHidden(false);
     if (links.showSwitchButtonAnimation) links.showSwitchButtonAnimation();
   }
@@ -173,15 +174,8 @@ void ChargingViewController::viewDidUnload() {
   stopReplayTimer();
   registerIntroductionMaskLayer(false);
   registerLaunchingImagesManager(false);
-  Battery::sharedInstance().removeStateChangeObserver(this);
-  observesBattery_ = false;
-  auto& center = platform::NotificationCenter::defaultCenter();
-  for (const char* name : {platform::kApplicationDidEnterBackgroundNotification,
-                           platform::kApplicationWillEnterForegroundNotification,
-                           BackgroundTaskManager::kNotificationType, BackgroundTaskManager::kDidBecomeActiveNotification,
-                           kShareMenuNotification}) {
-    center.removeObserver(this, name);
-  }
+  batteryStateObservation_.reset();
+  defaultCenterObservations_.clear();
   vMain_.reset();
   ivLine_.reset();
   vStep_.reset();
@@ -268,7 +262,7 @@ void ChargingViewController::refreshUI() {
 
 void ChargingViewController::onBatteryLevelChange(BatteryCharging&, float, float) { refreshUI(); }
 
-void ChargingViewController::batteryChargingStateDidChange(BatteryCharging&, int, int) { refreshUI(); }
+void ChargingViewController::batteryChargingStateDidChange(BatteryCharging&, ChargingState, ChargingState) { refreshUI(); }
 
 void ChargingViewController::chargingHistoryWillInsertNewRecord(ChargingHistoryUpdater& updater) {
   if (updater.isNeedUpdateChargestar()) UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battery/background/charging_guide_banner.h"
 #include "battery/charging/charge_comment_view.h"
@@ -82,14 +83,14 @@ class ChargingViewController final : public platform::ViewController,
   void refreshUI();
 
   // --- Charging events -----------------------------------------------------------------------------
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState, platform::BatteryState newState) override;
   void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
-  void batteryChargingStateDidChange(BatteryCharging& machine, int oldState, int currentState) override;
+  void batteryChargingStateDidChange(BatteryCharging& machine, ChargingState oldState, ChargingState currentState) override;
   void onBatteryStateChangeNotification() { switchStepAndComment(); }
   void checkBatteryState();
   // The last charging state checkBatteryState recorded (-1 at start).
-  static int lastCheckedChargingState();
+  static ChargingState lastCheckedChargingState();
 
   // --- History -------------------------------------------------------------------------------------
   void chargingHistoryUpdaterDidChange(ChargingHistoryUpdater&) override {}
@@ -176,5 +177,10 @@ class ChargingViewController final : public platform::ViewController,
   int nLastBatteryState_ = 0;
   std::shared_ptr<UIAlertView2> alertInNightView_;
   std::shared_ptr<KTabBarItem> tabBarItem_;
-  bool observesBattery_ = false;
+  // The subscriptions end with the tab (or when its view is unloaded).
+  platform::ScopedObservation batteryStateObservation_;
+  platform::ScopedObservation historyObservation_;
+  platform::ScopedObservation introductionWillHide_;
+  platform::ScopedObservation launchImagesWillHide_;
+  std::vector<platform::ScopedObservation> defaultCenterObservations_;
 };

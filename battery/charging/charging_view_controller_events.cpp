@@ -9,6 +9,7 @@
 #include "battery/charging/charging_view_controller.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
+#include "battery/core/charging_rules.h"
 #include "battery/core/un_charge_state.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "platform/foundation/format.h"
@@ -32,7 +33,7 @@ constexpr double kChargeCompleteNotificationDelay = 3;
 constexpr double kChargeCompleteNotificationDelayAfterWillComplete = 30;
 
 struct ChargingTabProcessState {
-  int lastCheckedChargingState = -1;
+  ChargingState lastCheckedChargingState = ChargingState::Undetermined;
 };
 
 ChargingTabProcessState& chargingTabState() {
@@ -41,9 +42,9 @@ ChargingTabProcessState& chargingTabState() {
 
 bool chargingTabLevelIsFull() { return std::fabs(Battery::sharedInstance().getLevel() - 1.0) <= kChargeCompleteLevelTolerance; }
 
-bool chargingTabIsChargingStage(int state) {
-  return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
-         state == BatteryCharging::kStateTrickle;
+bool chargingTabIsChargingStage(ChargingState state) {
+  return state == ChargingState::Fast || state == ChargingState::Continuous ||
+         state == ChargingState::Trickle;
 }
 
 bool chargingTabAppIsActive() {
@@ -54,13 +55,15 @@ const ChargingScreenLinks& chargingTabLinks() { return ChargingScreenLinks::curr
 
 }  // namespace
 
-int ChargingViewController::lastCheckedChargingState() { return chargingTabState().lastCheckedChargingState; }
+ChargingState ChargingViewController::lastCheckedChargingState() { return chargingTabState().lastCheckedChargingState; }
 
 // --- Plugging in and out ----------------------------------------------------------------------------
 
-void ChargingViewController::onBatteryStateChange(BatteryCharging&, int oldState, int newState) {
+void ChargingViewController::onBatteryStateChange(BatteryCharging&, platform::BatteryState oldState, platform::BatteryState newState) {
   const int deviceState = Battery::sharedInstance().getState();
-  const bool pluggedIn = nLastBatteryState_ != 2 || (oldState != 2 && oldState != 3 && newState == 2);
+  const bool chargingNow = newState == platform::BatteryState::Charging;
+  const bool pluggedIn =
+      nLastBatteryState_ != 2 || (oldState != platform::BatteryState::Charging && oldState != platform::BatteryState::Full && chargingNow);
   if (deviceState == 2 && pluggedIn) {
     removeAppDetailView();
     if (ChargingScreenLinks::ask(chargingTabLinks().canJump) && chargingTabLinks().canJumpToViewController &&
@@ -80,18 +83,18 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, int oldState
 }
 
 void ChargingViewController::checkBatteryState() {
-  const int state = BatteryCharging::sharedInstance().State();
-  const int lastState = chargingTabState().lastCheckedChargingState;
+  const ChargingState state = BatteryCharging::sharedInstance().State();
+  const ChargingState lastState = chargingTabState().lastCheckedChargingState;
   const bool introductionShowing = ChargingScreenLinks::ask(chargingTabLinks().introductionMaskIsShowing);
   const bool launchImagesShowing = ChargingScreenLinks::ask(chargingTabLinks().launchingImagesIsShowing);
-  if (state == BatteryCharging::kStateNotCharging) {
+  if (state == ChargingState::NotCharging) {
     if (ChargingScreenLinks::ask(chargingTabLinks().isJumpScreenSaverFromMessage)) {
       if (chargingTabLinks().setIsJumpScreenSaverFromMessage) chargingTabLinks().setIsJumpScreenSaverFromMessage(false);
-    } else if (lastState != 0 && chargingTabLinks().hideViewWithUnplug) {
+    } else if (lastState != ChargingState::NotCharging && chargingTabLinks().hideViewWithUnplug) {
       chargingTabLinks().hideViewWithUnplug();
     }
     hideAlertInNightView();
-  } else if (chargingTabIsChargingStage(state) && (lastState == -1 || lastState == 0)) {
+  } else if (chargingTabIsChargingStage(state) && charging_rules::isIdle(lastState)) {
     if (CAppSetting::sharedInstance().bScreenAutoDisplay() && ChargingScreenLinks::ask(chargingTabLinks().canJump) &&
         !introductionShowing && !launchImagesShowing && !ChargingScreenLinks::ask(chargingTabLinks().remotePushJump)) {
       raiseNightScreenOnPlugIn();
@@ -112,8 +115,8 @@ void ChargingViewController::raiseNightScreenOnPlugIn() {
 
 // --- Charge complete and charge end -----------------------------------------------------------------
 
-void ChargingViewController::onChargingStateChange(BatteryCharging&, int currentState, int newState) {
-  if (newState == BatteryCharging::kStateComplete && currentState != BatteryCharging::kStateNotCharging) {
+void ChargingViewController::onChargingStateChange(BatteryCharging&, ChargingState currentState, ChargingState newState) {
+  if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging) {
     if (!chargingTabLevelIsFull()) {
       platform::log("charging", platform::format("charge complete at level %f: no charge-complete alert",
                                                  {platform::Value(Battery::sharedInstance().getLevel())}));
@@ -124,8 +127,8 @@ void ChargingViewController::onChargingStateChange(BatteryCharging&, int current
                                   [this] { popAlertDelay(); });
     }
   }
-  if (newState == BatteryCharging::kStateNotCharging && currentState >= BatteryCharging::kStateFast &&
-      currentState <= BatteryCharging::kStateComplete) {
+  if (newState == ChargingState::NotCharging && currentState >= ChargingState::Fast &&
+      currentState <= ChargingState::Complete) {
     UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();
     platform::performAfterDelay(weak_from_this(), "trackerChargeMark", {}, 0, [this] { trackerChargeMark(); });
   }
@@ -133,7 +136,7 @@ void ChargingViewController::onChargingStateChange(BatteryCharging&, int current
 
 void ChargingViewController::popAlertDelay() {
   hideAlertInNightView();
-  if (!chargingTabLevelIsFull() || BatteryCharging::sharedInstance().State() != BatteryCharging::kStateComplete) {
+  if (!chargingTabLevelIsFull() || BatteryCharging::sharedInstance().State() != ChargingState::Complete) {
     platform::log("charging", "the charge is no longer complete: the charge-complete alert is skipped");
     return;
   }

@@ -17,6 +17,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
 
 namespace {

@@ -44,14 +44,14 @@ TEST_F(ChargingTabTest, PluggingInSelectsTheChargingTabPopsPushedPagesAndRaisesT
   harness.navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
   harness.tabBar->setSelectedIndex(0);
   harness.runUntil(5);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateNotCharging);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::NotCharging);
 
   harness.runUntil(11);
   EXPECT_EQ(harness.tabBar->selectedIndex(), 1u);
   EXPECT_EQ(harness.navigation->topViewController(), harness.tab);
   EXPECT_TRUE(harness.called("showSwitchButtonAnimation"));
   EXPECT_TRUE(harness.called("showViewOnScreen")) << "0.1 s later the charge has begun";
-  EXPECT_EQ(ChargingViewController::lastCheckedChargingState(), BatteryCharging::kStateFast);
+  EXPECT_EQ(ChargingViewController::lastCheckedChargingState(), ChargingState::Fast);
 
   harness.calls.clear();
   harness.tabBar->setSelectedIndex(0);
@@ -67,7 +67,7 @@ TEST_F(ChargingTabTest, ARefusedJumpOrShowingLaunchImagesRaiseNothingUntilTheyHi
   harness.runUntil(11);
   EXPECT_EQ(harness.tabBar->selectedIndex(), 0u);
   EXPECT_FALSE(harness.called("showViewOnScreen"));
-  EXPECT_EQ(ChargingViewController::lastCheckedChargingState(), -1) << "kept while the launch images show";
+  EXPECT_EQ(ChargingViewController::lastCheckedChargingState(), ChargingState::Undetermined) << "kept while the launch images show";
 
   harness.launchImagesShowing = false;
   platform::NotificationCenter::defaultCenter().post("willHideLaunchingImages.notification");
@@ -83,7 +83,7 @@ TEST_F(ChargingTabTest, TheStageViewRingsAndTimeTextsFollowEachState) {
   EXPECT_TRUE(panelShows(*harness.tab->commentView())) << "unplugged: the score card";
 
   harness.runUntil(1100);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateFast);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Fast);
   EXPECT_TRUE(panelShows(steps));
   EXPECT_FALSE(panelShows(*harness.tab->commentView()));
   EXPECT_TRUE(steps.ring(0).isPulsing());
@@ -94,21 +94,21 @@ TEST_F(ChargingTabTest, TheStageViewRingsAndTimeTextsFollowEachState) {
   EXPECT_EQ(level.planCompleteLabel().text(), platform::localizedString("chargeViewEstimateChargeingTitle12"));
 
   harness.runUntil(3100);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateContinuous);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Continuous);
   EXPECT_EQ(steps.ring(0).fCurrentProgress(), 1.0f);
   EXPECT_TRUE(steps.ring(1).isPulsing());
   EXPECT_GE(steps.ring(1).fCurrentProgress(), 0.1f) << "a stage just begun still shows its pulse";
   EXPECT_EQ(steps.ring(1).maskImageName(), "charge_step2_mask.png");
 
   harness.runUntil(5100);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateTrickle);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Trickle);
   EXPECT_TRUE(steps.ring(2).isPulsing());
   EXPECT_FALSE(steps.pipe(0).isPipeHidden());
   EXPECT_TRUE(steps.pipe(1).isPipeHidden());
   EXPECT_EQ(level.percentLabel().text(), "100%");
 
   harness.runUntil(7450);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateComplete);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Complete);
   EXPECT_FALSE(steps.pipe(1).isPipeHidden());
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(steps.ring(i).isPulsing());
   EXPECT_TRUE(level.hourCountLabel().isHidden());
@@ -123,7 +123,7 @@ TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThree
   harness.runUntil(7399);
   const int before = soundsPlayed();
   harness.runUntil(7403);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateComplete);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Complete);
   EXPECT_EQ(soundsPlayed(), before + 1);
   ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
   EXPECT_EQ(platform::AlertView::visibleAlerts()[0]->title(), platform::localizedString("charged"));
@@ -168,12 +168,12 @@ TEST_F(ChargingTabTest, CompletionsWithinASecondLeaveOneAlertAndNoneBelowAFullLe
   harness.showChargingTab();
   harness.runUntil(3);
   BatteryCharging& machine = BatteryCharging::sharedInstance();
-  harness.tab->onChargingStateChange(machine, BatteryCharging::kStateTrickle, BatteryCharging::kStateComplete);
-  harness.tab->onChargingStateChange(machine, BatteryCharging::kStateComplete, BatteryCharging::kStateTrickle);
-  harness.tab->onChargingStateChange(machine, BatteryCharging::kStateTrickle, BatteryCharging::kStateComplete);
+  harness.tab->onChargingStateChange(machine, ChargingState::Trickle, ChargingState::Complete);
+  harness.tab->onChargingStateChange(machine, ChargingState::Complete, ChargingState::Trickle);
+  harness.tab->onChargingStateChange(machine, ChargingState::Trickle, ChargingState::Complete);
   // The machine itself reads the script's full battery as plugged at full, not complete; the alert
   // asks for the complete state.
-  EXPECT_EQ(machine.State(), BatteryCharging::kStatePluggedAtFull);
+  EXPECT_EQ(machine.State(), ChargingState::PluggedAtFull);
   platform::LogCapture log;
   harness.runUntil(5);
   EXPECT_TRUE(log.contains("charge-complete alert is skipped")) << "one request, run once";
@@ -187,8 +187,8 @@ TEST_F(ChargingTabTest, AnAlmostFullCompletionLogsThatNoAlertComes) {
   harness.start("0 0.99 charging\n");
   harness.runUntil(3);
   platform::LogCapture log;
-  harness.tab->onChargingStateChange(BatteryCharging::sharedInstance(), BatteryCharging::kStateTrickle,
-                                     BatteryCharging::kStateComplete);
+  harness.tab->onChargingStateChange(BatteryCharging::sharedInstance(), ChargingState::Trickle,
+                                     ChargingState::Complete);
   harness.runUntil(5);
   EXPECT_TRUE(log.contains("no charge-complete alert"));
   EXPECT_EQ(UIAlertView2::queueLength(), 0);

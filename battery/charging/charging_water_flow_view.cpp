@@ -32,19 +32,18 @@ ChargingWaterFlowView::ChargingWaterFlowView(const platform::Rect& frame)
   setOpaque(true);
   setBackgroundColor(platform::Color::fromRGB255(36, 37, 43));
   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, ChargingAnimationFlag::kDidChangeNotification, nullptr,
-                     [this](const platform::Notification&) {
-                       if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
-                       updateRunning();
-                     });
+  observations_.push_back(
+      center.observe(ChargingAnimationFlag::kDidChangeNotification, nullptr, [this](const platform::Notification&) {
+        if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
+        updateRunning();
+      }));
   for (const char* name : {platform::kApplicationDidEnterBackgroundNotification,
                            platform::kApplicationDidBecomeActiveNotification}) {
-    center.addObserver(this, name, nullptr, [this](const platform::Notification&) { updateRunning(); });
+    observations_.push_back(center.observe(name, nullptr, [this](const platform::Notification&) { updateRunning(); }));
   }
 }
 
 ChargingWaterFlowView::~ChargingWaterFlowView() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::Accelerometer& accelerometer = platform::Accelerometer::shared();
   if (accelerometer.delegate() == this) accelerometer.setDelegate(nullptr);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The water of the charging tab's level view: a surface at the battery level that moves in waves,
 // tilts with the phone (the accelerometer's x) and takes the level's colour (green from 60 %,
 // orange above 20 %, red at 20 % and below). Each frame moves the wave train by 5 points (more
@@ -16,6 +17,7 @@
 
 #include "platform/device/accelerometer.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 
@@ -79,4 +81,6 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   bool animationStarted_ = false;
   bool still_ = false;
   platform::MemberTimer animatedTimer_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

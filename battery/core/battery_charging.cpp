@@ -52,7 +52,13 @@ BatteryCharging::~BatteryCharging() {
 }
 
 void BatteryCharging::addObserver(BatteryChargingObserver* observer) {
-  if (observer) arrayObserver_.push_back(observer);
+  if (observer) arrayObserver_.add(observer);
+}
+
+void BatteryCharging::removeObserver(BatteryChargingObserver* observer) { arrayObserver_.remove(observer); }
+
+platform::ScopedObservation BatteryCharging::observe(BatteryChargingObserver* observer) {
+  return observer ? arrayObserver_.observe(observer) : platform::ScopedObservation();
 }
 
 // --- Dispatch -----------------------------------------------------------------------------------
@@ -68,28 +74,30 @@ void BatteryCharging::dispatchEventIfNeed() {
   if (deviceState != nLastBatteryState_) {
     const int old = nLastBatteryState_;
     nLastBatteryState_ = deviceState;
-    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
-      arrayObserver_[i]->onBatteryStateChange(*this, old, deviceState);
-    }
+    arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+      observer.onBatteryStateChange(*this, deviceStateFrom(old), deviceStateFrom(deviceState));
+    });
   }
   if (std::fabs(static_cast<double>(level) - fLastBatteryLevel_) >= 1e-10) {
     const float old = fLastBatteryLevel_;
     fLastBatteryLevel_ = level;
-    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) arrayObserver_[i]->onBatteryLevelChange(*this, old, level);
+    arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+      observer.onBatteryLevelChange(*this, old, level);
+    });
   }
   if (state != nLastChargingState_) {
     const int old = nLastChargingState_;
     nLastChargingState_ = state;
-    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
-      arrayObserver_[i]->batteryChargingStateDidChange(*this, old, state);
-    }
+    arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+      observer.batteryChargingStateDidChange(*this, chargingStateFromNumber(old), chargingStateFromNumber(state));
+    });
   }
   if (std::fabs(static_cast<double>(progress) - fLastChargingProgress_) >= kProgressStep) {
     const float old = fLastChargingProgress_;
     fLastChargingProgress_ = progress;
-    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
-      arrayObserver_[i]->batteryChargingProgressDidUpdate(*this, old, progress);
-    }
+    arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+      observer.batteryChargingProgressDidUpdate(*this, old, progress);
+    });
   }
 }
 

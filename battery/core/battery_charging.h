@@ -5,9 +5,9 @@
 // back within two minutes, estimates the time left and the stage progress, and tells its observers
 // about every change.
 //
-// States: -1 not determined yet, 0 not charging, 1 plugged in at full level, 2 fast stage (level
-// below 0.8), 3 continuous stage (0.8 to below 1.0), 4 trickle stage at full level for 2400 s,
-// 5 complete.
+// States: ChargingState (battery_charging_observer.h). The charge contexts keep the state's number,
+// as the design's record has it; the machine's rules compute with those numbers and everything
+// it answers or tells its observers is a ChargingState.
 //
 // Where a rule takes a time difference, a clock set back gives a difference of 0 rather than a
 // wrapped one, so it neither completes a trickle stage at once nor makes a wait endless.
@@ -23,6 +23,7 @@
 #include "battery/core/battery_charging_observer.h"
 #include "platform/device/battery_source.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "shell/delegate/app_control_observer.h"
 
@@ -32,6 +33,7 @@ class Timer;
 
 class BatteryCharging final : public AppControlObserver {
  public:
+  // The state numbers of the charge contexts (chargingStateNumber of each ChargingState).
   enum : int {
     kStateUndetermined = -1,
     kStateNotCharging = 0,
@@ -48,12 +50,16 @@ class BatteryCharging final : public AppControlObserver {
   BatteryCharging(const BatteryCharging&) = delete;
   BatteryCharging& operator=(const BatteryCharging&) = delete;
 
-  // Observers are not owned and there is no removal: each must outlive the machine (the system's
-  // observers live for the process). The same observer added twice is called twice.
+  // Observers are not owned. addObserver is for observers that live as long as the machine (the
+  // system's observers live for the process) or remove themselves; observe() answers a token that
+  // removes the registration when it goes, for an observer that may go first. The same observer
+  // added twice is called twice; one removed during a dispatch is not called afterwards in it.
   void addObserver(BatteryChargingObserver* observer);
+  void removeObserver(BatteryChargingObserver* observer);
+  [[nodiscard]] platform::ScopedObservation observe(BatteryChargingObserver* observer);
 
-  int State() const { return current_.nState; }
-  int lastState() const { return last_.nState; }
+  ChargingState State() const { return chargingStateFromNumber(current_.nState); }
+  ChargingState lastState() const { return chargingStateFromNumber(last_.nState); }
   float fBatteryLevelWhenStartCharging() const { return current_.fChargingStartLevel; }
   const tagBATTERYCHARGING_CONTEXT& currentContext() const { return current_; }
 
@@ -134,7 +140,7 @@ class BatteryCharging final : public AppControlObserver {
 
   tagBATTERYCHARGING_CONTEXT current_;
   tagBATTERYCHARGING_CONTEXT last_;
-  std::vector<BatteryChargingObserver*> arrayObserver_;
+  platform::ObserverList<BatteryChargingObserver> arrayObserver_;
   platform::MemberTimer timerHeartBeat_;
   platform::WeakSelf weakSelf_{this};  // owner of the deferred notices and updates
 

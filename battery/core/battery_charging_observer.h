@@ -6,7 +6,29 @@
 
 #include <cstdint>
 
+#include "platform/device/battery_source.h"
+
 class BatteryCharging;
+
+// The application's charging state. Its number (chargingStateNumber) is what the message bus and
+// the charge contexts carry: -1 not determined yet, 0 not charging,
+// 1 plugged in at full level, 2 fast stage (level below 0.8), 3 continuous stage (0.8 to below 1.0),
+// 4 trickle stage at full level for 2400 s, 5 complete.
+enum class ChargingState : int {
+  Undetermined = -1,
+  NotCharging = 0,
+  PluggedAtFull = 1,
+  Fast = 2,
+  Continuous = 3,
+  Trickle = 4,
+  Complete = 5,
+};
+
+constexpr int chargingStateNumber(ChargingState state) { return static_cast<int>(state); }
+// A number outside -1..5 reads as not determined.
+constexpr ChargingState chargingStateFromNumber(int number) {
+  return number >= -1 && number <= 5 ? static_cast<ChargingState>(number) : ChargingState::Undetermined;
+}
 
 // One charge: the one running (or last run) and the last one stopped. Times are whole seconds since
 // 1970, 0 meaning not set; levels are 0..1.
@@ -31,15 +53,17 @@ class BatteryChargingObserver {
   virtual ~BatteryChargingObserver() = default;
 
   // From inside an update when the state changes, except when a charge is resumed. A charge's
-  // start is reported with -1 as the previous state.
-  virtual void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) = 0;
-  // The device's battery state (0 unknown, 1 unplugged, 2 charging, 3 full) changed.
-  virtual void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) = 0;
+  // start is reported with Undetermined as the previous state.
+  virtual void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) = 0;
+  // The device's battery state changed.
+  virtual void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState,
+                                    platform::BatteryState newState) = 0;
   virtual void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) = 0;
   // From inside an update when a charge is resumed, before the last charge becomes the current one.
   virtual void onChargingStateRestore(BatteryCharging& /*machine*/, const tagBATTERYCHARGING_CONTEXT* /*current*/,
                                       const tagBATTERYCHARGING_CONTEXT* /*backup*/) {}
-  virtual void batteryChargingStateDidChange(BatteryCharging& /*machine*/, int /*oldState*/, int /*currentState*/) {}
+  virtual void batteryChargingStateDidChange(BatteryCharging& /*machine*/, ChargingState /*oldState*/,
+                                             ChargingState /*currentState*/) {}
   virtual void batteryChargingProgressDidUpdate(BatteryCharging& /*machine*/, float /*oldProgress*/,
                                                 float /*newProgress*/) {}
 };

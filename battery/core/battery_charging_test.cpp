@@ -83,7 +83,7 @@ TEST_F(ChargingStateMachineTest, AChargeFromHalfRunsThroughTheThreeStagesToCompl
 TEST_F(ChargingStateMachineTest, TheTrickleStageCountsDownAndThenShowsAMinuteLeft) {
   start(kHalfToFull);
   runTo(4521);
-  ASSERT_EQ(machine->State(), BatteryCharging::kStateTrickle);
+  ASSERT_EQ(machine->State(), ChargingState::Trickle);
   EXPECT_EQ(machine->getTotalTimeLeft(), 2399);
   EXPECT_TRUE(machine->isTrickleUnfinished());
   // Time passes with no update, as while the application sleeps between heart beats.
@@ -97,10 +97,10 @@ TEST_F(ChargingStateMachineTest, TheTrickleStageCountsDownAndThenShowsAMinuteLef
 TEST_F(ChargingStateMachineTest, AClockSetBackNeitherCompletesTheTrickleNorWrapsItsTime) {
   start(kHalfToFull);
   runTo(5000);
-  ASSERT_EQ(machine->State(), BatteryCharging::kStateTrickle);
+  ASSERT_EQ(machine->State(), ChargingState::Trickle);
   platform::testing::clock().advance(-3600);
   machine->updateChargingState();
-  EXPECT_EQ(machine->State(), BatteryCharging::kStateTrickle);
+  EXPECT_EQ(machine->State(), ChargingState::Trickle);
   EXPECT_EQ(machine->getStage3ElapsedTime(), 0u);
   EXPECT_EQ(machine->getTotalTimeLeft(), 2400);
 }
@@ -135,6 +135,46 @@ TEST_F(ChargingStateMachineTest, DispatchTellsEachChangeOnceAndProgressInStepsOf
     EXPECT_GE(trickle[i].at - trickle[i - 1].at, 24u) << trickle[i];
     EXPECT_LE(trickle[i].at - trickle[i - 1].at, 25u) << trickle[i];
   }
+}
+
+// Takes another observer out of the machine when the level passes 0.505.
+class RemovingChargingObserver final : public RecordingChargingObserver {
+ public:
+  RemovingChargingObserver(std::uint32_t start, BatteryChargingObserver& victim)
+      : RecordingChargingObserver(start), victim_(victim) {}
+  void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override {
+    RecordingChargingObserver::onBatteryLevelChange(machine, oldLevel, newLevel);
+    if (newLevel > 0.505f) machine.removeObserver(&victim_);
+  }
+
+ private:
+  BatteryChargingObserver& victim_;
+};
+
+TEST_F(ChargingStateMachineTest, ObserversLeaveByRemovalOrTokenAndOneRemovedDuringADispatchIsNotCalled) {
+  start(
+      "0 0.50 charging\n"
+      "30 0.51 charging\n"
+      "60 0.52 charging\n");
+  RecordingChargingObserver removed(t0), scoped(t0), victim(t0);
+  RemovingChargingObserver remover(t0, victim);
+  machine->addObserver(&removed);
+  platform::ScopedObservation token = machine->observe(&scoped);
+  machine->addObserver(&remover);
+  machine->addObserver(&victim);
+  machine->removeObserver(&removed);
+
+  runTo(40);
+  EXPECT_TRUE(removed.of("level").empty());
+  EXPECT_EQ(scoped.of("level").size(), 1u);
+  EXPECT_EQ(remover.of("level").size(), 1u);
+  EXPECT_TRUE(victim.of("level").empty()) << "taken out earlier in the same dispatch";
+
+  token.reset();
+  runTo(70);
+  EXPECT_EQ(scoped.of("level").size(), 1u) << "its token ended the registration";
+  EXPECT_EQ(remover.of("level").size(), 2u);
+  EXPECT_EQ(recorder->of("level").size(), 3u);
 }
 
 struct TransitionCase {
@@ -214,7 +254,7 @@ TEST_P(ReplugTest, AChargerBackWithinTwoMinutesAtTheSameLevelContinuesTheCharge)
   if (c.restored) {
     EXPECT_EQ(changes.size(), 6u) << "no state change for a resumed charge";
     EXPECT_EQ(recorder->of("restore"), (std::vector<ChargingEvent>{{std::uint32_t(replug), "restore", 0, 5}}));
-    EXPECT_EQ(machine->State(), BatteryCharging::kStateComplete);
+    EXPECT_EQ(machine->State(), ChargingState::Complete);
     EXPECT_EQ(charge.uChargingStartTime, at(20)) << "the earlier charge's times";
     EXPECT_EQ(charge.uStateStartTime, at(6920));
   } else {
@@ -254,7 +294,7 @@ TEST_P(SuspensionTest, StagesPassedWhileSuspendedAreBackDated) {
   returnToForeground();
   runTo(c.suspendAt + c.away + 5);
 
-  EXPECT_EQ(machine->State(), c.state);
+  EXPECT_EQ(chargingStateNumber(machine->State()), c.state);
   const std::int64_t suspension = at(static_cast<std::uint32_t>(c.suspendAt));
   EXPECT_EQ(std::int64_t(machine->currentContext().uStateStartTime) - suspension, c.stateStartFromSuspension);
   std::vector<ChargingEvent> changes = stateChanges();
@@ -297,7 +337,7 @@ TEST_F(ChargingStateMachineTest, UnpluggedWhileSuspendedTheChargeEndsAtTheSuspen
   stayAway(600);
   returnToForeground();
   runTo(705);
-  EXPECT_EQ(machine->State(), BatteryCharging::kStateNotCharging);
+  EXPECT_EQ(machine->State(), ChargingState::NotCharging);
   EXPECT_EQ(machine->currentContext().uChargingEndTime, at(100));
   EXPECT_EQ(machine->currentContext().uChargingUnplugTime, at(100));
 

@@ -222,9 +222,9 @@ bool BatteryCharging::startOrResumeCharge(int newState, const Reading& reading) 
   const bool soonEnough = elapsed(reading.now, last_.uChargingEndTime) <= kResumeWindowSeconds;
   const bool sameLevel = raw <= 0 || std::fabs(static_cast<double>(raw - last_.fLevel)) < kResumeLevelDistance;
   if (soonEnough && sameLevel) {
-    for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
-      arrayObserver_[i]->onChargingStateRestore(*this, &current_, &last_);
-    }
+    arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+      observer.onChargingStateRestore(*this, &current_, &last_);
+    });
     current_ = last_;
     last_.fLevel = -1;
     return true;
@@ -239,9 +239,9 @@ bool BatteryCharging::startOrResumeCharge(int newState, const Reading& reading) 
 void BatteryCharging::announceStateChange(int newState) {
   const int previous = current_.nState;
   current_.nState = newState;
-  for (std::size_t i = 0; i < arrayObserver_.size(); ++i) {
-    arrayObserver_[i]->onChargingStateChange(*this, previous, newState);
-  }
+  arrayObserver_.forEach([&](BatteryChargingObserver& observer) {
+    observer.onChargingStateChange(*this, chargingStateFromNumber(previous), chargingStateFromNumber(newState));
+  });
 }
 
 void BatteryCharging::trackChargeEnd(const Reading& reading) {

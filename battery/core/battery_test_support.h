@@ -54,9 +54,12 @@ class RecordingChargingObserver : public BatteryChargingObserver {
  public:
   explicit RecordingChargingObserver(std::uint32_t start) : start_(start) {}
 
-  void onChargingStateChange(BatteryCharging&, int current, int next) override { add("state", current, next); }
-  void onBatteryStateChange(BatteryCharging&, int oldState, int newState) override {
-    add("device", oldState, newState);
+  // Traces hold the states' numbers, as the design's tables give them.
+  void onChargingStateChange(BatteryCharging&, ChargingState current, ChargingState next) override {
+    add("state", chargingStateNumber(current), chargingStateNumber(next));
+  }
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState oldState, platform::BatteryState newState) override {
+    add("device", static_cast<int>(oldState), static_cast<int>(newState));
   }
   void onBatteryLevelChange(BatteryCharging&, float oldLevel, float newLevel) override {
     add("level", oldLevel, newLevel);
@@ -65,8 +68,8 @@ class RecordingChargingObserver : public BatteryChargingObserver {
                               const tagBATTERYCHARGING_CONTEXT* backup) override {
     add("restore", current->nState, backup->nState);
   }
-  void batteryChargingStateDidChange(BatteryCharging&, int oldState, int state) override {
-    add("didChange", oldState, state);
+  void batteryChargingStateDidChange(BatteryCharging&, ChargingState oldState, ChargingState state) override {
+    add("didChange", chargingStateNumber(oldState), chargingStateNumber(state));
   }
   void batteryChargingProgressDidUpdate(BatteryCharging&, float oldProgress, float progress) override {
     add("progress", oldProgress, progress);

@@ -27,7 +27,7 @@ Date nowAsDate() { return Date::fromSince1970(platform::nowSince1970()); }
 
 float rawLevel() { return Battery::sharedInstance().getRawLevel(); }
 
-bool isHistoryChargingStage(int state) { return charging_rules::isChargingStage(state); }
+bool isHistoryChargingStage(ChargingState state) { return charging_rules::isChargingStage(state); }
 
 }  // namespace
 
@@ -49,21 +49,21 @@ void ChargingHistoryUpdater::startTimer() {
 // --- Observers ------------------------------------------------------------------------------------
 
 void ChargingHistoryUpdater::addObserver(ChargingHistoryUpdaterDelegate* observer) {
-  if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) {
-    observers_.push_back(observer);
-  }
+  if (observer && !observers_.contains(observer)) observers_.add(observer);
 }
 
-void ChargingHistoryUpdater::removeObserver(ChargingHistoryUpdaterDelegate* observer) {
-  observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+void ChargingHistoryUpdater::removeObserver(ChargingHistoryUpdaterDelegate* observer) { observers_.remove(observer); }
+
+platform::ScopedObservation ChargingHistoryUpdater::observe(ChargingHistoryUpdaterDelegate* observer) {
+  return observer ? observers_.observe(observer) : platform::ScopedObservation();
 }
 
 void ChargingHistoryUpdater::postHistoryChangeNotification() {
-  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->chargingHistoryUpdaterDidChange(*this);
+  observers_.forEach([this](ChargingHistoryUpdaterDelegate& observer) { observer.chargingHistoryUpdaterDidChange(*this); });
 }
 
 void ChargingHistoryUpdater::postHistoryWillInsertNewRecordNotification() {
-  for (std::size_t i = 0; i < observers_.size(); ++i) observers_[i]->chargingHistoryWillInsertNewRecord(*this);
+  observers_.forEach([this](ChargingHistoryUpdaterDelegate& observer) { observer.chargingHistoryWillInsertNewRecord(*this); });
 }
 
 // --- Records --------------------------------------------------------------------------------------
@@ -142,17 +142,17 @@ void ChargingHistoryUpdater::closeAtLastUpdate() {
   postHistoryChangeNotification();
 }
 
-void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  // A charge that began plugged at full level starts charging when it leaves state 1: from then on
-  // it is a charge like any other and gets its own record.
-  const bool chargeStarts =
-      charging_rules::isIdle(currentState) || currentState == BatteryCharging::kStatePluggedAtFull;
+void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, ChargingState currentState,
+                                                   ChargingState newState) {
+  // A charge that began plugged at full level starts charging when it leaves that state: from then
+  // on it is a charge like any other and gets its own record.
+  const bool chargeStarts = charging_rules::isIdle(currentState) || currentState == ChargingState::PluggedAtFull;
   if (chargeStarts && isHistoryChargingStage(newState)) {
     insertNewRecord();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
   if (nHistoryRecordId_ < 0) return;
-  if (newState == BatteryCharging::kStateComplete && currentState != 0) {
+  if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging) {
     if (recordStage_ != RecordStage::kCharging) return;
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
     const bool startedLow = recordStartLevel_ < kFullCycleStartBelow;
@@ -165,10 +165,11 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int
     recordStage_ = RecordStage::kCompleted;
     noteLastUpdate(unplug, machine.getChargingEndLevel());
     postHistoryChangeNotification();
-  } else if (newState == 0 && currentState != 0 && currentState != 1) {
+  } else if (newState == ChargingState::NotCharging && currentState != ChargingState::NotCharging &&
+             currentState != ChargingState::PluggedAtFull) {
     if (!recordIsOpen()) return;
-    // From -1 the machine has dropped the charge it held, and its times are not the record's.
-    if (currentState == -1) return closeAtLastUpdate();
+    // From Undetermined the machine has dropped the charge it held, and its times are not the record's.
+    if (currentState == ChargingState::Undetermined) return closeAtLastUpdate();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
     writeClosing({{"unplugtime", Value(machine.getChargingUnplugTime())},
                   {"unpluglevel", Value(machine.getChargingUnplugLevel())}});
@@ -178,7 +179,7 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, int
   }
 }
 
-void ChargingHistoryUpdater::onBatteryStateChange(BatteryCharging&, int, int) {}
+void ChargingHistoryUpdater::onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) {}
 
 void ChargingHistoryUpdater::onBatteryLevelChange(BatteryCharging&, float, float) { updateRecord(); }
 
@@ -187,12 +188,12 @@ void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagB
   // Only the charge the record belongs to reopens it, and only after its own unplug.
   if (nHistoryRecordId_ < 0 || !backup || recordStage_ != RecordStage::kUnplugged) return;
   if (backup->uChargingStartTime != recordChargeStart_) return;
-  if (backup->nState == BatteryCharging::kStateComplete) {
+  if (chargingStateFromNumber(backup->nState) == ChargingState::Complete) {
     // Back to complete: nothing is rewritten, and the coming unplug is this record's again.
     recordStage_ = RecordStage::kCompleted;
     return;
   }
-  if (!isHistoryChargingStage(backup->nState)) return;
+  if (!isHistoryChargingStage(chargingStateFromNumber(backup->nState))) return;
   recordStage_ = RecordStage::kCharging;
   noteLastUpdate(nowAsDate(), rawLevel());
   const Value zeroDate(Date::fromSince1970(0));

@@ -23,6 +23,7 @@
 
 #include "battery/core/battery_charging_observer.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "shell/delegate/app_control_observer.h"
 
@@ -48,9 +49,11 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   ChargingHistoryUpdater(const ChargingHistoryUpdater&) = delete;
   ChargingHistoryUpdater& operator=(const ChargingHistoryUpdater&) = delete;
 
-  // Observers are not owned; adding one that is there already keeps one entry.
+  // Observers are not owned; adding one that is there already keeps one entry. A screen that may
+  // go first holds the token observe() answers, which removes its registration when it goes.
   void addObserver(ChargingHistoryUpdaterDelegate* observer);
   void removeObserver(ChargingHistoryUpdaterDelegate* observer);
+  [[nodiscard]] platform::ScopedObservation observe(ChargingHistoryUpdaterDelegate* observer);
   void postHistoryChangeNotification();
   void postHistoryWillInsertNewRecordNotification();
 
@@ -75,8 +78,9 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   bool isNeedUpdateChargestar() const;
   void updateChargestar(int chargestar, int startiptype);
 
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState,
+                            platform::BatteryState newState) override;
   void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
   void onChargingStateRestore(BatteryCharging& machine, const tagBATTERYCHARGING_CONTEXT* current,
                               const tagBATTERYCHARGING_CONTEXT* backup) override;
@@ -120,5 +124,5 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   platform::Date lastUpdateTime_;
   float lastUpdateLevel_ = 0;
   platform::MemberTimer timerUpdateRecord_;
-  std::vector<ChargingHistoryUpdaterDelegate*> observers_;
+  platform::ObserverList<ChargingHistoryUpdaterDelegate> observers_;
 };

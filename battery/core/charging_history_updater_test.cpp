@@ -275,7 +275,7 @@ TEST_F(HistoryIntegrityTest, AWallClockSetBackNeitherFreezesTheLevelNorLosesTheC
   platform::RunLoop::main().advanceBy(90);
   EXPECT_FLOAT_EQ(Battery::sharedInstance().getLevel(), 0.60f) << "the sampler follows the device";
   platform::RunLoop::main().advanceBy(1200);
-  ASSERT_EQ(machine->State(), BatteryCharging::kStateNotCharging);
+  ASSERT_EQ(machine->State(), ChargingState::NotCharging);
 
   Value all = rows();
   ASSERT_EQ(all.count(), 1u);

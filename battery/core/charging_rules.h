@@ -22,7 +22,7 @@ inline constexpr double kResumeLevelDistance = 0.02;
 inline bool isFull(float level) { return std::fabs(static_cast<double>(level) - 1.0) < 1e-10; }
 inline bool inFastStage(float level) { return level < kFastStageEnd; }
 inline bool inContinuousStage(float level) { return kFastStageEnd <= level && level < 1.0f; }
-// The charging states are ints at the machine's observer interface; these read them by name.
+// The machine's rules compute with the state numbers of its charge contexts; these read them by name.
 inline bool isChargingStage(int state) {
   return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
          state == BatteryCharging::kStateTrickle;
@@ -30,6 +30,8 @@ inline bool isChargingStage(int state) {
 inline bool isIdle(int state) {
   return state == BatteryCharging::kStateNotCharging || state == BatteryCharging::kStateUndetermined;
 }
+inline bool isChargingStage(ChargingState state) { return isChargingStage(chargingStateNumber(state)); }
+inline bool isIdle(ChargingState state) { return isIdle(chargingStateNumber(state)); }
 
 // The device's battery state. The sampler answers it as an int (its interface, like the phone's);
 // inside the subsystem it is read once into this type and compared by name.

@@ -1,48 +1,52 @@
 #include "battery/core/cvn_battery_common.h"
 
-#include <algorithm>
-
 #include "battery/core/k_device.h"
 #include "platform/device/device_battery.h"
 
 namespace {
 
-void removeFirst(std::vector<BatteryOberver>& observers, const void* target) {
-  auto it = std::find_if(observers.begin(), observers.end(),
-                         [target](const BatteryOberver& observer) { return observer.target == target; });
-  if (it != observers.end()) observers.erase(it);
+void removeFirst(platform::ObserverList<BatteryOberver>& observers, const void* target) {
+  observers.removeFirstWhere([target](const BatteryOberver& observer) { return observer.target == target; });
 }
 
 }  // namespace
 
 CvnBatteryCommon::CvnBatteryCommon() {
   KDevice& device = KDevice::currentDevice();
-  device.addStateNotificationObserver(
+  deviceStateObservation_ = device.addStateNotificationObserver(
       this, [this](const platform::Notification& n) { onBatteryStateChangeNotification(n); },
       platform::kDeviceBatteryStateDidChangeNotification, nullptr);
-  device.addLevelNotificationObserver(
+  deviceLevelObservation_ = device.addLevelNotificationObserver(
       this, [this](const platform::Notification& n) { onBatteryLevelChangeNotification(n); },
       platform::kDeviceBatteryLevelDidChangeNotification, nullptr);
 }
 
-CvnBatteryCommon::~CvnBatteryCommon() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+CvnBatteryCommon::~CvnBatteryCommon() = default;
 
 void CvnBatteryCommon::addLevelChangeObserver(const void* target, Selector selector) {
-  arrayLevelChangeObserver_.push_back({target, std::move(selector)});
+  arrayLevelChangeObserver_.addHeld({target, std::move(selector)});
 }
 
 void CvnBatteryCommon::addStateChangeObserver(const void* target, Selector selector) {
-  arrayStateChangeObserver_.push_back({target, std::move(selector)});
+  arrayStateChangeObserver_.addHeld({target, std::move(selector)});
+}
+
+platform::ScopedObservation CvnBatteryCommon::observeLevelChange(Selector selector) {
+  return arrayLevelChangeObserver_.hold({nullptr, std::move(selector)});
+}
+
+platform::ScopedObservation CvnBatteryCommon::observeStateChange(Selector selector) {
+  return arrayStateChangeObserver_.hold({nullptr, std::move(selector)});
 }
 
 void CvnBatteryCommon::removeLevelChangeObserver(const void* target) { removeFirst(arrayLevelChangeObserver_, target); }
 
 void CvnBatteryCommon::removeStateChangeObserver(const void* target) { removeFirst(arrayStateChangeObserver_, target); }
 
-void CvnBatteryCommon::dispatch(const std::vector<BatteryOberver>& observers, CvnBatteryCommon& sampler) {
-  for (std::size_t i = 0; i < observers.size(); ++i) {
-    if (observers[i].selector) observers[i].selector(sampler);
-  }
+void CvnBatteryCommon::dispatch(const platform::ObserverList<BatteryOberver>& observers, CvnBatteryCommon& sampler) {
+  observers.forEach([&sampler](BatteryOberver& observer) {
+    if (observer.selector) observer.selector(sampler);
+  });
 }
 
 void CvnBatteryCommon::dispatchBatteryLevelChangeNotification() { dispatch(arrayLevelChangeObserver_, *this); }

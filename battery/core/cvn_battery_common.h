@@ -3,12 +3,12 @@
 // changes), the platform's two battery notices, and the dispatch. At this level the level, the
 // raw level and the state are all 0 and nothing is charging; a reader supplies them.
 //
-// Main thread only. An observer list must not be changed from inside a dispatch of that list.
-
-#include <vector>
+// Main thread only. A dispatch walks a copy of its list: a record added from inside it waits for
+// the next dispatch, and one removed from inside it is not called afterwards in it.
 
 #include "battery/core/battery_oberver.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/observer_list.h"
 #include "shell/delegate/app_control_observer.h"
 
 class CvnBatteryCommon : public AppControlObserver {
@@ -27,6 +27,9 @@ class CvnBatteryCommon : public AppControlObserver {
   // Appends a record; registering the same target twice gives two records.
   void addLevelChangeObserver(const void* target, Selector selector);
   void addStateChangeObserver(const void* target, Selector selector);
+  // Appends a record until the answered token goes (for an observer that may go first).
+  [[nodiscard]] platform::ScopedObservation observeLevelChange(Selector selector);
+  [[nodiscard]] platform::ScopedObservation observeStateChange(Selector selector);
   // Removes the first record of that target, if any.
   void removeLevelChangeObserver(const void* target);
   void removeStateChangeObserver(const void* target);
@@ -48,8 +51,11 @@ class CvnBatteryCommon : public AppControlObserver {
   virtual void onBatteryLevelChangeNotification(const platform::Notification& notification);
 
  private:
-  static void dispatch(const std::vector<BatteryOberver>& observers, CvnBatteryCommon& sampler);
+  static void dispatch(const platform::ObserverList<BatteryOberver>& observers, CvnBatteryCommon& sampler);
 
-  std::vector<BatteryOberver> arrayLevelChangeObserver_;
-  std::vector<BatteryOberver> arrayStateChangeObserver_;
+  platform::ObserverList<BatteryOberver> arrayLevelChangeObserver_;
+  platform::ObserverList<BatteryOberver> arrayStateChangeObserver_;
+  // The platform's two battery notices, for as long as the sampler lives.
+  platform::ScopedObservation deviceStateObservation_;
+  platform::ScopedObservation deviceLevelObservation_;
 };

@@ -42,14 +42,14 @@ int KDevice::batteryState() {
 
 float KDevice::batteryLevel() const { return platform::Device::current().batteryLevel(); }
 
-void KDevice::addStateNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
-                                           const void* object) {
-  platform::NotificationCenter::defaultCenter().addObserver(observer, std::move(name), object, std::move(handler));
+platform::ScopedObservation KDevice::addStateNotificationObserver(const void* /*observer*/, NotificationHandler handler,
+                                                                std::string name, const void* object) {
+  return platform::NotificationCenter::defaultCenter().observe(std::move(name), object, std::move(handler));
 }
 
-void KDevice::addLevelNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
-                                           const void* object) {
-  platform::NotificationCenter::defaultCenter().addObserver(observer, std::move(name), object, std::move(handler));
+platform::ScopedObservation KDevice::addLevelNotificationObserver(const void* /*observer*/, NotificationHandler handler,
+                                                                std::string name, const void* object) {
+  return platform::NotificationCenter::defaultCenter().observe(std::move(name), object, std::move(handler));
 }
 
 void KDevice::recordCurrentState() {

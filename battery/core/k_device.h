@@ -25,11 +25,14 @@ class KDevice {
   float batteryLevel() const;
 
   using NotificationHandler = std::function<void(const platform::Notification&)>;
-  // Both register the observer on the default notification center for that name and sender.
-  void addStateNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
-                                    const void* object);
-  void addLevelNotificationObserver(const void* observer, NotificationHandler handler, std::string name,
-                                    const void* object);
+  // Both register on the default notification center for that name and sender until the answered
+  // token goes; the observer keeps the token, so the registration ends with it.
+  [[nodiscard]] platform::ScopedObservation addStateNotificationObserver(const void* observer,
+                                                                         NotificationHandler handler, std::string name,
+                                                                         const void* object);
+  [[nodiscard]] platform::ScopedObservation addLevelNotificationObserver(const void* observer,
+                                                                         NotificationHandler handler, std::string name,
+                                                                         const void* object);
 
   void recordCurrentState();
   void unRecordCurrentState();

@@ -79,16 +79,15 @@ UnChargeState& UnChargeState::sharedInstance() {
     state.checkCaculateResultAndUpdateToHistoryDbWithSupplement();
     ChargingHistoryUpdater::checkIsFullCycleChargingWithHistoryRecordId();
     UnChargeState* created = &state;
-    platform::NotificationCenter::defaultCenter().addObserver(
-        created, kRefreshNotification, nullptr,
-        [created](const platform::Notification&) { created->refreshViewWithClearDB(); });
+    state.refreshObservation_ = platform::NotificationCenter::defaultCenter().observe(
+        kRefreshNotification, nullptr, [created](const platform::Notification&) { created->refreshViewWithClearDB(); });
   }
   return state;
 }
 
 UnChargeState::UnChargeState() = default;
 
-UnChargeState::~UnChargeState() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+UnChargeState::~UnChargeState() = default;
 
 void UnChargeState::refreshDataSource() {
   ChargingHistory& history = ChargingHistory::sharedInstance();

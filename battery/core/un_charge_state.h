@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 class UnChargeState {
@@ -90,4 +91,5 @@ class UnChargeState {
   std::string tipsStirng_;
   std::string strTipString2_;
   bool supplementDone_ = false;
+  platform::ScopedObservation refreshObservation_;  // ends with the instance
 };

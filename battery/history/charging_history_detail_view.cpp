@@ -80,15 +80,16 @@ ChargingHistoryDetailView::ChargingHistoryDetailView(const platform::Array& reco
   addSubview(mainView_);
 
   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kTabBarJumpNotification, nullptr,
-                     [this](const platform::Notification&) { onTabBarControllerWillJumpToViewController(); });
-  center.addObserver(this, platform::kApplicationWillResignActiveNotification, nullptr,
-                     [this](const platform::Notification&) { applicationWillResignActive(); });
+  observations_.push_back(center.observe(kTabBarJumpNotification, nullptr, [this](const platform::Notification&) {
+    onTabBarControllerWillJumpToViewController();
+  }));
+  observations_.push_back(center.observe(platform::kApplicationWillResignActiveNotification, nullptr,
+                                         [this](const platform::Notification&) { applicationWillResignActive(); }));
 }
 
-ChargingHistoryDetailView::~ChargingHistoryDetailView() { stopObserving(); }
+ChargingHistoryDetailView::~ChargingHistoryDetailView() = default;
 
-void ChargingHistoryDetailView::stopObserving() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+void ChargingHistoryDetailView::stopObserving() { observations_.clear(); }
 
 void ChargingHistoryDetailView::getChargingTypeCount(const platform::Array& records) {
   platform::Array byType[3];

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
@@ -66,4 +67,6 @@ class ChargingHistoryDetailView : public platform::View {
   std::shared_ptr<ListSource> listSource_;
   platform::Rect tempRect_;
   std::weak_ptr<ChargingHistoryDetailDelegate> historyDelegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

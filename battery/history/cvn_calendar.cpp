@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <utility>
 
-#include "battery/core/process_singleton.h"
 #include "battery/history/chinese_calendar_db.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/singleton.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ std::string CvnCalendarMonthInfo::description() const {
 }
 
 CvnCalendar& CvnCalendar::sharedInstance() {
-  return ProcessSingleton<CvnCalendar>::get("battery.CvnCalendar", [] { return new CvnCalendar; });
+  return platform::Singleton<CvnCalendar>::get("battery.CvnCalendar", [] { return new CvnCalendar; });
 }
 
 CvnCalendar::CvnCalendar() {

@@ -36,15 +36,14 @@ HistoryCalendarForm::HistoryCalendarForm(const platform::Rect& frame)
   addSubview(viewLayer2_);
   addSubview(viewLayer1_);
   buildCells();
-  platform::NotificationCenter::defaultCenter().addObserver(this, HistoryCalendarCell::kHideHighlightNotification,
-                                                            nullptr, [this](const platform::Notification&) {
-                                                              if (highlightedCell_)
-                                                                highlightedCell_->setHightlighted(false);
-                                                              highlightedCell_ = nullptr;
-                                                            });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      HistoryCalendarCell::kHideHighlightNotification, nullptr, [this](const platform::Notification&) {
+        if (highlightedCell_) highlightedCell_->setHightlighted(false);
+        highlightedCell_ = nullptr;
+      }));
 }
 
-HistoryCalendarForm::~HistoryCalendarForm() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+HistoryCalendarForm::~HistoryCalendarForm() = default;
 
 void HistoryCalendarForm::buildCells() {
   for (int row = 0; row < kRows; ++row) {

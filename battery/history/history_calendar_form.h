@@ -17,6 +17,7 @@
 #include "battery/history/history_calendar_cell.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 
@@ -109,4 +110,6 @@ class HistoryCalendarForm : public platform::View, public ChargingHistoryDetailD
   int iFirstDayIndex_ = 0;
   int iLastDayIndex_ = 0;
   std::weak_ptr<HistoryCalendarFormDelegate> delegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -37,14 +37,11 @@ platform::Date historyNow() { return platform::Date::fromSince1970(platform::now
 }  // namespace
 
 HistoryViewController::HistoryViewController() : dateCalender_(historyNow()) {
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kHistorySkinChangeNotification, nullptr, [this](const platform::Notification&) { notificationHandler(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kHistorySkinChangeNotification, nullptr, [this](const platform::Notification&) { notificationHandler(); }));
 }
 
 HistoryViewController::~HistoryViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-  // The updater keeps plain pointers: a screen destroyed while its view was loaded must not stay.
-  ChargingHistoryUpdater::sharedInstance().removeObserver(this);
   if (svForm_) {
     svForm_->setDelegate({});
     svForm_->setDataource({});
@@ -65,7 +62,7 @@ void HistoryViewController::notificationHandler() {
   if (!isViewLoaded()) return;
   // Built again with the new skin the next time it is shown.
   invalidateAllTimer();
-  ChargingHistoryUpdater::sharedInstance().removeObserver(this);
+  historyObservation_.reset();
   setView(nullptr);
 }
 
@@ -91,7 +88,7 @@ void HistoryViewController::viewDidAppear(bool animated) {
 void HistoryViewController::viewDidDisappear(bool animated) {
   ViewController::viewDidDisappear(animated);
   invalidateAllTimer();
-  ChargingHistoryUpdater::sharedInstance().removeObserver(this);
+  historyObservation_.reset();
 }
 
 void HistoryViewController::viewDidUnload() {
@@ -199,4 +196,6 @@ void HistoryViewController::chargingHistoryUpdaterDidChange(ChargingHistoryUpdat
   }
 }
 
-void HistoryViewController::onChargingStateChange(BatteryCharging&, int, int) { scheduleDelayLoadingDate(); }
+void HistoryViewController::onChargingStateChange(BatteryCharging&, ChargingState, ChargingState) {
+  scheduleDelayLoadingDate();
+}

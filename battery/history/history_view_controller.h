@@ -24,6 +24,7 @@
 #include "battery/history/history_month_info.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -84,8 +85,8 @@ class HistoryViewController : public platform::ViewController,
 
   // --- Observers ------------------------------------------------------------------------------
   void chargingHistoryUpdaterDidChange(ChargingHistoryUpdater& updater) override;
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging&, int, int) override {}
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
 
   // --- Buttons, tips and the swipe --------------------------------------------------------------
@@ -175,4 +176,8 @@ class HistoryViewController : public platform::ViewController,
   std::shared_ptr<platform::View> viewCalendar_;
   std::array<std::shared_ptr<platform::Label>, 7> weekdayLabels_;
   std::shared_ptr<platform::ImageView> calenderBgView_;
+  // The updater's registration, while the view is loaded and shown; ends with the screen.
+  platform::ScopedObservation historyObservation_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -74,7 +74,7 @@ void HistoryViewController::viewDidLoad() {
     count->setText("0");
   }
   scheduleDelayLoadingDate();
-  ChargingHistoryUpdater::sharedInstance().addObserver(this);
+  if (!historyObservation_) historyObservation_ = ChargingHistoryUpdater::sharedInstance().observe(this);
   configScrollFormView();
   configButtonsGroup();
   platform::addGestureRecognizer(

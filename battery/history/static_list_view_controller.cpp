@@ -38,14 +38,11 @@ HistoryDeviceStatus staticListDeviceStatus() {
 StaticListViewController::StaticListViewController() {
   reloadSetting();
   reloadWithLevel(Battery::sharedInstance().getLevel());
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kStaticListSkinChangeNotification, nullptr,
-      [this](const platform::Notification&) { notificationHandler(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kStaticListSkinChangeNotification, nullptr, [this](const platform::Notification&) { notificationHandler(); }));
 }
 
-StaticListViewController::~StaticListViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+StaticListViewController::~StaticListViewController() = default;
 
 void StaticListViewController::loadView() {
   auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 460));

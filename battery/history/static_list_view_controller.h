@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battery/history/history_links.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
@@ -87,4 +88,6 @@ class StaticListViewController : public platform::ViewController,
   float fBatteryLevel_ = 0;
   float alpha_ = kBaseAlpha;
   std::weak_ptr<StaticListViewDelegate> delegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

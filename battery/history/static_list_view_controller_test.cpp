@@ -9,6 +9,7 @@
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/window.h"

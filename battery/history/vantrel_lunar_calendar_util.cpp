@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "battery/core/process_singleton.h"
 #include "battery/history/chinese_calendar_db.h"
 #include "battery/history/cvn_calendar.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/time_zone.h"
 
 namespace {
@@ -26,7 +26,7 @@ const char* lunarDayName(int day) { return day >= 0 && day <= 30 ? kLunarDayName
 }  // namespace
 
 VantrelLunarCalendarUtil& VantrelLunarCalendarUtil::sharedInstance() {
-  return ProcessSingleton<VantrelLunarCalendarUtil>::get("battery.VantrelLunarCalendarUtil",
+  return platform::Singleton<VantrelLunarCalendarUtil>::get("battery.VantrelLunarCalendarUtil",
                                                          [] { return new VantrelLunarCalendarUtil; });
 }
 

@@ -25,7 +25,7 @@ void CvnAutoRetryInvoker::_start() {
   if (previous >= _maxTryTimes || _executeFunc() || _tryTimes >= _maxTryTimes) return;  // finished
   std::shared_ptr<CvnAutoRetryInvoker> self = shared_from_this();
   auto scheduleRetry = [self] {
-    platform::Timer::schedule(self->_interval, false, [self](platform::Timer&) { self->_start(); });
+    platform::performAfterDelay(self.get(), "_start", {}, self->_interval, [self] { self->_start(); });
   };
   if (platform::RunLoop::isMainThread()) {
     scheduleRetry();

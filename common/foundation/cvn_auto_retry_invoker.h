@@ -1,9 +1,9 @@
 #pragma once
 // Calls an operation again at a fixed interval until it reports success or its tries are used up.
-// The first try runs at once, inside the start call; the later ones are one-shot timers of the main
-// loop (the only loop that runs timers here), so they run on the main thread. The pending timer
-// holds the invoker, so it lives until it finishes and ends when no further try is scheduled (or
-// when the main loop is reset with the timer still pending).
+// The first try runs at once, inside the start call; the later ones are delayed calls of the main
+// loop (the only loop that runs them here), so they run on the main thread. The pending call holds
+// the invoker, so it lives until it finishes and ends when no further try is scheduled (or when the
+// main loop is reset with the call still pending).
 
 #include <climits>
 #include <functional>

@@ -76,7 +76,7 @@ class DirectProductPage final : public platform::StoreProductPageDelegate,
     self_.reset();  // may destroy this object: nothing may follow
   }
 
-  platform::StoreProductPageDelegate* delegate_;
+  platform::StoreProductPageDelegate* delegate_;  // not owned: outlives the page, release() clears it
   std::shared_ptr<platform::StoreProductPage> page_ = platform::StoreProductPage::create();
   std::shared_ptr<DirectProductPage> self_;
 };

@@ -31,14 +31,14 @@ CvnDbgLog& CvnDbgLog::sharedInstance() {
 }
 
 CvnDbgLog::CvnDbgLog()
-    : strLogFile_(platform::Sandbox::current().documentsPath() + "/" + kLogFileName), dateFormater_(kTimeFormat) {}
+    : strLogFile_(platform::Sandbox::current().documentsPath() + "/" + kLogFileName), dateFormatter_(kTimeFormat) {}
 
 void CvnDbgLog::WriteLogNS(std::string_view format, std::initializer_list<platform::Value> args) {
   std::string message = platform::format(format, args);
   std::lock_guard guard(writeLock_);
   std::FILE* file = std::fopen(strLogFile_.c_str(), "a");
   if (!file) return;
-  std::string line = dateFormater_.stringFromDate(platform::Date::fromSince1970(platform::nowSince1970()));
+  std::string line = dateFormatter_.stringFromDate(platform::Date::fromSince1970(platform::nowSince1970()));
   line += '\t';
   line += message;
   line += '\n';

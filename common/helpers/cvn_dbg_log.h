@@ -26,7 +26,7 @@ class CvnDbgLog {
 
  private:
   std::string strLogFile_;
-  platform::DateFormatter dateFormater_;
+  platform::DateFormatter dateFormatter_;
   // The formatter serves one thread at a time, and lines of two threads must not interleave.
   std::mutex writeLock_;
 };

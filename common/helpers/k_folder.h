@@ -80,5 +80,5 @@ class KFolder : public platform::View, public platform::ViewAnimationDelegate {
   std::shared_ptr<platform::ImageView> bottomImageView_;
   bool isOpen_ = false;
   bool isAnimating_ = false;
-  KFolderDelegate* delegate_ = nullptr;
+  KFolderDelegate* delegate_ = nullptr;  // not owned: whoever sets it clears it before it goes
 };

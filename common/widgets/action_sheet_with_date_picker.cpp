@@ -31,16 +31,14 @@ void setDateSheetBackgrounds(platform::Button& button, const char* normal, const
 ActionSheetWithDateOicker::ActionSheetWithDateOicker(const platform::Rect& frame, platform::DatePickerMode mode,
                                                      std::optional<platform::Date> date)
     : View(frame) {
-  platform::NotificationCenter::defaultCenter().addObserver(this, kTabBarJumpNotification, nullptr,
-                                                            [this](const platform::Notification&) {
-                                                              onTabBarControllerWillJumpToViewController();
-                                                            });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kTabBarJumpNotification, nullptr,
+      [this](const platform::Notification&) { onTabBarControllerWillJumpToViewController(); }));
   setBackgroundColor(platform::Color::clearColor());
   initViewWithMode(mode, date);
 }
 
 ActionSheetWithDateOicker::~ActionSheetWithDateOicker() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   datePicker_.reset();
 }
 

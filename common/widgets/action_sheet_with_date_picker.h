@@ -14,7 +14,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/button.h"
@@ -60,6 +62,8 @@ class ActionSheetWithDateOicker : public platform::View, public platform::Action
   std::shared_ptr<ActionSheetWithDatePickerDelegate> delegate_;
   std::shared_ptr<platform::Button> confirmButton_;
   std::shared_ptr<platform::Button> cancelButton_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };
 
 // Whoever listens to a DetailMaskView.

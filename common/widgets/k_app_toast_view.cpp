@@ -147,7 +147,7 @@ void kAppToastView::setShowTime(double seconds) { sharedeInstance().setShowTimeI
 kAppToastView::kAppToastView() = default;
 
 kAppToastView::~kAppToastView() {
-  if (timer_) timer_->invalidate();
+  timer_.stop();
 }
 
 void kAppToastView::addInformationToDisplay(const std::string& text) { enqueue(text, true); }
@@ -226,19 +226,19 @@ void kAppToastView::showNext() {
   if (queueEmpty) {
     phase_ = Phase::FadingOut;
     view_->stopAnimationOnMainThread();
-    timer_ = platform::Timer::schedule(kAppToastViewImpl::kFadeDuration, false, [weak](platform::Timer&) {
+    timer_.start(kAppToastViewImpl::kFadeDuration, false, [weak](platform::Timer&) {
       if (std::shared_ptr<kAppToastView> self = weak.lock()) self->finishRun();
     });
     return;
   }
   view_->showText(text);
-  timer_ = platform::Timer::schedule(showFor, false, [weak](platform::Timer&) {
+  timer_.start(showFor, false, [weak](platform::Timer&) {
     if (std::shared_ptr<kAppToastView> self = weak.lock()) self->showNext();
   });
 }
 
 void kAppToastView::finishRun() {
-  timer_.reset();
+  timer_.stop();
   view_->removeFromSuperview();
   phase_ = Phase::Idle;
   if (runWaitsForRemoval_) {

@@ -22,12 +22,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/view.h"
-
-namespace platform {
-class Timer;
-}
 
 // Draws the toast's text, in white, centred, cut at the tail.
 class kAppToastDisplayView final : public platform::View {
@@ -125,5 +122,5 @@ class kAppToastView : public std::enable_shared_from_this<kAppToastView> {
   Phase phase_ = Phase::Idle;
   bool runWaitsForRemoval_ = false;
   std::shared_ptr<kAppToastViewImpl> view_;
-  std::shared_ptr<platform::Timer> timer_;
+  platform::MemberTimer timer_;
 };

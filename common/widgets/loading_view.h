@@ -70,7 +70,7 @@ class WifiFailView : public platform::View {
 
  private:
   bool notChange_;
-  WifiFailViewDelegate* delegate_ = nullptr;
+  WifiFailViewDelegate* delegate_ = nullptr;  // not owned: whoever sets it clears it before it goes
   std::shared_ptr<platform::Label> textLabel_;
   std::shared_ptr<platform::View> panel_;
   std::shared_ptr<LoadingView> loadingView_;

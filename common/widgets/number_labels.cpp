@@ -152,9 +152,7 @@ void TextScrollingLabel::cancelAnimationing() {
 
 // --- KLabel -----------------------------------------------------------------------------------------
 
-KLabel::~KLabel() {
-  if (changeTimer_) changeTimer_->invalidate();
-}
+KLabel::~KLabel() = default;
 
 std::string KLabel::formateTime(double seconds) {
   long whole = static_cast<long>(seconds);
@@ -169,7 +167,7 @@ void KLabel::startTimer(void (KLabel::*step)()) {
   (this->*step)();
   if (animationType_ == kNone) return;
   std::weak_ptr<platform::View> weak = weak_from_this();
-  changeTimer_ = platform::Timer::schedule(kStepInterval, true, [weak, step](platform::Timer& timer) {
+  changeTimer_.start(kStepInterval, true, [weak, step](platform::Timer& timer) {
     auto alive = std::static_pointer_cast<KLabel>(weak.lock());
     if (!alive) {
       timer.invalidate();
@@ -241,8 +239,7 @@ void KLabel::colorStep() {
 }
 
 void KLabel::removeAllAnimation() {
-  if (changeTimer_) changeTimer_->invalidate();
-  changeTimer_.reset();
+  changeTimer_.stop();
   if (!colors_.empty()) {
     setTextColor(colors_.back());
     colors_.clear();

@@ -22,14 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rich_text_label.h"
-
-namespace platform {
-class Timer;
-}
 
 class NumberLabel : public platform::Label {
  public:
@@ -129,7 +126,7 @@ class KLabel : public platform::Label {
   double toTime_ = 0;
   int timeStepCount_ = 0;
   int timeSteps_ = 0;
-  std::shared_ptr<platform::Timer> changeTimer_;
+  platform::MemberTimer changeTimer_;
 };
 
 class UICopyLabel : public platform::RichTextLabel {

@@ -35,20 +35,18 @@ UIBatteryIndicatorView::UIBatteryIndicatorView(const platform::Rect& frame, bool
 }
 
 UIBatteryIndicatorView::~UIBatteryIndicatorView() {
-  if (checkAnimatingTimer_) checkAnimatingTimer_->invalidate();
   if (animating_) spinningView_->layer().removeAnimationForKey(kRotationKey);
 }
 
 void UIBatteryIndicatorView::setBAnimation(bool wanted) {
   bAnimation_ = wanted;
   if (!wanted) {
-    if (checkAnimatingTimer_) checkAnimatingTimer_->invalidate();
-    checkAnimatingTimer_.reset();
+    checkAnimatingTimer_.stop();
     return;
   }
   if (checkAnimatingTimer_) return;
   std::weak_ptr<View> weak = weak_from_this();
-  checkAnimatingTimer_ = platform::Timer::schedule(kCheckInterval, true, [weak](platform::Timer&) {
+  checkAnimatingTimer_.start(kCheckInterval, true, [weak](platform::Timer&) {
     if (auto self = std::static_pointer_cast<UIBatteryIndicatorView>(weak.lock())) self->checkAnimatingStatus();
   });
 }

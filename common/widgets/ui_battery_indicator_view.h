@@ -14,12 +14,9 @@
 
 #include <memory>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
-
-namespace platform {
-class Timer;
-}
 
 class UIBatteryIndicatorView : public platform::View {
  public:
@@ -46,5 +43,5 @@ class UIBatteryIndicatorView : public platform::View {
   bool animating_ = false;
   bool bAnimation_ = false;
   std::shared_ptr<platform::ImageView> spinningView_;
-  std::shared_ptr<platform::Timer> checkAnimatingTimer_;
+  platform::MemberTimer checkAnimatingTimer_;
 };

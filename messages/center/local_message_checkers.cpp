@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "battery/core/process_singleton.h"
 #include "common/foundation/cvn_auto_retry_invoker.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
@@ -14,6 +13,7 @@
 #include "messages/center/messages_manage.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Array;
@@ -57,7 +57,7 @@ std::string PowerConsumptionApp::_getNameFromDict(const Value& record) {
 // --- PowerConsumptionChecker -----------------------------------------------------------------------
 
 PowerConsumptionChecker& PowerConsumptionChecker::sharedInstance() {
-  return ProcessSingleton<PowerConsumptionChecker>::get("messages.PowerConsumptionChecker",
+  return platform::Singleton<PowerConsumptionChecker>::get("messages.PowerConsumptionChecker",
                                                         [] { return new PowerConsumptionChecker; });
 }
 
@@ -106,11 +106,11 @@ void PowerConsumptionChecker::appControlWillSuspend(const void*, const Value&) {
 // --- PostMessageChecker and FreeMemoryChecker -----------------------------------------------------
 
 PostMessageChecker& PostMessageChecker::sharedInstance() {
-  return ProcessSingleton<PostMessageChecker>::get("messages.PostMessageChecker", [] { return new PostMessageChecker; });
+  return platform::Singleton<PostMessageChecker>::get("messages.PostMessageChecker", [] { return new PostMessageChecker; });
 }
 
 FreeMemoryChecker& FreeMemoryChecker::sharedInstance() {
-  return ProcessSingleton<FreeMemoryChecker>::get("messages.FreeMemoryChecker", [] { return new FreeMemoryChecker; });
+  return platform::Singleton<FreeMemoryChecker>::get("messages.FreeMemoryChecker", [] { return new FreeMemoryChecker; });
 }
 
 void FreeMemoryChecker::_promptFreeMemoryMessage() {

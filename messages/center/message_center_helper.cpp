@@ -15,13 +15,13 @@
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
-#include "net/shared_instance.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 
@@ -51,7 +51,9 @@ MessagesManage& producerStore() { return MessagesManage::sharedSingleton(); }
 
 }  // namespace
 
-MessageCenterHelper& MessageCenterHelper::sharedSingleton() { return SharedInstance<MessageCenterHelper>::get(); }
+MessageCenterHelper& MessageCenterHelper::sharedSingleton() {
+  return platform::Singleton<MessageCenterHelper>::get("messages.MessageCenterHelper");
+}
 
 MessageCenterHelper::MessageCenterHelper() {
   BatteryCharging::sharedInstance().addObserver(this);
@@ -67,7 +69,6 @@ MessageCenterHelper::MessageCenterHelper() {
 }
 
 MessageCenterHelper::~MessageCenterHelper() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
   if (registeredWithWeather_) {
     if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) facade->removeFromDelegates(this);
@@ -75,8 +76,8 @@ MessageCenterHelper::~MessageCenterHelper() {
 }
 
 void MessageCenterHelper::observe(const char* name, void (MessageCenterHelper::*operation)(const Notification&)) {
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, name, nullptr, [this, operation](const Notification& notification) { (this->*operation)(notification); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      name, nullptr, [this, operation](const Notification& notification) { (this->*operation)(notification); }));
 }
 
 void MessageCenterHelper::onApplicationDidFinishLaunching() {
@@ -88,9 +89,11 @@ void MessageCenterHelper::onApplicationDidFinishLaunching() {
 
 // --- Battery -----------------------------------------------------------------------------------------
 
-void MessageCenterHelper::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
-  MessageCenterManage::PostBatteryChargingStateChangeMsg(newState);
-  if (newState != BatteryCharging::kStateComplete || currentState == BatteryCharging::kStateNotCharging) return;
+void MessageCenterHelper::onChargingStateChange(BatteryCharging& machine, ChargingState currentState,
+                                                ChargingState newState) {
+  // The bus message carries the state's number.
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(chargingStateNumber(newState));
+  if (newState != ChargingState::Complete || currentState == ChargingState::NotCharging) return;
   // Compared as the float it is kept in, so a charge begun at 20 % counts as begun at or below it.
   const bool startedLow = machine.fBatteryLevelWhenStartCharging() <= 0.2f;
   MessageCenterManage::PostChargingCompleteMsg(startedLow ? 1 : 2);
@@ -101,7 +104,7 @@ void MessageCenterHelper::onBatteryLevelChange(BatteryCharging&, float, float ne
 }
 
 void MessageCenterHelper::checkBatteryStatusMessage() {
-  MessageCenterManage::PostBatteryChargingStateChangeMsg(BatteryCharging::sharedInstance().State());
+  MessageCenterManage::PostBatteryChargingStateChangeMsg(chargingStateNumber(BatteryCharging::sharedInstance().State()));
   MessageCenterManage::PostBatteryLeveChangeMsg(Battery::sharedInstance().getLevel());
 }
 
@@ -116,7 +119,7 @@ void MessageCenterHelper::onHasAppVersionMessage(const Notification& notificatio
 
 void MessageCenterHelper::onAppModuleDataSourceUpdate(const Notification& notification) {
   if (valueFor(notification.userInfo, "type").integerValue() != 2) return;
-  platform::performAfterDelay(this, "makeAppModuleDataSourceUpdateMessage", Value(), 0,
+  platform::performAfterDelay(weakSelf_.get(), "makeAppModuleDataSourceUpdateMessage", Value(), 0,
                               [this] { makeAppModuleDataSourceUpdateMessage(); });
 }
 
@@ -173,10 +176,10 @@ void MessageCenterHelper::onBackgroundTaskManagerDidBecomeActive(const Notificat
 // --- Recommended apps ------------------------------------------------------------------------------------
 
 void MessageCenterHelper::checkUpdateRecommendMessage() {
-  platform::performAfterDelay(this, "checkIsNeedDeleteRecommendAppMessage", Value(), 0,
+  platform::performAfterDelay(weakSelf_.get(), "checkIsNeedDeleteRecommendAppMessage", Value(), 0,
                               [this] { checkIsNeedDeleteRecommendAppMessage(); });
-  platform::performAfterDelay(this, "onCheckDefaultRecommendAppIsInstall", Value(), kRecommendInstallCheckDelaySeconds,
-                              [this] { onCheckDefaultRecommendAppIsInstall(); });
+  platform::performAfterDelay(weakSelf_.get(), "onCheckDefaultRecommendAppIsInstall", Value(),
+                              kRecommendInstallCheckDelaySeconds, [this] { onCheckDefaultRecommendAppIsInstall(); });
 }
 
 void MessageCenterHelper::checkIsNeedDeleteRecommendAppMessage() {

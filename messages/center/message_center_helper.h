@@ -15,18 +15,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "battery/core/battery_charging_observer.h"
 #include "messages/center/message_center_links.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class MessageCenterHelper final : public BatteryChargingObserver, public WeatherSyncAdapterDelegate {
  public:
-  static constexpr const char* kResetName = "messages.MessageCenterHelper";
   // The user default of the last weather message posted: {"city", "date"}.
   static constexpr const char* kLastWeatherKey = "lastWeatherDic";
   static constexpr double kWeatherRepeatSeconds = 14400;
@@ -42,8 +45,8 @@ class MessageCenterHelper final : public BatteryChargingObserver, public Weather
   void onApplicationDidFinishLaunching();
 
   // --- Battery ---------------------------------------------------------------------------------------
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging&, int, int) override {}
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
   void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
   // Posts the current charging state, then the current level.
   void checkBatteryStatusMessage();
@@ -81,11 +84,14 @@ class MessageCenterHelper final : public BatteryChargingObserver, public Weather
   platform::Array getNewMedalsArray() const;
 
  private:
-  friend class SharedInstance<MessageCenterHelper>;
+  friend class platform::Singleton<MessageCenterHelper>;
   MessageCenterHelper();
 
   void observe(const char* name, void (MessageCenterHelper::*operation)(const platform::Notification&));
   void replaceAppModuleMessage(const AppModuleSource& source, const platform::Value& item);
 
   bool registeredWithWeather_ = false;
+  platform::WeakSelf weakSelf_{this};  // owner of the delayed checks: they are skipped once it goes
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -203,7 +203,7 @@ TEST_P(MessageProducersCharging, ACompletedChargeBegunAtOrBelowTwentyPercentRemo
   BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
   MessagesManage::sharedSingleton().updateNeedFullChargeMsg();
   platform::RunLoop::main().runUntilDate(platform::nowSince1970() + 4520 + 2400 + 60);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateComplete);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::Complete);
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(2, 0).isNil(), removes);
 }
 

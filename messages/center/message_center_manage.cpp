@@ -9,8 +9,8 @@
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_links.h"
 #include "messages/center/messages_manage.h"
-#include "net/shared_instance.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -55,7 +55,9 @@ MessagesManage& busStore() { return MessagesManage::sharedSingleton(); }
 
 }  // namespace
 
-MessageCenterManage& MessageCenterManage::sharedSingleton() { return SharedInstance<MessageCenterManage>::get(); }
+MessageCenterManage& MessageCenterManage::sharedSingleton() {
+  return platform::Singleton<MessageCenterManage>::get("messages.MessageCenterManage");
+}
 
 // --- Posting --------------------------------------------------------------------------------------------
 

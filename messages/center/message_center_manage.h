@@ -14,12 +14,13 @@
 
 #include "platform/foundation/value.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class MessageCenterManage {
  public:
-  static constexpr const char* kResetName = "messages.MessageCenterManage";
   // The message ids.
   enum : int {
     kBatteryLevelChange = 256,
@@ -108,7 +109,7 @@ class MessageCenterManage {
   MessageCenterManage& operator=(const MessageCenterManage&) = delete;
 
  private:
-  friend class SharedInstance<MessageCenterManage>;
+  friend class platform::Singleton<MessageCenterManage>;
   MessageCenterManage() = default;
 
   void runLaunchChecks();

@@ -90,16 +90,19 @@ std::string dayMonthText(const Value& date) {
 
 void MessageCenterHelper::weatherManagerWeatherStatusChange(WeatherSyncAdapter&, int status) {
   if (status != kWeatherResultStatus) return;
-  platform::performAfterDelay(this, "onCheckWeatherMessage:", Value(), 0, [this] {
+  platform::performAfterDelay(weakSelf_.get(), "onCheckWeatherMessage:", Value(), 0, [this] {
     if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) onCheckWeatherMessage(*facade);
   });
 }
 
 void MessageCenterHelper::weatherManagerCheckResult(WeatherSyncAdapter&, const Value& result) {
   if (!(result["wc.i"] == Value("wc.i.rwi")) || !result["wc.e"].isNil()) return;
-  platform::performAfterDelay(this, "onCheckWeatherMessage:", Value(), kWeatherResultCheckDelaySeconds, [this] {
-    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) onCheckWeatherMessage(*facade);
-  });
+  platform::performAfterDelay(weakSelf_.get(), "onCheckWeatherMessage:", Value(), kWeatherResultCheckDelaySeconds,
+                              [this] {
+                                if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) {
+                                  onCheckWeatherMessage(*facade);
+                                }
+                              });
 }
 
 void MessageCenterHelper::onCheckWeatherMessage(WeatherSyncAdapter& facade) {

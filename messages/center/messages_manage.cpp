@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "messages/center/messages_item.h"
-#include "net/shared_instance.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -15,6 +14,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/singleton.h"
 
 using platform::Array;
 using platform::Value;
@@ -36,7 +36,9 @@ std::string freeDamagedStorePath(const std::string& path) {
 
 }  // namespace
 
-MessagesManage& MessagesManage::sharedSingleton() { return SharedInstance<MessagesManage>::get(); }
+MessagesManage& MessagesManage::sharedSingleton() {
+  return platform::Singleton<MessagesManage>::get("messages.MessagesManage");
+}
 
 MessagesManage::MessagesManage() {
   const std::string documents = platform::Sandbox::current().documentsPath();
@@ -44,7 +46,7 @@ MessagesManage::MessagesManage() {
   load();
 }
 
-MessagesManage::~MessagesManage() { platform::cancelPerformRequests(this); }
+MessagesManage::~MessagesManage() = default;
 
 std::string MessagesManage::filePath() { return platform::Sandbox::current().documentsPath() + "/" + kFileName; }
 
@@ -181,7 +183,7 @@ bool MessagesManage::save() {
 void MessagesManage::trySave() {
   if (isSaveing_) return;
   isSaveing_ = true;
-  platform::performAfterDelay(this, kSaveAction, Value(), kSaveDelaySeconds, [this] { doSave(); });
+  platform::performAfterDelay(weakSelf_.get(), kSaveAction, Value(), kSaveDelaySeconds, [this] { doSave(); });
 }
 
 void MessagesManage::doSave() {
@@ -192,7 +194,7 @@ void MessagesManage::doSave() {
 void MessagesManage::postNotification(const std::string& name) {
   if (valueFor(postMessageMap_, name).boolValue()) return;
   postMessageMap_[name] = Value(true);
-  platform::performAfterDelay(this, kPostAction, Value(name), kNotificationDelaySeconds,
+  platform::performAfterDelay(weakSelf_.get(), kPostAction, Value(name), kNotificationDelaySeconds,
                               [this, name] { doPostNotification(name); });
 }
 

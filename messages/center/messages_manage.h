@@ -19,14 +19,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 class MessagesManage {
  public:
-  static constexpr const char* kResetName = "messages.MessagesManage";
   static constexpr const char* kCountChangeNotification = "MessagesManageNotification.MessagesCountChange";
   static constexpr const char* kFileName = ".messagescfg.plist";
   static constexpr const char* kOldFileName = ".messagesconfig.plist";
@@ -128,7 +130,7 @@ class MessagesManage {
   void addRecommend_JD_Veriosn_SubType(int subType);
 
  private:
-  friend class SharedInstance<MessagesManage>;
+  friend class platform::Singleton<MessagesManage>;
   MessagesManage();
 
   void load();
@@ -140,4 +142,5 @@ class MessagesManage {
   platform::Dictionary postMessageMap_;
   int newMessageCount_ = -1;
   bool isSaveing_ = false;
+  platform::WeakSelf weakSelf_{this};  // owner of the coalesced save and notice: skipped once it goes
 };

@@ -99,14 +99,14 @@ appUpdateCheckHelper& appUpdateCheckHelper::sharedSingleton() {
 
 appUpdateCheckHelper::appUpdateCheckHelper() {
   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, appCheckVersionsManage::kDidUpdateNotification, nullptr,
-                     [this](const platform::Notification& notice) { onCheckUpdate(platform::Value(notice.userInfo)); });
-  center.addObserver(this, kCheckHasNewAppVersionNotification, nullptr,
-                     [this](const platform::Notification&) { onCheckHasNewAppversion(); });
+  observations_.push_back(center.observe(
+      appCheckVersionsManage::kDidUpdateNotification, nullptr,
+      [this](const platform::Notification& notice) { onCheckUpdate(platform::Value(notice.userInfo)); }));
+  observations_.push_back(center.observe(kCheckHasNewAppVersionNotification, nullptr,
+                                         [this](const platform::Notification&) { onCheckHasNewAppversion(); }));
 }
 
 appUpdateCheckHelper::~appUpdateCheckHelper() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (request_) request_->setDelegate(nullptr);
   platform::cancelPerformRequests(this);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 class appCheckVersionsManage final : public kHttpRequestDelegate {
@@ -75,6 +76,8 @@ class appUpdateCheckHelper final : public kHttpRequestDelegate {
   bool isCheckUpdateWithVersionsManage_ = false;
   bool isCheckUpdateIng_ = false;
   std::shared_ptr<httpRequestWithASI> request_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };
 
 // The fields of an application-update message.

@@ -1,14 +1,14 @@
 #include "net/request/background_download_task_manager.h"
 
-#include "net/shared_instance.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/singleton.h"
 #include "platform/net/http_request.h"
 #include "platform/net/server_hosts.h"
 
 BackgroundDowloadTaskManager& BackgroundDowloadTaskManager::sharedSingleton() {
-  return SharedInstance<BackgroundDowloadTaskManager>::get();
+  return platform::Singleton<BackgroundDowloadTaskManager>::get("net.BackgroundDowloadTaskManager");
 }
 
 BackgroundDowloadTaskManager::~BackgroundDowloadTaskManager() {

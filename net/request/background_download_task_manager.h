@@ -9,15 +9,13 @@
 #include <string_view>
 
 namespace platform {
+template <class T>
+class Singleton;
 class HttpRequest;
 }
 
-template <class T>
-class SharedInstance;
-
 class BackgroundDowloadTaskManager {
  public:
-  static constexpr const char* kResetName = "BackgroundDowloadTaskManager";
   static constexpr const char* kBackgroundSessionIdentifier = "com.vantrel.BackgroundDownload.BackgroundSession";
   // The server-host setting of the file that downloadNew fetches.
   static constexpr const char* kDownloadHost = "backgrounddownload";
@@ -33,7 +31,7 @@ class BackgroundDowloadTaskManager {
   bool isDownloading() const { return backgroundTask_ != nullptr; }
 
  private:
-  friend class SharedInstance<BackgroundDowloadTaskManager>;
+  friend class platform::Singleton<BackgroundDowloadTaskManager>;
   BackgroundDowloadTaskManager() = default;
 
   void onEnded(platform::HttpRequest& request);

@@ -55,7 +55,7 @@ class kHttpNetWorkBase final : private kHttpRequestDelegate, public std::enable_
   void requestFailed(kHttpRequest& request) override;
   void handOn(const platform::Value& object, int completeType);
 
-  kHttpNetWorkBaseDelegate* delegate_ = nullptr;
+  kHttpNetWorkBaseDelegate* delegate_ = nullptr;  // not owned: the requester clears it before it goes
   std::int32_t tag_ = 0;
   platform::Value userinfo_;
   std::shared_ptr<httpRequestWithASI> httpObject_;

@@ -140,7 +140,7 @@ class httpRequestWithASI final : public kHttpRequest,
   bool isRedirected_ = false;
   const bool isForm_;
   std::shared_ptr<platform::HttpRequest> request_;
-  kHttpRequestDelegate* delegate_ = nullptr;
+  kHttpRequestDelegate* delegate_ = nullptr;  // not owned: the requester clears it before it goes
   platform::Value userInfo_;
   platform::Data receiveData_;
   std::int32_t tag_ = 0;

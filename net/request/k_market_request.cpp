@@ -1,8 +1,8 @@
 #include "net/request/k_market_request.h"
 
 #include "common/foundation/string_extensions.h"
-#include "net/shared_instance.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/singleton.h"
 
 namespace {
 
@@ -94,7 +94,9 @@ bool kMarketRequest::isLoading() const {
 
 // --- Queue -------------------------------------------------------------------------------------------
 
-kMarketRequestQueue& kMarketRequestQueue::sharedQueque() { return SharedInstance<kMarketRequestQueue>::get(); }
+kMarketRequestQueue& kMarketRequestQueue::sharedQueque() {
+  return platform::Singleton<kMarketRequestQueue>::get("net.kMarketRequestQueue");
+}
 
 void kMarketRequestQueue::sendRequest(std::shared_ptr<kMarketRequest> request) {
   if (!request) return;

@@ -17,8 +17,10 @@
 #include "platform/foundation/value.h"
 #include "platform/net/http_request.h"
 
+namespace platform {
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 namespace NSDictionary_Rest {
 
@@ -79,7 +81,6 @@ class kMarketRequest : public std::enable_shared_from_this<kMarketRequest> {
 // it has run.
 class kMarketRequestQueue {
  public:
-  static constexpr const char* kResetName = "kMarketRequestQueue";
 
   static kMarketRequestQueue& sharedQueque();
   void sendRequest(std::shared_ptr<kMarketRequest> request);
@@ -87,7 +88,7 @@ class kMarketRequestQueue {
   void waitUntilAllFinished() { queue_.waitUntilAllFinished(); }
 
  private:
-  friend class SharedInstance<kMarketRequestQueue>;
+  friend class platform::Singleton<kMarketRequestQueue>;
   kMarketRequestQueue() : queue_(1) {}
 
   platform::OperationQueue queue_;

@@ -57,7 +57,7 @@ class KMHttpRequest {
   static double effectiveTimeout(int timeout);
   void enqueue(std::shared_ptr<platform::HttpRequest> request);
 
-  platform::HttpRequestDelegate* delegate_ = nullptr;
+  platform::HttpRequestDelegate* delegate_ = nullptr;  // not owned: the requester clears it before it goes
   platform::HttpQueue queue_;
   std::mutex mutex_;
   std::vector<std::weak_ptr<platform::HttpRequest>> requests_;

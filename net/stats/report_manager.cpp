@@ -5,10 +5,10 @@
 
 #include "common/foundation/percent_escapes.h"
 #include "net/config/commom_url.h"
-#include "net/shared_instance.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
 #include "platform/net/http_request.h"
 #include "platform/net/server_hosts.h"
 #include "shell/context/cvn_app.h"
@@ -58,7 +58,9 @@ ReportTask build(std::string_view url, std::int32_t type, const Value& info) {
 
 // --- Manager -----------------------------------------------------------------------------------------
 
-kReportManager& kReportManager::sharedSingleton() { return SharedInstance<kReportManager>::get(); }
+kReportManager& kReportManager::sharedSingleton() {
+  return platform::Singleton<kReportManager>::get("net.kReportManager");
+}
 
 kReportManager::~kReportManager() {
   for (const std::shared_ptr<platform::HttpRequest>& request : requests_) request->cancel();
@@ -128,8 +130,4 @@ void kReportManager::onReportTaskFinished(const ReportTask& task, bool success) 
   if (success || !ReportTaskHelper::guarantee(task)) std::erase(reportTasks_, task);
 }
 
-void kReportManager::start() {
-  if (!timerReportTasks_) return;
-  timerReportTasks_->invalidate();
-  timerReportTasks_.reset();
-}
+void kReportManager::start() { timerReportTasks_.stop(); }

@@ -16,15 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
 class HttpRequest;
-class Timer;
-}  // namespace platform
-
 template <class T>
-class SharedInstance;
+class Singleton;
+}  // namespace platform
 
 using ReportTask = std::shared_ptr<platform::Dictionary>;
 
@@ -46,7 +45,6 @@ ReportTask build(std::string_view url, std::int32_t type, const platform::Value&
 
 class kReportManager {
  public:
-  static constexpr const char* kResetName = "kReportManager";
   static constexpr std::int32_t kAppModulesPopularizeType = 1;
   static constexpr double kTimeoutSeconds = 20;
 
@@ -66,17 +64,17 @@ class kReportManager {
 
   // No timer is ever armed; start() drops one if there were.
   void start();
-  bool isRuning() const { return timerReportTasks_ != nullptr; }
+  bool isRuning() const { return static_cast<bool>(timerReportTasks_); }
 
   const std::vector<ReportTask>& reportTasks() const { return reportTasks_; }
 
  private:
-  friend class SharedInstance<kReportManager>;
+  friend class platform::Singleton<kReportManager>;
   kReportManager() = default;
 
   void onRequestEnded(platform::HttpRequest& request, const ReportTask& task);
 
   std::vector<ReportTask> reportTasks_;
-  std::shared_ptr<platform::Timer> timerReportTasks_;
+  platform::MemberTimer timerReportTasks_;
   std::vector<std::shared_ptr<platform::HttpRequest>> requests_;
 };

@@ -22,7 +22,6 @@ std::shared_ptr<TqmStatV5Base> TqmStatV5Base::create(std::shared_ptr<TqmStatV5Re
 TqmStatV5Base::TqmStatV5Base(std::shared_ptr<TqmStatV5Record> prototype) : recordPrototype_(std::move(prototype)) {}
 
 TqmStatV5Base::~TqmStatV5Base() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -34,10 +33,10 @@ void TqmStatV5Base::init() {
   std::weak_ptr<TqmStatV5Base> weak = weak_from_this();
   for (const char* notice :
        {platform::kApplicationDidEnterBackgroundNotification, platform::kApplicationWillTerminateNotification}) {
-    platform::NotificationCenter::defaultCenter().addObserver(this, notice, nullptr,
-                                                              [weak](const platform::Notification&) {
-                                                                if (auto self = weak.lock()) self->save();
-                                                              });
+    observations_.push_back(
+        platform::NotificationCenter::defaultCenter().observe(notice, nullptr, [weak](const platform::Notification&) {
+          if (auto self = weak.lock()) self->save();
+        }));
   }
   _startScheduledTimer();
 }

@@ -26,6 +26,7 @@
 #include "net/stats/tqm_stat_v5_actions.h"
 #include "net/stats/tqm_stat_v5_record_uploader.h"
 #include "net/stats/tqm_stat_v5_recorder.h"
+#include "platform/foundation/observer_list.h"
 
 class TqmStatV5Base;
 
@@ -128,4 +129,6 @@ class TqmStatV5Base : public std::enable_shared_from_this<TqmStatV5Base> {
   std::atomic<bool> uploading_{false};
   std::recursive_mutex delegatesMutex_;
   std::set<TqmStatV5Delegate*> delegates_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -10,10 +10,7 @@ using platform::Date;
 
 ChargePlanListModel::ChargePlanListModel(CvnChargePlan& scheduler) : scheduler_(scheduler) { refreshData(); }
 
-ChargePlanListModel::~ChargePlanListModel() {
-  platform::cancelPerformRequests(this);
-  checkSavePlansAndRegisterNotifications();
-}
+ChargePlanListModel::~ChargePlanListModel() { checkSavePlansAndRegisterNotifications(); }
 
 void ChargePlanListModel::refreshData() {
   mArrChargingPlans_.clear();
@@ -51,14 +48,14 @@ void ChargePlanListModel::switchPlan(const CvnChargePlanItemPtr& plan, bool on) 
 }
 
 void ChargePlanListModel::saveOnNextTurn() {
-  platform::performAfterDelay(this, "_savePlansAndRegisterNotifications", {}, 0,
+  platform::performAfterDelay(weakSelf_.get(), "_savePlansAndRegisterNotifications", {}, 0,
                               [this] { _savePlansAndRegisterNotifications(); });
 }
 
 void ChargePlanListModel::_savePlansAndRegisterNotifications() {
   isNeedSavePlansAndRegisterNotifications_ = true;
   if (CvnApp::currentApp().deviceModel().starts_with("iPod4,")) {
-    platform::performAfterDelay(this, "checkSavePlansAndRegisterNotifications", {}, kSlowDeviceSaveDelay,
+    platform::performAfterDelay(weakSelf_.get(), "checkSavePlansAndRegisterNotifications", {}, kSlowDeviceSaveDelay,
                                 [this] { checkSavePlansAndRegisterNotifications(); });
   } else {
     checkSavePlansAndRegisterNotifications();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "plans/edit/charge_plan_edit_model.h"
 
 class CvnChargePlan;
@@ -55,4 +56,5 @@ class ChargePlanListModel {
   std::vector<CvnChargePlanItemPtr> mArrChargingPlans_;
   std::vector<CvnChargePlanItemPtr> mArrAlarmPlans_;
   bool isNeedSavePlansAndRegisterNotifications_ = false;
+  platform::WeakSelf weakSelf_{this};  // owner of the delayed saves: skipped once the model goes
 };

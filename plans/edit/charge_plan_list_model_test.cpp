@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/device.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "plans/plans_test_support.h"
@@ -88,6 +89,24 @@ TEST_F(ChargePlanListModelTest, OnAFourthGenerationIPodTouchTheSaveWaitsTenSecon
   }
   EXPECT_TRUE(scheduledPlanNotifications().empty()) << "the page's release runs the pending save";
   EXPECT_FALSE(platform::readPropertyList(path)["plans"][0]["enable"].boolValue());
+}
+
+TEST_F(ChargePlanListModelTest, ASaveStillDueWhenThePageGoesIsSkipped) {
+  ASSERT_TRUE(platform::Device::setProfile("iPod4,1"));
+  makeScheduler();
+  auto plan = addPlan(1, kWednesdayMidnightUtc + 22 * kHour, {3}, false);
+  {
+    ChargePlanListModel list(*scheduler);
+    list.switchPlan(plan, true);
+    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(list.isSavePending()) << "the save is due in 10 s";
+  }
+  ASSERT_EQ(savedPlans(), 1u) << "the release saved";
+  ASSERT_TRUE(platform::files::remove(path));
+  // The delayed save names the model as its owner: it is skipped, rather than run on a model that
+  // is gone (which the address sanitizer reports), and writes nothing.
+  platform::RunLoop::main().advanceBy(10);
+  EXPECT_FALSE(platform::files::exists(path));
 }
 
 TEST_F(ChargePlanListModelTest, SwitchingOnAOneShotPlanThatFiredDaysAgoMovesItToItsNextTime) {

@@ -14,15 +14,15 @@ ChargingGuideView::ChargingGuideView(const platform::Rect& frame) : platform::Vi
   bellImage_->setImage(platform::Image::named("cg_white_bell.png"));
   addSubview(bellImage_);
   // Out of sight nothing needs to pulse; the next showing re-colours the guide and starts it again.
-  platform::NotificationCenter::defaultCenter().addObserver(this, ScreenSaverDataSource::kHideNotification, nullptr,
-                                                            [this](const platform::Notification&) { stopAnimation(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      ScreenSaverDataSource::kHideNotification, nullptr, [this](const platform::Notification&) { stopAnimation(); }));
 }
 
-ChargingGuideView::~ChargingGuideView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ChargingGuideView::~ChargingGuideView() = default;
 
 void ChargingGuideView::refreshSettings() {
-  const int state = BatteryCharging::sharedInstance().State();
-  const bool unplugged = state == BatteryCharging::kStateNotCharging || state == BatteryCharging::kStateUndetermined;
+  const ChargingState state = BatteryCharging::sharedInstance().State();
+  const bool unplugged = state == ChargingState::NotCharging || state == ChargingState::Undetermined;
   if (unplugged || NightScreenLockTime::value() == NightScreenLockTime::kNever) {
     setHidden(true);
     stopAnimation();

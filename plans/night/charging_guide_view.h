@@ -5,8 +5,10 @@
 // Main thread only.
 
 #include <memory>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -32,4 +34,6 @@ class ChargingGuideView : public platform::View {
   std::shared_ptr<platform::ImageView> bellImage_;
   bool canAnimation_ = true;
   platform::MemberTimer timer_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/graphics/color.h"
+#include "platform/graphics/geometry.h"
 
 namespace platform {
 class TableView;

@@ -51,14 +51,14 @@ NotificationCenterView::NotificationCenterView(const platform::Rect& frame) : pl
   box->addSubview(showLabelNext_);
   addSubview(box);
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, NightScreenHost::kMessagesCountChangeNotification, nullptr,
-                     [this](const platform::Notification&) { updateCountLabel(); });
+  observations_.push_back(center.observe(NightScreenHost::kMessagesCountChangeNotification, nullptr,
+                                         [this](const platform::Notification&) { updateCountLabel(); }));
   for (const char* name : {platform::kApplicationDidBecomeActiveNotification, ScreenSaverDataSource::kShowNotification}) {
-    center.addObserver(this, name, nullptr, [this](const platform::Notification&) { refreshSelf(); });
+    observations_.push_back(center.observe(name, nullptr, [this](const platform::Notification&) { refreshSelf(); }));
   }
 }
 
-NotificationCenterView::~NotificationCenterView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+NotificationCenterView::~NotificationCenterView() = default;
 
 std::shared_ptr<platform::Label> NotificationCenterView::titleLabel(double y) const {
   auto label = std::make_shared<platform::Label>(platform::Rect(0, y, titleWidth_, kTickerTitleHeight));

@@ -5,7 +5,9 @@
 // follows the no-interrupt setting. Main thread only.
 
 #include <memory>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -44,4 +46,6 @@ class NotificationCenterView : public platform::View {
   int showCount_ = 0;
   int allCount_ = 0;
   platform::Array messageArray_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -48,7 +48,7 @@ void countNightSetting(const std::string& usage, const std::string& action, cons
 
 ScreenSafeSettingView::ScreenSafeSettingView(int fatherIndex) : fatherIndex_(fatherIndex) { buildRows(); }
 
-ScreenSafeSettingView::~ScreenSafeSettingView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ScreenSafeSettingView::~ScreenSafeSettingView() = default;
 
 unsigned ScreenSafeSettingView::supportedInterfaceOrientations() const {
   return platform::InterfaceOrientationMask::kPortrait;
@@ -81,10 +81,10 @@ void ScreenSafeSettingView::viewDidLoad() {
   setTitle(platform::localizedString(fatherIndex_ == kFromSettings ? "charge_screen_saver_plugs_setting_title"
                                                                    : "charge_screen_saver_setting_title"));
   configureNavigation();
-  platform::NotificationCenter::defaultCenter().addObserver(this, kSettingsChargePlanSwitchChanged, nullptr,
-                                                            [this](const platform::Notification&) {
-                                                              if (tableView_) tableView_->reloadData();
-                                                            });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kSettingsChargePlanSwitchChanged, nullptr, [this](const platform::Notification&) {
+        if (tableView_) tableView_->reloadData();
+      }));
 }
 
 void ScreenSafeSettingView::configureNavigation() {

@@ -16,6 +16,7 @@
 
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 
@@ -103,4 +104,6 @@ class ScreenSafeSettingView : public platform::ViewController,
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<ScreenSaverChoiceView> choiceView_;
   std::weak_ptr<ScreenSafeSettingViewDelegate> delegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

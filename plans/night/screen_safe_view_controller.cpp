@@ -9,8 +9,10 @@
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/total_screen.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -35,9 +37,9 @@ constexpr int kRemainTimerForeground = 0;
 constexpr int kRemainTimerInactive = 1;
 constexpr int kRemainTimerStopped = 3;
 
-bool nightControllerIsChargingStage(int state) {
-  return state == BatteryCharging::kStateFast || state == BatteryCharging::kStateContinuous ||
-         state == BatteryCharging::kStateTrickle;
+bool nightControllerIsChargingStage(ChargingState state) {
+  return state == ChargingState::Fast || state == ChargingState::Continuous ||
+         state == ChargingState::Trickle;
 }
 
 }  // namespace
@@ -60,20 +62,19 @@ ScreenSafeViewController::ScreenSafeViewController() {
   setWantsFullScreenLayout(true);
   NightScreenLinks::host().observeWeather([] { ScreenSafeViewController::sharedInstance().refreshWeather(); });
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                     [this](const platform::Notification&) {
-                       if (isScreenSafeShow_) setStatusBarHidden(true, false);
-                       v_->recoverAlphaWhenUserTouch();
-                     });
-  center.addObserver(this, kRemotePushNotification, nullptr, [this](const platform::Notification& note) {
+  observations_.push_back(
+      center.observe(platform::kApplicationDidBecomeActiveNotification, nullptr, [this](const platform::Notification&) {
+        if (isScreenSafeShow_) setStatusBarHidden(true, false);
+        v_->recoverAlphaWhenUserTouch();
+      }));
+  observations_.push_back(center.observe(kRemotePushNotification, nullptr, [this](const platform::Notification& note) {
     if (presentedViewController()) dismissViewController(false);
     auto page = note.userInfo.find("pageName");
     if (page == note.userInfo.end() || page->second.stringValue() != "charge") hideViewWithoutAnimation();
-  });
+  }));
 }
 
 ScreenSafeViewController::~ScreenSafeViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (v_) v_->setFrameObserver(nullptr);
 }
 
@@ -279,7 +280,7 @@ void ScreenSafeViewController::showViewEnded() {
 
 void ScreenSafeViewController::hideViewEnded(bool tellDelegateNow) {
   makeTimerUpdateRemainTime(false);
-  if (BatteryCharging::sharedInstance().State() == BatteryCharging::kStateNotCharging ||
+  if (BatteryCharging::sharedInstance().State() == ChargingState::NotCharging ||
       NightScreenLinks::host().selectedTabIndex() != 1) {
     hideSwitchButtonAnimation();
   }
@@ -299,11 +300,11 @@ void ScreenSafeViewController::makeTimerUpdateRemainTime(bool start) {
 
 void ScreenSafeViewController::updateRemainTime() {
   BatteryCharging& machine = BatteryCharging::sharedInstance();
-  const int state = machine.State();
+  const ChargingState state = machine.State();
   const char* key = nullptr;
-  if (state == BatteryCharging::kStatePluggedAtFull || state == BatteryCharging::kStateComplete) {
+  if (state == ChargingState::PluggedAtFull || state == ChargingState::Complete) {
     key = "screen_charge_process_label_charge_full";
-  } else if (state == BatteryCharging::kStateNotCharging) {
+  } else if (state == ChargingState::NotCharging) {
     key = "screen_charge_process_label_no_charge";
   }
   if (key) {
@@ -322,9 +323,9 @@ void ScreenSafeViewController::updateRemainTime() {
   timerUpdate_.start(interval, false, [this](platform::Timer&) { updateRemainTime(); });
 }
 
-std::string ScreenSafeViewController::remainTimeText(int state, double secondsLeft) {
+std::string ScreenSafeViewController::remainTimeText(ChargingState state, double secondsLeft) {
   const long long t = secondsLeft > 0 ? static_cast<long long>(secondsLeft) : 0;
-  if (state == BatteryCharging::kStateTrickle && t < 62) return platform::localizedString("willcharged");
+  if (state == ChargingState::Trickle && t < 62) return platform::localizedString("willcharged");
   const long long hours = t / 3600;
   long long minutes = (t / 60) % 60;
   if (minutes == 0 && t < 3600) minutes = 1;  // at least one minute shows
@@ -366,16 +367,16 @@ void ScreenSafeViewController::refreshWeather() { v_->weatherView().refreshImage
 
 // --- Observers ------------------------------------------------------------------------------------
 
-void ScreenSafeViewController::onChargingStateChange(BatteryCharging&, int, int) {
+void ScreenSafeViewController::onChargingStateChange(BatteryCharging&, ChargingState, ChargingState) {
   updateRemainTime();
   v_->refreshGuideSettings();
 }
 
-void ScreenSafeViewController::onBatteryStateChange(BatteryCharging&, int, int) { updateRemainTime(); }
+void ScreenSafeViewController::onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) { updateRemainTime(); }
 
 void ScreenSafeViewController::onBatteryLevelChange(BatteryCharging&, float, float) { v_->updatePercent(); }
 
-void ScreenSafeViewController::batteryChargingStateDidChange(BatteryCharging&, int, int currentState) {
+void ScreenSafeViewController::batteryChargingStateDidChange(BatteryCharging&, ChargingState, ChargingState currentState) {
   v_->chargingTip().setHidden(!nightControllerIsChargingStage(currentState));
 }
 

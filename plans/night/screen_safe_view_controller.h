@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battery/charging/charging_screen_links.h"
 #include "battery/core/battery_charging_observer.h"
@@ -29,6 +30,7 @@
 #include "plans/night/screen_safe_setting_view.h"
 #include "plans/ring/alarm_clock_manager.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
@@ -78,7 +80,7 @@ class ScreenSafeViewController : public platform::ViewController,
   void makeTimerUpdateRemainTime(bool start);
   void updateRemainTime();
   // The time-left text of a charging state (−1, 2, 3, 4) with that many seconds left.
-  static std::string remainTimeText(int state, double secondsLeft);
+  static std::string remainTimeText(ChargingState state, double secondsLeft);
 
   // Lock and weather.
   void autoMethods();
@@ -103,10 +105,10 @@ class ScreenSafeViewController : public platform::ViewController,
   void callDelegateToRefreshAlarmView() override;
 
   // Observers.
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState, platform::BatteryState newState) override;
   void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
-  void batteryChargingStateDidChange(BatteryCharging& machine, int oldState, int currentState) override;
+  void batteryChargingStateDidChange(BatteryCharging& machine, ChargingState oldState, ChargingState currentState) override;
   void appControlWillSuspend(const void* sender, const platform::Value& object) override;
   void appControlWillResume(const void* sender, const platform::Value& object) override;
 
@@ -149,4 +151,6 @@ class ScreenSafeViewController : public platform::ViewController,
   int iAutoCount_ = 0;
   int iWeatherCount_ = 0;
   std::weak_ptr<ScreenSafeViewDelegate> delegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

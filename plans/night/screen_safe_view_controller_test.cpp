@@ -234,7 +234,8 @@ TEST_F(ScreenSafeViewControllerTest, TimeLeftTexts) {
         c.willCharged ? platform::localizedString("willcharged")
                       : platform::format(platform::localizedString("screen_remain_time"),
                                          {platform::Value(c.hours), platform::Value(c.minutes)});
-    EXPECT_EQ(ScreenSafeViewController::remainTimeText(c.state, c.seconds), expected) << c.state << " " << c.seconds;
+    EXPECT_EQ(ScreenSafeViewController::remainTimeText(chargingStateFromNumber(c.state), c.seconds), expected)
+        << c.state << " " << c.seconds;
   }
 }
 

@@ -21,15 +21,15 @@ Color nightSkyColor(int r, int g, int b) { return Color::fromRGB255(r, g, b); }
 }  // namespace
 
 ScreenSaverBackView::ScreenSaverBackView(const platform::Rect& frame) : platform::View(frame) {
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kBackViewForeignModeNotification, nullptr, [this](const platform::Notification& note) {
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kBackViewForeignModeNotification, nullptr, [this](const platform::Notification& note) {
         auto found = note.userInfo.find("isForegin");
         isForeignMode_ = found != note.userInfo.end() && found->second.boolValue();
-      });
+      }));
   bIsIp5_ = ScreenSaverDataSource::shearedInstance().IsIp5();
 }
 
-ScreenSaverBackView::~ScreenSaverBackView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ScreenSaverBackView::~ScreenSaverBackView() = default;
 
 double ScreenSaverBackView::dayToNightAnimationDuration() { return ScreenSaverMode::isGoddessMode() ? 1.0 : 1.5; }
 

@@ -11,7 +11,9 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
@@ -73,4 +75,6 @@ class ScreenSaverBackView : public platform::View, public platform::ViewAnimatio
   bool bIsDay_ = false;
   bool bCurrentShowIsDay_ = false;
   bool isForeignMode_ = false;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -27,12 +27,12 @@ ScreenSaverBreathView::ScreenSaverBreathView(const platform::Rect& frame) : plat
   setBackgroundColor(platform::Color::clearColor());
   auto& center = platform::NotificationCenter::defaultCenter();
   for (const char* name : {platform::kApplicationWillResignActiveNotification, ScreenSaverDataSource::kHideNotification}) {
-    center.addObserver(this, name, nullptr, [this](const platform::Notification&) { stopChargingAnimation(); });
+    observations_.push_back(
+        center.observe(name, nullptr, [this](const platform::Notification&) { stopChargingAnimation(); }));
   }
 }
 
 ScreenSaverBreathView::~ScreenSaverBreathView() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -53,8 +53,8 @@ platform::Rect ScreenSaverBreathView::getRectWithWidth(int width, int height) co
 }
 
 void ScreenSaverBreathView::startChargingAnimation() {
-  const int state = BatteryCharging::sharedInstance().State();
-  const bool charging = state >= BatteryCharging::kStateFast && state <= BatteryCharging::kStateTrickle;
+  const ChargingState state = BatteryCharging::sharedInstance().State();
+  const bool charging = state >= ChargingState::Fast && state <= ChargingState::Trickle;
   if (!ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow() || !charging || bIsEnable_) return;
   bIsEnable_ = true;
   bIsAnimation_ = true;
@@ -181,8 +181,8 @@ void ScreenSaverBreathView::animationDidStop(const std::string& name, bool finis
       createAroundLightWithInitWithDelayTime(kRingAfterDark);
       return;
     }
-    const int state = BatteryCharging::sharedInstance().State();
-    if (state == BatteryCharging::kStateNotCharging || state == BatteryCharging::kStateComplete) {
+    const ChargingState state = BatteryCharging::sharedInstance().State();
+    if (state == ChargingState::NotCharging || state == ChargingState::Complete) {
       platform::View::beginAnimations("hideLightWhenFull");
       platform::View::setAnimationDuration(0.4);
       lightImageView1_->setAlpha(0);

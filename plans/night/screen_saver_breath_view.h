@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/geometry.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
@@ -65,4 +66,6 @@ class ScreenSaverBreathView : public platform::View, public platform::ViewAnimat
   bool bIsEnable_ = false;
   bool bIsAnimation_ = false;
   std::weak_ptr<ScreenSaverBreathViewDelegate> delegate_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

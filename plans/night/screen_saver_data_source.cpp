@@ -37,12 +37,12 @@ ScreenSaverDataSource::ScreenSaverDataSource() {
   bIsIp5_ = checkDeviceIsIp5();
   // The opposite of the clock, so that the first showing plays a transition into the present look.
   bIsCurrentIsDay_ = !currentTimeIsDay();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, platform::kApplicationWillResignActiveNotification, nullptr,
-      [this](const platform::Notification&) { writeDataToFile(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillResignActiveNotification, nullptr,
+      [this](const platform::Notification&) { writeDataToFile(); }));
 }
 
-ScreenSaverDataSource::~ScreenSaverDataSource() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ScreenSaverDataSource::~ScreenSaverDataSource() = default;
 
 void ScreenSaverDataSource::showScreenSaver() {
   if (bIsShowSetting_) return;

@@ -12,7 +12,9 @@
 // One instance for the process, made on first use. Main thread only; setting a flag never notifies.
 
 #include <string>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 class ScreenSaverDataSource {
@@ -71,4 +73,6 @@ class ScreenSaverDataSource {
   bool bIsBackAnimation_ = false;
   bool bIsShowSetting_ = false;
   bool bIsJumpScreenSaverFromMessage_ = false;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

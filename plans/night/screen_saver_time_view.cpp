@@ -46,12 +46,12 @@ ScreenSaverTimeView::ScreenSaverTimeView(const platform::Rect& frame) : platform
   addSubview(hourLabel_);
   auto& center = platform::NotificationCenter::defaultCenter();
   for (const char* name : {platform::kApplicationDidBecomeActiveNotification, ScreenSaverDataSource::kShowNotification}) {
-    center.addObserver(this, name, nullptr, [this](const platform::Notification&) { refreshTime(); });
+    observations_.push_back(center.observe(name, nullptr, [this](const platform::Notification&) { refreshTime(); }));
   }
   refreshTime();
 }
 
-ScreenSaverTimeView::~ScreenSaverTimeView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+ScreenSaverTimeView::~ScreenSaverTimeView() = default;
 
 std::string ScreenSaverTimeView::dateText(platform::Date date, bool is24Hour) {
   std::string text = LanguageCheck::isChinese() ? NSDate_Additions::getYearMonthDayWithSplite(date, ".").value_or("")

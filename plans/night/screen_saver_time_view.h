@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -38,4 +40,6 @@ class ScreenSaverTimeView : public platform::View {
   std::shared_ptr<platform::Label> weekLabel_;
   bool bIs24Hour_ = true;
   platform::MemberTimer refreshTimer_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -61,7 +61,6 @@ std::shared_ptr<TotalScreen> TotalScreen::sharedPointer() {
 TotalScreen::TotalScreen(const platform::Rect& frame) : platform::View(frame) {}
 
 TotalScreen::~TotalScreen() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -154,16 +153,17 @@ std::shared_ptr<ScreenSafeButtonView> TotalScreen::addButton(const platform::Rec
 
 void TotalScreen::observeNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, platform::kApplicationDidEnterBackgroundNotification, nullptr,
-                     [this](const platform::Notification&) { screenSaverWillEnterBackGround(); });
-  center.addObserver(this, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                     [this](const platform::Notification&) { viewWillShow(true); });
-  center.addObserver(this, ScreenSaverDataSource::kShowNotification, nullptr,
-                     [this](const platform::Notification&) { viewWillShow(false); });
-  center.addObserver(this, kNightChargePlanSwitchNotification, nullptr,
-                     [this](const platform::Notification&) { changeChargePlanSwitchCheckAlarm(); });
-  center.addObserver(this, kChargePlanChangedNotification, nullptr,
-                     [this](const platform::Notification&) { changeChargePlanTimeCheckAlarm(); });
+  observations_.push_back(center.observe(platform::kApplicationDidEnterBackgroundNotification, nullptr,
+                                         [this](const platform::Notification&) { screenSaverWillEnterBackGround(); }));
+  observations_.push_back(center.observe(platform::kApplicationDidBecomeActiveNotification, nullptr,
+                                         [this](const platform::Notification&) { viewWillShow(true); }));
+  observations_.push_back(center.observe(ScreenSaverDataSource::kShowNotification, nullptr,
+                                         [this](const platform::Notification&) { viewWillShow(false); }));
+  observations_.push_back(
+      center.observe(kNightChargePlanSwitchNotification, nullptr,
+                     [this](const platform::Notification&) { changeChargePlanSwitchCheckAlarm(); }));
+  observations_.push_back(center.observe(kChargePlanChangedNotification, nullptr,
+                                         [this](const platform::Notification&) { changeChargePlanTimeCheckAlarm(); }));
 }
 
 ScreenSafeButtonView& TotalScreen::button(const char* name) const {
@@ -183,8 +183,8 @@ void TotalScreen::setScreenFrame(const platform::Rect& frame) {
 }
 
 std::string TotalScreen::getChargeInfomation() {
-  const int state = BatteryCharging::sharedInstance().State();
-  if (state < BatteryCharging::kStateFast || state > BatteryCharging::kStateTrickle) return {};
+  const ChargingState state = BatteryCharging::sharedInstance().State();
+  if (state < ChargingState::Fast || state > ChargingState::Trickle) return {};
   return platform::format(platform::localizedString("ischarging"),
                           {platform::Value(chargePercent(Battery::sharedInstance().getLevel()))});
 }

@@ -18,11 +18,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_back_view.h"
 #include "plans/night/screen_saver_breath_view.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -180,4 +182,6 @@ class TotalScreen : public platform::View,
   platform::MemberTimer timerUpdate_;
   platform::MemberTimer myTimer_;
   std::function<void(const platform::Rect&)> frameObserver_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

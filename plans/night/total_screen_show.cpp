@@ -26,8 +26,8 @@ void TotalScreen::viewWillShow(bool fromBecomingActive) {
   isAnimation_ = false;
   platform::cancelPerformRequests(this, "viewWillShow", {});
   updatePercent();
-  const int charging = BatteryCharging::sharedInstance().State();
-  if (charging >= BatteryCharging::kStateFast && charging <= BatteryCharging::kStateTrickle) {
+  const ChargingState charging = BatteryCharging::sharedInstance().State();
+  if (charging >= ChargingState::Fast && charging <= ChargingState::Trickle) {
     breathView_->setEnabled(false);
   }
   breathView_->startChargingAnimation();

@@ -151,10 +151,10 @@ TEST_F(TotalScreenTest, TheBellShowsWhilePluggedInUnlessTheScreenNeverLocks) {
 TEST_F(TotalScreenTest, TheBellShowsAtFullLevelAndHidesWhenUnplugged) {
   start("0 1.00 full\n30 1.00 unplugged\n");
   screen().guideView().refreshSettings();
-  EXPECT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStatePluggedAtFull);
+  EXPECT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::PluggedAtFull);
   EXPECT_FALSE(screen().guideView().isHidden());
   RunLoop::main().advanceBy(40);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateNotCharging);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::NotCharging);
   EXPECT_TRUE(screen().guideView().isHidden()) << "the state change refreshes the bell";
 }
 
@@ -175,7 +175,7 @@ TEST_F(TotalScreenTest, WhileChargingThePercentageShows) {
 
 TEST_F(TotalScreenTest, PluggedInAtFullLevelThereIsNoPercentageAndNoChargeImage) {
   start("0 1.00 full\n");
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStatePluggedAtFull);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::PluggedAtFull);
   screen().updatePercent();
   EXPECT_EQ(screen().percent().text(), "");
   EXPECT_FALSE(screen().tipFlashImageView().image());
@@ -244,7 +244,7 @@ TEST_F(BreathingLightTest, StoppedInTheDarkPhaseItFadesOutWhenTheChargerIsPulled
   ScreenSaverBreathView& light = restingLight();
   light.startChargingAnimation();
   RunLoop::main().advanceBy(2.85);
-  ASSERT_EQ(BatteryCharging::sharedInstance().State(), BatteryCharging::kStateNotCharging);
+  ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::NotCharging);
   EXPECT_FALSE(light.isEnabled()) << "the time-left refresh stopped it";
   EXPECT_NEAR(light.mainLight().alpha(), 0.4, 1e-9) << "the dark phase, begun while breathing, ends dim";
   RunLoop::main().advanceBy(0.7);

@@ -168,7 +168,7 @@ void AlarmClockManager::ringInForeground() {
   alert_->show();
   const Value shake = alarmDefaults().objectForKey(kAlarmClockShakeKey);
   if (shake.isNil() || shake.boolValue()) {
-    vibrateTimer_ = platform::Timer::schedule(kVibrateSeconds, true, [this](platform::Timer&) { vibrateInTimer(); });
+    vibrateTimer_.start(kVibrateSeconds, true, [this](platform::Timer&) { vibrateInTimer(); });
   }
   ringStart_ = alarmNow();
   const std::string path = platform::Resources::pathForResource(kDefaultAlarmSound, "");
@@ -203,8 +203,7 @@ void AlarmClockManager::audioPlayerDidFinishPlaying(platform::AudioPlayer& playe
 }
 
 void AlarmClockManager::stopSoundAndVibration() {
-  if (vibrateTimer_) vibrateTimer_->invalidate();
-  vibrateTimer_.reset();
+  vibrateTimer_.stop();
   if (audioPlayer_) {
     audioPlayer_->setDelegate(nullptr);
     audioPlayer_->stop();

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 #include "platform/services/audio_player.h"
 #include "platform/ui/alert_view.h"
@@ -90,7 +91,7 @@ class AlarmClockManager final : public platform::AudioPlayerDelegate, public pla
 
   std::weak_ptr<AlarmClockManagerDelegate> delegate_;
   std::shared_ptr<platform::AudioPlayer> audioPlayer_;
-  std::shared_ptr<platform::Timer> vibrateTimer_;
+  platform::MemberTimer vibrateTimer_;
   std::shared_ptr<platform::AlertView> alert_;
   std::optional<double> ringStart_;  // seconds since 1970
 };

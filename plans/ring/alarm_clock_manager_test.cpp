@@ -75,7 +75,7 @@ TEST_F(AlarmClockManagerTest, ClearingTheOldAlarmLeavesTheChargePlansAlone) {
   EXPECT_EQ(Application::shared().scheduledLocalNotifications(), std::vector<LocalNotification>{plan});
 }
 
-TEST_F(AlarmClockManagerTest, RescheduligFollowsTheOldDaysOrTheOneTimeAlarm) {
+TEST_F(AlarmClockManagerTest, ReschedulingFollowsTheOldDaysOrTheOneTimeAlarm) {
   struct RefreshCounter : AlarmClockManagerDelegate {
     void callDelegateToRefreshAlarmView() override { ++refreshed; }
     int refreshed = 0;

@@ -55,7 +55,7 @@ void CvnChargePlanRingManager::ringWithMessage(const std::string& message, const
   chargePlanRingCallback_ = callback;
   showAlert(message, buttonText, std::move(callback));
   if (shake) {
-    shakeTimer_ = platform::Timer::schedule(kShakeSeconds, true, [weak = weak_from_this()](platform::Timer&) {
+    shakeTimer_.start(kShakeSeconds, true, [weak = weak_from_this()](platform::Timer&) {
       if (auto self = weak.lock()) self->_shakeTime_callback();
     });
   }
@@ -86,7 +86,7 @@ void CvnChargePlanRingManager::playRing() {
 }
 
 void CvnChargePlanRingManager::stopRing() {
-  if (shakeTimer_) shakeTimer_->invalidate();
+  shakeTimer_.stop();
   RingCallback callback = std::move(chargePlanRingCallback_);
   chargePlanRingCallback_ = nullptr;
   if (alertView_) {
@@ -94,7 +94,6 @@ void CvnChargePlanRingManager::stopRing() {
     if (callback) callback(0, false);
   }
   alertView_.reset();
-  shakeTimer_.reset();
   if (audioPlayer_) {
     audioPlayer_->setDelegate(nullptr);
     audioPlayer_->stop();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/services/audio_player.h"
 
 namespace platform {
@@ -63,7 +64,7 @@ class CvnChargePlanRingManager : public platform::AudioPlayerDelegate,
   std::string defaultRingName_;
   RingCallback chargePlanRingCallback_;
   std::shared_ptr<platform::AlertView> alertView_;
-  std::shared_ptr<platform::Timer> shakeTimer_;
+  platform::MemberTimer shakeTimer_;
   std::shared_ptr<platform::AudioPlayer> audioPlayer_;
   std::optional<double> startTime_;  // seconds since 1970
 };

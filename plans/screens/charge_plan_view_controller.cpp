@@ -107,9 +107,7 @@ void ChargePlanViewController::closePresented() {
   }
 }
 
-ChargePlanViewController::~ChargePlanViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-}
+ChargePlanViewController::~ChargePlanViewController() = default;
 
 std::shared_ptr<KTabBarItem> ChargePlanViewController::customTabBarItem() {
   ChargePlanTabItem& shared = platform::Singleton<ChargePlanTabItem>::get("plans.ChargePlanTabItem");
@@ -132,8 +130,8 @@ void ChargePlanViewController::viewDidLoad() {
   view()->addSubview(tableView_);
   addNavigationButtons();
   addNoPlansLabel();
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, platform::kApplicationWillEnterForegroundNotification, nullptr,
+  loadedViewObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillEnterForegroundNotification, nullptr,
       [](const platform::Notification&) { CvnChargePlan::sharedInstance().planManger().checkAllPleansEnable(); });
 }
 
@@ -388,12 +386,13 @@ void ChargePlanViewController::viewWillAppear(bool) {
 
 void ChargePlanViewController::viewDidAppear(bool) {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kChargePlanRefreshViewNotification, nullptr,
-                     [this](const platform::Notification& n) { planChangeNeedRefreshViewWithPlanName(n); });
+  shownObservations_.push_back(
+      center.observe(kChargePlanRefreshViewNotification, nullptr,
+                     [this](const platform::Notification& n) { planChangeNeedRefreshViewWithPlanName(n); }));
   for (const char* leaving :
        {platform::kApplicationDidEnterBackgroundNotification, platform::kApplicationWillResignActiveNotification}) {
-    center.addObserver(this, leaving, nullptr,
-                       [this](const platform::Notification&) { checkSavePlansAndRegisterNotifications(); });
+    shownObservations_.push_back(center.observe(
+        leaving, nullptr, [this](const platform::Notification&) { checkSavePlansAndRegisterNotifications(); }));
   }
   showTableOrNoPlansLabel();
   kGATracker::sharedTracker().trackPageview("/定时提醒");
@@ -408,11 +407,8 @@ void ChargePlanViewController::showTableOrNoPlansLabel() {
 }
 
 void ChargePlanViewController::viewWillDisappear(bool) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kChargePlanRefreshViewNotification);
-  center.removeObserver(this, platform::kApplicationDidEnterBackgroundNotification);
-  center.removeObserver(this, platform::kApplicationWillResignActiveNotification);
-  center.post(kChargePlanChangedNotification);
+  shownObservations_.clear();
+  platform::NotificationCenter::defaultCenter().post(kChargePlanChangedNotification);
 }
 
 void ChargePlanViewController::viewDidDisappear(bool) {
@@ -421,7 +417,8 @@ void ChargePlanViewController::viewDidDisappear(bool) {
 }
 
 void ChargePlanViewController::viewDidUnload() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  loadedViewObservation_.reset();
+  shownObservations_.clear();
   platform::cancelPerformRequests(this);
   model_.reset();
   cellCollection_.reset();

@@ -17,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plans/edit/charge_plan_list_model.h"
+#include "platform/foundation/observer_list.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 #include "shell/base/ui_view_controller_base.h"
 
@@ -115,4 +117,7 @@ class ChargePlanViewController : public UIViewControllerBase,
   std::shared_ptr<platform::TableView> tableView_;
   bool isRefreshView_ = false;
   bool isPushViewing_ = false;
+  // Subscriptions while the view is loaded, and while it is shown; both end with the page.
+  platform::ScopedObservation loadedViewObservation_;
+  std::vector<platform::ScopedObservation> shownObservations_;
 };

@@ -166,14 +166,14 @@ void ScreenSafeSettingAlarmClockViewController::addNavigationButtons() {
 }
 
 void ScreenSafeSettingAlarmClockViewController::addTimePicker() {
-  hiddenPikerBtn_ = std::make_shared<platform::Button>(Rect(0, 0, 320, 480), platform::ButtonType::Custom);
-  hiddenPikerBtn_->setBackgroundColor(Color::blackColor());
-  hiddenPikerBtn_->setAlpha(0);
-  hiddenPikerBtn_->setEnabled(false);
-  hiddenPikerBtn_->addTarget(
+  hiddenPickerBtn_ = std::make_shared<platform::Button>(Rect(0, 0, 320, 480), platform::ButtonType::Custom);
+  hiddenPickerBtn_->setBackgroundColor(Color::blackColor());
+  hiddenPickerBtn_->setAlpha(0);
+  hiddenPickerBtn_->setEnabled(false);
+  hiddenPickerBtn_->addTarget(
       shared_from_this(), "onAction_saveUserSelectedTime",
       [this](platform::Control&) { onAction_saveUserSelectedTime(); }, platform::ControlEvent::kTouchUpInside);
-  view()->addSubview(hiddenPikerBtn_);
+  view()->addSubview(hiddenPickerBtn_);
   const double top = platform::Screen::main().bounds().size.height - (fatherFatherIndex_ == 1 ? 112 : 64);
   timePicker_ = std::make_shared<platform::DatePicker>(Rect(0, top, 320, 216));
   timePicker_->setDatePickerMode(platform::DatePickerMode::Time);
@@ -348,11 +348,11 @@ std::string ScreenSafeSettingAlarmClockViewController::onAction_getAlarmClockRep
 void ScreenSafeSettingAlarmClockViewController::onAction_showSelectedAlarmClockTimeSelected() {
   const double height = platform::Screen::main().bounds().size.height;
   const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
-  hiddenPikerBtn_->setEnabled(true);
+  hiddenPickerBtn_->setEnabled(true);
   timePicker_->setFrame(Rect(0, height - 64 - shift, 320, 216));
   timePicker_->setDate(alarmSettingStoredTimeToday());
   platform::View::animate(kPickerSlideDuration, [this, height, shift] {
-    hiddenPikerBtn_->setAlpha(0.6);
+    hiddenPickerBtn_->setAlpha(0.6);
     timePicker_->setFrame(Rect(0, height - 280 - shift, 320, 216));
   });
   bIsTimePickerShow_ = true;
@@ -362,10 +362,10 @@ void ScreenSafeSettingAlarmClockViewController::onAction_hiddenTimePickerView() 
   const double height = platform::Screen::main().bounds().size.height;
   const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
   platform::View::animate(kPickerSlideDuration, [this, height, shift] {
-    hiddenPikerBtn_->setAlpha(0);
+    hiddenPickerBtn_->setAlpha(0);
     timePicker_->setFrame(Rect(0, height - 64 - shift, 320, 216));
   });
-  hiddenPikerBtn_->setEnabled(false);
+  hiddenPickerBtn_->setEnabled(false);
 }
 
 void ScreenSafeSettingAlarmClockViewController::storePickerTime() {

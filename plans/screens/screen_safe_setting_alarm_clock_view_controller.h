@@ -127,7 +127,7 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<ListUI_Switch> sAlarmEnable_;
   std::shared_ptr<platform::DatePicker> timePicker_;
-  std::shared_ptr<platform::Button> hiddenPikerBtn_;
+  std::shared_ptr<platform::Button> hiddenPickerBtn_;
   std::shared_ptr<platform::Label> timeLabel_;
   std::shared_ptr<platform::Label> footerLabel_;
   std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate_;

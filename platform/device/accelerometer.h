@@ -56,7 +56,7 @@ class Accelerometer {
   void deliver();
   void reset();
 
-  AccelerometerDelegate* delegate_ = nullptr;
+  AccelerometerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   double interval_ = kDefaultInterval;
   std::vector<Acceleration> samples_;
   std::size_t next_ = 0;

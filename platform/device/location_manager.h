@@ -106,7 +106,7 @@ class LocationManager {
   void report(const Coordinate& coordinate);
   void fail(int code, std::string description);
 
-  LocationManagerDelegate* delegate_ = nullptr;
+  LocationManagerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   double distanceFilter_ = kDistanceFilterNone;
   double desiredAccuracy_ = kLocationAccuracyBest;
   bool updating_ = false;

@@ -57,7 +57,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
   return *center;
 }
 
-NotificationCenter::NotificationCenter() : impl_(std::make_unique<Impl>()) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_shared<Impl>()) {}
 
 NotificationCenter::~NotificationCenter() = default;
 
@@ -75,11 +75,22 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(const void* obser
   return impl_->registrations.back()->id;
 }
 
+ScopedObservation NotificationCenter::observe(std::string name, const void* object,
+                                              std::function<void(const Notification&)> callback) {
+  const ObserverId id = addObserver(nullptr, std::move(name), object, std::move(callback));
+  std::weak_ptr<Impl> impl = impl_;
+  return ScopedObservation([impl, id] {
+    if (std::shared_ptr<Impl> alive = impl.lock()) alive->remove([id](const Registration& r) { return r.id == id; });
+  });
+}
+
 void NotificationCenter::removeObserver(const void* observer) {
+  if (!observer) return;  // token registrations have none, and only their tokens end them
   impl_->remove([&](const Registration& r) { return r.observer == observer; });
 }
 
 void NotificationCenter::removeObserver(const void* observer, std::string_view name) {
+  if (!observer) return;
   impl_->remove([&](const Registration& r) { return r.observer == observer && r.name == name; });
 }
 

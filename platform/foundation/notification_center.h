@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -28,6 +29,11 @@ class NotificationCenter {
 
   using ObserverId = std::uint64_t;
   // Calls back for notifications of that name (empty: every name) from that sender (null: any
+  // sender) until the answered token goes. The observer keeps the token as a member, so its
+  // registrations end with it; a token that outlives its center ends nothing.
+  [[nodiscard]] ScopedObservation observe(std::string name, const void* object,
+                                          std::function<void(const Notification&)> callback);
+  // Calls back for notifications of that name (empty: every name) from that sender (null: any
   // sender). The observer pointer only identifies the registration for removal.
   ObserverId addObserver(const void* observer, std::string name, const void* object,
                          std::function<void(const Notification&)> callback);
@@ -44,7 +50,7 @@ class NotificationCenter {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;  // shared with the tokens, weakly
 };
 
 }  // namespace platform

@@ -113,6 +113,32 @@ TEST_F(NotificationCenterTest, CentersAreSeparateAndTheDefaultOneIsClearedByRese
   EXPECT_THAT(deliver(NotificationCenter::defaultCenter(), "event", nullptr), IsEmpty());
 }
 
+TEST_F(NotificationCenterTest, ATokenEndsItsRegistrationWhenItGoesAndOutlivesItsCenterSafely) {
+  auto center = std::make_unique<NotificationCenter>();
+  {
+    ScopedObservation scoped =
+        center->observe("event", nullptr, [this](const Notification&) { calls.push_back("scoped"); });
+    observe(*center, "plain", "event", nullptr);
+    EXPECT_THAT(deliver(*center, "event", nullptr), ElementsAre("scoped", "plain"));
+    center->removeObserver(nullptr);  // a token's registration answers to its token only
+    EXPECT_THAT(deliver(*center, "event", nullptr), ElementsAre("scoped", "plain"));
+  }
+  EXPECT_THAT(deliver(*center, "event", nullptr), ElementsAre("plain"));
+
+  ScopedObservation moved = center->observe("event", nullptr, [this](const Notification&) { calls.push_back("moved"); });
+  ScopedObservation holder = std::move(moved);
+  EXPECT_FALSE(moved);
+  EXPECT_THAT(deliver(*center, "event", nullptr), ElementsAre("plain", "moved"));
+  // An observer whose token ends during a delivery is not called afterwards in it.
+  ScopedObservation late;
+  ScopedObservation first = center->observe("event", nullptr, [&](const Notification&) { late.reset(); });
+  late = center->observe("event", nullptr, [this](const Notification&) { calls.push_back("late"); });
+  EXPECT_THAT(deliver(*center, "event", nullptr), ElementsAre("plain", "moved"));
+  center.reset();
+  holder.reset();  // its center is gone: nothing to end
+  EXPECT_FALSE(holder);
+}
+
 TEST_F(NotificationCenterTest, PostingFromSeveralThreadsWhileObserversComeAndGo) {
   constexpr int kThreads = 4, kPosts = 500;
   NotificationCenter center;

@@ -307,17 +307,18 @@ void Host::launch(std::optional<Dictionary> push) {
 }
 
 int Host::run() {
+  ScopedObservation launched;  // the clock's start, for this run only
   if (scaledClock_) {
     // The launch handler's one-time work (fonts, date formats, the window) would take seconds of a
     // fast clock; it runs while the clock still stands, and the clock starts once the application
     // has finished launching, so that work the launch defers to later turns of the loop (which may
     // wait on the clock) finds it running.
     std::shared_ptr<ScaledClock> clock = scaledClock_;
-    NotificationCenter::defaultCenter().addObserver(this, kApplicationDidFinishLaunchingNotification, nullptr,
-                                                    [clock](const Notification&) { clock->start(); });
+    launched = NotificationCenter::defaultCenter().observe(kApplicationDidFinishLaunchingNotification, nullptr,
+                                                           [clock](const Notification&) { clock->start(); });
   }
   RunLoop::main().run();
-  NotificationCenter::defaultCenter().removeObserver(this);
+  launched.reset();
   finish();
   return exitStatus_;
 }

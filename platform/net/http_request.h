@@ -134,7 +134,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   explicit HttpRequest(std::string url);
 
   HttpRequestOptions options_;
-  HttpRequestDelegate* delegate_ = nullptr;
+  HttpRequestDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   Callback onFinished_;
   Callback onFailed_;
   Dictionary userInfo_;

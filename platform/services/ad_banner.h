@@ -62,7 +62,7 @@ class AdBanner : public std::enable_shared_from_this<AdBanner> {
 
   std::string adUnitId_;
   const void* rootViewController_ = nullptr;
-  AdBannerDelegate* delegate_ = nullptr;
+  AdBannerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::uint64_t loads_ = 0;
   bool hasAd_ = false;
 };

@@ -69,7 +69,7 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 
   const std::string path_;
   const double duration_;
-  AudioPlayerDelegate* delegate_ = nullptr;
+  AudioPlayerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   int numberOfLoops_ = 0;
   int loopsLeft_ = 0;
   float volume_ = 1;

@@ -71,7 +71,7 @@ class MailComposer : public std::enable_shared_from_this<MailComposer> {
  private:
   MailComposer() = default;
 
-  MailComposerDelegate* delegate_ = nullptr;
+  MailComposerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::vector<std::string> to_, cc_, bcc_;
   std::string subject_;
   std::string body_;

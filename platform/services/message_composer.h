@@ -51,7 +51,7 @@ class MessageComposer : public std::enable_shared_from_this<MessageComposer> {
  private:
   MessageComposer() = default;
 
-  MessageComposerDelegate* delegate_ = nullptr;
+  MessageComposerDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::vector<std::string> recipients_;
   std::string body_;
 };

@@ -52,7 +52,7 @@ class StoreProductPage : public std::enable_shared_from_this<StoreProductPage> {
  private:
   StoreProductPage() = default;
 
-  StoreProductPageDelegate* delegate_ = nullptr;
+  StoreProductPageDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::string itemId_;
 };
 

@@ -34,7 +34,7 @@ class DelegateRef {
 
  private:
   std::weak_ptr<Delegate> weak_;
-  Delegate* plain_ = nullptr;
+  Delegate* plain_ = nullptr;  // not owned: whoever set it clears it
 };
 
 }  // namespace platform

@@ -51,6 +51,7 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
   Delivery deliver;
   std::vector<Entry> entries;
   MemberTimer timer;  // main thread only
+  ScopedObservation zoneChanges;  // while notifications wait: the time zone moves their fire dates
 
   void requestRearm() {
     if (RunLoop::isMainThread()) {
@@ -83,13 +84,12 @@ struct LocalNotificationScheduler::State : std::enable_shared_from_this<State> {
 
   // Registered afresh each time, since a reset of the notification centers drops every observer.
   void observeZoneChanges(bool wanted) {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, kSystemTimeZoneDidChangeNotification);
+    zoneChanges.reset();
     if (!wanted) return;
-    center.addObserver(this, kSystemTimeZoneDidChangeNotification, nullptr,
-                       [weak = weak_from_this()](const Notification&) {
-                         if (auto self = weak.lock()) self->requestRearm();
-                       });
+    zoneChanges = NotificationCenter::defaultCenter().observe(kSystemTimeZoneDidChangeNotification, nullptr,
+                                                              [weak = weak_from_this()](const Notification&) {
+                                                                if (auto self = weak.lock()) self->requestRearm();
+                                                              });
   }
 
   std::vector<Due> takeDue(double now) {
@@ -143,8 +143,9 @@ LocalNotificationScheduler::LocalNotificationScheduler(Delivery deliver) : state
 }
 
 LocalNotificationScheduler::~LocalNotificationScheduler() {
+  // Delayed work may still hold the state: its timer and subscription end with the scheduler.
   state_->timer.stop();
-  NotificationCenter::defaultCenter().removeObserver(state_.get());
+  state_->zoneChanges.reset();
 }
 
 void LocalNotificationScheduler::schedule(LocalNotification notification) {

@@ -115,7 +115,7 @@ class NavigationBar : public View {
   void styleTitleLabel();
 
   std::vector<std::shared_ptr<NavigationItem>> items_;
-  NavigationBarDelegate* delegate_ = nullptr;
+  NavigationBarDelegate* delegate_ = nullptr;  // not owned: the owning controller clears it
   BarStyle barStyle_ = BarStyle::Default;
   Color tintColor_ = Color::clearColor();
   bool translucent_ = false;

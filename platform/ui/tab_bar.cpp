@@ -59,13 +59,12 @@ class TabBar::ItemView : public Control {
     addTarget(this, "tabBarItemTapped", [this](Control&) {
       if (bar_) bar_->itemTapped(item_);
     }, ControlEvent::kTouchUpInside);
-    item_->addObserver(this, [this](TabBarItem&, std::string_view) {
+    itemObservation_ = item_->observe([this](TabBarItem&, std::string_view) {
       setEnabled(item_->isEnabled());
       setNeedsDisplay();
     });
     setEnabled(item_->isEnabled());
   }
-  ~ItemView() override { item_->removeObserver(this); }
 
   const std::shared_ptr<TabBarItem>& item() const { return item_; }
   // The bar goes before a view someone else still holds.
@@ -126,6 +125,7 @@ class TabBar::ItemView : public Control {
 
   TabBar* bar_;
   std::shared_ptr<TabBarItem> item_;
+  ScopedObservation itemObservation_;  // ends with the view
 };
 
 TabBar::TabBar(const Rect& frame) : View(frame) {

@@ -79,7 +79,7 @@ class TabBar : public View {
   std::vector<std::shared_ptr<TabBarItem>> items_;
   std::vector<std::shared_ptr<ItemView>> itemViews_;
   std::shared_ptr<TabBarItem> selectedItem_;
-  TabBarDelegate* delegate_ = nullptr;
+  TabBarDelegate* delegate_ = nullptr;  // not owned: the owning controller clears it
   std::shared_ptr<const Image> backgroundImage_;
   std::shared_ptr<const Image> selectionIndicatorImage_;
   Color tintColor_ = Color::clearColor();

@@ -38,17 +38,21 @@ void TabBarItem::setEnabled(bool enabled) {
 }
 
 void TabBarItem::addObserver(const void* owner, Observer observer) {
-  if (observer) observers_.emplace_back(owner, std::move(observer));
+  if (observer) observers_.addHeld({owner, std::move(observer)});
+}
+
+ScopedObservation TabBarItem::observe(Observer observer) {
+  return observer ? observers_.hold({nullptr, std::move(observer)}) : ScopedObservation();
 }
 
 void TabBarItem::removeObserver(const void* owner) {
-  std::erase_if(observers_, [&](const auto& entry) { return entry.first == owner; });
+  if (!owner) return;  // token registrations answer to their tokens only
+  observers_.removeWhere([owner](const auto& entry) { return entry.first == owner; });
 }
 
 void TabBarItem::changed(std::string_view key) {
-  // A copy, since an observer may add or remove observers while it is told.
-  std::vector<std::pair<const void*, Observer>> observers = observers_;
-  for (auto& [owner, observer] : observers) observer(*this, key);
+  // An observer may add or remove observers while it is told.
+  observers_.forEach([this, key](auto& entry) { entry.second(*this, key); });
 }
 
 }  // namespace platform

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "platform/foundation/observer_list.h"
 
 namespace platform {
 
@@ -41,7 +43,10 @@ class TabBarItem : public std::enable_shared_from_this<TabBarItem> {
   bool isEnabled() const { return enabled_; }
   void setEnabled(bool enabled);
 
-  // The owner only identifies the registration; observers are told after each change of value.
+  // Observers are told after each change of value. observe() answers a token that ends the
+  // registration when it goes; with addObserver the owner only identifies the registration for
+  // removeObserver.
+  [[nodiscard]] ScopedObservation observe(Observer observer);
   void addObserver(const void* owner, Observer observer);
   void removeObserver(const void* owner);
 
@@ -54,7 +59,7 @@ class TabBarItem : public std::enable_shared_from_this<TabBarItem> {
   std::optional<std::string> badgeValue_;
   int tag_ = 0;
   bool enabled_ = true;
-  std::vector<std::pair<const void*, Observer>> observers_;
+  ObserverList<std::pair<const void*, Observer>> observers_;  // the owner, compared only, and the callback
 };
 
 }  // namespace platform

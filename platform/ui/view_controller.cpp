@@ -24,13 +24,12 @@ struct ViewController::Presentation {
   bool dismissing = false;
 };
 
-ViewController::ViewController() {
-  NotificationCenter::defaultCenter().addObserver(this, kApplicationDidReceiveMemoryWarningNotification, nullptr,
-                                                  [this](const Notification&) { didReceiveMemoryWarning(); });
-}
+ViewController::ViewController()
+    : memoryWarningObservation_(NotificationCenter::defaultCenter().observe(
+          kApplicationDidReceiveMemoryWarningNotification, nullptr,
+          [this](const Notification&) { didReceiveMemoryWarning(); })) {}
 
 ViewController::~ViewController() {
-  NotificationCenter::defaultCenter().removeObserver(this);
   if (view_) view_->setControllerResponder({});
   for (const std::shared_ptr<ViewController>& child : children_) child->parent_ = nullptr;
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/window.h"
 
@@ -181,6 +182,7 @@ class ViewController : public Responder,
   // Set on the presenting controller while it presents; the presented one knows it weakly.
   std::shared_ptr<Presentation> presenting_;
   std::weak_ptr<Presentation> presentedBy_;
+  ScopedObservation memoryWarningObservation_;  // ends with the controller
 };
 
 }  // namespace platform

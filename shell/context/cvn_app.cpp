@@ -70,7 +70,7 @@ CvnApp::~CvnApp() = default;
 
 void CvnApp::shutDown() {
   stopHeartTimer();
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  observations_.clear();
   clearSystemSoundCache();
 }
 

@@ -242,4 +242,6 @@ class CvnApp final : public platform::ValueObject,
   platform::Value dictRemoteConfig_;
 
   platform::NotificationCenter notificationCenter_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -159,15 +159,16 @@ void CvnApp::registerLifeNotifications() {
       {"UIApplicationSignificantTimeChangeNotification", &CvnApp::applicationSignificantTimeChange},
   };
   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this);
+  observations_.clear();
   for (const auto& [name, handler] : kHandlers) {
     // Only the notices this platform has; the others never come.
     Value exported = getUIKitSymbol(name);
     if (exported.isNil()) continue;
-    center.addObserver(this, exported.text(), nullptr,
+    observations_.push_back(
+        center.observe(exported.text(), nullptr,
                        [weak = weak_from_this(), handler = handler](const platform::Notification& notification) {
                          if (auto self = weak.lock()) ((*self).*handler)(notification);
-                       });
+                       }));
   }
 }
 

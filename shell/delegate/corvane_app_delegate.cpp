@@ -32,14 +32,17 @@ void CorvaneAppDelegate::setAppTabBarController(std::shared_ptr<CvnTabBarControl
 void CorvaneAppDelegate::addAppControlObserver(AppControlObserver* observer) {
   BC_DCHECK_MAIN_THREAD();
   if (observer == nullptr) return;
-  if (std::find(arrayObserver_.begin(), arrayObserver_.end(), observer) != arrayObserver_.end()) return;
-  arrayObserver_.push_back(observer);
+  if (!arrayObserver_.contains(observer)) arrayObserver_.add(observer);
+}
+
+void CorvaneAppDelegate::removeAppControlObserver(AppControlObserver* observer) {
+  BC_DCHECK_MAIN_THREAD();
+  arrayObserver_.remove(observer);
 }
 
 void CorvaneAppDelegate::fanOut(ObserverCall call) {
   BC_DCHECK_MAIN_THREAD();
-  const std::vector<AppControlObserver*> observers = arrayObserver_;
-  for (AppControlObserver* observer : observers) (observer->*call)(this, platform::Value());
+  arrayObserver_.forEach([this, call](AppControlObserver& observer) { (observer.*call)(this, platform::Value()); });
 }
 
 void CorvaneAppDelegate::step(const char* name) { launchSteps_.emplace_back(name); }

@@ -23,6 +23,7 @@
 
 #include "platform/foundation/value.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_fetch.h"
 #include "platform/ui/local_notification.h"
@@ -84,8 +85,10 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   const std::vector<std::string>& launchSteps() const { return launchSteps_; }
 
   // --- Application-control observers and background life --------------------------------------
-  // Appends the observer unless the same object is already there. Observers live for the process.
+  // Appends the observer unless the same object is already there. Observers live for the process,
+  // or remove themselves before they go; one removed during a fan-out is not called afterwards in it.
   void addAppControlObserver(AppControlObserver* observer);
+  void removeAppControlObserver(AppControlObserver* observer);
   std::size_t appControlObserverCount() const { return arrayObserver_.size(); }
 
   void willResignActive(platform::Application& application) override;
@@ -203,7 +206,7 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
 
   platform::WeakSelf weakSelf_{this};
   bool isReloadStaticSetting_ = false;
-  std::vector<AppControlObserver*> arrayObserver_;
+  platform::ObserverList<AppControlObserver> arrayObserver_;
   std::shared_ptr<CvnTabBarController> appTabBarController_;
   bool isCreateTabbarController_ = false;
   bool isFinishLaunchingWithOptions_ = false;

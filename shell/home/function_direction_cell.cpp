@@ -48,12 +48,12 @@ FunctionDirectionCell::FunctionDirectionCell(std::string reuseIdentifier)
   auto arrow = std::make_shared<platform::ImageView>(Rect(305, 25, 7, 11));
   arrow->setImage(platform::Image::named("chargeStageArrow.png"));
   contentView()->addSubview(arrow);
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, platform::kApplicationDidEnterBackgroundNotification, nullptr,
-      [this](const platform::Notification&) { stopContentAnimation(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationDidEnterBackgroundNotification, nullptr,
+      [this](const platform::Notification&) { stopContentAnimation(); }));
 }
 
-FunctionDirectionCell::~FunctionDirectionCell() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+FunctionDirectionCell::~FunctionDirectionCell() = default;
 
 void FunctionDirectionCell::updateCell(std::shared_ptr<const platform::Image> image,
                                        std::shared_ptr<const platform::Image> contentImage, const std::string& name,

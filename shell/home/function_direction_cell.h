@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/table_view_cell.h"
 
@@ -49,4 +51,6 @@ class FunctionDirectionCell : public platform::TableViewCell {
   std::shared_ptr<platform::Label> descriptionLabel_;
   bool canHightBackground_ = true;
   std::optional<platform::Color> selectedBackgroundColor_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -91,12 +91,12 @@ FunctionDirectionData& FunctionDirectionData::sharedSingleton() {
 
 FunctionDirectionData::FunctionDirectionData() {
   if (HomeLinks::shared().addAppControlObserver) HomeLinks::shared().addAppControlObserver(*this);
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kNewFreeLimitedNotification, nullptr,
-      [this](const platform::Notification& notification) { hasNewFreeAppsCount(notification.userInfo); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kNewFreeLimitedNotification, nullptr,
+      [this](const platform::Notification& notification) { hasNewFreeAppsCount(notification.userInfo); }));
 }
 
-FunctionDirectionData::~FunctionDirectionData() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+FunctionDirectionData::~FunctionDirectionData() = default;
 
 Color FunctionDirectionData::warningColor() { return Color::fromRGB255(235, 159, 24); }
 

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/color.h"
 #include "shell/delegate/app_control_observer.h"
@@ -136,4 +138,6 @@ class FunctionDirectionData final : public AppControlObserver {
   std::string newFreeAppsOneName_;
   std::optional<double> willResumeTime_;  // seconds since 1970
   platform::WeakSelf weakSelf_{this};
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -52,20 +52,20 @@ class FunctionDirectionView::TableSource final : public platform::TableViewDataS
 
 FunctionDirectionView::FunctionDirectionView(const platform::Rect& frame) : View(frame) {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, FunctionDirectionData::kPowerConsumpAppCountNotification, nullptr,
-                     [this](const platform::Notification&) { refreshView(Kind::kConsumeItems); });
-  center.addObserver(this, FunctionDirectionData::kNewFreeAppsLimitedNotification, nullptr,
-                     [this](const platform::Notification&) { refreshView(Kind::kNewFreeApps); });
-  center.addObserver(this, "getMarketAppInfo_notification", nullptr,
-                     [this](const platform::Notification&) { refreshView(Kind::kNewFreeApps); });
-  center.addObserver(this, kNewAppCellWasClickNotification, nullptr,
-                     [this](const platform::Notification&) { isClickNewAppCell_ = true; });
+  observations_.push_back(center.observe(FunctionDirectionData::kPowerConsumpAppCountNotification, nullptr,
+                                         [this](const platform::Notification&) { refreshView(Kind::kConsumeItems); }));
+  observations_.push_back(center.observe(FunctionDirectionData::kNewFreeAppsLimitedNotification, nullptr,
+                                         [this](const platform::Notification&) { refreshView(Kind::kNewFreeApps); }));
+  observations_.push_back(center.observe("getMarketAppInfo_notification", nullptr,
+                                         [this](const platform::Notification&) { refreshView(Kind::kNewFreeApps); }));
+  observations_.push_back(center.observe(kNewAppCellWasClickNotification, nullptr,
+                                         [this](const platform::Notification&) { isClickNewAppCell_ = true; }));
   doInitTableDataSource();
   initUI();
   refreshViewAll();
 }
 
-FunctionDirectionView::~FunctionDirectionView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+FunctionDirectionView::~FunctionDirectionView() = default;
 
 void FunctionDirectionView::doInitTableDataSource() {
   auto add = [this](unsigned kind, const char* titleKey, const char* image, const char* contentImage,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/view.h"
@@ -102,4 +103,6 @@ class FunctionDirectionView : public platform::View {
   std::int32_t jumpType_ = 1;
   platform::Value jumpDataDic_;
   bool hiddenByDefault_ = true;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

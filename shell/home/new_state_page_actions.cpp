@@ -221,14 +221,13 @@ void NewStateViewController::buildNavigationButtons() {
 // --- Message badge and ads ------------------------------------------------------------------------
 
 void NewStateViewController::registerMessagesCountChange(bool add) {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  if (add && !observingMessageCount_) {
-    center.addObserver(this, MessagesManage::kCountChangeNotification, nullptr,
-                       [this](const platform::Notification&) { updateNewMessageLabel(); });
-  } else if (!add && observingMessageCount_) {
-    center.removeObserver(this, MessagesManage::kCountChangeNotification);
+  if (!add) {
+    messageCountObservation_.reset();
+  } else if (!messageCountObservation_) {
+    messageCountObservation_ = platform::NotificationCenter::defaultCenter().observe(
+        MessagesManage::kCountChangeNotification, nullptr,
+        [this](const platform::Notification&) { updateNewMessageLabel(); });
   }
-  observingMessageCount_ = add;
 }
 
 void NewStateViewController::updateNewMessageLabel() {

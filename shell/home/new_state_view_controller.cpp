@@ -44,14 +44,14 @@ std::shared_ptr<NewStateViewController> NewStateViewController::create() {
 
 NewStateViewController::NewStateViewController() {
   FunctionDirectionData::sharedSingleton();
-  platform::NotificationCenter::defaultCenter().addObserver(this, kStateSkinChangeNotification, nullptr,
-                                                            [this](const platform::Notification&) {
-                                                              stateTabItem().reset();
-                                                              if (isViewLoaded()) unloadPage();
-                                                            });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(kStateSkinChangeNotification, nullptr,
+                                                                                [this](const platform::Notification&) {
+                                                                                  stateTabItem().reset();
+                                                                                  if (isViewLoaded()) unloadPage();
+                                                                                }));
 }
 
-NewStateViewController::~NewStateViewController() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+NewStateViewController::~NewStateViewController() = default;
 
 // The next appearance builds the page again with the new skin.
 void NewStateViewController::unloadPage() {
@@ -121,16 +121,16 @@ void NewStateViewController::buildChildViews() {
 
 void NewStateViewController::observeNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, "notify.keep_open_when_charging10Days", nullptr,
-                     [this](const platform::Notification&) { customTopTipToKeepOpen(); });
-  center.addObserver(this, "notify.monthfullcharging", nullptr,
-                     [this](const platform::Notification&) { customTopTipToFullcharge(); });
-  center.addObserver(this, "AdMgrHelperOnGetSrvADConfig.notification", nullptr,
-                     [this](const platform::Notification&) { checkShowAdView(); });
-  center.addObserver(this, kStateIntroductionHideNotification, nullptr,
-                     [this](const platform::Notification&) { onLaunchOverlayHidden(true); });
-  center.addObserver(this, kStateLaunchImagesHideNotification, nullptr,
-                     [this](const platform::Notification&) { onLaunchOverlayHidden(false); });
+  observations_.push_back(center.observe("notify.keep_open_when_charging10Days", nullptr,
+                                         [this](const platform::Notification&) { customTopTipToKeepOpen(); }));
+  observations_.push_back(center.observe("notify.monthfullcharging", nullptr,
+                                         [this](const platform::Notification&) { customTopTipToFullcharge(); }));
+  observations_.push_back(center.observe("AdMgrHelperOnGetSrvADConfig.notification", nullptr,
+                                         [this](const platform::Notification&) { checkShowAdView(); }));
+  observations_.push_back(center.observe(kStateIntroductionHideNotification, nullptr,
+                                         [this](const platform::Notification&) { onLaunchOverlayHidden(true); }));
+  observations_.push_back(center.observe(kStateLaunchImagesHideNotification, nullptr,
+                                         [this](const platform::Notification&) { onLaunchOverlayHidden(false); }));
 }
 
 // --- Appearance -----------------------------------------------------------------------------------
@@ -196,7 +196,7 @@ void NewStateViewController::viewDidDisappear(bool) {
 
 // --- Battery --------------------------------------------------------------------------------------
 
-void NewStateViewController::onBatteryStateChange(BatteryCharging&, int, int) { updateBatteryInfo(); }
+void NewStateViewController::onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) { updateBatteryInfo(); }
 
 void NewStateViewController::onBatteryLevelChange(BatteryCharging&, float, float) {
   updateBatteryInfo();

@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "battery/core/battery_charging_observer.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/home/function_direction_view.h"
@@ -60,8 +62,8 @@ class NewStateViewController final : public platform::ViewController,
   void didAppearInView();
 
   // --- Battery --------------------------------------------------------------------------------------
-  void onChargingStateChange(BatteryCharging&, int, int) override {}
-  void onBatteryStateChange(BatteryCharging& machine, int oldState, int newState) override;
+  void onChargingStateChange(BatteryCharging&, ChargingState, ChargingState) override {}
+  void onBatteryStateChange(BatteryCharging& machine, platform::BatteryState oldState, platform::BatteryState newState) override;
   void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
   void updateBatteryInfo();
   void refreshElectricityBarAnimated(bool animated);
@@ -167,5 +169,7 @@ class NewStateViewController final : public platform::ViewController,
   bool isCustoming_ = false;
   bool hasCustomed_ = false;
   bool isWaitingMarketCheck_ = false;
-  bool observingMessageCount_ = false;
+  platform::ScopedObservation messageCountObservation_;  // while the message count is watched
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -43,11 +43,12 @@ TopTipNotificationView::TopTipNotificationView(const Rect& frame) : View(frame) 
   buildAlarmRow();
   buildWeatherRow();
   buildPMRow();
-  platform::NotificationCenter::defaultCenter().addObserver(this, platform::kApplicationWillEnterForegroundNotification,
-                                                            nullptr, [this](const platform::Notification&) { refresh(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillEnterForegroundNotification, nullptr,
+      [this](const platform::Notification&) { refresh(); }));
 }
 
-TopTipNotificationView::~TopTipNotificationView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+TopTipNotificationView::~TopTipNotificationView() = default;
 
 std::shared_ptr<platform::Button> TopTipNotificationView::getButton(const Rect& frame, const char* imageName) {
   auto button = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);

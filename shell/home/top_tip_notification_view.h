@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/view.h"
 
@@ -104,4 +106,6 @@ class TopTipNotificationView : public platform::View {
   std::shared_ptr<platform::Label> colorWarning_, warningDetail_;
   std::shared_ptr<platform::Label> PMDescLabel_, PMValueLabel_;
   platform::MemberTimer animationTimer_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

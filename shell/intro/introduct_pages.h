@@ -74,7 +74,7 @@ class StateIntroductView : public IntroductBaseView {
 
  private:
   std::shared_ptr<platform::ImageView> rows_[3];
-  StateIntroductViewDelegate* delegate_ = nullptr;
+  StateIntroductViewDelegate* delegate_ = nullptr;  // not owned: the introduction page clears it
 };
 
 class ChargeIntroductView : public IntroductBaseView {
@@ -114,5 +114,5 @@ class NewClearIntroductView : public IntroductBaseView {
   void startNow() override;
 
  private:
-  NewClearIntroductViewDelegate* delegate_ = nullptr;
+  NewClearIntroductViewDelegate* delegate_ = nullptr;  // not owned: the introduction page clears it
 };

@@ -49,6 +49,6 @@ class IntroductionEulaView : public IntroductBaseView {
   bool eulaSelectedFlag_ = true;
   std::shared_ptr<platform::Button> acceptEulaButton_;
   std::shared_ptr<UIUnderlinedButton> eulaLinkButton_;
-  StartRightNowDelegate* delegate_ = nullptr;
+  StartRightNowDelegate* delegate_ = nullptr;  // not owned: the introduction page clears it
   std::function<void()> openEulaText_;
 };

@@ -50,13 +50,11 @@ void IntroductionMaskLayer::startObserving() {
     show();
     return;
   }
-  observer_ = platform::NotificationCenter::defaultCenter().addObserver(
-      this, kLaunchImagesWillHide, nullptr, [this](const platform::Notification&) { onWillHideLaunchingImages(); });
-  observing_ = true;
+  launchImagesWillHide_ = platform::NotificationCenter::defaultCenter().observe(
+      kLaunchImagesWillHide, nullptr, [this](const platform::Notification&) { onWillHideLaunchingImages(); });
 }
 
 IntroductionMaskLayer::~IntroductionMaskLayer() {
-  if (observing_) platform::NotificationCenter::defaultCenter().removeObservation(observer_);
   // The reset that drops the shared state drops this overlay with it: nothing to clear then.
   std::shared_ptr<IntroductionMaskShared> shared = platform::Singleton<IntroductionMaskShared>::existing();
   if (shared && shared->showing == this) shared->showing = nullptr;
@@ -90,8 +88,7 @@ void IntroductionMaskLayer::die() {
   if (introductionMaskShared().showing == this) introductionMaskShared().showing = nullptr;
   if (uiBigImageView_) uiBigImageView_->setDelegate({});
   platform::NotificationCenter::defaultCenter().post(kWillHide);
-  if (observing_) platform::NotificationCenter::defaultCenter().removeObservation(observer_);
-  observing_ = false;
+  launchImagesWillHide_.reset();
   if (uiBigImageView_) uiBigImageView_->view()->removeFromSuperview();
   uiBigImageView_.reset();
   std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;

@@ -41,6 +41,5 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
 
  private:
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
-  platform::NotificationCenter::ObserverId observer_{};
-  bool observing_ = false;
+  platform::ScopedObservation launchImagesWillHide_;  // while it waits for the launch images to go
 };

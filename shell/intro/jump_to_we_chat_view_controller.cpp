@@ -98,7 +98,7 @@ AnimationWarningView::AnimationWarningView() : platform::View(platform::Screen::
   addSubview(cover);
 }
 
-AnimationWarningView::~AnimationWarningView() { platform::cancelPerformRequests(this); }
+AnimationWarningView::~AnimationWarningView() = default;
 
 void AnimationWarningView::bannerEaseInOnYBottom(int distance) {
   if (ivBanner_->alpha() == 1) return;
@@ -108,7 +108,7 @@ void AnimationWarningView::bannerEaseInOnYBottom(int distance) {
   platform::ViewAnimationOptions easeOut;
   easeOut.curve = platform::AnimationCurve::EaseOut;
   platform::View::animate(0.5, 0, easeOut, [banner] { banner->setAlpha(1); });
-  platform::performAfterDelay(this, "removeAndJumpToWeChat", platform::Value(), kShownFor,
+  platform::performAfterDelay(weak_from_this(), "removeAndJumpToWeChat", platform::Value(), kShownFor,
                               [this] { removeAndJumpToWeChat(); });
 }
 

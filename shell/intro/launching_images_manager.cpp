@@ -138,8 +138,6 @@ LaunchingImagesManager& LaunchingImagesManager::sharedSingleton() {
 LaunchingImagesManager::LaunchingImagesManager() { loadConfig(); }
 
 LaunchingImagesManager::~LaunchingImagesManager() {
-  platform::cancelPerformRequests(this);
-  if (observingBackground_) platform::NotificationCenter::defaultCenter().removeObserver(this);
   if (request_) request_->setDelegate(nullptr);
 }
 
@@ -205,11 +203,10 @@ int LaunchingImagesManager::showLaunchingImages(const std::string& defaultImageN
   if (isImageDefault_) {
     picture->setFrame(launchingImageView_->bounds());
   } else {
-    if (!observingBackground_) {
-      platform::NotificationCenter::defaultCenter().addObserver(
-          this, platform::kApplicationDidEnterBackgroundNotification, nullptr,
+    if (!backgroundObservation_) {
+      backgroundObservation_ = platform::NotificationCenter::defaultCenter().observe(
+          platform::kApplicationDidEnterBackgroundNotification, nullptr,
           [this](const platform::Notification&) { enterToBackground(); });
-      observingBackground_ = true;
     }
     launchImagesReport("LaunchingImages.showLaunchingImage", "展示了节假日启动页", "节假日启动页.展示");
     const std::shared_ptr<platform::Image>& first = pictures->front();
@@ -233,7 +230,7 @@ void LaunchingImagesManager::forceHideLaunchingImages() {
 void LaunchingImagesManager::hideLaunchingImages(bool animated) {
   const double elapsed = showLaunchingImageViewTime_ ? platform::nowSince1970() - *showLaunchingImageViewTime_ : 0;
   const double wait = std::max(0.0, imagesDelayTime_ - elapsed);
-  platform::performAfterDelay(this, "doHideLaunchingImages:", Value(animated), wait,
+  platform::performAfterDelay(weakSelf_.get(), "doHideLaunchingImages:", Value(animated), wait,
                               [this, animated] { doHideLaunchingImages(animated); });
 }
 
@@ -247,11 +244,11 @@ void LaunchingImagesManager::doHideLaunchingImages(bool animated) {
   } else {
     platform::View::animate(kFadeDuration, [view] { view->setAlpha(0); });
     platform::NotificationCenter::defaultCenter().post(kWillHide);
-    platform::performAfterDelay(this, "removeLaunchView", Value(), kFadeDuration,
+    platform::performAfterDelay(weakSelf_.get(), "removeLaunchView", Value(), kFadeDuration,
                                 [view] { view->removeFromSuperview(); });
   }
   dropLaunchView();
-  platform::performAfterDelay(this, "removeNotification", Value(), 0.6, [this] { removeNotification(); });
+  platform::performAfterDelay(weakSelf_.get(), "removeNotification", Value(), 0.6, [this] { removeNotification(); });
 }
 
 void LaunchingImagesManager::dropLaunchView() {
@@ -264,7 +261,7 @@ void LaunchingImagesManager::closeLaunchingImage() {
   if (launchingImageView_) launchingImageView_->setAlpha(0);
   dropLaunchView();
   platform::NotificationCenter::defaultCenter().post(kWillHide);
-  platform::performAfterDelay(this, "removeNotification", Value(), 0, [this] { removeNotification(); });
+  platform::performAfterDelay(weakSelf_.get(), "removeNotification", Value(), 0, [this] { removeNotification(); });
 }
 
 void LaunchingImagesManager::enterToBackground() {
@@ -272,10 +269,8 @@ void LaunchingImagesManager::enterToBackground() {
 }
 
 void LaunchingImagesManager::removeNotification() {
-  if (isImageDefault_ || !observingBackground_) return;
-  platform::NotificationCenter::defaultCenter().removeObserver(this,
-                                                               platform::kApplicationDidEnterBackgroundNotification);
-  observingBackground_ = false;
+  if (isImageDefault_) return;
+  backgroundObservation_.reset();
 }
 
 // --- New configurations -------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
+#include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/view.h"
@@ -105,6 +107,7 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   std::shared_ptr<LaunchView> launchingImageView_;
   std::optional<double> showLaunchingImageViewTime_;
   double imagesDelayTime_ = 0;
-  bool observingBackground_ = false;
+  platform::ScopedObservation backgroundObservation_;  // while a holiday picture shows
   std::shared_ptr<kHttpRequest> request_;
+  platform::WeakSelf weakSelf_{this};  // owner of the delayed hiding steps: skipped once it goes
 };

@@ -7,6 +7,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "shell/setting_screens/settings_screens_test_support.h"

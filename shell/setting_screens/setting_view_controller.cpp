@@ -1,5 +1,6 @@
 #include "shell/setting_screens/setting_view_controller.h"
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
@@ -61,12 +62,11 @@ std::shared_ptr<SettingViewController> SettingViewController::create() {
 
 SettingViewController::SettingViewController() {
   buildList();
-  skinObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      this, "skin.notification.didChange", nullptr, [this](const platform::Notification&) { skinDidChange(); });
+  skinObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      "skin.notification.didChange", nullptr, [this](const platform::Notification&) { skinDidChange(); });
 }
 
 SettingViewController::~SettingViewController() {
-  platform::NotificationCenter::defaultCenter().removeObservation(skinObserver_);
   platform::cancelPerformRequests(this);
   if (composer_) composer_->setDelegate(nullptr);
   if (uiBigImageView_ && uiBigImageView_->isViewLoaded()) uiBigImageView_->view()->removeFromSuperview();

@@ -122,5 +122,5 @@ class SettingViewController : public platform::ViewController,
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;
-  platform::NotificationCenter::ObserverId skinObserver_{};
+  platform::ScopedObservation skinObservation_;  // ends with the page
 };

@@ -11,6 +11,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/pasteboard.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"

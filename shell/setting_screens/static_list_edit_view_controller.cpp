@@ -1,5 +1,6 @@
 #include "shell/setting_screens/static_list_edit_view_controller.h"
 
+#include "appearance/skin/skin_manager.h"
 #include "battery/core/time_limit_list.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"

@@ -37,17 +37,15 @@ void CvnTabBarController::linkCleaning(CleaningLinks links) { tabBarCleaningLink
 
 CvnTabBarController::CvnTabBarController() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kCheckHasNewAppVersionNotification, nullptr,
-                     [this](const platform::Notification&) { onCheckHasNewAppversion(); });
-  center.addObserver(this, kAppModuleDataSourceUpdateNotification, nullptr,
-                     [this](const platform::Notification& notification) {
-                       onAppModuleDataSourceUpdate(platform::Value(notification.userInfo));
-                     });
+  observations_.push_back(center.observe(kCheckHasNewAppVersionNotification, nullptr,
+                                         [this](const platform::Notification&) { onCheckHasNewAppversion(); }));
+  observations_.push_back(center.observe(kAppModuleDataSourceUpdateNotification, nullptr,
+                                         [this](const platform::Notification& notification) {
+                                           onAppModuleDataSourceUpdate(platform::Value(notification.userInfo));
+                                         }));
 }
 
 CvnTabBarController::~CvnTabBarController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-  stopObservingItems();
   if (customTabbarView_) customTabbarView_->removeFromSuperview();
 }
 

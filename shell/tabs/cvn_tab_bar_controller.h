@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
@@ -123,5 +124,7 @@ class CvnTabBarController : public platform::TabBarController, public platform::
   std::vector<std::shared_ptr<platform::Button>> customIconArray_;
   platform::Button* selectedButton_ = nullptr;
   std::vector<TabIcons> iconImageArray_;
-  std::vector<std::shared_ptr<platform::TabBarItem>> observedItems_;
+  std::vector<platform::ScopedObservation> itemObservations_;  // the tab items watched
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

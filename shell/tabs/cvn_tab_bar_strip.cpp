@@ -112,13 +112,12 @@ std::shared_ptr<platform::Button> CvnTabBarController::makeButton(std::size_t in
 void CvnTabBarController::observeItem(std::size_t index) {
   auto item = tabItemOf(rootPage(index).get());
   if (!item) return;
-  item->addObserver(this, [this](platform::TabBarItem& changed, std::string_view key) { itemChanged(changed, key); });
-  observedItems_.push_back(item);
+  itemObservations_.push_back(
+      item->observe([this](platform::TabBarItem& changed, std::string_view key) { itemChanged(changed, key); }));
 }
 
 void CvnTabBarController::stopObservingItems() {
-  for (const auto& item : observedItems_) item->removeObserver(this);
-  observedItems_.clear();
+  itemObservations_.clear();
 }
 
 void CvnTabBarController::itemChanged(platform::TabBarItem& item, std::string_view key) {

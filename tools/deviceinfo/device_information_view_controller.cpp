@@ -65,17 +65,17 @@ platform::Value languageEntryOf(const platform::Value& informationByLanguage, co
 }  // namespace
 
 DeviceInformationViewController::DeviceInformationViewController() {
-  platform::NotificationCenter::defaultCenter().addObserver(this, kDeviceInfoSkinChange, nullptr, [this](const platform::Notification&) {
-    DeviceInfoProcessState::shared().tabItem = nullptr;
-    if (isViewLoaded()) setView(nullptr);
-  });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kDeviceInfoSkinChange, nullptr, [this](const platform::Notification&) {
+        DeviceInfoProcessState::shared().tabItem = nullptr;
+        if (isViewLoaded()) setView(nullptr);
+      }));
 }
 
 DeviceInformationViewController::~DeviceInformationViewController() {
   DeviceInfoProcessState& state = DeviceInfoProcessState::shared();
   state.firstLoadDone = false;
   state.refreshGateOpen = false;
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -132,4 +133,6 @@ class DeviceInformationViewController : public platform::ViewController,
   std::shared_ptr<platform::Label> lblHDAvi_, lblHDPercentAvi_, lblHDSizeAvi_;
   std::shared_ptr<platform::Label> lblHDDisavi_, lblHDPercentDisavi_, lblHDSizeDisavi_;
   std::vector<std::shared_ptr<platform::Button>> hitAreas_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

@@ -2,15 +2,17 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
+#include "platform/graphics/font.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "tools/handbook/maintaince_group_view.h"
 #include "tools/handbook/maintaince_manager.h"
 
 namespace {
 
-constexpr double kMaintainceTabHeight = 40;
-constexpr double kMaintainceTabTop = -0.5;
-constexpr platform::ControlStates kMaintainceTabStates[] = {platform::ControlState::kNormal,
+constexpr double kMaintenanceTabHeight = 40;
+constexpr double kMaintenanceTabTop = -0.5;
+constexpr platform::ControlStates kMaintenanceTabStates[] = {platform::ControlState::kNormal,
                                                             platform::ControlState::kHighlighted};
 
 }  // namespace
@@ -33,7 +35,7 @@ void MaintainceGroupViewItem::setSelected(bool selected) {
 void MaintainceGroupViewItem::applyStyle() {
   const platform::Color title = selected_ ? platform::Color::fromRGB255(117, 191, 2) : platform::Color::whiteColor();
   const char* background = selected_ ? "segment_select.png" : "segment_unSelect.png";
-  for (platform::ControlStates state : kMaintainceTabStates) {
+  for (platform::ControlStates state : kMaintenanceTabStates) {
     button_->setTitleColor(title, state);
     button_->setBackgroundImage(style_ == kMiddleStyle ? nullptr : UIImage_Skin::imageForName(background), state);
   }
@@ -53,8 +55,8 @@ std::unique_ptr<MaintainceGroupViewItemManager> MaintainceGroupViewItemManager::
     const std::int32_t style = i == 0 ? MaintainceGroupViewItem::kFirstStyle
                                : i + 1 == groups.size() ? MaintainceGroupViewItem::kLastStyle
                                                         : MaintainceGroupViewItem::kMiddleStyle;
-    selector->addItemWithData(groups[i], platform::Rect(width * static_cast<double>(i), kMaintainceTabTop, width,
-                                                        kMaintainceTabHeight),
+    selector->addItemWithData(groups[i], platform::Rect(width * static_cast<double>(i), kMaintenanceTabTop, width,
+                                                        kMaintenanceTabHeight),
                               style);
   }
   return selector;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kMaintainceGroupTitlePrefix = "maintaince_group_";
+constexpr const char* kMaintenanceGroupTitlePrefix = "maintaince_group_";
 
 struct HandbookGroupEntries {
   std::string identifier;
@@ -46,7 +46,7 @@ const std::vector<std::shared_ptr<MaintainceGroup>>& MaintainceManager::allGroup
       entries.erase(entries.begin() + std::min<std::size_t>(1, entries.size()), entries.begin() + keepFrom);
     }
     groups_->push_back(std::make_shared<MaintainceGroup>(
-        platform::localizedString(kMaintainceGroupTitlePrefix + group.identifier), std::move(entries)));
+        platform::localizedString(kMaintenanceGroupTitlePrefix + group.identifier), std::move(entries)));
   }
   return *groups_;
 }

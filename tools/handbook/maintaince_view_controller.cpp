@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr const char* kMaintainceSegmentChangeEvent = "maintaince.segmentChange";
+constexpr const char* kMaintenanceSegmentChangeEvent = "maintaince.segmentChange";
 
 // The tab item is made once and kept for the process.
-struct MaintainceTabItemHolder {
+struct MaintenanceTabItemHolder {
   std::shared_ptr<KTabBarItem> item;
 };
 
@@ -24,7 +24,7 @@ struct MaintainceTabItemHolder {
 MaintainceViewController::MaintainceViewController() { setTitle(platform::localizedString("maintaince_title")); }
 
 std::shared_ptr<KTabBarItem> MaintainceViewController::customTabBarItem() {
-  auto& holder = platform::Singleton<MaintainceTabItemHolder>::get("tools.MaintainceTabItem");
+  auto& holder = platform::Singleton<MaintenanceTabItemHolder>::get("tools.MaintainceTabItem");
   if (!holder.item) {
     holder.item = KTabBarItem::createWithTitle(platform::localizedString("maintenance"), "tab_icon_maintenance.png",
                                                "tab_icon_maintenance_selected.png");
@@ -45,9 +45,9 @@ void MaintainceViewController::viewDidLoad() {
 
 void MaintainceViewController::maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager&,
                                                                               MaintainceGroupViewItem& item) {
-  CvnApp::currentApp().logEvent(kMaintainceSegmentChangeEvent);
+  CvnApp::currentApp().logEvent(kMaintenanceSegmentChangeEvent);
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "手册.切换选项卡", 1);
-  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(kMaintainceSegmentChangeEvent);
+  if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(kMaintenanceSegmentChangeEvent);
   for (const auto& subview : std::vector<std::shared_ptr<platform::View>>(view()->subviews())) {
     if (std::dynamic_pointer_cast<MaintainceGroupView>(subview)) subview->removeFromSuperview();
   }

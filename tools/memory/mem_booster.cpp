@@ -47,11 +47,11 @@ class SystemMemorySource final : public MemBoosterMemorySource {
 MemBooster& MemBooster::sharedInstance() { return platform::Singleton<MemBooster>::get("tools.MemBooster"); }
 
 MemBooster::MemBooster() {
-  platform::NotificationCenter::defaultCenter().addObserver(
-      this, kMemBoosterBackgroundNotification, nullptr, [this](const platform::Notification&) { resetBoostedState(); });
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      kMemBoosterBackgroundNotification, nullptr, [this](const platform::Notification&) { resetBoostedState(); }));
 }
 
-MemBooster::~MemBooster() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+MemBooster::~MemBooster() = default;
 
 void MemBooster::setMemorySource(std::shared_ptr<MemBoosterMemorySource> source) { source_ = std::move(source); }
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "tools/links/tools_links.h"
 
 namespace platform {
@@ -111,4 +112,6 @@ class MemBooster : public std::enable_shared_from_this<MemBooster> {
   std::atomic<std::int64_t> usedAfter_{0};
   std::atomic<std::int64_t> freeAfter_{0};
   std::shared_ptr<MemBoosterMemorySource> source_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

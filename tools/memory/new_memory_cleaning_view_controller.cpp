@@ -66,7 +66,6 @@ NewMemoryCleaningViewController::NewMemoryCleaningViewController() {
 }
 
 NewMemoryCleaningViewController::~NewMemoryCleaningViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -182,14 +181,19 @@ void NewMemoryCleaningViewController::setButtonAction(void (NewMemoryCleaningVie
 
 void NewMemoryCleaningViewController::observeNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, "kResetClear", nullptr, [this](const platform::Notification&) { cleanComplete(); });
-  center.addObserver(this, "shareClearMemory", nullptr, [this](const platform::Notification&) { shareMemory(); });
-  center.addObserver(this, "memory_showBadge", nullptr, [this](const platform::Notification& n) { showMemoryBadge(n); });
-  center.addObserver(this, "memory_hideBadge", nullptr,
-                     [](const platform::Notification&) { ToolsLinks::callSetBadgeValue(kPageName, std::nullopt); });
-  center.addObserver(this, "UIApplicationWillEnterForegroundNotification", nullptr, [this](const platform::Notification&) {
-    platform::performAfterDelay(weak_from_this(), "forceFirstShow", {}, 1.0, [this] { forceFirstShow(); });
-  });
+  observations_.push_back(
+      center.observe("kResetClear", nullptr, [this](const platform::Notification&) { cleanComplete(); }));
+  observations_.push_back(
+      center.observe("shareClearMemory", nullptr, [this](const platform::Notification&) { shareMemory(); }));
+  observations_.push_back(
+      center.observe("memory_showBadge", nullptr, [this](const platform::Notification& n) { showMemoryBadge(n); }));
+  observations_.push_back(center.observe("memory_hideBadge", nullptr, [](const platform::Notification&) {
+    ToolsLinks::callSetBadgeValue(kPageName, std::nullopt);
+  }));
+  observations_.push_back(
+      center.observe("UIApplicationWillEnterForegroundNotification", nullptr, [this](const platform::Notification&) {
+        platform::performAfterDelay(weak_from_this(), "forceFirstShow", {}, 1.0, [this] { forceFirstShow(); });
+      }));
 }
 
 void NewMemoryCleaningViewController::showMemoryBadge(const platform::Notification& notification) {

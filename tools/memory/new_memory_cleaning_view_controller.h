@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -134,4 +136,6 @@ class NewMemoryCleaningViewController : public platform::ViewController,
   std::shared_ptr<platform::Label> usedMemoryPercentLabel_, usedMemoryTitleLabel_;
   std::shared_ptr<platform::Button> actionButton_;
   std::shared_ptr<platform::View> actionButtonView_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };

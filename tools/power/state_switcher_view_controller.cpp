@@ -41,16 +41,15 @@ double wholeMinutes(double seconds) {
 }  // namespace
 
 StateSwitcherViewController::StateSwitcherViewController() {
-  platform::NotificationCenter::defaultCenter().addObserver(this, kStateSwitcherSkinChange, nullptr,
-                                                            [this](const platform::Notification&) {
-                                                              isButtonPressed_ = false;
-                                                              _initData();
-                                                              if (isViewLoaded()) setView(nullptr);
-                                                            });
+  skinChangeObservation_ = platform::NotificationCenter::defaultCenter().observe(kStateSwitcherSkinChange, nullptr,
+                                                                                 [this](const platform::Notification&) {
+                                                                                   isButtonPressed_ = false;
+                                                                                   _initData();
+                                                                                   if (isViewLoaded()) setView(nullptr);
+                                                                                 });
 }
 
 StateSwitcherViewController::~StateSwitcherViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
   isCanUpdateStatus_ = false;
   dropMasks();
@@ -147,19 +146,19 @@ void StateSwitcherViewController::viewDidLoad() {
 
 void StateSwitcherViewController::observeNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, kStateSwitcherResume, nullptr, [this](const platform::Notification&) { refreshWithEnterBackground(); });
-  center.addObserver(this, kStateSwitcherTabJump, nullptr, [this](const platform::Notification& notification) {
-    auto name = notification.userInfo.find("name");
-    if (isButtonPressed_ && name != notification.userInfo.end() && name->second.stringValue() == "charge") {
-      _deleteWebViewCell();
-    }
-  });
+  loadedViewObservations_.push_back(center.observe(
+      kStateSwitcherResume, nullptr, [this](const platform::Notification&) { refreshWithEnterBackground(); }));
+  loadedViewObservations_.push_back(
+      center.observe(kStateSwitcherTabJump, nullptr, [this](const platform::Notification& notification) {
+        auto name = notification.userInfo.find("name");
+        if (isButtonPressed_ && name != notification.userInfo.end() && name->second.stringValue() == "charge") {
+          _deleteWebViewCell();
+        }
+      }));
 }
 
 void StateSwitcherViewController::viewDidUnload() {
-  auto& center = platform::NotificationCenter::defaultCenter();
-  center.removeObserver(this, kStateSwitcherResume);
-  center.removeObserver(this, kStateSwitcherTabJump);
+  loadedViewObservations_.clear();
   cellHelperWifi_ = cellHelper3g_ = cellHelperLocation_ = cellHelperLight_ = cellHelperBluetooth_ = nullptr;
   dropMasks();
   isCanUpdateStatus_ = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -103,4 +104,7 @@ class StateSwitcherViewController : public platform::ViewController,
   std::shared_ptr<platform::ImageView> arrowImageView_;
   bool isCanUpdateStatus_ = false;
   std::weak_ptr<StateSwitcherViewControllerDelegate> delegate_;
+  // The skin notice for the page's life; the resume and tab notices while its view is loaded.
+  platform::ScopedObservation skinChangeObservation_;
+  std::vector<platform::ScopedObservation> loadedViewObservations_;
 };

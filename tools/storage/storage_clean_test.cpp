@@ -7,11 +7,13 @@
 #include <atomic>
 
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"

@@ -16,6 +16,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -58,7 +59,6 @@ StorageCleanViewController::StorageCleanViewController() : cleaner_(std::make_sh
 }
 
 StorageCleanViewController::~StorageCleanViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
   platform::cancelPerformRequests(this);
 }
 
@@ -148,15 +148,17 @@ void StorageCleanViewController::buildStartButton() {
 
 void StorageCleanViewController::observeNotifications() {
   auto& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, "knotification_share_storageClean", nullptr,
-                     [this](const platform::Notification& n) { shareCleanResult(n); });
-  center.addObserver(this, "finishedStorage", nullptr, [this](const platform::Notification&) { resetToReadyToClean(); });
-  center.addObserver(this, "storage_showBadge", nullptr,
-                     [](const platform::Notification&) { ToolsLinks::callSetBadgeValue(kPageName, std::string("1")); });
-  center.addObserver(this, "UIApplicationDidEnterBackgroundNotification", nullptr,
-                     [this](const platform::Notification&) { enterBackground(); });
-  center.addObserver(this, "UIApplicationWillEnterForegroundNotification", nullptr,
-                     [this](const platform::Notification&) { enterForeground(); });
+  observations_.push_back(center.observe("knotification_share_storageClean", nullptr,
+                                         [this](const platform::Notification& n) { shareCleanResult(n); }));
+  observations_.push_back(
+      center.observe("finishedStorage", nullptr, [this](const platform::Notification&) { resetToReadyToClean(); }));
+  observations_.push_back(center.observe("storage_showBadge", nullptr, [](const platform::Notification&) {
+    ToolsLinks::callSetBadgeValue(kPageName, std::string("1"));
+  }));
+  observations_.push_back(center.observe("UIApplicationDidEnterBackgroundNotification", nullptr,
+                                         [this](const platform::Notification&) { enterBackground(); }));
+  observations_.push_back(center.observe("UIApplicationWillEnterForegroundNotification", nullptr,
+                                         [this](const platform::Notification&) { enterForeground(); }));
 }
 
 void StorageCleanViewController::viewWillAppear(bool) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -108,4 +109,6 @@ class StorageCleanViewController : public platform::ViewController,
   bool cleanedFlag_ = false;
   bool percentCountingDoneFlag_ = false;
   StorageFillResult lastFill_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
 };
