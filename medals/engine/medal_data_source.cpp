@@ -165,10 +165,12 @@ void MedalDataSource::applicationWillEnterBackground() {
 
 // --- Charges --------------------------------------------------------------------------------------------
 
-void MedalDataSource::onChargingStateChange(BatteryCharging& machine, int currentState, int newState) {
+void MedalDataSource::onChargingStateChange(BatteryCharging& machine, ChargingState current, ChargingState next) {
+  const int currentState = chargingStateNumber(current);
+  const int newState = chargingStateNumber(next);
   lastChargingTime_.reset();
   if (newState == BatteryCharging::kStateNotCharging && isChargingStage(currentState)) {
-    post(MedalEventChargeEnded, machine.State(), endedChargeSeconds(machine));
+    post(MedalEventChargeEnded, chargingStateNumber(machine.State()), endedChargeSeconds(machine));
     return;
   }
   const bool wasIdle = currentState == BatteryCharging::kStateNotCharging || currentState == BatteryCharging::kStateUndetermined;
@@ -192,7 +194,7 @@ void MedalDataSource::scheduleChargeCheck(Date chargeStart, double delay) {
 void MedalDataSource::onCheckAddChargingTimes(Date chargeStart) {
   if (!lastChargingTime_ || *lastChargingTime_ != chargeStart) return;
   lastChargingTime_.reset();
-  const int state = BatteryCharging::sharedInstance().State();
+  const int state = chargingStateNumber(BatteryCharging::sharedInstance().State());
   if (state != BatteryCharging::kStateNotCharging && state != BatteryCharging::kStateUndetermined) {
     post(MedalEventChargeCounted);
   }

@@ -40,8 +40,8 @@ class MedalDataSource final : public AppControlObserver, public BatteryChargingO
   void appControlDidEnterbackground(const void* sender, const platform::Value& object) override;
   void appControlWillEnterForeground(const void* sender, const platform::Value& object) override;
 
-  void onChargingStateChange(BatteryCharging& machine, int currentState, int newState) override;
-  void onBatteryStateChange(BatteryCharging&, int, int) override {}
+  void onChargingStateChange(BatteryCharging& machine, ChargingState currentState, ChargingState newState) override;
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
   void onChargingStateRestore(BatteryCharging& machine, const tagBATTERYCHARGING_CONTEXT* current,
                               const tagBATTERYCHARGING_CONTEXT* backup) override;

@@ -57,7 +57,7 @@ bool holds(const std::string& rule, const Value& object) {
   return result.value_or(false);
 }
 
-void appendContinousMedals(const MedalEnvironmentMgr& environment, int type, int parameter1, std::int64_t parameter2,
+void appendContinuousMedals(const MedalEnvironmentMgr& environment, int type, int parameter1, std::int64_t parameter2,
                            std::vector<std::shared_ptr<MedalAbstract>>& newMedals) {
   if (type != MedalEventPeriodRecord) return;
   const int record = environment.count(key::useContinous_day_heighest);
@@ -98,7 +98,7 @@ std::shared_ptr<MedalAbstract> MedalEngine::checkIsUseContinousDayHeighestMedal(
 
 void MedalEngine::parserOtherMedals(const MedalEnvironmentMgr& environment, int type, int parameter1,
                                     std::int64_t parameter2, std::vector<std::shared_ptr<MedalAbstract>>& newMedals) {
-  appendContinousMedals(environment, type, parameter1, parameter2, newMedals);
+  appendContinuousMedals(environment, type, parameter1, parameter2, newMedals);
   appendRecordMedal(environment, type, parameter1, parameter2, newMedals);
 }
 

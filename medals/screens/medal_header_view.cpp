@@ -41,7 +41,7 @@ MedalHeaderVIew::MedalHeaderVIew(const Rect& frame) : View(frame) {
   strip->setFrame(Rect(0, kStripY, 320, kStripHeight));
   addSubview(strip);
   MedalEnvironmentMgr& counters = MedalEnvironmentMgr::sharedSingleton();
-  addColumn(0, "medal_login_time_heighest_title", useContinousDayText(counters.count(medal_counter::useContinous_day)),
+  addColumn(0, "medal_login_time_heighest_title", useContinuousDayText(counters.count(medal_counter::useContinous_day)),
             "medal_unit_day");
   addColumn(1, "medal_use_time_title", useTimeText(counters.seconds(medal_counter::useTimes)), "medal_unit_hour");
   addColumn(2, "medal_charge_time_time", chargeDaysText(getProgress()), "medal_unit_time");
@@ -66,7 +66,7 @@ void MedalHeaderVIew::addColumn(int column, const std::string& titleKey, const s
   addSubview(unit);
 }
 
-std::string MedalHeaderVIew::useContinousDayText(int days) {
+std::string MedalHeaderVIew::useContinuousDayText(int days) {
   return days == 0 ? "--" : platform::format("%d", {platform::Value(days)});
 }
 

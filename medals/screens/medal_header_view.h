@@ -23,7 +23,7 @@ class MedalHeaderVIew final : public platform::View {
 
   // Days of the current week (Monday first) with at least one charge record, 0 to 7.
   static int getProgress();
-  static std::string useContinousDayText(int days);
+  static std::string useContinuousDayText(int days);
   static std::string useTimeText(double seconds);
   static std::string chargeDaysText(int days);
 

@@ -56,8 +56,8 @@ TEST_F(MedalListTest, HeaderFiguresFollowTheirRules) {
   for (const Case& c : {Case{0, "0.1"}, Case{300, "0.1"}, Case{3000, "0.8"}, Case{3500, "1"}, Case{18600, "6"}}) {
     EXPECT_EQ(MedalHeaderVIew::useTimeText(c.seconds), c.text) << c.seconds;
   }
-  EXPECT_EQ(MedalHeaderVIew::useContinousDayText(0), "--");
-  EXPECT_EQ(MedalHeaderVIew::useContinousDayText(12), "12");
+  EXPECT_EQ(MedalHeaderVIew::useContinuousDayText(0), "--");
+  EXPECT_EQ(MedalHeaderVIew::useContinuousDayText(12), "12");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(0), "--");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(2), "2/7");
 }

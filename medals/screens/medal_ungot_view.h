@@ -70,6 +70,7 @@ class MedalUngotView final : public platform::View {
   std::shared_ptr<platform::Button> actionButton_;
   bool isAnimation_ = false;
   bool isDismiss_ = false;
+  // The medal list that opened the pop-up; it clears this before it goes.
   MedalUngotViewDelegate* delegate_;
   platform::WeakSelf weakSelf_{this};
 };
