@@ -21,6 +21,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
+#include "platform/testing/gallery_path.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
@@ -81,10 +82,9 @@ class AppsGallery : public ::testing::TestWithParam<const char*> {
   }
 
   platform::Snapshot save(const std::string& screen, double height) {
-    std::filesystem::path folder = std::filesystem::current_path() / "gallery";
-    std::filesystem::create_directories(folder);
     const std::string size = height > 480 ? "568" : "480";
-    const std::string path = (folder / ("apps_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+    const std::string path =
+        platform::testing::galleryPicturePath("apps_" + screen + "_" + size + "_" + GetParam() + ".png");
     EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
     return platform::snapshotScreen();
   }

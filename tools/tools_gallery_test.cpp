@@ -24,6 +24,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
+#include "platform/testing/gallery_path.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/maintaince_view_controller.h"
@@ -57,10 +58,9 @@ class ToolsGallery : public ::testing::TestWithParam<const char*> {
     window_->makeKeyAndVisible();
   }
   platform::Snapshot save(const std::string& screen, double height) {
-    std::filesystem::path folder = std::filesystem::current_path() / "gallery";
-    std::filesystem::create_directories(folder);
     const std::string size = height > 480 ? "568" : "480";
-    const std::string path = (folder / ("tools_" + screen + "_" + size + "_" + GetParam() + ".png")).string();
+    const std::string path =
+        platform::testing::galleryPicturePath("tools_" + screen + "_" + size + "_" + GetParam() + ".png");
     EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
     return platform::snapshotScreen();
   }

@@ -216,3 +216,16 @@ int AppItemDataSourceHelper::countOfNewAppInJson(std::string_view reply) {
 int AppItemDataSourceHelper::countOfNewAppInIndex(const Value& index) {
   return contentOfNewAppCountAndNameInIndex(index)["newAppcount"].intValue();
 }
+
+const char* marketSectionTitleKey(int type) {
+  switch (type) {
+    case 1:
+      return "market_timelimit_free";
+    case 2:
+      return "market_hot_recommend";
+    case 4:
+      return "market_hot_game";
+    default:
+      return "market_hot_app";
+  }
+}

@@ -70,3 +70,7 @@ class AppItemDataSourceHelper {
   static platform::Value contentOfNewAppCountAndNameInIndex(const platform::Value& index);
   static int countOfNewAppInIndex(const platform::Value& index);
 };
+
+// The string key of a market section's title by its type: limited-free 1, hot recommendations 2,
+// hot games 4, hot apps otherwise.
+const char* marketSectionTitleKey(int type);

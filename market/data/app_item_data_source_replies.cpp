@@ -89,19 +89,6 @@ Value coverSection(const Value& reply, const char* key, const Value& ads, int ty
   return section;
 }
 
-const char* sectionTitleKey(int type) {
-  switch (type) {
-    case 1:
-      return "market_timelimit_free";
-    case 2:
-      return "market_hot_recommend";
-    case 4:
-      return "market_hot_game";
-    default:
-      return "market_hot_app";
-  }
-}
-
 // Builds the index on a worker; the returned change puts it into a model on the main thread.
 ModelChange marketIndexChange(const Value& reply) {
   std::map<int, Value> typed;
@@ -119,7 +106,7 @@ ModelChange marketIndexChange(const Value& reply) {
     const Value ads = Helper::getDicForKey("data_ad", reply);
     auto add = [&](int type, Value section) {
       if (section.isNil()) return;
-      if (typed.contains(type)) section.set("mrk_title", Value(platform::localizedString(sectionTitleKey(type))));
+      if (typed.contains(type)) section.set("mrk_title", Value(platform::localizedString(marketSectionTitleKey(type))));
       model.aryRootLists.append(section);
       model.dicRootLists.set(std::to_string(type), section);
     };

@@ -192,24 +192,21 @@ void DataSource::getAppCommendAppArrayWithAppInfo(const Value& record) {
 void DataSource::getSearchHotWordsArray() { send(kIdentify_Search_hotwords, "/data/hotsearch.json", {}); }
 
 void DataSource::postLog2Server(const std::string& path) {
-  if (!checkNetQuality()) return;
-  const std::string url = CommomURL::sharedMyURL().get_URL_UPLOAD_LOGS();
-  if (!isUrl(url)) return;
-  auto request = httpRequestWithASI::createWithRequestType("POST");
-  request->setURL(url);
-  request->setTag(kIdentify_UploadLog);
-  request->addFile(path);
-  start(std::move(request));
+  postLog([&path](httpRequestWithASI& request) { request.addFile(path); });
 }
 
 void DataSource::postLog2ServerWithZipData(const platform::Data& data) {
+  postLog([&data](httpRequestWithASI& request) { request.addData(data); });
+}
+
+void DataSource::postLog(const std::function<void(httpRequestWithASI&)>& attachBody) {
   if (!checkNetQuality()) return;
   const std::string url = CommomURL::sharedMyURL().get_URL_UPLOAD_LOGS();
   if (!isUrl(url)) return;
   auto request = httpRequestWithASI::createWithRequestType("POST");
   request->setURL(url);
   request->setTag(kIdentify_UploadLog);
-  request->addData(data);
+  attachBody(*request);
   start(std::move(request));
 }
 

@@ -15,6 +15,7 @@
 // (letters, digits, "-" and "_"); any other text makes no URL (error 3).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,6 +123,8 @@ class DataSource final : private kHttpRequestDelegate {
 
   void send(int kind, const std::string& path, platform::Value userInfo, bool escapeWholeUrl = true);
   void start(std::shared_ptr<httpRequestWithASI> request);
+  // The log upload's POST with the body `attachBody` adds.
+  void postLog(const std::function<void(httpRequestWithASI&)>& attachBody);
   void requestFinished(kHttpRequest& request) override;
   void requestFailed(kHttpRequest& request) override;
   void release(kHttpRequest& request);

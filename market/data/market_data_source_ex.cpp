@@ -15,19 +15,6 @@ namespace {
 
 using platform::Value;
 
-const char* exSectionTitle(int type) {
-  switch (type) {
-    case 1:
-      return "market_timelimit_free";
-    case 2:
-      return "market_hot_recommend";
-    case 4:
-      return "market_hot_game";
-    default:
-      return "market_hot_app";
-  }
-}
-
 }  // namespace
 
 MarketDataSourceEx& MarketDataSourceEx::sharedSingleton() {
@@ -142,7 +129,7 @@ void MarketDataSourceEx::rebuildRoot(const Value& reply) {
       continue;
     }
     Value section = AppItemDataSourceHelper::typedRootSection(reply, key, type);
-    if (!section.isNil()) section.set("mrk_title", Value(platform::localizedString(exSectionTitle(type))));
+    if (!section.isNil()) section.set("mrk_title", Value(platform::localizedString(marketSectionTitleKey(type))));
     add(type, section);
   }
   const Value defines = AppItemDataSourceHelper::getArrForKey("data_define", reply);
