@@ -5,9 +5,15 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/history/history_links.h"
 #include "common/helpers/predicate_utility.h"
+#include "market/data/medal_network.h"
+#include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/medals_test_support.h"
+#include "medals/store/medal_list_requests.h"
 #include "medals/store/ui_medals_mgr.h"
+#include "net/net_test_support.h"
+#include "platform/device/reachability.h"
+#include "platform/testing/http_test_server.h"
 #include "tools/links/tools_links.h"
 
 using platform::Value;
@@ -69,6 +75,81 @@ TEST_F(MedalsModuleTest, MessageStoreKeepsRecordsInTheirDictionaryForm) {
   EXPECT_TRUE(medalRecordFromDictionary(Value("x")).isNil());
   EXPECT_TRUE(medalRecordToDictionary(Value(3)).isNil());
   EXPECT_EQ(medalRecordName(Value()), "");
+}
+
+// The module joined to the market's request hub, over the loopback server.
+class MedalsOverTheHubTest : public MedalsTest {
+ protected:
+  void SetUp() override {
+    MedalsTest::SetUp();
+    nettest::pointHostsAt(server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    UiMedalsMgr::sharedSingleton().addNewMedal(medal);
+    installMedalsModule();
+  }
+
+  platform::testing::HttpTestServer server;
+  std::shared_ptr<MedalUiAbstract> medal =
+      MedalUiAbstract::UiMedalfromDictionary({{"id", Value(17)}, {"sid", Value(1)}});
+};
+
+TEST_F(MedalsOverTheHubTest, LaunchRequestsReachTheServerSignedAndTheRankReplyUpdatesTheMedal) {
+  server.route("/rpc/Medal/getMrank",
+               platform::testing::Reply{.body = R"({"data":{"rank":[{"bid":17,"id":1,"n":7,"b":0.5}]}})"});
+  server.route("/rpc/Medal/dispatch", platform::testing::Reply{.body = R"({"errno":0,"medals":[]})"});
+  medalsDeferredLaunch();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return medal->nRank() == 7; }, 10));
+  EXPECT_FLOAT_EQ(medal->nBeat(), 0.5f);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests().size() == 2; }, 10));
+  std::vector<std::string> paths;
+  for (const auto& request : server.requests()) {
+    paths.push_back(request.path);
+    if (request.path != "/rpc/Medal/getMrank") continue;
+    const platform::testing::HeaderList fields = request.formFields();
+    ASSERT_EQ(fields.size(), 3u);
+    EXPECT_EQ(fields[0].second, R"([{"bid":17,"id":1}])");
+    EXPECT_EQ(fields[1].first, "udid");
+    EXPECT_EQ(fields[2].first, "key");
+    EXPECT_EQ(fields[2].second, ConfigFileUtility::getDataCheckValue(fields[1].second));
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/rpc/Medal/dispatch", "/rpc/Medal/getMrank"}));
+  EXPECT_FALSE(MedalListRequests::linked().isListRequestSending());
+}
+
+TEST_F(MedalsOverTheHubTest, HostileRankRepliesChangeNothing) {
+  const std::string bodies[] = {
+      "not json at all",
+      R"({"data":{"rank":"17"}})",
+      R"({"data":{"rank":[{"bid":17,"id":1,"n":"7; DROP","b":[0.5]}]}})",
+      R"({"data":{"rank":[{"bid":17,"id":1,"n":9,"b":1e300}]}})",
+  };
+  for (const std::string& body : bodies) {
+    server.route("/rpc/Medal/getMrank", platform::testing::Reply{.body = body});
+    std::vector<int> statuses;
+    MedalRankRequests::linked().sendRequestGetRankAndBeat({17, 1}, [&](int status, int type, const Value& reply) {
+      statuses.push_back(status);
+      UiMedalsMgr::sharedSingleton().onRequestReturn(status, type, reply);
+    });
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !statuses.empty(); }, 10)) << body;
+    EXPECT_EQ(medal->nRank(), 1) << body;
+    EXPECT_FLOAT_EQ(medal->nBeat(), -1) << body;
+  }
+  EXPECT_EQ(server.requests().size(), 4u);
+}
+
+TEST_F(MedalsOverTheHubTest, UnrankedMedalsSendNothingAndWithoutNetworkTheListAnswersAtOnce) {
+  int replies = 0;
+  MedalRankRequests::linked().sendRequestGetRanksAndBeats({{1, 1}, {20, 1}},
+                                                          [&](int, int, const Value&) { ++replies; });
+  EXPECT_EQ(MedalNetwork::sharedSingleton().requestsInFlight(), 0u);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  std::vector<int> statuses;
+  MedalListRequests::linked().sendRequestDownloadNewMedals(
+      [&](int status, int, const Value&) { statuses.push_back(status); });
+  EXPECT_EQ(statuses, std::vector<int>{MedalRankRequests::kStatusNoNetwork});
+  EXPECT_EQ(replies, 0);
+  EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace
