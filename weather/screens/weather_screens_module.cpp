@@ -4,6 +4,7 @@
 
 #include "plans/night/night_screen_links.h"
 #include "plans/night/screen_safe_view_controller.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
@@ -118,7 +119,11 @@ class WeatherNightScreenHost final : public NightScreenHost {
   void refreshWeather() override { weather_night_screen::refreshWeather(); }
   bool isWeatherEnabled() override { return weather_night_screen::isWeatherEnabled(); }
   std::string currentTemperatureRange() override { return weather_night_screen::currentTemperatureRange(); }
-  void observeWeather(std::function<void()> changed) override { weather_night_screen::observeWeather(std::move(changed)); }
+  // Told on a later turn: the engine may report at once, from a refresh the night screen starts
+  // while it is still being made, and the night screen's answer asks for the night screen.
+  void observeWeather(std::function<void()> changed) override {
+    weather_night_screen::observeWeather([changed = std::move(changed)] { platform::RunLoop::main().post(changed); });
+  }
   std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override {
     return weather_night_screen::makeWeatherLine(frame);
   }

@@ -134,9 +134,12 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   NightScreenHost& night = NightScreenLinks::host();
   const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
   const SettingLinks& settingLinks = SettingLinks::linked();
+  int heard = 0;
+  night.observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night.currentTemperatureRange(), "");
   EXPECT_EQ(settingLinks.weatherCityInfo(), std::nullopt);
   fillWeather(5, false);
+  EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
   EXPECT_EQ(night.currentTemperatureRange(), "3~11℃");
   EXPECT_EQ(routerLinks.currentTemperatureRangeString(), "3~11℃");
   EXPECT_TRUE(night.isWeatherEnabled());
