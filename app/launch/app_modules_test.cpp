@@ -17,7 +17,9 @@
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
+#include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
@@ -32,7 +34,12 @@
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "tools/memory/mem_booster.h"
+#include "weather/engine/weather_manager_v2.h"
+#include "weather/screens/weather_setting_view_controller.h"
+#include "weather/screens/weather_show_view_controller.h"
+#include "weather/screens/weather_view.h"
 
 namespace {
 
@@ -156,6 +163,43 @@ TEST(AppLinks, TheSettingsLockTimeRowPushesTheLockTimePage) {
   settings->didSelectRowAtIndexPath(*settings->tableView(), {1, 1});
   platform::RunLoop::main().advanceBy(1);
   EXPECT_TRUE(std::dynamic_pointer_cast<ScreenSafeLockTimeViewController>(navigation->topViewController()));
+}
+
+// The weather reaches the user through the launch's joins: the router's "weather" pushes the
+// weather screen on the home tab, the night screen's host asks the weather (and still the message
+// center for the tabs), and the settings' weather row opens the weather settings.
+TEST(AppLinks, TheRouterTheNightScreenAndTheSettingsReachTheWeather) {
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  auto application = launchWithBattery("0 0.30 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  WeatherManagerV2::sharedInstance().setEnabled(true);
+  ASSERT_TRUE(KTabBarControllerExtension::jumpToViewController("weather"));
+  platform::RunLoop::main().advanceBy(1);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  std::shared_ptr<platform::NavigationController> home = tabBar->currentSelectedNavigationController();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherShowViewController>(home->topViewController()));
+
+  NightScreenHost& night = NightScreenLinks::host();
+  EXPECT_TRUE(night.isWeatherEnabled());
+  EXPECT_EQ(night.currentTemperatureRange(), "") << "no weather fetched yet";
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
+  EXPECT_EQ(night.selectedTabIndex(), static_cast<int>(tabBar->selectedIndex()));
+  WeatherManagerV2::sharedInstance().setEnabled(false);
+  EXPECT_FALSE(night.isWeatherEnabled());
+
+  ASSERT_TRUE(application->switchTo("setting"));
+  platform::RunLoop::main().advanceBy(1);
+  std::shared_ptr<platform::NavigationController> navigation = tabBar->currentSelectedNavigationController();
+  ASSERT_TRUE(navigation);
+  auto settings = std::dynamic_pointer_cast<SettingViewController>(navigation->topViewController());
+  ASSERT_TRUE(settings) << "the settings page is in front";
+  settings->view();
+  settings->didSelectRowAtIndexPath(*settings->tableView(), {1, 2});
+  platform::RunLoop::main().advanceBy(1);
+  auto weatherSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(navigation->topViewController());
+  ASSERT_TRUE(weatherSettings);
+  EXPECT_EQ(weatherSettings->fatherIndex(), 2);
 }
 
 // The night screen's plan button opens the real plan list over it; going back from the list

@@ -56,6 +56,8 @@ void NightScreenLinks::install(std::shared_ptr<NightScreenHost> host) {
   platform::registerReset("plans.NightScreenLinks", [] { installedNightScreenHost().reset(); });
 }
 
+std::shared_ptr<NightScreenHost> NightScreenLinks::installed() { return installedNightScreenHost(); }
+
 NightScreenHost& NightScreenLinks::host() {
   static NightScreenHost* fallback = new NightScreenHost();
   std::shared_ptr<NightScreenHost>& host = installedNightScreenHost();

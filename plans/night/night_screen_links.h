@@ -91,6 +91,8 @@ class NightScreenHost {
 class NightScreenLinks {
  public:
   static void install(std::shared_ptr<NightScreenHost> host);
+  // The installed host (null when none), for a host that decorates it.
+  static std::shared_ptr<NightScreenHost> installed();
   // The installed host, or one that does the least thing.
   static NightScreenHost& host();
 };

@@ -71,6 +71,8 @@ constexpr std::array<std::string_view, 12> kAllowedRouteNames{
 
 void KTabBarControllerExtension::link(Links links) { routerLinks() = std::move(links); }
 
+const KTabBarControllerExtension::Links& KTabBarControllerExtension::linked() { return routerLinks(); }
+
 std::shared_ptr<CvnTabBarController> KTabBarControllerExtension::appTabBarController() {
   return routerTabBarController();
 }

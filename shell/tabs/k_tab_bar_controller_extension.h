@@ -36,6 +36,8 @@ class KTabBarControllerExtension {
     std::function<void(platform::ViewController& home, bool enabled, bool showSearch)> willShowWeatherView;
   };
   static void link(Links links);
+  // What is linked now, for a subsystem that fills its own members and links the rest back.
+  static const Links& linked();
   // The application's tab bar controller, null until the tabs are built (or when unlinked).
   static std::shared_ptr<CvnTabBarController> appTabBarController();
 

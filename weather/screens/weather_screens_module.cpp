@@ -2,10 +2,15 @@
 
 #include <vector>
 
+#include "plans/night/night_screen_links.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/setting_screens/setting_links.h"
+#include "shell/setting_screens/setting_view_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
@@ -95,11 +100,100 @@ class WeatherNightNavigation final : public platform::NavigationController, publ
   std::function<void()> done_;
 };
 
+// The night screen's host with the weather joined: the weather operations reach the weather
+// screens, everything else goes to the host installed before (the message center's).
+class WeatherNightScreenHost final : public NightScreenHost {
+ public:
+  explicit WeatherNightScreenHost(std::shared_ptr<NightScreenHost> others) : others_(std::move(others)) {}
+
+  std::shared_ptr<platform::Window> applicationWindow() override { return others_->applicationWindow(); }
+  bool isChargePageVisible() override { return others_->isChargePageVisible(); }
+  bool isChargePageVisibleRoot() override { return others_->isChargePageVisibleRoot(); }
+  bool hasPageOverTabBar() override { return others_->hasPageOverTabBar(); }
+  int selectedTabIndex() override { return others_->selectedTabIndex(); }
+  void openMessageCenter() override { others_->openMessageCenter(); }
+  std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()> done) override {
+    return others_->makeChargePlanScreen(std::move(done));
+  }
+
+  void refreshWeather() override { weather_night_screen::refreshWeather(); }
+  bool isWeatherEnabled() override { return weather_night_screen::isWeatherEnabled(); }
+  std::string currentTemperatureRange() override { return weather_night_screen::currentTemperatureRange(); }
+  // Told on a later turn: the engine may report at once, from a refresh the night screen starts
+  // while it is still being made, and the night screen's answer asks for the night screen.
+  void observeWeather(std::function<void()> changed) override {
+    weather_night_screen::observeWeather([changed = std::move(changed)] { platform::RunLoop::main().post(changed); });
+  }
+  std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override {
+    return weather_night_screen::makeWeatherLine(frame);
+  }
+  std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()> done) override {
+    return weather_night_screen::makeWeatherScreen(std::move(done));
+  }
+  std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIndex, std::function<void()> done,
+                                                                std::function<void()> changed) override {
+    return weather_night_screen::makeWeatherSettings(fatherFatherIndex, std::move(done), std::move(changed));
+  }
+
+  int messageCount() override { return others_->messageCount(); }
+  platform::Array messagesWithTitle() override { return others_->messagesWithTitle(); }
+  std::optional<std::string> messageTitle(const platform::Value& message) override {
+    return others_->messageTitle(message);
+  }
+
+ private:
+  std::shared_ptr<NightScreenHost> others_;
+};
+
+constexpr const char* kWeatherSettingsPageName = "weatherSetting";
+
+// The settings page's weather settings tell the settings page that opened them when they changed.
+std::shared_ptr<platform::ViewController> makeWeatherSettingsForSettingsPage(
+    const std::shared_ptr<platform::ViewController>& opener) {
+  std::weak_ptr<SettingViewController> settingsPage = std::dynamic_pointer_cast<SettingViewController>(opener);
+  return weather_settings_page::makeWeatherSettings([settingsPage] {
+    if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
+  });
+}
+
+// The router's weather members, keeping what the others linked.
+void joinWeatherRouteToTheRouter() {
+  KTabBarControllerExtension::Links links = KTabBarControllerExtension::linked();
+  joinWeatherRoute(links);
+  KTabBarControllerExtension::link(std::move(links));
+}
+
+void joinNightScreenWeather() {
+  std::shared_ptr<NightScreenHost> others = NightScreenLinks::installed();
+  if (!others) others = std::make_shared<NightScreenHost>();
+  NightScreenLinks::install(std::make_shared<WeatherNightScreenHost>(std::move(others)));
+}
+
+// The settings page's weather row and its weather settings page; the other pages stay with the
+// maker linked before.
+void joinSettingsPageWeather() {
+  SettingLinks links = SettingLinks::linked();
+  links.makePage = [otherPages = links.makePage](const std::string& page,
+                                                 const std::shared_ptr<platform::ViewController>& opener)
+      -> std::shared_ptr<platform::ViewController> {
+    if (page == kWeatherSettingsPageName) return makeWeatherSettingsForSettingsPage(opener);
+    return otherPages ? otherPages(page, opener) : nullptr;
+  };
+  links.weatherEnabled = weather_settings_page::isWeatherEnabled;
+  links.weatherCityInfo = weather_settings_page::weatherCityInfo;
+  // The night screen shows the changed weather at once.
+  links.weatherConfigChanged = [] { ScreenSafeViewController::sharedInstance().refreshWeather(); };
+  SettingLinks::link(std::move(links));
+}
+
 }  // namespace
 
 void installWeatherScreensModule() {
   registerWeatherScreenPages();
   joinHomeWeatherStrip();
+  joinWeatherRouteToTheRouter();
+  joinNightScreenWeather();
+  joinSettingsPageWeather();
 }
 
 void registerWeatherScreenPages() {

@@ -1,9 +1,9 @@
 #pragma once
 // The weather screens' place in the application: the pages they register by class name, and the
-// joins through which the home tab's strip, the router's "weather" and the night screen reach the
-// weather. installWeatherScreensModule registers the pages and joins the home strip; the router
-// and the night screen take their weather parts from the functions below where their links are
-// made. Main thread.
+// joins through which the home tab's strip, the router's "weather", the night screen and the
+// settings page reach the weather. installWeatherScreensModule registers the pages and joins them
+// all from the functions below, keeping what the other subsystems linked (it runs after the
+// message center installs the night screen's host, which it wraps). Main thread.
 
 #include <functional>
 #include <memory>
@@ -61,4 +61,4 @@ std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void
 bool isWeatherEnabled();
 // Province, city and county of the target city; nothing without one.
 std::optional<std::vector<std::string>> weatherCityInfo();
-}  // namespace weather_night_screen
+}  // namespace weather_settings_page

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "plans/night/night_screen_links.h"
 #include "shell/home/home_links.h"
+#include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
@@ -101,6 +103,65 @@ TEST_F(WeatherModuleTest, TheSettingsPageReadsTheCityAndHearsAChange) {
   screen->tableControllerUserSelectedKey(*list, "w.u.f", true);
   navigation->popViewControllerAnimated(false);
   EXPECT_EQ(changes, 1);
+}
+
+// The night screen's host the message center installs before the weather joins.
+class OtherNightHost final : public NightScreenHost {
+ public:
+  int selectedTabIndex() override { return 2; }
+  int messageCount() override { return 3; }
+  std::string currentTemperatureRange() override { return "not the weather's"; }
+};
+
+// The module joins the router, the night screen and the settings page over what the others
+// linked, which keeps working.
+TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
+  int medalShares = 0;
+  KTabBarControllerExtension::Links router;
+  router.shareFirstMedal = [&medalShares](platform::ViewController&) { ++medalShares; };
+  KTabBarControllerExtension::link(std::move(router));
+  NightScreenLinks::install(std::make_shared<OtherNightHost>());
+  auto sharePage = std::make_shared<platform::ViewController>();
+  int feedbacks = 0;
+  SettingLinks settings;
+  settings.makePage = [sharePage](const std::string& page, const std::shared_ptr<platform::ViewController>&) {
+    return page == "shareSetting" ? sharePage : nullptr;
+  };
+  settings.medalFeedback = [&feedbacks](const std::string&) { ++feedbacks; };
+  SettingLinks::link(std::move(settings));
+
+  installWeatherScreensModule();
+  NightScreenHost& night = NightScreenLinks::host();
+  const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
+  const SettingLinks& settingLinks = SettingLinks::linked();
+  int heard = 0;
+  night.observeWeather([&heard] { ++heard; });
+  EXPECT_EQ(night.currentTemperatureRange(), "");
+  EXPECT_EQ(settingLinks.weatherCityInfo(), std::nullopt);
+  fillWeather(5, false);
+  EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
+  EXPECT_EQ(night.currentTemperatureRange(), "3~11℃");
+  EXPECT_EQ(routerLinks.currentTemperatureRangeString(), "3~11℃");
+  EXPECT_TRUE(night.isWeatherEnabled());
+  EXPECT_TRUE(settingLinks.weatherEnabled());
+  ASSERT_TRUE(settingLinks.weatherCityInfo());
+  EXPECT_EQ((*settingLinks.weatherCityInfo())[1], "北京");
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
+  auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(settingLinks.makePage("weatherSetting", nullptr));
+  ASSERT_TRUE(weatherPage);
+  EXPECT_EQ(weatherPage->fatherIndex(), 2);
+  engine().setEnabled(false);
+  EXPECT_FALSE(night.isWeatherEnabled());
+  EXPECT_FALSE(routerLinks.isWeatherEnabled());
+
+  EXPECT_EQ(night.messageCount(), 3);
+  EXPECT_EQ(night.selectedTabIndex(), 2);
+  platform::ViewController page;
+  routerLinks.shareFirstMedal(page);
+  EXPECT_EQ(medalShares, 1);
+  EXPECT_EQ(settingLinks.makePage("shareSetting", nullptr), sharePage);
+  settingLinks.medalFeedback("feedback.email");
+  EXPECT_EQ(feedbacks, 1);
 }
 
 }  // namespace
