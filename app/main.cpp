@@ -19,6 +19,7 @@
 #include "common/foundation/process_start.h"
 #include "common/widgets/page_controls.h"
 #include "net/fixture_servers.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
@@ -30,6 +31,9 @@
 namespace {
 
 using namespace platform;
+
+// How long the program's end waits for background jobs asked to finish.
+constexpr double kBackgroundJobsLimitSeconds = 10;
 
 // Log lines go to standard error as before; a notification shown while the application is away
 // also gets its line on standard output, beside the charging states.
@@ -162,5 +166,9 @@ int main(int argc, char** argv) {
   if (reportsLines) installNotificationLines();
   Application::shared().setDelegate(std::make_shared<CorvaneApplication>(reportsLines));
   if (!page.empty()) routeToPageOnceTabsExist(page);
-  return host.run();
+  const int status = host.run();
+  // Background jobs still running read the clock and the shared state that go with the host and
+  // the program's statics; they are asked to end and waited for first.
+  background_work::finish(kBackgroundJobsLimitSeconds);
+  return status;
 }

@@ -1,14 +1,13 @@
 #include "apps/info/app_info_data_loader.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "platform/foundation/ascii.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
@@ -21,7 +20,7 @@ namespace {
 class LoaderRealTiming final : public AppsLoaderTiming {
  public:
   double now() override { return platform::nowSince1970(); }
-  void pause(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+  void pause(double seconds) override { platform::pauseWork(seconds); }
 };
 
 struct LoaderTimingState {
@@ -170,7 +169,7 @@ void AppInfoDataLoader::loadNotRunningApps(AppsLoaderTiming& timing) {
   std::size_t lastCount = 0;
   bool stillBuilding = false;
   do {
-    if (timing.now() - start > kNotRunningPassLimit || isNeedStop_) break;
+    if (timing.now() - start > kNotRunningPassLimit || isNeedStop_ || platform::background_work::isFinishing()) break;
     std::optional<platform::Array> apps = installed.getInstalledApps(&stillBuilding);
     if (!apps || apps->empty()) {
       timing.pause(kInstalledListPollPause);

@@ -150,10 +150,8 @@ TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   ASSERT_TRUE(loadToEnd());
 }
 
-TEST_F(AppRankPageTest, TheModuleRegistersThePageAndTheLinkersFillTheLinks) {
+TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {
   installAppsScreensModule();
-  apps_screens::linkHomeRunningApps();
-  apps_screens::linkMessageCenterRunningApps();
   auto page = KPageDirectory::shared().makePage("AppRankViewController");
   ASSERT_TRUE(std::dynamic_pointer_cast<AppRankViewController>(page));
   ASSERT_TRUE(HomeLinks::shared().runningAppsAboveLevel);

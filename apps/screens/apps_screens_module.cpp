@@ -18,9 +18,9 @@ platform::Array rankRunningAppsAboveLevel(int level) { return AppRankDataMgr::cr
 
 void installAppsScreensModule() {
   apps_screens::registerRankPage();
-  // The heavy-app scan is not joined to the home tab, the reminders and the message center yet:
-  // their jobs run it on detached threads that can outlive the program's end, and the scan then
-  // reads a clock that is gone. The joins wait for scans that end with the application.
+  apps_screens::linkHomeRunningApps();
+  apps_screens::linkBackgroundRemindRunningApps();
+  apps_screens::linkMessageCenterRunningApps();
 }
 
 namespace apps_screens {

@@ -10,14 +10,22 @@ namespace {
 
 constexpr double kSince1970To2001 = 978307200.0;
 
+// Never destroyed: a background job may still read the time while the program's statics go.
 std::mutex& installMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static std::mutex* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::shared_ptr<Clock>& installedClock() {
-  static std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-  return clock;
+  static auto* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+  return *clock;
+}
+
+// The installed clock, held for one reading, so that a clock installed meanwhile on another thread
+// does not take the one being read away.
+std::shared_ptr<Clock> heldClock() {
+  std::lock_guard lock(installMutex());
+  return installedClock();
 }
 
 }  // namespace
@@ -72,7 +80,7 @@ void ManualClock::advance(double seconds) {
   if (seconds > 0) state_->monotonic += seconds;
 }
 
-double nowSince1970() { return Clock::current().now(); }
+double nowSince1970() { return heldClock()->now(); }
 
 std::uint32_t nowSince1970Whole() {
   double now = nowSince1970();
@@ -83,6 +91,6 @@ double nowSince2001() { return nowSince1970() - kSince1970To2001; }
 
 std::int64_t nowMicroseconds() { return static_cast<std::int64_t>(std::llround(nowSince1970() * 1e6)); }
 
-double monotonicSeconds() { return Clock::current().monotonic(); }
+double monotonicSeconds() { return heldClock()->monotonic(); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/log.h"
 
 namespace platform {
@@ -34,6 +35,7 @@ class WorkerPool {
   }
 
   void submit(std::function<void()> job) {
+    background_work::jobGiven();
     {
       std::lock_guard lock(mutex_);
       jobs_.push_back(std::move(job));
@@ -60,6 +62,8 @@ class WorkerPool {
         jobs_.pop_front();
       }
       runGuarded(job);
+      job = nullptr;  // its captures go before the job counts as ended
+      background_work::jobEnded();
     }
   }
 
@@ -251,7 +255,12 @@ void OperationQueue::waitUntilAllFinished() {
 }
 
 void detachThread(std::function<void()> body) {
-  std::thread([body = std::move(body)] { runGuarded(body); }).detach();
+  background_work::jobGiven();
+  std::thread([body = std::move(body)]() mutable {
+    runGuarded(body);
+    body = nullptr;  // its captures go before the job counts as ended
+    background_work::jobEnded();
+  }).detach();
 }
 
 }  // namespace platform

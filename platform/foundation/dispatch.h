@@ -73,7 +73,8 @@ class OperationQueue {
   std::shared_ptr<Impl> impl_;
 };
 
-// Runs the body on a new thread of its own that nobody joins.
+// Runs the body on a new thread of its own that nobody joins; it counts as background work
+// (background_work.h), so the program's end waits for it.
 void detachThread(std::function<void()> body);
 
 }  // namespace platform

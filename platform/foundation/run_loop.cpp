@@ -6,13 +6,13 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <future>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
@@ -128,14 +128,18 @@ void RunLoop::performOnMain(std::function<void()> task, bool waitUntilDone) {
     task();
     return;
   }
-  // A task dropped by a reset destroys the promise unfulfilled, which still releases the waiter.
-  auto finished = std::make_shared<std::promise<void>>();
-  std::future<void> done = finished->get_future();
-  post([task = std::move(task), finished]() {
+  // A task dropped by a reset fires the signal as it goes, which still releases the waiter; so does
+  // the main thread asking the background jobs to finish, since it then waits for this one.
+  struct FireWhenGone {
+    std::shared_ptr<WorkSignal> signal;
+    ~FireWhenGone() { signal->fire(); }
+  };
+  std::shared_ptr<WorkSignal> signal = WorkSignal::create();
+  post([task = std::move(task), whenGone = std::make_shared<FireWhenGone>(signal)]() {
     task();
-    finished->set_value();
+    whenGone->signal->fire();
   });
-  done.wait();
+  signal->wait();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSeconds) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
@@ -16,6 +17,8 @@ namespace platform::testing {
 namespace {
 
 constexpr double kTestEpoch = 1700000000.0;
+// How long a test's end waits for the background jobs it left, asked to finish, before the reset.
+constexpr double kBackgroundJobsLimitSeconds = 10;
 
 struct State {
   std::shared_ptr<ManualClock> clock;
@@ -54,6 +57,9 @@ class PerTestState : public ::testing::EmptyTestEventListener {
 
   void OnTestEnd(const ::testing::TestInfo&) override {
     State& s = state();
+    // Jobs the test left running end first: they read the clock, the home and the singletons the
+    // reset is about to take away.
+    background_work::finish(kBackgroundJobsLimitSeconds);
     resetAll();
     Sandbox::setHome({});
     Resources::setRoot({});

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
-#include "platform/foundation/dispatch.h"
 #include "platform/foundation/reset_registry.h"
 
 extern char** environ;
@@ -36,8 +36,10 @@ bool spawnDetached(const std::vector<std::string>& argv, std::string* error) {
     if (error) *error = argv.front() + ": " + std::strerror(failure);
     return false;
   }
-  // Reaped by a thread of its own, so no finished child is left behind as a zombie.
-  detachThread([child] { waitpid(child, nullptr, 0); });
+  // Reaped by a thread of its own, so no finished child is left behind as a zombie. The reaper reads
+  // nothing of the program's, so it is not background work the program's end waits for: the
+  // opened program may well outlive this one.
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
   return true;
 }
 

@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "platform/device/system_readers.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
@@ -30,7 +29,7 @@ class SystemFillSource final : public StorageFillSource {
     return volume ? volume->availableBytes : 0;
   }
   double now() override { return platform::nowSince1970(); }
-  void pause(double seconds) override { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+  void pause(double seconds) override { platform::pauseWork(seconds); }
   std::string parentFolder() override { return platform::Sandbox::current().tmpPath(); }
 };
 
@@ -96,7 +95,7 @@ StorageFillResult StorageCleaner::fillStorageFreeSpace(StorageFillSource& source
   const double start = source.now();
   const std::uint64_t budget = fillBudget(source.freeBytes(), capBytes);
   result.bytesWritten = writeUnits(descriptor, source, start, budget);
-  while (source.now() - start < runningLimit_) source.pause(kLowSpaceWait);
+  while (source.now() - start < runningLimit_ && !platform::background_work::isFinishing()) source.pause(kLowSpaceWait);
   ::ftruncate(descriptor, 0);
   ::close(descriptor);
   ::unlink(path.c_str());
@@ -107,7 +106,7 @@ StorageFillResult StorageCleaner::fillStorageFreeSpace(StorageFillSource& source
 std::uint64_t StorageCleaner::writeUnits(int descriptor, StorageFillSource& source, double start, std::uint64_t budget) {
   const std::vector<char> zeros(kStorageWriteChunk, 0);
   std::uint64_t written = 0;
-  while (source.now() - start < runningLimit_ && written < budget) {
+  while (source.now() - start < runningLimit_ && written < budget && !platform::background_work::isFinishing()) {
     const std::uint64_t unit = unitForFreeSpace(source.freeBytes());
     if (unit == 0) break;
     std::uint64_t unitLeft = std::min(unit, budget - written);
