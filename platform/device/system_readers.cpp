@@ -107,6 +107,7 @@ std::optional<MemoryStatistics> SystemReaders::memoryStatistics() {
   m.activePages = pages("Active");
   m.inactivePages = pages("Inactive");
   m.wiredPages = pages("Unevictable") + pages("SUnreclaim") + pages("KernelStack") + pages("PageTables");
+  if (fields.count("MemAvailable")) m.availablePages = pages("MemAvailable");
   return m;
 }
 

@@ -51,6 +51,12 @@ struct MemoryStatistics {
   std::uint64_t activePages = 0;
   std::uint64_t inactivePages = 0;
   std::uint64_t wiredPages = 0;
+  // MemAvailable, the kernel's own estimate of what can be had without swapping; older kernels
+  // leave it out.
+  std::optional<std::uint64_t> availablePages;
+
+  // What can be had: MemAvailable where the kernel gives it, else free and inactive pages.
+  std::uint64_t obtainableBytes() const { return pageSize * (availablePages ? *availablePages : freePages + inactivePages); }
 };
 
 struct CpuTicks {

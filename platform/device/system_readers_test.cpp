@@ -100,6 +100,13 @@ TEST_F(SystemReadersTest, MeminfoMapsToThePhonesPageCounts) {
   EXPECT_EQ(m->activePages, pages(131072));
   EXPECT_EQ(m->inactivePages, pages(65536));
   EXPECT_EQ(m->wiredPages, pages(4096) + pages(8192) + pages(2048) + pages(1024));
+  EXPECT_EQ(m->obtainableBytes(), pages(500000) * page) << "the kernel's estimate where it gives one";
+
+  proc("meminfo", "MemTotal: 1048576 kB\nMemFree: 262144 kB\nInactive: 65536 kB\n");
+  m = SystemReaders::memoryStatistics();
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->availablePages);
+  EXPECT_EQ(m->obtainableBytes(), (pages(262144) + pages(65536)) * page);
 }
 
 TEST_F(SystemReadersTest, MeminfoWithoutTotalOrFreeFails) {

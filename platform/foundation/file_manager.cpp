@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/foundation/log.h"
+
 namespace platform::files {
 
 namespace fs = std::filesystem;
@@ -116,6 +118,15 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
   return copy(from, to) && remove(from);
 }
 
+// A write goes only where an absolute path says: a relative one would land in whatever folder the
+// process was started from, and means the path was built from something that was missing.
+bool isWritablePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return true;
+  log("files", "refused to write to a path that is not absolute: \"" + path + "\"");
+  errno = EINVAL;
+  return false;
+}
+
 }  // namespace
 
 bool exists(const std::string& path, bool* isDirectory) {
@@ -127,19 +138,19 @@ bool exists(const std::string& path, bool* isDirectory) {
 }
 
 bool createDirectories(const std::string& path) {
-  if (path.empty()) return false;
+  if (!isWritablePath(path)) return false;
   std::error_code ec;
   fs::create_directories(path, ec);
   return fs::is_directory(path, ec);
 }
 
 bool move(const std::string& from, const std::string& to) {
-  if (!occupied(from) || occupied(to)) return false;
+  if (!isWritablePath(to) || !occupied(from) || occupied(to)) return false;
   return renameWithoutReplacing(from, to);
 }
 
 bool copy(const std::string& from, const std::string& to) {
-  if (!occupied(from) || occupied(to)) return false;
+  if (!isWritablePath(to) || !occupied(from) || occupied(to)) return false;
   std::error_code ec;
   if (fs::is_directory(from, ec)) {
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
@@ -190,11 +201,19 @@ std::optional<std::string> readText(const std::string& path, std::size_t maxByte
 }
 
 bool writeFile(const std::string& path, std::string_view bytes) {
+  if (!isWritablePath(path)) return false;
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   return file.valid() && writeAll(file.get(), bytes) && file.close();
 }
 
+bool createMarkerFile(const std::string& path) {
+  if (!isWritablePath(path)) return false;
+  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  return file.valid() && file.close();
+}
+
 bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error, mode_t mode) {
+  if (!isWritablePath(path)) return fail(error, "write to the relative path " + path);
   std::string folder = folderOf(path);
   std::string temporary = writeTemporaryFile(folder, fs::path(path).filename().string(), bytes, mode, error);
   if (temporary.empty()) return false;
@@ -212,6 +231,10 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
 
 std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
                                std::string* error) {
+  if (!isWritablePath(folder)) {
+    fail(error, "write in the relative folder " + folder);
+    return {};
+  }
   std::string temporary = folder + "/." + std::string(stem) + ".XXXXXX";
   FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file.valid()) {
@@ -231,6 +254,7 @@ std::string writeTemporaryFile(const std::string& folder, std::string_view stem,
 }
 
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes) {
+  if (!isWritablePath(path)) return false;
   if (offset > static_cast<std::uint64_t>(LLONG_MAX) - bytes.size()) return false;
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   if (!file.valid()) return false;

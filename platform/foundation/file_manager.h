@@ -44,6 +44,9 @@ std::optional<Data> readFile(const std::string& path, std::size_t maxBytes = kDe
 std::optional<std::string> readText(const std::string& path, std::size_t maxBytes = kDefaultReadLimit);
 // Replaces the file in place; use writeAtomically for anything a crash must not damage.
 bool writeFile(const std::string& path, std::string_view bytes);
+// Creates an empty marker file that must not exist yet; false when anything is at the path, a
+// symbolic link included (it is never followed).
+bool createMarkerFile(const std::string& path);
 // Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
 // the file has its mode from the moment it appears. On failure the old file is untouched, the
 // temporary is gone and error (when given) says why.

@@ -140,6 +140,32 @@ TEST_F(FileManagerTest, AtomicWriteReplacesAndLeavesNoTemporary) {
   EXPECT_EQ(list(platform::testing::homePath()), std::vector<std::string>{"data.plist"});
 }
 
+// A path built from a missing home comes out relative; writing it would drop files into whatever
+// folder the program was started from.
+TEST_F(FileManagerTest, WritesToRelativePathsAreRefused) {
+  put("source", "bytes");
+  const std::string relative = "bc-relative-write-check";
+  EXPECT_FALSE(writeFile(relative, "x"));
+  EXPECT_FALSE(writeAtomically(relative, "x"));
+  EXPECT_FALSE(writeAtOffset(relative, 4, "x"));
+  EXPECT_FALSE(createDirectories(relative + "/inner"));
+  EXPECT_FALSE(copy(path("source"), relative));
+  EXPECT_FALSE(move(path("source"), relative));
+  EXPECT_TRUE(writeTemporaryFile("", "stem", "x", 0600).empty());
+  EXPECT_FALSE(std::filesystem::exists(relative));
+  EXPECT_EQ(contents("source"), "bytes");
+}
+
+TEST_F(FileManagerTest, MarkersAreMadeOnceAndNeverThroughALink) {
+  EXPECT_TRUE(createMarkerFile(path("marker")));
+  EXPECT_FALSE(createMarkerFile(path("marker")));
+  const std::string outside = platform::testing::makeTemporaryFolder();
+  std::filesystem::create_symlink(outside + "/planted", path("linked-marker"));
+  EXPECT_FALSE(createMarkerFile(path("linked-marker")));
+  EXPECT_FALSE(std::filesystem::exists(outside + "/planted"));
+  std::filesystem::remove_all(outside);
+}
+
 TEST_F(FileManagerTest, FailedAtomicWriteKeepsTheOldFileWhole) {
   put("plain", "a regular file");
   ASSERT_TRUE(createDirectories(path("busy/full")));

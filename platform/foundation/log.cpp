@@ -1,5 +1,6 @@
 #include "platform/foundation/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -28,9 +29,43 @@ Logger& logger() {
   return *instance;
 }
 
-}  // namespace
+// A log line carries outside text (server answers, pushes, file contents): it is kept to one line
+// of bounded length, with control characters written as escapes, so that it can neither forge
+// another line nor send terminal escapes.
+constexpr std::size_t kMostLogBytes = 4096;
 
-void log(std::string_view area, std::string_view message) {
+bool needsCleaning(std::string_view message) {
+  if (message.size() > kMostLogBytes) return true;
+  return std::any_of(message.begin(), message.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+  });
+}
+
+std::string cleaned(std::string_view message) {
+  std::size_t kept = std::min(message.size(), kMostLogBytes);
+  while (kept < message.size() && kept > 0 && (static_cast<unsigned char>(message[kept]) & 0xC0) == 0x80) --kept;
+  std::string line;
+  line.reserve(kept + 32);
+  for (char c : message.substr(0, kept)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      line += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  if (kept < message.size()) line += " ... (" + std::to_string(message.size() - kept) + " bytes more)";
+  return line;
+}
+
+// Hands a clean line to the sink, or to standard error.
+void emit(std::string_view area, std::string_view message) {
   Logger& l = logger();
   LogSink sink;
   {
@@ -43,6 +78,16 @@ void log(std::string_view area, std::string_view message) {
   }
   std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(area.size()), area.data(), static_cast<int>(message.size()),
                message.data());
+}
+
+}  // namespace
+
+void log(std::string_view area, std::string_view message) {
+  if (needsCleaning(area) || needsCleaning(message)) {
+    emit(cleaned(area), cleaned(message));
+  } else {
+    emit(area, message);
+  }
 }
 
 void logOnce(std::string_view key, std::string_view area, std::string_view message) {

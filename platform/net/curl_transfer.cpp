@@ -405,6 +405,11 @@ struct CurlTransfer::Impl {
 
   size_t bodyBytes(std::span<const std::uint8_t> chunk) {
     if (!abortReason.empty()) return 0;  // curl then ends the transfer with a write error
+    if (sink != Sink::discard && received + static_cast<std::int64_t>(chunk.size()) > options.bodyLimit()) {
+      abortReason = "The answer from " + options.url + " is larger than " + std::to_string(options.bodyLimit()) + " bytes";
+      log("net", abortReason);
+      return 0;
+    }
     if (sink == Sink::file) {
       if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
         abortReason = "Cannot write the download to " + options.temporaryPath();
@@ -499,7 +504,7 @@ struct CurlTransfer::Impl {
     const std::string encoding = asciiLowercase(trimAsciiSpace(response.headers.value("Content-Encoding")));
     if (response.body.empty() || (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")) return;
     std::string error;
-    std::optional<Data> inflated = codec::decompress(response.body, &error);
+    std::optional<Data> inflated = codec::decompress(response.body, &error, static_cast<std::size_t>(options.bodyLimit()));
     if (!inflated) log("net", "Dropped a body that does not inflate (" + error + ") from " + response.url);
     response.body = inflated ? std::move(*inflated) : Data();
   }

@@ -204,6 +204,28 @@ TEST_F(HttpClientTest, SynchronousRequestAnswersOnTheCallingThreadWithoutCalls) 
   EXPECT_TRUE(delegate.events.empty());
 }
 
+TEST_F(HttpClientTest, AnswersPastTheirSizeLimitFailWithAnError) {
+  server.route("/endless", Reply{.generated = fixtures::GeneratedBody{.item = std::string(4096, 'x')}});
+  HttpResponse endless = request("/endless")->sendSynchronously();
+  EXPECT_TRUE(endless.failed());
+  EXPECT_NE(endless.errorDescription.find("larger than 33554432 bytes"), std::string::npos) << endless.errorDescription;
+
+  server.route("/small", Reply{.body = std::string(1000, 'y')});
+  auto limited = request("/small");
+  limited->options().maxBodyBytes = 999;
+  EXPECT_TRUE(limited->sendSynchronously().failed());
+  auto fits = request("/small");
+  fits->options().maxBodyBytes = 1000;
+  EXPECT_EQ(fits->sendSynchronously().body.size(), 1000u);
+
+  // A small compressed answer that inflates past the limit is dropped, not inflated whole.
+  const Data bomb = *codec::gzip(std::string(4096, 'z'));
+  server.route("/bomb", Reply{.headers = {{"Content-Encoding", "gzip"}}, .body = text(bomb)});
+  auto inflating = request("/bomb");
+  inflating->options().maxBodyBytes = 2048;
+  EXPECT_TRUE(inflating->sendSynchronously().body.empty());
+}
+
 TEST_F(HttpClientTest, BodiesAndMethodsArriveAsSent) {
   server.route("/echo", Reply{.body = "ok"});
   struct Case {

@@ -36,6 +36,14 @@ std::string HttpRequestOptions::temporaryPath() const {
   return downloadTemporaryPath.empty() ? downloadPath + ".download" : downloadTemporaryPath;
 }
 
+std::int64_t HttpRequestOptions::bodyLimit() const {
+  constexpr std::int64_t kMiB = 1024 * 1024;
+  constexpr std::int64_t kMemoryBodyLimit = 32 * kMiB;
+  constexpr std::int64_t kDownloadLimit = 1024 * kMiB;
+  if (maxBodyBytes > 0) return maxBodyBytes;
+  return downloadPath.empty() ? kMemoryBodyLimit : kDownloadLimit;
+}
+
 std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {
   return std::shared_ptr<HttpRequest>(new HttpRequest(std::move(url)));
 }

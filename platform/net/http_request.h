@@ -79,6 +79,9 @@ struct HttpRequestOptions {
   std::string downloadPath;
   std::string downloadTemporaryPath;  // empty: downloadPath + ".download"
   bool allowsResume = true;
+  // The most bytes an answer's body may have; past it the request fails with an error. 0 takes the
+  // default: 32 MiB for a body read into memory, 1 GiB for a download to a file.
+  std::int64_t maxBodyBytes = 0;
 
   void addFormField(std::string name, std::string_view value);
   void addFileData(std::string name, Data bytes, std::string fileName, std::string contentType = {});
@@ -89,6 +92,7 @@ struct HttpRequestOptions {
   bool isMultipart() const;
   std::string methodToSend() const;
   std::string temporaryPath() const;
+  std::int64_t bodyLimit() const;
 };
 
 class HttpRequest : public std::enable_shared_from_this<HttpRequest> {

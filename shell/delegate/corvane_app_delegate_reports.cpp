@@ -91,7 +91,7 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
   platform::detachThread([url, marker] {
     platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
     if (response.failed() || response.status != 200 || response.body.empty()) return;
-    if (!platform::files::writeFile(marker, "")) platform::log("launch", "cannot write " + marker);
+    if (!platform::files::createMarkerFile(marker)) platform::log("launch", "cannot write " + marker);
   });
 }
 

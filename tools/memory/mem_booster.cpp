@@ -29,7 +29,7 @@ class SystemMemorySource final : public MemBoosterMemorySource {
   std::optional<MemoryAmounts> liveReading() override {
     std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
     if (!statistics) return std::nullopt;
-    const auto free = static_cast<std::int64_t>(statistics->pageSize * (statistics->freePages + statistics->inactivePages));
+    const auto free = static_cast<std::int64_t>(statistics->obtainableBytes());
     const auto physical = static_cast<std::int64_t>(statistics->physicalBytes);
     return MemoryAmounts{std::max<std::int64_t>(0, physical - free), free};
   }
