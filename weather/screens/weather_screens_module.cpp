@@ -16,6 +16,7 @@
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_app_services.h"
 #include "weather/screens/weather_screen_facade.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 #include "weather/screens/weather_setting_view_controller.h"
@@ -194,6 +195,8 @@ void installWeatherScreensModule() {
   joinWeatherRouteToTheRouter();
   joinNightScreenWeather();
   joinSettingsPageWeather();
+  installWeatherAppServices();
+  joinMessageCenterWeather();
 }
 
 void registerWeatherScreenPages() {
