@@ -120,6 +120,13 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     return;
   }
   const std::string home = startWeatherNightHome();
+  // What is measured must be the widget with the city's range and its alert ticker.
+  std::shared_ptr<NightScreenWeatherLine> probe = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
+  probe->refreshImageAndColor();
+  if (weather_night_screen::currentTemperatureRange().empty() || !probe->showWeatherAnimation()) {
+    state.SkipWithError("the stored weather or its alert did not reach the widget");
+    return;
+  }
   auto host = std::make_shared<WeatherNightBenchHost>();
   host->window->makeKeyAndVisible();
   NightScreenLinks::install(host);
