@@ -19,6 +19,7 @@
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/application.h"
@@ -56,7 +57,8 @@ void storeBeijingWithAnAlert() {
   cache->isLocationEnabled = false;
   cache->lastRefreshTime = platform::Date::fromSince1970(now);
   cache->userDefinedCityInfos = {std::make_shared<CityInfo>("101010100", platform::TimeZone::named("Asia/Shanghai"),
-                                                            "中国", "北京", "北京", "", std::nullopt)};
+                                                            "中国", "北京", "北京", "",
+                                                            platform::Date::fromSince1970(now))};
   WeatherInfo::Base base;
   base.cityCode = "101010100";
   base.lowTemp = -6;
@@ -89,6 +91,8 @@ std::string startWeatherNightHome() {
   std::string pattern = (std::filesystem::temp_directory_path() / "bc-weather-night-bench-XXXXXX").string();
   const std::string home = mkdtemp(pattern.data()) ? pattern : std::string();
   platform::Sandbox::setHome(home);
+  // Alerts are shown in a simplified Chinese interface only.
+  platform::Languages::setPreferred({"zh-Hans"});
   registerWeatherArchiveClasses();
   storeBeijingWithAnAlert();
   platform::Device::setBatterySource(
@@ -101,8 +105,8 @@ std::string startWeatherNightHome() {
 
 void BM_WeatherWidgetDraw(benchmark::State& state) {
   const std::string home = startWeatherNightHome();
+  weather_night_screen::refreshWeather();
   std::shared_ptr<NightScreenWeatherLine> widget = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
-  widget->refreshImageAndColor();
   for (auto _ : state) {
     widget->refreshImageAndColor();
     std::shared_ptr<platform::Image> picture = platform::renderView(*widget);
@@ -120,7 +124,9 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     return;
   }
   const std::string home = startWeatherNightHome();
-  // What is measured must be the widget with the city's range and its alert ticker.
+  // What is measured must be the widget with the city's range and its alert ticker. Nothing is
+  // due, so the refresh only reports the weather current.
+  weather_night_screen::refreshWeather();
   std::shared_ptr<NightScreenWeatherLine> probe = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
   probe->refreshImageAndColor();
   if (weather_night_screen::currentTemperatureRange().empty() || !probe->showWeatherAnimation()) {
