@@ -32,12 +32,7 @@ constexpr int kWeatherSettingsFromSettingsPage = 2;
 constexpr int kWeatherSettingsFromWeatherScreen = 3;
 constexpr int kWeatherSettingsFromNightSettings = 4;
 
-std::shared_ptr<WeatherInfo> weatherModuleToday() {
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
-  if (!city || !city->cityCode) return nullptr;
-  const std::optional<WeatherDays> days = WeatherManagerV2::sharedInstance().getWeatherInfoForCity(*city->cityCode);
-  return days && !days->empty() ? days->front() : nullptr;
-}
+std::shared_ptr<WeatherInfo> weatherModuleToday() { return WeatherScreenFacade::targetDay(); }
 
 class WeatherHomeSource final : public HomeWeatherSource {
  public:
