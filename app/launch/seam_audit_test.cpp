@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
-    {"WeatherServices", "weather"},
     {"ShareServices", "share kit"},
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
     {"ChargingScreenLinks.exShowWithData", "share kit"},
@@ -52,7 +51,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"ToolsLinks.share", "share kit"},
     {"SettingLinks.medalUsedSettings", "medals"},
     {"SettingLinks.medalFeedback", "medals"},
-    {"MessageCenterLinks::linkWeatherFacade", "weather"},
     {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkMedalRecords", "medals"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},

@@ -1,6 +1,7 @@
 #pragma once
-// What the weather screens ask of the weather facade, answered from the engine until the facade
-// itself stands on it: the target city, the refresh when due and the forced refresh. Main thread.
+// What the weather screens ask of the weather facade (weather::WeatherSyncAdapter), in the few
+// calls they make: the target city and day, the refresh when due and the forced refresh, today's
+// range, the last status and the push registration's report rule. Main thread.
 
 #include <memory>
 #include <optional>
@@ -17,7 +18,7 @@ class WeatherScreenFacade {
   static void refreshWeather();
   // The next refreshWeather refreshes.
   static void clearLastRefreshTime();
-  // The target city's first day as "low~high" with the unit sign; nothing without city or days.
+  // The target city's first day as "low/high" with the unit sign; nothing without city or days.
   static std::optional<std::string> currentTemperatureRangeString();
   // The target city's first day, or none.
   static std::shared_ptr<WeatherInfo> targetDay();
@@ -25,8 +26,8 @@ class WeatherScreenFacade {
   // figure of 0 or with the missing-value marker.
   static std::string pmSimpleString();
 
-  // The last weather status the engine reported (5 after an error), 0 before the first. The
-  // screens' follower joins the engine on the first call and stays for the process.
+  // The last weather status the facade relayed (5 after an error, 4 after a check result), 0
+  // before the first. The facade joins the engine when it is first used and stays.
   static int weatherStatus();
   static void followWeatherStatus();
 

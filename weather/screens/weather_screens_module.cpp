@@ -16,6 +16,7 @@
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_app_services.h"
 #include "weather/screens/weather_screen_facade.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 #include "weather/screens/weather_setting_view_controller.h"
@@ -31,12 +32,7 @@ constexpr int kWeatherSettingsFromSettingsPage = 2;
 constexpr int kWeatherSettingsFromWeatherScreen = 3;
 constexpr int kWeatherSettingsFromNightSettings = 4;
 
-std::shared_ptr<WeatherInfo> weatherModuleToday() {
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
-  if (!city || !city->cityCode) return nullptr;
-  const std::optional<WeatherDays> days = WeatherManagerV2::sharedInstance().getWeatherInfoForCity(*city->cityCode);
-  return days && !days->empty() ? days->front() : nullptr;
-}
+std::shared_ptr<WeatherInfo> weatherModuleToday() { return WeatherScreenFacade::targetDay(); }
 
 class WeatherHomeSource final : public HomeWeatherSource {
  public:
@@ -194,6 +190,8 @@ void installWeatherScreensModule() {
   joinWeatherRouteToTheRouter();
   joinNightScreenWeather();
   joinSettingsPageWeather();
+  installWeatherAppServices();
+  joinMessageCenterWeather();
 }
 
 void registerWeatherScreenPages() {

@@ -32,10 +32,10 @@ TEST_F(WeatherModuleTest, TheModuleRegistersThePagesAndTheHomeStripReadsCityAndR
   fillWeather(5, false);
   EXPECT_TRUE(strip->isEnabled());
   EXPECT_EQ(strip->cityName(), "北京");
-  EXPECT_EQ(strip->temperatureRange(), "3~11℃");
+  EXPECT_EQ(strip->temperatureRange(), "3/11℃");
   EXPECT_EQ(strip->pmValue(), "57");
   engine().setCelsius(false);
-  EXPECT_EQ(strip->temperatureRange(), "37~51℉");
+  EXPECT_EQ(strip->temperatureRange(), "37/51℉");
 }
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
@@ -46,8 +46,8 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   EXPECT_EQ(links.currentTemperatureRangeString(), "");
   EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "");
   fillWeather(5, false);
-  EXPECT_EQ(links.currentTemperatureRangeString(), "3~11℃");
-  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "3~11℃");
+  EXPECT_EQ(links.currentTemperatureRangeString(), "3/11℃");
+  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(links.isWeatherEnabled());
   EXPECT_EQ(heard, 1);
 }
@@ -140,8 +140,8 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   EXPECT_EQ(settingLinks.weatherCityInfo(), std::nullopt);
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
-  EXPECT_EQ(night.currentTemperatureRange(), "3~11℃");
-  EXPECT_EQ(routerLinks.currentTemperatureRangeString(), "3~11℃");
+  EXPECT_EQ(night.currentTemperatureRange(), "3/11℃");
+  EXPECT_EQ(routerLinks.currentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(night.isWeatherEnabled());
   EXPECT_TRUE(settingLinks.weatherEnabled());
   ASSERT_TRUE(settingLinks.weatherCityInfo());

@@ -299,7 +299,7 @@ TEST_F(WeatherWidgetTest, TheWeatherLineShowsTheFirstAlertAndTheTickerAlternates
   fillWeather(5);
   EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 4);
   widget->refreshImageAndColor();
-  EXPECT_EQ(widget->labelNumber().text(), "北京 3~11℃  PM2.5: 57");
+  EXPECT_EQ(widget->labelNumber().text(), "北京 3/11℃  PM2.5: 57");
   EXPECT_EQ(widget->strIconName(), "weather_icon_1");  // the first day's code 1
   ASSERT_FALSE(widget->warningView().isHidden());
   EXPECT_EQ(widget->strAlertIconName(), WeatherUtility::getAlertTypeIconWithAlertType(3));

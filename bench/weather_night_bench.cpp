@@ -1,0 +1,156 @@
+// The night screen with the weather widget, which stays up for hours while charging: with
+// BC_NIGHT_CPU_MINUTE=1, the CPU time the process spends over two minutes of the real clock with
+// the night screen shown, the widget showing a city's weather and an alert in force (so the alert
+// ticker runs), the first minute bright, the second dimmed by the one-minute lock. Without the
+// variable it only times one redraw of the widget from the weather.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "battery/core/battery_charging.h"
+#include "plans/night/night_screen_links.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "platform/device/battery_script.h"
+#include "platform/device/device.h"
+#include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/ui/application.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "weather/core/weather_cache_manager.h"
+#include "weather/screens/weather_screens_module.h"
+
+namespace {
+
+// The night screen's host with the weather joined, as the weather module joins it.
+class WeatherNightBenchHost : public NightScreenHost {
+ public:
+  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
+  bool isChargePageVisible() override { return true; }
+  bool isChargePageVisibleRoot() override { return true; }
+  void refreshWeather() override { weather_night_screen::refreshWeather(); }
+  bool isWeatherEnabled() override { return weather_night_screen::isWeatherEnabled(); }
+  std::string currentTemperatureRange() override { return weather_night_screen::currentTemperatureRange(); }
+  void observeWeather(std::function<void()> changed) override {
+    weather_night_screen::observeWeather([changed = std::move(changed)] { platform::RunLoop::main().post(changed); });
+  }
+  std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override {
+    return weather_night_screen::makeWeatherLine(frame);
+  }
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+};
+
+// Beijing chosen, refreshed now (so nothing is fetched), with today's weather and a wind alert in
+// force for a day.
+void storeBeijingWithAnAlert() {
+  const double now = platform::nowSince1970();
+  auto cache = WeatherCacheManager::loadCache();
+  cache->isEnabled = true;
+  cache->isLocationEnabled = false;
+  cache->lastRefreshTime = platform::Date::fromSince1970(now);
+  cache->userDefinedCityInfos = {std::make_shared<CityInfo>("101010100", platform::TimeZone::named("Asia/Shanghai"),
+                                                            "中国", "北京", "北京", "",
+                                                            platform::Date::fromSince1970(now))};
+  WeatherInfo::Base base;
+  base.cityCode = "101010100";
+  base.lowTemp = -6;
+  base.highTemp = 3;
+  base.weatherCode = 24;
+  base.pollutionDegree = 86;
+  cache->weatherInfos.days["101010100"] = {std::make_shared<WeatherInfo>(base)};
+  cache->weatherAlertInfos["101010100"] = {std::make_shared<WeatherAlertInfo>(
+      5, 2, std::to_string(static_cast<long long>(now) - 3600), std::to_string(static_cast<long long>(now) + 86400),
+      "", "北京市气象台发布大风黄色预警", "预计今天白天至夜间，本市大部分地区有6级左右偏北风。")};
+  cache->archive();
+}
+
+double weatherNightCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double weatherNightCpuOverClockSeconds(double seconds) {
+  const double start = weatherNightCpuSeconds();
+  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds);
+  return weatherNightCpuSeconds() - start;
+}
+
+// A fresh home with the weather stored and the application launched.
+std::string startWeatherNightHome() {
+  platform::RunLoop::main().bindToCurrentThread();
+  std::string pattern = (std::filesystem::temp_directory_path() / "bc-weather-night-bench-XXXXXX").string();
+  const std::string home = mkdtemp(pattern.data()) ? pattern : std::string();
+  platform::Sandbox::setHome(home);
+  // Alerts are shown in a simplified Chinese interface only.
+  platform::Languages::setPreferred({"zh-Hans"});
+  registerWeatherArchiveClasses();
+  storeBeijingWithAnAlert();
+  platform::Device::setBatterySource(
+      std::make_unique<platform::ScriptedBatterySource>(*platform::parseBatteryScript("0 0.50 charging\n")));
+  platform::Application& application = platform::Application::shared();
+  application.launch();
+  application.becomeActive();
+  return home;
+}
+
+void BM_WeatherWidgetDraw(benchmark::State& state) {
+  const std::string home = startWeatherNightHome();
+  weather_night_screen::refreshWeather();
+  std::shared_ptr<NightScreenWeatherLine> widget = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
+  for (auto _ : state) {
+    widget->refreshImageAndColor();
+    std::shared_ptr<platform::Image> picture = platform::renderView(*widget);
+    benchmark::DoNotOptimize(picture);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+BENCHMARK(BM_WeatherWidgetDraw)->Unit(benchmark::kMicrosecond);
+
+void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
+  const char* wanted = std::getenv("BC_NIGHT_CPU_MINUTE");
+  if (!wanted || std::string(wanted) != "1") {
+    state.SkipWithError("set BC_NIGHT_CPU_MINUTE=1 to spend two minutes measuring");
+    return;
+  }
+  const std::string home = startWeatherNightHome();
+  // What is measured must be the widget with the city's range and its alert ticker. Nothing is
+  // due, so the refresh only reports the weather current.
+  weather_night_screen::refreshWeather();
+  std::shared_ptr<NightScreenWeatherLine> probe = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
+  probe->refreshImageAndColor();
+  if (weather_night_screen::currentTemperatureRange().empty() || !probe->showWeatherAnimation()) {
+    state.SkipWithError("the stored weather or its alert did not reach the widget");
+    return;
+  }
+  auto host = std::make_shared<WeatherNightBenchHost>();
+  host->window->makeKeyAndVisible();
+  NightScreenLinks::install(host);
+  ScreenSafeViewController& controller = ScreenSafeViewController::sharedInstance();
+  controller.addViewToWindow();
+  BatteryCharging::sharedInstance().addObserver(&controller);
+  BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
+  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + 2);
+  controller.showViewOnScreen();
+  for (auto _ : state) {
+    state.counters["bright_cpu_percent"] = weatherNightCpuOverClockSeconds(60) / 60 * 100;
+    state.counters["dimmed_cpu_percent"] = weatherNightCpuOverClockSeconds(60) / 60 * 100;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+}
+BENCHMARK(BM_NightScreenWithWeatherForTwoClockMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
