@@ -51,6 +51,11 @@ void SkinDownloads::runOnMainLoop(std::function<void()> task) {
   });
 }
 
+void SkinDownloads::waitUntilIdle() {
+  workers_.waitUntilAllFinished();
+  platform::RunLoop::main().runUntilIdle();
+}
+
 void SkinDownloads::getRemoteSkins() {
   if (isCheckRemoteSkins_) return;
   isCheckRemoteSkins_ = true;
@@ -115,8 +120,10 @@ void SkinDownloads::adoptRemoteSkins() {
   }
 }
 
-void SkinDownloads::removeSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
-  if (!skin) return;
+void SkinDownloads::removeSkin(const std::shared_ptr<SkinOnlineObject>& removed) {
+  if (!removed) return;
+  // A copy: the caller's pointer may be the registry's own list entry, which the removal drops.
+  const std::shared_ptr<SkinOnlineObject> skin = removed;
   SkinManager::sharedManager().removeSkin(skin);
   downloads_.erase(skin->skinId());
   getRemoteSkins();
