@@ -61,6 +61,8 @@ SkinViewController::SkinViewController() {
 }
 
 SkinViewController::~SkinViewController() {
+  // The settings page registers the screen for the application's life; it leaves with the screen.
+  if (CorvaneAppDelegate* application = CorvaneAppDelegate::sharedInstance()) application->removeAppControlObserver(this);
   if (SkinManager::sharedManager().delegate() == this) SkinManager::sharedManager().setDelegate(nullptr);
   if (prepareDownloadAlert_) prepareDownloadAlert_->setDelegate(nullptr);
 }
