@@ -95,20 +95,24 @@ void SkinPreviewViewController::viewDidLoad() {
   downloadFailedTip_->placeOnWindow();
 }
 
-// Under the pages: the name and the button on the indicator's line, the size and date below.
+// Under the pages, on a band of the tab bar's picture: the name and the button on the indicator's
+// line, the size and the date below them.
 void SkinPreviewViewController::buildBottomPanel() {
   const double top = SkinPreviewView::kPageHeight;
   bottomView_ = std::make_shared<platform::View>(Rect(0, top, 320, view()->bounds().height() - top));
   bottomView_->setAutoresizingMask(platform::Autoresizing::kFlexibleHeight);
-  if (auto band = UIImage_Skin::imageForName("tabbar_bg.png")) bottomView_->setBackgroundColor(Color::fromPatternImage(band));
+  bottomView_->setBackgroundColor(Color::fromRGB255(34, 36, 42));
   view()->addSubview(bottomView_);
-  nameLabel_ = previewLabel(Rect(12, 12, 120, 24), 16, Color::whiteColor());
-  nameLabel_->setFont(platform::Font::boldSystemFont(16));
-  sizeTitleLabel_ = previewLabel(Rect(12, 44, 40, 20), 12, Color::fromWhite(0.7));
-  sizeLabel_ = previewLabel(Rect(48, 44, 80, 20), 12, Color::whiteColor());
-  dateTitleLabel_ = previewLabel(Rect(140, 44, 40, 20), 12, Color::fromWhite(0.7));
-  dateLabel_ = previewLabel(Rect(176, 44, 100, 20), 12, Color::whiteColor());
-  button_ = std::make_shared<platform::Button>(Rect(228, 10, 80, 30), platform::ButtonType::Custom);
+  auto band = std::make_shared<platform::View>(Rect(0, 0, 320, 49));
+  if (auto picture = UIImage_Skin::imageForName("tabbar_bg.png")) band->setBackgroundColor(Color::fromPatternImage(picture));
+  bottomView_->addSubview(band);
+  nameLabel_ = previewLabel(Rect(12, 5, 120, 20), 15, Color::whiteColor());
+  nameLabel_->setFont(platform::Font::boldSystemFont(15));
+  sizeTitleLabel_ = previewLabel(Rect(12, 27, 30, 16), 11, Color::fromWhite(0.7));
+  sizeLabel_ = previewLabel(Rect(42, 27, 52, 16), 11, Color::whiteColor());
+  dateTitleLabel_ = previewLabel(Rect(96, 27, 30, 16), 11, Color::fromWhite(0.7));
+  dateLabel_ = previewLabel(Rect(126, 27, 96, 16), 11, Color::whiteColor());
+  button_ = std::make_shared<platform::Button>(Rect(232, 9, 78, 30), platform::ButtonType::Custom);
   button_->setBackgroundImage(UIImage_Skin::imageForName("btn_skin_1.png"), platform::ControlState::kNormal);
   button_->titleLabel().setFont(platform::Font::boldSystemFont(13));
   button_->setTitleColor(Color::blackColor(), platform::ControlState::kNormal);
@@ -118,7 +122,7 @@ void SkinPreviewViewController::buildBottomPanel() {
       }, platform::ControlEvent::kTouchUpInside);
   for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{
            nameLabel_, sizeTitleLabel_, sizeLabel_, dateTitleLabel_, dateLabel_, button_}) {
-    bottomView_->addSubview(part);
+    band->addSubview(part);
   }
 }
 

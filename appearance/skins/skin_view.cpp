@@ -91,7 +91,7 @@ void SkinView::setObject(const std::shared_ptr<SkinOnlineObject>& object) {
   titleLabel_->setText("");
   object_ = object;
   if (!object_) {
-    iconView_->setImage(nullptr, kNormal);
+    iconView_->setBackgroundImage(nullptr, kNormal);
     bottomButton_->setTitle(std::nullopt, kNormal);
     bottomButton_->setBackgroundImage(nullptr, kNormal);
     closeButton_->setBackgroundImage(nullptr, kNormal);
@@ -146,7 +146,7 @@ void SkinView::showCloseButton(bool editing) {
 void SkinView::observed(std::string_view key) {
   if (!object_) return;
   if (key == "icon") {
-    iconView_->setImage(object_->icon(), kNormal);
+    iconView_->setBackgroundImage(object_->icon(), kNormal);
   } else if (key == "isEditing") {
     if (object_->skinState() == kSkinStateInstalled) showCloseButton(object_->isEditing());
   } else if (key == "downloadPercent") {

@@ -82,10 +82,14 @@ void SkinViewController::viewDidLoad() {
   tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, self.get()));
   view()->addSubview(tableView_);
   addBarItems();
-  noNetworkView_ = std::make_shared<WifiFailView>(Rect(-5, -30, 320, 200), true);
+  // Both placeholders are raised inside their row, which clips them: standing above it they would
+  // cover the installed skins.
+  noNetworkView_ = std::make_shared<WifiFailView>(Rect(0, -45, 320, 312), true);
   noNetworkView_->textLabel().setText("需要网络连接");
-  checkingView_ = std::make_shared<WifiFailView>(Rect(-10, -75, 320, 200), true);
+  noNetworkView_->textLabel().setTextColor(Color::fromRGB255(150, 156, 170));
+  checkingView_ = std::make_shared<WifiFailView>(Rect(0, -45, 320, 312), true);
   checkingView_->textLabel().setText("检测网络中");
+  checkingView_->loadingView().label().setText("检测网络中");
   for (WifiFailView* placeholder : {noNetworkView_.get(), checkingView_.get()}) {
     placeholder->setTag(kPlaceholderTag);
     placeholder->setDelegate(this);
@@ -206,6 +210,7 @@ std::shared_ptr<platform::TableViewCell> SkinViewController::placeholderCell(pla
   if (!cell) cell = std::make_shared<SkinTableViewCell>(identifier, SkinTableViewCell::kRemoteSkinType);
   cell->setSkins({});
   if (auto old = cell->contentView()->viewWithTag(kPlaceholderTag)) old->removeFromSuperview();
+  cell->contentView()->setClipsToBounds(true);
   const std::shared_ptr<WifiFailView>& placeholder = offline ? noNetworkView_ : checkingView_;
   cell->contentView()->addSubview(placeholder);
   if (offline) placeholder->loadFailed();
