@@ -88,13 +88,13 @@ void SkinDownload::probeSizeInBackground() {
   if (packageURL_.empty() || isProbingSize_) return;
   isProbingSize_ = true;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
-  downloads_.runInBackground([this, weakSelf, url = packageURL_] {
+  downloads_.runInBackground([&downloads = downloads_, weakSelf, url = packageURL_] {
     auto request = platform::HttpRequest::create(url);
     request->options().method = "HEAD";
     request->options().timeoutSeconds = 30;
     platform::HttpResponse response = request->sendSynchronously();
     const std::int64_t length = response.failed() || !response.isSuccessStatus() ? 0 : response.expectedLength;
-    downloads_.runOnMainLoop([weakSelf, length] {
+    downloads.runOnMainLoop([weakSelf, length] {
       if (auto self = weakSelf.lock()) self->sizeArrived(length);
     });
   });
@@ -113,9 +113,9 @@ void SkinDownload::startDownloadIcon() {
   const std::string url = skin_->iconURL();
   if (!skin_rules::isWebAddress(url)) return;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
-  downloads_.runInBackground([this, weakSelf, url] {
+  downloads_.runInBackground([&downloads = downloads_, weakSelf, url] {
     platform::Data bytes = readSkinPicture(url);
-    downloads_.runOnMainLoop([weakSelf, bytes = std::move(bytes)] {
+    downloads.runOnMainLoop([weakSelf, bytes = std::move(bytes)] {
       if (auto self = weakSelf.lock()) self->iconArrived(bytes);
     });
   });
@@ -142,9 +142,9 @@ void SkinDownload::startDownloadPreviewImageAtIndex(int index) {
   if (previews_.contains(index) || previewsOnTheirWay_[index]) return;
   previewsOnTheirWay_[index] = true;
   std::weak_ptr<SkinDownload> weakSelf = weak_from_this();
-  downloads_.runInBackground([this, weakSelf, index, url = previewURLs_[static_cast<std::size_t>(index)]] {
+  downloads_.runInBackground([&downloads = downloads_, weakSelf, index, url = previewURLs_[static_cast<std::size_t>(index)]] {
     platform::Data bytes = readSkinPicture(url);
-    downloads_.runOnMainLoop([weakSelf, index, bytes = std::move(bytes)] {
+    downloads.runOnMainLoop([weakSelf, index, bytes = std::move(bytes)] {
       auto self = weakSelf.lock();
       if (!self) return;
       self->previewsOnTheirWay_[index] = false;

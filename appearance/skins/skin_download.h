@@ -48,6 +48,8 @@ class SkinDownload final : public platform::HttpRequestDelegate, public std::ena
   std::int64_t hasDownloadedSize() const { return hasDownloadedSize_; }
   std::optional<platform::Date> updateDate() const { return updateDate_; }
   const std::string& cacheFolder() const { return cacheFolder_; }
+  // Whether the record's icon is the skin's own (downloaded or cached), not the placeholder.
+  bool hasGotIcon() const { return hasGotIcon_; }
   // tmp/<package file name>: where the finished package lands; ".tmp" appended while it comes.
   std::string zipPath() const;
   // The preview pictures that have arrived, by index.

@@ -141,7 +141,7 @@ void SkinDownloads::install(const std::shared_ptr<SkinDownload>& download) {
   const std::string base = fs::path(skin_rules::packageFileName(download->packageURL())).stem().string();
   const std::string folderName = skin_rules::folderNameFor(base);
   std::optional<std::string> iconPNG;
-  if (auto icon = download->skin()->icon(); icon && download->skin()->info()["ic"].isText()) {
+  if (auto icon = download->skin()->icon(); icon && download->hasGotIcon()) {
     if (auto png = icon->pngData()) iconPNG = std::string(png->begin(), png->end());
   }
   runInBackground([this, download, zipPath, skinsFolder = registry.skinDirectory(), folderName,
