@@ -213,6 +213,17 @@ void SkinManager::addInstalledSkin(const std::shared_ptr<SkinOnlineObject>& skin
   filterRemoteSkins();
 }
 
+bool SkinManager::addRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
+  checkMainThread();
+  if (!skin || isLocalSkin(*skin)) return false;
+  if (std::any_of(remoteSkins_.begin(), remoteSkins_.end(), [&](const auto& remote) { return remote->isEqual(*skin); })) {
+    return false;
+  }
+  skin->setDelegate(this);
+  remoteSkins_.push_back(skin);
+  return true;
+}
+
 void SkinManager::filterRemoteSkins() {
   checkMainThread();
   std::erase_if(remoteSkins_, [&](const auto& remote) { return isLocalSkin(*remote); });

@@ -72,6 +72,9 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   // Adds an installed skin to the local list and drops it from the remote list (the downloads call
   // this on the main loop when a package has been unpacked).
   void addInstalledSkin(const std::shared_ptr<SkinOnlineObject>& skin);
+  // Appends a downloadable record to the remote list with the registry as its delegate; false, with
+  // the list as it was, when the record is installed or its id is listed already.
+  bool addRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin);
   // Drops from the remote list every record that is installed.
   void filterRemoteSkins();
 

@@ -116,3 +116,39 @@ void SkinOnlineObject::initImageDict() {
   if (!uncompressDirectory_.empty()) indexFolder(uncompressDirectory_, uncompressDirectory_, index);
   info_.set(kImageIndexKey, platform::Value(std::move(index)));
 }
+
+platform::ScopedObservation SkinOnlineObject::observe(KeyObserver observer) {
+  KeyObserver initial = observer;
+  platform::ScopedObservation token = observers_.hold(std::move(observer));
+  for (std::string_view key : {"icon", "isEditing", "skinState", "downloadPercent"}) initial(key);
+  return token;
+}
+
+void SkinOnlineObject::tell(std::string_view key) const {
+  observers_.forEach([key](const KeyObserver& observer) { observer(key); });
+}
+
+void SkinOnlineObject::setIcon(std::shared_ptr<platform::Image> icon) {
+  icon_ = std::move(icon);
+  tell("icon");
+}
+
+void SkinOnlineObject::setDownloadPercent(float percent) {
+  downloadPercent_ = percent;
+  tell("downloadPercent");
+}
+
+void SkinOnlineObject::setSkinState(std::int32_t state) {
+  skinState_ = state;
+  tell("skinState");
+}
+
+void SkinOnlineObject::setEditing(bool editing) {
+  isEditing_ = editing;
+  tell("isEditing");
+}
+
+void SkinOnlineObject::setInstalledFolder(const std::string& skinsFolder, const std::string& folderName) {
+  skinFolder_ = folderName;
+  uncompressDirectory_ = (fs::path(skinsFolder) / folderName).string();
+}

@@ -10,11 +10,13 @@
 // is the delegate of every record in its lists and holds them. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -42,6 +44,9 @@ class SkinOnlineObjectDelegate {
 class SkinOnlineObject : public platform::ValueObject {
  public:
   static constexpr std::string_view kImageIndexKey = "KEY_LOCAL_IMAGE_DICT";
+  // The keys a record tells its observers of, with the new value already set: "icon",
+  // "isEditing", "skinState" and "downloadPercent".
+  using KeyObserver = std::function<void(std::string_view key)>;
 
   // skinsFolder is the registry's Documents/skins, where an installed skin's folder lies.
   static std::shared_ptr<SkinOnlineObject> objectWithDictionary(const platform::Value& dictionary,
@@ -76,17 +81,26 @@ class SkinOnlineObject : public platform::ValueObject {
   const std::string& uncompressDirectory() const { return uncompressDirectory_; }
   const std::string& iconURL() const { return iconURL_; }
 
+  // Calls the observer at once for each of the four keys (the initial values), then on every change
+  // of one of them, until the token goes. Main thread.
+  [[nodiscard]] platform::ScopedObservation observe(KeyObserver observer);
+  // Records the caller's own fields in the saved record ("skinFolder" and the image index are the
+  // registry's; the downloads add what the list entry left out).
+  void setInfoValue(std::string_view key, platform::Value value) { info_.set(key, std::move(value)); }
+  // Makes the record an installed skin of the folder (the downloads, once a package is unpacked).
+  void setInstalledFolder(const std::string& skinsFolder, const std::string& folderName);
+
   std::shared_ptr<platform::Image> icon() const { return icon_; }
-  void setIcon(std::shared_ptr<platform::Image> icon) { icon_ = std::move(icon); }
+  void setIcon(std::shared_ptr<platform::Image> icon);
   // The registry sets itself and clears it when it drops the record.
   SkinOnlineObjectDelegate* delegate() const { return delegate_; }
   void setDelegate(SkinOnlineObjectDelegate* delegate) { delegate_ = delegate; }
   float downloadPercent() const { return downloadPercent_; }
-  void setDownloadPercent(float percent) { downloadPercent_ = percent; }
+  void setDownloadPercent(float percent);
   std::int32_t skinState() const { return skinState_; }
-  void setSkinState(std::int32_t state) { skinState_ = state; }
+  void setSkinState(std::int32_t state);
   bool isEditing() const { return isEditing_; }
-  void setEditing(bool editing) { isEditing_ = editing; }
+  void setEditing(bool editing);
 
  private:
   platform::Value info_;
@@ -103,4 +117,7 @@ class SkinOnlineObject : public platform::ValueObject {
   float downloadPercent_ = 0;
   std::int32_t skinState_ = kSkinStateNone;
   bool isEditing_ = false;
+  platform::ObserverList<KeyObserver> observers_;
+
+  void tell(std::string_view key) const;
 };

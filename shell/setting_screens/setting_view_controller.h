@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "appearance/skins/skin_view_controller.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "shell/intro/jump_to_we_chat_view_controller.h"
 #include "platform/foundation/notification_center.h"
@@ -32,6 +33,7 @@ class SettingViewController : public platform::ViewController,
                               public platform::AlertViewDelegate,
                               public AnimationWarningViewDelegate,
                               public ScreenSafeLockTimeViewControllerDelegate,
+                              public SkinViewControllerDelegate,
                               public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "setting";
@@ -77,6 +79,11 @@ class SettingViewController : public platform::ViewController,
   void onAction_General();
   void onAction_StateList();
   void onAction_AlertSoundSelect();
+  // The skin list, made once and presented modally in its own navigation bar 0.2 s later (one
+  // presentation at a time); it closes itself through skinViewControllerWillDissmiss.
+  void onAction_ChangeSkin();
+  void skinViewControllerWillDissmiss(SkinViewController& screen) override;
+  const std::shared_ptr<SkinViewController>& skinViewController() const { return skinViewController_; }
   // Follow the product on WeChat: the follow page on the first three uses after a launch, the
   // warning banner from the fourth on.
   void onAttentionWeiXin();
@@ -122,5 +129,7 @@ class SettingViewController : public platform::ViewController,
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;
+  std::shared_ptr<SkinViewController> skinViewController_;
+  bool isSkinPresented_ = false;
   platform::ScopedObservation skinObservation_;  // ends with the page
 };

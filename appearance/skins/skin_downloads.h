@@ -1,0 +1,78 @@
+#pragma once
+// SkinDownloads: the remote side of the skin registry. It fetches the remote skin list
+// (/tskin/skinlist_1.0.json on the configuration host), offers the entries that suit this device
+// and build, keeps them cached in Documents/remoteSkins, and owns one SkinDownload per offered
+// record. Installed packages join the registry's local list; a removed skin is offered again after
+// the list is fetched anew.
+//
+// Main thread. The list fetch, icons, previews, size probes and unpacking run on the workers and
+// hand their results to the main loop; packages download on a queue of their own, one at a time.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/codec/zip_reader.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/value.h"
+#include "platform/net/http_queue.h"
+
+class SkinDownload;
+class SkinOnlineObject;
+
+class SkinDownloads {
+ public:
+  static constexpr std::string_view kDownloadDidFailNotification = "notification.skinDownloadDidFail";
+  static constexpr std::string_view kListPath = "skinlist_1.0.json";
+
+  // Made on first use; the test reset drops it.
+  static SkinDownloads& shared();
+
+  SkinDownloads();
+  ~SkinDownloads();
+  SkinDownloads(const SkinDownloads&) = delete;
+  SkinDownloads& operator=(const SkinDownloads&) = delete;
+
+  // Fetches the list on a worker and merges it on the main loop; the registry's delegate hears of
+  // every merge, with entries or without. A call while a fetch runs does nothing.
+  void getRemoteSkins();
+  bool isCheckingRemoteSkins() const { return isCheckRemoteSkins_; }
+  // Merges a list answer's body (a JSON array of entries; anything else counts as none).
+  void mergeRemoteList(std::string_view body);
+
+  // The download of a record of the remote list, made (and refreshed) on first ask.
+  std::shared_ptr<SkinDownload> downloadFor(const std::shared_ptr<SkinOnlineObject>& skin);
+  // Gives every record of the remote list its download (the cached ones at the first showing).
+  void adoptRemoteSkins();
+  // Uninstalls through the registry, then fetches the list again so that the skin is offered anew.
+  void removeSkin(const std::shared_ptr<SkinOnlineObject>& skin);
+  // Pauses every download that runs (leaving the skin screens, entering the background).
+  void pauseRunningDownloads();
+
+  // For the records' downloads.
+  void runInBackground(std::function<void()> job);
+  void runOnMainLoop(std::function<void()> task);
+  platform::HttpQueue& packageQueue() { return packageQueue_; }
+  const platform::codec::UnzipLimits& unzipLimits() const { return unzipLimits_; }
+  void setUnzipLimits(const platform::codec::UnzipLimits& limits) { unzipLimits_ = limits; }
+  // Waits for the workers' jobs and hands their results over (tests, and the end of the program).
+  void waitUntilIdle();
+  // Unpacks the finished package on a worker and installs the record, or, when the package is
+  // refused, deletes it and offers the record again.
+  void install(const std::shared_ptr<SkinDownload>& download);
+
+ private:
+  void installed(const std::shared_ptr<SkinDownload>& download, const platform::Value& info);
+  void refused(const std::shared_ptr<SkinDownload>& download, const std::string& error);
+  void tellListeners();
+
+  std::map<std::string, std::shared_ptr<SkinDownload>> downloads_;  // by skin id
+  bool isCheckRemoteSkins_ = false;
+  platform::codec::UnzipLimits unzipLimits_{};
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // posted tasks check it
+  platform::HttpQueue packageQueue_{1};
+  platform::OperationQueue workers_{3};  // last: waits for running jobs before the rest goes
+};
