@@ -61,7 +61,8 @@ void addRankLevelBars(std::vector<ArtPiece>& pieces) {
 
 // The introduction's picture pager: three pages of 320 x 460 drawn on the dark screen, each a
 // large round emblem over a card that sketches what the page is about (the battery's state, the
-// drain rank's bars, the charging cycle). No words: the pictures serve every language.
+// drain rank's bars, the charging cycle) on a flat ground that the pager shares, so that a taller
+// screen shows no seam. No words: the pictures serve every language.
 void introductionEmblem(Canvas& c, const char* glyph, const Color& tint) {
   c.context().setFillColor(withAlpha(tint, 0.08));
   c.context().fillEllipse(Rect(40, 30, 240, 240));
@@ -83,17 +84,17 @@ void introductionCard(Canvas& c, const std::vector<double>& fills, const std::ve
 void addIntroductionGalleryPages(std::vector<ArtPiece>& pieces) {
   const Color red = Color::fromRGB255(248, 116, 21);
   pieces.push_back({"IntroductionMaskLayer1.png", {320, 460}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, slate(), slateDeep());
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
                       introductionEmblem(c, "battery_std", accent());
                       introductionCard(c, {0.82, 0.55, 0.35}, {accent(), fullCycleBlue(), amber()});
                     }});
   pieces.push_back({"IntroductionMaskLayer2.png", {320, 460}, [red](Canvas& c) {
-                      c.panel(c.bounds(), 0, slate(), slateDeep());
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
                       introductionEmblem(c, "equalizer", red);
                       introductionCard(c, {1.0, 0.8, 0.6, 0.4}, {Color::fromRGB255(248, 39, 25), red, amber(), accent()});
                     }});
   pieces.push_back({"IntroductionMaskLayer3.png", {320, 460}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, slate(), slateDeep());
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
                       introductionEmblem(c, "battery_charging_full", fullCycleBlue());
                       introductionCard(c, {1.0, 0.65}, {accent(), fullCycleBlue()});
                     }});

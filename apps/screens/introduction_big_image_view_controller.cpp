@@ -22,7 +22,8 @@ IntroductionBigImageViewController::~IntroductionBigImageViewController() {
 }
 
 void IntroductionBigImageViewController::loadView() {
-  const platform::Size screen = platform::Screen::main().bounds().size;
+  // The overlay lays the pager under the status bar: its pages are the application's frame.
+  const platform::Size screen = platform::Screen::main().applicationFrame().size;
   pageSize_ = landscape_ ? platform::Size(screen.height, screen.width) : screen;
   setView(std::make_shared<platform::View>(platform::Rect(0, 0, pageSize_.width, pageSize_.height)));
   build();
@@ -31,7 +32,8 @@ void IntroductionBigImageViewController::loadView() {
 void IntroductionBigImageViewController::build() {
   const double pitch = pagePitch();
   const double height = pageSize_.height;
-  view()->setBackgroundColor(platform::Color::blackColor());
+  // The pictures' own dark ground, so that a page taller than its picture shows no seam.
+  view()->setBackgroundColor(platform::Color::fromRGB255(34, 36, 42));
   imageScrollView_ = std::make_shared<platform::ScrollView>(platform::Rect(-kPageGap / 2, 0, pitch, height));
   pageControl_ = std::make_shared<platform::PageControl>(
       platform::Rect((pageSize_.width - 60) / 2, height - kPageControlBottomGap, 60, 15));

@@ -59,9 +59,9 @@ TEST(IntroductionPagerTest, ItLoadsTheShownPageAndItsNeighboursByName) {
   EXPECT_EQ(owner->made, (std::vector<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(introductionStatuses(*pager), (std::vector<int>{0, 3, 3, 3, 0}));
   EXPECT_DOUBLE_EQ(pager->imageScrollView().contentOffset().x, 2 * 340.0);
-  EXPECT_EQ(pager->waitViews()[2]->frame(), platform::Rect(690, 0, 320, 568));
+  EXPECT_EQ(pager->waitViews()[2]->frame(), platform::Rect(690, 0, 320, 548)) << "below the status bar";
   // 640 x 920 pixels show at 320 x 460 points, centred from top to bottom.
-  EXPECT_EQ(pager->waitViews()[2]->imageView().frame(), platform::Rect(0, 54, 320, 460));
+  EXPECT_EQ(pager->waitViews()[2]->imageView().frame(), platform::Rect(0, 44, 320, 460));
 
   pager->imageScrollView().setContentOffset(platform::Point(4 * 340.0, 0));
   pager->scrollViewDidEndDecelerating(pager->imageScrollView());
