@@ -22,9 +22,10 @@ IntroductionBigImageViewController::~IntroductionBigImageViewController() {
 }
 
 void IntroductionBigImageViewController::loadView() {
-  // The overlay lays the pager under the status bar: its pages are the application's frame.
-  const platform::Size screen = platform::Screen::main().applicationFrame().size;
-  pageSize_ = landscape_ ? platform::Size(screen.height, screen.width) : screen;
+  // Upright, the overlay lays the pager under the status bar: its pages are the application's
+  // frame. On its side a page is the whole screen turned.
+  const platform::Size screen = platform::Screen::main().bounds().size;
+  pageSize_ = landscape_ ? platform::Size(screen.height, screen.width) : platform::Screen::main().applicationFrame().size;
   setView(std::make_shared<platform::View>(platform::Rect(0, 0, pageSize_.width, pageSize_.height)));
   build();
 }

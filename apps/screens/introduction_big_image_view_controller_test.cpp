@@ -73,6 +73,10 @@ TEST(IntroductionPagerTest, ItLoadsTheShownPageAndItsNeighboursByName) {
   EXPECT_EQ(owner->touched, 3);
   EXPECT_FALSE(pager->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
   EXPECT_TRUE(pager->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::Portrait));
+
+  auto sideways = IntroductionBigImageViewController::create(introductionItems(2), 0, owner, true);
+  sideways->view();
+  EXPECT_DOUBLE_EQ(sideways->pagePitch(), 568 + 20.0) << "on its side, the screen's height and the gap";
 }
 
 TEST(IntroductionPagerTest, AMissingPictureStopsItsIndicatorAndIsTriedAgain) {
