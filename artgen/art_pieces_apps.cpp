@@ -59,6 +59,47 @@ void addRankLevelBars(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The introduction's picture pager: three pages of 320 x 460 drawn on the dark screen, each a
+// large round emblem over a card that sketches what the page is about (the battery's state, the
+// drain rank's bars, the charging cycle) on a flat ground that the pager shares, so that a taller
+// screen shows no seam. No words: the pictures serve every language.
+void introductionEmblem(Canvas& c, const char* glyph, const Color& tint) {
+  c.context().setFillColor(withAlpha(tint, 0.08));
+  c.context().fillEllipse(Rect(40, 30, 240, 240));
+  c.context().setFillColor(withAlpha(tint, 0.14));
+  c.context().fillEllipse(Rect(80, 70, 160, 160));
+  c.icon(glyph, {160, 150}, 110, tint);
+}
+
+void introductionCard(Canvas& c, const std::vector<double>& fills, const std::vector<Color>& tints) {
+  const Rect card(30, 300, 260, 24.0 * fills.size() + 20);
+  c.panel(card, kCornerRadius, slateHigh(), slateRaised());
+  for (std::size_t row = 0; row < fills.size(); ++row) {
+    const Rect bar(card.origin.x + 16, card.origin.y + 14 + row * 24.0, card.size.width - 32, 8);
+    c.panel(bar, 4, slateDeep(), slateDeep());
+    c.panel(Rect(bar.origin.x, bar.origin.y, bar.size.width * fills[row], bar.size.height), 4, tints[row], shaded(tints[row]));
+  }
+}
+
+void addIntroductionGalleryPages(std::vector<ArtPiece>& pieces) {
+  const Color red = Color::fromRGB255(248, 116, 21);
+  pieces.push_back({"IntroductionMaskLayer1.png", {320, 460}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
+                      introductionEmblem(c, "battery_std", accent());
+                      introductionCard(c, {0.82, 0.55, 0.35}, {accent(), fullCycleBlue(), amber()});
+                    }});
+  pieces.push_back({"IntroductionMaskLayer2.png", {320, 460}, [red](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
+                      introductionEmblem(c, "equalizer", red);
+                      introductionCard(c, {1.0, 0.8, 0.6, 0.4}, {Color::fromRGB255(248, 39, 25), red, amber(), accent()});
+                    }});
+  pieces.push_back({"IntroductionMaskLayer3.png", {320, 460}, [](Canvas& c) {
+                      c.panel(c.bounds(), 0, slateDeep(), slateDeep());
+                      introductionEmblem(c, "battery_charging_full", fullCycleBlue());
+                      introductionCard(c, {1.0, 0.65}, {accent(), fullCycleBlue()});
+                    }});
+}
+
 }  // namespace
 
 std::vector<ArtPiece> appPieces() {
@@ -82,6 +123,7 @@ std::vector<ArtPiece> appPieces() {
   addIcons(pieces, "reviewApps.bundle/", review, ".png");
   addIcons(pieces, "blacklistlocal.bundle/", blacklisted, ".jpg");
   addRankLevelBars(pieces);
+  addIntroductionGalleryPages(pieces);
   return pieces;
 }
 

@@ -1,6 +1,10 @@
 #include "apps/info/app_info_data_loader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager.h"
@@ -10,6 +14,7 @@
 #include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -58,6 +63,20 @@ std::vector<AppInfoItem> itemsFromArray(const platform::Value& array) {
     if (dictionary.isDictionary()) items.push_back(AppInfoItem::initWithDictionary(dictionary));
   }
   return items;
+}
+
+// The loader's cache file replaces the last one at once (a reader sees the old file or the new one,
+// never part of one), but is not synced to disk: it only spares the next launch one run, and the
+// two syncs cost more than the rest of a run.
+bool writeLoaderCacheFile(const platform::Value& file, const std::string& path, std::string* error) {
+  static std::atomic<unsigned> writes{0};
+  std::optional<std::string> bytes = platform::serializePropertyList(file, platform::PropertyListFormat::XML, error);
+  if (!bytes) return false;
+  const std::string temporary = path + "." + std::to_string(::getpid()) + "." + std::to_string(writes++) + ".tmp";
+  if (platform::files::writeFile(temporary, *bytes) && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  platform::files::remove(temporary);
+  if (error) *error = "write " + path;
+  return false;
 }
 
 }  // namespace
@@ -229,19 +248,24 @@ std::vector<AppInfoItem>* AppInfoDataLoader::listOfType(int type, bool useCache)
 }
 
 void AppInfoDataLoader::makeCache() {
-  std::lock_guard lock(mutex_);
-  runningAppsCache_ = runningApps_;
-  systemAppsCache_ = systemApps_;
-  notRunningAppsCache_ = notRunningApps_;
-  cacheDate_ = platform::nowSince1970();
-  const platform::Value file = platform::Value::dictionary({
-      {"runningAppsCache", platform::Value(itemsAsArray(runningAppsCache_))},
-      {"systemAppsCache", platform::Value(itemsAsArray(systemAppsCache_))},
-      {"notRunningAppsCache", platform::Value(itemsAsArray(notRunningAppsCache_))},
-      {"cacheDate", platform::Value(*cacheDate_)},
-  });
+  platform::Value file;
+  {
+    std::lock_guard lock(mutex_);
+    runningAppsCache_ = runningApps_;
+    systemAppsCache_ = systemApps_;
+    notRunningAppsCache_ = notRunningApps_;
+    cacheDate_ = platform::nowSince1970();
+    file = platform::Value::dictionary({
+        {"runningAppsCache", platform::Value(itemsAsArray(runningAppsCache_))},
+        {"systemAppsCache", platform::Value(itemsAsArray(systemAppsCache_))},
+        {"notRunningAppsCache", platform::Value(itemsAsArray(notRunningAppsCache_))},
+        {"cacheDate", platform::Value(*cacheDate_)},
+    });
+  }
+  // Written outside the lock: the lists' readers (the rank page polls from the main thread) do not
+  // wait for the file.
   std::string error;
-  if (!platform::writePropertyList(file, cacheFilePath(), &error)) {
+  if (!writeLoaderCacheFile(file, cacheFilePath(), &error)) {
     platform::log("apps", "the loader cache could not be written: " + error);
   }
 }

@@ -7,6 +7,7 @@
 #include "apps/info/app_info_data_loader.h"
 #include "apps/info/app_info_manager.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/sandbox.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ TEST_F(AppInfoDataLoaderTest, ARunSortsTheTableIntoThreeListsAndCachesThem) {
   EXPECT_DOUBLE_EQ(file["cacheDate"].doubleValue(), platform::nowSince1970());
   EXPECT_EQ(names(AppInfoDataLoader::create()->getAppsWithCache(AppInfoDataLoader::kNotRunningApps, false)),
             std::vector<std::string>{"Notes"});
+
+  // A later run writes over the file and leaves nothing else beside it.
+  platform::RunLoop::main().advanceBy(60);
+  run(true);
+  EXPECT_DOUBLE_EQ(platform::readPropertyList(AppInfoDataLoader::cacheFilePath())["cacheDate"].doubleValue(),
+                   platform::nowSince1970());
+  for (const std::string& name : platform::files::list(platform::Sandbox::current().documentsPath())) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
 }
 
 TEST_F(AppInfoDataLoaderTest, NoCacheIsWrittenWithoutTheNotRunningPassOrAfterAStop) {

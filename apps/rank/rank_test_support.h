@@ -89,7 +89,9 @@ inline void installRankFixture(platform::testing::HttpTestServer& server,
 // Adds the two other kinds: Notes, installed ("notes", its record cached above) but not running, and SpringBoard, a running
 // system app with its own tips. Call after installRankFixture.
 inline void addOtherKinds() {
-  Value system = Value::dictionary({{"SpringBoard", Value::dictionary({{"en", "Home Screen"}, {"Cn", "主屏幕"}, {"l", "1"}, {"ph", "0.3"},
+  // As the shipped list gives them, a system app has no icon address.
+  Value system = Value::dictionary({{"SpringBoard", Value::dictionary({{"en", "Home Screen"}, {"Cn", "主屏幕"}, {"l", "1"},
+                                                                       {"ph", "0.3"}, {"lo", ""},
                                                                        {"tipen", "Keeps the home screen and icons."},
                                                                        {"tipCn", "负责主屏幕和图标。"}})}});
   ASSERT_TRUE(platform::writePropertyList(system, platform::Resources::root() + "/sysproc_filter_to_show.plist"));

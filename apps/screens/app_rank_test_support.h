@@ -7,6 +7,7 @@
 #include "apps/rank/rank_test_support.h"
 #include "apps/screens/app_rank_view_controller.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -20,7 +21,10 @@ class RankPageFixture {
     window_ = std::make_shared<platform::Window>();
     window_->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
     page_ = AppRankViewController::create();
-    navigation_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    // The page is pushed over the module grid, whose title its back button carries.
+    auto grid = std::make_shared<platform::ViewController>();
+    grid->setTitle(platform::localizedString("more"));
+    navigation_ = std::make_shared<platform::NavigationController>(grid);
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
     navigation_->pushViewController(page_, false);

@@ -10,6 +10,7 @@
 #include "apps/screens/app_module_preview_view_controller.h"
 #include "apps/screens/app_rank_test_support.h"
 #include "apps/screens/big_image_view_controller.h"
+#include "apps/screens/introduction_big_image_view_controller.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
@@ -171,6 +172,46 @@ TEST_P(AppsScreensGallery, ModulePreviewWithOneAndTwoButtons) {
       platform::RunLoop::main().advanceBy(0.5);
       save(installed ? "preview_update" : "preview", height);
       preview->buttonClose()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    }
+  }
+}
+
+// The introduction overlay's part as the pager's owner: the last page gets the start button, its
+// own size, centred, its top 85 points above the page's bottom.
+class IntroductionStartButtonOwner : public IntroductionBigImageViewControllerDelegate {
+ public:
+  explicit IntroductionStartButtonOwner(int lastIndex) : lastIndex_(lastIndex) {}
+  void customImageViewItem(ImageWaitView& item, int index) override {
+    if (index != lastIndex_) return;
+    auto background = platform::Image::named("IntroductionMaskLayerStartButton.png");
+    ASSERT_TRUE(background);
+    auto start = platform::Button::make(platform::ButtonType::Custom);
+    start->setBackgroundImage(background, platform::ControlState::kNormal);
+    start->setTitle("开始使用", platform::ControlState::kNormal);
+    const platform::Size size = background->size();
+    start->setFrame(platform::Rect((item.frame().size.width - size.width) / 2, item.frame().size.height - 85, size.width,
+                                   size.height));
+    item.addSubview(start);
+  }
+  void IntroductionBigImageViewControllerDisappearAtIndex(int) override {}
+
+ private:
+  const int lastIndex_;
+};
+
+TEST_P(AppsScreensGallery, IntroductionPagerOnItsFirstAndLastPages) {
+  for (double height : {480.0, 568.0}) {
+    for (int page : {0, 2}) {
+      platform::Screen::setMainBounds({320, height});
+      auto owner = std::make_shared<IntroductionStartButtonOwner>(2);
+      auto pager = IntroductionBigImageViewController::create(
+          {{"IntroductionMaskLayer1.png"}, {"IntroductionMaskLayer2.png"}, {"IntroductionMaskLayer3.png"}}, page, owner);
+      window_ = std::make_shared<platform::Window>();
+      window_->setRootViewController(pager);
+      window_->makeKeyAndVisible();
+      platform::RunLoop::main().advanceBy(0.1);
+      ASSERT_EQ(pager->waitViews()[page]->imageStatus(), ImageWaitView::kLoaded);
+      save(page == 0 ? "introduction" : "introduction_start", height);
     }
   }
 }

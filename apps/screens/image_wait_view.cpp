@@ -58,7 +58,12 @@ void ImageWaitView::setImageWithURL(const std::string& url, std::shared_ptr<cons
 
 void ImageWaitView::setImageWithNmae(const std::string& name) {
   platform::ImageCache::shared().cancel(this);
-  if (auto image = platform::Image::named(name)) finishedLoad(image);
+  if (name.empty()) return;
+  if (auto image = platform::Image::named(name)) {
+    finishedLoad(image);
+  } else {
+    failedLoad();
+  }
 }
 
 void ImageWaitView::finishedLoad(const std::shared_ptr<const platform::Image>& image) {
@@ -90,7 +95,8 @@ void ImageWaitView::setImage(std::shared_ptr<const platform::Image> image, const
   const double x = (box.width - size.width) / 2;
   const double y = (box.height - size.height) / 2 - (withTip ? kTipHeight : 0);
   if (isShowInCenter_) {
-    const platform::Size half(image->size().width / 2, image->size().height / 2);
+    // Half the picture's pixels: a picture made for the phone's double-density screen at its size.
+    const platform::Size half(image->pixelWidth() / 2.0, image->pixelHeight() / 2.0);
     imageView_->setFrame(platform::Rect(0, (box.height - half.height) / 2, half.width, half.height));
   } else {
     imageView_->setFrame(platform::Rect(x, y, size.width, size.height));

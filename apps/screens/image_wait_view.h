@@ -44,7 +44,8 @@ class ImageWaitView : public platform::View {
   ~ImageWaitView() override;
 
   void setImageWithURL(const std::string& url, std::shared_ptr<const platform::Image> placeholder = nullptr);
-  // A picture among the application's resources, shown as a finished load.
+  // A picture among the application's resources, shown as a finished load; one that is missing
+  // counts as a failed load.
   void setImageWithNmae(const std::string& name);
   void setImage(std::shared_ptr<const platform::Image> image, const std::string& tip, bool autoSize);
   void setTransitImage(const std::shared_ptr<const platform::Image>& image);
