@@ -1,0 +1,67 @@
+// The screens above the medals (the home tab, the settings, the message center) reach them through
+// the links the medal screens' module fills.
+
+#include "medals/screens/medal_screens_module.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "medals/engine/medal_environment_mgr.h"
+#include "medals/screens/medal_screens_test_support.h"
+#include "medals/screens/medal_table_list_view_controller.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
+#include "shell/home/home_links.h"
+#include "shell/setting_screens/setting_links.h"
+
+using platform::Value;
+
+namespace {
+
+using namespace medal_screens_testing;
+using medals_testing::advance;
+using medals_testing::EventLog;
+using medals_testing::PostedEvent;
+
+class MedalScreensModuleTest : public MedalScreensTest {};
+
+TEST_F(MedalScreensModuleTest, HomeTabAndSettingsReportTheirUseAndFeedback) {
+  EventLog log;
+  installMedalScreensModule();
+  ASSERT_TRUE(HomeLinks::shared().onUseSystemFuction);
+  HomeLinks::shared().onUseSystemFuction(0);
+  SettingLinks::linked().medalUsedSettings();
+  SettingLinks::linked().medalFeedback("feedback.weixin");
+  SettingLinks::linked().medalFeedback("feedback.email");
+  EXPECT_EQ(log.events, (std::vector<PostedEvent>{{8, 0, 0}, {8, 9, 0}, {11, 1, 0}, {11, 0, 0}}));
+  EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_WeiXin));
+  EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_Email));
+}
+
+TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalOfAPushedMedalsPage) {
+  own(12, 5, 1000);
+  installMedalScreensModule();
+  auto page = std::make_shared<MedalTableListViewController>();
+  show(page);
+  HomeLinks::shared().shareFirstMedal(*page);
+  advance(0.3);
+  ASSERT_EQ(sharing->shown.size(), 1u);
+  EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
+}
+
+// The new-medals message keeps the record in its dictionary form and names the medal from it.
+TEST_F(MedalScreensModuleTest, MessageCenterKeepsAndNamesOwnedMedals) {
+  own(12, 5, 1000);
+  installMedalScreensModule();
+  const auto record = UiMedalsMgr::sharedSingleton().allLocalMedals()[0];
+  MessagesManage::sharedSingleton().updateHasNewMedalsMsg({Value(record)});
+  const platform::Array& messages = MessagesManage::sharedSingleton().messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(MessagesItem::info(messages[0]), Value(record->toDictionary()));
+  const std::string content = MessagesItem::getMessageContent(messages[0]);
+  ASSERT_FALSE(record->name().empty());
+  EXPECT_NE(content.find(record->name()), std::string::npos) << content;
+}
+
+}  // namespace
