@@ -6,6 +6,7 @@
 
 #include "medals/engine/medal_event_types.h"
 #include "medals/medals_module.h"
+#include "medals/screens/medal_sharing.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
 #include "messages/center/message_center_links.h"
@@ -26,6 +27,16 @@ class MedalScreensServices final : public MedalsServices {
   void uiMedalsMgr_synRankAndBeats() override { medalsSynRankAndBeats(); }
   void medalTableListViewController_shareFirstMedal(platform::ViewController& medalList) override {
     shareMedalListFirstMedal(medalList);
+  }
+};
+
+// The medal list's shares go to the share kit through the delegate's share port. That port gives
+// no answer, so a share through it is not announced as a success ("wherebeshare" 5).
+class MedalSharingOverShareKit final : public MedalSharing {
+ public:
+  void exShowWithData(const MedalShareData& data, platform::ViewController& controller, Result) override {
+    appServices::share()->cvnShare_exShowWithData(data.title, data.body, data.url, data.siteName, data.siteFromUrl,
+                                                  controller);
   }
 };
 
@@ -51,6 +62,7 @@ void linkScreensAboveTheMedals() {
 void installMedalScreensModule() {
   appServices::install(std::make_shared<MedalScreensServices>());
   linkScreensAboveTheMedals();
+  MedalSharing::link(std::make_shared<MedalSharingOverShareKit>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "medals/engine/medal_environment_mgr.h"
@@ -12,6 +13,7 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
+#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/setting_screens/setting_links.h"
 
@@ -39,15 +41,32 @@ TEST_F(MedalScreensModuleTest, HomeTabAndSettingsReportTheirUseAndFeedback) {
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_Email));
 }
 
-TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalOfAPushedMedalsPage) {
+// The share kit as the delegate's share port offers it, writing down what it was asked to show.
+class RecordingShareServices final : public ShareServices {
+ public:
+  void cvnShare_exShowWithData(const std::string& title, const std::string& body, const std::string& url,
+                               const std::string&, const std::string&, platform::ViewController& presenter) override {
+    shown.push_back({title, body, url});
+    presenters.push_back(&presenter);
+  }
+  std::vector<std::vector<std::string>> shown;
+  std::vector<platform::ViewController*> presenters;
+};
+
+// The home tab's share of a pushed medals page reaches the share kit through its port.
+TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKit) {
   own(12, 5, 1000);
   installMedalScreensModule();
+  auto shareKit = std::make_shared<RecordingShareServices>();
+  appServices::install(shareKit);
   auto page = std::make_shared<MedalTableListViewController>();
   show(page);
   HomeLinks::shared().shareFirstMedal(*page);
   advance(0.3);
-  ASSERT_EQ(sharing->shown.size(), 1u);
-  EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
+  ASSERT_EQ(shareKit->shown.size(), 1u);
+  EXPECT_EQ(shareKit->shown[0][1], UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
+  EXPECT_NE(shareKit->shown[0][2].find("mt=8"), std::string::npos);
+  EXPECT_EQ(shareKit->presenters[0], page.get());
 }
 
 // The new-medals message keeps the record in its dictionary form and names the medal from it.
