@@ -123,6 +123,7 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   // The settings page reports its visit: the first event after the pictures wins the medal
   // without rules and meets the first rule of the two-rule medal.
   turnDownAlerts();
+  EXPECT_FALSE(owned(kNightOwl)) << "pictures alone win nothing";
   SettingLinks::linked().medalUsedSettings();
   ASSERT_TRUE(owned(kNightOwl));
   EXPECT_FALSE(owned(kKindWords));
@@ -138,7 +139,7 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   ASSERT_TRUE(runUntil([] { return owned(kNightOwl)->nRank() == 3 && owned(kKindWords)->nRank() == 41; }))
       << "the server ranked the new medals";
   EXPECT_FLOAT_EQ(owned(kNightOwl)->nBeat(), 0.96f);
-  EXPECT_NE(owned(kNightOwl)->name(), "");
+  EXPECT_EQ(owned(kNightOwl)->name(), language() == std::string("en") ? "Night owl" : "夜猫子");
 
   // The medals page, opened as the message center and the banner open it.
   platform::RunLoop::main().advanceBy(15);
