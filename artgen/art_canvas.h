@@ -67,6 +67,8 @@ std::vector<ArtPiece> homePieces();
 // Written beside the fixture server's answers, not into the resources.
 std::vector<ArtPiece> fixturePieces();
 std::vector<ArtPiece> skinFixturePieces();
+// The server-defined medals' pictures, among the fixture pictures.
+std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
 

@@ -2,6 +2,7 @@
 // campaign, one for each interface language, as the launch-picture configuration names them.
 
 #include <string>
+#include <utility>
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
@@ -44,6 +45,7 @@ std::vector<ArtPiece> fixturePieces() {
     pieces.push_back({std::string("config/launch/campaign-") + text.language + ".png", {320, 568},
                       [&text](Canvas& c) { campaignPicture(c, text); }});
   }
+  for (ArtPiece& piece : medalFixturePieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 

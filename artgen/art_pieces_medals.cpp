@@ -110,6 +110,13 @@ const MedalPiece kMedalPieces[] = {
     {"medal_image_sahre_my_medal", "share", Metal::Bronze, Period::None, ribbonRed()},
 };
 
+// The server-defined medals the fixture server hands out, each as a big and a small picture.
+const MedalPiece kServerMedalPieces[] = {
+    {"market/medals/night_owl", "brightness_3", Metal::Gold, Period::None, ribbonBlue()},
+    {"market/medals/kind_words", "forum", Metal::Silver, Period::None, ribbonGreen()},
+    {"market/medals/next_version", "new_releases", Metal::Bronze, Period::None, ribbonRed()},
+};
+
 }  // namespace
 
 std::vector<ArtPiece> medalPieces() {
@@ -117,6 +124,17 @@ std::vector<ArtPiece> medalPieces() {
   for (const MedalPiece& piece : kMedalPieces) {
     pieces.push_back({std::string(piece.stem) + "_big.png", {kMedalSide, kMedalSide},
                       [piece](Canvas& c) { drawMedal(c, piece); }});
+  }
+  return pieces;
+}
+
+std::vector<ArtPiece> medalFixturePieces() {
+  std::vector<ArtPiece> pieces;
+  for (const MedalPiece& piece : kServerMedalPieces) {
+    for (const char* size : {"_big.png", "_small.png"}) {
+      pieces.push_back({std::string(piece.stem) + size, {kMedalSide, kMedalSide},
+                        [piece](Canvas& c) { drawMedal(c, piece); }});
+    }
   }
   return pieces;
 }

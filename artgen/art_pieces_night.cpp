@@ -171,6 +171,10 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"MedalHeaderBackNewImage.png", {320, 140}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, Color::fromRGB255(58, 64, 80), slate());
                       softGlow(c, {160, 40}, 120, withAlpha(amber(), 0.18));
+                      // Three stars over the figures, the middle one raised: what the page collects.
+                      c.icon("star", {112, 44}, 30, withAlpha(amber(), 0.55));
+                      c.icon("star", {160, 36}, 44, amber());
+                      c.icon("star", {208, 44}, 30, withAlpha(amber(), 0.55));
                     }});
   pieces.push_back({"detail_wx_bg_img.png", {9, 61}, [](Canvas& c) {
                       c.panel(c.bounds(), 4, slateRaised(), slateDeep());

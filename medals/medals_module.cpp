@@ -147,10 +147,9 @@ void installMedalsModule() {
 
 std::vector<AppControlObserver*> medalsAppControlObservers() { return {&MedalDataSource::sharedSingleton()}; }
 
-void medalsDeferredLaunch() {
-  RemoteMedalsMgr::sharedSingleton().downloadNewRemoteMedals();
-  UiMedalsMgr::sharedSingleton().synRankAndBeats();
-}
+void medalsDownloadNewRemoteMedals() { RemoteMedalsMgr::sharedSingleton().downloadNewRemoteMedals(); }
+
+void medalsSynRankAndBeats() { UiMedalsMgr::sharedSingleton().synRankAndBeats(); }
 
 void medalsOnUseSystemFuction(int function) { MedalDataSource::sharedSingleton().onUseSystemFuction(function); }
 

@@ -5,10 +5,12 @@
 // page and the device tools report their use to the medal event source, and server rules read the
 // usage counters under "environment"; it also joins the medals' rank and list requests to the
 // market's request hub and installs the check value that signs rank requests. The launch adds
-// medalsAppControlObservers() after the battery's observers and calls medalsDeferredLaunch() near
-// the end of the deferred launch.
+// medalsAppControlObservers() after the battery's observers; near the end of the deferred launch
+// the application delegate's medal port (filled by the medal screens' module) asks for the server
+// medal list and then for the ranks, through the two calls below.
 // Screens above the medals (the home tab, the settings, the message center) reach the event
-// source and the owned-medal records through the calls below.
+// source and the owned-medal records through their links, which the medal screens' module fills
+// with the calls below.
 //
 // Main thread only.
 
@@ -22,8 +24,10 @@ class AppControlObserver;
 void installMedalsModule();
 // The medal event source, registered after the battery's observers.
 std::vector<AppControlObserver*> medalsAppControlObservers();
-// Asks the server for its medal list, and for the ranks and beats of owned medals that have none yet.
-void medalsDeferredLaunch();
+// Asks the server for its medal list.
+void medalsDownloadNewRemoteMedals();
+// Asks for the ranks and beats of owned medals that have none yet.
+void medalsSynRankAndBeats();
 
 // A main screen was shown (its function number: the home tab 0, the settings 9, ...).
 void medalsOnUseSystemFuction(int function);

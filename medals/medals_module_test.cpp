@@ -63,7 +63,8 @@ TEST_F(MedalsModuleTest, LaunchRegistersTheEventSourceAndAsksForRanks) {
   UiMedalsMgr::sharedSingleton().addNewMedal(
       MedalUiAbstract::UiMedalfromDictionary({{"id", Value(17)}, {"sid", Value(1)}}));
   EXPECT_EQ(medalsAppControlObservers(), (std::vector<AppControlObserver*>{&MedalDataSource::sharedSingleton()}));
-  medalsDeferredLaunch();
+  medalsDownloadNewRemoteMedals();
+  medalsSynRankAndBeats();
   EXPECT_EQ(rank->batches, (std::vector<std::vector<MedalRankItem>>{{{17, 1}}}));
 }
 
@@ -97,7 +98,8 @@ TEST_F(MedalsOverTheHubTest, LaunchRequestsReachTheServerSignedAndTheRankReplyUp
   server.route("/rpc/Medal/getMrank",
                platform::testing::Reply{.body = R"({"data":{"rank":[{"bid":17,"id":1,"n":7,"b":0.5}]}})"});
   server.route("/rpc/Medal/dispatch", platform::testing::Reply{.body = R"({"errno":0,"medals":[]})"});
-  medalsDeferredLaunch();
+  medalsDownloadNewRemoteMedals();
+  medalsSynRankAndBeats();
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return medal->nRank() == 7; }, 10));
   EXPECT_FLOAT_EQ(medal->nBeat(), 0.5f);
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests().size() == 2; }, 10));

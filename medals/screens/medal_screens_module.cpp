@@ -1,12 +1,18 @@
 #include "medals/screens/medal_screens_module.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "medals/engine/medal_event_types.h"
+#include "medals/medals_module.h"
+#include "medals/screens/medal_sharing.h"
 #include "medals/screens/medal_table_list_view_controller.h"
-#include "medals/store/remote_medals_mgr.h"
-#include "medals/store/ui_medals_mgr.h"
 #include "medals/screens/the_public_medal.h"
+#include "messages/center/message_center_links.h"
 #include "shell/delegate/corvane_app_services.h"
+#include "shell/home/home_links.h"
+#include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -17,19 +23,46 @@ class MedalScreensServices final : public MedalsServices {
  public:
   void thePublicMedal_addObserver() override { medalScreensDeferredLaunch(); }
   void thePublicMedal_resignObserverWhenEnterForeground() override { medalScreensDidBecomeActive(); }
-  void remoteMedalsMgr_downloadNewRemoteMedals() override {
-    RemoteMedalsMgr::sharedSingleton().downloadNewRemoteMedals();
-  }
-  void uiMedalsMgr_synRankAndBeats() override { UiMedalsMgr::sharedSingleton().synRankAndBeats(); }
+  void remoteMedalsMgr_downloadNewRemoteMedals() override { medalsDownloadNewRemoteMedals(); }
+  void uiMedalsMgr_synRankAndBeats() override { medalsSynRankAndBeats(); }
   void medalTableListViewController_shareFirstMedal(platform::ViewController& medalList) override {
     shareMedalListFirstMedal(medalList);
   }
 };
 
+// The medal list's shares go to the share kit through the delegate's share port. That port gives
+// no answer, so a share through it is not announced as a success ("wherebeshare" 5).
+class MedalSharingOverShareKit final : public MedalSharing {
+ public:
+  void exShowWithData(const MedalShareData& data, platform::ViewController& controller, Result) override {
+    appServices::share()->cvnShare_exShowWithData(data.title, data.body, data.url, data.siteName, data.siteFromUrl,
+                                                  controller);
+  }
+};
+
+// The screens above the medals report to the event source and keep owned-medal records through
+// their links.
+void linkScreensAboveTheMedals() {
+  HomeLinks& home = HomeLinks::shared();
+  home.onUseSystemFuction = [](int function) { medalsOnUseSystemFuction(function); };
+  home.shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
+
+  SettingLinks settings = SettingLinks::linked();
+  settings.medalUsedSettings = [] { medalsOnUseSystemFuction(MedalFunctionSettings); };
+  settings.medalFeedback = [](const std::string& channel) { medalsOnFeedBackByChannel(channel); };
+  SettingLinks::link(std::move(settings));
+
+  MessageCenterLinks::linkMedalRecords({.toDictionary = medalRecordToDictionary,
+                                        .fromDictionary = medalRecordFromDictionary,
+                                        .name = medalRecordName});
+}
+
 }  // namespace
 
 void installMedalScreensModule() {
   appServices::install(std::make_shared<MedalScreensServices>());
+  linkScreensAboveTheMedals();
+  MedalSharing::link(std::make_shared<MedalSharingOverShareKit>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // How the medal list hands a medal to the share kit: the texts, the pictures and the link of one
-// share, and the answer (whether it went out, and through which target operation). The share kit
-// joins here at start-up; unlinked, nothing is shown and no answer comes.
+// share, and the answer (whether it went out, and through which target operation). The medal
+// screens' module joins it to the share kit's port at start-up; unlinked, nothing is shown and no
+// answer comes.
 //
 // Main thread only.
 

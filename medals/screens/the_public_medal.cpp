@@ -23,19 +23,33 @@ namespace {
 
 constexpr int kRecordMedals[] = {3, 4, 5, 7, 8, 9, 10, 11, 14, 15, 16};
 
-// The navigation controller of the selected tab (or the window's own), whose view holds banners.
-std::shared_ptr<platform::View> bannerHost() {
+// Where a banner goes: the view of the selected tab's navigation controller (or the window's own
+// root), and the top of the banner in it.
+struct BannerPlace {
+  std::shared_ptr<platform::View> host;
+  double top = 64;
+};
+
+// Under the navigation bar: at 64 where the navigation view reaches under the status bar, higher
+// where it starts below it, so that no strip of the page shows between bar and banner.
+BannerPlace placeUnder(platform::NavigationController& navigation) {
+  BannerPlace place{navigation.view(), 64};
+  if (!navigation.isNavigationBarHidden()) place.top = navigation.navigationBar().frame().maxY();
+  return place;
+}
+
+BannerPlace bannerPlace() {
   auto window = platform::Window::keyWindow();
-  if (!window) return nullptr;
+  if (!window) return {};
   auto root = std::dynamic_pointer_cast<platform::ViewController>(window->rootViewController());
   if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) root = tabs->selectedViewController();
   if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(root)) {
     if (auto top = navigation->topViewController(); top && top->navigationController()) {
-      return top->navigationController()->view();
+      return placeUnder(*top->navigationController());
     }
-    return navigation->view();
+    return placeUnder(*navigation);
   }
-  return root ? root->view() : window;
+  return {root ? root->view() : window, 64};
 }
 
 void record(const std::string& category, const std::string& action, const std::string& label, const std::string& event) {
@@ -78,13 +92,14 @@ std::shared_ptr<TheLittleMedalView> ThePublicMedal::showTheLittleMedalView(const
   // The posters never send an empty list; a list without a record shows nothing.
   auto first = medals[0].objectAs<MedalUiAbstract>();
   if (!medals.isArray() || !first) return nullptr;
-  auto banner = std::make_shared<TheLittleMedalView>(platform::Rect(0, 64, 320, TheLittleMedalView::kHeight));
+  const BannerPlace place = bannerPlace();
+  auto banner = std::make_shared<TheLittleMedalView>(platform::Rect(0, place.top, 320, TheLittleMedalView::kHeight));
   for (const Value& item : medals.arrayItems()) {
     if (auto record = item.objectAs<MedalUiAbstract>(); record && record->isNew()) record->setIsNew(false);
   }
   UiMedalsMgr::sharedSingleton().saveToFile();
   banner->updateTheLittleMedalView(*first);
-  if (auto host = bannerHost()) host->addSubview(banner);
+  if (place.host) place.host->addSubview(banner);
   banner->addAnimation();
   platform::NotificationCenter::defaultCenter().post(kShowMedalTipNotification, nullptr,
                                                      {{kShowMedalTipMedalsKey, medals}});

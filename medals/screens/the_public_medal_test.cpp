@@ -58,6 +58,7 @@ TEST_F(NewMedalBannerTest, OneEventShowsOneBannerAndMarksEveryMedalSeen) {
   platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
                                                      {{"Medals", medals}});
   ASSERT_EQ(banners().size(), 1u);
+  EXPECT_EQ(banners()[0]->frame().origin.y, navigation->navigationBar().frame().maxY()) << "right under the bar";
   auto first = medals[0].objectAs<MedalUiAbstract>();
   EXPECT_NE(banners()[0]->nameLabel().text().find(first->name()), std::string::npos);
   for (const auto& record : UiMedalsMgr::sharedSingleton().allLocalMedals()) EXPECT_FALSE(record->isNew());
