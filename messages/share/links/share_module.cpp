@@ -1,0 +1,3 @@
+#include "messages/share/links/share_module.h"
+
+void installShareModule() {}
