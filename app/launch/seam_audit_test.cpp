@@ -35,13 +35,10 @@ namespace fs = std::filesystem;
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
     {"WeatherServices", "weather"},
-    {"ShareServices", "share kit"},
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
     {"BackgroundRemindLinks.runningAppsAboveLevel", "installed apps (a scan that ends with the program)"},
     {"HomeLinks.runningAppsAboveLevel", "installed apps (a scan that ends with the program)"},
     {"MessageCenterLinks::linkRunningAppsAboveLevel", "installed apps (a scan that ends with the program)"},
-    {"ChargingScreenLinks.exShowWithData", "share kit"},
-    {"ChargingScreenLinks.isWeixinSharePage", "share kit"},
     {"HomeLinks.promotedMarketApp", "market"},
     {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},
@@ -52,7 +49,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.shareFirstMedal", "medals"},
     {"HomeLinks.onUseSystemFuction", "medals"},
     {"HomeLinks.createAdView", "market (ads)"},
-    {"ToolsLinks.share", "share kit"},
     {"SettingLinks.medalUsedSettings", "medals"},
     {"SettingLinks.medalFeedback", "medals"},
     {"MessageCenterLinks::linkWeatherFacade", "weather"},
