@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "appearance/skin/skin_manager.h"
 #include "common/foundation/string_extensions.h"
 #include "messages/share/share_logins.h"
 #include "platform/foundation/clock.h"
@@ -11,11 +12,14 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/window.h"
 #include "shell/outside/cvn_share_callbacks.h"
 
@@ -56,6 +60,22 @@ bool storeSinaLoginAnswer(const std::optional<std::string>& body) {
   return true;
 }
 
+// The bar over the authorise page: the platform's name on the application's bar picture.
+void addLoginBar(platform::View& root, OpenPlatformKind kind) {
+  const double width = root.bounds().size.width;
+  auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
+  bar->setFrame(platform::Rect(0, 0, width, 64));
+  bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  root.addSubview(bar);
+  auto title = std::make_shared<platform::Label>(platform::Rect(70, 20, width - 140, 44));
+  title->setText(kind == OpenPlatformKind::SinaWeibo ? platform::localizedString("share_to_title2") : "腾讯微博");
+  title->setFont(platform::Font::boldSystemFont(18));
+  title->setTextColor(platform::Color::whiteColor());
+  title->setTextAlignment(platform::TextAlignment::Center);
+  title->setBackgroundColor(platform::Color::clearColor());
+  root.addSubview(title);
+}
+
 }  // namespace
 
 kAppConnectViewController::kAppConnectViewController(OpenPlatformKind kind) : kind_(kind), state_(loginStateValue()) {}
@@ -84,6 +104,7 @@ void kAppConnectViewController::viewDidLoad() {
   webView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   webView_->setDelegate(std::static_pointer_cast<kAppConnectViewController>(shared_from_this()));
   root->addSubview(webView_);
+  addLoginBar(*root, kind_);
   backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 20, 72, 44));
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg.png"), platform::ControlState::kNormal);
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg_down.png"), platform::ControlState::kHighlighted);
