@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/plv_preview.h"
 #include "messages/share/share_logins.h"
 #include "messages/share/share_setting_page.h"
 #include "messages/share/share_test_support.h"
 #include "messages/share/weixin_share_page.h"
 #include "platform/foundation/clock.h"
+#include "platform/graphics/image.h"
 #include "platform/services/chat_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -16,6 +18,8 @@
 namespace {
 
 using namespace sharetest;
+
+using SharePreviewTest = ShareTest;
 
 class WeixinSharePageTest : public ShareTest {
  protected:
@@ -114,6 +118,27 @@ TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheBu
   EXPECT_TRUE(SDKUtility::openPage());
   page->refreshWeiboStatus();
   EXPECT_FALSE(SDKUtility::openPage());
+}
+
+TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsTheStatusBarAsItShrinks) {
+  auto image = platform::Image::placeholder({40, 40});
+  PlvPreview::showPreview(image, platform::Rect(10, 10, 40, 40));
+  settle(1);
+  auto first = PlvPreview::sharedInstance();
+  EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
+  PlvPreview::showPreview(image, platform::Rect(20, 30, 50, 50));
+  settle(1);
+  EXPECT_EQ(PlvPreview::sharedInstance(), first);
+  EXPECT_EQ(PlvPreview::rememberedRect().origin.y, 30);
+  int focusNotices = 0;
+  auto focus = platform::NotificationCenter::defaultCenter().observe(
+      kPlvTextViewFocusNotification, nullptr, [&](const platform::Notification&) { ++focusNotices; });
+  first->hidePreview();
+  EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+  EXPECT_EQ(focusNotices, 0);
+  settle(1);
+  EXPECT_EQ(focusNotices, 1);
+  EXPECT_FALSE(first->superview());
 }
 
 }  // namespace
