@@ -196,10 +196,12 @@ void kDailyAppSharePageViewController::removeSelfView() {
   std::shared_ptr<platform::View> root = view();
   platform::Rect frame = root->frame();
   frame.origin.x += platform::Screen::main().bounds().size.width;
-  platform::View::animate(0.3, 0, {}, [root, frame] {
+  platform::View::animate(0.3, 0, {}, [root = root.get(), frame] {
     root->setFrame(frame);
     root->setAlpha(0);
-  }, [root](bool) { root->removeFromSuperview(); });
+  }, [weakRoot = std::weak_ptr<platform::View>(root)](bool) {
+    if (auto view = weakRoot.lock()) view->removeFromSuperview();
+  });
   // The operation lets the page go only after it has reported.
   auto keepAlive = shared_from_this();
   Callback callback = std::move(callback_);

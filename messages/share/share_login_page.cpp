@@ -205,10 +205,12 @@ void kAppConnectViewController::backwordButtonAction() {
   std::shared_ptr<platform::View> root = view();
   platform::Rect frame = root->frame();
   frame.origin.x += 320;
-  platform::View::animate(0.3, 0, {}, [root, frame] {
+  platform::View::animate(0.3, 0, {}, [root = root.get(), frame] {
     root->setFrame(frame);
     root->setAlpha(0);
-  }, [root](bool) { root->removeFromSuperview(); });
+  }, [weakRoot = std::weak_ptr<platform::View>(root)](bool) {
+    if (auto view = weakRoot.lock()) view->removeFromSuperview();
+  });
 }
 
 void kAppConnectViewController::closePage() {
