@@ -71,6 +71,7 @@ std::vector<ArtPiece> skinFixturePieces();
 std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
+std::vector<ArtPiece> sharePieces();
 
 // The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
 // (a name that already ends in "@2x" keeps it).

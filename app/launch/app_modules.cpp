@@ -9,6 +9,7 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_screens_module.h"
 #include "messages/messages_module.h"
+#include "messages/share/links/share_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
 #include "shell/home/home_module.h"
@@ -36,4 +37,5 @@ void installApplicationModules() {
   installMarketScreensModule();
   installWeatherScreensModule();
   installMedalScreensModule();
+  installShareModule();
 }

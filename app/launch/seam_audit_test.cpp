@@ -34,10 +34,7 @@ namespace fs = std::filesystem;
 
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
-    {"ShareServices", "share kit"},
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
-    {"ChargingScreenLinks.exShowWithData", "share kit"},
-    {"ChargingScreenLinks.isWeixinSharePage", "share kit"},
     {"HomeLinks.promotedMarketApp", "market"},
     {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},
@@ -46,7 +43,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.showRecommendAlbumList", "market"},
     {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
     {"HomeLinks.createAdView", "market (ads)"},
-    {"ToolsLinks.share", "share kit"},
     {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
     {"common::linkProductPagePresenter", "market"},

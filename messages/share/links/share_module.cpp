@@ -1,0 +1,147 @@
+#include "messages/share/links/share_module.h"
+
+#include <memory>
+#include <utility>
+
+#include "battery/charging/charging_screen_links.h"
+#include "medals/screens/medal_sharing.h"
+#include "messages/share/cvn_share.h"
+#include "messages/share/share_logins.h"
+#include "messages/share/share_setting_page.h"
+#include "messages/share/weixin_share_page.h"
+#include "platform/services/chat_app.h"
+#include "platform/services/open_platform.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/setting_screens/setting_links.h"
+#include "shell/tabs/k_page_directory.h"
+#include "tools/links/tools_links.h"
+#include "weather/screens/weather_share_panel.h"
+
+namespace {
+
+constexpr const char* kShareSettingPageName = "shareSetting";
+
+std::shared_ptr<platform::ViewController> sharePresenter(platform::ViewController& controller) {
+  return controller.shared_from_this();
+}
+
+// The delegate's share services: the chat app's registration, the web pages' share, and the chat
+// app's share page.
+class CvnShareServices final : public ShareServices {
+ public:
+  void weChat_registerApp(const std::string& appId) override { platform::ChatApp::shared().registerApp(appId); }
+  void cvnShare_exShowWithData(const std::string& title, const std::string& body, const std::string& url,
+                               const std::string& siteName, const std::string& siteFromUrl,
+                               platform::ViewController& presenter) override {
+    auto data = CvnShareData::dataWithTitle(title, body, url);
+    data->siteName = siteName;
+    data->siteFromUrl = siteFromUrl;
+    CvnShare::exShowWithData(std::move(data), sharePresenter(presenter));
+  }
+  std::shared_ptr<platform::ViewController> weixinSharePage_make() override { return WeixinSharePage::create(); }
+};
+
+class CvnMedalSharing final : public MedalSharing {
+ public:
+  void exShowWithData(const MedalShareData& medal, platform::ViewController& controller, Result result) override {
+    auto data = CvnShareData::dataWithTitle(medal.title, medal.body, medal.url);
+    data->strTitle = medal.strTitle;
+    data->strDescirption = medal.strDescription;
+    data->appName = medal.appName;
+    data->siteName = medal.siteName;
+    data->siteFromUrl = medal.siteFromUrl;
+    data->imgIcon = medal.iconImage;
+    data->thumbImage = medal.thumbImage;
+    data->image = medal.image;
+    CvnShare::exShowWithData(std::move(data), sharePresenter(controller), [result](const CvnShareResult& shared) {
+      if (result) result(shared.succeed(), shared.shareItem() ? shared.shareItem()->opName : std::string());
+    });
+  }
+};
+
+class CvnWeatherSharePanel final : public WeatherSharePanel {
+ public:
+  void show(const WeatherShareData& weather, platform::ViewController& controller, int panelType,
+            std::function<void(int statusCode)> afterShare) override {
+    auto data = CvnShareData::dataWithTitle(weather.title, weather.body, weather.url);
+    data->image = weather.image;
+    data->thumbImage = weather.thumbnail;
+    data->siteName = weather.siteName;
+    data->siteFromUrl = weather.siteUrl;
+    CvnShare::exShowWithDataPanelType(std::move(data), sharePresenter(controller),
+                                      [afterShare](const CvnShareResult& shared) {
+                                        if (afterShare) afterShare(shared.statusCode());
+                                      },
+                                      panelType);
+  }
+};
+
+void linkChargingScreen() {
+  ChargingScreenLinks links = ChargingScreenLinks::current();
+  links.exShowWithData = [](const ChargingShareContent& content, platform::ViewController& controller,
+                            std::function<void(bool succeed, const std::string& opName)> done, int tag) {
+    auto data = CvnShareData::dataWithTitle(content.title, content.body, content.url);
+    if (!content.imageName.empty()) data->imageName = content.imageName;
+    data->thumbImage = content.thumbnail;
+    data->image = content.image;
+    data->appName = content.appName;
+    data->imgIcon = content.imgIcon;
+    data->strTitle = content.strTitle;
+    data->strDescirption = content.strDescirption;
+    data->siteName = content.siteName;
+    data->siteFromUrl = content.siteFromUrl;
+    data->imageUrl = content.imageUrl;
+    CvnShare::exShowWithData(std::move(data), sharePresenter(controller), [done](const CvnShareResult& shared) {
+      if (done) done(shared.succeed(), shared.shareItem() ? shared.shareItem()->opName : std::string());
+    }, tag);
+  };
+  links.isWeixinSharePage = [](const platform::ViewController& controller) {
+    return dynamic_cast<const WeixinSharePage*>(&controller) != nullptr;
+  };
+  ChargingScreenLinks::link(std::move(links));
+}
+
+void linkToolsShare() {
+  ToolsLinks::shared().share = [](const ToolsShareRequest& request, std::function<void(bool sent, std::string target)> done) {
+    auto data = CvnShareData::dataWithTitle(request.title, request.body, request.url);
+    if (!request.imageName.empty()) data->imageName = request.imageName;
+    data->strTitle = request.previewTitle;
+    data->strDescirption = request.previewDescription;
+    std::shared_ptr<platform::ViewController> presenter;
+    CvnShare::exShowWithData(std::move(data), presenter, [done](const CvnShareResult& shared) {
+      if (done) done(shared.succeed(), shared.shareItem() ? shared.shareItem()->opName : std::string());
+    });
+  };
+}
+
+void linkSettingsPage() {
+  SettingLinks links = SettingLinks::linked();
+  links.makePage = [otherPages = links.makePage](const std::string& page,
+                                                 const std::shared_ptr<platform::ViewController>& opener)
+      -> std::shared_ptr<platform::ViewController> {
+    if (page == kShareSettingPageName) return ShareSettingViewController::create();
+    return otherPages ? otherPages(page, opener) : nullptr;
+  };
+  SettingLinks::link(std::move(links));
+}
+
+void configureOpenPlatforms() {
+  using platform::OpenPlatformKind;
+  for (OpenPlatformKind kind : {OpenPlatformKind::SinaWeibo, OpenPlatformKind::TencentWeibo, OpenPlatformKind::QQSpace}) {
+    platform::OpenPlatform::shared(kind).setAppCredentials(share_settings::appKey(kind), share_settings::appSecret(kind),
+                                                           share_settings::redirectAddress(kind));
+  }
+  ShareLogins::moveStoredLoginsToKeychain();
+}
+
+}  // namespace
+
+void installShareModule() {
+  appServices::install(std::make_shared<CvnShareServices>());
+  MedalSharing::link(std::make_shared<CvnMedalSharing>());
+  WeatherSharePanel::install(std::make_shared<CvnWeatherSharePanel>());
+  linkChargingScreen();
+  linkToolsShare();
+  linkSettingsPage();
+  configureOpenPlatforms();
+}

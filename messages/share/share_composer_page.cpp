@@ -1,0 +1,228 @@
+#include "messages/share/share_composer_page.h"
+
+#include <utility>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/foundation/cvn_network.h"
+#include "common/widgets/k_app_toast_view.h"
+#include "messages/share/share_composer_text.h"
+#include "messages/share/share_login_page.h"
+#include "messages/share/share_logins.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/net/http_request.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/outside/cvn_share_callbacks.h"
+
+using platform::OpenPlatformKind;
+
+namespace {
+
+constexpr double kComposerBarHeight = 64;
+constexpr double kComposerPreviewSide = 86;
+
+// The picture's bytes from the cache, else from its address (then written to the cache).
+std::optional<platform::Data> loadComposerPicture(const std::string& cachePath, const std::string& address) {
+  bool isFolder = false;
+  if (platform::files::exists(cachePath, &isFolder) && !isFolder) {
+    if (auto cached = platform::files::readFile(cachePath)) return cached;
+  }
+  std::optional<platform::Data> bytes;
+  if (address.starts_with("/")) {
+    bytes = platform::files::readFile(address);
+  } else if (!address.empty()) {
+    auto request = platform::HttpRequest::create(address);
+    request->options().timeoutSeconds = 30;
+    const platform::HttpResponse response = request->sendSynchronously();
+    if (!response.failed() && response.isSuccessStatus()) bytes = response.body;
+  }
+  if (bytes && platform::Image::fromData(*bytes)) {
+    platform::files::writeAtomically(cachePath, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return bytes;
+  }
+  return std::nullopt;
+}
+
+std::string composerDefaultPicturePath() {
+  std::string path = platform::Resources::pathForResource("sharebattery@2x", "jpg");
+  return path.empty() ? platform::Resources::pathForResource("sharebattery", "jpg") : path;
+}
+
+}  // namespace
+
+std::shared_ptr<kDailyAppSharePageViewController> kDailyAppSharePageViewController::create(ShareComposerInfo info,
+                                                                                           Callback callback) {
+  return std::make_shared<kDailyAppSharePageViewController>(std::move(info), std::move(callback));
+}
+
+kDailyAppSharePageViewController::kDailyAppSharePageViewController(ShareComposerInfo info, Callback callback)
+    : info_(std::move(info)), callback_(std::move(callback)) {}
+
+void kDailyAppSharePageViewController::viewDidLoad() {
+  std::shared_ptr<platform::View> root = view();
+  const platform::Rect bounds(0, 0, platform::Screen::main().bounds().size.width,
+                              platform::Screen::main().bounds().size.height);
+  root->setFrame(bounds);
+  root->setBackgroundColor(platform::Color::fromWhite(245.0 / 255));
+  buildBody(bounds);
+  buildBars(bounds);
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      CvnShareCallbacks::kWeiboNotification, nullptr,
+      [this](const platform::Notification& notification) { weiboNotify(notification); }));
+  textViewDidChange(*bodyTextView_);
+  if (info_.image) {
+    // Written to the cache first, so that a post that reads the cached file finds it.
+    const std::string cachePath = shareCachePath(info_.imageName);
+    if (!platform::files::exists(cachePath)) {
+      if (auto png = info_.image->pngData()) {
+        platform::files::writeAtomically(cachePath, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+      }
+    }
+    imageIsLoaded(info_.image);
+  } else {
+    startImageLoad();
+  }
+  imageOriginFrame_ = previewParent_->frame();
+  updateConfirmButtonStatus();
+}
+
+void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
+  std::shared_ptr<platform::View> root = view();
+  auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
+  bar->setFrame(platform::Rect(0, 0, bounds.size.width, kComposerBarHeight));
+  bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  root->addSubview(bar);
+  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, 20, bounds.size.width - 140, 44));
+  titleLabel_->setText(info_.title);
+  titleLabel_->setFont(platform::Font::boldSystemFont(18));
+  titleLabel_->setTextColor(platform::Color::whiteColor());
+  titleLabel_->setTextAlignment(platform::TextAlignment::Center);
+  titleLabel_->setBackgroundColor(platform::Color::clearColor());
+  root->addSubview(titleLabel_);
+  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 20, 72, 44));
+  backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg.png"), platform::ControlState::kNormal);
+  backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg_down.png"), platform::ControlState::kHighlighted);
+  backwordButton_->addTarget(platform::ActionTarget(this), "backwordButtonAction",
+                             [this](platform::Control&) { backwordButtonAction(); }, platform::ControlEvent::kTouchUpInside);
+  root->addSubview(backwordButton_);
+  confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, 27, 60, 30));
+  confirmButton_->setBackgroundImage(platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_normal.png"),
+                                     platform::ControlState::kNormal);
+  confirmButton_->setBackgroundImage(platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_selected.png"),
+                                     platform::ControlState::kHighlighted);
+  confirmButton_->setTitle("发送", platform::ControlState::kNormal);
+  confirmButton_->titleLabel().setFont(platform::Font::boldSystemFont(15));
+  confirmButton_->addTarget(platform::ActionTarget(this), "sendMicroblogging",
+                            [this](platform::Control&) { sendMicroblogging(); }, platform::ControlEvent::kTouchUpInside);
+  root->addSubview(confirmButton_);
+  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 140, 20, 20),
+                                                                    platform::ActivityIndicatorStyle::Gray);
+  activityView_->setHidden(true);
+  root->addSubview(activityView_);
+}
+
+void kDailyAppSharePageViewController::buildBody(const platform::Rect& bounds) {
+  std::shared_ptr<platform::View> root = view();
+  auto lineView = std::make_shared<platform::View>(platform::Rect(0, kComposerBarHeight, bounds.size.width, 1));
+  lineView->setBackgroundColor(platform::Color::fromWhite(228.0 / 255));
+  root->addSubview(lineView);
+  const double panelTop = kComposerBarHeight + 1;
+  bodyTextViewParent_ = std::make_shared<platform::View>(platform::Rect(0, panelTop, bounds.size.width, bounds.size.height - panelTop));
+  bodyTextViewParent_->setBackgroundColor(platform::Color::fromWhite(245.0 / 255));
+  root->addSubview(bodyTextViewParent_);
+  const double textWidth = bounds.size.width - kComposerPreviewSide - 30;
+  bodyTextView_ = std::make_shared<platform::TextView>(platform::Rect(10, 10, textWidth, 150));
+  bodyTextView_->setText(info_.bodyText);
+  bodyTextView_->setFont(platform::Font::systemFont(15));
+  bodyTextView_->setTextColor(platform::Color::fromWhite(0.2));
+  bodyTextView_->setBackgroundColor(platform::Color::whiteColor());
+  bodyTextView_->layer().setCornerRadius(6);
+  bodyTextView_->setDelegate(std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this()));
+  bodyTextViewParent_->addSubview(bodyTextView_);
+  remainPromptLabel_ = std::make_shared<platform::Label>(platform::Rect(10, 166, textWidth, 20));
+  remainPromptLabel_->setFont(platform::Font::systemFont(13));
+  remainPromptLabel_->setTextColor(platform::Color::fromWhite(0.45));
+  remainPromptLabel_->setTextAlignment(platform::TextAlignment::Right);
+  remainPromptLabel_->setBackgroundColor(platform::Color::clearColor());
+  bodyTextViewParent_->addSubview(remainPromptLabel_);
+  previewParent_ = std::make_shared<platform::View>(
+      platform::Rect(bounds.size.width - kComposerPreviewSide - 10, panelTop + 10, kComposerPreviewSide, kComposerPreviewSide));
+  previewParent_->setBackgroundColor(platform::Color::whiteColor());
+  previewParent_->setClipsToBounds(true);
+  root->addSubview(previewParent_);
+  wantToFullScreenDisplay_ = std::make_shared<platform::ImageView>(previewParent_->bounds());
+  wantToFullScreenDisplay_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  wantToFullScreenDisplay_->layer().setCornerRadius(3);
+  previewParent_->addSubview(wantToFullScreenDisplay_);
+  previewImageControlButton_ = std::make_shared<platform::Button>(previewParent_->bounds());
+  previewImageControlButton_->addTarget(platform::ActionTarget(this), "wantToFullScrennDisplayPreview",
+                                        [this](platform::Control&) { wantToFullScrennDisplayPreview(); },
+                                        platform::ControlEvent::kTouchUpInside);
+  previewParent_->addSubview(previewImageControlButton_);
+  imageLoading_ = std::make_shared<platform::ActivityIndicatorView>(
+      platform::Rect(kComposerPreviewSide / 2 - 10, kComposerPreviewSide / 2 - 10, 20, 20), platform::ActivityIndicatorStyle::Gray);
+  previewParent_->addSubview(imageLoading_);
+  imageLoading_->startAnimating();
+}
+
+void kDailyAppSharePageViewController::startImageLoad() {
+  std::string name = info_.imageName;
+  std::string address = info_.imageUrl;
+  if (name == kShareDefaultImageName) {
+    address = composerDefaultPicturePath();
+    name = "sharebattery.jpg";
+  }
+  const std::string cachePath = shareCachePath(name);
+  std::weak_ptr<kDailyAppSharePageViewController> weakPage =
+      std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this());
+  platform::DispatchQueue::global().async([cachePath, address, weakPage] {
+    std::optional<platform::Data> bytes = loadComposerPicture(cachePath, address);
+    std::shared_ptr<const platform::Image> image = bytes ? platform::Image::fromData(*bytes, 2) : nullptr;
+    platform::RunLoop::main().post([weakPage, image] {
+      if (auto page = weakPage.lock()) page->imageIsLoaded(image);
+    });
+  });
+}
+
+void kDailyAppSharePageViewController::imageIsLoaded(std::shared_ptr<const platform::Image> image) {
+  previewImageIsLoaded_ = true;
+  previewImage_ = std::move(image);
+  imageLoading_->stopAnimating();
+  imageLoading_->setHidden(true);
+  wantToFullScreenDisplay_->setImage(previewImage_);
+  updateConfirmButtonStatus();
+}
+
+void kDailyAppSharePageViewController::textViewDidChange(platform::TextView& view) {
+  const int left = shareComposerCharactersLeft(view.text());
+  textViewIsInCount_ = left >= 0;
+  remainPromptLabel_->setText(shareComposerCounterText(left));
+  remainPromptLabel_->setTextColor(textViewIsInCount_ ? platform::Color::fromWhite(0.45)
+                                                      : platform::Color::fromRGB255(214, 64, 52));
+  if (confirmButton_) updateConfirmButtonStatus();
+}
+
+const std::string& kDailyAppSharePageViewController::remainPrompt() const { return remainPromptLabel_->text(); }
+
+bool kDailyAppSharePageViewController::hasValidLogin() const {
+  if (info_.microblogClass < 1 || info_.microblogClass > 3) return false;
+  return ShareLogins::isBound(static_cast<OpenPlatformKind>(info_.microblogClass));
+}
+
+void kDailyAppSharePageViewController::updateConfirmButtonStatus() {
+  confirmButton_->setHidden(false);
+  const bool enabled = !hasValidLogin() || (textViewIsInCount_ && previewImageIsLoaded_);
+  confirmButton_->setEnabled(enabled && !sending_);
+}
+
+bool kDailyAppSharePageViewController::isConfirmEnabled() const { return confirmButton_ && confirmButton_->isEnabled(); }

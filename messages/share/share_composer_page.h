@@ -1,0 +1,101 @@
+#pragma once
+// The share composer (kDailyAppSharePageViewController): the page on which a post to Sina Weibo,
+// Tencent Weibo or QQ Space is written, with a counter of the characters left, the attached
+// picture and its full-screen preview, a back button and a send button. Sending logs in first when
+// the platform has no valid login, then posts; the outcome arrives as
+// "kDailyAppSharePageNotificationForWeibo", is shown as a toast, and closes the page, which reports
+// 0 (sent), 1 (back) or 2 (failed) once.
+//
+// The picture is read on a worker: from the local cache ("Documents/localcache/<name>"), else from
+// its address (written to the cache); "_AppSelfDefaultImage" is the application's "sharebattery.jpg".
+//
+// Main thread only, but for the picture's load.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "messages/share/share_composer_info.h"
+#include "platform/foundation/observer_list.h"
+#include "platform/services/open_platform.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/view_controller.h"
+
+namespace platform {
+class ActivityIndicatorView;
+class Button;
+class Image;
+class ImageView;
+class Label;
+struct Notification;
+}  // namespace platform
+
+class kDailyAppSharePageViewController : public platform::ViewController, public platform::TextViewDelegate {
+ public:
+  using Callback = std::function<void(int status)>;
+
+  static std::shared_ptr<kDailyAppSharePageViewController> create(ShareComposerInfo info, Callback callback);
+  kDailyAppSharePageViewController(ShareComposerInfo info, Callback callback);
+
+  // Told when the page goes away (the operation's kDailyAppSharePageViewControllerRemoveSelfView:).
+  void setOnRemoveSelfView(std::function<void()> onRemove) { onRemove_ = std::move(onRemove); }
+  // The page slides in from the right.
+  void beginAppearance();
+
+  void viewDidLoad() override;
+  void textViewDidChange(platform::TextView& view) override;
+
+  void backwordButtonAction();
+  void sendMicroblogging();
+  void wantToFullScrennDisplayPreview();
+
+  int shareToType() const { return info_.microblogClass; }
+  bool textViewIsInCount() const { return textViewIsInCount_; }
+  bool previewImageIsLoaded() const { return previewImageIsLoaded_; }
+  bool isConfirmEnabled() const;
+  bool isSending() const { return sending_; }
+  bool isPreviewFullScreen() const { return previewFullScreen_; }
+  const std::shared_ptr<const platform::Image>& previewImage() const { return previewImage_; }
+  platform::TextView& bodyTextView() const { return *bodyTextView_; }
+  const std::string& remainPrompt() const;
+
+ private:
+  void buildBars(const platform::Rect& bounds);
+  void buildBody(const platform::Rect& bounds);
+  void startImageLoad();
+  void imageIsLoaded(std::shared_ptr<const platform::Image> image);
+  void updateConfirmButtonStatus();
+  bool hasValidLogin() const;
+  void postToPlatform(platform::OpenPlatformKind kind);
+  void postTencentWeibo();
+  void postQQSpace();
+  void weiboNotify(const platform::Notification& notification);
+  void showPostOutcome(bool succeeded, const platform::Notification& notification);
+  void removeSelfView();
+  void finishSending();
+
+  ShareComposerInfo info_;
+  Callback callback_;
+  std::function<void()> onRemove_;
+  int statusCode_ = 0;
+  bool textViewIsInCount_ = true;
+  bool previewImageIsLoaded_ = false;
+  bool sending_ = false;
+  bool closed_ = false;
+  bool previewFullScreen_ = false;
+  std::shared_ptr<const platform::Image> previewImage_;
+  std::shared_ptr<platform::Label> titleLabel_;
+  std::shared_ptr<platform::Label> remainPromptLabel_;
+  std::shared_ptr<platform::Button> backwordButton_;
+  std::shared_ptr<platform::Button> confirmButton_;
+  std::shared_ptr<platform::View> bodyTextViewParent_;
+  std::shared_ptr<platform::TextView> bodyTextView_;
+  std::shared_ptr<platform::View> previewParent_;
+  std::shared_ptr<platform::ImageView> wantToFullScreenDisplay_;
+  std::shared_ptr<platform::Button> previewImageControlButton_;
+  std::shared_ptr<platform::ActivityIndicatorView> imageLoading_;
+  std::shared_ptr<platform::ActivityIndicatorView> activityView_;
+  platform::Rect imageOriginFrame_;
+  std::vector<platform::ScopedObservation> observations_;
+};

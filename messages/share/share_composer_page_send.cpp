@@ -1,0 +1,250 @@
+// The composer's sending, the outcomes it hears, its closing and its full-screen preview.
+
+#include <utility>
+
+#include "common/foundation/cvn_network.h"
+#include "common/helpers/common.h"
+#include "common/widgets/k_app_toast_view.h"
+#include "messages/share/share_composer_page.h"
+#include "messages/share/share_login_page.h"
+#include "messages/share/share_logins.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "shell/outside/cvn_share_callbacks.h"
+
+using platform::OpenPlatformKind;
+
+namespace {
+
+constexpr const char* kComposerTokenRejectedDomain = "AccessToken 失效";
+
+void showComposerMessageBox(const std::string& message) {
+  auto alert = std::make_shared<platform::AlertView>("提示", message, platform::DelegateRef<platform::AlertViewDelegate>{},
+                                                     std::string("确定"));
+  alert->show();
+}
+
+// The Tencent Weibo answer's "ret" and "errcode", when the failure carried the platform's answer.
+bool isWrongPasswordAnswer(const std::string& answerText) {
+  const platform::Value answer = platform::parseJSON(answerText);
+  return answer.isDictionary() && answer["ret"].isNumber() && answer["ret"].integerValue() == 3 &&
+         answer["errcode"].isNumber() && answer["errcode"].integerValue() == 101;
+}
+
+void handleTencentWeiboAnswer(const platform::OpenPlatformPostResult& result) {
+  if (result.succeeded) {
+    SDKUtility::sendWeiboSucceeded();
+  } else if (isWrongPasswordAnswer(result.errorText)) {
+    ShareLogins::clear(OpenPlatformKind::TencentWeibo);
+    showComposerMessageBox("密码有误");
+    SDKUtility::sendWeiboFailed();
+  } else if (result.errorCode == 36 || result.errorCode == 37 || result.errorCode == 38 || result.errorCode == 40) {
+    ShareLogins::clear(OpenPlatformKind::TencentWeibo);
+    showComposerMessageBox("Token 失效");
+    SDKUtility::sendWeiboFailed(kShareTokenRejectedCode, kComposerTokenRejectedDomain);
+  } else {
+    SDKUtility::sendWeiboFailed();
+  }
+}
+
+void handleQQSpaceAnswer(const platform::OpenPlatformPostResult& result) {
+  if (result.succeeded) {
+    SDKUtility::sendWeiboSucceeded();
+  } else if (result.errorCode == -9035 || result.errorCode == -9033 || result.errorCode == -9030) {
+    ShareLogins::clear(OpenPlatformKind::QQSpace);
+    SDKUtility::sendWeiboFailed(kShareTokenRejectedCode, kComposerTokenRejectedDomain);
+  } else {
+    SDKUtility::sendWeiboFailed();
+  }
+}
+
+std::string composerCacheName(const std::string& imageName) {
+  return imageName == kShareDefaultImageName ? "sharebattery.jpg" : imageName;
+}
+
+}  // namespace
+
+void kDailyAppSharePageViewController::sendMicroblogging() {
+  if (!CvnNetwork::isNetEnable()) {
+    kAppToastView::showText(platform::localizedString("share_net_work_tip"));
+    return;
+  }
+  bodyTextView_->resignFirstResponder();
+  const auto kind = static_cast<OpenPlatformKind>(info_.microblogClass);
+  if (kind == OpenPlatformKind::SinaWeibo && !ShareLogins::isBound(kind)) {
+    SDKUtility::connect2OpenPlatform(kind);
+    return;
+  }
+  if (kind == OpenPlatformKind::TencentWeibo && (!ShareLogins::isBound(kind) || ShareLogins::clearIfExpired(kind))) {
+    SDKUtility::connect2OpenPlatform(kind);
+    return;
+  }
+  if (kind == OpenPlatformKind::QQSpace && !ShareLogins::isBound(kind)) {
+    SDKUtility::loginQQSpace();
+    return;
+  }
+  if (info_.microblogClass < 1 || info_.microblogClass > 3) return;
+  postToPlatform(kind);
+  sending_ = true;
+  activityView_->setHidden(false);
+  activityView_->startAnimating();
+  confirmButton_->setEnabled(false);
+}
+
+void kDailyAppSharePageViewController::postToPlatform(OpenPlatformKind kind) {
+  if (kind == OpenPlatformKind::TencentWeibo) return postTencentWeibo();
+  if (kind == OpenPlatformKind::QQSpace) return postQQSpace();
+  platform::OpenPlatformPost post;
+  post.text = bodyTextView_->text();
+  if (previewImage_) post.image = previewImage_->pngData();
+  else post.image = platform::files::readFile(shareCachePath(composerCacheName(info_.imageName)));
+  post.parameters = {{"source", platform::Value(share_settings::appKey(kind))},
+                     {"uid", platform::Value(share_settings::sinaOfficialAccountId())}};
+  platform::OpenPlatform::shared(kind).post(std::move(post), [](const platform::OpenPlatformPostResult& result) {
+    // A failed post asks the person to bind again, as a failed login.
+    if (result.succeeded) SDKUtility::sendWeiboSucceeded();
+    else SDKUtility::authWeiboFailed();
+  });
+}
+
+void kDailyAppSharePageViewController::postTencentWeibo() {
+  const std::string path = shareCachePath(composerCacheName(info_.imageName));
+  if (!platform::files::exists(path) && previewImage_) {
+    if (auto png = previewImage_->pngData()) {
+      platform::files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+    }
+  }
+  platform::OpenPlatformPost post;
+  post.text = bodyTextView_->text();
+  post.image = platform::files::readFile(path);
+  post.parameters = {{"format", platform::Value("json")}, {"clientip", platform::Value("CLIENTIP")},
+                     {"syncflag", platform::Value("0")}, {"jing", platform::Value("")}, {"wei", platform::Value("")}};
+  platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).post(std::move(post), &handleTencentWeiboAnswer);
+}
+
+void kDailyAppSharePageViewController::postQQSpace() {
+  platform::OpenPlatformPost post;
+  post.text = bodyTextView_->text();
+  post.parameters = {{"title", platform::Value(info_.title)},       {"url", platform::Value(info_.url)},
+                     {"comment", platform::Value(post.text)},       {"summary", platform::Value(info_.appName)},
+                     {"images", platform::Value(info_.imageUrl)},   {"format", platform::Value("json")},
+                     {"type", platform::Value("4")},                {"site", platform::Value(info_.siteName)},
+                     {"fromurl", platform::Value(info_.siteFromUrl)}, {"nswb", platform::Value("1")}};
+  platform::OpenPlatform::shared(OpenPlatformKind::QQSpace).post(std::move(post), &handleQQSpaceAnswer);
+}
+
+void kDailyAppSharePageViewController::weiboNotify(const platform::Notification& notification) {
+  const int weiboClass = notification.userInfo.at(CvnShareCallbacks::kWeiboClassKey).intValue();
+  const bool succeeded = notification.userInfo.at(CvnShareCallbacks::kWeiboStatusKey).boolValue();
+  const std::string word = info_.microblogClass == 3 ? "腾讯空间" : "微博";
+  if (weiboClass == 2) {
+    showPostOutcome(succeeded, notification);
+  } else if (weiboClass == 1) {
+    if (info_.microblogClass == 1) SDKUtility::closeOpenPlatform();
+    kAppToastView::showText(word + (succeeded ? " 认证成功" : " 认证失败, 请重新绑定"));
+  }
+  finishSending();
+}
+
+void kDailyAppSharePageViewController::showPostOutcome(bool succeeded, const platform::Notification& notification) {
+  std::string text = std::string(info_.microblogClass == 3 ? "腾讯空间" : "微博") + "\n分享";
+  if (succeeded) {
+    text += "成功";
+    statusCode_ = 0;
+  } else {
+    auto code = notification.userInfo.find(kShareErrorCodeKey);
+    if (code != notification.userInfo.end() && code->second.intValue() == kShareTokenRejectedCode) {
+      text += "失败, AcessToken失效！ 请重新绑定";
+      if (info_.microblogClass >= 2 && info_.microblogClass <= 3) {
+        ShareLogins::clear(static_cast<OpenPlatformKind>(info_.microblogClass));
+      }
+    } else {
+      text += "失败";
+    }
+    statusCode_ = 2;
+  }
+  kAppToastView::showText(text);
+  removeSelfView();
+}
+
+void kDailyAppSharePageViewController::finishSending() {
+  sending_ = false;
+  activityView_->stopAnimating();
+  activityView_->setHidden(true);
+  updateConfirmButtonStatus();
+}
+
+void kDailyAppSharePageViewController::backwordButtonAction() {
+  statusCode_ = 1;
+  if (common::isIos7()) platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
+  removeSelfView();
+}
+
+void kDailyAppSharePageViewController::removeSelfView() {
+  if (closed_) return;
+  closed_ = true;
+  observations_.clear();
+  std::shared_ptr<platform::View> root = view();
+  platform::Rect frame = root->frame();
+  frame.origin.x += platform::Screen::main().bounds().size.width;
+  platform::View::animate(0.3, 0, {}, [root = root.get(), frame] {
+    root->setFrame(frame);
+    root->setAlpha(0);
+  }, [weakRoot = std::weak_ptr<platform::View>(root)](bool) {
+    if (auto view = weakRoot.lock()) view->removeFromSuperview();
+  });
+  // The operation lets the page go only after it has reported.
+  auto keepAlive = shared_from_this();
+  Callback callback = std::move(callback_);
+  callback_ = nullptr;
+  std::function<void()> onRemove = std::move(onRemove_);
+  onRemove_ = nullptr;
+  if (callback) callback(statusCode_);
+  if (onRemove) onRemove();
+}
+
+void kDailyAppSharePageViewController::beginAppearance() {
+  std::shared_ptr<platform::View> root = view();
+  const platform::Rect home = root->frame();
+  platform::Rect start = home;
+  start.origin.x += platform::Screen::main().bounds().size.width;
+  root->setFrame(start);
+  root->setAlpha(0);
+  platform::View::animate(0.3, 0, {}, [root, home] {
+    root->setFrame(home);
+    root->setAlpha(1);
+  });
+}
+
+void kDailyAppSharePageViewController::wantToFullScrennDisplayPreview() {
+  const bool toFullScreen = !previewFullScreen_;
+  previewParent_->setBackgroundColor(toFullScreen ? platform::Color::blackColor() : platform::Color::whiteColor());
+  if (toFullScreen && !previewImageIsLoaded_) return;
+  if (toFullScreen) bodyTextView_->resignFirstResponder();
+  previewFullScreen_ = toFullScreen;
+  for (platform::View* control : {static_cast<platform::View*>(backwordButton_.get()),
+                                  static_cast<platform::View*>(confirmButton_.get()),
+                                  static_cast<platform::View*>(bodyTextView_.get())}) {
+    control->setUserInteractionEnabled(!toFullScreen);
+  }
+  const platform::Size screen = platform::Screen::main().bounds().size;
+  const platform::Rect target = toFullScreen ? platform::Rect(0, 0, screen.width, screen.height) : imageOriginFrame_;
+  if (toFullScreen) view()->bringSubviewToFront(previewParent_.get());
+  platform::View::animate(0.3, [this, target] {
+    previewParent_->setFrame(target);
+    const platform::Rect inside(0, 0, target.size.width, target.size.height);
+    wantToFullScreenDisplay_->setFrame(inside);
+    previewImageControlButton_->setFrame(inside);
+  }, [this, toFullScreen](bool) {
+    if (!toFullScreen) updateConfirmButtonStatus();
+  });
+}

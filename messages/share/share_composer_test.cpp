@@ -1,0 +1,180 @@
+// The share composer: its counter, the send button's state with and without a login, the picture
+// and its cache, the post outcomes of the three platforms and the status it reports on closing.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "messages/share/share_composer_page.h"
+#include "messages/share/share_composer_text.h"
+#include "messages/share/share_logins.h"
+#include "messages/share/share_test_support.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/graphics/image.h"
+#include "platform/services/open_platform.h"
+
+namespace {
+
+using namespace sharetest;
+using platform::OpenPlatformKind;
+
+std::string repeated(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+TEST(ShareComposerCounter, LinksCountElevenAndTheRestByCharacter) {
+  const std::string longLink = "https://example.com/" + repeated("a", 80);
+  const struct {
+    std::string text;
+    int left;
+  } cases[] = {
+      {repeated("a", 140), 0},
+      {repeated("a", 141), -1},
+      {repeated("电", 140), 0},
+      {longLink + " " + longLink, 140 - 22 - 1},
+      {"https:", 129},
+      {"http://example.com/" + repeated("b", 20), 140 - 39},
+      {"", 140},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shareComposerCharactersLeft(c.text), c.left) << c.text;
+  EXPECT_EQ(shareComposerCounterText(0), "还可输入0字");
+  EXPECT_EQ(shareComposerCounterText(-1), "已经超过1字");
+}
+
+class ShareComposerTest : public ShareTest {
+ protected:
+  std::shared_ptr<kDailyAppSharePageViewController> openComposer(int kind, std::string body, std::string imageName = {},
+                                                                 std::string imageUrl = {}) {
+    ShareComposerInfo info;
+    info.title = "新浪微博分享";
+    info.microblogClass = kind;
+    info.bodyText = std::move(body);
+    if (!imageName.empty()) info.imageName = std::move(imageName);
+    info.imageUrl = std::move(imageUrl);
+    auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
+    page->view()->setFrame(window->bounds());
+    window->addSubview(page->view());
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return page->previewImageIsLoaded(); }, 10));
+    return page;
+  }
+
+  static void logIn(OpenPlatformKind kind) {
+    ShareLogins::store(kind, {"token-" + std::to_string(static_cast<int>(kind)), "user", platform::nowSince1970() + 3600});
+  }
+
+  std::vector<int> statuses;
+};
+
+TEST_F(ShareComposerTest, TooLongATextDisablesSendingOnlyOnceLoggedIn) {
+  auto page = openComposer(1, repeated("a", 141));
+  EXPECT_EQ(page->remainPrompt(), "已经超过1字");
+  EXPECT_TRUE(page->isConfirmEnabled());
+  page->sendMicroblogging();
+  ASSERT_TRUE(SDKUtility::openPage());
+  EXPECT_EQ(SDKUtility::openPage()->nType(), OpenPlatformKind::SinaWeibo);
+
+  logIn(OpenPlatformKind::SinaWeibo);
+  page->bodyTextView().setText(repeated("a", 141));
+  page->textViewDidChange(page->bodyTextView());
+  EXPECT_FALSE(page->isConfirmEnabled());
+  page->bodyTextView().setText(repeated("a", 140));
+  page->textViewDidChange(page->bodyTextView());
+  EXPECT_EQ(page->remainPrompt(), "还可输入0字");
+  EXPECT_TRUE(page->isConfirmEnabled());
+}
+
+TEST_F(ShareComposerTest, TheDefaultPictureIsCopiedOnceIntoTheCacheAndAPictureAddressIsReadOnce) {
+  auto page = openComposer(1, "hello");
+  ASSERT_TRUE(page->previewImage());
+  const std::string cached = platform::Sandbox::current().documentsPath() + "/localcache/sharebattery.jpg";
+  EXPECT_TRUE(platform::files::exists(cached));
+
+  const auto png = platform::Image::placeholder({20, 20})->pngData();
+  server.route("/pictures/p1.png", platform::testing::Reply{200, {{"Content-Type", "image/png"}},
+                                                            std::string(png->begin(), png->end())});
+  auto first = openComposer(2, "hello", "p1.png", server.url("/pictures/p1.png"));
+  auto second = openComposer(2, "hello", "p1.png", server.url("/pictures/p1.png"));
+  EXPECT_TRUE(first->previewImage());
+  EXPECT_TRUE(second->previewImage());
+  EXPECT_EQ(server.hits("/pictures/p1.png"), 1);
+}
+
+TEST_F(ShareComposerTest, APostThatWentOutClosesThePageWithZeroAndBackReportsOne) {
+  logIn(OpenPlatformKind::SinaWeibo);
+  auto page = openComposer(1, "hello");
+  page->sendMicroblogging();
+  EXPECT_TRUE(page->isSending());
+  settle(1);
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices.back().weiboClass, 2);
+  EXPECT_EQ(statuses, std::vector<int>{0});
+
+  auto other = openComposer(3, "hello");
+  other->backwordButtonAction();
+  other->backwordButtonAction();
+  EXPECT_EQ(statuses, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ShareComposerTest, TencentWeiboAnswersThatRemoveTheLoginAndOnesThatKeepIt) {
+  const struct {
+    int code;
+    const char* answer;
+    bool keepsLogin;
+    int errorCode;
+  } cases[] = {
+      {3, R"({"ret":3,"errcode":101})", false, 0},
+      {39, "", true, 0},
+      {36, "", false, kShareTokenRejectedCode},
+      {0, "", true, 0},
+  };
+  for (const auto& c : cases) {
+    logIn(OpenPlatformKind::TencentWeibo);
+    platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).setPostErrorCode(c.code, c.answer);
+    notices.clear();
+    statuses.clear();
+    auto page = openComposer(2, "hello");
+    page->sendMicroblogging();
+    settle(1);
+    ASSERT_EQ(notices.size(), 1u) << c.code;
+    EXPECT_EQ(notices.back().succeeded, c.code == 0) << c.code;
+    EXPECT_EQ(notices.back().errorCode, c.errorCode) << c.code;
+    EXPECT_EQ(ShareLogins::isBound(OpenPlatformKind::TencentWeibo), c.keepsLogin) << c.code;
+    EXPECT_EQ(statuses, std::vector<int>{c.code == 0 ? 0 : 2}) << c.code;
+  }
+  // After a rejected token the next send opens the login page.
+  SDKUtility::closeOpenPlatform();
+  logIn(OpenPlatformKind::TencentWeibo);
+  platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).setPostErrorCode(36);
+  openComposer(2, "hello")->sendMicroblogging();
+  settle(1);
+  openComposer(2, "hello")->sendMicroblogging();
+  ASSERT_TRUE(SDKUtility::openPage());
+  EXPECT_EQ(SDKUtility::openPage()->nType(), OpenPlatformKind::TencentWeibo);
+}
+
+TEST_F(ShareComposerTest, WithoutNetworkSendingChangesNothing) {
+  logIn(OpenPlatformKind::QQSpace);
+  auto page = openComposer(3, "hello");
+  setNetwork(false);
+  page->sendMicroblogging();
+  settle(1);
+  EXPECT_FALSE(page->isSending());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(statuses.empty());
+}
+
+TEST_F(ShareComposerTest, ThePreviewGoesFullScreenAndBack) {
+  auto page = openComposer(1, "hello");
+  page->wantToFullScrennDisplayPreview();
+  settle(1);
+  EXPECT_TRUE(page->isPreviewFullScreen());
+  page->wantToFullScrennDisplayPreview();
+  settle(1);
+  EXPECT_FALSE(page->isPreviewFullScreen());
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// Pictures of the share kit's screens for people to look at, in Chinese and English on the 3.5- and
+// 4-inch screens: the composer (text with picture, over the limit, full-screen preview, sending),
+// the login page, the common share view, the panels (action sheet, plain grid, rich panel with an
+// icon, with a title only and with "memory", weather panel), the chat app's share page and the
+// account settings page. They go to gallery/share_<screen>_<height>_<language>.png.
+
+#include <gtest/gtest.h>
+
+#include "common/widgets/page_controls.h"
+#include "messages/share/common_share_view.h"
+#include "messages/share/cvn_share.h"
+#include "messages/share/share_composer_page.h"
+#include "messages/share/share_logins.h"
+#include "messages/share/share_panel_select_ui.h"
+#include "messages/share/share_setting_page.h"
+#include "messages/share/share_test_support.h"
+#include "messages/share/weixin_share_page.h"
+#include "platform/foundation/clock.h"
+#include "platform/graphics/image.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using namespace sharetest;
+
+struct GalleryScreen {
+  double height;
+  const char* language;
+};
+
+class ShareGallery : public ShareTest, public ::testing::WithParamInterface<GalleryScreen> {
+ protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    useLanguage(GetParam().language);
+    useScreen(GetParam().height);
+    showWindow();
+    root->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+    // The application's navigation bars wear the skin's picture.
+    UINavigationBar_Additions::initImageDictionary();
+  }
+
+  void save(const std::string& screen) {
+    settle(1);
+    const std::string size = GetParam().height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(
+        platform::testing::galleryPicturePath("share_" + screen + "_" + size + "_" + GetParam().language + ".png")));
+  }
+
+  std::shared_ptr<kDailyAppSharePageViewController> composer(std::string body) {
+    ShareComposerInfo info;
+    info.title = "新浪微博分享";
+    info.microblogClass = 1;
+    info.bodyText = std::move(body);
+    auto page = kDailyAppSharePageViewController::create(std::move(info), {});
+    page->view()->setFrame(window->bounds());
+    window->addSubview(page->view());
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return page->previewImageIsLoaded(); }, 10));
+    return page;
+  }
+
+  std::shared_ptr<CvnSharePanelSelectUI> richPanel(std::shared_ptr<CvnShareData> data) {
+    auto panel = std::make_shared<CvnSharePanelSelectUI>();
+    panel->selectEX(CvnShare::createDefault()->allItems(), window, data, {}, {});
+    return panel;
+  }
+
+  std::shared_ptr<CvnShareData> richData() const {
+    auto data = CvnShareData::dataWithBody("body");
+    data->strTitle = platform::localizedString("shareToFriends");
+    data->strDescirption = "Vantrel Corvane";
+    return data;
+  }
+};
+
+TEST_P(ShareGallery, TheComposer) {
+  ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
+  auto page = composer("今天用 VantrelCorvane 给电池做了一次健康充电，推荐给大家！ https://example.com/app");
+  save("composer_text");
+  page->bodyTextView().setText(std::string(150, 'a'));
+  page->textViewDidChange(page->bodyTextView());
+  save("composer_over_limit");
+  page->bodyTextView().setText("hello");
+  page->textViewDidChange(page->bodyTextView());
+  page->sendMicroblogging();
+  platform::RunLoop::main().advanceBy(0.05);
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
+      std::string("share_composer_sending_") + (GetParam().height > 480 ? "568" : "480") + "_" + GetParam().language + ".png")));
+  settle(2);
+  auto preview = composer("preview");
+  preview->wantToFullScrennDisplayPreview();
+  save("composer_preview");
+}
+
+TEST_P(ShareGallery, TheLoginPageAndTheCommonView) {
+  auto page = SDKUtility::connect2OpenPlatform(platform::OpenPlatformKind::SinaWeibo);
+  page->view();
+  save("login");
+  SDKUtility::closeOpenPlatform();
+  auto common = std::make_shared<CommonShareView>();
+  common->configLabelsWithTitle(platform::localizedString("shareToFriends"), "Vantrel Corvane");
+  common->showWithImageName("weixin_dianchi.png", "", nullptr);
+  save("common_view");
+}
+
+TEST_P(ShareGallery, ThePanels) {
+  auto menu = std::make_shared<CvnShareMenuSelectUI>();
+  menu->select(CvnShare::createDefault()->allItems(), window, {}, {});
+  save("panel_sheet");
+  menu->clickedButtonAtIndex(*menu->sheet(), menu->sheet()->cancelButtonIndex());
+  menu->sheet()->dismissWithClickedButtonIndex(menu->sheet()->cancelButtonIndex(), false);
+  showWindow();
+  auto plain = std::make_shared<CvnSharePanelSelectUI>();
+  plain->select(CvnShare::createDefault()->allItems(), window, {}, {});
+  save("panel_grid");
+  showWindow();
+  auto withIcon = richData();
+  withIcon->imgIcon = platform::Image::named("weixin_dianchi.png");
+  auto rich = richPanel(withIcon);
+  save("panel_rich_icon");
+  showWindow();
+  auto titled = richData();
+  titled->title = "VantrelCorvane";
+  rich = richPanel(titled);
+  save("panel_rich_title");
+  showWindow();
+  auto memory = richData();
+  memory->title = "memory";
+  memory->imgIcon = platform::Image::named("weixin_app.png");
+  rich = richPanel(memory);
+  save("panel_rich_memory");
+  showWindow();
+  root->view()->setBackgroundColor(platform::Color::fromRGB255(60, 110, 170));
+  auto weather = std::make_shared<CvnSharePanelSelectUI>();
+  weather->selectEX_Weather(CvnShare::createDefault()->allItems(), root->view(), richData(), {}, {});
+  save("panel_weather");
+}
+
+TEST_P(ShareGallery, TheChatPageAndTheAccounts) {
+  auto navigation = std::make_shared<platform::NavigationController>(WeixinSharePage::create());
+  window->setRootViewController(navigation);
+  save("chat_page");
+  ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
+  navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+  navigation->pushViewController(ShareSettingViewController::create(), false);
+  window->setRootViewController(navigation);
+  save("accounts");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ShareGallery,
+                         ::testing::Values(GalleryScreen{480, "zh-Hans"}, GalleryScreen{568, "zh-Hans"},
+                                           GalleryScreen{480, "en"}, GalleryScreen{568, "en"}),
+                         [](const ::testing::TestParamInfo<GalleryScreen>& info) {
+                           return std::string(info.param.language == std::string("en") ? "en" : "zh") +
+                                  (info.param.height > 480 ? "568" : "480");
+                         });
+
+}  // namespace

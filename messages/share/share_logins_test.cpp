@@ -1,0 +1,152 @@
+// The open platforms' logins: the login page takes a code or token only from the configured
+// redirect with its own state, the tokens live in the keychain and never in the log or the user
+// defaults, and the design's stored keys move into the keychain once.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "messages/share/share_logins.h"
+#include "messages/share/share_test_support.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/services/keychain.h"
+
+namespace {
+
+using namespace sharetest;
+using platform::OpenPlatformKind;
+
+class ShareLoginTest : public ShareTest {
+ protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    server.route("/share/sina/oauth2/access_token",
+                 platform::testing::Reply{200, {{"Content-Type", "application/json"}},
+                                          R"({"access_token":"sina-token-7781","uid":"12345","expires_in":3600})"});
+  }
+
+  std::shared_ptr<kAppConnectViewController> openLogin(OpenPlatformKind kind) {
+    auto page = SDKUtility::connect2OpenPlatform(kind);
+    page->view();
+    settle(0.1);
+    return page;
+  }
+
+  static bool navigate(kAppConnectViewController& page, const std::string& address) {
+    return page.shouldStartLoadWithRequest(*page.webView(), {address, {}, {}, 60}, platform::WebViewNavigationType::Other);
+  }
+
+  std::string sinaRedirect() const { return server.url("/weiboredirect"); }
+  std::string tencentRedirect() const { return server.url("/share/corvane/weibo"); }
+};
+
+TEST_F(ShareLoginTest, ASinaRedirectWithThisPagesStateExchangesTheCodeValueForAToken) {
+  auto page = openLogin(OpenPlatformKind::SinaWeibo);
+  EXPECT_NE(page->authorizeAddress().find("state=" + page->state()), std::string::npos);
+  EXPECT_FALSE(navigate(*page, sinaRedirect() + "?code=ab12&state=" + page->state() + "&from=mobile"));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !notices.empty(); }, 10));
+  EXPECT_EQ(notices.front().weiboClass, 1);
+  EXPECT_TRUE(notices.front().succeeded);
+  EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo));
+  const auto form = server.lastRequest().formFields();
+  const auto code = std::find_if(form.begin(), form.end(), [](const auto& field) { return field.first == "code"; });
+  ASSERT_NE(code, form.end());
+  EXPECT_EQ(code->second, "ab12");  // the parameter's value, not the rest of the address
+}
+
+TEST_F(ShareLoginTest, RedirectsThatMustNotLogAnybodyIn) {
+  struct Case {
+    const char* what;
+    std::string address;
+  };
+  auto page = openLogin(OpenPlatformKind::SinaWeibo);
+  const std::string state = page->state();
+  const std::vector<Case> cases = {
+      {"declined", sinaRedirect() + "?state=" + state + "&error_code=1&code=21330"},
+      {"another host", "http://other.test/weiboredirect?code=ab12&state=" + state},
+      {"another state", sinaRedirect() + "?code=ab12&state=x" + state},
+      {"no state", sinaRedirect() + "?code=ab12"},
+  };
+  for (const Case& c : cases) {
+    navigate(*page, c.address);
+    settle(1);
+    EXPECT_TRUE(notices.empty()) << c.what;
+    EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo)) << c.what;
+  }
+  EXPECT_EQ(server.hits("/share/sina/oauth2/access_token"), 0);
+}
+
+TEST_F(ShareLoginTest, TencentRedirectsStoreAToken_FailEmpty_AndExpireNowWithoutALifetime) {
+  auto page = openLogin(OpenPlatformKind::TencentWeibo);
+  EXPECT_FALSE(navigate(*page, tencentRedirect() + "#access_token=&openid=o1&state=" + page->state()));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_FALSE(notices.back().succeeded);
+  EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
+
+  page = openLogin(OpenPlatformKind::TencentWeibo);
+  EXPECT_FALSE(navigate(*page, tencentRedirect() + "#access_token=tq-99&openid=o1&state=" + page->state()));
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_TRUE(notices.back().succeeded);
+  EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
+  settle(1);
+  EXPECT_TRUE(ShareLogins::clearIfExpired(OpenPlatformKind::TencentWeibo));
+  EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
+
+  page = openLogin(OpenPlatformKind::TencentWeibo);
+  navigate(*page, tencentRedirect() + "#access_token=tq-99&openid=o1&expires_in=600&state=" + page->state());
+  settle(1);
+  EXPECT_FALSE(ShareLogins::clearIfExpired(OpenPlatformKind::TencentWeibo));
+}
+
+TEST_F(ShareLoginTest, NoTokenOrCodeReachesTheLogOrTheUserDefaults) {
+  platform::LogCapture log;
+  auto page = openLogin(OpenPlatformKind::SinaWeibo);
+  navigate(*page, sinaRedirect() + "?code=secretcode55&state=" + page->state());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !notices.empty(); }, 10));
+  page = openLogin(OpenPlatformKind::TencentWeibo);
+  navigate(*page, tencentRedirect() + "#access_token=tencent-token-31&openid=o1&expires_in=60&state=" + page->state());
+  platform::UserDefaults::standard().synchronize();
+  for (const std::string& line : log.lines()) {
+    for (const char* secret : {"secretcode55", "sina-token-7781", "tencent-token-31",
+                               "a8e1f60b3d9c2e74f5a08b1d6c3e9f27", "1e9b3f6a0d4c8e27b5f1a3d9e0c6b482"}) {
+      EXPECT_EQ(line.find(secret), std::string::npos) << line;
+    }
+  }
+  const std::string defaults = platform::files::readText(platform::UserDefaults::standard().path()).value_or("");
+  EXPECT_EQ(defaults.find("token"), std::string::npos);
+  EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo));
+  EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
+}
+
+TEST_F(ShareLoginTest, LoginsStoredInTheUserDefaultsMoveIntoTheKeychainOnce) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setObject(platform::Value("tq-old"), ShareLogins::kTencentWeiboTokenKey);
+  defaults.setObject(platform::Value("user-1"), ShareLogins::kTencentWeiboUserKey);
+  defaults.setObject(platform::Value("4102444800.000000"), ShareLogins::kTencentWeiboExpiryKey);
+  defaults.setObject(platform::Value(""), ShareLogins::kQQSpaceTokenKey);
+  defaults.setObject(platform::Value("user-2"), ShareLogins::kQQSpaceUserKey);
+  ShareLogins::moveStoredLoginsToKeychain();
+  for (const char* key : {ShareLogins::kTencentWeiboTokenKey, ShareLogins::kTencentWeiboUserKey,
+                          ShareLogins::kTencentWeiboExpiryKey, ShareLogins::kQQSpaceTokenKey, ShareLogins::kQQSpaceUserKey}) {
+    EXPECT_TRUE(defaults.objectForKey(key).isNil()) << key;
+  }
+  auto moved = ShareLogins::token(OpenPlatformKind::TencentWeibo);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->accessToken, "tq-old");
+  EXPECT_DOUBLE_EQ(moved->expirationSince1970, 4102444800.0);
+  // An empty stored token is no login.
+  EXPECT_FALSE(ShareLogins::token(OpenPlatformKind::QQSpace));
+}
+
+TEST(ShareCacheName, OnlyAPlainFileNameIsKept) {
+  EXPECT_EQ(shareCacheFileName("sharebattery.jpg"), "sharebattery.jpg");
+  for (const char* name : {"../secret", "a/b.png", ".", "..", ""}) {
+    const std::string file = shareCacheFileName(name);
+    EXPECT_EQ(file.size(), 32u) << name;
+    EXPECT_EQ(file.find('/'), std::string::npos) << name;
+  }
+}
+
+}  // namespace

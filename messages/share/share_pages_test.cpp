@@ -1,0 +1,144 @@
+// The chat app's share page and the share account settings page.
+
+#include <gtest/gtest.h>
+
+#include "common/widgets/k_app_toast_view.h"
+#include "messages/share/plv_preview.h"
+#include "messages/share/share_logins.h"
+#include "messages/share/share_setting_page.h"
+#include "messages/share/share_test_support.h"
+#include "messages/share/weixin_share_page.h"
+#include "platform/foundation/clock.h"
+#include "platform/graphics/image.h"
+#include "platform/services/chat_app.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+
+namespace {
+
+using namespace sharetest;
+
+using SharePreviewTest = ShareTest;
+
+class WeixinSharePageTest : public ShareTest {
+ protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    platform::ChatApp& chat = platform::ChatApp::shared();
+    chat.registerApp("wx-test");
+    chat.setInstalled(true);
+    chat.setHandler(&CvnShareCallbacks::shared());
+    CvnShareCallbacks::link({[] { return WeixinSharePage::create(); }, [this] { return window; }});
+    chat.requestContent();
+    settle(1);
+  }
+  void TearDown() override {
+    platform::ChatApp::shared().setHandler(nullptr);
+    ShareTest::TearDown();
+  }
+  std::shared_ptr<WeixinSharePage> page() {
+    const auto& navigation = CvnShareCallbacks::shared().weixinShareNav();
+    if (!navigation || navigation->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<WeixinSharePage>(navigation->viewControllers().front());
+  }
+};
+
+TEST_F(WeixinSharePageTest, TheScoreRowSendsNothingAndLeavesThePageOpen) {
+  ASSERT_TRUE(page());
+  page()->view();
+  page()->didSelectRowAtIndexPath(*page()->tableView(), {0, 0});
+  settle(1);
+  EXPECT_TRUE(page());
+  EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
+}
+
+TEST_F(WeixinSharePageTest, TheApplicationRowAnswersTheChatAppAndCloses) {
+  page()->intoShareCorvane();
+  EXPECT_FALSE(page());
+  EXPECT_FALSE(platform::ChatApp::shared().isContentRequestPending());
+  EXPECT_TRUE(CvnShareCallbacks::shared().canJump());
+}
+
+TEST_F(WeixinSharePageTest, CancelAndTheBackgroundCloseThePageUnanswered) {
+  page()->view();
+  page()->cancelButtonClick();
+  EXPECT_FALSE(page());
+  EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
+  platform::ChatApp::shared().requestContent();
+  settle(1);
+  ASSERT_TRUE(page());
+  page()->view();
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidEnterBackgroundNotification);
+  EXPECT_FALSE(page());
+  EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
+}
+
+class ShareSettingPageTest : public ShareTest {
+ protected:
+  std::shared_ptr<ShareSettingViewController> openPage() {
+    auto page = ShareSettingViewController::create();
+    auto navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    navigation->pushViewController(page, false);
+    window->setRootViewController(navigation);
+    settle(1);
+    return page;
+  }
+  static std::string buttonTitle(ShareSettingViewController& page, int row) {
+    auto button = page.bindButtonForRow(row);
+    return button ? button->currentTitle() : std::string();
+  }
+};
+
+TEST_F(ShareSettingPageTest, OnlyTargetsWithALoginHaveARow) {
+  auto page = openPage();
+  std::vector<std::string> names;
+  for (const ShareViewItem& row : page->itemArray()) names.push_back(row.item.opName);
+  EXPECT_EQ(names, (std::vector<std::string>{"SinaWeibo", "QQSpace", "TencentWeibo"}));
+}
+
+TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheButtons) {
+  auto page = openPage();
+  EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_bind"));
+  ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
+  SDKUtility::authWeiboSucceeded();
+  settle(1);
+  EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_unbind"));
+  setNetwork(false);
+  page->onBindButtonTouchUpInside(page->itemArray().front());
+  EXPECT_TRUE(ShareLogins::isBound(platform::OpenPlatformKind::SinaWeibo));
+  setNetwork(true);
+  page->onBindButtonTouchUpInside(page->itemArray().front());
+  settle(0.1);
+  EXPECT_FALSE(ShareLogins::isBound(platform::OpenPlatformKind::SinaWeibo));
+  EXPECT_TRUE(kAppToastView::sharedeInstance().isDisplayRunning());
+  EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_bind"));
+  // Binding Sina Weibo opens the login page, which the next refresh closes.
+  page->onBindButtonTouchUpInside(page->itemArray().front());
+  EXPECT_TRUE(SDKUtility::openPage());
+  page->refreshWeiboStatus();
+  EXPECT_FALSE(SDKUtility::openPage());
+}
+
+TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsTheStatusBarAsItShrinks) {
+  auto image = platform::Image::placeholder({40, 40});
+  PlvPreview::showPreview(image, platform::Rect(10, 10, 40, 40));
+  settle(1);
+  auto first = PlvPreview::sharedInstance();
+  EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
+  PlvPreview::showPreview(image, platform::Rect(20, 30, 50, 50));
+  settle(1);
+  EXPECT_EQ(PlvPreview::sharedInstance(), first);
+  EXPECT_EQ(PlvPreview::rememberedRect().origin.y, 30);
+  int focusNotices = 0;
+  auto focus = platform::NotificationCenter::defaultCenter().observe(
+      kPlvTextViewFocusNotification, nullptr, [&](const platform::Notification&) { ++focusNotices; });
+  first->hidePreview();
+  EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
+  EXPECT_EQ(focusNotices, 0);
+  settle(1);
+  EXPECT_EQ(focusNotices, 1);
+  EXPECT_FALSE(first->superview());
+}
+
+}  // namespace
