@@ -1,5 +1,6 @@
 #include "app/launch/app_modules.h"
 
+#include "appearance/wallpapers/wallpapers_module.h"
 #include "apps/apps_module.h"
 #include "apps/screens/apps_screens_module.h"
 #include "battery/battery_module.h"
@@ -20,6 +21,7 @@
 // application-control observers: the battery's, the medals', then the messages'.
 void installApplicationModules() {
   installNetModule();
+  installWallpapersModule();
   installBatteryModule();
   installPlansModule();
   installToolsModule();

@@ -91,3 +91,67 @@ class WallpaperServerTest : public ::testing::Test {
 };
 
 }  // namespace wallpapertest
+
+#include "appearance/wallpapers/wallpaper_view_controller.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+namespace wallpapertest {
+
+// The wallpaper screen over a plain root page in a key window, against the loopback server, whose
+// three lists answer pages of 30 from lists of `total` items.
+class WallpaperScreenTest : public WallpaperServerTest {
+ protected:
+  void SetUp() override {
+    WallpaperServerTest::SetUp();
+    platform::Resources::setRoot(platform::testing::resourcesPath());
+    useLanguage("zh-Hans");
+    useScreen(568);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+
+  static void useLanguage(const std::string& language) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
+  }
+
+  static void useScreen(double height) {
+    ASSERT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone3,1"));
+    platform::Screen::setMainBounds({320, height});
+  }
+
+  void serveLists(int total, int pages = 5) {
+    for (int page = 0; page < pages; ++page) {
+      const std::string number = std::to_string(page);
+      server.route("/mh/wp-t6-p" + number + ".json", jsonReply(wallpaperPage(page * 30, 30, total)));
+      server.route("/mh/hot-p" + number + ".json", jsonReply(wallpaperPage(1000 + page * 30, 30, total)));
+      server.route("/mh/rand-p" + number + ".json", jsonReply(wallpaperPage(2000 + page * 30, 30, total)));
+    }
+  }
+
+  std::shared_ptr<WallpaperViewController> pushScreen() {
+    auto screen = WallpaperViewController::create();
+    navigation->pushViewController(screen, false);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+
+  bool waitForItems(WallpaperBaseTableView& grid, std::size_t count) {
+    return platform::RunLoop::main().runUntil([&] { return grid.data() && grid.data()->size() >= count; }, 10);
+  }
+
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::ViewController> root = std::make_shared<platform::ViewController>();
+  std::shared_ptr<platform::NavigationController> navigation = std::make_shared<platform::NavigationController>(root);
+};
+
+}  // namespace wallpapertest
