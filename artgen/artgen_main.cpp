@@ -40,6 +40,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::marketPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::appPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::medalPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::wallpaperPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -129,7 +130,11 @@ int main(int argc, char** argv) {
       }
     }
     // --fixtures-out <answers folder>: the pictures the fixture server hands out.
-    for (const art::ArtPiece& piece : fixturesFolder.empty() ? std::vector<art::ArtPiece>() : art::fixturePieces()) {
+    std::vector<art::ArtPiece> fixtures = fixturesFolder.empty() ? std::vector<art::ArtPiece>() : art::fixturePieces();
+    if (!fixturesFolder.empty()) {
+      for (art::ArtPiece& piece : art::wallpaperFixturePieces()) fixtures.push_back(std::move(piece));
+    }
+    for (const art::ArtPiece& piece : fixtures) {
       if (!writeArtPiece(piece, fixturesFolder, rewritten)) {
         std::fprintf(stderr, "bc_artgen: cannot write \"%s\" into %s\n", piece.name.c_str(), fixturesFolder.c_str());
         return 1;

@@ -6,6 +6,8 @@
 
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 
@@ -126,6 +128,45 @@ TEST_F(WallpaperServiceTest, AFailedPageIsAnnouncedWithItsPageAndTag) {
     EXPECT_EQ(post.info, (Dictionary{{"code", -1}, {"wp_page", 3}, {"ui_user_info", ui}})) << post.name;
   }
   EXPECT_EQ(names.size(), 3u);
+}
+
+// The wallpaper server's hostile answers (platform/fixtures/answers/wallpaper/hostile), each served
+// as a page of a list: every one is announced as a failure, and the next page still works.
+TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
+  const std::string hostile = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/hostile/";
+  auto file = [&](const std::string& name) {
+    return platform::testing::Reply{.body = platform::files::readText(hostile + name).value_or("")};
+  };
+  const struct {
+    const char* name;
+    WallpaperList list;
+    platform::testing::Reply reply;
+  } cases[] = {
+      {"an array root", WallpaperList::kNew, file("array-root.json")},
+      {"data an object", WallpaperList::kNew, file("data-object.json")},
+      {"a bu that is a number", WallpaperList::kHot, file("bu-number.json")},
+      {"a hot c that is an array", WallpaperList::kHot, file("hot-c-array.json")},
+      {"a truncated page", WallpaperList::kNew, file("truncated.json")},
+      {"a 404 with an HTML body", WallpaperList::kHot, platform::testing::Reply{.status = 404, .body = *platform::files::readText(hostile + "missing.html")}},
+      {"100,000 items", WallpaperList::kNew,
+       platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{.prefix = R"({"code":0,"total":100000,"data":[)",
+                                                                      .item = R"({"id":1,"bu":"b","su":"s"})",
+                                                                      .separator = ",",
+                                                                      .suffix = "]}",
+                                                                      .count = 100000}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    listener.posts.clear();
+    const bool hot = c.list == WallpaperList::kHot;
+    server.route(hot ? "/mh/hot-p1.json" : "/mh/wp-t6-p1.json", c.reply);
+    const Value ui = wallpaper::makeUiUserInfo(wallpaper::kRefresh, wallpaper::kHotGridTag);
+    if (hot) kService::instance().getHotWallpaper(1, ui);
+    else kService::instance().getWallpaper(1, ui);
+    ASSERT_TRUE(waitForPosts(1));
+    EXPECT_EQ(listener.posts[0].info, (Dictionary{{"code", -1}, {"wp_page", 1}, {"ui_user_info", ui}}));
+  }
+  EXPECT_TRUE(kService::instance().wpCacheData().dataArray().empty());
 }
 
 TEST_F(WallpaperServiceTest, HeldPagesAreAnsweredFromMemoryButARefreshAlwaysAsks) {
