@@ -87,6 +87,8 @@ void WallpaperBaseTableView::build() {
   wifiFail_ = std::make_shared<WifiFailView>(area);
   wifiFail_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   wifiFail_->setDelegate(this);
+  // The panel's dark text is made for light lists; the grid lies on the market's dark background.
+  wifiFail_->textLabel().setTextColor(platform::Color::fromWhite(1, 0.6));
   wifiFail_->hide();
   addSubview(wifiFail_);
 }

@@ -93,6 +93,8 @@ class WallpaperServerTest : public ::testing::Test {
 }  // namespace wallpapertest
 
 #include "appearance/wallpapers/wallpaper_view_controller.h"
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
@@ -135,6 +137,24 @@ class WallpaperScreenTest : public WallpaperServerTest {
       server.route("/mh/wp-t6-p" + number + ".json", jsonReply(wallpaperPage(page * 30, 30, total)));
       server.route("/mh/hot-p" + number + ".json", jsonReply(wallpaperPage(1000 + page * 30, 30, total)));
       server.route("/mh/rand-p" + number + ".json", jsonReply(wallpaperPage(2000 + page * 30, 30, total)));
+    }
+  }
+
+  // The project's own wallpaper answers (platform/fixtures/answers/wallpaper): the list pages with
+  // their pictures, at this server's address.
+  void serveFixtureAnswers() {
+    const std::string folder = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/";
+    const std::string base = server.url("");
+    for (const std::string& name : platform::files::list(folder + "mh")) {
+      std::string body = platform::files::readText(folder + "mh/" + name).value_or("");
+      for (std::size_t at = body.find("$(server:wallpaper)"); at != std::string::npos; at = body.find("$(server:wallpaper)")) {
+        body.replace(at, std::string("$(server:wallpaper)").size(), base);
+      }
+      server.route("/mh/" + name, platform::testing::Reply{.body = body});
+    }
+    for (const std::string& name : platform::files::list(folder + "wp")) {
+      server.route("/wp/" + name, platform::testing::Reply{.headers = {{"Content-Type", "image/jpeg"}},
+                                                           .body = platform::files::readText(folder + "wp/" + name).value_or("")});
     }
   }
 
