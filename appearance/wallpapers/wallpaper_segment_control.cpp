@@ -1,6 +1,7 @@
 #include "appearance/wallpapers/wallpaper_segment_control.h"
 
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 
 using platform::Rect;
 

@@ -1,5 +1,6 @@
 #include "appearance/wallpapers/wallpaper_view_controller.h"
 
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "common/helpers/utility_helper.h"
 #include "net/stats/tqm_stat.h"
@@ -310,11 +311,16 @@ void WallpaperViewController::handleFetchWallpaperFailed(WallpaperBaseTableView&
   grid.setMoreData(std::nullopt);
 }
 
-void WallpaperViewController::baseTableViewDidSelectAtIndex(WallpaperBaseTableView& grid, int) {
+void WallpaperViewController::baseTableViewDidSelectAtIndex(WallpaperBaseTableView& grid, int index) {
+  if (!grid.data()) return;
+  auto pager = WallpaperDetailViewController::create(*grid.data(), index, pages_[gridIndexOf(grid)], grid.isMore());
+  pager->setWpDelegate(strongSelf());
+  presentViewController(pager, true);
   grid.setNeedLoadMore(true);
 }
 
-void WallpaperViewController::wallpaperDetailScrollToIndex(platform::ViewController&, int index) {
+void WallpaperViewController::wallpaperDetailScrollToIndex(platform::ViewController& pager, int index) {
+  if (auto* detail = dynamic_cast<WallpaperDetailViewController*>(&pager)) detail->setWpDelegate({});
   WallpaperBaseTableView* grid = getCurrentDisplayTableView();
   if (!grid) return;
   grid->setNeedLoadMore(false);
