@@ -295,8 +295,16 @@ void WallpaperDetailViewController::showDownloadedPicture(std::int32_t index, co
   detail->setDelegate(strongSelf());
   theScrollView_->insertSubviewAbove(detail, download.get());
   photoViews_[static_cast<std::size_t>(index)] = detail;
-  platform::View::animate(kWallpaperFadeDuration, [download] { download->setAlpha(0); },
-                          [download](bool) { download->removeFromSuperview(); });
+  // The fade holds the page weakly: its animation lives in the page's own layer.
+  std::weak_ptr<WallpaperDownloadView> fading = download;
+  platform::View::animate(
+      kWallpaperFadeDuration,
+      [fading] {
+        if (auto page = fading.lock()) page->setAlpha(0);
+      },
+      [fading](bool) {
+        if (auto page = fading.lock()) page->removeFromSuperview();
+      });
 }
 
 void WallpaperDetailViewController::urlRequestDidFailWithError(WallpaperURLRequest& request, const std::string&) {

@@ -179,17 +179,21 @@ void WallpaperViewController::slide(Grid from, Grid to, bool leftward) {
   coming.setFrame(start);
   view()->addSubview(grids_[to]);
   std::weak_ptr<WallpaperViewController> weakSelf = strongSelf();
-  std::shared_ptr<WallpaperBaseTableView> leavingGrid = grids_[from];
-  std::shared_ptr<WallpaperBaseTableView> comingGrid = grids_[to];
+  // The animation lives in the grids' own layers, so it holds them weakly.
+  std::weak_ptr<WallpaperBaseTableView> leavingGrid = grids_[from];
+  std::weak_ptr<WallpaperBaseTableView> comingGrid = grids_[to];
   platform::View::animate(
       kSlideDuration,
       [leavingGrid, comingGrid, step] {
-        Rect out = leavingGrid->frame();
-        out.origin.x += step;
-        leavingGrid->setFrame(out);
-        Rect in = comingGrid->frame();
-        in.origin.x = 0;
-        comingGrid->setFrame(in);
+        auto out = leavingGrid.lock();
+        auto in = comingGrid.lock();
+        if (!out || !in) return;
+        Rect leaving = out->frame();
+        leaving.origin.x += step;
+        out->setFrame(leaving);
+        Rect coming = in->frame();
+        coming.origin.x = 0;
+        in->setFrame(coming);
       },
       [weakSelf, from, to](bool) {
         if (auto screen = weakSelf.lock()) screen->finishSlide(from, to);
