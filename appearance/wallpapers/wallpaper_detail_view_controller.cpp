@@ -24,6 +24,18 @@ namespace {
 constexpr const char* kWallpaperPagerPageName = "market.WallpaperDetailViewController";
 constexpr double kWallpaperFadeDuration = 0.3;
 
+// A tool-bar button: its picture above its title, both centred, whatever the picture's own size.
+class WallpaperToolButton final : public platform::Button {
+ public:
+  using platform::Button::Button;
+  Rect imageRectForContentRect(const Rect& content) const override {
+    return Rect(content.origin.x + (content.size.width - 26) / 2, content.origin.y + 4, 26, 26);
+  }
+  Rect titleRectForContentRect(const Rect& content) const override {
+    return Rect(content.origin.x, content.origin.y + 32, content.size.width, 14);
+  }
+};
+
 // A request or connection that may still be on the call stack is let go on a later turn.
 template <class T>
 void releaseWallpaperLater(std::shared_ptr<T> object) {
@@ -111,13 +123,13 @@ void WallpaperDetailViewController::buildScrollView() {
 
 std::shared_ptr<platform::Button> WallpaperDetailViewController::toolButton(const char* title, const char* image, double x,
                                                                             void (WallpaperDetailViewController::*action)()) {
-  auto button = std::make_shared<platform::Button>(Rect(x, 0, 60, kToolBarHeight));
+  auto button = std::make_shared<WallpaperToolButton>(Rect(x, 0, 60, kToolBarHeight));
   button->setTitle(platform::localizedString(title), platform::ControlState::kNormal);
+  button->titleLabel().setTextAlignment(platform::TextAlignment::Center);
+  button->imageView().setContentMode(platform::ContentMode::ScaleAspectFit);
   button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::kNormal);
   button->titleLabel().setFont(platform::Font::systemFont(10));
   button->setImage(platform::Image::named(image), platform::ControlState::kNormal);
-  button->setTitleEdgeInsets({14, -16, -14, 16});
-  button->setImageEdgeInsets({-8, 10, 8, -10});
   std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();
   button->addTarget(this, title, [weakPager, action](platform::Control&) {
     if (auto pager = weakPager.lock()) (pager.get()->*action)();
