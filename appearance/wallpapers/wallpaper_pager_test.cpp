@@ -48,6 +48,12 @@ class WallpaperPager : public WallpaperScreenTest {
     pager.scrollViewDidScroll(scroll);
   }
 
+  // Whether any spinner in the tree still turns (a turning spinner keeps a frame timer).
+  static bool anythingSpins(const platform::View& view) {
+    if (auto* spinner = dynamic_cast<const platform::ActivityIndicatorView*>(&view); spinner && spinner->isAnimating()) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(), [](const auto& child) { return anythingSpins(*child); });
+  }
+
   static std::string lastToast() {
     const auto& view = kAppToastView::sharedeInstance().view();
     return view ? view->textView().text() : std::string();
@@ -113,6 +119,17 @@ TEST_F(WallpaperPager, AnErrorPageLeavesNoCacheFileAndOffersTheRetry) {
     pager->dismissViewController(false);
     platform::RunLoop::main().runUntilIdle();
   }
+}
+
+TEST_F(WallpaperPager, APictureSentWithoutItsLengthStillArrives) {
+  const std::string jpeg = *platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                      "/wallpaper/wp/full-8@2x.jpg");
+  server.route("/unsized.jpg", platform::testing::Reply{
+                                   .raw = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n" + jpeg});
+  Array items = pictureItems(1, "/unsized.jpg");
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  EXPECT_TRUE(platform::Image::fromFile(WallpaperDetailViewController::cachePathFor(items[0])));
 }
 
 TEST_F(WallpaperPager, ADamagedCacheFileIsReplacedByTheNextDownload) {
@@ -230,6 +247,9 @@ TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
   EXPECT_TRUE(pager->hasMore());
   EXPECT_TRUE(pager->saveButton()->isEnabled());
   EXPECT_TRUE(pager->shareButton()->isEnabled());
+  // Nothing moves any more: nothing turns.
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(anythingSpins(*pager->view()));
 }
 
 TEST_F(WallpaperPager, LeavingFromTheLoadMorePageReportsTheItemCount) {
