@@ -72,6 +72,9 @@ std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();
+std::vector<ArtPiece> wallpaperPieces();
+// The wallpapers the fixture server hands out.
+std::vector<ArtPiece> wallpaperFixturePieces();
 
 // The file the piece is written to: "<stem>@2x.png", or "<stem>@2x.jpg" for a name ending in ".jpg"
 // (a name that already ends in "@2x" keeps it).

@@ -41,6 +41,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::appPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::medalPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::sharePieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::wallpaperPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
     std::vector<art::ArtPiece> fixtures = fixturesFolder.empty() ? std::vector<art::ArtPiece>() : art::fixturePieces();
     if (!fixturesFolder.empty()) {
       for (art::ArtPiece& piece : art::skinFixturePieces()) fixtures.push_back(std::move(piece));
+      for (art::ArtPiece& piece : art::wallpaperFixturePieces()) fixtures.push_back(std::move(piece));
     }
     for (const art::ArtPiece& piece : fixtures) {
       if (!writeArtPiece(piece, fixturesFolder, rewritten)) {

@@ -1,6 +1,7 @@
 #include "app/launch/app_modules.h"
 
 #include "appearance/skins/skins_module.h"
+#include "appearance/wallpapers/wallpapers_module.h"
 #include "apps/apps_module.h"
 #include "apps/screens/apps_screens_module.h"
 #include "battery/battery_module.h"
@@ -23,6 +24,7 @@
 void installApplicationModules() {
   installNetModule();
   installSkinsModule();
+  installWallpapersModule();
   installBatteryModule();
   installPlansModule();
   installToolsModule();

@@ -1,0 +1,169 @@
+#pragma once
+// The full-screen wallpaper pager over a list of wallpaper items, opened by the wallpaper screen's
+// grids and by the market home page's strip with their list, the tapped index, their next page
+// and whether more pages exist. Sideways paging shows one wallpaper a page (20-point gaps); each
+// full picture is downloaded once into Library/Caches/wallpaperCaches (named by the MD5 of its
+// URL) with a progress ring, only for the page shown; the pages next to it show their cached
+// picture or their thumbnail. A page after the last loads the next page of the new list when more
+// exist. The tool bar offers back, save to the photo album, a lock- or home-screen preview and
+// share; a tap on a page hides or shows it. Saves are counted towards a rating prompt that is
+// announced when the pager is left.
+//
+// The pager fetches with a tag of its own and takes only its own replies. Save and share are
+// enabled again whenever the page shown is a wallpaper, also after a load-more put new wallpapers
+// where the load-more page was.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "appearance/wallpapers/wallpaper_detail_delegate.h"
+#include "appearance/wallpapers/wallpaper_download_views.h"
+#include "appearance/wallpapers/wallpaper_preview_views.h"
+#include "appearance/wallpapers/wallpaper_url_request.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/action_sheet.h"
+#include "platform/ui/button.h"
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view_controller.h"
+
+// What the pager hands the share kit, and the picture it keeps ready for it.
+struct WallpaperShareData {
+  std::string title;
+  std::string body;
+  std::string url;
+  std::string imageUrl;
+  std::shared_ptr<platform::Image> thumbnail;
+  std::shared_ptr<platform::Image> image;
+  platform::Data imageData;
+};
+
+class WallpaperDetailViewController : public platform::ViewController,
+                                      public platform::ScrollViewDelegate,
+                                      public WallpaperDetailViewDelegate,
+                                      public WallpaperDownloadViewDelegate,
+                                      public WallpaperURLRequestDelegate,
+                                      public platform::ActionSheetDelegate,
+                                      public WallpaperLastViewDelegate {
+ public:
+  static constexpr const char* kCacheFolder = "wallpaperCaches";
+  static constexpr const char* kSaveSuccessKey = "wp_save_success";
+  static constexpr const char* kScoreAlertNotification = "notificationWallpaperScoreAlert";
+  static constexpr double kPageGap = 10;
+  static constexpr double kToolBarHeight = 50;
+  static constexpr std::size_t kChatThumbnailLimit = 32768;
+
+  // The maker the grids and the market's strip call.
+  static std::shared_ptr<WallpaperDetailViewController> create(platform::Array items, std::int32_t index,
+                                                               std::int32_t currentPage, bool hasMore);
+  WallpaperDetailViewController(platform::Array items, std::int32_t index, std::int32_t currentPage, bool hasMore);
+  ~WallpaperDetailViewController() override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void didReceiveMemoryWarning() override;
+
+  void setWpDelegate(std::weak_ptr<WallpaperDetailViewControllerDelegate> delegate) { wpDelegate_ = std::move(delegate); }
+
+  // --- The tool bar ---
+  void goBack();
+  void saveImage();
+  void previewWallpaper();
+  void shareWallpaper();
+
+  // --- Pages ---
+  void setCurrentIndex(std::int32_t index);
+  void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+  void detailViewClick(WallpaperDetailView&) override { changeToolBarHide(); }
+  void downloadViewClick(WallpaperDownloadView&) override { changeToolBarHide(); }
+  void lastViewClick(WallpaperLastView&) override { changeToolBarHide(); }
+  void downloadRetryButtonClick(WallpaperDownloadView& view) override;
+  void lastViewRetryButtonClick(WallpaperLastView& view) override;
+  void urlRequestDidReceiveDataLength(WallpaperURLRequest& request, std::int64_t received, std::int64_t total) override;
+  void urlRequestDidFinishLoading(WallpaperURLRequest& request, const platform::Data& bytes) override;
+  void urlRequestDidFailWithError(WallpaperURLRequest& request, const std::string& error) override;
+  void clickedButtonAtIndex(platform::ActionSheet& sheet, int index) override;
+
+  // The share thumbnail: the middle strip of aspect 212 : 378, at most 212 × 378 points, as JPEG
+  // at quality 0.3 under 32768 bytes (halved until it fits when re-encoding stops shrinking).
+  static std::shared_ptr<platform::Image> compressImageTo32k(const platform::Image& image);
+  // Where an item's full picture is kept.
+  static std::string cachePathFor(const platform::Value& item);
+
+  // --- State, for the screens that open it and for tests ---
+  const platform::Array& dataArray() const { return dataArray_; }
+  std::int32_t currentIndex() const { return currentIndex_; }
+  std::int32_t currentPage() const { return currentPage_; }
+  bool hasMore() const { return hasMore_; }
+  bool isLoading() const { return isLoading_; }
+  bool barHided() const { return barHided_; }
+  bool showScoreAlert() const { return showScoreAlert_; }
+  const std::set<std::int32_t>& saveImages() const { return saveImages_; }
+  // The page view of an index: null for a page not built.
+  std::shared_ptr<platform::View> photoView(std::int32_t index) const;
+  const std::vector<std::shared_ptr<WallpaperURLRequest>>& requestArray() const { return requestArray_; }
+  WallpaperLastView* lastView() const { return lastView_.get(); }
+  platform::ScrollView* scrollView() const { return theScrollView_.get(); }
+  platform::View* toolBar() const { return theToolBar_.get(); }
+  platform::Button* saveButton() const { return saveButton_.get(); }
+  platform::Button* shareButton() const { return shareButton_.get(); }
+  WallpaperPreviewLock* lockView() const { return lockView_.get(); }
+  WallpaperPreviewMain* mainView() const { return mainView_.get(); }
+  const std::optional<WallpaperShareData>& shareData() const { return shareData_; }
+
+ private:
+  void buildScrollView();
+  void buildToolBar();
+  std::shared_ptr<platform::Button> toolButton(const char* title, const char* image, double x, void (WallpaperDetailViewController::*action)());
+  platform::Rect pageFrame(std::int32_t index) const;
+  bool isValidIndex(std::int32_t index) const;
+  void loadPhoto(std::int32_t index);
+  void unLoadPhoto(std::int32_t index);
+  void downloadCurrentImageIfNeeded(std::int32_t index);
+  WallpaperURLRequest* requestFor(std::int32_t index) const;
+  void dropRequest(WallpaperURLRequest& request);
+  void addRequest(std::int32_t index);
+  void showDownloadedPicture(std::int32_t index, const platform::Data& bytes);
+  void setSaveAndShareEnabled(bool enabled);
+  void startLoadMoreImage();
+  void fetchWallpaperReturn(const platform::Dictionary& info);
+  void reloadTheScrollView();
+  void changeToolBarHide();
+  void didSave(const platform::Value& context, int errorCode);
+  void wallpaperSaveSuccess();
+  void fillShareImage(WallpaperShareData& data, const platform::Data& bytes);
+  void releaseViews();
+  std::shared_ptr<WallpaperDetailViewController> strongSelf();
+
+  std::weak_ptr<WallpaperDetailViewControllerDelegate> wpDelegate_;
+  std::shared_ptr<platform::ScrollView> theScrollView_;
+  std::shared_ptr<platform::View> theToolBar_;
+  std::shared_ptr<platform::View> toolBarMask_;
+  std::shared_ptr<platform::Button> backButton_;
+  std::shared_ptr<platform::Button> saveButton_;
+  std::shared_ptr<platform::Button> previewButton_;
+  std::shared_ptr<platform::Button> shareButton_;
+  std::shared_ptr<WallpaperPreviewLock> lockView_;
+  std::shared_ptr<WallpaperPreviewMain> mainView_;
+  platform::Array dataArray_;
+  std::vector<std::shared_ptr<platform::View>> photoViews_;
+  std::int32_t currentIndex_;
+  std::vector<std::shared_ptr<WallpaperURLRequest>> requestArray_;
+  std::set<std::int32_t> saveImages_;
+  bool barHided_ = false;
+  std::shared_ptr<WallpaperLastView> lastView_;
+  std::int32_t currentPage_;
+  bool hasMore_;
+  bool isLoading_ = false;
+  std::optional<WallpaperShareData> shareData_;
+  bool showScoreAlert_ = false;
+  std::shared_ptr<platform::ActionSheet> previewSheet_;
+  std::vector<platform::ScopedObservation> observations_;
+};

@@ -1,0 +1,319 @@
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
+
+#include "appearance/wallpapers/wallpaper_service.h"
+#include "appearance/wallpapers/wallpaper_test_support.h"
+#include "common/widgets/k_app_toast_view.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/services/photo_library.h"
+
+namespace {
+
+using namespace wallpapertest;
+
+class WallpaperPager : public WallpaperScreenTest {
+ protected:
+  void SetUp() override {
+    WallpaperScreenTest::SetUp();
+    serveFixtureAnswers();
+  }
+
+  // Items whose full pictures are the fixture wallpapers (or the paths given).
+  Array pictureItems(int count, const std::string& path = "") {
+    Array items;
+    for (int i = 0; i < count; ++i) {
+      const std::string full = path.empty() ? "/wp/full-" + std::to_string(i % 12) + "@2x.jpg?n=" + std::to_string(i) : path;
+      items.push_back(Value::dictionary({{"id", 500 + i},
+                                         {"bu", server.url(full)},
+                                         {"su", server.url("/wp/thumb-" + std::to_string(i % 12) + "@2x.jpg")}}));
+    }
+    return items;
+  }
+
+  std::shared_ptr<WallpaperDetailViewController> present(Array items, int index, int page = 2, bool more = false) {
+    auto pager = WallpaperDetailViewController::create(std::move(items), index, page, more);
+    root->presentViewController(pager, false);
+    platform::RunLoop::main().runUntilIdle();
+    return pager;
+  }
+
+  static bool downloaded(WallpaperDetailViewController& pager, int index) {
+    return platform::RunLoop::main().runUntil(
+        [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(pager.photoView(index)) != nullptr; }, 10);
+  }
+
+  void pageTo(WallpaperDetailViewController& pager, int index) {
+    platform::ScrollView& scroll = *pager.scrollView();
+    scroll.setContentOffset({index * scroll.frame().size.width, 0});
+    pager.scrollViewDidScroll(scroll);
+  }
+
+  // Whether any spinner in the tree still turns (a turning spinner keeps a frame timer).
+  static bool anythingSpins(const platform::View& view) {
+    if (auto* spinner = dynamic_cast<const platform::ActivityIndicatorView*>(&view); spinner && spinner->isAnimating()) return true;
+    return std::any_of(view.subviews().begin(), view.subviews().end(), [](const auto& child) { return anythingSpins(*child); });
+  }
+
+  static std::string lastToast() {
+    const auto& view = kAppToastView::sharedeInstance().view();
+    return view ? view->textView().text() : std::string();
+  }
+};
+
+TEST_F(WallpaperPager, ACachedPictureShowsAtOnceWithoutARequestAndOnlyTheShownPageDownloads) {
+  Array items = pictureItems(5);
+  {
+    auto first = present(items, 2);
+    ASSERT_TRUE(downloaded(*first, 2));
+    // The neighbours show their thumbnails and wait.
+    EXPECT_NE(std::dynamic_pointer_cast<WallpaperDownloadView>(first->photoView(1)), nullptr);
+    EXPECT_FALSE(std::dynamic_pointer_cast<WallpaperDownloadView>(first->photoView(1))->hasLoad());
+    first->dismissViewController(false);
+  }
+  const int asked = server.hits("/wp/full-2@2x.jpg");
+  auto again = present(items, 2);
+  EXPECT_NE(std::dynamic_pointer_cast<WallpaperDetailView>(again->photoView(2)), nullptr);
+  EXPECT_EQ(server.hits("/wp/full-2@2x.jpg"), asked);
+  EXPECT_EQ(again->photoView(0), nullptr);
+  EXPECT_EQ(again->photoView(4), nullptr);
+}
+
+TEST_F(WallpaperPager, PagingBackOntoARunningDownloadKeepsItsView) {
+  server.route("/slow.jpg", platform::testing::Reply{.body = *platform::files::readText(
+                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                        "/wallpaper/wp/full-3@2x.jpg"),
+                                                    .delaySeconds = 30});
+  Array items = pictureItems(6);
+  items[1].set("bu", server.url("/slow.jpg"));
+  auto pager = present(items, 1);
+  auto running = pager->photoView(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<WallpaperDownloadView>(running)->hasLoad());
+  pageTo(*pager, 3);
+  EXPECT_EQ(pager->photoView(1), running);  // two away, still downloading: kept
+  pageTo(*pager, 1);
+  EXPECT_EQ(pager->photoView(1), running);
+}
+
+TEST_F(WallpaperPager, AnErrorPageLeavesNoCacheFileAndOffersTheRetry) {
+  const struct {
+    const char* name;
+    const char* path;
+  } hostile[] = {{"404 with HTML", "/wp/hostile/missing.jpg"},
+                 {"cut picture", "/wp/hostile/truncated.jpg"},
+                 {"20,000 x 20,000 pixels", "/wp/hostile/giant.jpg"}};
+  const std::string folder = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/hostile/";
+  server.route("/wp/hostile/missing.jpg", platform::testing::Reply{.status = 404, .body = "<html>gone</html>"});
+  server.route("/wp/hostile/truncated.jpg", platform::testing::Reply{.body = *platform::files::readText(folder + "truncated.jpg")});
+  server.route("/wp/hostile/giant.jpg", platform::testing::Reply{.body = *platform::files::readText(folder + "giant.jpg")});
+  for (const auto& c : hostile) {
+    SCOPED_TRACE(c.name);
+    Array items = pictureItems(1, c.path);
+    auto pager = present(items, 0);
+    auto page = std::dynamic_pointer_cast<WallpaperDownloadView>(pager->photoView(0));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !page->retryButton().isHidden(); }, 10));
+    EXPECT_FALSE(page->hasLoad());
+    EXPECT_FALSE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0])));
+    EXPECT_FALSE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0]) + "temp"));
+    EXPECT_EQ(pager->requestArray().size(), 1u);  // a fresh one waits for the retry
+    pager->dismissViewController(false);
+    platform::RunLoop::main().runUntilIdle();
+  }
+}
+
+TEST_F(WallpaperPager, APictureSentWithoutItsLengthStillArrives) {
+  const std::string jpeg = *platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                      "/wallpaper/wp/full-8@2x.jpg");
+  server.route("/unsized.jpg", platform::testing::Reply{
+                                   .raw = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nConnection: close\r\n\r\n" + jpeg});
+  Array items = pictureItems(1, "/unsized.jpg");
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  EXPECT_TRUE(platform::Image::fromFile(WallpaperDetailViewController::cachePathFor(items[0])));
+}
+
+TEST_F(WallpaperPager, ADamagedCacheFileIsReplacedByTheNextDownload) {
+  Array items = pictureItems(1);
+  const std::string path = WallpaperDetailViewController::cachePathFor(items[0]);
+  ASSERT_TRUE(platform::files::writeFile(path, "not a picture"));
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  EXPECT_TRUE(platform::Image::fromFile(path));
+}
+
+TEST_F(WallpaperPager, ADownloadEndingTwoPagesAwayKeepsItsFileAndBuildsNoView) {
+  server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
+                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                        "/wallpaper/wp/full-5@2x.jpg"),
+                                                    .delaySeconds = 0.5});
+  Array items = pictureItems(5);
+  items[0].set("bu", server.url("/late.jpg"));
+  auto pager = present(items, 0);
+  pageTo(*pager, 2);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->photoView(0) == nullptr; }, 10));
+  EXPECT_TRUE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0])));
+}
+
+TEST_F(WallpaperPager, SavingTwiceSaysSoAndANewPagerForgets) {
+  Array items = pictureItems(2);
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  pager->saveImage();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->saveImages().contains(0); }, 10));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") == 1; }, 10));
+  pager->saveImage();
+  platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime + 0.5);
+  EXPECT_EQ(lastToast(), platform::localizedString("wp_image_has_saved"));
+  pager->dismissViewController(false);
+  auto fresh = present(items, 0);
+  EXPECT_TRUE(fresh->saveImages().empty());
+  // Not downloaded yet: the second item.
+  pageTo(*fresh, 1);
+  fresh->saveImage();
+  platform::RunLoop::main().advanceBy(3);
+  EXPECT_FALSE(fresh->saveImages().contains(1));
+}
+
+TEST_F(WallpaperPager, TheFifthSaveOfADayRaisesTheRatingPromptOnBack) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  // Save times as seconds before the save; -1 stands for the save itself.
+  auto stored = [](long long score, std::initializer_list<long long> agos) {
+    const auto now = static_cast<long long>(platform::testing::clock().now());
+    Array list;
+    for (long long ago : agos) list.push_back(Value(ago < 0 ? now : now - ago));
+    return Value::dictionary({{"wp_score", score}, {"wp_save_time", Value(list)}});
+  };
+  const struct {
+    const char* name;
+    bool empty;
+    long long score;
+    std::initializer_list<long long> before;
+    bool prompt;
+    std::initializer_list<long long> after;
+  } cases[] = {
+      {"nothing yet", true, 0, {}, false, {-1}},
+      {"four within a day", false, 0, {86400, 5, 4, 3}, true, {86400, 5, 4, 3}},
+      {"the oldest too old", false, 0, {90000, 86401, 4, 3}, false, {4, 3, -1}},
+      {"already prompted", false, 1, {3}, false, {3}},
+  };
+  Array items = pictureItems(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto pager = present(items, 0);
+    ASSERT_TRUE(downloaded(*pager, 0));
+    if (c.empty) defaults.removeObjectForKey(WallpaperDetailViewController::kSaveSuccessKey);
+    else defaults.setObject(stored(c.score, c.before), WallpaperDetailViewController::kSaveSuccessKey);
+    int notices = 0;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        WallpaperDetailViewController::kScoreAlertNotification, nullptr, [&](const platform::Notification&) { ++notices; });
+    pager->saveImage();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->saveImages().contains(0); }, 10));
+    EXPECT_EQ(pager->showScoreAlert(), c.prompt);
+    EXPECT_EQ(defaults.dictionaryForKey(WallpaperDetailViewController::kSaveSuccessKey), stored(c.score, c.after));
+    EXPECT_EQ(notices, 0);
+    pager->goBack();
+    EXPECT_EQ(notices, c.prompt ? 1 : 0);
+    platform::RunLoop::main().advanceBy(1);
+  }
+}
+
+TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
+  auto pager = present(wallpaperItems(3), 2, 2, true);
+  int asks = 0;
+  server.route("/mh/wp-t6-p2.json", [&](const platform::fixtures::ServedRequest&) {
+    ++asks;
+    return platform::testing::Reply{.status = 500, .body = "down"};
+  });
+  pageTo(*pager, 3);
+  pageTo(*pager, 3);
+  EXPECT_TRUE(pager->isLoading());
+  EXPECT_FALSE(pager->saveButton()->isEnabled());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->lastView()->isFailed(); }, 10));
+  EXPECT_EQ(asks, 1);
+  pageTo(*pager, 3);
+  EXPECT_FALSE(pager->isLoading());
+  // Another holder's reply touches nothing.
+  platform::NotificationCenter::defaultCenter().post(
+      wallpaper::kFetchWallpaperNotification, nullptr,
+      *wallpaper::wallpaperReplyInfo(wallpaper::WallpaperList::kNew, wallpaperPage(30, 30, 95),
+                                     wallpaper::makeRequestInfo(2, wallpaper::makeUiUserInfo(wallpaper::kNextPage, wallpaper::kStripTag))));
+  EXPECT_EQ(pager->dataArray().size(), 3u);
+  // The retry asks again on the next turn; the page arrives and the first new item is shown.
+  server.route("/mh/wp-t6-p2.json", jsonReply(wallpaperPage(30, 30, 95)));
+  pager->lastView()->retryFetchMore();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->dataArray().size() == 33u; }, 10));
+  EXPECT_EQ(pager->currentIndex(), 3);
+  EXPECT_EQ(pager->currentPage(), 3);
+  EXPECT_TRUE(pager->hasMore());
+  EXPECT_TRUE(pager->saveButton()->isEnabled());
+  EXPECT_TRUE(pager->shareButton()->isEnabled());
+  // Nothing moves any more: nothing turns.
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(anythingSpins(*pager->view()));
+}
+
+TEST_F(WallpaperPager, LeavingFromTheLoadMorePageReportsTheItemCount) {
+  struct Opener : WallpaperDetailViewControllerDelegate {
+    void wallpaperDetailScrollToIndex(platform::ViewController&, int index) override { indexes.push_back(index); }
+    std::vector<int> indexes;
+  };
+  auto opener = std::make_shared<Opener>();
+  server.route("/mh/wp-t6-p2.json", platform::testing::Reply{.body = "{}", .delaySeconds = 30});
+  auto pager = present(wallpaperItems(3), 2, 2, true);
+  pager->setWpDelegate(opener);
+  pageTo(*pager, 3);
+  pager->goBack();
+  EXPECT_EQ(opener->indexes, std::vector<int>{3});
+}
+
+TEST_F(WallpaperPager, APreviewTakesNoTouchesAndATapBringsTheToolBarBack) {
+  auto pager = present(pictureItems(1), 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  pager->previewWallpaper();
+  platform::ActionSheet sheet("", nullptr, "cancel", std::nullopt, {"lock", "home"});
+  pager->clickedButtonAtIndex(sheet, sheet.firstOtherButtonIndex());
+  EXPECT_FALSE(pager->lockView()->isHidden());
+  EXPECT_TRUE(pager->toolBar()->isHidden());
+  EXPECT_FALSE(pager->lockView()->isUserInteractionEnabled());
+  std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0))->tapped();
+  EXPECT_TRUE(pager->lockView()->isHidden());
+  EXPECT_FALSE(pager->toolBar()->isHidden());
+}
+
+TEST_F(WallpaperPager, AShareBeforeTheDownloadGetsItsPictureWhenItArrives) {
+  server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
+                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                        "/wallpaper/wp/full-7@2x.jpg"),
+                                                    .delaySeconds = 0.3});
+  Array items = pictureItems(1);
+  items[0].set("bu", server.url("/late.jpg"));
+  auto pager = present(items, 0);
+  pager->shareWallpaper();
+  ASSERT_TRUE(pager->shareData());
+  EXPECT_FALSE(pager->shareData()->image);
+  EXPECT_NE(pager->shareData()->body.find("\u200B"), std::string::npos);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  ASSERT_TRUE(pager->shareData()->image);
+  ASSERT_TRUE(pager->shareData()->thumbnail);
+  EXPECT_LT(pager->shareData()->thumbnail->jpegData(0.3)->size(), WallpaperDetailViewController::kChatThumbnailLimit);
+  EXPECT_FALSE(pager->shareData()->imageData.empty());
+}
+
+TEST(WallpaperShareThumbnail, ANoisyPictureEndsUnderTheLimit) {
+  platform::GraphicsContext context({640, 1136}, 1, true);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < 1136; y += 2) {
+    for (int x = 0; x < 640; x += 2) {
+      seed = seed * 1664525u + 1013904223u;
+      context.setFillColor(platform::Color::fromRGB255(seed >> 24, (seed >> 16) & 255, (seed >> 8) & 255));
+      context.fillRect(platform::Rect(x, y, 2, 2));
+    }
+  }
+  std::shared_ptr<platform::Image> thumbnail = WallpaperDetailViewController::compressImageTo32k(*context.makeImage());
+  ASSERT_TRUE(thumbnail);
+  EXPECT_LE(thumbnail->size().width, 212);
+  EXPECT_LE(thumbnail->size().height, 378);
+  EXPECT_LT(thumbnail->jpegData(0.3)->size(), WallpaperDetailViewController::kChatThumbnailLimit);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "appearance/wallpapers/wallpaper_view_controller.h"
+
+#include "appearance/wallpapers/wallpaper_service.h"
+#include "appearance/wallpapers/wallpaper_test_support.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using namespace wallpapertest;
+
+class WallpaperScreen : public WallpaperScreenTest {};
+
+TEST_F(WallpaperScreen, OpensOnTheNewGridWithItsFirstPage) {
+  serveLists(95);
+  auto screen = pushScreen();
+  WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
+  ASSERT_TRUE(waitForItems(fresh, 30));
+  EXPECT_TRUE(fresh.isDisplay());
+  EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 1);
+  EXPECT_EQ(server.hits("/mh/hot-p1.json"), 0);
+  EXPECT_EQ(screen->nextPage(WallpaperViewController::kNewGrid), 2);
+  EXPECT_TRUE(fresh.isMore());
+  // The new list's size gave the random order its pages.
+  EXPECT_EQ(kService::instance().randomData()->total(), 3);
+  EXPECT_EQ(fresh.wifiFail().alpha(), 0);
+}
+
+TEST_F(WallpaperScreen, ThirtyOfThirtyShowNoFooterAndThirtyOneDo) {
+  for (int total : {30, 31}) {
+    SCOPED_TRACE(total);
+    serveLists(total);
+    auto screen = pushScreen();
+    WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
+    screen->segmentControlDidSelectIndex(*screen->segmentView(), WallpaperViewController::kHotGrid);
+    ASSERT_TRUE(waitForItems(hot, 30));
+    EXPECT_EQ(hot.isMore(), total == 31);
+    EXPECT_EQ(hot.tableFooterView()->frame().size.height, total == 31 ? WallpaperBaseTableView::kFooterHeight : 0);
+    navigation->popViewControllerAnimated(false);
+  }
+}
+
+TEST_F(WallpaperScreen, ANextPageForAnotherPageFailsAndEndsTheLoadMore) {
+  serveLists(300);
+  server.route("/mh/wp-t6-p2.json", jsonReply(wallpaperPage(30, 30, 300)));
+  auto screen = pushScreen();
+  WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
+  ASSERT_TRUE(waitForItems(fresh, 30));
+  fresh.scrollViewWillBeginDragging();
+  fresh.setContentOffset({0, fresh.contentSize().height - fresh.bounds().size.height});
+  fresh.scrollViewDidScroll();
+  fresh.scrollViewDidEndDragging(false);
+  ASSERT_TRUE(fresh.isLoadMore());
+  // Page 3 arrives under the grid's tag while page 2 is due.
+  platform::NotificationCenter::defaultCenter().post(
+      wallpaper::kFetchWallpaperNotification, nullptr,
+      *wallpaper::wallpaperReplyInfo(wallpaper::WallpaperList::kNew, wallpaperPage(60, 30, 300),
+                                     wallpaper::makeRequestInfo(3, wallpaper::makeUiUserInfo(wallpaper::kNextPage,
+                                                                                             wallpaper::kNewGridTag))));
+  EXPECT_EQ(fresh.data()->size(), 30u);
+  EXPECT_FALSE(fresh.isLoadMore());
+  EXPECT_FALSE(fresh.loadingMoreActivity()->isAnimating());
+  // Another holder's replies do not touch the grid.
+  platform::NotificationCenter::defaultCenter().post(
+      wallpaper::kFetchWallpaperNotification, nullptr,
+      *wallpaper::wallpaperReplyInfo(wallpaper::WallpaperList::kNew, wallpaperPage(500, 3, 3),
+                                     wallpaper::makeRequestInfo(1, wallpaper::makeUiUserInfo(wallpaper::kRefresh,
+                                                                                             wallpaper::kStripTag))));
+  EXPECT_EQ(fresh.data()->size(), 30u);
+  EXPECT_EQ(screen->nextPage(WallpaperViewController::kNewGrid), 2);
+}
+
+TEST_F(WallpaperScreen, SegmentsAndSwipesChangeGridsAndTheRandomGridDrawsAfresh) {
+  serveLists(95);
+  auto screen = pushScreen();
+  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  screen->handleNewViewLeftSwipeGesture();
+  platform::RunLoop::main().advanceBy(WallpaperViewController::kSlideDuration + 0.1);
+  WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
+  EXPECT_TRUE(hot.isDisplay());
+  EXPECT_FALSE(screen->grid(WallpaperViewController::kNewGrid)->isDisplay());
+  EXPECT_EQ(screen->segmentView()->selectedIndex(), WallpaperViewController::kHotGrid);
+  EXPECT_EQ(screen->currentSelect(), WallpaperViewController::kNewGrid);
+  ASSERT_TRUE(waitForItems(hot, 30));
+  EXPECT_EQ(hot.frame().origin.x, 0);
+
+  screen->handleHotViewLeftSwipeGesture();
+  platform::RunLoop::main().advanceBy(WallpaperViewController::kSlideDuration + 0.1);
+  WallpaperBaseTableView& random = *screen->grid(WallpaperViewController::kRandomGrid);
+  ASSERT_TRUE(waitForItems(random, 30));
+  const int randomAsks = server.hits("/mh/rand-p0.json") + server.hits("/mh/rand-p1.json") + server.hits("/mh/rand-p2.json");
+  EXPECT_EQ(randomAsks, 1);
+  // Its segment tapped while it shows: a fresh draw.
+  screen->segmentControlDidSelectIndex(*screen->segmentView(), WallpaperViewController::kRandomGrid);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !random.pleoRefreshing(); }, 10));
+  EXPECT_EQ(server.hits("/mh/rand-p0.json") + server.hits("/mh/rand-p1.json") + server.hits("/mh/rand-p2.json"), 2);
+  EXPECT_EQ(random.contentOffset().y, 0);
+}
+
+TEST_F(WallpaperScreen, BackFromThePagerShowsItsLastWallpaper) {
+  serveLists(300);
+  auto screen = pushScreen();
+  WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
+  ASSERT_TRUE(waitForItems(fresh, 30));
+  fresh.setTotal(300);
+  fresh.setNeedLoadMore(true);
+  fresh.setMoreData(wallpaperItems(90));
+  fresh.finishLoadMore();
+  ASSERT_EQ(fresh.data()->size(), 120u);
+  screen->wallpaperDetailScrollToIndex(*screen, 100);
+  EXPECT_FALSE(fresh.needLoadMore());
+  EXPECT_EQ(fresh.contentOffset().y, 33 * WallpaperBaseTableView::kRowHeight);
+  screen->wallpaperDetailScrollToIndex(*screen, 115);
+  EXPECT_EQ(fresh.contentOffset().y + fresh.bounds().size.height,
+            40 * WallpaperBaseTableView::kRowHeight);
+}
+
+TEST_F(WallpaperScreen, AMemoryWarningWhileHiddenRebuildsTheGrids) {
+  serveLists(95);
+  auto screen = pushScreen();
+  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  auto cover = std::make_shared<platform::ViewController>();
+  navigation->pushViewController(cover, false);
+  platform::RunLoop::main().runUntilIdle();
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
+  EXPECT_FALSE(screen->isViewLoaded());
+  EXPECT_EQ(screen->grid(WallpaperViewController::kNewGrid), nullptr);
+  navigation->popViewControllerAnimated(false);
+  platform::RunLoop::main().runUntilIdle();
+  ASSERT_NE(screen->grid(WallpaperViewController::kNewGrid), nullptr);
+  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  // From the page cache: the server was asked once.
+  EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#pragma once
+// Shared by the wallpaper tests: wallpaper items and page replies, a loopback wallpaper server that
+// the service's URLs point at, the network up, and a listener that keeps every notification of the
+// three lists. Included by tests only.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "appearance/wallpapers/wallpaper_reply.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
+
+namespace wallpapertest {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+
+inline Value wallpaperElement(int id) {
+  const Value count(id * 7);
+  Value element = Value::dictionary({{"id", id},
+                                     {"bu", "http://127.0.0.1/full/" + std::to_string(id) + ".jpg"},
+                                     {"su", "http://127.0.0.1/thumb/" + std::to_string(id) + ".jpg"}});
+  element.set("c", count);
+  return element;
+}
+
+// Items first to first + count − 1, in a reply of that list size.
+inline Value wallpaperPage(int first, int count, int total, double mtime = 0) {
+  Array data;
+  for (int id = first; id < first + count; ++id) data.push_back(wallpaperElement(id));
+  Value reply = Value::dictionary({{"code", 0}, {"total", total}, {"count", count}, {"data", Value(std::move(data))}});
+  if (mtime > 0) reply.set("mtime", mtime);
+  return reply;
+}
+
+inline Array wallpaperItems(int count) {
+  Array items;
+  for (int id = 0; id < count; ++id) {
+    items.push_back(Value::dictionary({{"id", id},
+                                       {"bu", "http://127.0.0.1/full/" + std::to_string(id) + ".jpg"},
+                                       {"su", "http://127.0.0.1/thumb/" + std::to_string(id) + ".jpg"},
+                                       {"c", id * 7}}));
+  }
+  return items;
+}
+
+inline platform::testing::Reply jsonReply(const Value& value) {
+  return platform::testing::Reply{.body = platform::writeJSON(value).value_or("")};
+}
+
+class WallpaperListener {
+ public:
+  WallpaperListener() {
+    for (const char* name : {wallpaper::kFetchWallpaperNotification, wallpaper::kFetchHotWallpaperNotification,
+                             wallpaper::kFetchRandomWallpaperNotification}) {
+      observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+          name, nullptr, [this](const platform::Notification& n) { posts.push_back({n.name, n.userInfo}); }));
+    }
+  }
+  struct Post {
+    std::string name;
+    Dictionary info;
+  };
+  std::vector<Post> posts;
+
+ private:
+  std::vector<platform::ScopedObservation> observations_;
+};
+
+class WallpaperServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ServerHosts::shared().set("wallpaper", server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  }
+  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+
+  bool waitForPosts(std::size_t count) {
+    return platform::RunLoop::main().runUntil([&] { return listener.posts.size() >= count; }, 10);
+  }
+
+  platform::testing::HttpTestServer server;
+  WallpaperListener listener;
+};
+
+}  // namespace wallpapertest
+
+#include "appearance/wallpapers/wallpaper_view_controller.h"
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+
+namespace wallpapertest {
+
+// The wallpaper screen over a plain root page in a key window, against the loopback server, whose
+// three lists answer pages of 30 from lists of `total` items.
+class WallpaperScreenTest : public WallpaperServerTest {
+ protected:
+  void SetUp() override {
+    WallpaperServerTest::SetUp();
+    platform::Resources::setRoot(platform::testing::resourcesPath());
+    useLanguage("zh-Hans");
+    useScreen(568);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+
+  static void useLanguage(const std::string& language) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
+  }
+
+  static void useScreen(double height) {
+    ASSERT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone3,1"));
+    platform::Screen::setMainBounds({320, height});
+  }
+
+  void serveLists(int total, int pages = 5) {
+    for (int page = 0; page < pages; ++page) {
+      const std::string number = std::to_string(page);
+      server.route("/mh/wp-t6-p" + number + ".json", jsonReply(wallpaperPage(page * 30, 30, total)));
+      server.route("/mh/hot-p" + number + ".json", jsonReply(wallpaperPage(1000 + page * 30, 30, total)));
+      server.route("/mh/rand-p" + number + ".json", jsonReply(wallpaperPage(2000 + page * 30, 30, total)));
+    }
+  }
+
+  // The project's own wallpaper answers (platform/fixtures/answers/wallpaper): the list pages with
+  // their pictures, at this server's address.
+  void serveFixtureAnswers() {
+    const std::string folder = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/";
+    const std::string base = server.url("");
+    for (const std::string& name : platform::files::list(folder + "mh")) {
+      std::string body = platform::files::readText(folder + "mh/" + name).value_or("");
+      for (std::size_t at = body.find("$(server:wallpaper)"); at != std::string::npos; at = body.find("$(server:wallpaper)")) {
+        body.replace(at, std::string("$(server:wallpaper)").size(), base);
+      }
+      server.route("/mh/" + name, platform::testing::Reply{.body = body});
+    }
+    for (const std::string& name : platform::files::list(folder + "wp")) {
+      server.route("/wp/" + name, platform::testing::Reply{.headers = {{"Content-Type", "image/jpeg"}},
+                                                           .body = platform::files::readText(folder + "wp/" + name).value_or("")});
+    }
+  }
+
+  std::shared_ptr<WallpaperViewController> pushScreen() {
+    auto screen = WallpaperViewController::create();
+    navigation->pushViewController(screen, false);
+    platform::RunLoop::main().runUntilIdle();
+    return screen;
+  }
+
+  bool waitForItems(WallpaperBaseTableView& grid, std::size_t count) {
+    return platform::RunLoop::main().runUntil([&] { return grid.data() && grid.data()->size() >= count; }, 10);
+  }
+
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::ViewController> root = std::make_shared<platform::ViewController>();
+  std::shared_ptr<platform::NavigationController> navigation = std::make_shared<platform::NavigationController>(root);
+};
+
+}  // namespace wallpapertest

@@ -1,0 +1,159 @@
+// Pictures of the wallpaper pager and the market home page's strip for people to look at, in
+// Chinese and in English on the 3.5- and 4-inch screens: a downloaded page, the ring at 40 %, a
+// failed page with its retry, the load-more page loading and failed, the lock and home previews,
+// the bar hidden, and the strip with its footer. They go to gallery/wallpapers_pager_*.png and
+// gallery/wallpapers_strip_*.png under the folder the tests run in.
+
+#include <gtest/gtest.h>
+
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
+#include "appearance/wallpapers/wallpaper_test_support.h"
+#include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
+#include "common/helpers/utility_helper.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using namespace wallpapertest;
+
+class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    WallpaperScreenTest::SetUp();
+    useLanguage(GetParam());
+    serveFixtureAnswers();
+    const std::string folder = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/wp/";
+    server.route("/slow/full.jpg", platform::testing::Reply{.body = *platform::files::readText(folder + "full-4@2x.jpg"),
+                                                            .delaySeconds = 30});
+    server.route("/missing.jpg", platform::testing::Reply{.status = 404, .body = "<html>gone</html>"});
+    server.route("/mh/wp-t6-p9.json", platform::testing::Reply{.body = "{}", .delaySeconds = 30});
+  }
+
+  void showOn(double height) {
+    useScreen(height);
+    window = std::make_shared<platform::Window>();
+    root = std::make_shared<platform::ViewController>();
+    navigation = std::make_shared<platform::NavigationController>(root);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+
+  Value item(const std::string& full, int design) {
+    return Value::dictionary({{"id", 700 + design},
+                              {"bu", server.url(full)},
+                              {"su", server.url("/wp/thumb-" + std::to_string(design) + "@2x.jpg")}});
+  }
+
+  std::shared_ptr<WallpaperDetailViewController> present(Array items, int index, bool more) {
+    auto pager = WallpaperDetailViewController::create(std::move(items), index, 9, more);
+    root->presentViewController(pager, false);
+    platform::RunLoop::main().runUntilIdle();
+    return pager;
+  }
+
+  static bool thumbnailShown(WallpaperDownloadView& page) {
+    return platform::RunLoop::main().runUntil([&] { return page.picView().image() != nullptr; }, 10);
+  }
+
+  void save(const std::string& picture, double height) {
+    platform::RunLoop::main().advanceBy(0.5);
+    const std::string size = height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(
+        platform::testing::galleryPicturePath("wallpapers_pager_" + picture + "_" + size + "_" + GetParam() + ".png")));
+  }
+};
+
+TEST_P(WallpaperPagerGallery, ADownloadedPageWithItsToolBarPreviewsAndTheBarHidden) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto pager = present(Array{item("/wp/full-1@2x.jpg", 1), item("/wp/full-9@2x.jpg", 9)}, 0, false);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0)) != nullptr; }, 10));
+    save("downloaded", height);
+    platform::ActionSheet sheet("", nullptr, "cancel", std::nullopt, {"lock", "home"});
+    pager->clickedButtonAtIndex(sheet, sheet.firstOtherButtonIndex());
+    save("lock", height);
+    std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0))->tapped();
+    pager->clickedButtonAtIndex(sheet, sheet.firstOtherButtonIndex() + 1);
+    save("home", height);
+    std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0))->tapped();
+    std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0))->tapped();
+    EXPECT_TRUE(pager->barHided());
+    save("bar_hidden", height);
+    pager->dismissViewController(false);
+  }
+}
+
+TEST_P(WallpaperPagerGallery, TheRingAndTheRetry) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto pager = present(Array{item("/slow/full.jpg", 4)}, 0, false);
+    auto page = std::dynamic_pointer_cast<WallpaperDownloadView>(pager->photoView(0));
+    ASSERT_TRUE(page && thumbnailShown(*page));
+    page->setProgressLabelText(400, 1000);
+    save("ring", height);
+    pager->dismissViewController(false);
+    auto failed = present(Array{item("/missing.jpg", 6)}, 0, false);
+    auto retry = std::dynamic_pointer_cast<WallpaperDownloadView>(failed->photoView(0));
+    ASSERT_TRUE(retry && thumbnailShown(*retry));
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !retry->retryButton().isHidden(); }, 10));
+    save("failed", height);
+    failed->dismissViewController(false);
+  }
+}
+
+TEST_P(WallpaperPagerGallery, TheLoadMorePageLoadingAndFailed) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto pager = present(Array{item("/wp/full-2@2x.jpg", 2)}, 0, true);
+    platform::ScrollView& scroll = *pager->scrollView();
+    scroll.setContentOffset({scroll.frame().size.width, 0});
+    pager->scrollViewDidScroll(scroll);
+    ASSERT_TRUE(pager->isLoading());
+    save("more_loading", height);
+    pager->lastView()->fetchFailed();
+    save("more_failed", height);
+    pager->dismissViewController(false);
+  }
+}
+
+TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto page = std::make_shared<platform::ViewController>();
+    navigation->pushViewController(page, false);
+    page->view()->setBackgroundColor(UtilityHelper::marketBgColor());
+    auto strip = WallpaperThumbScrollView::create(platform::Rect(0, 10.5, 320, 166), Array{});
+    page->view()->addSubview(strip);
+    strip->refreshData();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return strip->dataArray().size() == 30; }, 10));
+    strip->setContentOffset({strip->contentSize().width - 320, 0});
+    strip->layoutSubviews();
+    strip->activityView()->startAnimating();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] {
+          for (const auto& tile : strip->visibleTileViews()) {
+            if (tile->imageView().image() == platform::Image::named(WallpaperThumbView::kPlaceholderImage)) return false;
+          }
+          return true;
+        },
+        10));
+    platform::RunLoop::main().advanceBy(0.5);
+    const std::string size = height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(
+        platform::testing::galleryPicturePath("wallpapers_strip_footer_" + size + "_" + GetParam() + ".png")));
+    strip->setContentOffset({0, 0});
+    strip->activityView()->stopAnimating();
+    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_TRUE(platform::renderScreenToPNG(
+        platform::testing::galleryPicturePath("wallpapers_strip_start_" + size + "_" + GetParam() + ".png")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WallpaperPagerGallery, ::testing::Values("zh-Hans", "en"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "en" ? "English" : "Chinese";
+                         });
+
+}  // namespace
