@@ -12,6 +12,7 @@
 #include "messages/center/messages_manage.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
@@ -19,6 +20,7 @@
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_message_center_presenter.h"
 
 namespace {
 
@@ -68,7 +70,18 @@ class MessagesNightScreenHost final : public NightScreenHost {
     if (!tabBar || tabBar->selectedIndex() == platform::TabBarController::kNoSelection) return -1;
     return static_cast<int>(tabBar->selectedIndex());
   }
-  void openMessageCenter() override { AppTabBar::switchTo("state"); }
+  // The home tab, and over it the message center, moved in from the top, when the home page is
+  // what its tab shows.
+  void openMessageCenter() override {
+    AppTabBar::switchTo("state");
+    std::shared_ptr<CvnTabBarController> tabBar = AppTabBar::controller();
+    std::shared_ptr<platform::NavigationController> navigation =
+        tabBar ? tabBar->currentSelectedNavigationController() : nullptr;
+    if (!navigation) return;
+    if (auto home = std::dynamic_pointer_cast<KMessageCenterPresenter>(navigation->visibleViewController())) {
+      home->presentMessageCenterAnimated(true);
+    }
+  }
   // Presented over the night screen, the list closes through `done`; without one it is pushed on
   // the night-screen settings and pops as any page.
   std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()> done) override {

@@ -27,6 +27,7 @@
 #include "platform/testing/gallery_path.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
+#include "tools/handbook/health_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
 #include "tools/links/tools_links.h"
 #include "tools/memory/memory_boost_test_support.h"
@@ -74,6 +75,20 @@ TEST_P(ToolsGallery, Handbook) {
     show(std::make_shared<MaintainceViewController>(), height);
     advance(0.5);
     platform::Snapshot shot = save("handbook", height);
+    EXPECT_EQ(shot.height(), height * 2);
+  }
+}
+
+TEST_P(ToolsGallery, OlderHandbookWhileLoadingAndLoaded) {
+  for (double height : {480.0, 568.0}) {
+    auto screen = std::make_shared<HealthViewController>();
+    screen->scrollToPage(1);
+    show(screen, height);
+    advance(0.05);
+    save("health_loading", height);
+    advance(2);
+    ASSERT_TRUE(screen->isLoaded());
+    platform::Snapshot shot = save("health", height);
     EXPECT_EQ(shot.height(), height * 2);
   }
 }

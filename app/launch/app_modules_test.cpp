@@ -202,6 +202,22 @@ TEST(AppLinks, TheRouterTheNightScreenAndTheSettingsReachTheWeather) {
   EXPECT_EQ(weatherSettings->fatherIndex(), 2);
 }
 
+// The night screen's message button brings the home tab forward and the message center in over the
+// home page, moved in from the top.
+TEST(AppLinks, TheNightScreensMessageButtonBringsTheMessageCenterOverTheHomePage) {
+  auto application = launchWithBattery("0 0.30 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  ASSERT_TRUE(application->switchTo("charge"));
+  NightScreenLinks::host().openMessageCenter();
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "state");
+  std::shared_ptr<platform::NavigationController> home = tabBar->currentSelectedNavigationController();
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->viewControllers().size(), 2u) << "the message center over the home page";
+  EXPECT_NE(home->view()->layer().animationForKey(NewStateViewController::kMessageCenterTransitionKey), nullptr);
+}
+
 // The night screen's plan button opens the real plan list over it; going back from the list
 // closes it through the night screen, which is showing again.
 TEST(AppLinks, PlanListOpensOverTheNightScreenAndGoesBackToIt) {

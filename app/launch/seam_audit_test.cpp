@@ -47,6 +47,7 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
     {"common::linkProductPagePresenter", "market"},
     {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
+    {"CvnRemotePush::Links.requestDeactiveAPNS", "weather (the push registration client)"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {

@@ -35,6 +35,8 @@ ChargeProgressControl::ChargeProgressControl(const Rect& frame, const std::strin
     : platform::Control(frame) {
   if (imageName == "charge_step2_mask.png") nSelfStep_ = 2;
   else if (imageName == "charge_step3_mask.png") nSelfStep_ = 3;
+  subProgressView_ = std::make_shared<SubProgressHalo>(bounds().size);
+  addSubview(subProgressView_);
   addSubview(ringCentredImage(platform::Image::named("stageprogresshalo.png"), true));
   std::shared_ptr<platform::Image> fill = platform::Image::named("stage_progress_control_bk2.png");
   progressView_ = std::make_shared<OrbixCircularProgressView>(ringCentredIn(ringHalfSizeOf(fill)));

@@ -17,6 +17,7 @@
 
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
+#include "battery/charging/sub_progress_halo.h"
 #include "platform/ui/control.h"
 
 namespace platform {
@@ -49,6 +50,10 @@ class ChargeProgressControl final : public platform::Control {
   bool isPulseTimerRunning() const { return timerAni_.isRunning(); }
   const std::string& maskImageName() const { return maskImageName_; }
   OrbixCircularProgressView& progressView() const { return *progressView_; }
+  // The turning halo behind the ring, hidden until begun.
+  void beginSubProgressAnimation() { subProgressView_->beginSubProgressAnimation(); }
+  void stopSubProgressAnimation() { subProgressView_->stopSubProgressAnimation(); }
+  SubProgressHalo& subProgressView() const { return *subProgressView_; }
 
   void didMoveToWindow() override;
 
@@ -61,6 +66,7 @@ class ChargeProgressControl final : public platform::Control {
   bool pulsing_ = false;
   std::string maskImageName_;
   std::shared_ptr<platform::ImageView> ivBkViewMiddle_;
+  std::shared_ptr<SubProgressHalo> subProgressView_;
   std::shared_ptr<OrbixCircularProgressView> progressView_;
   platform::MemberTimer timerAni_;
   // Ends this object's notification subscriptions with it.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/charging/charge_progress_control.h"
 #include "battery/charging/chargeing_power_view.h"
 #include "battery/charging/stage_progress_control.h"
 #include "common/widgets/orbix_circular_progress_view.h"
@@ -52,6 +53,36 @@ TEST(StageProgressControlTest, TheRingAnimatesOverTwiceTheDistance) {
   control.setProgress(0.75f, true);
   EXPECT_FLOAT_EQ(control.progressView().animationDuration(), 1.5f);
   EXPECT_FLOAT_EQ(control.progress(), 0.75f);
+}
+
+TEST(SubProgressHaloTest, TheHaloShowsAndTurnsEveryFiveSecondsUntilStopped) {
+  StageProgressControl stage(platform::Rect(0, 0, 52, 52));
+  SubProgressHalo& halo = stage.subProgressView();
+  EXPECT_EQ(stage.subviews().front().get(), &halo) << "behind everything else of the ring";
+  EXPECT_EQ(halo.center(), platform::Point(26, 26));
+  EXPECT_EQ(halo.alpha(), 0);
+  EXPECT_EQ(halo.layer().animationForKey(SubProgressHalo::kTurnAnimationKey), nullptr);
+  stage.beginSubProgressAnimation();
+  stage.beginSubProgressAnimation();
+  EXPECT_TRUE(halo.isSubProgressAnimation());
+  EXPECT_EQ(halo.alpha(), 1);
+  for (int turn = 0; turn < 2; ++turn) {
+    auto running = halo.layer().animationForKey(SubProgressHalo::kTurnAnimationKey);
+    ASSERT_NE(running, nullptr) << turn;
+    EXPECT_EQ(running->duration, SubProgressHalo::kTurnSeconds);
+    halo.layer().removeAnimationForKey(SubProgressHalo::kTurnAnimationKey);
+    platform::RunLoop::main().advanceBy(SubProgressHalo::kTurnSeconds);
+  }
+  stage.stopSubProgressAnimation();
+  EXPECT_FALSE(halo.isSubProgressAnimation());
+  EXPECT_EQ(halo.alpha(), 0);
+  EXPECT_EQ(halo.layer().animationForKey(SubProgressHalo::kTurnAnimationKey), nullptr);
+  platform::RunLoop::main().advanceBy(SubProgressHalo::kTurnSeconds * 2);
+  EXPECT_EQ(halo.layer().animationForKey(SubProgressHalo::kTurnAnimationKey), nullptr) << "no turn after the stop";
+
+  ChargeProgressControl ring(platform::Rect(0, 0, 52, 52), "charge_step1_mask.png");
+  ring.beginSubProgressAnimation();
+  EXPECT_EQ(ring.subProgressView().alpha(), 1);
 }
 
 }  // namespace

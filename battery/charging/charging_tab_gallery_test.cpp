@@ -12,6 +12,8 @@
 
 #include "battery/background/charging_guide_view_controller.h"
 #include "battery/charging/charge_main_view.h"
+#include "battery/charging/charge_progress_control.h"
+#include "battery/charging/charge_step_view.h"
 #include "battery/charging/charging_test_support.h"
 #include "common/widgets/page_controls.h"
 #include "platform/foundation/languages.h"
@@ -81,6 +83,20 @@ TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
       platform::ControlEvent::kTouchUpInside);
   platform::Snapshot complete = picture(harness, 7460, "state5");
   EXPECT_GT(complete.at(waterMiddle).green, 180) << "a full battery's green water";
+}
+
+// The turning halo behind the stage rings, which the tab itself never starts.
+TEST_P(ChargingTabGallery, TheStageRingsWithTheirHalo) {
+  ChargingTabHarness harness;
+  harness.start(charging_testing::kFullChargeScript, GetParam().fourInch);
+  harness.runUntil(1100);
+  harness.showChargingTab();
+  harness.runUntil(1103);
+  ASSERT_NE(harness.tab->stepView(), nullptr);
+  for (int ring = 0; ring < 3; ++ring) harness.tab->stepView()->ring(ring).beginSubProgressAnimation();
+  harness.runUntil(1104.5);
+  EXPECT_TRUE(platform::renderScreenToPNG(fileName("state2_halo")));
+  EXPECT_EQ(harness.tab->stepView()->ring(0).subProgressView().alpha(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChargingTabGallery,

@@ -23,6 +23,8 @@ Size stageControlHalfSize(const std::shared_ptr<platform::Image>& image) {
 }  // namespace
 
 StageProgressControl::StageProgressControl(const Rect& frame) : platform::Control(frame) {
+  subProgressView_ = std::make_shared<SubProgressHalo>(bounds().size);
+  addSubview(subProgressView_);
   addCentredImage("stage_progress_control_bk.png");
   addCentredImage("stageprogresshalo.png");
   std::shared_ptr<platform::Image> fill = platform::Image::named("stage_progress_control_bk2.png");

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "battery/charging/sub_progress_halo.h"
 #include "platform/ui/control.h"
 
 namespace platform {
@@ -26,11 +27,16 @@ class StageProgressControl final : public platform::Control {
   void beginGreenAnimation() {}
 
   OrbixCircularProgressView& progressView() const { return *progressView_; }
+  // The turning halo behind the ring, hidden until begun.
+  void beginSubProgressAnimation() { subProgressView_->beginSubProgressAnimation(); }
+  void stopSubProgressAnimation() { subProgressView_->stopSubProgressAnimation(); }
+  SubProgressHalo& subProgressView() const { return *subProgressView_; }
   platform::Label& progressTitleLabel() const { return *progressTitleLabel_; }
 
  private:
   void addCentredImage(const char* name);
 
+  std::shared_ptr<SubProgressHalo> subProgressView_;
   std::shared_ptr<OrbixCircularProgressView> progressView_;
   std::shared_ptr<platform::Label> progressTitleLabel_;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/core/un_charge_state.h"
 #include "battery/history/charging_history_detail_list_cell_view.h"
 #include "battery/history/history_screen_test_support.h"
 #include "platform/device/device.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -131,6 +133,72 @@ TEST_F(ChargingHistoryDetailViewTest, ATabJumpOrResigningActiveClosesIt) {
   platform::NotificationCenter::defaultCenter().post(ChargingHistoryDetailView::kTabBarJumpNotification);
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(counter_->closed, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChargingHistoryDetailViewTest, ARecordRowShowsItsTimesDurationStarsAndTip) {
+  platform::Languages::setPreferred({"en"});
+  struct Case {
+    int type;
+    double minutes;
+    int stars;
+    int tip;
+    const char* text;
+    const char* count;         // empty: the count labels hidden
+    const char* noRecord;      // the no-record label's text, or "-" when it is hidden
+    bool lightning;
+    std::string tipText;
+  };
+  const Case cases[] = {
+      {1, 135.9, 4, 1, "Full cycle 2 h 15 min", "4", "-", false, UnChargeState::tipTypeIdToString(1)},
+      {2, 59.9, -1, -1, "Normal 59 min", "", "", true, ""},
+      {3, 60, -100, -100, "Overcharge 1 h 00 min", "", "Not recorded", false, "Not recorded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ChargingHistoryDetailListCellView cell;
+    const double start = chinaTime(2014, 6, 3, 8);
+    cell.setInfo(c.type, platform::Date::fromSince1970(start), platform::Date::fromSince1970(start + c.minutes * 60),
+                 c.stars, c.tip);
+    EXPECT_EQ(cell.labelTime().text(), c.minutes < 100 ? (c.minutes < 60 ? "08:00 － 08:59" : "08:00 － 09:00")
+                                                       : "08:00 － 10:15");
+    EXPECT_EQ(cell.labelText().text(), c.text);
+    EXPECT_NE(cell.imageviewIcon().image(), nullptr);
+    EXPECT_EQ(cell.labelChargestarCount().isHidden(), *c.count == '\0');
+    if (*c.count) {
+      EXPECT_EQ(cell.labelChargestarCount().text(), c.count);
+    }
+    EXPECT_EQ(cell.labelChargestarNoRecord().isHidden(), std::string(c.noRecord) == "-");
+    if (std::string(c.noRecord) != "-") {
+      EXPECT_EQ(cell.labelChargestarNoRecord().text(), c.noRecord);
+    }
+    EXPECT_EQ(cell.imageViewLightning().isHidden(), !c.lightning);
+    EXPECT_EQ(cell.labelChargestarTip().text(), c.tipText);
+  }
+  ChargingHistoryDetailListCellView other;
+  other.setInfo(0, platform::Date::fromSince1970(0), platform::Date::fromSince1970(600), 1, 1);
+  EXPECT_EQ(other.labelText().text(), "") << "another kind leaves the name as it was";
+}
+
+TEST_F(ChargingHistoryDetailViewTest, TheTipStyleSwapsTheRecordForTheTip) {
+  ChargingHistoryDetailListCellView cell;
+  EXPECT_TRUE(cell.labelChargestarTip().isHidden());
+  EXPECT_EQ(cell.getRecordUsingName(), "history_detail");
+  cell.setIsChargestarTipStyle(true);
+  for (platform::View* hidden : {static_cast<platform::View*>(&cell.imageviewIcon()), static_cast<platform::View*>(&cell.labelText()),
+                                 static_cast<platform::View*>(&cell.labelChargestarCount())}) {
+    EXPECT_TRUE(hidden->isHidden());
+  }
+  EXPECT_FALSE(cell.labelChargestarTip().isHidden());
+  EXPECT_FALSE(cell.labelChargestarTipArrow().isHidden());
+  EXPECT_FALSE(cell.labelChargestarTipBk().isHidden());
+  EXPECT_EQ(cell.contentView()->subviews().front().get(), &cell.labelChargestarTipBk()) << "behind the others";
+  cell.setIsChargestarTipStyle(false);
+  EXPECT_FALSE(cell.labelText().isHidden());
+  EXPECT_TRUE(cell.labelChargestarTipBk().isHidden());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "battery/history/calendar_week_view.h"
 #include "battery/history/history_links.h"
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -13,6 +14,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -125,6 +128,24 @@ void HistoryViewController::updateCalendar(platform::Date date, int page) {
   aryCalendarForms_[page]->update(date);
   aryCalendarForms_[(page + 1) % 3]->update(next);
   aryCalendarForms_[(page + 2) % 3]->update(previous);
+}
+
+void HistoryViewController::updateCalendar(platform::Date date) {
+  if (!isViewLoaded()) return;
+  platform::DateFormatter formatter(platform::localizedString("charging_history_calendartitle_format"));
+  labelCalendarFormTitle_->setText(formatter.stringFromDate(date));
+  monthModes_.clear();
+  aryCalendarForms_[2]->update(date);
+}
+
+std::shared_ptr<platform::Image> HistoryViewController::composeImage(const platform::Image& image) {
+  const platform::Size size = image.size();
+  platform::GraphicsContext context(size, image.scale());
+  context.drawImage(image, platform::Rect(0, 0, size.width, size.height));
+  if (auto arrow = UIImage_Skin::imageForName("history_arrow.png")) {
+    context.drawImage(*arrow, platform::Rect(platform::Point{0, 0}, arrow->size()));
+  }
+  return context.makeImage();
 }
 
 void HistoryViewController::updateMonthInfo(platform::Date date) {

@@ -6,6 +6,8 @@
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -83,6 +85,41 @@ TEST_F(HistoryViewControllerTest, TheCurrentMonthShowsItsMarksCountsAndNeighbour
   EXPECT_EQ(dayOf(*history_->calendarForms()[1], 1).date(), chinaDate(2014, 7, 1));
   EXPECT_EQ(dayOf(*history_->calendarForms()[2], 8).cycleMode(), 2);
   EXPECT_EQ(history_->scrollFormView()->currentViews()[1]->subviews().front(), history_->calendarForms()[0]);
+}
+
+TEST_F(HistoryViewControllerTest, TheSingleGridUpdateMovesOnlyTheThirdGrid) {
+  show();
+  const platform::Date june1 = dayOf(*history_->calendarForms()[0], 1).date();
+  const platform::Date july1 = dayOf(*history_->calendarForms()[1], 1).date();
+  history_->updateCalendar(chinaDate(2014, 9, 12));
+  EXPECT_EQ(history_->labelCalendarFormTitle().text(), "September 2014");
+  EXPECT_EQ(dayOf(*history_->calendarForms()[2], 1).date(), chinaDate(2014, 9, 1));
+  EXPECT_EQ(dayOf(*history_->calendarForms()[0], 1).date(), june1);
+  EXPECT_EQ(dayOf(*history_->calendarForms()[1], 1).date(), july1);
+}
+
+TEST_F(HistoryViewControllerTest, AComposedPictureCarriesTheArrowAtItsTopLeft) {
+  platform::PixelBuffer plain = platform::PixelBuffer::make(200, 120);
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 200; ++x) plain.set(x, y, {0, 0, 255, 255});
+  }
+  auto base = platform::Image::fromPixels(plain, 2);
+  auto composed = HistoryViewController::composeImage(*base);
+  ASSERT_TRUE(composed);
+  EXPECT_EQ(composed->size(), base->size());
+  EXPECT_EQ(composed->scale(), 2);
+  auto arrow = platform::Image::named("history_arrow.png");
+  ASSERT_TRUE(arrow);
+  const platform::PixelBuffer arrowPixels = arrow->pixels();
+  const platform::PixelBuffer pixels = composed->pixels();
+  int changed = 0;
+  for (int y = 0; y < arrowPixels.height; ++y) {
+    for (int x = 0; x < arrowPixels.width; ++x) {
+      if (arrowPixels.at(x, y).alpha > 200 && !(pixels.at(x, y) == platform::Rgba8{0, 0, 255, 255})) ++changed;
+    }
+  }
+  EXPECT_GT(changed, 0) << "the arrow shows over the picture";
+  EXPECT_EQ(pixels.at(199, 119), (platform::Rgba8{0, 0, 255, 255})) << "away from the arrow the picture is as it was";
 }
 
 TEST_F(HistoryViewControllerTest, ArrowsTurnTheMonthRotatingTheThreeGridsAndCountsFollowTheCacheRule) {

@@ -193,6 +193,29 @@ int StaticListViewController::numberOfSectionsInTableView(platform::TableView&) 
   return 1;
 }
 
+void StaticListViewController::shineWithColors(std::vector<platform::Color> colors, double interval) {
+  if (timerShine_.isRunning()) return;
+  arrayShineColors_ = std::move(colors);
+  nShineCounter_ = 0;
+  colorOld_ = staticListTextColor();
+  timerShine_.start(interval, true, [this](platform::Timer&) { onTimerShine(); });
+  onTimerShine();
+}
+
+void StaticListViewController::onTimerShine() {
+  if (!colorOld_) return;
+  const std::size_t step = nShineCounter_++;
+  const platform::Color color = step < arrayShineColors_.size() ? arrayShineColors_[step] : *colorOld_;
+  for (std::size_t i = 1; i < arrayCell_.size(); ++i) {
+    if (arrayCell_[i]->tag() == 0) timeLabelOf(*arrayCell_[i]).setTextColor(color);
+  }
+  if (step >= arrayShineColors_.size()) {
+    timerShine_.stop();
+    arrayShineColors_.clear();
+    colorOld_.reset();
+  }
+}
+
 int StaticListViewController::numberOfRowsInSection(platform::TableView&, int) {
   return arrayCurrentData_ ? static_cast<int>(arrayCurrentData_->size()) : 0;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battery/history/history_links.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/label.h"
@@ -68,6 +69,12 @@ class StaticListViewController : public platform::ViewController,
   void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
   void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
 
+  // Lights the times of the available activities (every row but the first) in each colour in turn,
+  // one every interval, then puts the list's own colour back; nothing while a shine runs.
+  void shineWithColors(std::vector<platform::Color> colors, double interval);
+  void onTimerShine();
+  bool isShining() const { return timerShine_.isRunning(); }
+
   void setDelegate(std::weak_ptr<StaticListViewDelegate> delegate) { delegate_ = std::move(delegate); }
   platform::TableView& tableView();
   float batteryLevel() const { return fBatteryLevel_; }
@@ -88,6 +95,10 @@ class StaticListViewController : public platform::ViewController,
   float fBatteryLevel_ = 0;
   float alpha_ = kBaseAlpha;
   std::weak_ptr<StaticListViewDelegate> delegate_;
+  platform::MemberTimer timerShine_;
+  std::size_t nShineCounter_ = 0;
+  std::vector<platform::Color> arrayShineColors_;
+  std::optional<platform::Color> colorOld_;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;
 };

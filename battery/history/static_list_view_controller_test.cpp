@@ -113,3 +113,38 @@ TEST_F(StaticListViewControllerTest, EveryActivityIconIsAmongTheResources) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StaticListViewControllerTest, AShineLightsTheAvailableTimesColourByColourThenRestoresThem) {
+  show();
+  platform::TableViewCell& first = *list_->cells().front();
+  platform::TableViewCell* available = nullptr;
+  platform::TableViewCell* unavailable = nullptr;
+  for (std::size_t i = 1; i < list_->cells().size(); ++i) {
+    platform::TableViewCell& cell = *list_->cells()[i];
+    (cell.tag() == 0 ? available : unavailable) = &cell;
+  }
+  ASSERT_TRUE(available && unavailable);
+  platform::TableViewCell& wifi = *available;
+  platform::TableViewCell& cellular = *unavailable;
+  const platform::Color own = StaticListViewController::timeLabelOf(wifi).textColor();
+  const platform::Color firstOwn = StaticListViewController::timeLabelOf(first).textColor();
+  const platform::Color red = platform::Color::redColor();
+  const platform::Color blue = platform::Color::blueColor();
+  list_->shineWithColors({red, blue}, 0.5);
+  EXPECT_EQ(StaticListViewController::timeLabelOf(wifi).textColor(), red) << "the first colour at once";
+  EXPECT_EQ(StaticListViewController::timeLabelOf(cellular).textColor(), own) << "not available: left alone";
+  EXPECT_EQ(StaticListViewController::timeLabelOf(first).textColor(), firstOwn) << "the first row never shines";
+  list_->shineWithColors({platform::Color::greenColor()}, 0.1);  // one shine at a time
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(StaticListViewController::timeLabelOf(wifi).textColor(), blue);
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(StaticListViewController::timeLabelOf(wifi).textColor(), own);
+  EXPECT_FALSE(list_->isShining());
+  list_->shineWithColors({platform::Color::greenColor()}, 0.1);
+  EXPECT_EQ(StaticListViewController::timeLabelOf(wifi).textColor(), platform::Color::greenColor())
+      << "a new shine may start once the last one ended";
+}
+
+}  // namespace

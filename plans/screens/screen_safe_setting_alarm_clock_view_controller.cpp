@@ -16,6 +16,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
+#include "platform/services/audio_player.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
@@ -451,6 +452,8 @@ void ScreenSafeSettingAlarmClockViewController::userCancel() {
 // --- Appearing and leaving --------------------------------------------------------------------------
 
 void ScreenSafeSettingAlarmClockViewController::viewWillAppear(bool) {
+  if (audioPlayer_) audioPlayer_->stop();
+  audioPlayer_.reset();
   if (fatherIndex_ == 0 && !bIsPushView_) setNightScreenStatusBarHidden(false);
   bIsPushView_ = false;
   if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {

@@ -20,6 +20,7 @@
 
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "platform/foundation/value.h"
+#include "platform/ui/picker_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -27,6 +28,7 @@
 class ListUI_Switch;
 class ScreenSafeSettingAlarmClockViewController;
 namespace platform {
+class AudioPlayer;
 class Button;
 class DatePicker;
 class Label;
@@ -43,10 +45,14 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
                                                   public platform::TableViewDataSource,
                                                   public platform::TableViewDelegate,
                                                   public ScreenSafeSettingSelectTableViewControllerDelegate,
+                                                  public platform::PickerViewDataSource,
+                                                  public platform::PickerViewDelegate,
                                                   public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "clock";
   static constexpr const char* kRepeatListTag = "repeatTime";
+  static constexpr const char* kAudioListTag = "audio";
+  static constexpr const char* kLittleSleepKey = "General.alarmClock.litleSleep";
   static constexpr double kRowHeight = 44;
   static constexpr double kFooterHeight = 110;
   static constexpr double kPickerSlideDuration = 0.4;
@@ -81,6 +87,20 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
                                        const std::vector<std::string>& keys) override;
   void userCancel() override;
 
+  // The sound and the snooze, which no row shows (screen_safe_setting_alarm_clock_audio.cpp): the
+  // stored sound's name; a single-select list of the sounds, where a choice plays once as a
+  // preview and the list's leaving stores it; the snooze switch.
+  std::string onAction_getAlarmClockAudio();
+  void onAction_getAlarmClockSelectedAudio();
+  void tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController& list, const std::string& key,
+                                      bool isSave) override;
+  void onAction_bLittleSleep(ListUI_Switch& sender, bool initialise);
+  const std::shared_ptr<platform::AudioPlayer>& audioPlayer() const { return audioPlayer_; }
+  // A picker of hours and minutes: 24 and 60 rows titled "%02d".
+  int numberOfComponentsInPickerView(const platform::PickerView&) override { return 2; }
+  int pickerViewNumberOfRowsInComponent(const platform::PickerView&, int component) override;
+  std::string pickerViewTitleForRow(const platform::PickerView&, int row, int component) override;
+
   bool isTimePickerShown() const { return bIsTimePickerShow_; }
   bool isConfigChanged() const { return bIsChangeConfig_; }
   const platform::Array& arrayListUI() const { return arrayListUI_; }
@@ -100,6 +120,7 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
   void viewDidLoad() override;
+  // Releases the preview player.
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   unsigned supportedInterfaceOrientations() const override;
@@ -128,6 +149,7 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   std::shared_ptr<ListUI_Switch> sAlarmEnable_;
   std::shared_ptr<platform::DatePicker> timePicker_;
   std::shared_ptr<platform::Button> hiddenPickerBtn_;
+  std::shared_ptr<platform::AudioPlayer> audioPlayer_;
   std::shared_ptr<platform::Label> timeLabel_;
   std::shared_ptr<platform::Label> footerLabel_;
   std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate_;

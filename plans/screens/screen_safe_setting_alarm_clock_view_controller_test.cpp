@@ -4,6 +4,7 @@
 
 #include "common/widgets/k_switch.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/services/audio_player.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -104,6 +105,53 @@ TEST_F(ScreenSafeSettingAlarmClockTest, ThePickedTimeIsStoredAndTurnsTheAlarmOn)
   const auto scheduled = platform::Application::shared().scheduledLocalNotifications();
   ASSERT_FALSE(scheduled.empty());
   EXPECT_EQ(scheduled[0].fireDate, at(kWednesdayMidnightUtc + kDay + 7.75 * kHour)) << "tomorrow 07:45";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenSafeSettingAlarmClockTest, AChosenSoundPlaysOnceAsAPreviewAndIsStoredWhenTheListLeaves) {
+  show();
+  EXPECT_EQ(page->onAction_getAlarmClockAudio(), platform::localizedString("screen_saver_alarm_clock_alarm_audio0"));
+  page->onAction_getAlarmClockSelectedAudio();
+  auto list = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+  ASSERT_TRUE(list);
+  list->view();
+  EXPECT_EQ(list->strTag(), "audio");
+  ASSERT_EQ(list->numberOfRowsInSection(list->tableView(), 0), 1);
+  platform::RunLoop::main().advanceBy(1);
+  list->didSelectRowAtIndexPath(list->tableView(), platform::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(page->audioPlayer());
+  EXPECT_TRUE(page->audioPlayer()->isPlaying());
+  EXPECT_EQ(page->audioPlayer()->path().substr(page->audioPlayer()->path().rfind('/') + 1), "audio0.caf");
+  EXPECT_FALSE(defaults().objectForKey(kAlarmClockAudioKey)) << "stored only when the list leaves";
+  platform::RunLoop::main().advanceBy(page->audioPlayer()->duration() + 0.1);
+  EXPECT_FALSE(page->audioPlayer()->isPlaying()) << "played once";
+
+  navigation->popViewControllerAnimated(false);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(defaults().stringForKey(kAlarmClockAudioKey), "audio0.caf");
+  EXPECT_EQ(page->audioPlayer(), nullptr) << "the page released its preview on coming back";
+}
+
+TEST_F(ScreenSafeSettingAlarmClockTest, TheSnoozeSwitchAndThePickerSource) {
+  show();
+  ListUI_Switch snooze;
+  defaults().setBool(true, ScreenSafeSettingAlarmClockViewController::kLittleSleepKey);
+  page->onAction_bLittleSleep(snooze, true);
+  EXPECT_TRUE(snooze.on());
+  snooze.setOn(false, false);
+  page->onAction_bLittleSleep(snooze, false);
+  EXPECT_FALSE(defaults().boolForKey(ScreenSafeSettingAlarmClockViewController::kLittleSleepKey));
+  EXPECT_TRUE(page->isConfigChanged());
+
+  platform::PickerView picker;
+  EXPECT_EQ(page->numberOfComponentsInPickerView(picker), 2);
+  EXPECT_EQ(page->pickerViewNumberOfRowsInComponent(picker, 0), 24);
+  EXPECT_EQ(page->pickerViewNumberOfRowsInComponent(picker, 1), 60);
+  EXPECT_EQ(page->pickerViewTitleForRow(picker, 7, 1), "07");
+  EXPECT_EQ(page->pickerViewTitleForRow(picker, 59, 1), "59");
 }
 
 }  // namespace

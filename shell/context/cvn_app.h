@@ -36,6 +36,7 @@ namespace platform {
 class Timer;
 }
 
+class CvnRecommendAppLocalItem;
 class UIAlertView2;
 class UIAlertView2Delegate;
 
@@ -188,6 +189,19 @@ class CvnApp final : public platform::ValueObject,
   std::string urlForWriteAReview() const;
   void openAppStoreWithAppId(std::uint32_t appId) const;
 
+  // --- Client information and the local recommended apps (cvn_app_client_info.cpp) -------------
+  // The client's identity as a query ("aname=...&aid=...&dlocale=..."), encrypted with raw RSA
+  // under the key of the certificate among the resources ("clientinfo.cer", DER): "e=1;" and the
+  // Base64 of the encrypted blocks, or "e=0;" and the Base64 of the plain text when there is no
+  // usable certificate or a block fails. Computed once and kept.
+  const std::string& getClientInfo();
+  // The query that getClientInfo encrypts.
+  std::string clientInfoQuery() const;
+  // The maker's other apps from the first "apprecommend.plist" found (the light-update package
+  // "apprecommend", Documents/apprecommend, the resources and their folders), without this app;
+  // empty when none reads as a list. Computed once and kept.
+  const std::vector<std::shared_ptr<CvnRecommendAppLocalItem>>& recommendAppList();
+
   CvnApp();
   ~CvnApp() override;
   CvnApp(const CvnApp&) = delete;
@@ -237,6 +251,8 @@ class CvnApp final : public platform::ValueObject,
   std::uint32_t lasttickCheckUpdate_ = 0;
   std::uint32_t lasttickLoadRemoteConfig_ = 0;
   std::uint32_t lasttickOverrideUserDefaults_ = 0;
+  std::optional<std::string> clientInfo_;
+  std::optional<std::vector<std::shared_ptr<CvnRecommendAppLocalItem>>> recommendApps_;
 
   mutable std::mutex lockRemoteConfig_;
   platform::Value dictRemoteConfig_;

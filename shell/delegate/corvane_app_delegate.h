@@ -142,6 +142,12 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   // Opens the named page when the tab bar allows it; false when nothing happened.
   bool switchTo(const std::string& pageName);
   void switchToHistoryView();
+  // The same for "charge", "maintenance", "shortcut" and "Instruction"; the router refuses the last
+  // two, so their buttons open nothing.
+  void switchToChargeView();
+  void switchToTipView();
+  void onBtnShortcut();
+  void onBtnInstruction();
   void willJumpToTargetPage(const std::string& pageName);
   void processsRemoteNotification(const platform::Dictionary& payload);
   void registerForRemoteNotifications();

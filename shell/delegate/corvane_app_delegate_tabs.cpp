@@ -146,6 +146,10 @@ void CorvaneAppDelegate::createTabBarController() {
 bool CorvaneAppDelegate::switchTo(const std::string& pageName) { return CvnPageJumps::switchTo(pageName); }
 
 void CorvaneAppDelegate::switchToHistoryView() { switchTo("history"); }
+void CorvaneAppDelegate::switchToChargeView() { switchTo("charge"); }
+void CorvaneAppDelegate::switchToTipView() { switchTo("maintenance"); }
+void CorvaneAppDelegate::onBtnShortcut() { switchTo("shortcut"); }
+void CorvaneAppDelegate::onBtnInstruction() { switchTo("Instruction"); }
 
 void CorvaneAppDelegate::willJumpToTargetPage(const std::string& pageName) {
   CvnPageJumps::willJumpToTargetPage(pageName);

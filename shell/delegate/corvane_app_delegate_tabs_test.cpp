@@ -85,7 +85,14 @@ TEST_F(DelegateTabsTest, SwitchToAnswersWhetherTheTabBarAllowedTheJump) {
   window->makeKeyAndVisible();
   EXPECT_FALSE(delegate_->switchTo("shortcut"));
   EXPECT_FALSE(delegate_->switchTo("Instruction"));
+  delegate_->onBtnShortcut();
+  delegate_->onBtnInstruction();
   EXPECT_EQ(delegate_->appTabBarController()->selectedIndex(), 0u);
+  CvnTabBarController& tabs = *delegate_->appTabBarController();
+  delegate_->switchToTipView();
+  EXPECT_EQ(tabs.tabName(tabs.selectedIndex()), "maintenance");
+  delegate_->switchToChargeView();
+  EXPECT_EQ(tabs.tabName(tabs.selectedIndex()), "charge");
   delegate_->switchToHistoryView();
   platform::RunLoop::main().advanceBy(1);
   auto charge = delegate_->appTabBarController()->currentSelectedNavigationController();

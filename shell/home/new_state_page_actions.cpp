@@ -189,8 +189,19 @@ void NewStateViewController::messageCenterButtonPressed() {
 }
 
 void NewStateViewController::presentMessageCenterAnimated(bool) {
+  auto navigation = navigationController();
+  if (!navigation) return;
   pushPage("NewMessageCenterViewController", false);
+  auto moveIn = platform::TransitionAnimation::make(platform::TransitionType::MoveIn, platform::TransitionSubtype::FromTop);
+  moveIn->duration = 0.25;
+  moveIn->removedOnCompletion = true;
+  platform::Layer& layer = navigation->view()->layer();
+  layer.addAnimation(*moveIn, kMessageCenterTransitionKey);
   platform::performAfterDelay(weak_from_this(), "hideMessageBgImageView", {}, 0.2, [this] { hideMessageBgImageView(); });
+  std::weak_ptr<platform::View> navigationView = navigation->view();
+  platform::performAfterDelay(navigationView, "removePushFromBottom", {}, 0.3, [navigationView] {
+    if (auto view = navigationView.lock()) view->layer().removeAnimationForKey(kMessageCenterTransitionKey);
+  });
 }
 
 void NewStateViewController::buildNavigationButtons() {

@@ -23,6 +23,7 @@
 #include "shell/delegate/app_control_observer.h"
 #include "shell/home/function_direction_view.h"
 #include "shell/home/top_tip_notification_view.h"
+#include "shell/tabs/k_message_center_presenter.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 
 class ElectricityBarView;
@@ -37,6 +38,7 @@ class NewStateViewController final : public platform::ViewController,
                                      public BatteryChargingObserver,
                                      public AppControlObserver,
                                      public KViewControllerProtocol,
+                                     public KMessageCenterPresenter,
                                      public FunctionDirectionViewDelegate,
                                      public TopTipNotificationViewDelegate {
  public:
@@ -83,7 +85,9 @@ class NewStateViewController final : public platform::ViewController,
   void updateNewMessageLabel();
   void updateNewMessageLabelWithAnimation();
   void messageCenterButtonPressed();
-  void presentMessageCenterAnimated(bool animated);
+  // The message center pushed without the push's slide, moved in from the top over 0.25 s instead.
+  void presentMessageCenterAnimated(bool animated) override;
+  static constexpr const char* kMessageCenterTransitionKey = "pushFromBottom";
   void moreButtonPressed();
   void checkShowAdView();
   void adViewWillShow(double adHeight);

@@ -22,6 +22,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -114,6 +115,33 @@ TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWai
   links.switchTo = [](std::string_view) { return false; };
   EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused
   EXPECT_TRUE(tab.home->_jumpToTarget("weather", app, 1));   // not a market target: nothing to do
+}
+
+TEST(NewStateViewControllerTest, TheMessageCenterMovesInFromTheTopWhenPresentedAndSlidesInWhenTapped) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  platform::Layer& layer = tab.navigation->view()->layer();
+  tab.home->presentMessageCenterAnimated(true);
+  ASSERT_EQ(tab.navigation->viewControllers().size(), 2u);
+  EXPECT_EQ(tab.navigation->topViewController()->title(), "NewMessageCenterViewController");
+  auto moveIn = std::dynamic_pointer_cast<const platform::TransitionAnimation>(
+      layer.animationForKey(NewStateViewController::kMessageCenterTransitionKey));
+  ASSERT_NE(moveIn, nullptr);
+  EXPECT_EQ(moveIn->type, platform::TransitionType::MoveIn);
+  EXPECT_EQ(moveIn->subtype, platform::TransitionSubtype::FromTop);
+  EXPECT_EQ(moveIn->duration, 0.25);
+  // A move that would still run: only the page's own removal can take it off by 0.3 s.
+  auto lasting = moveIn->clone();
+  lasting->duration = 10;
+  layer.addAnimation(*lasting, NewStateViewController::kMessageCenterTransitionKey);
+  platform::RunLoop::main().advanceBy(0.3);
+  EXPECT_EQ(layer.animationForKey(NewStateViewController::kMessageCenterTransitionKey), nullptr)
+      << "taken off 0.3 s later";
+
+  tab.navigation->popToRootViewControllerAnimated(false);
+  tab.home->messageCenterButtonPressed();
+  EXPECT_EQ(tab.navigation->viewControllers().size(), 2u);
+  EXPECT_EQ(layer.animationForKey(NewStateViewController::kMessageCenterTransitionKey), nullptr)
+      << "the button keeps its plain push";
 }
 
 TEST(NewStateViewControllerTest, FirstAppearanceWaitsForTheLaunchImagesWhileTheStatePageIsShown) {

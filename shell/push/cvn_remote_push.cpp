@@ -232,6 +232,7 @@ std::vector<ports::Item> remotePushLinksItems() {
   const auto& links = CvnRemotePush::linked();
   std::vector<ports::Item> items;
   ports::noteMember(items, "CvnRemotePush::Links", "requestActiveAPNS", links.requestActiveAPNS);
+  ports::noteMember(items, "CvnRemotePush::Links", "requestDeactiveAPNS", links.requestDeactiveAPNS);
   ports::noteMember(items, "CvnRemotePush::Links", "weatherPushOn", links.weatherPushOn);
   ports::noteMember(items, "CvnRemotePush::Links", "isCelsius", links.isCelsius);
   ports::noteMember(items, "CvnRemotePush::Links", "targetCity", links.targetCity);

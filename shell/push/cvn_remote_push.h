@@ -28,6 +28,8 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
     // Posts the fields as a form to the push server; calls one of the two back when it ends.
     std::function<void(platform::Dictionary fields, std::function<void()> succeeded, std::function<void()> failed)>
         requestActiveAPNS;
+    // Posts the de-registration fields to the push server; nobody hears how it ended.
+    std::function<void(platform::Dictionary fields)> requestDeactiveAPNS;
     // The weather facade: whether weather pushes are wanted (the feature and its push switch on),
     // whether temperatures are in Celsius, the target city ("country", "citycode", "provincial",
     // "city", "district" and "timezone", absent ones left out), and that the token was reported.
@@ -62,6 +64,9 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
   void willActiveAPNS();
   // The registration form for the token.
   static platform::Dictionary registrationFields(const std::string& token);
+  // Asks the push server to stop sending to the stored token; nothing without one.
+  static void deactiveAPNS();
+  static platform::Dictionary deactivationFields(const std::string& token);
 
   // --- Payloads ---
   // A payload arrived: tapped (application not active) or while in use (an alert offers it).

@@ -83,6 +83,27 @@ platform::Dictionary CvnRemotePush::registrationFields(const std::string& token)
   return fields;
 }
 
+platform::Dictionary CvnRemotePush::deactivationFields(const std::string& token) {
+  CvnApp& app = CvnApp::currentApp();
+  platform::Dictionary fields{{"appflag", platform::Value("corvane")}, {"badge", platform::Value("1")},
+                              {"alert", platform::Value("1")},      {"sound", platform::Value("1")},
+                              {"timerangestart", platform::Value("00:00:00")},
+                              {"timerangeend", platform::Value("00:00:00")},
+                              {"enable", platform::Value("0")}};
+  putPushText(fields, "version", app.appVersion());
+  putPushText(fields, "deviceuid", app.deviceID());
+  putPushText(fields, "devicetoken", token);
+  putPushText(fields, "deviceversion", app.systemVersion());
+  putPushText(fields, "idfa", app.advertisingIdentifier());
+  return fields;
+}
+
+void CvnRemotePush::deactiveAPNS() {
+  const std::string token = common::deviceToken("");
+  if (token.empty()) return;
+  if (const auto& request = linked().requestDeactiveAPNS) request(deactivationFields(token));
+}
+
 void CvnRemotePush::activeAPNS(const std::string& token) {
   if (const auto& request = linked().requestActiveAPNS) {
     std::weak_ptr<CvnRemotePush> weak = weak_from_this();

@@ -234,3 +234,29 @@ TEST_F(RemotePushTest, AFailedRegistrationIsLoggedAndDropsThePendingMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RemotePushTest, DeregistrationSendsTheStoredTokenDisabledAndNothingWithoutOne) {
+  std::vector<platform::Dictionary> sent;
+  CvnRemotePush::Links& links = CvnRemotePush::linked();
+  links.requestDeactiveAPNS = [&sent](platform::Dictionary fields) { sent.push_back(std::move(fields)); };
+  CvnRemotePush::deactiveAPNS();
+  EXPECT_TRUE(sent.empty()) << "no token stored";
+  CvnRemotePush::saveDeviceToken("0a1b");
+  CvnRemotePush::deactiveAPNS();
+  ASSERT_EQ(sent.size(), 1u);
+  const platform::Dictionary& fields = sent[0];
+  EXPECT_EQ(platform::valueFor(fields, "devicetoken").stringValue(), "0a1b");
+  EXPECT_EQ(platform::valueFor(fields, "enable").stringValue(), "0");
+  EXPECT_EQ(platform::valueFor(fields, "timerangestart").stringValue(), "00:00:00");
+  EXPECT_EQ(platform::valueFor(fields, "timerangeend").stringValue(), "00:00:00");
+  for (const char* key : {"badge", "alert", "sound"}) EXPECT_EQ(platform::valueFor(fields, key).stringValue(), "1");
+  EXPECT_EQ(platform::valueFor(fields, "appflag").stringValue(), "corvane");
+  EXPECT_EQ(platform::valueFor(fields, "version").stringValue(), CvnApp::currentApp().appVersion());
+  EXPECT_EQ(platform::valueFor(fields, "deviceuid").stringValue(), CvnApp::currentApp().deviceID());
+  EXPECT_TRUE(fields.find("idfa") == fields.end()) << "no advertising identifier is looked up";
+  EXPECT_TRUE(fields.find("we") == fields.end()) << "no weather part";
+}
+
+}  // namespace

@@ -41,6 +41,8 @@ class SettingViewController : public platform::ViewController,
   static constexpr double kHeaderHeight = 30;
   static constexpr int kMailSentAlertTag = 9999;
   static constexpr const char* kFeedbackMailbox = "feedback@corvane.com";
+  // Where offers of help with the translations go.
+  static constexpr const char* kLocalizationMailbox = "translate@corvane.com";
   static constexpr const char* kStoreHost = "itunes.apple.com";
   static constexpr const char* kWeChatAccount = "corvane";
   static constexpr const char* kFocusTapCountKey = "keyCountFocusTap";
@@ -70,6 +72,8 @@ class SettingViewController : public platform::ViewController,
   void intoSelectedWeatherSetting();
   void onAction_introductView();
   void onAction_FeedBack();
+  // No row reaches it: a mail to the translation mailbox, subject "helpus_title", empty body.
+  void onAction_HelpLocalization();
   void onAction_WriteReview();
   void onAction_ShareSetting();
   void onAction_EULA();

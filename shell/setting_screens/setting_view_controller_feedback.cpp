@@ -85,6 +85,15 @@ void SettingViewController::onAction_FeedBack() {
   }
 }
 
+void SettingViewController::onAction_HelpLocalization() {
+  const std::string subject = platform::localizedString("helpus_title");
+  if (platform::MailComposer::canSendMail()) {
+    displayMailComposerSheet(kLocalizationMailbox, subject, "");
+  } else {
+    OpenMailtoURL(kLocalizationMailbox, subject, "");
+  }
+}
+
 void SettingViewController::displayMailComposerSheet(const std::string& address, const std::string& subject,
                                                      const std::string& body) {
   if (composer_) composer_->setDelegate(nullptr);

@@ -133,6 +133,17 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThe
   EXPECT_NE(std::find(shown.begin(), shown.end(), "5" + text("lock_time_min")), shown.end()) << "the row shows the pick";
 }
 
+TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithItsSubjectOnly) {
+  platform::MailComposer::setCanSendMail(true);
+  open();
+  page->onAction_HelpLocalization();
+  std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
+  ASSERT_TRUE(mail);
+  EXPECT_EQ(mail->toRecipients(), (std::vector<std::string>{SettingViewController::kLocalizationMailbox}));
+  EXPECT_EQ(mail->subject(), platform::localizedString("helpus_title"));
+  EXPECT_EQ(mail->messageBody(), "");
+}
+
 TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentMailEarnsTheMedal) {
   platform::MailComposer::setCanSendMail(true);
   std::vector<std::string> medals;

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,15 @@ class CvnTabBarController : public platform::TabBarController, public platform::
   // The page name of tab i's root page, empty when it answers none.
   std::string tabName(std::size_t index) const;
 
+  // The base image clipped by the mask image's alpha, at the mask's size and scale; none without
+  // either image.
+  static std::shared_ptr<platform::Image> imageFromMask(const platform::Image* mask, const platform::Image* baseImage);
+  // Fits a page's view to the screen's application frame less the strip's height.
+  static void _fitViewController(platform::ViewController& page);
+  // The "more" tab's two icons ("key_icon_unselected_image", "key_icon_selected_image"), kept
+  // from the strip's layout; empty before it.
+  const std::map<std::string, std::shared_ptr<const platform::Image>>& moreImageDict() const { return moreImageDict_; }
+
  private:
   struct TabIcons {
     std::shared_ptr<const platform::Image> unselected;
@@ -124,6 +134,7 @@ class CvnTabBarController : public platform::TabBarController, public platform::
   std::vector<std::shared_ptr<platform::Button>> customIconArray_;
   platform::Button* selectedButton_ = nullptr;
   std::vector<TabIcons> iconImageArray_;
+  std::map<std::string, std::shared_ptr<const platform::Image>> moreImageDict_;
   std::vector<platform::ScopedObservation> itemObservations_;  // the tab items watched
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;

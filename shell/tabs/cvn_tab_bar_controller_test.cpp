@@ -10,7 +10,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "shell/base/ui_view_controller_base.h"
 #include "shell/context/cvn_app.h"
@@ -198,6 +200,51 @@ TEST_F(CvnTabBarControllerTest, PushedPagesGetTheBackButtonWhichAPageMayVeto) {
   shown.tabs->navigationBackButtonPressed();
   advance(1);
   EXPECT_EQ(home->topViewController(), page);
+}
+
+}  // namespace
+
+namespace {
+
+platform::PixelBuffer filled(int width, int height, platform::Rgba8 colour, int opaqueColumns) {
+  platform::PixelBuffer pixels = platform::PixelBuffer::make(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < opaqueColumns; ++x) pixels.set(x, y, colour);
+  }
+  return pixels;
+}
+
+TEST_F(CvnTabBarControllerTest, AMaskCutsTheBaseImageToItsShapeAtItsSizeAndScale) {
+  const platform::Rgba8 red{255, 0, 0, 255};
+  auto mask = platform::Image::fromPixels(filled(4, 2, {0, 0, 0, 255}, 2), 2);
+  auto base = platform::Image::fromPixels(filled(4, 2, red, 4), 2);
+  auto cut = CvnTabBarController::imageFromMask(mask.get(), base.get());
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), platform::Size(2, 1));
+  EXPECT_EQ(cut->scale(), 2);
+  const platform::PixelBuffer pixels = cut->pixels();
+  EXPECT_EQ(pixels.at(0, 0), red);
+  EXPECT_EQ(pixels.at(3, 1).alpha, 0) << "outside the mask nothing of the base shows";
+  EXPECT_FALSE(CvnTabBarController::imageFromMask(nullptr, base.get()));
+  EXPECT_FALSE(CvnTabBarController::imageFromMask(mask.get(), nullptr));
+}
+
+TEST_F(CvnTabBarControllerTest, AFittedPageLeavesTheStatusBarAndTheStripFree) {
+  auto page = std::make_shared<UIViewControllerBase>();
+  CvnTabBarController::_fitViewController(*page);
+  const platform::Rect application = platform::Screen::main().applicationFrame();
+  EXPECT_EQ(page->view()->frame(), platform::Rect(application.origin.x, application.origin.y, application.size.width,
+                                                  application.size.height - CvnTabBarController::kStripHeight));
+}
+
+TEST_F(CvnTabBarControllerTest, TheStripKeepsTheMoreIconsFromItsLayout) {
+  auto tabs = std::make_shared<CvnTabBarController>();
+  EXPECT_TRUE(tabs->moreImageDict().empty());
+  ShownTabs shown = showTabs(switchesOffTabs());
+  const auto& more = shown.tabs->moreImageDict();
+  ASSERT_EQ(more.size(), 2u);
+  EXPECT_TRUE(more.at("key_icon_unselected_image"));
+  EXPECT_TRUE(more.at("key_icon_selected_image"));
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/screen.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_navigation_hooks.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -60,7 +62,26 @@ void CvnTabBarController::layoutBackground() {
   auto background = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("tabbar_bg.png"));
   background->setFrame(customTabbarView_->bounds());
   customTabbarView_->addSubview(background);
+  moreImageDict_ = {{"key_icon_unselected_image", UIImage_Skin::imageForName("tab_icon_more.png")},
+                    {"key_icon_selected_image", UIImage_Skin::imageForName("tab_icon_more_selected.png")}};
   tabBar().addSubview(customTabbarView_);
+}
+
+std::shared_ptr<platform::Image> CvnTabBarController::imageFromMask(const platform::Image* mask,
+                                                                   const platform::Image* baseImage) {
+  if (mask == nullptr || baseImage == nullptr) return nullptr;
+  const platform::Size size = mask->size();
+  const platform::Rect area(0, 0, size.width, size.height);
+  platform::GraphicsContext context(size, mask->scale());
+  context.clipToMask(*mask, area);
+  context.drawImage(*baseImage, area);
+  return context.makeImage();
+}
+
+void CvnTabBarController::_fitViewController(platform::ViewController& page) {
+  platform::Rect frame = platform::Screen::main().applicationFrame();
+  frame.size.height -= kStripHeight;
+  page.view()->setFrame(frame);
 }
 
 void CvnTabBarController::layoutIcons() {

@@ -10,7 +10,7 @@
 namespace {
 
 // Every page the tab set or the router makes, with the name the router knows it by.
-constexpr std::array<KPageDescription, 15> kKnownPages{{
+constexpr std::array<KPageDescription, 16> kKnownPages{{
     {"NewStateViewController", "state", "status", "tab_icon_state.png", "tab_icon_state_selected.png"},
     {"ChargingViewController", "charge", "charge", "tab_icon_charge.png", "tab_icon_charge_selected.png"},
     {"StorageCleanViewController", "storage", "storageClean_title", "tab_icon_storage.png",
@@ -31,6 +31,8 @@ constexpr std::array<KPageDescription, 15> kKnownPages{{
     {"AppRankViewController", "dischargerank", "usage_title", "tab_icon_proc.png", "tab_icon_proc_selected.png"},
     {"MedalTableListViewController", "medals", "medal_list_title", "", ""},
     {"WallpaperViewController", "wallpaper", "wallpaper_list_title", "", ""},
+    // Pushed by the home tab, never routed by name.
+    {"NewMessageCenterViewController", "messagecenter", "message_center_title", "", ""},
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/deviceinfo/device_gauges.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "common/widgets/orbix_circular_progress_view.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr const char* kDeviceRingBackgroundImage = "device_info_progress_bk.png";
 constexpr const char* kDeviceRingMaskImage = "device_info_progress_mask.png";
+constexpr const char* kDeviceSubProgressImage = "device_info_blue_round.png";
+constexpr double kDeviceRingReplayInterval = 2.0;
+constexpr double kDeviceRingSecondsPerWhole = 2.0;
+constexpr double kDeviceSubProgressTurn = 5.0;
 
 platform::Size imageSizeOrZero(const std::shared_ptr<platform::Image>& image) {
   return image ? image->size() : platform::Size{0, 0};
@@ -45,6 +50,9 @@ DeviceProgressControl::DeviceProgressControl(const platform::Rect& frame, std::s
   auto maskView = std::make_shared<platform::ImageView>(mask);
   maskView->setFrame(platform::Rect(platform::Point{0, 0}, imageSizeOrZero(mask)));
   addSubview(maskView);
+  subProgressView_ = std::make_shared<platform::View>(
+      platform::Rect(platform::Point{0, 0}, imageSizeOrZero(platform::Image::named(kDeviceSubProgressImage))));
+  subProgressView_->setAlpha(0);
 }
 
 float DeviceProgressControl::progress() const { return progressView_->progress(); }
@@ -60,6 +68,54 @@ void DeviceProgressControl::beginAnimationOnce() {
 }
 
 void DeviceProgressControl::beginAnimationNotFromZeroOnce() { progressView_->setProgressTo(fCurrentProgress_); }
+
+void DeviceProgressControl::setEndWithoutAnimation() {
+  if (fCurrentProgress_ >= 1) progressView_->setProgress(1, false);
+  if (fCurrentProgress_ <= 0) progressView_->setProgress(0, false);
+}
+
+void DeviceProgressControl::beginAnimation() {
+  if (timerAni_.isRunning()) return;
+  if (fCurrentProgress_ >= 1 || fCurrentProgress_ <= 0) {
+    beginAnimationOnce();
+    stopAnimation();
+    return;
+  }
+  timerAni_.start(kDeviceRingReplayInterval, true,
+                  [this](platform::Timer&) { progressView_->setProgressFromZero(fCurrentProgress_); });
+}
+
+void DeviceProgressControl::stopAnimation() {
+  timerAni_.stop();
+  setEndWithoutAnimation();
+}
+
+void DeviceProgressControl::setProgress(float progress, bool animated) {
+  if (animated) {
+    progressView_->setAnimationDuration(
+        static_cast<float>(std::abs(progress - progressView_->progress()) * kDeviceRingSecondsPerWhole));
+  }
+  progressView_->setProgress(progress, animated);
+}
+
+void DeviceProgressControl::beginSubProgressAnimation() {
+  if (isSubProgressAnimation_) return;
+  subProgressView_->setAlpha(1);
+  isSubProgressAnimation_ = true;
+  doSubProgressAnimation();
+}
+
+void DeviceProgressControl::stopSubProgressAnimation() {
+  subProgressView_->setAlpha(0);
+  subProgressTimer_.stop();
+  isSubProgressAnimation_ = false;
+}
+
+void DeviceProgressControl::doSubProgressAnimation() {
+  if (!isSubProgressAnimation_) return;
+  ++subProgressTurns_;
+  subProgressTimer_.start(kDeviceSubProgressTurn, false, [this](platform::Timer&) { doSubProgressAnimation(); });
+}
 
 DeviceHDiskBarView::DeviceHDiskBarView(const platform::Rect& frame) : View(frame) {
   auto background = std::make_shared<platform::ImageView>(platform::Rect(platform::Point{0, 0}, frame.size));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/graphics/color.h"
 #include "platform/ui/control.h"
 #include "platform/ui/view.h"
@@ -27,11 +28,36 @@ class DeviceProgressControl : public platform::Control {
   void beginAnimationOnce();
   // From the current value to the target (held to 0..1, over 2 s × the target).
   void beginAnimationNotFromZeroOnce();
+  // Replays the animation from zero every 2 s until stopped; a target at or past the ends is set
+  // once, as beginAnimationOnce does. Nothing while a replay runs already.
+  void beginAnimation();
+  // Ends the replay; a target at or past the ends is set without animation.
+  void stopAnimation();
+  void stopAnimationOnce() { stopAnimation(); }
+  bool isReplaying() const { return timerAni_.isRunning(); }
+  // Animated: the ring's duration becomes twice the distance from its value, which the ring's own
+  // animation scales by the distance again.
+  void setProgress(float progress, bool animated);
+  // The spin behind the ring: its view shown and a turn every 5 s while on; nothing draws the turn
+  // (the view is never placed), so it only keeps its flag and its beat.
+  void beginSubProgressAnimation();
+  void stopSubProgressAnimation();
+  bool isSubProgressAnimation() const { return isSubProgressAnimation_; }
+  platform::View& subProgressView() const { return *subProgressView_; }
+  int subProgressTurns() const { return subProgressTurns_; }
   OrbixCircularProgressView& progressView() const { return *progressView_; }
 
  private:
+  void setEndWithoutAnimation();
+  void doSubProgressAnimation();
+
   float fCurrentProgress_ = 0;
+  platform::MemberTimer timerAni_;
+  bool isSubProgressAnimation_ = false;
+  int subProgressTurns_ = 0;
   std::shared_ptr<OrbixCircularProgressView> progressView_;
+  std::shared_ptr<platform::View> subProgressView_;
+  platform::MemberTimer subProgressTimer_;
 };
 
 class DeviceHDiskBarView : public platform::View {

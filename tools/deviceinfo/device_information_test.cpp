@@ -46,6 +46,58 @@ TEST(DeviceGaugesTest, TheRingAnimatesFromZeroWithItsFloorOrJumpsAtTheEnds) {
   EXPECT_NEAR(running->duration, 0.6, 1e-6) << "back from 0.5 to 0.3 in twice the target";
 }
 
+TEST(DeviceGaugesTest, TheReplayRestartsTheRingFromZeroEveryTwoSecondsUntilStopped) {
+  DeviceProgressControl ring(platform::Rect(0, 0, 102, 102), "device_info_green_round.png");
+  ring.setProgress(0.6f);
+  ring.beginAnimation();
+  EXPECT_TRUE(ring.isReplaying());
+  EXPECT_EQ(ring.progressView().layer().animationForKey("progress"), nullptr) << "the first run waits for the beat";
+  ring.beginAnimation();  // a running replay is left as it is
+  advance(2.0);
+  for (int beat = 0; beat < 2; ++beat) {
+    auto running = ring.progressView().layer().animationForKey("progress");
+    ASSERT_NE(running, nullptr) << beat;
+    EXPECT_NEAR(running->duration, 1.2, 1e-6);
+    advance(1.5);  // the run ends before the next beat
+    EXPECT_FLOAT_EQ(ring.progress(), 0.6f);
+    ring.progressView().layer().removeAllAnimations();
+    advance(0.5);
+  }
+  ring.stopAnimation();
+  EXPECT_FALSE(ring.isReplaying());
+  ring.progressView().layer().removeAllAnimations();
+  advance(4);
+  EXPECT_EQ(ring.progressView().layer().animationForKey("progress"), nullptr);
+
+  // A target at an end is set at once and nothing replays.
+  ring.setProgress(1.3f);
+  ring.beginAnimation();
+  EXPECT_FALSE(ring.isReplaying());
+  EXPECT_FLOAT_EQ(ring.progress(), 1);
+}
+
+TEST(DeviceGaugesTest, AnimatedProgressFollowsTheDistanceAndTheSpinKeepsItsBeat) {
+  DeviceProgressControl ring(platform::Rect(0, 0, 102, 102), "device_info_green_round.png");
+  ring.progressView().setProgress(0.2f);
+  ring.setProgress(0.7f, true);
+  auto running = ring.progressView().layer().animationForKey("progress");
+  ASSERT_NE(running, nullptr);
+  EXPECT_NEAR(running->duration, 0.5, 1e-6) << "twice the distance, which the ring scales by the distance again";
+
+  EXPECT_EQ(ring.subProgressView().alpha(), 0);
+  ring.beginSubProgressAnimation();
+  ring.beginSubProgressAnimation();
+  EXPECT_EQ(ring.subProgressView().alpha(), 1);
+  EXPECT_EQ(ring.subProgressTurns(), 1);
+  advance(10);
+  EXPECT_EQ(ring.subProgressTurns(), 3);
+  ring.stopSubProgressAnimation();
+  advance(10);
+  EXPECT_EQ(ring.subProgressTurns(), 3);
+  EXPECT_FALSE(ring.isSubProgressAnimation());
+  EXPECT_EQ(ring.subProgressView().alpha(), 0);
+}
+
 TEST(DeviceGaugesTest, TheBarOvershootsUndershootsAndSettles) {
   struct Case {
     double share;

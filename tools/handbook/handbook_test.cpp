@@ -8,6 +8,9 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/page_control.h"
+#include "common/widgets/loading_view.h"
+#include "platform/foundation/run_loop.h"
+#include "tools/handbook/health_view_controller.h"
 #include "tools/handbook/maintaince_group_view.h"
 #include "tools/handbook/maintaince_manager.h"
 #include "tools/handbook/maintaince_view_controller.h"
@@ -105,6 +108,40 @@ TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEac
   selector.selectAtIndex(0);
   EXPECT_EQ(firstView->superview(), screen->view());
   EXPECT_EQ(firstView->pageCtrl().currentPage(), 2) << "the group comes back on the page it was left on";
+}
+
+TEST(HealthViewControllerTest, CardsComeOneATickThenTheStripShowsOnTheAskedPage) {
+  setCleaningModules(true);
+  auto screen = std::make_shared<HealthViewController>();
+  EXPECT_EQ(screen->name(), "maintenance");
+  screen->view()->setFrame(platform::Rect(0, 0, 320, 416));
+  screen->scrollToPage(-2);
+  ASSERT_NE(screen->loadingView(), nullptr);
+  EXPECT_FALSE(screen->loadingView()->isHidden());
+  EXPECT_EQ(screen->strip(), nullptr);
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval);
+  ASSERT_NE(screen->strip(), nullptr);
+  EXPECT_TRUE(screen->strip()->isHidden());
+  EXPECT_EQ(screen->pageControl()->numberOfPages(), 10) << "every entry of both groups";
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 3);
+  EXPECT_EQ(screen->cardCount(), 3u);
+  EXPECT_FALSE(screen->isLoaded());
+  platform::RunLoop::main().advanceBy(HealthViewController::kCardInterval * 7);
+  ASSERT_TRUE(screen->isLoaded());
+  EXPECT_EQ(screen->cardCount(), 10u);
+  EXPECT_TRUE(screen->loadingView()->isHidden());
+  EXPECT_FALSE(screen->strip()->isHidden());
+  EXPECT_EQ(screen->strip()->contentOffset().x, 320 * 8) << "two from the end";
+  EXPECT_EQ(screen->pageControl()->currentPage(), 8);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(screen->cardCount(), 10u) << "the timer stopped with the last card";
+
+  screen->scrollToPage(-30);
+  EXPECT_EQ(screen->strip()->contentOffset().x, 0);
+  screen->strip()->setContentOffset({320 * 2.75, 0}, false);
+  EXPECT_EQ(screen->pageControl()->currentPage(), 3) << "a page counts from 0.7 of the way to it";
+  screen->strip()->setContentOffset({320 * 2.65, 0}, false);
+  EXPECT_EQ(screen->pageControl()->currentPage(), 2);
 }
 
 }  // namespace

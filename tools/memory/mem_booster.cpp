@@ -1,6 +1,7 @@
 #include "tools/memory/mem_booster.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -87,6 +88,26 @@ bool MemBooster::isOptimalBasedOnUsedMem(std::int64_t used, std::int64_t free) {
   const bool optimal = total <= 0 || static_cast<float>(used) / static_cast<float>(total) <= kMemBoosterOptimalShare;
   setFlag(kIsOptimalKey, optimal);
   return optimal;
+}
+
+bool MemBooster::isOptimal() {
+  if (platform::UserDefaults::standard().boolForKey(kShowSnapshotKey)) {
+    return platform::UserDefaults::standard().boolForKey(kIsOptimalKey);
+  }
+  const MemoryAmounts live = getRealUsedMem();
+  return isOptimalBasedOnUsedMem(live.used, live.free);
+}
+
+float MemBooster::getPercentage() {
+  const MemoryAmounts live = getRealUsedMem();
+  const std::int64_t total = live.used + live.free;
+  return total <= 0 ? 0.0f : static_cast<float>(live.used) / static_cast<float>(total);
+}
+
+std::string MemBoosterHelper::getMemInMB(std::uint64_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(static_cast<float>(bytes) / 1024 / 1024));
+  return text;
 }
 
 void MemBooster::scanAndBoostSecretly() {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,12 @@ class MemBoosterDelegate {
   virtual void boostIsNotNeeded() {}
 };
 
+// An amount of memory as shown in the older memory page: "%.1f MB".
+class MemBoosterHelper {
+ public:
+  static std::string getMemInMB(std::uint64_t bytes);
+};
+
 class MemBooster : public std::enable_shared_from_this<MemBooster> {
  public:
   static constexpr const char* kShowSnapshotKey = "mb_ssf";
@@ -77,6 +84,10 @@ class MemBooster : public std::enable_shared_from_this<MemBooster> {
   MemoryAmounts getUsedMem();
   // Optimal when used ÷ (used + free) ≤ 0.4; the verdict is stored under "mb_iosvf".
   bool isOptimalBasedOnUsedMem(std::int64_t used, std::int64_t free);
+  // The stored verdict while a scan's amounts are shown, else the test on a live reading.
+  bool isOptimal();
+  // The live used share, used ÷ (used + free); 0 with no reading.
+  float getPercentage();
   void scanAndBoostSecretly();
   void boostPublicly();
   void resetBoostedState();

@@ -118,4 +118,24 @@ TEST_F(MemBoosterTest, TheShownReadingFollowsTheFlags) {
   EXPECT_TRUE(defaults.boolForKey(MemBooster::kIsOptimalKey)) << "the reset keeps the optimal verdict";
 }
 
+TEST_F(MemBoosterTest, TheVerdictAndShareComeFromTheFlagsOrALiveReading) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  memory_->set(300 * kMiB, 700 * kMiB);
+  EXPECT_FLOAT_EQ(engine().getPercentage(), 0.3f);
+  EXPECT_TRUE(engine().isOptimal()) << "live: 30 % in use";
+  memory_->set(700 * kMiB, 300 * kMiB);
+  EXPECT_FALSE(engine().isOptimal()) << "live: 70 % in use";
+  defaults.setBool(true, MemBooster::kShowSnapshotKey);
+  defaults.setBool(true, MemBooster::kIsOptimalKey);
+  EXPECT_TRUE(engine().isOptimal()) << "while a scan's amounts show, the stored verdict";
+  memory_->set(0, 0);
+  EXPECT_EQ(engine().getPercentage(), 0.0f);
+}
+
+TEST(MemBoosterHelperTest, AmountsInMebibytesWithOneDecimal) {
+  EXPECT_EQ(MemBoosterHelper::getMemInMB(0), "0.0 MB");
+  EXPECT_EQ(MemBoosterHelper::getMemInMB(1572864), "1.5 MB");
+  EXPECT_EQ(MemBoosterHelper::getMemInMB(1ull << 30), "1024.0 MB");
+}
+
 }  // namespace
