@@ -53,6 +53,14 @@ platform::Value kAppMarketCell::downloadReportFor(const platform::Value& record,
                                               {"r.pos", args["pos"].stringValue()}});
 }
 
+void kAppMarketCell::postDownloadCountByAppId(const std::string& appId) {
+  const platform::Value value = dicAppInfo_["e"];
+  ReportManager::sharedSingleton().addDownloadReportItem(platform::Value(platform::Dictionary{
+      {"r.s", 0}, {"r.a", appId}, {"r.su", value.isNil() ? std::string() : value.stringValue()}}));
+}
+
+void kAppMarketCell::setFreeSleshViewFrame() { sleshImageView_->setFrame(Rect(275, 11, 38, 18)); }
+
 void kAppMarketCell::downloadApp() {
   if (sourceUrl_.empty() || appId_.empty()) return;
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "列表页下载应用", 1);
