@@ -66,6 +66,7 @@ std::vector<ArtPiece> marketPieces();
 std::vector<ArtPiece> homePieces();
 // Written beside the fixture server's answers, not into the resources.
 std::vector<ArtPiece> fixturePieces();
+std::vector<ArtPiece> marketFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
 

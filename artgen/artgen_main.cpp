@@ -129,7 +129,12 @@ int main(int argc, char** argv) {
       }
     }
     // --fixtures-out <answers folder>: the pictures the fixture server hands out.
-    for (const art::ArtPiece& piece : fixturesFolder.empty() ? std::vector<art::ArtPiece>() : art::fixturePieces()) {
+    std::vector<art::ArtPiece> fixtures;
+    if (!fixturesFolder.empty()) {
+      fixtures = art::fixturePieces();
+      for (art::ArtPiece& piece : art::marketFixturePieces()) fixtures.push_back(std::move(piece));
+    }
+    for (const art::ArtPiece& piece : fixtures) {
       if (!writeArtPiece(piece, fixturesFolder, rewritten)) {
         std::fprintf(stderr, "bc_artgen: cannot write \"%s\" into %s\n", piece.name.c_str(), fixturesFolder.c_str());
         return 1;

@@ -5,22 +5,19 @@
 #include "market/data/app_item_data_source.h"
 #include "market/data/market_reports.h"
 #include "market/data/medal_network.h"
-#include "shell/delegate/corvane_app_services.h"
 
-namespace {
+void MarketDataModuleServices::kAppCPA_start() { kAppCPA::start(); }
 
-class MarketDataModuleServices final : public MarketServices {
- public:
-  void kAppCPA_start() override { kAppCPA::start(); }
-  void medalNetwork_sendRequestToCheckWhichViewWillDisplay() override {
-    MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay();
-  }
-  void appItemDataSource_synSearchNewTop3000File() override {
-    AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
-  }
-  void appItemDataSource_synAppCompetePlist() override { AppItemDataSource::sharedSingleton().synAppCompetePlist(); }
-};
+void MarketDataModuleServices::medalNetwork_sendRequestToCheckWhichViewWillDisplay() {
+  MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay();
+}
 
-}  // namespace
+void MarketDataModuleServices::appItemDataSource_synSearchNewTop3000File() {
+  AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
+}
+
+void MarketDataModuleServices::appItemDataSource_synAppCompetePlist() {
+  AppItemDataSource::sharedSingleton().synAppCompetePlist();
+}
 
 void installMarketDataModule() { appServices::install(std::make_shared<MarketDataModuleServices>()); }

@@ -6,7 +6,6 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
-#include "common/helpers/utility_helper.h"
 #include "market/data/market_reports.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -105,9 +104,11 @@ void kAppMarketCell::setAppToShare() {
   } looks[] = {{"KEY_TEXT_MARKETCELL_btnDownLoadApp_normal", kNormal},
                {"KEY_TEXT_MARKETCELL_btnDownLoadApp_hightlight", kHighlighted}};
   for (const auto& look : looks) {
+    // Without a skin colour the title is light on the dark share plate, as on the other buttons:
+    // the market's dark title colour with its green shadow could hardly be read there.
     std::optional<Color> color = SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(look.key));
-    btnDownLoadApp_->setTitleColor(color.value_or(UtilityHelper::marketGetAppBtnTitleColor()), look.state);
-    if (!color) btnDownLoadApp_->setTitleShadowColor(UtilityHelper::marketGetAppBtnTitleShadowColorFree(), look.state);
+    btnDownLoadApp_->setTitleColor(color.value_or(Color::whiteColor()), look.state);
+    if (!color) btnDownLoadApp_->setTitleShadowColor(Color::blackColor().withAlpha(0.5), look.state);
   }
   btnDownLoadApp_->removeTarget(this, "downloadApp", platform::ControlEvent::kAllEvents);
   btnDownLoadApp_->removeTarget(this, "shareApp", platform::ControlEvent::kAllEvents);
