@@ -6,6 +6,7 @@
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/album_list_detail_view_controller.h"
 #include "market/screens/k_app_market_cell.h"
+#include "market/screens/k_web_view.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/market_paged_list_view_controller.h"
 #include "market/screens/market_screens_module.h"
@@ -250,6 +251,32 @@ TEST_F(MarketScreens, TheModuleRegistersThePageAndItsEntryPoints) {
   platform::LogCapture log;
   appServices::market()->appMarketViewController_showAppDetailWithAppID("55");
   EXPECT_TRUE(log.contains("app detail page not linked: app 55"));
+}
+
+}  // namespace
+
+namespace {
+
+struct WebCloseListener : kWebViewDelegate {
+  int closes = 0;
+  void kWebViewWillClose(kWebView&) override { ++closes; }
+};
+
+TEST(MarketWebView, CloseLinksCloseAndOrdinaryLinksLoad) {
+  auto web = kWebView::create(platform::Rect(0, 20, 320, 411));
+  auto listener = std::make_shared<WebCloseListener>();
+  web->setWebDelegate(listener);
+  platform::URLRequest close;
+  close.url = "corvaneinvoke://close?from=market";
+  EXPECT_FALSE(web->shouldStartLoadWithRequest(*web, close, platform::WebViewNavigationType::LinkClicked));
+  EXPECT_EQ(listener->closes, 1);
+  web->setWebDelegate({});
+  close.url = "corvaneinvoke://close";
+  EXPECT_FALSE(web->shouldStartLoadWithRequest(*web, close, platform::WebViewNavigationType::LinkClicked))
+      << "refused without a listener";
+  EXPECT_EQ(listener->closes, 1);
+  web->startLoadWithURL("https://market.example/web/index.html");
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return web->request().url == "https://market.example/web/index.html"; }, 10));
 }
 
 }  // namespace
