@@ -42,8 +42,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"MessageCenterLinks::linkRunningAppsAboveLevel", "installed apps (a scan that ends with the program)"},
     {"ChargingScreenLinks.exShowWithData", "share kit"},
     {"ChargingScreenLinks.isWeixinSharePage", "share kit"},
-    {"HomeLinks.promotedMarketApp", "market"},
-    {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},
     {"HomeLinks.showAppMarketView", "market"},
     {"HomeLinks.showAppDetail", "market"},

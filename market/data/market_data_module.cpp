@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "market/data/app_item_data_source.h"
+#include "market/data/function_state_market_data.h"
 #include "market/data/market_reports.h"
 #include "market/data/medal_network.h"
+#include "platform/foundation/notification_center.h"
 
 void MarketDataModuleServices::kAppCPA_start() { kAppCPA::start(); }
 
@@ -20,4 +22,17 @@ void MarketDataModuleServices::appItemDataSource_synAppCompetePlist() {
   AppItemDataSource::sharedSingleton().synAppCompetePlist();
 }
 
-void installMarketDataModule() { appServices::install(std::make_shared<MarketDataModuleServices>()); }
+void MarketDataModuleServices::functionStateMarketData_requestPushMarketAppDetail() {
+  FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail();
+}
+
+void installMarketDataModule() {
+  appServices::install(std::make_shared<MarketDataModuleServices>());
+  static const int kWebMarketObserver = 0;
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(&kWebMarketObserver);
+  center.addObserver(&kWebMarketObserver, medal_network::kCheckWhichViewDisplayNotification, nullptr,
+                     [](const platform::Notification& notification) {
+                       WebMarketSwitch::checkWhichViewWillDisplay(notification.userInfo);
+                     });
+}

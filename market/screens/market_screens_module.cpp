@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "market/data/check_free_limited_count.h"
+#include "market/data/function_state_market_data.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/app_market_view_controller.h"
 #include "shell/home/home_links.h"
@@ -34,6 +35,8 @@ void installMarketScreensModule() {
     return check->start();
   };
   links.setMarketHasNew = [](bool hasNew) { CheckFreeLimitedCount::setMarketHasNew(hasNew); };
+  links.promotedMarketApp = [] { return FunctionStateMarketData::sharedSingleton().promotedApp(); };
+  links.marketShowsWebPage = [] { return WebMarketSwitch::getWebViewDisplayFlag(); };
   appServices::install(std::make_shared<MarketScreensServices>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
