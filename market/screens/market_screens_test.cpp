@@ -7,6 +7,8 @@
 #include "market/screens/album_list_detail_view_controller.h"
 #include "market/screens/k_app_market_cell.h"
 #include "market/screens/k_web_view.h"
+#include "market/screens/k_web_view_manager.h"
+#include "market/data/function_state_market_data.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/market_paged_list_view_controller.h"
 #include "market/screens/market_screens_module.h"
@@ -277,6 +279,30 @@ TEST(MarketWebView, CloseLinksCloseAndOrdinaryLinksLoad) {
   EXPECT_EQ(listener->closes, 1);
   web->startLoadWithURL("https://market.example/web/index.html");
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return web->request().url == "https://market.example/web/index.html"; }, 10));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketWebView, TheManagerFollowsTheDecisionAndTheCloseLink) {
+  auto root = std::make_shared<platform::ViewController>();
+  auto navigation = std::make_shared<platform::NavigationController>(root);
+  auto manager = kWebViewManager::create(root);
+  manager->webViewWillAppear();
+  EXPECT_FALSE(manager->webView().superview()) << "no web market chosen";
+  manager->checkWhichViwWillDisplay(
+      {{"code", "0"}, {"flag", "1"}, {"pattern_str", "TRUEPREDICATE"}, {"url", "https://m.example/web/"}});
+  EXPECT_EQ(manager->webView().superview(), navigation->view());
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return manager->webView().request().url == "https://m.example/web/"; }, 10));
+  platform::URLRequest close;
+  close.url = "corvaneinvoke://close";
+  manager->webView().shouldStartLoadWithRequest(manager->webView(), close, platform::WebViewNavigationType::LinkClicked);
+  EXPECT_FALSE(manager->webView().superview());
+  manager->webViewWillAppear();
+  EXPECT_TRUE(manager->webView().superview()) << "shown again while the decision stands";
+  manager->checkWhichViwWillDisplay({{"code", "0"}, {"flag", "0"}});
+  EXPECT_FALSE(manager->webView().superview());
 }
 
 }  // namespace
