@@ -57,7 +57,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkMedalRecords", "medals"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
-    {"common::linkProductPagePresenter", "market"},
     {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
 };
 
