@@ -41,7 +41,7 @@ class kSKStoreProductViewControllerManager final : public platform::StoreProduct
   bool autodismiss_ = false;
   bool isError_ = false;
   const void* owner_ = nullptr;
-  platform::StoreProductPageDelegate* delegate_ = nullptr;
+  platform::StoreProductPageDelegate* delegate_ = nullptr;  // not owned: the caller keeps it until Done
   std::shared_ptr<platform::StoreProductPage> sk_;
   std::shared_ptr<platform::StoreProductPage> page_;  // the page shown, kept for the dismissal
   int isShowAnimateding_ = kNone;
