@@ -69,6 +69,7 @@ std::vector<ArtPiece> fixturePieces();
 std::vector<ArtPiece> skinFixturePieces();
 // The server-defined medals' pictures, among the fixture pictures.
 std::vector<ArtPiece> medalFixturePieces();
+std::vector<ArtPiece> marketFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();

@@ -35,8 +35,6 @@ namespace fs = std::filesystem;
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
-    {"HomeLinks.promotedMarketApp", "market"},
-    {"HomeLinks.marketShowsWebPage", "market"},
     {"HomeLinks.marketShowBackButton", "market"},
     {"HomeLinks.showAppMarketView", "market"},
     {"HomeLinks.showAppDetail", "market"},
@@ -45,7 +43,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.createAdView", "market (ads)"},
     {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
-    {"common::linkProductPagePresenter", "market"},
     {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
     {"CvnRemotePush::Links.requestDeactiveAPNS", "weather (the push registration client)"},
 };

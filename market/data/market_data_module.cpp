@@ -3,24 +3,36 @@
 #include <memory>
 
 #include "market/data/app_item_data_source.h"
+#include "market/data/function_state_market_data.h"
 #include "market/data/market_reports.h"
 #include "market/data/medal_network.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "platform/foundation/notification_center.h"
 
-namespace {
+void MarketDataModuleServices::kAppCPA_start() { kAppCPA::start(); }
 
-class MarketDataModuleServices final : public MarketServices {
- public:
-  void kAppCPA_start() override { kAppCPA::start(); }
-  void medalNetwork_sendRequestToCheckWhichViewWillDisplay() override {
-    MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay();
-  }
-  void appItemDataSource_synSearchNewTop3000File() override {
-    AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
-  }
-  void appItemDataSource_synAppCompetePlist() override { AppItemDataSource::sharedSingleton().synAppCompetePlist(); }
-};
+void MarketDataModuleServices::medalNetwork_sendRequestToCheckWhichViewWillDisplay() {
+  MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay();
+}
 
-}  // namespace
+void MarketDataModuleServices::appItemDataSource_synSearchNewTop3000File() {
+  AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
+}
 
-void installMarketDataModule() { appServices::install(std::make_shared<MarketDataModuleServices>()); }
+void MarketDataModuleServices::appItemDataSource_synAppCompetePlist() {
+  AppItemDataSource::sharedSingleton().synAppCompetePlist();
+}
+
+void MarketDataModuleServices::functionStateMarketData_requestPushMarketAppDetail() {
+  FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail();
+}
+
+void installMarketDataModule() {
+  appServices::install(std::make_shared<MarketDataModuleServices>());
+  static const int kWebMarketObserver = 0;
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  center.removeObserver(&kWebMarketObserver);
+  center.addObserver(&kWebMarketObserver, medal_network::kCheckWhichViewDisplayNotification, nullptr,
+                     [](const platform::Notification& notification) {
+                       WebMarketSwitch::checkWhichViewWillDisplay(notification.userInfo);
+                     });
+}

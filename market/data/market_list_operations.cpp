@@ -1,5 +1,7 @@
 #include "market/data/market_list_operations.h"
 
+#include <future>
+
 #include "net/config/commom_url.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
@@ -105,6 +107,37 @@ void kAppMarketAppDataGetListFromTag::postDelegate(const std::string* text) {
     delegate_->ListLoaded(*text, tag_);
   } else {
     delegate_->ListLoadedFailWithTag(tag_);
+  }
+}
+
+std::string kAppMarketAppDataGetLimitFreeListByData::dayUrl() const {
+  return CommomURL::sharedMyURL().get_MarketAppByPage_Url() + "xml/LimitedTimeFree-cn-" + std::to_string(day_) + ".xml";
+}
+
+void kAppMarketAppDataGetLimitFreeListByData::main() {
+  if (delegate_) {
+    auto started = std::make_shared<std::promise<void>>();
+    std::future<void> done = started->get_future();
+    platform::RunLoop::main().post([delegate = delegate_, day = day_, started] {
+      delegate->startLoadingWithDate(day);
+      started->set_value();
+    });
+    // On the main thread itself the start runs on a later turn; a worker waits for it.
+    if (!platform::RunLoop::isMainThread()) done.wait();
+  }
+  const std::string url = dayUrl();
+  std::optional<std::string> text = listOperationDownload(url);
+  if (text) kAppMarketAppDataCachePool::limitFreeCachePool().setCache(platform::Value(*text), url);
+  auto copy = std::make_shared<kAppMarketAppDataGetLimitFreeListByData>(*this);
+  platform::RunLoop::main().post([copy, text = std::move(text)] { copy->postDelegate(text ? &*text : nullptr); });
+}
+
+void kAppMarketAppDataGetLimitFreeListByData::postDelegate(const std::string* text) {
+  if (!delegate_) return;
+  if (text) {
+    delegate_->ListLoaded(*text, day_);
+  } else {
+    delegate_->ListLoadedFailWithDate(day_);
   }
 }
 

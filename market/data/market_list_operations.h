@@ -85,6 +85,35 @@ class kAppMarketAppDataGetListFromTag {
   std::shared_ptr<kAppMarketAppDataGetListFromTagDelegate> delegate_;
 };
 
+class kAppMarketAppDataGetLimitFreeListByDataDelegate {
+ public:
+  virtual ~kAppMarketAppDataGetLimitFreeListByDataDelegate() = default;
+  virtual void startLoadingWithDate(int /*day*/) {}
+  virtual void ListLoaded(const std::string& /*text*/, int /*day*/) {}
+  virtual void ListLoadedFailWithDate(int /*day*/) {}
+};
+
+// The XML form of one limited-free day ("xml/LimitedTimeFree-cn-<day>.xml" on the market pages
+// host); a text that arrives is kept in the limited-free pool under its URL. The delegate hears of
+// the start (the worker waits for it) and of the text or the failure on the main thread.
+class kAppMarketAppDataGetLimitFreeListByData {
+ public:
+  kAppMarketAppDataGetLimitFreeListByData(int day, bool cache) : day_(day), cache_(cache) {}
+  void setDelegate(std::shared_ptr<kAppMarketAppDataGetLimitFreeListByDataDelegate> delegate) {
+    delegate_ = std::move(delegate);
+  }
+  void main();
+  // Main thread; a null text reports the failure.
+  void postDelegate(const std::string* text);
+  std::string dayUrl() const;
+  bool cache() const { return cache_; }
+
+ private:
+  int day_;
+  bool cache_;
+  std::shared_ptr<kAppMarketAppDataGetLimitFreeListByDataDelegate> delegate_;
+};
+
 class kDailyAppGetImageOperationDelegate {
  public:
   virtual ~kDailyAppGetImageOperationDelegate() = default;

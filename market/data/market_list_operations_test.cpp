@@ -84,6 +84,27 @@ TEST_F(MarketListOperationsTest, TagListsAnswerTheirTextOrTheirFailure) {
   EXPECT_EQ(lists->lines, (std::vector<std::string>{"tags tag 2", "failed tag 1"}));
 }
 
+struct Days : kAppMarketAppDataGetLimitFreeListByDataDelegate {
+  std::vector<std::string> lines;
+  void startLoadingWithDate(int day) override { lines.push_back("start " + std::to_string(day)); }
+  void ListLoaded(const std::string& text, int day) override { lines.push_back(text + " day " + std::to_string(day)); }
+  void ListLoadedFailWithDate(int day) override { lines.push_back("failed day " + std::to_string(day)); }
+};
+
+TEST_F(MarketListOperationsTest, LimitFreeDaysStartThenAnswerAndKeepTheirText) {
+  server.route("/xml/LimitedTimeFree-cn-2.xml", Reply{.body = "<day2/>"});
+  auto days = std::make_shared<Days>();
+  kAppMarketAppDataGetLimitFreeListByData second(2, true);
+  second.setDelegate(days);
+  run(second, 2, days->lines);
+  kAppMarketAppDataGetLimitFreeListByData missing(5, false);
+  missing.setDelegate(days);
+  run(missing, 4, days->lines);
+  EXPECT_EQ(days->lines, (std::vector<std::string>{"start 2", "<day2/> day 2", "start 5", "failed day 5"}));
+  EXPECT_EQ(kAppMarketAppDataCachePool::limitFreeCachePool().cacheForName(second.dayUrl()), platform::Value("<day2/>"));
+  EXPECT_TRUE(kAppMarketAppDataCachePool::limitFreeCachePool().cacheForName(missing.dayUrl()).isNil());
+}
+
 TEST_F(MarketListOperationsTest, ImageOperationAnswersPictureFailureOrNothing) {
   auto pictures = std::make_shared<Pictures>();
   const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(4, 2))->pngData().value();

@@ -66,11 +66,31 @@ void ReportManager::addClickAppIdReport(std::string_view appId) {
   send(reportMarketHost() + "/click?type=app&src=corvaneRec&appid=" + reportTextComponent(appId));
 }
 
-void ReportManager::postReportFromURL(std::string_view url) { send(reportWholeUrlEscaped(url)); }
+void ReportManager::postReportFromURL(std::string_view url, const std::optional<platform::Dictionary>& userInfo) {
+  send(reportWholeUrlEscaped(url), userInfo.value_or(platform::Dictionary{}));
+}
 
-void ReportManager::send(const std::string& url) {
+void ReportManager::readWillReportArrary() { std::lock_guard lock(dataLocker_); }
+
+void ReportManager::writeReportArrayToFile() { std::lock_guard lock(dataLocker_); }
+
+void ReportManager::autoReport() { std::lock_guard lock(dataLocker_); }
+
+void ReportManager::receiveReportReturn() { std::lock_guard lock(dataLocker_); }
+
+std::size_t ReportManager::pendingReportCount() {
+  std::lock_guard lock(dataLocker_);
+  return arrReportList_ ? arrReportList_->size() : 0;
+}
+
+void ReportManager::reportInTimer() {
+  if (pendingReportCount() > 0) autoReport();
+}
+
+void ReportManager::send(const std::string& url, const platform::Dictionary& userInfo) {
   if (reportMarketHost().empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+  if (!userInfo.empty()) request->setUserInfo(userInfo);
   platform::HttpRequestOptions& options = request->options();
   options.timeoutSeconds = kTimeoutSeconds;
   options.retriesOnTimeout = 0;

@@ -2,7 +2,8 @@
 // The market's reports to the maker's market server (which list an app was downloaded from, which
 // album, app or search hot word was opened) and the one-time install report to the click server.
 //
-// A market report is one GET sent at once; its answer is ignored, nothing is queued or retried.
+// A market report is one GET sent at once; its answer is ignored, nothing is queued or retried: the
+// pending-report list is switched off (it is never made), so its operations find nothing to do.
 // Values from records and screens go into the query escaped as query components, so a value holding
 // "&" or "=" stays one value. The hot word's id is escaped twice, which is what the report server
 // reads. Any thread: building and starting a request needs no lock.
@@ -11,7 +12,10 @@
 // key comes from the information file ("cpakey") and an empty key sends nothing.
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/foundation/value.h"
@@ -35,15 +39,30 @@ class ReportManager {
   void addClickAlbumReportItem(int albumId, std::string_view albumSource);
   void addClickAppIdReport(std::string_view appId);
 
-  // Sends the URL after escaping it as a whole; the answer is ignored.
-  void postReportFromURL(std::string_view url);
+  // Sends the URL after escaping it as a whole, with the userInfo on the request when one is given;
+  // the answer is ignored.
+  void postReportFromURL(std::string_view url, const std::optional<platform::Dictionary>& userInfo = std::nullopt);
+
+  // The pending-report list, switched off: each takes the lock and finds no list. reportInTimer()
+  // sends the list only when it holds reports, which it never does; nothing calls these.
+  void readWillReportArrary();
+  void writeReportArrayToFile();
+  void autoReport();
+  void receiveReportReturn();
+  void reportInTimer();
+  // How many reports wait in the list (always 0: the list is never made).
+  std::size_t pendingReportCount();
 
   // The full URL a download report would go to; empty when it sends nothing.
   static std::string downloadReportUrl(const platform::Value& report, bool withPosition);
 
  private:
   ReportManager() = default;
-  void send(const std::string& url);
+  void send(const std::string& url, const platform::Dictionary& userInfo = {});
+
+  std::recursive_mutex dataLocker_;
+  // Never made: the queue and the file of pending reports are switched off.
+  std::optional<std::vector<std::string>> arrReportList_;
 };
 
 // The one-time install report.

@@ -78,6 +78,21 @@ TEST_F(MarketReportsTest, ClickReportsAndTheHotWordEscapedTwice) {
   EXPECT_EQ(waitFor("/HotSearchClick").query, "id=hot%2520word");
 }
 
+TEST_F(MarketReportsTest, ReportFromAURLIsEscapedAsAWholeAndNothingWaitsInAList) {
+  reports.postReportFromURL(server.url("/click?type=app&src=corvaneRec&appid=hot word"),
+                            Dictionary{{"kind", "manual"}});
+  EXPECT_EQ(waitFor("/click").query, "type=app&src=corvaneRec&appid=hot%20word");
+  // Reports are sent at once; the pending list stays empty whatever its operations are asked.
+  reports.readWillReportArrary();
+  reports.autoReport();
+  reports.writeReportArrayToFile();
+  reports.receiveReportReturn();
+  reports.reportInTimer();
+  settle();
+  EXPECT_EQ(reports.pendingReportCount(), 0u);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(MarketReportsTest, InstallReportIsSentUntilOneAnswerIsAccepted) {
   nettest::startApp(Dictionary{{"cpakey", "4f0a9e3d"}});
   platform::UserDefaults& defaults = platform::UserDefaults::standard();

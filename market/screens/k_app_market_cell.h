@@ -50,6 +50,11 @@ class kAppMarketCell : public platform::TableViewCell, private platform::StorePr
   // The download report of a tap: {"r.s" 0, "r.a" the id, "r.su" the record's "e" or empty, "r.pos"
   // the position or empty}, from the record shown at the tap and {"aid", "pos"}. Any thread.
   static platform::Value downloadReportFor(const platform::Value& record, const platform::Value& args);
+  // The report without position for the id, from the record shown now: {"r.s" 0, "r.a" the id, "r.su"
+  // the record's "e" or empty}, sent at once. Nothing in the lists calls it.
+  void postDownloadCountByAppId(const std::string& appId);
+  // Moves the strike-through line to the place of the free look (275, 11, 38, 18).
+  void setFreeSleshViewFrame();
 
   // --- What the row shows, worked out apart -----------------------------------------------------
   // The countdown text for the seconds left; nothing when the badge is hidden (0 or less).

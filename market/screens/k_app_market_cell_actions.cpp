@@ -6,7 +6,6 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
-#include "common/helpers/utility_helper.h"
 #include "market/data/market_reports.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -53,6 +52,14 @@ platform::Value kAppMarketCell::downloadReportFor(const platform::Value& record,
                                               {"r.pos", args["pos"].stringValue()}});
 }
 
+void kAppMarketCell::postDownloadCountByAppId(const std::string& appId) {
+  const platform::Value value = dicAppInfo_["e"];
+  ReportManager::sharedSingleton().addDownloadReportItem(platform::Value(platform::Dictionary{
+      {"r.s", 0}, {"r.a", appId}, {"r.su", value.isNil() ? std::string() : value.stringValue()}}));
+}
+
+void kAppMarketCell::setFreeSleshViewFrame() { sleshImageView_->setFrame(Rect(275, 11, 38, 18)); }
+
 void kAppMarketCell::downloadApp() {
   if (sourceUrl_.empty() || appId_.empty()) return;
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "列表页下载应用", 1);
@@ -97,9 +104,11 @@ void kAppMarketCell::setAppToShare() {
   } looks[] = {{"KEY_TEXT_MARKETCELL_btnDownLoadApp_normal", kNormal},
                {"KEY_TEXT_MARKETCELL_btnDownLoadApp_hightlight", kHighlighted}};
   for (const auto& look : looks) {
+    // Without a skin colour the title is light on the dark share plate, as on the other buttons:
+    // the market's dark title colour with its green shadow could hardly be read there.
     std::optional<Color> color = SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(look.key));
-    btnDownLoadApp_->setTitleColor(color.value_or(UtilityHelper::marketGetAppBtnTitleColor()), look.state);
-    if (!color) btnDownLoadApp_->setTitleShadowColor(UtilityHelper::marketGetAppBtnTitleShadowColorFree(), look.state);
+    btnDownLoadApp_->setTitleColor(color.value_or(Color::whiteColor()), look.state);
+    if (!color) btnDownLoadApp_->setTitleShadowColor(Color::blackColor().withAlpha(0.5), look.state);
   }
   btnDownLoadApp_->removeTarget(this, "downloadApp", platform::ControlEvent::kAllEvents);
   btnDownLoadApp_->removeTarget(this, "shareApp", platform::ControlEvent::kAllEvents);

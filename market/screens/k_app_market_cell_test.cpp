@@ -134,6 +134,19 @@ TEST_F(MarketRowCell, DownloadTapReportsTheRecordShownAndOpensOnlyStoreLinks) {
   EXPECT_FALSE(kAppMarketCell::isOpenableStoreLink("javascript:alert(1)"));
   // No report position: "r.pos" is the empty string.
   EXPECT_EQ(kAppMarketCell::downloadReportFor(marketRow(), Value(Dictionary{{"aid", "42"}}))["r.pos"], Value(""));
+  // The report without position takes the shown record's "e", or empty without one. (The refused
+  // link above still sent its download report.)
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 2; }, 10));
+  cell->updateVew(marketRow({{"e", "e&44"}}), 0);
+  cell->postDownloadCountByAppId("44");
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 3; }, 10));
+  EXPECT_NE(server.lastRequest().query.find("appid=44&source=corvaneList&"), std::string::npos);
+  EXPECT_NE(server.lastRequest().query.find("&enable=e%2644&"), std::string::npos);
+  EXPECT_EQ(server.lastRequest().query.find("pos="), std::string::npos);
+  cell->updateVew(marketRow({{"e", Value()}}), 0);
+  cell->postDownloadCountByAppId("45");
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 4; }, 10));
+  EXPECT_NE(server.lastRequest().query.find("&enable=&"), std::string::npos);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 

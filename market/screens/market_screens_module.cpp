@@ -1,7 +1,33 @@
 #include "market/screens/market_screens_module.h"
 
+#include <memory>
+
 #include "market/data/check_free_limited_count.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/k_sk_store_product_view_controller_manager.h"
+#include "market/data/market_data_module.h"
+#include "market/screens/app_market_view_controller.h"
+#include "common/helpers/common.h"
 #include "shell/home/home_links.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_page_directory.h"
+
+namespace {
+
+// The market port with the older market root's entry points; they reach the current root, and do
+// nothing while there is none.
+class MarketScreensServices final : public MarketDataModuleServices {
+ public:
+  void appMarketViewController_showAppListWithListID(const std::string& listId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppListWithListID(listId);
+  }
+  void appMarketViewController_showAppDetailWithAppID(const std::string& appId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppDetailWithAppID(appId);
+  }
+};
+
+}  // namespace
 
 void installMarketScreensModule() {
   HomeLinks& links = HomeLinks::shared();
@@ -13,4 +39,14 @@ void installMarketScreensModule() {
     return check->start();
   };
   links.setMarketHasNew = [](bool hasNew) { CheckFreeLimitedCount::setMarketHasNew(hasNew); };
+  links.promotedMarketApp = [] { return FunctionStateMarketData::sharedSingleton().promotedApp(); };
+  links.marketShowsWebPage = [] { return WebMarketSwitch::getWebViewDisplayFlag(); };
+  appServices::install(std::make_shared<MarketScreensServices>());
+  common::linkProductPagePresenter([](std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
+                                      bool autoHideAndShowTabBar, bool autoDismiss) {
+    kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(appId, delegate, AppTabBar::controller().get(),
+                                                                    dismissOnBackground, autoHideAndShowTabBar, autoDismiss);
+  });
+  KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
+                                        [] { return AppMarketViewController::create(); });
 }

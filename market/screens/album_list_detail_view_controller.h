@@ -1,0 +1,74 @@
+#pragma once
+// One album of the older market: a table of the album's apps (request kind 4), pushed by the
+// market root for a message's album link and by the limited-free list's banner. It acts only on
+// replies for its own album; a failed, rejected or empty reply shows the failure icon and keeps the
+// rows it had, with the no-network toast at most once in 2.2 s for failures. The album click is
+// reported once, the first time the screen shows. Main thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "common/widgets/loading_view.h"
+#include "market/data/data_source.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/view_controller.h"
+
+namespace platform {
+class ImageView;
+class Label;
+}  // namespace platform
+
+class AlbumListDetailViewController final : public platform::ViewController,
+                                            public platform::TableViewDataSource,
+                                            public platform::TableViewDelegate,
+                                            public DataSourceDelegate {
+ public:
+  static constexpr double kRowHeight = 96;
+  static constexpr double kReloadDelay = 0.3;
+  static constexpr double kToastGapSeconds = 2.2;
+
+  static std::shared_ptr<AlbumListDetailViewController> create(int albumId, std::string albumName, std::string albumSource);
+  AlbumListDetailViewController(int albumId, std::string albumName, std::string albumSource);
+  ~AlbumListDetailViewController() override;
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+
+  void beginLoadWithAlbumId(int albumId);
+  void reloadAlbumView(bool failed);
+  void backClicked();
+
+  int albumId() const { return albumId_; }
+  const std::string& albumSource() const { return albumSource_; }
+  const platform::Array& appData() const { return appData_; }
+  bool isReported() const { return isReported_; }
+  platform::TableView* tableView() const { return tableView_.get(); }
+  platform::ImageView* loadingIconView() const { return loadingIconView_.get(); }
+  LoadingView* batteryLoadingView() const { return batteryLoadingView_.get(); }
+
+  int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(appData_.size()); }
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+  double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+  void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+
+  void dataSource(DataSource& source, int identify, int error, const platform::Value& data, int dataClass,
+                  int subInfo) override;
+
+ private:
+  void showNoNetworkTip();
+  void scheduleReload(bool failed);
+
+  int albumId_;
+  std::string albumName_;
+  std::string albumSource_;
+  platform::Array appData_;
+  bool isReported_ = false;
+  bool inWeixinShare_ = false;
+  std::optional<double> tipShownAt_;
+  std::shared_ptr<platform::TableView> tableView_;
+  std::shared_ptr<platform::ImageView> loadingIconView_;
+  std::shared_ptr<LoadingView> batteryLoadingView_;
+};
