@@ -66,7 +66,8 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
       if (!route.handler.empty()) {
         EXPECT_NE(std::find(handlers.begin(), handlers.end(), route.handler), handlers.end()) << route.handler;
       }
-      EXPECT_TRUE(!route.bodyFile.empty() || route.generated || !route.handler.empty()) << name << route.path;
+      const bool redirects = route.status >= 300 && route.status < 400;
+      EXPECT_TRUE(!route.bodyFile.empty() || route.generated || !route.handler.empty() || redirects) << name << route.path;
     }
   }
   EXPECT_GT(routes, 30);

@@ -43,12 +43,14 @@ class PromotedMarketApp : public ::testing::Test {
     nettest::pointHostsAt(server.url(""));
   }
 
-  // Answers the request with the reply and waits for it.
+  // Answers the request with the reply (an object) and waits until the data has taken it.
   void answer(const Value& reply) {
     server.route(kPromotedPath, Reply{.body = platform::writeJSON(reply).value_or("")});
-    const int before = server.hits(kPromotedPath);
+    bool taken = false;
+    auto observation = platform::NotificationCenter::defaultCenter().observe(
+        FunctionStateMarketData::kInfoNotification, nullptr, [&taken](const platform::Notification&) { taken = true; });
     FunctionStateMarketData::sharedSingleton().requestMarketAppPushInfo();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(kPromotedPath) > before; }, 10));
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return taken; }, 10));
     settle();
   }
 

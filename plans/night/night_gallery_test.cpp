@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "common/widgets/page_controls.h"
 #include "plans/night/night_screen_test_support.h"
@@ -20,6 +19,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 
@@ -44,10 +44,7 @@ const NightPicture kNightPictures[] = {
     {"day_blue_noplan_goddess", "zh-Hans", 480, 15, "ss.color.blue", false, true},
 };
 
-std::string nightGalleryPath(const std::string& name) {
-  std::filesystem::create_directories("gallery");
-  return "gallery/night_" + name + ".png";
-}
+std::string nightGalleryPath(const std::string& name) { return platform::testing::galleryPicturePath("night_" + name + ".png"); }
 
 class NightGallery : public night_testing::NightScreenTest, public ::testing::WithParamInterface<NightPicture> {
  protected:

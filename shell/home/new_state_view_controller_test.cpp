@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/animation.h"
@@ -185,7 +185,6 @@ void useHome(bool full) {
 }
 
 TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
-  std::filesystem::create_directories("gallery");
   struct Picture {
     const char* language;
     bool fourInch;
@@ -196,8 +195,8 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
     useHome(p.full);
     HomeTabFixture tab(p.language, p.fourInch, "0 0.62 charging\n");
     platform::RunLoop::main().advanceBy(5);
-    const std::string path = std::string("gallery/home_") + (p.full ? "full_" : "plain_") + p.language +
-                             (p.fourInch ? "_4inch" : "_35inch") + ".png";
+    const std::string path = platform::testing::galleryPicturePath(std::string("home_") + (p.full ? "full_" : "plain_") +
+                                                                   p.language + (p.fourInch ? "_4inch" : "_35inch") + ".png");
     EXPECT_TRUE(platform::renderScreenToPNG(path));
     EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
     EXPECT_EQ(tab.home->functionDirectionView()->displayOrder().size(), p.full ? 8u : 2u);
