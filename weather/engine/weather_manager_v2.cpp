@@ -38,34 +38,11 @@ void WeatherManagerV2::cancelRequests() {
   }
 }
 
-void WeatherManagerV2::addToDelegates(const std::shared_ptr<WeatherManagerV2Delegate>& delegate) {
-  if (!delegate) return;
-  std::lock_guard lock(delegatesMutex_);
-  std::erase_if(delegates_, [](const auto& member) { return member.expired(); });
-  for (const auto& member : delegates_) {
-    if (member.lock() == delegate) return;
-  }
-  delegates_.push_back(delegate);
-}
+void WeatherManagerV2::addToDelegates(const std::shared_ptr<WeatherManagerV2Delegate>& delegate) { delegates_.add(delegate); }
 
-void WeatherManagerV2::removeFromDelegates(const WeatherManagerV2Delegate* delegate) {
-  std::lock_guard lock(delegatesMutex_);
-  std::erase_if(delegates_, [delegate](const auto& member) {
-    auto held = member.lock();
-    return !held || held.get() == delegate;
-  });
-}
+void WeatherManagerV2::removeFromDelegates(const WeatherManagerV2Delegate* delegate) { delegates_.remove(delegate); }
 
-void WeatherManagerV2::forEachDelegate(const std::function<void(WeatherManagerV2Delegate&)>& call) {
-  std::vector<std::weak_ptr<WeatherManagerV2Delegate>> members;
-  {
-    std::lock_guard lock(delegatesMutex_);
-    members = delegates_;
-  }
-  for (const auto& member : members) {
-    if (auto delegate = member.lock()) call(*delegate);
-  }
-}
+void WeatherManagerV2::forEachDelegate(const std::function<void(WeatherManagerV2Delegate&)>& call) { delegates_.forEach(call); }
 
 void WeatherManagerV2::callErrorDelegate(int error) {
   forEachDelegate([&](WeatherManagerV2Delegate& d) { d.weatherManagerError(*this, error); });

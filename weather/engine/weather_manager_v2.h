@@ -22,6 +22,7 @@
 #include "platform/device/location_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/value.h"
+#include "platform/foundation/weak_delegates.h"
 #include "platform/net/http_request.h"
 #include "weather/core/weather_cache_manager.h"
 #include "weather/core/weather_records.h"
@@ -187,8 +188,7 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   bool autoFlag_ = false;
   std::shared_ptr<WeatherCacheManager> cacheManager_;
   std::unique_ptr<platform::LocationManager> locationManager_;
-  std::recursive_mutex delegatesMutex_;
-  std::vector<std::weak_ptr<WeatherManagerV2Delegate>> delegates_;
+  platform::WeakDelegates<WeatherManagerV2Delegate> delegates_;
   std::mutex hintCitiesMutex_;
   std::shared_ptr<const HintCityInfoPacks> allHintCityInfoPacks_;
   int requestWeatherTag_ = 0;

@@ -57,34 +57,11 @@ WeatherSyncAdapter& WeatherSyncAdapter::sharedInstance() {
 
 // --- Listeners ---------------------------------------------------------------------------------
 
-void WeatherSyncAdapter::addToDelegates(const std::shared_ptr<WeatherSyncAdapterDelegate>& delegate) {
-  if (!delegate) return;
-  std::lock_guard lock(delegatesMutex_);
-  std::erase_if(delegates_, [](const auto& member) { return member.expired(); });
-  for (const auto& member : delegates_) {
-    if (member.lock() == delegate) return;
-  }
-  delegates_.push_back(delegate);
-}
+void WeatherSyncAdapter::addToDelegates(const std::shared_ptr<WeatherSyncAdapterDelegate>& delegate) { delegates_.add(delegate); }
 
-void WeatherSyncAdapter::removeFromDelegates(const WeatherSyncAdapterDelegate* delegate) {
-  std::lock_guard lock(delegatesMutex_);
-  std::erase_if(delegates_, [delegate](const auto& member) {
-    auto held = member.lock();
-    return !held || held.get() == delegate;
-  });
-}
+void WeatherSyncAdapter::removeFromDelegates(const WeatherSyncAdapterDelegate* delegate) { delegates_.remove(delegate); }
 
-void WeatherSyncAdapter::forEachDelegate(const std::function<void(WeatherSyncAdapterDelegate&)>& call) {
-  std::vector<std::weak_ptr<WeatherSyncAdapterDelegate>> members;
-  {
-    std::lock_guard lock(delegatesMutex_);
-    members = delegates_;
-  }
-  for (const auto& member : members) {
-    if (auto delegate = member.lock()) call(*delegate);
-  }
-}
+void WeatherSyncAdapter::forEachDelegate(const std::function<void(WeatherSyncAdapterDelegate&)>& call) { delegates_.forEach(call); }
 
 void WeatherSyncAdapter::relayStatus(int status) {
   legacyWeatherStatus_ = status;

@@ -13,13 +13,13 @@
 // call. Main thread, except getAllHintCityInfoPacks, which the launch warms on a worker thread.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "platform/foundation/weak_delegates.h"
 #include "weather/engine/weather_manager_v2.h"
 
 namespace weather {
@@ -129,8 +129,7 @@ class WeatherSyncAdapter final : public WeatherManagerV2Delegate {
   void relayStatus(int status);
   void forEachDelegate(const std::function<void(WeatherSyncAdapterDelegate&)>& call);
 
-  std::mutex delegatesMutex_;
-  std::vector<std::weak_ptr<WeatherSyncAdapterDelegate>> delegates_;
+  platform::WeakDelegates<WeatherSyncAdapterDelegate> delegates_;
   int legacyWeatherStatus_ = 0;
 };
 
