@@ -175,6 +175,12 @@ std::string WeatherSyncAdapter::getPMSimpleString() const {
   return (LanguageCheck::isSimplifiedChinese() ? "PM2.5: " : "AQI: ") + std::to_string(*figure);
 }
 
+std::string WeatherSyncAdapter::getPMNumberString() const {
+  std::optional<int> figure = facadePollutionFigure(getTargetWeatherInfo());
+  if (!figure) return {};
+  return (LanguageCheck::isChinese() ? "污染指数:" : "AQI:") + std::to_string(*figure) + " " + getPmString();
+}
+
 std::string WeatherSyncAdapter::getPMNumberValue() const {
   std::optional<int> figure = facadePollutionFigure(getTargetWeatherInfo());
   return figure ? std::to_string(*figure) : std::string();

@@ -86,6 +86,9 @@ class WeatherSyncAdapter final : public WeatherManagerV2Delegate {
   // "PM2.5: n" in simplified Chinese, "AQI: n" otherwise; empty without a day or a figure (0 or the
   // missing-value marker).
   std::string getPMSimpleString() const;
+  // "污染指数:n level" in Chinese (simplified or traditional), "AQI:n level" otherwise, with the
+  // level's text; empty as above.
+  std::string getPMNumberString() const;
   // "n"; empty as above.
   std::string getPMNumberValue() const;
   // "ZH_CN", "ZH_TW" or "EN_US" by the interface language.

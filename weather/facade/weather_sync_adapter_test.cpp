@@ -111,6 +111,18 @@ TEST_F(WeatherFacadeTest, AirQualityLevelsAndFigures) {
     platform::Languages::setPreferred({language});
     EXPECT_EQ(facade().getPMSimpleString(), "AQI: 75") << language;
   }
+  const struct {
+    const char* language;
+    const char* prefix;
+  } numbered[] = {{"zh-Hans", "污染指数:75 "}, {"zh-Hant", "污染指数:75 "}, {"en", "AQI:75 "}, {"ja", "AQI:75 "}};
+  for (const auto& n : numbered) {
+    platform::Languages::setPreferred({n.language});
+    EXPECT_EQ(facade().getPMNumberString(), n.prefix + facade().getPmString()) << n.language;
+  }
+  EXPECT_NE(facade().getPmString(), "") << "the level's text follows the figure";
+  storeChosenCityDay(18, 26, 0);
+  platform::testing::relaunchProcess();
+  EXPECT_EQ(facade().getPMNumberString(), "") << "no figure, no text";
 }
 
 TEST_F(WeatherFacadeTest, TheEnginesReportsReachTheListenersInOrder) {
