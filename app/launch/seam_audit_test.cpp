@@ -44,7 +44,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
     {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
-    {"CvnRemotePush::Links.requestDeactiveAPNS", "weather (the push registration client)"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {

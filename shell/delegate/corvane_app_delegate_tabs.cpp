@@ -83,6 +83,9 @@ void linkPush() {
   push.requestActiveAPNS = [](platform::Dictionary fields, std::function<void()> ok, std::function<void()> failed) {
     if (hasDelegate()) appServices::weather()->apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed));
   };
+  push.requestDeactiveAPNS = [](platform::Dictionary fields) {
+    if (hasDelegate()) appServices::weather()->apnsHelper_requestDeactiveAPNS(fields);
+  };
   push.weatherPushOn = [] {
     if (!hasDelegate()) return false;
     std::shared_ptr<WeatherServices> weather = appServices::weather();

@@ -198,6 +198,8 @@ class WeatherServices {
   // APNSHelper::requestActiveAPNS: posts the fields; calls one of the two back when it ends.
   virtual void apnsHelper_requestActiveAPNS(const platform::Dictionary& /*fields*/, std::function<void()> /*succeeded*/,
                                             std::function<void()> /*failed*/) {}
+  // APNSHelper::requestDeactiveAPNS: posts the withdrawal fields; nobody hears how it ends.
+  virtual void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& /*fields*/) {}
 };
 
 // The medal observers, downloads and rank (medals/).

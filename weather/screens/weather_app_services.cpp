@@ -56,6 +56,9 @@ class WeatherAppServices final : public WeatherServices {
                                     std::function<void()> failed) override {
     postPushRegistration(fields, std::move(succeeded), std::move(failed));
   }
+  void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& fields) override {
+    postPushRegistration(fields, nullptr, nullptr);
+  }
 };
 
 // The message center's view of the facade: its listeners are its own objects, which leave before

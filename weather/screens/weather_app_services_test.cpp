@@ -81,4 +81,17 @@ TEST_F(WeatherAppServicesTest, ThePushRegistrationSucceedsOnlyOnASuccessfulAnswe
   }
 }
 
+// The withdrawal goes the same way, through the delegate's port; nobody waits for its end.
+TEST_F(WeatherAppServicesTest, ThePushWithdrawalIsPostedThroughThePort) {
+  platform::ServerHosts::shared().set(server_host::kPush, server.url(""));
+  platform::ServerHosts::shared().set(std::string(server_host::kPush) + "-intl", server.url(""));
+  server.route("/rpc/report/device", platform::testing::Reply{200, {}, "{}"});
+  installWeatherAppServices();
+  appServices::weather()->apnsHelper_requestDeactiveAPNS({{"devicetoken", platform::Value("ab01")}, {"enable", platform::Value("0")}});
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/rpc/report/device") == 1; }, 10));
+  EXPECT_EQ(server.lastRequest().method, "POST");
+  EXPECT_NE(server.lastRequest().body.find("enable=0"), std::string::npos);
+  platform::RunLoop::main().runUntilIdle();
+}
+
 }  // namespace

@@ -106,7 +106,9 @@ TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearch
   EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
   EXPECT_EQ(server.hits("/api/city/search"), 0);
 
-  // A search under way hears a refresh's error (13) and then the engine's no-network error (0).
+  // A search under way hears a refresh's error (13) and then the engine's no-network error (0). The
+  // server holds its answer back, so the search is still under way however fast the machine is.
+  server.route("/api/city/search", platform::testing::Reply{.body = "{}", .delaySeconds = 1.5});
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   type(*search, "shang");
   platform::RunLoop::main().advanceBy(1.1);
