@@ -149,12 +149,14 @@ TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   }
 }
 
-// SIGTERM, sent two real seconds in, is seen in real time at the fastest clock: the run ends cleanly
-// (status 0) rather than being killed five seconds after the signal (status 137).
+// SIGTERM, sent six real seconds in, is seen in real time at the fastest clock: the run ends cleanly
+// (status 0) rather than being killed five seconds after the signal (status 137). Six seconds leave
+// a sanitized program on a busy machine the time to install its handlers first (status 143 is a
+// signal that came before them).
 TEST(BatteryCareProgram, SigtermEndsTheRunAtTheFastestClock) {
   Finished run = runProgram({"--clock-speed", "1000", "--duration", "1e9", "--battery", "simulated", "--home",
                              platform::testing::homePath() + "/home", "--headless"},
-                            "timeout --preserve-status --signal=TERM --kill-after=5 2 ");
+                            "timeout --preserve-status --signal=TERM --kill-after=5 6 ");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("SIGTERM: quitting"), std::string::npos) << run.err;
 }
