@@ -128,8 +128,19 @@ bool TqmStatV5RecordCollection::isUsableActionName(std::string_view actionName) 
 
 std::shared_ptr<TqmStatV5RecordCollection> TqmStatV5RecordCollection::fromCache(std::string_view actionName) {
   if (!isUsableActionName(actionName)) return nullptr;
-  const Value stored = platform::readPropertyList(cachePath(actionName), platform::PropertyListRoot::Dictionary);
-  if (stored.isNil()) return nullptr;
+  const std::string path = cachePath(actionName);
+  const Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  if (stored.isNil()) {
+    // An unreadable file is kept aside, as every store keeps its damaged files, rather than being
+    // overwritten by the next save.
+    bool isDirectory = false;
+    if (platform::files::exists(path, &isDirectory) && !isDirectory) {
+      const std::string aside = platform::files::moveAside(path);
+      platform::log("stats", "the statistics cache of \"" + std::string(actionName) + "\" could not be read; " +
+                                 (aside.empty() ? std::string("it could not be moved aside") : "kept as " + aside));
+    }
+    return nullptr;
+  }
   auto collection = std::make_shared<TqmStatV5RecordCollection>(std::string(actionName));
   for (const Value& element : stored[kRecordsKey].arrayItems()) {
     if (!element.isDictionary()) continue;

@@ -18,6 +18,8 @@ TqmStatV5RecordCollectionPtr TqmStatV5RecordManager::recordCollectionForActionNa
 
 std::vector<TqmStatV5RecordCollectionPtr> TqmStatV5RecordManager::allRecordCollections() {
   for (const std::string& name : platform::files::list(TqmStatV5RecordCollection::cacheDirectory())) {
+    // Damaged files kept aside are not collections.
+    if (name.find(".damaged") != std::string::npos) continue;
     recordCollectionForActionName(name);
   }
   std::vector<TqmStatV5RecordCollectionPtr> collections;

@@ -148,6 +148,14 @@ TEST_F(TqmStatRecorderTest, LoadDropsRecordsSevenDaysOldAndSkipsMalformedOnes) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0].time()->since1970(), now - 6.9 * 86400.0);
   EXPECT_EQ(records[1].time()->since1970(), now + 3600);
+
+  // The unreadable file is kept aside whole, once, and a later save of that name starts afresh.
+  const std::string broken = TqmStatV5RecordCollection::cachePath("broken");
+  EXPECT_EQ(platform::files::readText(broken + ".damaged"), "not a property list");
+  EXPECT_FALSE(platform::files::exists(broken));
+  recorder.allRecords();
+  EXPECT_EQ(platform::files::list(TqmStatV5RecordCollection::cacheDirectory()),
+            (std::vector<std::string>{"aged", "broken.damaged"}));
 }
 
 TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesValues) {
