@@ -187,6 +187,9 @@ TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   settle();
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(album->appData().size(), 4u);
+  // The report travels on its own; wait for it, then make sure it came once.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") >= 1; }, 10));
+  settle();
   EXPECT_EQ(server.hits("/click"), 1) << "the album click is reported once";
   // Another album's reply changes nothing.
   server.route("/data/album-8.json", Reply{.body = fx::listReply(fx::apps(90, 2))});
