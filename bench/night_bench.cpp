@@ -4,17 +4,15 @@
 // the first minute bright and breathing, the second dimmed by the one-minute lock.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "battery/core/battery_charging.h"
+#include "bench/night_screen_bench_support.h"
 #include "plans/night/image_change_color.h"
 #include "plans/night/night_screen_links.h"
-#include "plans/night/screen_safe_view_controller.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
@@ -51,20 +49,7 @@ class NightBenchHost : public NightScreenHost {
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
 };
 
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // CPU seconds over that many seconds of the real clock, spent serving the main loop.
-double cpuOverClockSeconds(double seconds) {
-  const double start = cpuSeconds();
-  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds);
-  return cpuSeconds() - start;
-}
-
 void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
   const char* wanted = std::getenv("BC_NIGHT_CPU_MINUTE");
   if (!wanted || std::string(wanted) != "1") {
@@ -81,18 +66,7 @@ void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
   application.launch();
   application.becomeActive();
   auto host = std::make_shared<NightBenchHost>();
-  host->window->makeKeyAndVisible();
-  NightScreenLinks::install(host);
-  ScreenSafeViewController& controller = ScreenSafeViewController::sharedInstance();
-  controller.addViewToWindow();
-  BatteryCharging::sharedInstance().addObserver(&controller);
-  BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
-  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + 2);
-  controller.showViewOnScreen();
-  for (auto _ : state) {
-    state.counters["bright_cpu_percent"] = cpuOverClockSeconds(60) / 60 * 100;
-    state.counters["dimmed_cpu_percent"] = cpuOverClockSeconds(60) / 60 * 100;
-  }
+  night_bench::measureBrightAndDimmedMinutes(state, host, *host->window);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }

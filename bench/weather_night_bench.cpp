@@ -5,16 +5,14 @@
 // variable it only times one redraw of the widget from the weather.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "battery/core/battery_charging.h"
+#include "bench/night_screen_bench_support.h"
 #include "plans/night/night_screen_links.h"
-#include "plans/night/screen_safe_view_controller.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
@@ -72,19 +70,6 @@ void storeBeijingWithAnAlert() {
   cache->archive();
 }
 
-double weatherNightCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double weatherNightCpuOverClockSeconds(double seconds) {
-  const double start = weatherNightCpuSeconds();
-  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds);
-  return weatherNightCpuSeconds() - start;
-}
-
 // A fresh home with the weather stored and the application launched.
 std::string startWeatherNightHome() {
   platform::RunLoop::main().bindToCurrentThread();
@@ -134,18 +119,7 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     return;
   }
   auto host = std::make_shared<WeatherNightBenchHost>();
-  host->window->makeKeyAndVisible();
-  NightScreenLinks::install(host);
-  ScreenSafeViewController& controller = ScreenSafeViewController::sharedInstance();
-  controller.addViewToWindow();
-  BatteryCharging::sharedInstance().addObserver(&controller);
-  BatteryCharging::sharedInstance().appControlWillResume(nullptr, {});
-  platform::RunLoop::main().runUntilDate(platform::nowSince1970() + 2);
-  controller.showViewOnScreen();
-  for (auto _ : state) {
-    state.counters["bright_cpu_percent"] = weatherNightCpuOverClockSeconds(60) / 60 * 100;
-    state.counters["dimmed_cpu_percent"] = weatherNightCpuOverClockSeconds(60) / 60 * 100;
-  }
+  night_bench::measureBrightAndDimmedMinutes(state, host, *host->window);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }
