@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/ports/ports.h"
+#include "common/foundation/server_links.h"
 #include "common/foundation/version_string.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr const char* kNewVersionAlertPrefix = "alertNewVersionAvailable";
-
-bool isUpdateLink(const std::string& url) {
-  const std::string scheme = platform::urlScheme(url);
-  return scheme == "http" || scheme == "https" || scheme == "itms-apps" || scheme == "itms";
-}
 
 }  // namespace
 
@@ -85,7 +81,7 @@ void CvnUrlOpening::CvnAppNewVersionAvailable(const std::string& version, const 
 void CvnUrlOpening::alertNewVersionAvailableClickedButtonAtIndex(UIAlertView2& alert, int buttonIndex) {
   if (buttonIndex != 1) return;
   const std::string url = alert.userContext()["updateurl"].stringValue();
-  if (isUpdateLink(url)) {
+  if (server_links::isWebOrStoreLink(url)) {
     platform::Application::shared().openURL(url);
   } else {
     platform::log("update", "update link dropped: not a web or App Store link: " + url);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/foundation/cvn_sys_info.h"
+#include "common/foundation/server_links.h"
 #include "common/ports/ports.h"
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
@@ -37,11 +38,6 @@ std::string payloadText(const platform::Dictionary& dictionary, std::string_view
   if (value.isText()) return value.text();
   if (value.isInteger()) return value.stringValue();
   return {};
-}
-
-bool isAllowedPushScheme(const std::string& url) {
-  const std::string scheme = platform::urlScheme(url);
-  return scheme == "http" || scheme == "https" || scheme == "corvane";
 }
 
 }  // namespace
@@ -163,7 +159,7 @@ void CvnRemotePush::afterDelay(double seconds, std::function<void(CvnRemotePush&
 }
 
 void CvnRemotePush::openLink(const std::string& url) {
-  if (!isAllowedPushScheme(url)) {
+  if (!server_links::isOpenableServerLink(url)) {
     platform::log("push", "link dropped: its scheme is not one a push may open: " + url);
     return;
   }
