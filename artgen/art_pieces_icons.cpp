@@ -166,6 +166,8 @@ const IconPiece kIconPieces[] = {
     {"albumCoverFailed.png", 57, 57, "broken_image", IconLook::Tile},
     {"market_category_failed.png", 57, 57, "broken_image", IconLook::Tile},
     {"mbAppInfoPlaceholder.png", 57, 57, "apps", IconLook::Tile},
+    // The rank's stand-in while an app's icon loads, and for system apps, which have none.
+    {"iconMask.png", 57, 57, "apps", IconLook::Tile},
 };
 
 // Chevrons of the lists, and masks that round off the app icons.
@@ -174,7 +176,7 @@ void addShapes(std::vector<ArtPiece>& pieces) {
     pieces.push_back({name, {10, 15}, [](Canvas& c) { c.chevron({5, 7.5}, 11, 1, inkMuted(), 2 * kLineWeight); }});
   }
   pieces.push_back({"whiteArrow.png", {10, 15}, [](Canvas& c) { c.chevron({5, 7.5}, 11, 1, Color::whiteColor(), 2); }});
-  for (const char* name : {"iconMask.png", "icon_roundMask.png", "iconMaskEmpty.png"}) {
+  for (const char* name : {"icon_roundMask.png", "iconMaskEmpty.png"}) {
     pieces.push_back({name, {57, 57}, [](Canvas& c) {
                         c.context().beginPath();
                         c.context().addRoundedRect(c.bounds(), 10);

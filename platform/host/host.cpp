@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/device/device.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
@@ -30,6 +31,7 @@
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -190,6 +192,16 @@ bool Host::applyDevice(std::string* error) {
   // Reading the profile settles the default one, which gives the screen its size and the URL
   // opener its schemes before the application asks either.
   Device::current().profile();
+  if (options_.installedSchemes) {
+    UrlOpener::shared().setInstalledSchemes({options_.installedSchemes->begin(), options_.installedSchemes->end()});
+  }
+  if (!options_.procRoot.empty()) {
+    if (!isFolder(options_.procRoot)) {
+      if (error) *error = "--proc-root " + inQuotes(options_.procRoot) + ": not a folder";
+      return false;
+    }
+    SystemReaders::setProcRoot(options_.procRoot);
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host/host_options.h"
 
+#include <cctype>
 #include <functional>
 #include <set>
 #include <string_view>
@@ -46,6 +47,29 @@ bool isServerName(std::string_view name) {
     if (!allowed) return false;
   }
   return !name.empty();
+}
+
+// A URL scheme as RFC 3986 writes it: a letter, then letters, digits, "+", "-" or ".".
+bool isUrlScheme(std::string_view text) {
+  if (text.empty() || !std::isalpha(static_cast<unsigned char>(text.front()))) return false;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// "weixin,mqq" into its schemes; nothing when one of them is empty or not a scheme.
+std::optional<std::vector<std::string>> parseSchemeList(std::string_view list) {
+  std::vector<std::string> schemes;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = list.find(',', start);
+    std::string_view scheme = list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (!isUrlScheme(scheme)) return std::nullopt;
+    schemes.emplace_back(scheme);
+    if (comma == std::string_view::npos) return schemes;
+    start = comma + 1;
+  }
 }
 
 bool endsWithPng(std::string_view path) {
@@ -141,6 +165,14 @@ std::vector<Parser::Option> Parser::environmentOptions() {
       {"--sysfs-root", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
          p.sysfsRoot_ = v;
+         return std::nullopt;
+       }},
+      {"--proc-root", true, false, path(&HostOptions::procRoot)},
+      {"--installed-schemes", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         std::optional<std::vector<std::string>> schemes = parseSchemeList(v);
+         if (!schemes) return invalid("--installed-schemes", v, "URL schemes separated by commas, such as weixin,mqq");
+         p.options_.installedSchemes = std::move(schemes);
          return std::nullopt;
        }},
       {"--clock-speed", true, false,
@@ -314,6 +346,10 @@ std::string hostUsage() {
   --battery SOURCE      sysfs, simulated, scripted:FILE or none
                         (default: sysfs when this machine has a battery, else simulated)
   --sysfs-root DIR      read the sysfs battery from DIR, not /sys/class/power_supply
+  --proc-root DIR       read the process table and memory figures from DIR, not /proc
+  --installed-schemes LIST
+                        the URL schemes of the installed applications, separated by
+                        commas, in place of the device profile's
   --clock-speed N       run the clock N times as fast as real time (1 to 1000)
   --server NAME=URL     the base URL of a server host (repeatable; the environment's
                         BATTERYCARE_SERVER_<NAME>=URL is read too, the command line wins)

@@ -32,6 +32,11 @@ struct HostOptions {
   // The battery source as the device layer reads it ("sysfs", "sysfs:<folder>", "simulated",
   // "scripted:<file>", "none"); empty: the device layer chooses.
   std::string battery;
+  // A folder read as /proc (the process table and memory figures); empty: /proc.
+  std::string procRoot;
+  // The URL schemes of the applications the phone has installed, in place of the device profile's;
+  // nothing: the profile's.
+  std::optional<std::vector<std::string>> installedSchemes;
   double clockSpeed = 1;  // clock seconds per real second, 1 to kMaximumClockSpeed
   std::vector<std::string> servers;  // "NAME=URL", in the order given
   // The most real seconds any HTTP request waits, whatever its own time-out; nothing: no cap.

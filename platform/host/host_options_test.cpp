@@ -22,6 +22,12 @@ std::string describe(const HostOptions& o) {
   field("zone", o.timeZone);
   field("device", o.device);
   field("battery", o.battery);
+  field("proc", o.procRoot);
+  if (o.installedSchemes) {
+    text << "schemes=";
+    for (const std::string& scheme : *o.installedSchemes) text << scheme << ";";
+    text << " ";
+  }
   if (o.clockSpeed != 1) text << "speed=" << o.clockSpeed << " ";
   for (const std::string& server : o.servers) text << "server=" << server << " ";
   if (o.display == HostDisplay::Window) text << "window zoom=" << o.zoom << " ";
@@ -56,6 +62,9 @@ TEST(HostOptions, ReadsEachOptionInBothForms) {
       {{"--time-zone=GMT+08:00"}, "zone=GMT+08:00"},
       {{"--device", "iPhone3,1"}, "device=iPhone3,1"},
       {{"--battery", "none"}, "battery=none"},
+      {{"--proc-root", "/tmp/proc"}, "proc=/tmp/proc"},
+      {{"--installed-schemes", "weixin,mqq,qiyi-iphone,com.x+y"}, "schemes=weixin;mqq;qiyi-iphone;com.x+y;"},
+      {{"--installed-schemes=weixin"}, "schemes=weixin;"},
       {{"--battery", "simulated"}, "battery=simulated"},
       {{"--battery", "scripted:/tmp/night.txt"}, "battery=scripted:/tmp/night.txt"},
       {{"--battery=scripted:a=b.txt"}, "battery=scripted:a=b.txt"},
@@ -113,6 +122,10 @@ TEST(HostOptions, RefusesBadOptionsWithOneLineNamingThem) {
       {{"--battery", "solar"}, "--battery \"solar\": expected sysfs, simulated, scripted:FILE or none"},
       {{"--battery", "scripted:"}, "--battery \"scripted:\": expected sysfs, simulated, scripted:FILE or none"},
       {{"--battery", "none", "--sysfs-root", "/x"}, "--sysfs-root needs --battery sysfs"},
+      {{"--installed-schemes", "weixin,,mqq"}, "--installed-schemes \"weixin,,mqq\": expected URL schemes separated by commas, such as weixin,mqq"},
+      {{"--installed-schemes", "weixin,"}, "--installed-schemes \"weixin,\": expected URL schemes separated by commas, such as weixin,mqq"},
+      {{"--installed-schemes", "9lives"}, "--installed-schemes \"9lives\": expected URL schemes separated by commas, such as weixin,mqq"},
+      {{"--installed-schemes", "we chat"}, "--installed-schemes \"we chat\": expected URL schemes separated by commas, such as weixin,mqq"},
       {{"--clock-speed", "0.5"}, "--clock-speed \"0.5\": expected a number from 1 to 1000"},
       {{"--clock-speed", "fast"}, "--clock-speed \"fast\": expected a number from 1 to 1000"},
       {{"--clock-speed", "10x"}, "--clock-speed \"10x\": expected a number from 1 to 1000"},
@@ -159,7 +172,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
   std::string usage = hostUsage();
   for (const char* option :
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
-        "--battery SOURCE", "--sysfs-root DIR", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
+        "--battery SOURCE", "--sysfs-root DIR", "--proc-root DIR", "--installed-schemes LIST", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
         "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
         "--push-watch FILE", "B background/foreground, F fetch window, N fire the next scheduled notification",
         "P snapshot", "Q quit"}) {

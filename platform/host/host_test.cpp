@@ -11,6 +11,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/device_battery.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/notification_banner.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -160,6 +162,25 @@ TEST_F(HostTest, MovesTheApplicationToTheBackgroundAndBackAndOpensFetchWindows) 
                                     "didEnterBackground@10", "performFetch@20", "willEnterForeground@30",
                                     "didBecomeActive@30"}));
   EXPECT_EQ(Application::shared().applicationState(), ApplicationState::Active);
+}
+
+TEST_F(HostTest, AFixtureProcessTableAndInstalledSchemesReplaceTheMachinesOwn) {
+  HostOptions options;
+  options.procRoot = testing::homePath() + "/proc";
+  writeHomeFile("proc/meminfo", "MemTotal: 1000 kB\nMemFree: 100 kB\n");
+  options.installedSchemes = std::vector<std::string>{"weixin", "mqq"};
+  auto host = startHost(options);
+  ASSERT_TRUE(started) << error;
+  EXPECT_EQ(SystemReaders::procRoot(), options.procRoot);
+  EXPECT_TRUE(UrlOpener::shared().canOpenURL("weixin://"));
+  EXPECT_TRUE(UrlOpener::shared().canOpenURL("mqq://x"));
+  EXPECT_FALSE(UrlOpener::shared().canOpenURL("youku://"));
+  host.reset();
+
+  options.procRoot = testing::homePath() + "/no-such-folder";
+  auto refused = startHost(options);
+  EXPECT_FALSE(started);
+  EXPECT_EQ(error, "--proc-root \"" + options.procRoot + "\": not a folder");
 }
 
 TEST_F(HostTest, APushFileLaunchesTheApplicationWithItsPayload) {

@@ -132,6 +132,10 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   // Turns the older weather settings into the cache once ("weatherCleanedUp"); the engine runs it
   // before it loads the cache, so the converted settings are the ones it keeps.
   static void convertOldSettings();
+  // The older versions' files the conversion reads: "weather.setting" and "weather.cache" in
+  // Library/Caches.
+  static std::string cachedSettingFilePath();
+  static std::string cachedWeatherFilePath();
 
   // --- Location manager's delegate ----------------------------------------------------------------
   void locationManagerDidUpdateLocation(platform::LocationManager&, const platform::Location& newLocation,

@@ -32,14 +32,18 @@ void convertOlderSettingsFile(WeatherCacheManager& cache, const std::string& pat
 
 }  // namespace
 
+std::string WeatherManagerV2::cachedSettingFilePath() { return WeatherHelper::getFilePathForCache("weather.setting"); }
+
+std::string WeatherManagerV2::cachedWeatherFilePath() { return WeatherHelper::getFilePathForCache("weather.cache"); }
+
 void WeatherManagerV2::convertOldSettings() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (!defaults.objectForKey(kWeatherCleanedUpKey).isNil()) return;
   auto cache = WeatherCacheManager::loadCache();
-  const std::string settingsPath = WeatherHelper::getFilePathForCache("weather.setting");
+  const std::string settingsPath = cachedSettingFilePath();
   if (platform::files::exists(settingsPath)) convertOlderSettingsFile(*cache, settingsPath);
   cache->archive();
-  const std::string olderCachePath = WeatherHelper::getFilePathForCache("weather.cache");
+  const std::string olderCachePath = cachedWeatherFilePath();
   if (platform::files::exists(olderCachePath)) platform::files::remove(olderCachePath);
   for (const char* key : {"General.w.enable", "General.w.auto", "General.w.isC", "weatherCachedWeatherRefresh"}) {
     defaults.removeObjectForKey(key);

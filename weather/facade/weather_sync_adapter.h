@@ -121,6 +121,9 @@ class WeatherSyncAdapter final : public WeatherManagerV2Delegate {
 
   // The older weather settings into the cache, once.
   static void convertOldSettings();
+  // The older versions' settings and forecast files the conversion reads and removes.
+  static std::string getCachedSettingFilePath() { return WeatherManagerV2::cachedSettingFilePath(); }
+  static std::string getCachedWeatherFilePath() { return WeatherManagerV2::cachedWeatherFilePath(); }
 
   // --- The engine's reports -----------------------------------------------------------------------
   void weatherManagerError(WeatherManagerV2&, int error) override;

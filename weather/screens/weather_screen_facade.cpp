@@ -18,6 +18,10 @@ std::string WeatherScreenFacade::pmSimpleString() { return screensFacade().getPM
 
 std::shared_ptr<CityInfo> WeatherScreenFacade::getTargetCityInfo() { return screensFacade().getTargetCityInfo(); }
 
+bool WeatherScreenFacade::isEnabled() { return screensFacade().isEnabled(); }
+
+bool WeatherScreenFacade::isLocationEnabled() { return screensFacade().isLocationEnabled(); }
+
 void WeatherScreenFacade::refreshWeather() { screensFacade().refreshWeather(); }
 
 void WeatherScreenFacade::clearLastRefreshTime() { screensFacade().clearLastRefreshTime(); }

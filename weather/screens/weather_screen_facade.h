@@ -14,6 +14,9 @@ class WeatherScreenFacade {
   // With location on, the located city (none while nothing was located); otherwise the first
   // chosen city, or none.
   static std::shared_ptr<CityInfo> getTargetCityInfo();
+  // The weather and location switches.
+  static bool isEnabled();
+  static bool isLocationEnabled();
   // A refresh when the cache is missing or older than 14400 s; status 6 when weather is off.
   static void refreshWeather();
   // The next refreshWeather refreshes.

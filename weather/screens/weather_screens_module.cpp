@@ -36,7 +36,7 @@ std::shared_ptr<WeatherInfo> weatherModuleToday() { return WeatherScreenFacade::
 
 class WeatherHomeSource final : public HomeWeatherSource {
  public:
-  bool isEnabled() const override { return WeatherManagerV2::sharedInstance().isEnabled(); }
+  bool isEnabled() const override { return WeatherScreenFacade::isEnabled(); }
   void refreshWeather() override { WeatherScreenFacade::refreshWeather(); }
   std::optional<std::string> cityName() const override {
     std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
@@ -61,7 +61,7 @@ class WeatherHomeSource final : public HomeWeatherSource {
   }
   std::string alertTypeName(int type) const override { return WeatherUtility::getAlertTypeWithAlertCode(type); }
   std::string alertTypeIconName(int type) const override { return WeatherUtility::getAlertTypeIconWithAlertType(type); }
-  bool isLocationEnabled() const override { return WeatherManagerV2::sharedInstance().isLocationEnabled(); }
+  bool isLocationEnabled() const override { return WeatherScreenFacade::isLocationEnabled(); }
 };
 
 // Hears the engine for the night screen.
@@ -210,7 +210,7 @@ void joinHomeWeatherStrip() { HomeLinks::shared().weather = std::make_shared<Wea
 
 void joinWeatherRoute(KTabBarControllerExtension::Links& links) {
   links.currentTemperatureRangeString = [] { return WeatherScreenFacade::currentTemperatureRangeString().value_or(""); };
-  links.isWeatherEnabled = [] { return WeatherManagerV2::sharedInstance().isEnabled(); };
+  links.isWeatherEnabled = [] { return WeatherScreenFacade::isEnabled(); };
   links.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
     if (auto* page = dynamic_cast<NewStateViewController*>(&home)) page->willShowWeatherView(enabled, showSearch);
   };
@@ -220,7 +220,7 @@ namespace weather_night_screen {
 
 void refreshWeather() { WeatherScreenFacade::refreshWeather(); }
 
-bool isWeatherEnabled() { return WeatherManagerV2::sharedInstance().isEnabled(); }
+bool isWeatherEnabled() { return WeatherScreenFacade::isEnabled(); }
 
 std::string currentTemperatureRange() { return WeatherScreenFacade::currentTemperatureRangeString().value_or(""); }
 
@@ -235,7 +235,7 @@ std::shared_ptr<platform::ViewController> makeWeatherScreen(std::function<void()
   screen->setFatherIndex(kWeatherFromNightScreen);
   auto navigation = std::make_shared<WeatherNightNavigation>(screen, std::move(done));
   screen->setDelegate(std::static_pointer_cast<WeatherShowViewControllerDelegate>(navigation));
-  if (!WeatherManagerV2::sharedInstance().isEnabled()) {
+  if (!WeatherScreenFacade::isEnabled()) {
     // Weather off: its settings come first, over the weather screen, which hears them.
     std::shared_ptr<WeatherSettingViewController> settings = WeatherSettingViewController::create(kWeatherFromNightScreen);
     settings->setDelegate(std::static_pointer_cast<WeatherSettingViewControllerDelegate>(screen));
@@ -278,7 +278,7 @@ std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void
   return settings;
 }
 
-bool isWeatherEnabled() { return WeatherManagerV2::sharedInstance().isEnabled(); }
+bool isWeatherEnabled() { return WeatherScreenFacade::isEnabled(); }
 
 std::optional<std::vector<std::string>> weatherCityInfo() {
   std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();

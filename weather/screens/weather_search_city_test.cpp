@@ -113,10 +113,10 @@ TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearch
   type(*search, "shang");
   platform::RunLoop::main().advanceBy(1.1);
   ASSERT_TRUE(search->getCity());
-  search->weatherManagerError(engine(), 13);
+  search->weatherManagerError(weather::WeatherSyncAdapter::sharedInstance(), 13);
   EXPECT_TRUE(search->getCity());
   EXPECT_EQ(search->labelNotice().text(), platform::localizedString("loading..."));
-  search->weatherManagerError(engine(), 0);
+  search->weatherManagerError(weather::WeatherSyncAdapter::sharedInstance(), 0);
   EXPECT_FALSE(search->getCity());
   EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
   settle();

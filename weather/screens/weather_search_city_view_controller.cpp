@@ -132,12 +132,12 @@ void WeatherSearchCityViewController::viewWillAppear(bool) {
 void WeatherSearchCityViewController::viewDidAppear(bool) {
   if (joined_) return;
   joined_ = true;
-  WeatherManagerV2::sharedInstance().addToDelegates(std::static_pointer_cast<WeatherSearchCityViewController>(shared_from_this()));
+  weather::WeatherSyncAdapter::sharedInstance().addToDelegates(std::static_pointer_cast<WeatherSearchCityViewController>(shared_from_this()));
 }
 
 void WeatherSearchCityViewController::viewDidDisappear(bool) {
   joined_ = false;
-  WeatherManagerV2::sharedInstance().removeFromDelegates(this);
+  weather::WeatherSyncAdapter::sharedInstance().removeFromDelegates(this);
 }
 
 void WeatherSearchCityViewController::addNoticeLabel() {
@@ -155,9 +155,9 @@ void WeatherSearchCityViewController::addNoticeLabel() {
 void WeatherSearchCityViewController::loadData() {
   tableView_->setHidden(false);
   labelNotice_->setHidden(true);
-  WeatherManagerV2& engine = WeatherManagerV2::sharedInstance();
-  arrCityInfo_ = engine.getHintRelatedCityInfos().value_or(CityList{});
-  arrHint_ = engine.getCityHints().value_or(std::vector<std::string>{});
+  weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
+  arrCityInfo_ = facade.getHintRelatedCityInfos().value_or(CityList{});
+  arrHint_ = facade.getCityHints().value_or(std::vector<std::string>{});
   tableView_->reloadData();
 }
 
@@ -193,10 +193,10 @@ void WeatherSearchCityViewController::searchCityWithUserInput() {
     return;
   }
   getCity_ = true;
-  WeatherManagerV2::sharedInstance().searchCities(strUserSearch_);
+  weather::WeatherSyncAdapter::sharedInstance().searchCities(strUserSearch_);
 }
 
-void WeatherSearchCityViewController::weatherManagerCitiesFound(WeatherManagerV2&, const std::optional<CityList>& cities) {
+void WeatherSearchCityViewController::weatherManagerCitiesFound(weather::WeatherSyncAdapter&, const std::optional<CityList>& cities) {
   getCity_ = false;
   if (!cities || cities->empty()) {
     changeLabelNoticeModel(false);
@@ -208,7 +208,7 @@ void WeatherSearchCityViewController::weatherManagerCitiesFound(WeatherManagerV2
   tableView_->reloadData();
 }
 
-void WeatherSearchCityViewController::weatherManagerError(WeatherManagerV2&, int error) {
+void WeatherSearchCityViewController::weatherManagerError(weather::WeatherSyncAdapter&, int error) {
   // The search itself fails only for want of a network (a failed request answers with no cities);
   // other errors belong to a refresh running meanwhile and must not end the search under way,
   // nor leave the loading notice up for good.
@@ -258,7 +258,7 @@ std::shared_ptr<platform::TableViewCell> WeatherSearchCityViewController::cellFo
 
 void WeatherSearchCityViewController::selectRow(int row) {
   if (row >= 0 && row < static_cast<int>(arrCityInfo_.size()) && arrCityInfo_[row]) {
-    WeatherManagerV2::sharedInstance().saveUserDefinedCityInfos({arrCityInfo_[row]});
+    weather::WeatherSyncAdapter::sharedInstance().saveUserDefinedCityInfos({arrCityInfo_[row]});
     if (auto opener = delegate_.lock()) opener->userSelectedCityInfo();
   }
   hideKeyboard();

@@ -18,7 +18,7 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "weather/core/weather_records.h"
-#include "weather/engine/weather_manager_v2.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace platform {
 class ActivityIndicatorView;
@@ -35,7 +35,7 @@ class WeatherSearchCityViewControllerDelegate {
 };
 
 class WeatherSearchCityViewController : public platform::ViewController,
-                                        public WeatherManagerV2Delegate {
+                                        public weather::WeatherSyncAdapterDelegate {
  public:
   static constexpr double kSearchDelay = 1.0;
   static constexpr double kSuggestionsDelay = 1.2;
@@ -58,8 +58,8 @@ class WeatherSearchCityViewController : public platform::ViewController,
   void changeLabelNoticeModel(bool loading);
   void changeLabelNoticeModelNONetwork();
 
-  void weatherManagerCitiesFound(WeatherManagerV2&, const std::optional<CityList>& cities) override;
-  void weatherManagerError(WeatherManagerV2&, int error) override;
+  void weatherManagerCitiesFound(weather::WeatherSyncAdapter&, const std::optional<CityList>& cities) override;
+  void weatherManagerError(weather::WeatherSyncAdapter&, int error) override;
 
   std::shared_ptr<WeatherSearchCityViewControllerDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WeatherSearchCityViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }

@@ -136,12 +136,32 @@ TEST_F(WeatherSettingTest, TwoTapsOnRefreshSendOneRefreshAndTheRowFollowsTheStat
                {5, "weather_refresh_error", false}, {6, "weather_no_city", false}, {7, nullptr, true}};
   for (const auto& c : cases) {
     settings->onAction_getSelectedWeatherRefresh();  // nothing while one is under way
-    settings->weatherManagerWeatherStatusChange(engine(), c.status);
+    settings->weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter::sharedInstance(), c.status);
     EXPECT_TRUE(settings->bIsRefresh());
     EXPECT_EQ(settings->onAction_getRefreshinfo(), c.key ? platform::localizedString(c.key) : "") << c.status;
     EXPECT_EQ(settings->bIsRefresh(), c.stillRefreshing) << c.status;
     settle();
   }
+}
+
+// The screen hears the engine through the facade: a good reply arrives as a check result (status
+// 4), a failed one as an error (status 5).
+TEST_F(WeatherSettingTest, TheRefreshRowHearsTheEnginesAnswerThroughTheFacade) {
+  fillWeather(5, false);
+  auto settings = pushSettings(3);
+  auto refreshed = [&settings] {
+    return platform::RunLoop::main().runUntil([&settings] { return !settings->bIsRefresh(); }, 10);
+  };
+  // The reload that follows each status shows the row's text, which ends the refresh.
+  settings->onAction_getSelectedWeatherRefresh();
+  ASSERT_TRUE(refreshed());
+  EXPECT_EQ(settings->wStatus(), weather::WeatherSyncAdapter::kCurrentStatus);
+
+  server.route("/api/forecasts", platform::testing::Reply{.status = 500, .body = "{}"});
+  settings->onAction_getSelectedWeatherRefresh();
+  ASSERT_TRUE(refreshed());
+  EXPECT_EQ(settings->wStatus(), weather::WeatherSyncAdapter::kErrorRelayedStatus);
+  settle();
 }
 
 TEST_F(WeatherSettingTest, BackingOutWithTheWeatherOffDependsOnTheOpener) {

@@ -18,6 +18,7 @@
 #include "platform/ui/touch_dispatcher.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/setting_screens/setting_view_helper.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_screen_facade.h"
 #include "weather/screens/weather_show_view_controller.h"
 
@@ -29,7 +30,7 @@ namespace {
 constexpr const char* kCelsiusKey = "w.u.c";
 constexpr const char* kFahrenheitKey = "w.u.f";
 
-WeatherManagerV2& settingsEngine() { return WeatherManagerV2::sharedInstance(); }
+weather::WeatherSyncAdapter& settingsFacade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 
 Value weatherSettingRow(const char* titleKey, int type, std::initializer_list<std::pair<const char*, const char*>> actions) {
   Value row = SettingViewHelper::row(titleKey, type);
@@ -62,7 +63,7 @@ void WeatherSettingViewController::setListener(std::function<void()> cancelled, 
 
 std::shared_ptr<WeatherSettingViewController> WeatherSettingViewController::create(int fatherIndex) {
   auto screen = std::make_shared<WeatherSettingViewController>(fatherIndex);
-  settingsEngine().addToDelegates(screen);
+  settingsFacade().addToDelegates(screen);
   return screen;
 }
 
@@ -136,13 +137,13 @@ void WeatherSettingViewController::after(const char* name, double delay, std::fu
 void WeatherSettingViewController::onAction_bWeatherEnable(ListUI_Switch& sender, bool query) {
   sWeatherEnable_ = std::static_pointer_cast<ListUI_Switch>(sender.shared_from_this());
   if (query) {
-    sender.setOn(settingsEngine().isEnabled());
+    sender.setOn(settingsFacade().isEnabled());
     return;
   }
   const bool on = sender.isOn();
   const int v = on ? 1 : 0;
   SettingViewHelper::reportAction("Setting.WeatherEnble." + std::to_string(v), "开关点击", "天气预报开关?" + std::to_string(v));
-  after("setWeatherSyncAdapterEnabled:", kEnableDelay, [on] { settingsEngine().setEnabled(on); });
+  after("setWeatherSyncAdapterEnabled:", kEnableDelay, [on] { settingsFacade().setEnabled(on); });
   after("reloadData", kReloadDelay, [this] { tableView_->reloadData(); });
   if (on) after("refreshWeather", kReloadDelay, [] { WeatherScreenFacade::refreshWeather(); });
   bIsChangeConfig_ = true;
@@ -152,13 +153,13 @@ void WeatherSettingViewController::onAction_bWeatherEnable(ListUI_Switch& sender
 
 void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender, bool query) {
   if (query) {
-    sender.setOn(settingsEngine().isLocationEnabled());
+    sender.setOn(settingsFacade().isLocationEnabled());
     return;
   }
   const bool on = sender.isOn();
   SettingViewHelper::reportAction("Setting.LocationWeatherEnble." + std::to_string(on ? 1 : 0), "开关点击",
                                   "当地天气?" + std::to_string(on ? 1 : 0));
-  settingsEngine().setLocationEnabled(on);
+  settingsFacade().setLocationEnabled(on);
   if (on) {
     if (sWeatherEnable_) sWeatherEnable_->setOn(true, true);
     platform::TouchDispatcher::shared().beginIgnoringInteractionEvents();
@@ -167,7 +168,7 @@ void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender,
     platform::performAfterDelay(&kTouchPause, "setViewUserInteractionEnabel", {}, kTouchPause,
                                 [] { platform::TouchDispatcher::shared().endIgnoringInteractionEvents(); });
   } else {
-    settingsEngine().clearLastRefreshTimeAndWeatherInfoCache();
+    settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
     after("reloadData", kReloadDelay, [this] { tableView_->reloadData(); });
   }
   bIsChangeConfig_ = true;
@@ -176,23 +177,23 @@ void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender,
 }
 
 void WeatherSettingViewController::enableLocation() {
-  settingsEngine().setEnabled(true);
-  settingsEngine().clearLastRefreshTimeAndWeatherInfoCache();
+  settingsFacade().setEnabled(true);
+  settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
   WeatherScreenFacade::refreshWeather();
 }
 
 std::string WeatherSettingViewController::onAction_getCityName() const {
   std::shared_ptr<CityInfo> city =
-      settingsEngine().isLocationEnabled() ? settingsEngine().getCurrentCityInfo() : settingsEngine().getFirstCity();
+      settingsFacade().isLocationEnabled() ? settingsFacade().getTargetCityInfo() : settingsFacade().getSelectedCityInfo();
   return city ? city->getShortenDisplayName().value_or("") : std::string();
 }
 
 std::string WeatherSettingViewController::onAction_getWeatherUnit() const {
-  return platform::localizedString(settingsEngine().isCelsius() ? "weather_unit_c" : "weather_unit_f");
+  return platform::localizedString(settingsFacade().bGetIsC() ? "weather_unit_c" : "weather_unit_f");
 }
 
 std::string WeatherSettingViewController::onAction_getRefreshinfo() {
-  if (!settingsEngine().isEnabled() || !bIsRefresh_) return {};
+  if (!settingsFacade().isEnabled() || !bIsRefresh_) return {};
   if (wStatus_ >= 0 && wStatus_ <= 3) return platform::localizedString("weather_refresh_now");
   const char* key = wStatus_ == 4 ? "weather_refresh_OK" : wStatus_ == 5 ? "weather_refresh_error" : wStatus_ == 6 ? "weather_no_city" : nullptr;
   if (!key) return {};
@@ -214,14 +215,14 @@ void WeatherSettingViewController::onAction_getSelectedWeatherUnit() {
   list->setBIsSingSelected(true);
   list->setdataSourceArray({{kCelsiusKey, platform::localizedString("weather_unit_c"), std::nullopt},
                             {kFahrenheitKey, platform::localizedString("weather_unit_f"), std::nullopt}},
-                           {settingsEngine().isCelsius() ? kCelsiusKey : kFahrenheitKey});
+                           {settingsFacade().bGetIsC() ? kCelsiusKey : kFahrenheitKey});
   list->setDelegate(std::static_pointer_cast<WeatherSettingViewController>(shared_from_this()));
   pushChild(list);
 }
 
 void WeatherSettingViewController::onAction_getSelectedWeatherRefresh() {
   SettingViewHelper::reportAction("WeatherRefresh", "手动刷新", "1");
-  if (bIsRefresh_ || !settingsEngine().isEnabled()) return;
+  if (bIsRefresh_ || !settingsFacade().isEnabled()) return;
   bIsRefresh_ = true;
   // Until the engine answers, the row reads as under way whatever status came before.
   wStatus_ = 0;
@@ -245,9 +246,9 @@ void WeatherSettingViewController::popChild() {
 void WeatherSettingViewController::configFooterText() {
   if (!footerLabel_) return;
   std::string text;
-  if (!settingsEngine().isEnabled()) {
+  if (!settingsFacade().isEnabled()) {
     text = platform::localizedString("please_turnon_weatherSwitch");
-  } else if (settingsEngine().isLocationEnabled() &&
+  } else if (settingsFacade().isLocationEnabled() &&
              (!platform::LocationManager::locationServicesEnabled() ||
               platform::LocationManager::authorizationStatus() == platform::AuthorizationStatus::Denied)) {
     text = platform::localizedString("weather_set_no_location");
@@ -276,7 +277,7 @@ void WeatherSettingViewController::viewWillDisappear(bool animated) {
 
 void WeatherSettingViewController::whenBackButtonPressed() {
   auto navigation = navigationController();
-  if (settingsEngine().isEnabled()) {
+  if (settingsFacade().isEnabled()) {
     if (navigation) navigation->popViewControllerAnimated(true);
     return;
   }
@@ -299,19 +300,14 @@ void WeatherSettingViewController::whenBackButtonPressed() {
   }
 }
 
-void WeatherSettingViewController::weatherManagerWeatherStatusChange(WeatherManagerV2&, int status) {
+void WeatherSettingViewController::weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int status) {
   wStatus_ = status;
   if (tableView_) tableView_->reloadData();
 }
 
-void WeatherSettingViewController::weatherManagerError(WeatherManagerV2&, int) {
+void WeatherSettingViewController::weatherManagerError(weather::WeatherSyncAdapter&, int) {
   wStatus_ = 5;
   if (tableView_) tableView_->reloadData();
-}
-
-// A check result arrives as status 4 first.
-void WeatherSettingViewController::weatherManagerCheckResult(WeatherManagerV2& engine, const Value&) {
-  weatherManagerWeatherStatusChange(engine, 4);
 }
 
 void WeatherSettingViewController::userCancel() { popChild(); }
@@ -319,8 +315,8 @@ void WeatherSettingViewController::userCancel() { popChild(); }
 void WeatherSettingViewController::tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController&,
                                                                   const std::string& key, bool isSave) {
   if (!isSave) return;
-  if (key == kCelsiusKey) settingsEngine().setCelsius(true);
-  if (key == kFahrenheitKey) settingsEngine().setCelsius(false);
+  if (key == kCelsiusKey) settingsFacade().setCelsius(true);
+  if (key == kFahrenheitKey) settingsFacade().setCelsius(false);
   bIsChangeConfig_ = true;
   isReport_ = true;
   if (tableView_) tableView_->reloadData();
@@ -329,13 +325,13 @@ void WeatherSettingViewController::tableControllerUserSelectedKey(ScreenSafeSett
 void WeatherSettingViewController::userCancelWeatherSearch() { popChild(); }
 
 void WeatherSettingViewController::userSelectedCityInfo() {
-  settingsEngine().setLocationEnabled(false);
+  settingsFacade().setLocationEnabled(false);
   if (tableView_) tableView_->reloadData();
-  if (!settingsEngine().isEnabled()) {
-    settingsEngine().setEnabled(true);
+  if (!settingsFacade().isEnabled()) {
+    settingsFacade().setEnabled(true);
     if (sWeatherEnable_) sWeatherEnable_->setOn(true, true);
   }
-  settingsEngine().clearLastRefreshTimeAndWeatherInfoCache();
+  settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
   WeatherScreenFacade::refreshWeather();
   if (auto night = TotalScreen::sharedPointer()) night->refreshWeather();
   isReport_ = true;
@@ -343,7 +339,7 @@ void WeatherSettingViewController::userSelectedCityInfo() {
 }
 
 int WeatherSettingViewController::numberOfSectionsInTableView(platform::TableView&) {
-  return settingsEngine().isEnabled() ? static_cast<int>(arrayList_.size()) : 1;
+  return settingsFacade().isEnabled() ? static_cast<int>(arrayList_.size()) : 1;
 }
 
 int WeatherSettingViewController::numberOfRowsInSection(platform::TableView&, int section) {

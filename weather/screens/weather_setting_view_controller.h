@@ -1,12 +1,12 @@
 #pragma once
 // The weather settings: the weather switch, and while it is on the located or chosen city, the
-// temperature unit and a refresh now. Every change goes to the engine; the screen keeps no
+// temperature unit and a refresh now. Every change goes to the weather facade; the screen keeps no
 // settings of its own. The opener's index (0 home tab, 1 night screen over its weather screen,
 // 2 settings page, 3 weather screen, 4 night-screen settings) decides only what backing out does
 // while the weather is off. Leaving after a change tells the delegate and, in a simplified Chinese
 // interface, sends the push registration again (kept for the next leave without network).
 //
-// Main thread only. Make it with create(); it hears the engine for as long as it lives.
+// Main thread only. Make it with create(); it hears the facade for as long as it lives.
 
 #include <functional>
 #include <memory>
@@ -16,7 +16,7 @@
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
-#include "weather/engine/weather_manager_v2.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 #include "weather/screens/weather_setting_delegate.h"
 
@@ -29,7 +29,7 @@ class Label;
 class WeatherSettingViewController final : public platform::ViewController,
                                            public platform::TableViewDataSource,
                                            public platform::TableViewDelegate,
-                                           public WeatherManagerV2Delegate,
+                                           public weather::WeatherSyncAdapterDelegate,
                                            public ScreenSafeSettingSelectTableViewControllerDelegate,
                                            public WeatherSearchCityViewControllerDelegate {
  public:
@@ -48,7 +48,7 @@ class WeatherSettingViewController final : public platform::ViewController,
   void viewWillDisappear(bool animated) override;
   void whenBackButtonPressed();
 
-  // Switch rows: with `query` they only show the engine's state.
+  // Switch rows: with `query` they only show the facade's state.
   void onAction_bWeatherEnable(ListUI_Switch& sender, bool query);
   void onAction_bNeedLocation(ListUI_Switch& sender, bool query);
   std::string onAction_getCityName() const;
@@ -62,9 +62,9 @@ class WeatherSettingViewController final : public platform::ViewController,
   static bool hasWeatherPush();
   void didReportWeatherRemotePushChanged();
 
-  void weatherManagerWeatherStatusChange(WeatherManagerV2&, int status) override;
-  void weatherManagerError(WeatherManagerV2&, int error) override;
-  void weatherManagerCheckResult(WeatherManagerV2&, const platform::Value&) override;
+  // From the facade, which relays an error as status 5 and a check result as status 4 first.
+  void weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int status) override;
+  void weatherManagerError(weather::WeatherSyncAdapter&, int error) override;
   void userCancel() override;
   void tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController& list, const std::string& key,
                                       bool isSave) override;
