@@ -78,6 +78,7 @@ class AppModulesViewController : public platform::ViewController,
   platform::ScrollView* panelView() const { return panelView_.get(); }
   platform::Button* buttonForModule(int moduleId) const;
   bool isPreviewOpen() const { return previewOpen_; }
+  std::shared_ptr<AppModulePreviewViewController> openPreview() const { return preview_.lock(); }
   bool isNeedCheckDownloadIcon() const { return isNeedCheckDownloadIcon_; }
 
  private:
@@ -105,6 +106,7 @@ class AppModulesViewController : public platform::ViewController,
   bool isShowAnimation_ = true;
   bool isRefreshViewOver_ = true;
   bool previewOpen_ = false;
+  std::weak_ptr<AppModulePreviewViewController> preview_;
   platform::ScopedObservation weChatObservation_;
   platform::ScopedObservation moduleObservation_;
   platform::ScopedObservation versionObservation_;

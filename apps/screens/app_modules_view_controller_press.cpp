@@ -148,6 +148,7 @@ void AppModulesViewController::showPreview(const Value& item, int index, bool is
   preview->setDelegate(std::static_pointer_cast<AppModulesViewController>(shared_from_this()));
   preview->setTag(index);
   previewOpen_ = true;
+  preview_ = preview;
   preview->showView();
 }
 
