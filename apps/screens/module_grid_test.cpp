@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "apps/apps_test_support.h"
 #include "apps/modules/app_module_data_source.h"
 #include "apps/modules/we_chat_show_data.h"
@@ -222,7 +224,17 @@ TEST_F(ModuleGridTest, TheWeChatScreenCopiesTheAccountAndOpensWeChatLater) {
 
 // --- Pictures --------------------------------------------------------------------------------------------
 
+// The pictures and string tables are the application's; the information files stay the test's.
+void linkGridResources() {
+  const std::filesystem::path root = platform::Resources::root();
+  for (const auto& entry : std::filesystem::directory_iterator(platform::testing::resourcesPath())) {
+    const std::filesystem::path target = root / entry.path().filename();
+    if (!std::filesystem::exists(target)) std::filesystem::create_symlink(entry.path(), target);
+  }
+}
+
 TEST_F(ModuleGridTest, Pictures) {
+  linkGridResources();
   appstest::installSchemes({});
   for (const std::string language : {"zh-Hans", "en"}) {
     for (double height : {480.0, 568.0}) {
@@ -252,6 +264,8 @@ TEST_F(ModuleGridTest, Pictures) {
 }
 
 TEST_F(ModuleGridTest, PictureOfTheAdStrip) {
+  nettest::startApp({{"adUnitId", "a152d8f0c3e7b19"}});
+  linkGridResources();
   platform::Screen::setMainBounds({320, 568});
   window_ = std::make_shared<platform::Window>();
   auto home = std::make_shared<platform::ViewController>();

@@ -101,9 +101,16 @@ void KAdMgrHelper::smadInitCloseList() {
 
 void KAdMgrHelper::smadAddAdidToCloseList(const std::string& adId) {
   dicSmadConfig_.set(adId, true);
-  platform::DispatchQueue::global().async([list = dicSmadConfig_, path = smadCloseListFilePath()] {
+  ++closeListWrites_;
+  platform::DispatchQueue::global().async([list = dicSmadConfig_, path = smadCloseListFilePath(),
+                                           folder = platform::Sandbox::current().documentsPath()] {
     std::string error;
-    if (!platform::writePropertyList(list, path, &error)) platform::log("market", "ad close list not written: " + error);
+    platform::files::createDirectories(folder);
+    const bool written = platform::writePropertyList(list, path, &error);
+    platform::RunLoop::main().post([written, error] {
+      if (!written) platform::log("market", "ad close list not written: " + error);
+      if (auto helper = platform::Singleton<KAdMgrHelper>::existing()) --helper->closeListWrites_;
+    });
   });
 }
 

@@ -50,6 +50,8 @@ class KAdMgrHelper {
   void smadInitCloseList();
   void smadAddAdidToCloseList(const std::string& adId);
   bool smadIsAdidInCloseList(const std::string& adId) const;
+  // Whether a close list write is still under way (the write happens off the main thread).
+  bool isWritingCloseList() const { return closeListWrites_ > 0; }
   static bool smadShouldShowAdViewBySchemeURLStr(const std::string& scheme);
   static bool smadShouldShowAdViewByDate() { return true; }
   static bool smadCheckWeekend();
@@ -65,4 +67,5 @@ class KAdMgrHelper {
   int iTagKAD_ = kNoAd;
   platform::Value dicSmadConfig_;
   bool closeListLoaded_ = false;
+  int closeListWrites_ = 0;
 };
