@@ -30,6 +30,8 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -263,22 +265,38 @@ TEST_F(ModuleGridTest, Pictures) {
   }
 }
 
-TEST_F(ModuleGridTest, PictureOfTheAdStrip) {
+// The home tab told by the strip, as the module's host does.
+class GalleryHomeAdHost final : public kADViewDelegate {
+ public:
+  explicit GalleryHomeAdHost(std::shared_ptr<NewStateViewController> home) : home_(std::move(home)) {}
+  void adViewWillShow(kADView& view) override { home_->adViewWillShow(view.getAdViewHeight()); }
+
+ private:
+  std::shared_ptr<NewStateViewController> home_;
+};
+
+TEST_F(ModuleGridTest, PictureOfTheHomeTabWithTheBanner) {
   nettest::startApp({{"adUnitId", "a152d8f0c3e7b19"}});
   linkGridResources();
   platform::Screen::setMainBounds({320, 568});
   window_ = std::make_shared<platform::Window>();
-  auto home = std::make_shared<platform::ViewController>();
-  window_->setRootViewController(home);
+  std::shared_ptr<NewStateViewController> home = NewStateViewController::create();
+  navigation_ = std::make_shared<platform::NavigationController>(home);
+  window_->setRootViewController(navigation_);
   window_->makeKeyAndVisible();
-  home->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  platform::RunLoop::main().advanceBy(1);
   platform::AdBanner::setServesAds(true);
   KAdMgrHelper::Instance().GetSrvADConfig(R"({"e":true,"t":2})");
-  std::shared_ptr<kADView> strip = KAdMgrHelper::Instance().CreateADView(*home->view(), {});
+  auto host = std::make_shared<GalleryHomeAdHost>(home);
+  std::shared_ptr<kADView> strip;
+  HomeLinks::shared().createAdView = [&]() -> std::shared_ptr<platform::View> {
+    strip = KAdMgrHelper::Instance().CreateADView(*home->view(), host);
+    return strip;
+  };
+  home->checkShowAdView();
   ASSERT_TRUE(strip);
   platform::RunLoop::main().advanceBy(1);
-  strip->setFrame(platform::Rect(0, 568 - 64 - 50, 320, 50));
-  strip->setBackgroundColor(platform::Color::fromRGB255(70, 74, 86));
+  EXPECT_FALSE(strip->isHidden()) << "the home tab shows the strip once the banner has an ad";
   save("home_banner", 568, "en");
   platform::AdBanner::setServesAds(false);
 }
