@@ -133,6 +133,8 @@ TEST_F(AdStripTest, AWebAdShowsUnlessClosedInstalledOrRuledOut) {
 TEST_F(AdStripTest, OnlyLaterLoadsAreClicksAndTheyOpenOnlyWebLinks) {
   std::shared_ptr<kADView> strip = loadWebAd(R"({"inside":"0"})");
   ASSERT_TRUE(strip);
+  EXPECT_TRUE(strip->adWebView()->request().url.starts_with(server_.url("/corvane/ad.php?id=0&lang=")))
+      << strip->adWebView()->request().url;
   EXPECT_FALSE(logged("ADView.adViewDidClicked")) << "the page's own first load is no click";
   strip->adWebView()->navigateTo("https://ads.example.com/go?x=1");
   platform::RunLoop::main().advanceBy(1);
