@@ -10,6 +10,7 @@
 #include "apps/info/app_info_data_loader.h"
 #include "apps/info/app_info_manager_environment.h"
 #include "apps/info/app_info_url_scheme_libs.h"
+#include "apps/modules/we_chat_show_data.h"
 #include "apps/phone/phone_apps_loader.h"
 #include "platform/foundation/dispatch.h"
 #include "shell/delegate/corvane_app_services.h"
@@ -46,6 +47,7 @@ class AppsModuleServices final : public AppsServices {
   void appInfoDataLoader_startWithAutoCache() override { apps_launch::startLoaderWithAutoCache(); }
   void appInfoUrlSchemeLibs_update() override { apps_launch::updateUrlSchemeLibrary(); }
   void remoteBlackListHelper_getRemoteBlackListVersion() override { apps_launch::checkBlacklistVersion(); }
+  void weChatShowData_requestWechatItemInfo() override { WeChatShowData::sharedSingleton().requestWechatItemInfo(); }
 };
 
 std::vector<MBAppInfo> phoneAppsForTools() {

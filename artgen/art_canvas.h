@@ -71,6 +71,7 @@ std::vector<ArtPiece> skinFixturePieces();
 std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> marketFixturePieces();
 std::vector<ArtPiece> appPieces();
+std::vector<ArtPiece> modulePieces();
 std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();
 std::vector<ArtPiece> wallpaperPieces();

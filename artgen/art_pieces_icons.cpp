@@ -133,11 +133,6 @@ const IconPiece kIconPieces[] = {
     {"appmodule_facebook.png", 57, 57, "groups", IconLook::Tile},
     {"appmodule_Twitter.png", 57, 57, "forum", IconLook::Tile},
     {"appmodule_other.png", 57, 57, "apps", IconLook::Tile},
-    {"appmodule_tuijian.png", 57, 57, "recommend", IconLook::Tile},
-    {"appmodule_weChatOne.png", 57, 57, "chat_bubble", IconLook::Tile},
-    {"appmodule_new.png", 57, 57, "fiber_new", IconLook::Tile},
-    {"appmodule_servertuijian.png", 57, 57, "star", IconLook::Tile},
-    {"appmodule_pro.png", 57, 57, "workspace_premium", IconLook::Tile},
     {"appmodule_weChat.png", 57, 57, "chat", IconLook::Tile},
     {"appmodule_messageCenter.png", 57, 57, "mail", IconLook::Tile},
     // Floating buttons of the wallpaper and app detail screens.

@@ -4,6 +4,7 @@
 #include "appearance/wallpapers/wallpapers_module.h"
 #include "apps/apps_module.h"
 #include "apps/screens/apps_screens_module.h"
+#include "apps/screens/module_grid_module.h"
 #include "battery/battery_module.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/market_screens_module.h"
@@ -36,6 +37,7 @@ void installApplicationModules() {
   installIntroModule();
   installSettingsModule();
   installAppsScreensModule();
+  installModuleGridModule();
   installMarketScreensModule();
   installWeatherScreensModule();
   installMedalScreensModule();

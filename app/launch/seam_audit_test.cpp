@@ -40,10 +40,7 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.showAppDetail", "market"},
     {"HomeLinks.showRecommendAlbumList", "market"},
     {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
-    {"HomeLinks.createAdView", "market (ads)"},
-    {"MessageCenterLinks::linkAppModules", "installed apps"},
     {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
-    {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {

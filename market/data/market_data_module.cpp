@@ -4,6 +4,7 @@
 
 #include "market/data/app_item_data_source.h"
 #include "market/data/function_state_market_data.h"
+#include "market/data/k_ad_mgr_helper.h"
 #include "market/data/market_reports.h"
 #include "market/data/medal_network.h"
 #include "platform/foundation/notification_center.h"
@@ -21,6 +22,8 @@ void MarketDataModuleServices::appItemDataSource_synSearchNewTop3000File() {
 void MarketDataModuleServices::appItemDataSource_synAppCompetePlist() {
   AppItemDataSource::sharedSingleton().synAppCompetePlist();
 }
+
+void MarketDataModuleServices::kAdMgrHelper_HttpRequestSrvADConfig() { KAdMgrHelper::Instance().HttpRequestSrvADConfig(); }
 
 void MarketDataModuleServices::functionStateMarketData_requestPushMarketAppDetail() {
   FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail();

@@ -14,6 +14,7 @@ class MarketDataModuleServices : public MarketServices {
   void appItemDataSource_synSearchNewTop3000File() override;
   void appItemDataSource_synAppCompetePlist() override;
   void functionStateMarketData_requestPushMarketAppDetail() override;
+  void kAdMgrHelper_HttpRequestSrvADConfig() override;
 };
 
 void installMarketDataModule();

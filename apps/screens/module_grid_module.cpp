@@ -1,0 +1,96 @@
+#include "apps/screens/module_grid_module.h"
+
+#include <memory>
+
+#include "apps/modules/app_module_data_source.h"
+#include "apps/screens/app_modules_view_controller.h"
+#include "apps/screens/we_chat_view_controller.h"
+#include "market/data/k_ad_mgr_helper.h"
+#include "market/data/k_ad_view.h"
+#include "medals/engine/medal_data_base_mgr.h"
+#include "messages/center/message_center_links.h"
+#include "net/config/app_check_versions_manage.h"
+#include "platform/ui/navigation_controller.h"
+#include "shell/home/home_links.h"
+#include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_page_directory.h"
+
+namespace {
+
+constexpr int kAdClickMedalEvent = 12;
+
+// The module list as the message center reads it.
+class ModuleListSource final : public AppModuleSource {
+ public:
+  int getAppModuleCount() const override { return list().getAppModuleCount(); }
+  platform::Value getAppModuleWithIndex(int index) const override { return list().getAppModuleWithIndex(index); }
+  int getAppModuleItemIsNew(const platform::Value& item) const override {
+    return appModuleDataSource::getAppModuleItemIsNew(item);
+  }
+  platform::Value getAppModuleItemSynopsis(const platform::Value& item) const override {
+    return appModuleDataSource::getAppModuleItemSynopsis(item);
+  }
+  platform::Value getAppModuleItemUpdateTitles(const platform::Value& item) const override {
+    return appModuleDataSource::getAppModuleItemUpdateTitles(item);
+  }
+  bool appModuleItemIsCanShow(const platform::Value& item) const override { return list().appModuleItemIsCanShow(item); }
+  int getAppModuleItemId(const platform::Value& item) const override { return appModuleDataSource::getAppModuleItemId(item); }
+  platform::Value getAppModuleLanguageIndexs() const override { return list().getAppModuleLanguageIndexs(); }
+  platform::Value getAppModuleWithModuleId(int moduleId) const override { return list().getAppModuleWithModuleId(moduleId); }
+
+ private:
+  static appModuleDataSource& list() { return appModuleDataSource::sharedSingleton(); }
+};
+
+// The home tab as the ad strip's host; the strip holds it weakly, the module keeps it.
+class HomeAdHost final : public kADViewDelegate {
+ public:
+  explicit HomeAdHost(std::weak_ptr<NewStateViewController> home) : home_(std::move(home)) {}
+  void adViewWillShow(kADView& view) override {
+    if (auto home = home_.lock()) home->adViewWillShow(view.getAdViewHeight());
+  }
+  void adViewWillHide(kADView&) override {
+    if (auto home = home_.lock()) home->adViewWillHide();
+  }
+  void adViewPostClickMedalEvent(kADView&) override {
+    MedalDataBaseMgr::sharedSingleton().postEvent(kAdClickMedalEvent, 0, 0, 0);
+  }
+
+ private:
+  std::weak_ptr<NewStateViewController> home_;
+};
+
+std::shared_ptr<NewStateViewController> homeTab() {
+  std::shared_ptr<CvnTabBarController> tabs = AppTabBar::controller();
+  if (!tabs) return nullptr;
+  for (const auto& tab : tabs->viewControllers()) {
+    std::shared_ptr<platform::ViewController> root = tab;
+    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(tab)) {
+      root = CvnTabBarController::NavigationFindRootViewController(*navigation);
+    }
+    if (auto home = std::dynamic_pointer_cast<NewStateViewController>(root)) return home;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<platform::View> createHomeAdView() {
+  static std::shared_ptr<HomeAdHost> host;
+  std::shared_ptr<NewStateViewController> home = homeTab();
+  if (!home || !home->isViewLoaded()) return nullptr;
+  host = std::make_shared<HomeAdHost>(home);
+  return KAdMgrHelper::Instance().CreateADView(*home->view(), host);
+}
+
+}  // namespace
+
+void installModuleGridModule() {
+  KPageDirectory& pages = KPageDirectory::shared();
+  pages.registerPage(AppModulesViewController::kPageClass, [] { return AppModulesViewController::create(); });
+  pages.registerPage(WeChatViewController::kPageClass, [] { return WeChatViewController::create(); });
+  static const ModuleListSource source;
+  MessageCenterLinks::linkAppModules([] { return &source; });
+  appCheckVersionsManage::linkOtherListCheck([] { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); });
+  HomeLinks::shared().createAdView = createHomeAdView;
+}
