@@ -10,6 +10,7 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_screens_module.h"
 #include "messages/messages_module.h"
+#include "messages/screens/messages_screens_module.h"
 #include "messages/share/links/share_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
@@ -39,5 +40,6 @@ void installApplicationModules() {
   installMarketScreensModule();
   installWeatherScreensModule();
   installMedalScreensModule();
+  installMessagesScreensModule();
   installShareModule();
 }

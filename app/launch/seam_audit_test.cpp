@@ -42,8 +42,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
     {"HomeLinks.createAdView", "market (ads)"},
     {"MessageCenterLinks::linkAppModules", "installed apps"},
-    {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
-    {"appCheckVersionsManage::linkOtherListCheck", "installed apps and push messages"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {
