@@ -72,6 +72,7 @@ class MessageScreensTest : public ::testing::Test {
     EXPECT_TRUE(platform::Device::setProfile(height > 480 ? "iPhone5,2" : "iPhone4,1"));
     platform::Screen::setMainBounds({320, height});
     shown = tabs_testing::showTabs({"NewStateViewController", "ChargingViewController", "FreeAppRootViewController"});
+    shown.window->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
     shown.tabs->setSelectedIndex(0);
     auto page = NewMessageCenterViewController::create();
     shown.tabs->currentSelectedNavigationController()->pushViewController(page, false);

@@ -141,7 +141,7 @@ void NewMessageCenterViewController::viewDidAppear(bool) {
 
 void NewMessageCenterViewController::startEntrance() {
   lockSelf(true);
-  navigationItem().leftBarButtonItem()->customView()->setUserInteractionEnabled(true);
+  setBackEnabled(true);
   const std::vector<std::shared_ptr<platform::TableViewCell>> cells = functionTableView_->visibleCells();
   const double upDown = cells.size() < kEntranceRowsAtMost ? kRowStepSeconds * static_cast<double>(cells.size())
                                                             : kEntranceLongSeconds;
@@ -206,10 +206,17 @@ platform::TableViewCellEditingStyle NewMessageCenterViewController::editingStyle
 
 void NewMessageCenterViewController::lockSelf(bool locked) {
   locked_ = locked;
-  if (auto back = navigationItem().leftBarButtonItem()) back->customView()->setUserInteractionEnabled(!locked);
+  setBackEnabled(!locked);
   deleteAllButton_->setEnabled(!locked);
   functionTableView_->setUserInteractionEnabled(!locked);
   if (!locked && MessagesManage::sharedSingleton().messageCount() == 0) deleteAllButton_->setEnabled(false);
+}
+
+void NewMessageCenterViewController::setBackEnabled(bool enabled) {
+  std::shared_ptr<platform::BarButtonItem> back = navigationItem().leftBarButtonItem();
+  if (!back) return;
+  back->setEnabled(enabled);
+  if (const std::shared_ptr<platform::View>& button = back->customView()) button->setUserInteractionEnabled(enabled);
 }
 
 void NewMessageCenterViewController::onUpdateNoMessageLabel() {

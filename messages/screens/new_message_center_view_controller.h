@@ -106,6 +106,7 @@ class NewMessageCenterViewController final : public platform::ViewController,
   void buildList();
   void buildDeleteAllButton();
   void startEntrance();
+  void setBackEnabled(bool enabled);
   void openMessage(platform::Value message);
   void routeMessage(platform::Value& message, bool& handled);
   void jumpToPage(const char* pageName);

@@ -1,5 +1,6 @@
 #include "messages/screens/vorbo_web_view_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "messages/share/cvn_share.h"
@@ -8,6 +9,8 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/toolbar.h"
@@ -144,8 +147,20 @@ void VorboWebViewController::webViewDidStartLoad(platform::WebView&) {
 void VorboWebViewController::webViewDidFinishLoad(platform::WebView& view) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
   const std::string pageTitle = view.stringByEvaluatingJavaScriptFromString("document.title");
-  if (!pageTitle.empty()) setTitle(pageTitle);
+  if (!pageTitle.empty()) showPageTitle(pageTitle);
   updateToolbarItems();
+}
+
+// The tab bar draws a page's title as a label of its own, made when the page was shown: the page's
+// own title, known only once loaded, goes there too.
+void VorboWebViewController::showPageTitle(const std::string& pageTitle) {
+  setTitle(pageTitle);
+  auto label = std::dynamic_pointer_cast<platform::Label>(navigationItem().titleView());
+  if (!label) return;
+  label->setText(pageTitle);
+  const double width = std::min(label->sizeThatFits({1000, 44}).width, 200.0);
+  label->setFrame({0, 0, width, 44});
+  navigationItem().setTitleView(label);
 }
 
 void VorboWebViewController::didFailLoadWithError(platform::WebView&, const platform::WebError&) {

@@ -62,6 +62,7 @@ class VorboWebViewController final : public platform::ViewController, public pla
  private:
   VorboWebViewController() = default;
   void buildBarItems();
+  void showPageTitle(const std::string& pageTitle);
 
   platform::Dictionary data_;
   std::string url_;
