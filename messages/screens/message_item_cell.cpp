@@ -116,7 +116,9 @@ void MessageItemCell::configCellWithMessageItem(const platform::Value& message) 
   messageIcon_->setImage(MessagesItem::icon(message));
   if (MessagesItem::type(message) == MessageType::Push) loadPushIcon(message);
   resizeUi(message);
+  // The look before the entrance: a dot of an icon and no texts, which restoreNormalState opens up.
   messageIcon_->setFrame(iconFrameAt(kMessageRowDotSide, caleCellHeight(message)));
+  for (const auto& label : {titleLabel_, messageLabel_, messageTimeLabel_}) label->setAlpha(0);
 }
 
 void MessageItemCell::loadPushIcon(const platform::Value& message) {
