@@ -1,16 +1,19 @@
 #include "messages/screens/message_item_cell.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "common/helpers/language_check.h"
 #include "messages/center/messages_item.h"
-#include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -33,6 +36,28 @@ constexpr double kMessageRowDotSide = 4.4;
 constexpr double kSecondsPerMessageDay = 86400;
 
 Color messageRowSlate() { return Color::fromRGB255(48, 50, 58); }
+
+// The rows' two date formats, made again only when the zone or the locale changed: an ICU
+// formatter costs more to make than a whole row to lay out.
+struct MessageRowFormatters {
+  std::string zoneName;
+  std::string localeIdentifier;
+  std::unique_ptr<platform::DateFormatter> clock;
+  std::unique_ptr<platform::DateFormatter> date;
+};
+
+MessageRowFormatters& messageRowFormatters() {
+  static auto* formatters = new MessageRowFormatters();  // never destroyed: used until exit
+  const std::string zone = platform::TimeZone::local().name();
+  const std::string locale = platform::Locale::current().identifier();
+  if (!formatters->clock || formatters->zoneName != zone || formatters->localeIdentifier != locale) {
+    formatters->zoneName = zone;
+    formatters->localeIdentifier = locale;
+    formatters->clock = std::make_unique<platform::DateFormatter>("HH:mm");
+    formatters->date = std::make_unique<platform::DateFormatter>("yy-M-d");
+  }
+  return *formatters;
+}
 
 Rect iconFrameAt(double side, double rowHeight) {
   const double centerY = rowHeight / 2 + 1;
@@ -83,11 +108,11 @@ std::string MessageItemCell::timeToString(const platform::Value& date) {
   if (!date.isDate()) return "";
   const platform::Date when = date.date();
   const double now = platform::nowSince1970();
-  const platform::Date today = platform::Calendar().startOfDay(platform::Date::fromSince1970(now));
-  const double secondsToday = std::floor(now - today.since1970());
+  const double local = now + platform::TimeZone::local().secondsFromGMT(platform::Date::fromSince1970(now));
+  const double secondsToday = std::floor(local - std::floor(local / kSecondsPerMessageDay) * kSecondsPerMessageDay);
   const double age = now - when.since1970();
-  if (age < 0) return platform::DateFormatter("yy-M-d").stringFromDate(when);
-  if (age <= secondsToday) return platform::DateFormatter("HH:mm").stringFromDate(when);
+  if (age < 0) return messageRowFormatters().date->stringFromDate(when);
+  if (age <= secondsToday) return messageRowFormatters().clock->stringFromDate(when);
   const long days = static_cast<long>(std::ceil(age / kSecondsPerMessageDay));
   return platform::format(platform::localizedString("timerformatBeforeDay"), {days});
 }
@@ -117,7 +142,7 @@ void MessageItemCell::configCellWithMessageItem(const platform::Value& message) 
   if (MessagesItem::type(message) == MessageType::Push) loadPushIcon(message);
   resizeUi(message);
   // The look before the entrance: a dot of an icon and no texts, which restoreNormalState opens up.
-  messageIcon_->setFrame(iconFrameAt(kMessageRowDotSide, caleCellHeight(message)));
+  messageIcon_->setFrame(iconFrameAt(kMessageRowDotSide, contentView()->frame().size.height));
   for (const auto& label : {titleLabel_, messageLabel_, messageTimeLabel_}) label->setAlpha(0);
 }
 
