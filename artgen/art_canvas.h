@@ -75,6 +75,7 @@ std::vector<ArtPiece> modulePieces();
 std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();
 std::vector<ArtPiece> wallpaperPieces();
+std::vector<ArtPiece> messagePieces();
 // The wallpapers the fixture server hands out.
 std::vector<ArtPiece> wallpaperFixturePieces();
 

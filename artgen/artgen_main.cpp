@@ -43,6 +43,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::medalPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::sharePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::wallpaperPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::messagePieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 

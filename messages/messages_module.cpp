@@ -10,6 +10,8 @@
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
+#include "messages/center/push_message_data_source.h"
+#include "net/config/app_check_versions_manage.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/ui/navigation_controller.h"
@@ -102,4 +104,5 @@ void installMessagesModule() {
   CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());
+  appCheckVersionsManage::linkOtherListCheck([] { pushMessageDataSource::checkIsNeedUpdate(); });
 }

@@ -11,6 +11,7 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_screens_module.h"
 #include "messages/messages_module.h"
+#include "messages/screens/messages_screens_module.h"
 #include "messages/share/links/share_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
@@ -41,5 +42,6 @@ void installApplicationModules() {
   installMarketScreensModule();
   installWeatherScreensModule();
   installMedalScreensModule();
+  installMessagesScreensModule();
   installShareModule();
 }

@@ -40,7 +40,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"HomeLinks.showAppDetail", "market"},
     {"HomeLinks.showRecommendAlbumList", "market"},
     {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
-    {"MessageCenterLinks::linkTopTipHide", "market (the top tip)"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {

@@ -1,0 +1,213 @@
+#include "messages/center/jail_break_device_version_popularize.h"
+
+#include <utility>
+
+#include "common/foundation/server_links.h"
+#include "common/helpers/language_check.h"
+#include "messages/center/messages_manage.h"
+#include "net/config/commom_url.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/net/image_cache.h"
+#include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
+
+namespace {
+
+constexpr const char* kPromotionLogArea = "messages";
+
+struct PromotionFlags {
+  bool decided = false;
+  bool shown = false;
+};
+
+PromotionFlags& promotionFlags() {
+  static PromotionFlags* flags = [] {
+    auto* made = new PromotionFlags();  // never destroyed: read by delayed calls at any time
+    platform::registerReset("messages.JailBreakDeviceVersionPopularize", [made] { *made = PromotionFlags(); });
+    return made;
+  }();
+  return *flags;
+}
+
+std::int64_t configInteger(const platform::Value& config, const char* key, std::int64_t fallback) {
+  const platform::Value value = config[key];
+  return value.isNil() ? fallback : value.integerValue();
+}
+
+}  // namespace
+
+JailBreakDeviceVersionPopularize::JailBreakDeviceVersionPopularize() { loadConfig(); }
+
+JailBreakDeviceVersionPopularize::~JailBreakDeviceVersionPopularize() {
+  if (request_) request_->setDelegate(nullptr);
+  platform::cancelPerformRequests(this);
+}
+
+bool JailBreakDeviceVersionPopularize::isDecided() { return promotionFlags().decided; }
+bool JailBreakDeviceVersionPopularize::isShown() { return promotionFlags().shown; }
+
+void JailBreakDeviceVersionPopularize::start(double delay) {
+  auto promotion = std::make_shared<JailBreakDeviceVersionPopularize>();
+  promotion->selfHold_ = promotion;
+  platform::performAfterDelay(promotion.get(), "start", {}, delay, [promotion] { promotion->start(); });
+}
+
+void JailBreakDeviceVersionPopularize::start() {
+  checkIsInstallJailBreakVersion();
+  checkUpdateConfig();
+  if (!isCheckUpdateIng_) selfHold_.reset();
+}
+
+std::string JailBreakDeviceVersionPopularize::configPath() {
+  return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName;
+}
+
+void JailBreakDeviceVersionPopularize::loadConfig() {
+  platform::Value stored = platform::readPropertyList(configPath(), platform::PropertyListRoot::Dictionary);
+  config_ = stored.isDictionary() ? stored : platform::Value(platform::Dictionary());
+}
+
+bool JailBreakDeviceVersionPopularize::saveConfig() const {
+  std::string error;
+  if (platform::writePropertyList(config_, configPath(), &error)) return true;
+  platform::log(kPromotionLogArea, "promotion configuration not written: " + error);
+  return false;
+}
+
+std::int64_t JailBreakDeviceVersionPopularize::configVersion() const { return configInteger(config_, "v", -1); }
+std::int64_t JailBreakDeviceVersionPopularize::forceDisplay() const { return configInteger(config_, "f", 0); }
+std::int64_t JailBreakDeviceVersionPopularize::keepDisplayCount() const { return configInteger(config_, "k", 3); }
+
+void JailBreakDeviceVersionPopularize::checkUpdateConfig() {
+  if (isCheckUpdateIng_) return;
+  isCheckUpdateIng_ = true;
+  request_ = httpRequestWithASI::create();
+  request_->setURL(CommomURL::appendOlderRequestArgs(
+      CommomURL::sharedMyURL().get_Url_Appitem_JailBreakDeviceVersionPopularize()));
+  request_->setDelegate(this);
+  request_->setTag(kConfigRequestTag);
+  request_->start();
+}
+
+void JailBreakDeviceVersionPopularize::doUpdateWithUpdateInfo(const platform::Value& answer) {
+  const platform::Value choices = answer["o.u.s"];
+  if (answer["v"].isNil() || answer["u.s"].isNil() || !choices.isArray() || choices.arrayItems().empty()) return;
+  if (answer["v"].integerValue() <= configVersion()) return;
+  if (const platform::Array* old = config_["u.s"].asArray()) {
+    for (const platform::Value& url : *old) {
+      if (url.isText()) platform::ImageCache::shared().remove(url.text());
+    }
+  }
+  platform::Dictionary updated = config_.dictionaryItems();
+  updated["u.s"] = answer["u.s"];
+  updated["v"] = answer["v"];
+  if (!answer["f"].isNil()) updated["f"] = answer["f"];
+  if (!answer["k"].isNil()) updated["k"] = answer["k"];
+  updated["o.u.s"] = choices;
+  config_ = platform::Value(std::move(updated));
+  saveConfig();
+  if (forceDisplay() != 0) {
+    platform::UserDefaults::standard().removeObjectForKey(kLastShownDateKey);
+    promotionFlags().decided = false;
+  }
+}
+
+void JailBreakDeviceVersionPopularize::checkIsInstallJailBreakVersion() {
+  PromotionFlags& flags = promotionFlags();
+  if (flags.decided || !LanguageCheck::isChinese()) return;
+  CvnApp& app = CvnApp::currentApp();
+  if (!app.isJailBreakDevice() || app.launchCount() < 2) return;
+  flags.decided = true;
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const std::optional<platform::Date> last = defaults.dateForKey(kLastShownDateKey);
+  const double now = platform::nowSince1970();
+  if (last && now - last->since1970() < static_cast<double>(keepDisplayCount()) * kSecondsPerDay) return;
+  if (platform::Application::shared().canOpenURL(kEditionURL)) return;
+  defaults.setObject(platform::Value(platform::Date::fromSince1970(now)), kLastShownDateKey);
+  if (flags.shown) return;
+  flags.shown = true;
+  platform::performAfterDelay(&flags, "_showRecommendJailBreakDeviceVersion", {}, 1.0,
+                              [] { MessagesManage::sharedSingleton().addRecommendAppMsg(5); });
+}
+
+void JailBreakDeviceVersionPopularize::_showRecommendJailBreakDeviceVersion() {
+  MessagesManage::sharedSingleton().addRecommendAppMsg(5);
+}
+
+void JailBreakDeviceVersionPopularize::openDownloadUrl() {
+  const platform::Array* choices = config_["o.u.s"].asArray();
+  if (choices == nullptr) return;
+  platform::Application& application = platform::Application::shared();
+  for (const platform::Value& choice : *choices) {
+    const std::string* test = choice["sc"].asText();
+    const std::string* link = choice["d.u"].asText();
+    if (test == nullptr || link == nullptr) continue;
+    if (!test->empty() && !application.canOpenURL(*test)) continue;
+    if (link->empty()) return;
+    if (!server_links::isOpenableServerLink(*link)) {
+      platform::log(kPromotionLogArea, "promotion download link dropped: its scheme may not be opened");
+      return;
+    }
+    application.openURL(*link);
+    return;
+  }
+}
+
+bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewViewImages(
+    std::vector<std::string>* cached) {
+  const platform::Array* urls = config_["u.s"].asArray();
+  if (urls == nullptr) return false;
+  bool started = false;
+  std::weak_ptr<JailBreakDeviceVersionPopularize> alive = weak_from_this();
+  for (const platform::Value& url : *urls) {
+    if (!url.isText()) continue;
+    if (platform::ImageCache::shared().cachedImage(url.text())) {
+      if (cached != nullptr) cached->push_back(url.text());
+      continue;
+    }
+    started = true;
+    platform::ImageCache::shared().load(url.text(), this, [alive](std::shared_ptr<platform::Image>) {
+      if (auto promotion = alive.lock()) promotion->checkAgainLater();
+    });
+  }
+  return started;
+}
+
+void JailBreakDeviceVersionPopularize::checkAgainLater() {
+  std::weak_ptr<JailBreakDeviceVersionPopularize> alive = weak_from_this();
+  platform::performAfterDelay(alive, "checkIsInstallJailBreakVersion", {}, 1.0, [this] { checkIsInstallJailBreakVersion(); });
+}
+
+void JailBreakDeviceVersionPopularize::requestFinished(kHttpRequest& request) {
+  if (request.tag() == kConfigRequestTag) {
+    const std::optional<std::string> text = request.responseStringWithUtf8();
+    const platform::Value answer = text ? platform::parseJSON(*text) : platform::Value();
+    if (answer.isDictionary() && request.responseStatusCode() / 100 == 2) {
+      doUpdateWithUpdateInfo(answer);
+    } else {
+      platform::log(kPromotionLogArea, "promotion configuration: the answer is not a JSON object; ignored");
+    }
+    checkAgainLater();
+  }
+  endRequest(request);
+}
+
+void JailBreakDeviceVersionPopularize::requestFailed(kHttpRequest& request) {
+  if (request.tag() == kConfigRequestTag) checkAgainLater();
+  endRequest(request);
+}
+
+void JailBreakDeviceVersionPopularize::endRequest(kHttpRequest& request) {
+  isCheckUpdateIng_ = false;
+  request.setUserInfo(platform::Value());
+  if (request_.get() == &request) request_.reset();
+  // Let go on a later turn: this call still runs inside the object.
+  if (selfHold_) platform::RunLoop::main().post([held = std::move(selfHold_)] {});
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The recommendation of the jailbroken-device edition: a promotion configuration fetched from the
+// configuration host and kept in ".JBDVCfg" in Documents (version "v", preview pictures "u.s",
+// download choices "o.u.s" of {"sc", "d.u"}, force display "f", days between two
+// recommendations "k"), the once-per-run decision to add the recommendation (a type-11 message of
+// subType 5) on a jailbroken device with a Chinese interface, and the download choice the user
+// takes.
+//
+// A download link ("d.u") is opened only when it is a web, store or own-scheme link; any other is
+// logged and dropped. "sc" is only asked of the system (can it be opened), never opened. A
+// configuration answer that is not a JSON object, or lacks "v", "u.s" or a non-empty "o.u.s", or
+// carries no newer "v", changes nothing. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/request/http_request_with_asi.h"
+#include "platform/foundation/value.h"
+
+class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
+                                               public std::enable_shared_from_this<JailBreakDeviceVersionPopularize> {
+ public:
+  static constexpr const char* kConfigFileName = ".JBDVCfg";
+  static constexpr const char* kLastShownDateKey = "app.checkIsInstallJailBreakVersionDate";
+  static constexpr const char* kEditionURL = "vantrel-corvanepro://";
+  static constexpr std::int32_t kConfigRequestTag = 1;
+  static constexpr double kSecondsPerDay = 86400;
+
+  JailBreakDeviceVersionPopularize();
+  ~JailBreakDeviceVersionPopularize() override;
+
+  // Makes an instance that runs `start` after the delay and lives until its request ends.
+  static void start(double delay);
+  void start();
+
+  void loadConfig();
+  bool saveConfig() const;
+  static std::string configPath();
+  std::int64_t configVersion() const;
+  std::int64_t forceDisplay() const;
+  std::int64_t keepDisplayCount() const;
+  platform::Value getJailBreakDeviceVersionPreviewViewImageUrls() const { return config_["u.s"]; }
+  const platform::Value& config() const { return config_; }
+
+  void checkUpdateConfig();
+  void doUpdateWithUpdateInfo(const platform::Value& answer);
+  void checkIsInstallJailBreakVersion();
+  void _showRecommendJailBreakDeviceVersion();
+  // Opens the first download choice whose "sc" is empty or can be opened; nothing when none does.
+  void openDownloadUrl();
+  // Adds the cached preview pictures' addresses to `cached`; answers whether a download started.
+  bool tryDownloadJailBreakDeviceVersionPreviewViewImages(std::vector<std::string>* cached);
+
+  // The two process-wide flags: the decision ran, the message was scheduled.
+  static bool isDecided();
+  static bool isShown();
+
+ private:
+  void requestFinished(kHttpRequest& request) override;
+  void requestFailed(kHttpRequest& request) override;
+  void endRequest(kHttpRequest& request);
+  void checkAgainLater();
+
+  platform::Value config_;
+  bool isCheckUpdateIng_ = false;
+  std::shared_ptr<httpRequestWithASI> request_;
+  // Held while the configuration request runs, as the object keeps itself alive.
+  std::shared_ptr<JailBreakDeviceVersionPopularize> selfHold_;
+};

@@ -1,0 +1,101 @@
+// The jailbroken-edition promotion: which configuration answers it keeps, when it decides to
+// recommend the edition, and which download link it opens.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/center/jail_break_device_version_popularize.h"
+#include "messages/center/messages_test_support.h"
+#include "platform/device/device.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/ui/url_opener.h"
+
+namespace {
+
+using platform::Value;
+
+// A configuration answer with a version, pictures and download choices.
+Value promotionAnswer(int version, platform::Array choices, platform::Dictionary extra = {}) {
+  platform::Dictionary answer{{"v", Value(version)},
+                              {"u.s", Value(platform::Array{Value("http://img.example/p1.png")})},
+                              {"o.u.s", Value(std::move(choices))}};
+  for (auto& [key, value] : extra) answer[key] = value;
+  return Value(std::move(answer));
+}
+
+Value choice(const std::string& test, const std::string& link) {
+  return Value::dictionary({{"sc", Value(test)}, {"d.u", Value(link)}});
+}
+
+class PromotionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::UserDefaults::standard().setBool(true, platform::Device::kJailbrokenDefault);
+    platform::Languages::setPreferred({"zh-Hant"});
+    messages_testing::launchTimes(2);
+  }
+};
+
+TEST_F(PromotionTest, OnlyANewerCompleteAnswerReplacesTheConfiguration) {
+  JailBreakDeviceVersionPopularize promotion;
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(3, {choice("", "https://dl.example/a")}, {{"k", Value(5)}}));
+  ASSERT_EQ(promotion.configVersion(), 3);
+  EXPECT_EQ(promotion.keepDisplayCount(), 5);
+  const std::vector<Value> ignored = {
+      promotionAnswer(3, {choice("", "https://dl.example/b")}, {{"f", Value(1)}}),  // the same version
+      promotionAnswer(4, {}),                                                          // no choices
+      Value::dictionary({{"v", Value(9)}, {"o.u.s", Value(platform::Array{choice("", "x")})}}),  // no pictures
+  };
+  for (const Value& answer : ignored) promotion.doUpdateWithUpdateInfo(answer);
+  JailBreakDeviceVersionPopularize reread;
+  EXPECT_EQ(reread.configVersion(), 3);
+  EXPECT_EQ(reread.forceDisplay(), 0);
+  EXPECT_EQ(reread.config()["o.u.s"][0]["d.u"], Value("https://dl.example/a"));
+}
+
+// "k" 5 and the last recommendation 4 days ago: the decision stops at the spacing, and has been
+// taken for this run.
+TEST_F(PromotionTest, TheDecisionWaitsTheConfiguredDaysAndRunsOncePerRun) {
+  JailBreakDeviceVersionPopularize promotion;
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(1, {choice("", "https://dl.example/a")}, {{"k", Value(5)}}));
+  platform::UserDefaults::standard().setObject(
+      Value(platform::Date::fromSince1970(platform::nowSince1970() - 4 * 86400)),
+      JailBreakDeviceVersionPopularize::kLastShownDateKey);
+  promotion.checkIsInstallJailBreakVersion();
+  messages_testing::advance(2);
+  EXPECT_TRUE(JailBreakDeviceVersionPopularize::isDecided());
+  EXPECT_TRUE(messages_testing::storedTypes().empty());
+
+  platform::UserDefaults::standard().removeObjectForKey(JailBreakDeviceVersionPopularize::kLastShownDateKey);
+  promotion.checkIsInstallJailBreakVersion();
+  messages_testing::advance(2);
+  EXPECT_TRUE(messages_testing::storedTypes().empty()) << "decided once this run";
+}
+
+TEST_F(PromotionTest, AChineseInterfaceOnAJailbrokenDeviceGetsTheRecommendationAndEnglishDoesNot) {
+  platform::Languages::setPreferred({"en"});
+  JailBreakDeviceVersionPopularize().checkIsInstallJailBreakVersion();
+  EXPECT_FALSE(JailBreakDeviceVersionPopularize::isDecided());
+  platform::Languages::setPreferred({"zh-Hant"});
+  JailBreakDeviceVersionPopularize().checkIsInstallJailBreakVersion();
+  messages_testing::advance(1.1);
+  EXPECT_EQ(messages_testing::storedTypes(), (std::vector<messages_testing::TypeAndSubType>{{11, 5}}));
+}
+
+// The first choice whose test scheme is empty or installed; a link of another scheme is dropped.
+TEST_F(PromotionTest, TheDownloadChoiceTakesTheFirstOpenableEntryAndOnlyASafeLink) {
+  JailBreakDeviceVersionPopularize promotion;
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(
+      1, {choice("vantrel-missing://", "https://dl.example/missing"), choice("", "https://dl.example/plain"),
+          choice("", "https://dl.example/later")}));
+  promotion.openDownloadUrl();
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(2, {choice("", "javascript:alert(1)")}));
+  promotion.openDownloadUrl();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://dl.example/plain"});
+}
+
+}  // namespace

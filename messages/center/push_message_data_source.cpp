@@ -1,0 +1,177 @@
+#include "messages/center/push_message_data_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "common/helpers/common.h"
+#include "net/config/app_check_versions_manage.h"
+#include "net/config/commom_url.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/user_defaults.h"
+#include "shell/settings/c_app_setting.h"
+
+namespace {
+
+constexpr const char* kPushFeedLogArea = "messages";
+
+// A decimal text of a signed 64-bit integer, all of it; nothing otherwise (letters, overflow).
+std::optional<std::int64_t> pushStampFromText(const std::string& text) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  std::size_t start = text[0] == '-' ? 1 : 0;
+  if (start == text.size()) return std::nullopt;
+  std::int64_t value = 0;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const int digit = text[i] - '0';
+    if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return start == 1 ? -value : value;
+}
+
+}  // namespace
+
+std::string pushMessageItemHelper::title(const platform::Value& item) {
+  return common::findCurrentStringWithLanguagePack(titles(item), languageIndexs(item));
+}
+
+std::string pushMessageItemHelper::content(const platform::Value& item) {
+  return common::findCurrentStringWithLanguagePack(contents(item), languageIndexs(item));
+}
+
+std::string pushMessageItemHelper::iconName(const platform::Value& item) {
+  const std::string* icon = item["icon"].asText();
+  return icon != nullptr ? *icon : std::string(" ");
+}
+
+pushMessageDataSource& pushMessageDataSource::sharedSingleton() {
+  return platform::Singleton<pushMessageDataSource>::get("messages.pushMessageDataSource");
+}
+
+pushMessageDataSource::pushMessageDataSource() {
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      appCheckVersionsManage::kDidUpdateNotification, nullptr,
+      [this](const platform::Notification& notice) { onCheckUpdate(platform::Value(notice.userInfo)); }));
+}
+
+pushMessageDataSource::~pushMessageDataSource() {
+  if (request_) request_->setDelegate(nullptr);
+  platform::cancelPerformRequests(this);
+}
+
+void pushMessageDataSource::checkIsNeedUpdate() {
+  pushMessageDataSource& feed = sharedSingleton();
+  if (feed.isCheckUpdateWithVersionsManage_) return;
+  platform::Value manifest = appCheckVersionsManage::sharedSingleton().lastVersionsInfo();
+  if (!manifest.isNil()) feed.onCheckUpdate(manifest);
+}
+
+void pushMessageDataSource::onCheckUpdate(const platform::Value& manifest) {
+  isCheckUpdateWithVersionsManage_ = true;
+  if (isCheckUpdateIng_) return;
+  const platform::Value index = manifest["p.v"];
+  if (index.isNil()) return;
+  if (CAppSetting::sharedInstance().pushMessageIndex() >= index.integerValue()) return;
+  isCheckUpdateIng_ = true;
+  serverMessageIndex_ = index.integerValue();
+  dwonloadUrl(CommomURL::appendOlderRequestArgs(CommomURL::sharedMyURL().get_Appitem_PushMessage()), kListRequestTag);
+}
+
+void pushMessageDataSource::dwonloadUrl(const std::string& url, std::int32_t tag) {
+  request_ = httpRequestWithASI::create();
+  request_->setURL(url);
+  request_->setDelegate(this);
+  request_->setTag(tag);
+  request_->start();
+}
+
+platform::Value pushMessageDataSource::_stringToObject(const std::optional<std::string>& text) {
+  return text ? platform::parseJSON(*text) : platform::Value();
+}
+
+std::optional<platform::Array> pushMessageDataSource::_stringToArray(const platform::Value& answer) {
+  if (answer.isDictionary()) return platform::Array{answer};
+  const platform::Array* items = answer.asArray();
+  if (items == nullptr) {
+    platform::log(kPushFeedLogArea, "push-message list: the answer is neither a list nor an object; ignored");
+    return std::nullopt;
+  }
+  if (items->size() > kMaximumItems) {
+    platform::log(kPushFeedLogArea, "push-message list: " + std::to_string(items->size()) + " items; refused");
+    return std::nullopt;
+  }
+  return *items;
+}
+
+std::optional<std::int64_t> pushMessageDataSource::_getTimeStamp(const platform::Value& item) {
+  const platform::Value stamp = item["t.s"];
+  if (stamp.isNil()) return -1;
+  if (const std::string* text = stamp.asText()) return text->empty() ? -1 : pushStampFromText(*text);
+  if (!stamp.isNumber()) return std::nullopt;
+  const double real = stamp.doubleValue();
+  // 2^63 and beyond do not fit; a fraction is no stamp the server writes.
+  if (!std::isfinite(real) || std::fabs(real) >= 9.2233720368547758e18) return std::nullopt;
+  if (std::trunc(real) != real) return std::nullopt;
+  return stamp.integerValue();
+}
+
+std::int64_t pushMessageDataSource::_getLastTimeStamp() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  if (defaults.objectForKey(kLastTimeStampKey).isNil()) defaults.setInteger(-1, kLastTimeStampKey);
+  return defaults.integerForKey(kLastTimeStampKey);
+}
+
+void pushMessageDataSource::_setLastTimeStamp(std::int64_t stamp) {
+  platform::UserDefaults::standard().setInteger(stamp, kLastTimeStampKey);
+}
+
+void pushMessageDataSource::_doUpdateWithUpdateInfo(const platform::Array& items) {
+  const std::int64_t last = _getLastTimeStamp();
+  std::int64_t newest = last;
+  bool posted = false;
+  for (const platform::Value& item : items) {
+    if (!item.isDictionary()) continue;
+    const std::optional<std::int64_t> stamp = _getTimeStamp(item);
+    if (!stamp) {
+      platform::log(kPushFeedLogArea, "push-message list: an item's time stamp is not an integer; skipped");
+      continue;
+    }
+    if (*stamp <= last) continue;
+    platform::NotificationCenter::defaultCenter().post(kNewPushMessageNotification, nullptr, item.dictionaryItems());
+    posted = true;
+    newest = std::max(newest, *stamp);
+  }
+  if (posted) {
+    CAppSetting::sharedInstance().setPushMessageIndex(serverMessageIndex_);
+    serverMessageIndex_ = -1;
+  }
+  _setLastTimeStamp(newest);
+}
+
+void pushMessageDataSource::requestFinished(kHttpRequest& request) {
+  if (request.tag() == kListRequestTag && request.responseStatusCode() / 100 != 2) {
+    platform::log(kPushFeedLogArea, "push-message list: HTTP status " + std::to_string(request.responseStatusCode()) +
+                                        "; ignored");
+  } else if (request.tag() == kListRequestTag) {
+    const platform::Value answer = _stringToObject(request.responseStringWithUtf8());
+    if (answer.isNil()) {
+      platform::log(kPushFeedLogArea, "push-message list: the answer is not JSON; ignored");
+    } else if (std::optional<platform::Array> items = _stringToArray(answer)) {
+      _doUpdateWithUpdateInfo(*items);
+    }
+  }
+  endRequest(request);
+}
+
+void pushMessageDataSource::requestFailed(kHttpRequest& request) { endRequest(request); }
+
+void pushMessageDataSource::endRequest(kHttpRequest& request) {
+  isCheckUpdateIng_ = false;
+  request.setUserInfo(platform::Value());
+  if (request_.get() == &request) request_.reset();
+}

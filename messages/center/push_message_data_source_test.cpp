@@ -1,0 +1,125 @@
+// The push-message feed against a loopback server: which manifests fetch the list, which items of
+// an answer reach the producers and what the device keeps of the list's index and stamps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/center/push_message_data_source.h"
+#include "net/net_test_support.h"
+#include "net/request/net_request_test_support.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
+#include "shell/settings/c_app_setting.h"
+
+namespace {
+
+using platform::Value;
+
+constexpr const char* kPushListPath = "/corvane/options/t/messages.php";
+
+class PushFeedTest : public nettest::ServerTest {
+ protected:
+  void SetUp() override {
+    nettest::startApp();
+    nettest::pointHostsAt(server.url(""));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, pushMessageDataSource::kNewPushMessageNotification, nullptr,
+        [this](const platform::Notification& notice) { posted.push_back(Value(notice.userInfo)["t.s"]); });
+  }
+  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+  // One manifest, and the answer awaited when a request goes out.
+  void manifest(int index) {
+    pushMessageDataSource::sharedSingleton().onCheckUpdate(Value(platform::Dictionary{{"p.v", Value(index)}}));
+  }
+  void awaitAnswer() {
+    ASSERT_TRUE(waitFor([] { return !pushMessageDataSource::sharedSingleton().isCheckUpdateIng(); }));
+  }
+  static std::int64_t storedStamp() {
+    return platform::UserDefaults::standard().integerForKey(pushMessageDataSource::kLastTimeStampKey);
+  }
+
+  std::vector<Value> posted;
+};
+
+TEST_F(PushFeedTest, AnIndexAlreadyTakenSendsNothingAndAPendingOneSendsOnce) {
+  CAppSetting::sharedInstance().setPushMessageIndex(7);
+  server.route(kPushListPath, platform::testing::Reply{.body = "[]", .delaySeconds = 0.3});
+  manifest(7);
+  EXPECT_FALSE(pushMessageDataSource::sharedSingleton().isCheckUpdateIng());
+  manifest(8);
+  manifest(8);  // before the answer
+  awaitAnswer();
+  EXPECT_EQ(server.hits(kPushListPath), 1);
+  const std::string query = server.lastRequest().query;
+  EXPECT_NE(query.find("product=corvane"), std::string::npos) << query;
+}
+
+TEST_F(PushFeedTest, NewerItemsArePostedInListOrderAndTheGreatestStampKept) {
+  platform::UserDefaults::standard().setInteger(6, pushMessageDataSource::kLastTimeStampKey);
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":5},{"t.s":9},"x",{"t.s":"7"}])"});
+  manifest(3);
+  awaitAnswer();
+  ASSERT_EQ(posted.size(), 2U);
+  EXPECT_EQ(posted[0], Value(9));
+  EXPECT_EQ(posted[1], Value("7"));
+  EXPECT_EQ(storedStamp(), 9);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 3);
+}
+
+TEST_F(PushFeedTest, OneObjectIsAListOfOneAndAnItemWithoutStampWaitsForNone) {
+  server.route(kPushListPath, platform::testing::Reply{.body = R"({"t.s":12})"});
+  manifest(1);
+  awaitAnswer();
+  EXPECT_EQ(posted.size(), 1U);
+  EXPECT_EQ(storedStamp(), 12);
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t":{"en":"no stamp"}}])"});
+  manifest(2);
+  awaitAnswer();
+  EXPECT_EQ(posted.size(), 1U);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
+}
+
+// Hostile answers: each is refused, and the index and stamp stay, so the same manifest asks again.
+TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
+  std::string many = "[";
+  for (int i = 0; i < 20000; ++i) many += std::string(i ? "," : "") + R"({"t.s":)" + std::to_string(100 + i) + "}";
+  many += "]";
+  const std::vector<platform::testing::Reply> answers = {
+      {.body = "<html>not json</html>"},
+      {.body = R"([{"t.s":"soon"}])"},
+      {.body = R"([{"t.s":1180591620717411303424}])"},
+      {.body = R"([{"t.s":41},)"},
+      {.body = "42"},
+      {.body = many},
+      {.status = 500, .body = R"([{"t.s":43}])"},
+  };
+  platform::UserDefaults::standard().setInteger(6, pushMessageDataSource::kLastTimeStampKey);
+  int sent = 0;
+  for (const platform::testing::Reply& answer : answers) {
+    server.route(kPushListPath, answer);
+    manifest(4);
+    awaitAnswer();
+    EXPECT_EQ(server.hits(kPushListPath), ++sent) << answer.body.substr(0, 40);
+    EXPECT_EQ(storedStamp(), 6) << answer.body.substr(0, 40);
+    EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
+  }
+  EXPECT_EQ(posted.size(), 0U);
+}
+
+TEST_F(PushFeedTest, AFailedRequestIsTriedAgainWithTheNextManifest) {
+  server.route(kPushListPath, platform::testing::Reply{.resetConnection = true});
+  manifest(5);
+  awaitAnswer();
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":1}])"});
+  manifest(5);
+  awaitAnswer();
+  EXPECT_EQ(server.hits(kPushListPath), 2);
+  EXPECT_EQ(posted.size(), 1U);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 5);
+}
+
+}  // namespace

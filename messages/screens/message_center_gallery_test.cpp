@@ -1,0 +1,145 @@
+// Pictures of the message center for people to look at, in Chinese and in English, on the 3.5- and
+// 4-inch screens: the list with a charging, a weather, a medal and a push message (its icon from
+// the server), the empty page, the list half-way through deleting all, and the in-app browser with
+// a page. They go to gallery/messages_<screen>_<size>_<language>.png. The checks stay on a few
+// pixels: that the screen is drawn.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "messages/screens/message_item_cell.h"
+#include "messages/screens/message_screens_test_support.h"
+#include "messages/screens/vorbo_web_view_controller.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/resources.h"
+#include "platform/host/web_engine_process.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
+
+namespace {
+
+using namespace message_screens_testing;
+using platform::Value;
+
+// Real seconds an engine load may take in the sanitized build on a busy machine.
+constexpr double kBrowserEngineSeconds = 60;
+
+class MessageCenterGallery : public MessageScreensTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    MessageScreensTest::SetUp();
+    useLanguage(GetParam());
+  }
+
+  platform::Snapshot save(const std::string& screen, double height) {
+    const std::string name = "messages_" + screen + "_" + (height > 480 ? "568" : "480") + "_" + GetParam() + ".png";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(name))) << name;
+    return platform::snapshotScreen();
+  }
+
+  // The icon of the push message, served by the loopback server and awaited in the image cache.
+  std::string servedIcon() {
+    const std::string bytes =
+        *platform::files::readText(platform::Resources::pathForResource("appmodule_tianqi@2x", "png"));
+    server.route("/icon.png", platform::testing::Reply{.body = bytes});
+    const std::string url = server.url("/icon.png");
+    auto loaded = std::make_shared<bool>(false);
+    platform::ImageCache::shared().load(url, this, [loaded](auto) { *loaded = true; });
+    EXPECT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded; }, 10));
+    return url;
+  }
+
+  void addFourKinds(const std::string& iconUrl) {
+    addMessage({{"type", Value(1)}, {"subType", Value(1)}});
+    addMessage({{"type", Value(8)}});
+    addMessage({{"type", Value(16)}, {"count", Value(2)}});
+    platform::Dictionary push = pushMessage(3, "", "https://news.example/");
+    push["titles"] = Value::dictionary({{"en", "Winter charging tips"}, {"zh-Hans", "冬季充电小贴士"}, {"default", "Winter"}});
+    push["contents"] = Value::dictionary({{"en", "Cold batteries charge slowly: keep the phone warm while it charges."},
+                                          {"zh-Hans", "低温下电池充电变慢，充电时请让手机保持温暖。"},
+                                          {"default", "Keep it warm"}});
+    push["iconUrl"] = Value(iconUrl);
+    addMessage(std::move(push));
+  }
+
+  platform::testing::HttpTestServer server;
+};
+
+// The list's slate shows at the bottom and a row's white title near the top.
+void expectDrawnList(const platform::Snapshot& shot, double height) {
+  EXPECT_NE(shot.at({160, height - 10}), shot.at({0, 0})) << "the list below the navigation bar";
+  bool white = false;
+  for (double x = 50; x < 200 && !white; x += 1) white = shot.at({x, 20 + 44 + 14}).red > 200;
+  EXPECT_TRUE(white) << "the first row's title";
+}
+
+TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
+  const std::string icon = servedIcon();
+  for (double height : {480.0, 568.0}) {
+    MessagesManage::sharedSingleton().deleteAllMessage();
+    addFourKinds(icon);
+    showCenter(height);
+    advance(3);
+    expectDrawnList(save("center", height), height);
+  }
+}
+
+TEST_P(MessageCenterGallery, TheEmptyPage) {
+  for (double height : {480.0, 568.0}) {
+    auto page = showCenter(height);
+    advance(2);
+    EXPECT_FALSE(page->noMessageLabel()->isHidden());
+    save("center_empty", height);
+  }
+}
+
+TEST_P(MessageCenterGallery, DeletingAllHalfWay) {
+  const std::string icon = servedIcon();
+  for (double height : {480.0, 568.0}) {
+    MessagesManage::sharedSingleton().deleteAllMessage();
+    addFourKinds(icon);
+    auto page = showCenter(height);
+    advance(3);
+    page->deleteAllTableViewCell();
+    advance(0.55);
+    save("center_deleting", height);
+    advance(4);
+  }
+}
+
+TEST_P(MessageCenterGallery, TheBrowserWithAPage) {
+  platform::WebEngineProcess::install({.program = {}, .proxy = "http://127.0.0.1:9", .idleSeconds = 10});
+  const std::string page = platform::testing::homePath() + "/news.html";
+  ASSERT_TRUE(platform::files::writeFile(
+      page, std::string("<html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'><title>") +
+                (std::string(GetParam()) == "en" ? "Winter charging" : "冬季充电") +
+                "</title></head><body style='font-family:sans-serif;margin:16px'><h2>" +
+                (std::string(GetParam()) == "en" ? "Keep the battery warm" : "让电池保持温暖") +
+                "</h2><p>" + (std::string(GetParam()) == "en" ? "Cold batteries take longer to charge." : "低温下电池充电更慢。") +
+                "</p></body></html>"));
+  for (double height : {480.0, 568.0}) {
+    showCenter(height);
+    auto browser = VorboWebViewController::initWithData(
+        {{"url", Value("file://" + page)}, {"title", Value("")}, {"body", Value("")}});
+    shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
+    platform::WebView& web = *browser->mainWebView();
+    ASSERT_TRUE(web.hasEngine());
+    EXPECT_TRUE(platform::WebEngineProcess::runUntil([&] { return !web.isLoading() && !web.request().url.empty(); },
+                                                     kBrowserEngineSeconds));
+    advance(1);
+    EXPECT_FALSE(browser->title().empty()) << "the page's own title";
+    save("browser", height);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MessageCenterGallery, ::testing::Values("zh-Hans", "en"),
+                         [](const auto& info) { return std::string(info.param) == "en" ? "en" : "zh"; });
+
+}  // namespace

@@ -1,0 +1,208 @@
+// The message center page: its rows' time texts, what opening a message does and leaves in the
+// store, the links it refuses, and the timing of deleting all.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/center/messages_item.h"
+#include "messages/screens/message_item_cell.h"
+#include "messages/screens/message_screens_test_support.h"
+#include "messages/screens/vorbo_web_view_controller.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/url_opener.h"
+#include "shell/home/function_direction_table_view.h"
+
+namespace {
+
+using namespace message_screens_testing;
+using platform::Value;
+
+// Seconds since 1970 of a local date and time in a fixed zone.
+double localTime(int year, int month, int day, int hour, int minute, int secondsFromGMT) {
+  std::tm parts{};
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  return static_cast<double>(timegm(&parts)) - secondsFromGMT;
+}
+
+struct TimeTextCase {
+  const char* what;
+  double now;
+  double date;
+  std::string expected;
+};
+
+// Today is the local day: in UTC+8 at 09:00 a message of 07:00 is today's, though 07:00 local was
+// the previous UTC day; a date in the future shows the calendar year ("yy"), not the week's year.
+TEST(MessageCenterTimeText, ClockTimeForTodayDaysBeforeAndTheDateForTheFuture) {
+  constexpr int kUtcPlus8 = 8 * 3600;
+  platform::TimeZone::setDefault(*platform::TimeZone::forSecondsFromGMT(kUtcPlus8));
+  platform::dropLocalizedStringCache();
+  platform::Languages::setPreferred({"en"});
+  const double nine = localTime(2026, 3, 4, 9, 0, kUtcPlus8);
+  const double midnight = localTime(2026, 3, 4, 0, 0, kUtcPlus8);
+  const std::vector<TimeTextCase> cases = {
+      {"07:00 seen at 09:00", nine, localTime(2026, 3, 4, 7, 0, kUtcPlus8), "07:00"},
+      {"25 hours old", nine, nine - 25 * 3600, "2d ago"},
+      {"1 second old at local midnight", midnight, midnight - 1, "1d ago"},
+      {"31 December 2024 seen the day before", localTime(2024, 12, 30, 9, 0, kUtcPlus8),
+       localTime(2024, 12, 31, 10, 0, kUtcPlus8), "24-12-31"},
+  };
+  for (const TimeTextCase& time : cases) {
+    platform::testing::clock().set(time.now);
+    EXPECT_EQ(MessageItemCell::timeToString(Value(platform::Date::fromSince1970(time.date))), time.expected)
+        << time.what;
+  }
+}
+
+class MessageCenterPageTest : public MessageScreensTest {};
+
+TEST_F(MessageCenterPageTest, AListedPushOfSubtypeOneStaysAndOthersLeaveTheStoreWhenOpened) {
+  addMessage(pushMessage(1));
+  addMessage({{"type", Value(9)}, {"titles", Value::dictionary({{"default", "New module"}})}});
+  auto page = showCenter();
+  ASSERT_EQ(page->messageArray().size(), 2U);
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});  // the module news, newest
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 1});  // the push of subtype 1
+  advance(1.5);
+  const platform::Array& stored = MessagesManage::sharedSingleton().messages();
+  ASSERT_EQ(stored.size(), 1U) << "a module message without \"info\" opens nothing but still leaves";
+  EXPECT_EQ(MessagesItem::type(stored[0]), 400);
+  EXPECT_FALSE(MessagesItem::getMessageIsNew(stored[0]));
+}
+
+TEST_F(MessageCenterPageTest, AMarketTargetOpensTheAppDetailHalfASecondAfterTheJump) {
+  addMessage(pushMessage(4, "market:app:123"));
+  auto page = showCenter();
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
+  EXPECT_EQ(shown.tabs->selectedIndex(), 2U) << "the market tab";
+  advance(0.4);
+  EXPECT_TRUE(market->opened.empty());
+  advance(0.2);
+  EXPECT_EQ(market->opened, std::vector<std::string>{"app 123"});
+  EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
+}
+
+TEST_F(MessageCenterPageTest, AMarketTargetOpensNothingInJapaneseAndTheMessageStillLeaves) {
+  useLanguage("ja");
+  addMessage(pushMessage(4, "market:album:9"));
+  auto page = showCenter();
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
+  advance(2);
+  EXPECT_EQ(shown.tabs->selectedIndex(), 0U);
+  EXPECT_TRUE(market->opened.empty());
+  EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
+}
+
+// Only web, store and own-scheme links reach the system; the rest are dropped, and the message
+// leaves as one whose action had nothing to act on. A web link opens in the in-app browser.
+TEST_F(MessageCenterPageTest, PushLinksOpenOnlyWhenTheirSchemeIsSafe) {
+  addMessage(pushMessage(3, "", "https://news.example/today"));
+  addMessage(pushMessage(3, "javascript:alert(1)", "file:///etc/passwd"));
+  auto page = showCenter();
+  std::shared_ptr<platform::NavigationController> navigation = shown.tabs->currentSelectedNavigationController();
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
+  advance(1.5);
+  EXPECT_EQ(navigation->topViewController(), page) << "nothing opened";
+  EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 1);
+  page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
+  advance(1.5);
+  auto browser = std::dynamic_pointer_cast<VorboWebViewController>(navigation->topViewController());
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->url(), "https://news.example/today");
+  EXPECT_EQ(browser->title(), "Server news");
+  EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
+  EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
+}
+
+TEST_F(MessageCenterPageTest, DeletingAnEditionMessageRemembersTheDateAndTheNextIndex) {
+  addMessage({{"type", Value(17)}, {"subType", Value(1)}});
+  auto page = showCenter();
+  ASSERT_EQ(page->messageArray().size(), 1U);
+  page->commitEditingStyle(*page->functionTableView(), platform::TableViewCellEditingStyle::Delete, {0, 0});
+  advance(3);
+  EXPECT_TRUE(MessagesManage::sharedSingleton().messages().empty());
+  EXPECT_FALSE(page->isLocked()) << "the row's animation has ended";
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  EXPECT_EQ(defaults.integerForKey(NewMessageCenterViewController::kJDSubtypeIndexKey), 1);
+  EXPECT_TRUE(defaults.dateForKey(NewMessageCenterViewController::kJDDeleteDateKey).has_value());
+}
+
+// With three rows: the sweeps start 0.2 s apart, the store empties at 1.1 s and the three icons
+// take off together at 1.4 s; the page stays locked until they have landed.
+TEST_F(MessageCenterPageTest, DeleteAllSweepsRowByRowThenEmptiesTheStoreAndFliesTheIcons) {
+  for (int level : {1, 2, 1}) addMessage({{"type", Value(1)}, {"subType", Value(level)}});
+  auto page = showCenter();
+  advance(3);  // the entrance
+  std::vector<std::shared_ptr<MessageItemCell>> rows;
+  for (const auto& cell : page->functionTableView()->visibleCells()) {
+    rows.push_back(std::dynamic_pointer_cast<MessageItemCell>(cell));
+  }
+  ASSERT_EQ(rows.size(), 3U);
+  auto swept = [&] {
+    std::vector<bool> covers;
+    for (const auto& row : rows) covers.push_back(row->deleteShaddowView().backgroundColor() != platform::Color::clearColor());
+    return covers;
+  };
+  auto flown = [&] {
+    int count = 0;
+    for (const auto& row : rows) count += row->messageIcon().image() == nullptr ? 1 : 0;
+    return count;
+  };
+  page->deleteAllTableViewCell();
+  EXPECT_EQ(swept(), (std::vector<bool>{false, false, false}));
+  advance(0.01);
+  EXPECT_EQ(swept(), (std::vector<bool>{true, false, false}));
+  advance(0.2);
+  EXPECT_EQ(swept(), (std::vector<bool>{true, true, false}));
+  advance(0.2);
+  EXPECT_EQ(swept(), (std::vector<bool>{true, true, true}));
+  advance(0.68);  // 1.09 s
+  EXPECT_EQ(MessagesManage::sharedSingleton().messages().size(), 3U);
+  advance(0.02);
+  EXPECT_TRUE(MessagesManage::sharedSingleton().messages().empty());
+  advance(0.28);  // 1.39 s
+  EXPECT_EQ(flown(), 0);
+  advance(0.02);
+  EXPECT_EQ(flown(), 3);
+  EXPECT_TRUE(page->isLocked());
+  advance(1.9);
+  EXPECT_FALSE(page->isLocked());
+  EXPECT_FALSE(page->noMessageLabel()->isHidden());
+}
+
+TEST_F(MessageCenterPageTest, UntitledMessagesLeaveAnEmptyPageWhoseDeleteButtonGoes) {
+  addMessage({{"type", Value(11)}, {"subType", Value(1)}});  // hidden: no title
+  addMessage(pushMessage(2));
+  auto page = showCenter();
+  EXPECT_EQ(page->navigationItem().rightBarButtonItems().size(), 1U);
+  MessagesManage::sharedSingleton().deleteMessage(MessagesManage::sharedSingleton().messages()[0]);
+  advance(0.6);  // the count notice
+  EXPECT_FALSE(page->noMessageLabel()->isHidden());
+  EXPECT_EQ(page->navigationItem().rightBarButtonItems().size(), 1U);
+  advance(1.5);
+  EXPECT_TRUE(page->navigationItem().rightBarButtonItems().empty());
+  EXPECT_EQ(page->functionTableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(MessageCenterPageTest, LeavingThePageMarksTheListedMessagesRead) {
+  addMessage(pushMessage(1));
+  auto page = showCenter();
+  shown.tabs->currentSelectedNavigationController()->popViewControllerAnimated(false);
+  advance(0.5);
+  EXPECT_TRUE(page->isUpdateMessageStatused());
+  EXPECT_EQ(MessagesManage::sharedSingleton().newMessageCount(), 0);
+}
+
+}  // namespace

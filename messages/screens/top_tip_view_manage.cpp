@@ -1,0 +1,282 @@
+#include "messages/screens/top_tip_view_manage.h"
+
+#include <array>
+#include <string_view>
+
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/jail_break_device_version_popularize.h"
+#include "net/config/commom_url.h"
+#include "net/stats/tqm_stat.h"
+#include "platform/foundation/singleton.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/home/state_top_tip_view.h"
+#include "shell/tabs/app_tab_bar.h"
+
+namespace {
+
+struct RecommendedApp {
+  std::int64_t appId;
+  const char* previewImage;
+  const char* analysisName;
+};
+
+// The maker's four other apps the message center recommends, by subType 1 to 4.
+constexpr std::array<RecommendedApp, 4> kRecommendedApps = {{
+    {604327812, "recommendApp_preview1.png", "recommendApp.tessolin"},
+    {604327813, "recommendApp_preview2.png", "recommendApp.quillmere"},
+    {604327814, "", "recommendApp.vantrelAssist"},
+    {604327815, "recommendApp_preview4.png", "recommendApp.market"},
+}};
+
+const RecommendedApp* recommendedApp(int subType) {
+  if (subType < 1 || subType > static_cast<int>(kRecommendedApps.size())) return nullptr;
+  return &kRecommendedApps[static_cast<std::size_t>(subType - 1)];
+}
+
+void trackTipFunction(std::string_view name) {
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
+}
+
+std::shared_ptr<const platform::Image> skinImage(const char* name) { return UIImage_Skin::imageForName(name); }
+
+// The module preview's two statistics, which the module grid keeps for its own buttons.
+void trackPreviewAnalysis(const std::string& name, int type) {
+  trackTipFunction("AppModules." + name + "?from=" + TopTipViewManage::kAnalysisSource + "&type=" + std::to_string(type));
+}
+
+}  // namespace
+
+TopTipViewManage& TopTipViewManage::sharedSingleton() {
+  return platform::Singleton<TopTipViewManage>::get("messages.TopTipViewManage");
+}
+
+TopTipViewManage::TopTipViewManage() : viewTopTip_(StateTopTipView::defaultTip()) {
+  viewTopTip_->setHideDelegate([] {
+    if (auto manager = platform::Singleton<TopTipViewManage>::existing()) manager->topViewHideAnimated();
+  });
+  viewTopTip_->setHidden(true);
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
+}
+
+TopTipViewManage::~TopTipViewManage() {
+  viewTopTip_->setHideDelegate(nullptr);
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->removeAppControlObserver(this);
+}
+
+void TopTipViewManage::setLogoImage(std::shared_ptr<const platform::Image> logo, const std::string& text,
+                                    std::shared_ptr<const platform::Image> accessImage,
+                                    void (TopTipViewManage::*action)()) {
+  if (viewTopTip_->isCustomed()) return;
+  std::weak_ptr<TopTipViewManage> manager = weak_from_this();
+  viewTopTip_->setLogoImage(std::move(logo), text, std::move(accessImage), platform::ActionTarget(this), "tipTapped",
+                            [manager, action](platform::Control&) {
+                              if (auto alive = manager.lock()) ((*alive).*action)();
+                            });
+  viewTopTip_->setIsCustomed(true);
+  topViewShowAnimated();
+}
+
+void TopTipViewManage::customTopTipToKeepOpen() {
+  setLogoImage(skinImage("state_toptip_logo_keepopen.png"), platform::localizedString("state_tip_open"), nullptr,
+               &TopTipViewManage::topViewHide);
+}
+
+void TopTipViewManage::customTopTipToFullcharge() {
+  setLogoImage(skinImage("state_toptip_logo_fullcharge.png"), platform::localizedString("state_tip_fullcharge"),
+               skinImage("tip_view_accessory.png"), &TopTipViewManage::topViewSwitchToChargeView);
+}
+
+void TopTipViewManage::customTopTipToFreeLimited() {
+  setLogoImage(skinImage("state_toptip_logo_freelimited.png"), platform::localizedString("state_tip_freelimited"),
+               skinImage("tip_view_accessory.png"), &TopTipViewManage::topViewSwitchToMarketView);
+}
+
+void TopTipViewManage::customTopTipToNeedUpdateTip() {
+  setLogoImage(platform::Image::named("state_toptip_logo_update.png"), platform::localizedString("state_tip_update"),
+               platform::Image::named("accessory2.png"), &TopTipViewManage::topViewSwitchToAppStore);
+}
+
+void TopTipViewManage::showNeedChargeTip() {
+  setLogoImage(skinImage("state_toptip_logo5.png"), platform::localizedString("state_tip_state_3_2"),
+               skinImage("tip_view_accessory.png"), &TopTipViewManage::topViewSwitchToChargeView);
+}
+
+void TopTipViewManage::topViewShow() {
+  viewTopTip_->setHidden(false);
+  StateTopTipView::startTimer();
+}
+
+void TopTipViewManage::topViewShowAnimated() {
+  platform::Rect frame = viewTopTip_->frame();
+  frame.origin.y = -(frame.size.height + kStatusBarHeight);
+  viewTopTip_->setFrame(frame);
+  topViewShow();
+  platform::ViewAnimationOptions options;
+  options.curve = platform::AnimationCurve::EaseIn;
+  std::weak_ptr<StateTopTipView> tip = viewTopTip_;
+  platform::View::animate(kSlideSeconds, 0, options, [tip] {
+    if (auto shown = tip.lock()) {
+      platform::Rect moved = shown->frame();
+      moved.origin.y = kStatusBarHeight;
+      shown->setFrame(moved);
+    }
+  });
+}
+
+void TopTipViewManage::topViewHide() {
+  viewTopTip_->setHidden(true);
+  viewTopTip_->setIsCustomed(false);
+}
+
+void TopTipViewManage::topViewHideAnimated() {
+  platform::Rect frame = viewTopTip_->frame();
+  frame.origin.y = kStatusBarHeight;
+  viewTopTip_->setFrame(frame);
+  platform::ViewAnimationOptions options;
+  options.curve = platform::AnimationCurve::EaseIn;
+  std::weak_ptr<StateTopTipView> tip = viewTopTip_;
+  std::weak_ptr<TopTipViewManage> manager = weak_from_this();
+  platform::View::animate(
+      kSlideSeconds, 0, options,
+      [tip] {
+        if (auto shown = tip.lock()) {
+          platform::Rect moved = shown->frame();
+          moved.origin.y = -(moved.size.height + kStatusBarHeight);
+          shown->setFrame(moved);
+        }
+      },
+      [manager](bool) {
+        if (auto alive = manager.lock()) alive->topViewHide();
+      });
+}
+
+void TopTipViewManage::switchToPage(const char* pageName) {
+  if (AppTabBar::canJumpTo(pageName)) AppTabBar::jumpTo(pageName);
+  std::weak_ptr<TopTipViewManage> manager = weak_from_this();
+  platform::RunLoop::main().performOnMain(
+      [manager] {
+        if (auto alive = manager.lock()) alive->topViewHideAnimated();
+      },
+      false);
+}
+
+void TopTipViewManage::topViewSwitchToChargeView() { switchToPage("charge"); }
+void TopTipViewManage::topViewSwitchToTipView() { switchToPage("maintenance"); }
+void TopTipViewManage::topViewSwitchToHistoryView() { switchToPage("history"); }
+void TopTipViewManage::topViewSwitchToPowerConsumptionView() { switchToPage("dischargerank"); }
+void TopTipViewManage::topViewSwitchToFreeMemoryView() { switchToPage("clear"); }
+void TopTipViewManage::topViewSwitchToMarketView() { switchToPage("market"); }
+void TopTipViewManage::topViewSwitchToAlarmClockView() { switchToPage("clock"); }
+
+void TopTipViewManage::topViewSwitchToAppModulesView() {
+  AppTabBar::jumpTo("more");
+  topViewHideAnimated();
+}
+
+void TopTipViewManage::topViewSwitchToAppStore() {
+  platform::Application::shared().openURL(platform::format(CommomURL::sharedMyURL().get_ReportManager_OpenUrl(),
+                                                           {static_cast<long>(CvnApp::currentApp().appId())}));
+  topViewHideAnimated();
+}
+
+void TopTipViewManage::topViewSwitchToInstructionView() { topViewHideAnimated(); }
+
+std::int64_t TopTipViewManage::recommendAppSubtypeToAppId(int subType) {
+  const RecommendedApp* app = recommendedApp(subType);
+  return app != nullptr ? app->appId : -1;
+}
+
+std::string TopTipViewManage::recommendAppSubtypeToPreviewImageNmae(int subType) {
+  const RecommendedApp* app = recommendedApp(subType);
+  return app != nullptr ? app->previewImage : "";
+}
+
+std::string TopTipViewManage::recommendAppSubtypeToAnalysisNmae(int subType) {
+  const RecommendedApp* app = recommendedApp(subType);
+  return app != nullptr ? app->analysisName : "";
+}
+
+void TopTipViewManage::showRecommendAppIntroduction(int subType) {
+  if (subType == 5) {
+    JailBreakDeviceVersionPopularize().openDownloadUrl();
+    return;
+  }
+  if (recommendAppSubtypeToAppId(subType) < 0) return;
+  std::vector<std::string> pictures;
+  const std::string picture = recommendAppSubtypeToPreviewImageNmae(subType);
+  if (!picture.empty()) pictures.push_back(picture);
+  std::shared_ptr<AppModulePreviewViewController> preview =
+      AppModulePreviewViewController::create(std::move(pictures), 0, false, false);
+  preview->setDelegate(weak_from_this());
+  preview->setTag(subType);
+  preview->showView();
+  topViewSwitchToAppModulesView();
+  trackPreviewAnalysis(recommendAppSubtypeToAnalysisNmae(subType), 2);
+}
+
+void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePreviewViewController& preview,
+                                                                     int result) {
+  const int subType = preview.tag();
+  const std::string name = recommendAppSubtypeToAnalysisNmae(subType);
+  if (result != AppModulePreviewViewController::kUseNow) {
+    trackPreviewAnalysis(name, 4);
+    return;
+  }
+  if (const std::int64_t appId = recommendAppSubtypeToAppId(subType); appId > 0) {
+    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
+  }
+  trackPreviewAnalysis(name, 1);
+}
+
+void TopTipViewManage::dealMessage(const platform::Value& message) {
+  switch (MessagesItem::type(message)) {
+    case MessageType::Charge:
+      trackTipFunction("MessageCenter.needChargeMessageClick");
+      topViewSwitchToChargeView();
+      break;
+    case MessageType::FullCharge:
+      trackTipFunction("MessageCenter.needFullChargeMessageClick");
+      topViewSwitchToHistoryView();
+      break;
+    case MessageType::FreeLimited:
+      trackTipFunction("MessageCenter.hadNewFreeAppsMessageClick");
+      topViewSwitchToMarketView();
+      break;
+    case MessageType::NewVersion:
+    case MessageType::NewVersionInfo:
+      trackTipFunction("MessageCenter.newVersionMessageClick");
+      topViewSwitchToAppStore();
+      break;
+    case MessageType::AlarmClockTip: topViewSwitchToAlarmClockView(); break;
+    case MessageType::AppModuleNews: {
+      const platform::Value moduleId = MessagesItem::info(message)["moduleid"];
+      if (moduleId.isNil()) break;
+      // The module grid presses the module itself when it knows one was asked for; until it offers
+      // that, the message opens the grid.
+      topViewSwitchToAppModulesView();
+      break;
+    }
+    case MessageType::RecommendApp: showRecommendAppIntroduction(MessagesItem::subtype(message)); break;
+    case MessageType::PowerConsumption:
+    case MessageType::PowerConsumptionPrompt: topViewSwitchToPowerConsumptionView(); break;
+    case MessageType::FreeMemory:
+    case MessageType::FreeMemoryPrompt: topViewSwitchToFreeMemoryView(); break;
+    default: break;
+  }
+}
+
+void TopTipViewManage::appControlDidEnterbackground(const void*, const platform::Value&) {
+  StateTopTipView::invalideTimer();
+  topViewHide();
+}
+
+void TopTipViewManage::appControlWillEnterForeground(const void*, const platform::Value&) {
+  StateTopTipView::startTimer();
+}

@@ -1,0 +1,83 @@
+// The home tab's tip banner: one tip at a time, hidden at once when the application's background
+// task ends; and the routing of messages the message center hands over.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "messages/center/jail_break_device_version_popularize.h"
+#include "messages/screens/message_screens_test_support.h"
+#include "messages/screens/top_tip_view_manage.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/ui/label.h"
+#include "platform/ui/url_opener.h"
+#include "shell/home/state_top_tip_view.h"
+
+namespace {
+
+using namespace message_screens_testing;
+using platform::Value;
+
+class TopTipTest : public MessageScreensTest {};
+
+TEST_F(TopTipTest, ASecondTipWaitsForTheFirstToHide) {
+  showCenter();
+  TopTipViewManage& tips = TopTipViewManage::sharedSingleton();
+  tips.customTopTipToKeepOpen();
+  const std::string keepOpen = tips.viewTopTip()->label().text();
+  tips.customTopTipToFullcharge();
+  EXPECT_EQ(tips.viewTopTip()->label().text(), keepOpen);
+  tips.topViewHide();
+  tips.customTopTipToFullcharge();
+  EXPECT_EQ(tips.viewTopTip()->label().text(), platform::localizedString("state_tip_fullcharge"));
+  EXPECT_FALSE(tips.viewTopTip()->isHidden());
+}
+
+TEST_F(TopTipTest, TheEndOfTheBackgroundTaskHidesTheTipAtOnce) {
+  showCenter();
+  TopTipViewManage& tips = TopTipViewManage::sharedSingleton();
+  tips.showNeedChargeTip();
+  advance(1);
+  tips.appControlDidEnterbackground(nullptr, Value());
+  EXPECT_TRUE(tips.viewTopTip()->isHidden());
+  EXPECT_FALSE(tips.viewTopTip()->isCustomed());
+  EXPECT_FALSE(StateTopTipView::isTimerRunning());
+}
+
+struct RouteCase {
+  const char* what;
+  platform::Dictionary message;
+  std::size_t selectedTab;
+};
+
+TEST_F(TopTipTest, MessagesRouteToTheirPagesAndUnknownOnesOpenNothing) {
+  const std::vector<RouteCase> cases = {
+      {"please charge", {{"type", Value(1)}, {"subType", Value(1)}}, 1},
+      {"free apps", {{"type", Value(4)}}, 2},
+      {"module news without info", {{"type", Value(9)}}, 0},
+      {"clear processes", {{"type", Value(3)}}, 0},
+      {"new medals", {{"type", Value(16)}}, 0},
+  };
+  for (const RouteCase& route : cases) {
+    showCenter();
+    TopTipViewManage::sharedSingleton().dealMessage(Value(route.message));
+    advance(1);
+    EXPECT_EQ(shown.tabs->selectedIndex(), route.selectedTab) << route.what;
+  }
+}
+
+TEST_F(TopTipTest, TheEditionRecommendationOpensTheFirstApplicableDownloadAndNoPreview) {
+  platform::Dictionary config{
+      {"v", Value(1)},
+      {"o.u.s", Value(platform::Array{Value::dictionary({{"sc", Value("vantrel-missing://")}, {"d.u", Value("https://a.example")}}),
+                                      Value::dictionary({{"sc", Value("")}, {"d.u", Value("https://b.example")}})})}};
+  ASSERT_TRUE(platform::writePropertyList(Value(config), JailBreakDeviceVersionPopularize::configPath()));
+  showCenter();
+  TopTipViewManage::sharedSingleton().dealMessage(Value::dictionary({{"type", Value(11)}, {"subType", Value(5)}}));
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://b.example"});
+  EXPECT_EQ(shown.tabs->selectedIndex(), 0U);
+}
+
+}  // namespace

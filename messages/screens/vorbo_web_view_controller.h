@@ -1,0 +1,76 @@
+#pragma once
+// The in-app browser: one web address with back, forward, reload (stop while loading) and share
+// buttons in the navigation controller's toolbar. Every load first goes through the web script
+// bridge (WebViewUtility), which answers the application's own command links and lets only the
+// rest load. Sharing hands the title, the text and the address to the share kit; a sent share is
+// announced as "notify_charging_share" (place 3). A tab jump or a push hides the toolbar at once.
+//
+// Page name "browser". Made with initWithData or initWithAddress; main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/value.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/web_view.h"
+
+namespace platform {
+class BarButtonItem;
+}
+
+class VorboWebViewController final : public platform::ViewController, public platform::WebViewDelegate {
+ public:
+  static constexpr const char* kPageName = "browser";
+  static constexpr double kFixedSpaceWidth = 5;
+  static constexpr double kArrowWidth = 18;
+
+  // {"url", "title", "body"}; a missing title reads as empty until the page's own title arrives.
+  static std::shared_ptr<VorboWebViewController> initWithData(const platform::Dictionary& data);
+  static std::shared_ptr<VorboWebViewController> initWithAddress(const std::string& url);
+  ~VorboWebViewController() override;
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  bool shouldStartLoadWithRequest(platform::WebView& view, const platform::URLRequest& request,
+                                  platform::WebViewNavigationType type) override;
+  void webViewDidStartLoad(platform::WebView& view) override;
+  void webViewDidFinishLoad(platform::WebView& view) override;
+  void didFailLoadWithError(platform::WebView& view, const platform::WebError& error) override;
+
+  void goBackClicked();
+  void goForwardClicked();
+  void reloadClicked();
+  void stopClicked();
+  void actionButtonClicked();
+  void updateToolbarItems();
+  void willJumpToOtherView();
+
+  const std::shared_ptr<platform::WebView>& mainWebView() const { return mainWebView_; }
+  const std::vector<std::shared_ptr<platform::BarButtonItem>>& toolbarButtons() const { return toolbarButtons_; }
+  const std::shared_ptr<platform::BarButtonItem>& backBarButtonItem() const { return backBarButtonItem_; }
+  const std::shared_ptr<platform::BarButtonItem>& forwardBarButtonItem() const { return forwardBarButtonItem_; }
+  const std::shared_ptr<platform::BarButtonItem>& refreshBarButtonItem() const { return refreshBarButtonItem_; }
+  const std::shared_ptr<platform::BarButtonItem>& stopBarButtonItem() const { return stopBarButtonItem_; }
+  const std::shared_ptr<platform::BarButtonItem>& actionBarButtonItem() const { return actionBarButtonItem_; }
+  const std::string& url() const { return url_; }
+
+ private:
+  VorboWebViewController() = default;
+  void buildBarItems();
+  void showPageTitle(const std::string& pageTitle);
+
+  platform::Dictionary data_;
+  std::string url_;
+  unsigned availableActions_ = 1;
+  std::shared_ptr<platform::WebView> mainWebView_;
+  std::shared_ptr<platform::BarButtonItem> backBarButtonItem_, forwardBarButtonItem_, refreshBarButtonItem_,
+      stopBarButtonItem_, actionBarButtonItem_;
+  std::vector<std::shared_ptr<platform::BarButtonItem>> toolbarButtons_;
+  // Ends this object's notification subscriptions with it.
+  std::vector<platform::ScopedObservation> observations_;
+};

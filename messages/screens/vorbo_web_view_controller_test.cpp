@@ -1,0 +1,70 @@
+// The in-app browser: which loads it lets through, its toolbar while loading and after, and the
+// toolbar hidden when the tab bar jumps elsewhere.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "messages/screens/message_screens_test_support.h"
+#include "messages/screens/vorbo_web_view_controller.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_controller.h"
+
+namespace {
+
+using namespace message_screens_testing;
+using platform::Value;
+
+class BrowserTest : public MessageScreensTest {
+ protected:
+  std::shared_ptr<VorboWebViewController> showBrowser(const std::string& url) {
+    showCenter();
+    auto browser = VorboWebViewController::initWithAddress(url);
+    shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
+    advance(0.1);
+    return browser;
+  }
+};
+
+TEST_F(BrowserTest, CommandLinksAreNotLoadedAndWebPagesAre) {
+  auto browser = showBrowser("");
+  EXPECT_EQ(browser->title(), "");
+  platform::URLRequest command;
+  command.url = "corvaneinvoke://open?page=medals";
+  EXPECT_FALSE(browser->shouldStartLoadWithRequest(*browser->mainWebView(), command,
+                                                   platform::WebViewNavigationType::LinkClicked));
+  platform::URLRequest page;
+  page.url = "https://news.example/today";
+  EXPECT_TRUE(browser->shouldStartLoadWithRequest(*browser->mainWebView(), page,
+                                                  platform::WebViewNavigationType::LinkClicked));
+}
+
+// After a load the share button is offered and reload stands between the arrows and the share.
+TEST_F(BrowserTest, TheToolbarAfterALoad) {
+  auto browser = showBrowser("");
+  auto& navigation = *shown.tabs->currentSelectedNavigationController();
+  EXPECT_FALSE(navigation.isToolbarHidden());
+  browser->mainWebView()->loadHTMLString("<html><title>Tips</title><body>Warm</body></html>", "https://news.example/");
+  advance(1);
+  browser->webViewDidFinishLoad(*browser->mainWebView());
+  EXPECT_TRUE(browser->actionBarButtonItem()->isEnabled());
+  EXPECT_FALSE(browser->backBarButtonItem()->isEnabled());
+  const auto& buttons = browser->toolbarButtons();
+  ASSERT_EQ(buttons.size(), 9U);
+  EXPECT_EQ(buttons[5], browser->refreshBarButtonItem());
+  EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
+}
+
+TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {
+  for (const char* notice : {"onTabBarControllerWillJumpToViewController.notification", "notificationDidReceiveRemotePush"}) {
+    showBrowser("");
+    auto& navigation = *shown.tabs->currentSelectedNavigationController();
+    ASSERT_FALSE(navigation.isToolbarHidden()) << notice;
+    platform::NotificationCenter::defaultCenter().post(notice);
+    EXPECT_TRUE(navigation.isToolbarHidden()) << notice;
+  }
+}
+
+}  // namespace
