@@ -133,6 +133,30 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThe
   EXPECT_NE(std::find(shown.begin(), shown.end(), "5" + text("lock_time_min")), shown.end()) << "the row shows the pick";
 }
 
+// The arrows of plain rows and of rows with a value line up, and the section headers' text starts
+// where the row titles do.
+TEST_F(SettingViewControllerTest, ArrowsLineUpAndHeadersStartWithTheRowTitles) {
+  open();
+  platform::TableView& table = *page->tableView();
+  std::vector<double> arrowEdges;
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
+      auto cell = table.cellForRowAtIndexPath({section, row});
+      if (!cell || !cell->accessoryView()) continue;
+      for (const auto& view : cell->accessoryView()->subviews()) {
+        if (!std::dynamic_pointer_cast<platform::ImageView>(view)) continue;
+        arrowEdges.push_back(view->convertRectToView(view->bounds(), cell.get()).maxX());
+      }
+    }
+  }
+  ASSERT_GE(arrowEdges.size(), 3u);
+  for (double edge : arrowEdges) EXPECT_DOUBLE_EQ(edge, arrowEdges.front());
+  auto header = std::dynamic_pointer_cast<platform::Label>(page->viewForHeaderInSection(table, 1));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->frame().minX(), 0);
+  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), 20);
+}
+
 TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithItsSubjectOnly) {
   platform::MailComposer::setCanSendMail(true);
   open();
