@@ -229,7 +229,13 @@ void DeviceInformationViewController::resetLblHDFrame() {
   auto placeAt = [](platform::Label& label, double x, double y) {
     label.setFrame(platform::Rect(x, y, label.frame().size.width, label.frame().size.height));
   };
-  const double captionY = lblHDAvi_->frame().origin.y;
+  // The captions ("Used", "Free") stand on the figures' baseline: each label centres its line in
+  // its height, and the two fonts differ.
+  auto baselineOffset = [](const platform::Label& label) {
+    return (label.frame().size.height - label.font().lineHeight()) / 2 + label.font().ascender();
+  };
+  const double captionY =
+      lblHDPercentAvi_->frame().origin.y + baselineOffset(*lblHDPercentAvi_) - baselineOffset(*lblHDAvi_);
   placeAt(*lblHDDisavi_, lblHDDisavi_->frame().origin.x, captionY);
   placeAt(*lblHDPercentDisavi_, lblHDDisavi_->frame().origin.x + lblHDDisavi_->frame().size.width + kDeviceStorageLabelGap,
           lblHDPercentDisavi_->frame().origin.y);
