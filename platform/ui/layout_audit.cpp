@@ -226,8 +226,18 @@ class LayoutAuditor {
       if (!label || label->bounds().isEmpty()) continue;
       Rect box = drawnTextRect(*label, window_).intersection(audited.clip).intersection(windowRect);
       if (box.isNull() || box.width() <= kLayoutAuditSlack || box.height() <= kLayoutAuditSlack) continue;
+      if (isCovered(audited, box)) continue;
       texts_.push_back({&audited, label, box});
     }
+  }
+
+  // Text under an opaque view drawn after it (a page over a page, a panel over a list) is not seen.
+  bool isCovered(const AuditedView& text, const Rect& box) const {
+    for (const AuditedView& other : views_) {
+      if (other.order < text.subtreeEnd || other.alpha < 1 || other.view->backgroundColor().alpha < 1) continue;
+      if (other.inWindow.intersection(other.clip).contains(box)) return true;
+    }
+    return false;
   }
 
   void checkTexts() {
@@ -244,12 +254,21 @@ class LayoutAuditor {
     }
   }
 
+  // A line's box holds its leading above and below the glyphs; two lines stacked tightly share
+  // only that, which nobody sees, so the glyphs' part of each box is compared.
+  static Rect inkOf(const ShownText& text) {
+    const double inset = std::min(0.2 * text.label->fontForDrawing().pointSize(), text.box.height() / 4);
+    return text.box.insetBy(0, inset);
+  }
+
   void checkOverlaps() {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
       for (std::size_t j = i + 1; j < texts_.size(); ++j) {
-        if (!sharesArea(texts_[i].box, texts_[j].box)) continue;
+        const Rect first = inkOf(texts_[i]);
+        const Rect second = inkOf(texts_[j]);
+        if (!sharesArea(first, second)) continue;
         findings_.push_back({LayoutFindingKind::OverlappingText, texts_[i].label->text(), texts_[j].label->text(),
-                             texts_[i].box.intersection(texts_[j].box)});
+                             first.intersection(second)});
       }
     }
   }

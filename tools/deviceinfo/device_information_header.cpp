@@ -45,6 +45,8 @@ std::shared_ptr<platform::Label> headerLabel(const platform::Rect& frame, const 
   return label;
 }
 
+constexpr double kDeviceMemoryFigureMinimumFont = 12;
+
 platform::Font figureFont(double size) { return platform::Font::named("Gotham Rounded", size); }
 
 std::string unknownFigure() { return platform::localizedString("device_info_unknown_figure"); }
@@ -154,6 +156,9 @@ void DeviceInformationViewController::buildHeaderFigures() {
   };
   lblCPUPercent_ = ringFigure(kDeviceCpuRingFrame);
   lblMemSize_ = ringFigure(kDeviceMemoryRingFrame);
+  // A desktop's memory has more digits than a phone's: the figure shrinks to stay inside the ring.
+  lblMemSize_->setAdjustsFontSizeToFitWidth(true);
+  lblMemSize_->setMinimumFontSize(kDeviceMemoryFigureMinimumFont);
   lblHDDisavi_ = headerLabel(platform::Rect(14, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
   lblHDPercentDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), platform::Color::fromRGB255(244, 146, 68));
   lblHDSizeDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), white);
