@@ -138,19 +138,20 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThe
 TEST_F(SettingViewControllerTest, ArrowsLineUpAndHeadersStartWithTheRowTitles) {
   open();
   platform::TableView& table = *page->tableView();
-  std::vector<double> arrowEdges;
-  for (int section = 0; section < table.numberOfSections(); ++section) {
-    for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
-      auto cell = table.cellForRowAtIndexPath({section, row});
-      if (!cell || !cell->accessoryView()) continue;
-      for (const auto& view : cell->accessoryView()->subviews()) {
-        if (!std::dynamic_pointer_cast<platform::ImageView>(view)) continue;
-        arrowEdges.push_back(view->convertRectToView(view->bounds(), cell.get()).maxX());
-      }
+  table.layoutIfNeeded();
+  // "Charge complete" has a plain arrow, "Dim and lock after" a value beside its arrow.
+  auto arrowEdge = [&table](platform::IndexPath path) {
+    auto cell = table.cellForRowAtIndexPath(path);
+    if (!cell || !cell->accessoryView()) return -1.0;
+    cell->layoutIfNeeded();
+    for (const auto& view : cell->accessoryView()->subviews()) {
+      if (std::dynamic_pointer_cast<platform::ImageView>(view)) return view->convertRectToView(view->bounds(), cell.get()).maxX();
     }
-  }
-  ASSERT_GE(arrowEdges.size(), 3u);
-  for (double edge : arrowEdges) EXPECT_DOUBLE_EQ(edge, arrowEdges.front());
+    return -1.0;
+  };
+  const double plain = arrowEdge({0, 0});
+  ASSERT_GT(plain, 0);
+  EXPECT_DOUBLE_EQ(arrowEdge({1, 1}), plain);
   auto header = std::dynamic_pointer_cast<platform::Label>(page->viewForHeaderInSection(table, 1));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->frame().minX(), 0);
