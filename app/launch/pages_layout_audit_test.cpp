@@ -140,7 +140,7 @@ class PagesLayoutAudit : public ::testing::TestWithParam<std::tuple<const char*,
   }
 
   void audit(const std::string& page) {
-    platform::RunLoop::main().advanceBy(3);  // animations and first loads settle
+    platform::RunLoop::main().advanceBy(1.5);  // animations and first loads settle
     // Pictures of every audited page, to look at, when asked for: drawing them all costs seconds.
     if (std::getenv("BC_LAYOUT_AUDIT_PICTURES")) {
       const std::string name = "audit_" + page + "_" + language() + "_" + std::to_string(static_cast<int>(height())) + ".png";
