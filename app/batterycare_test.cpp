@@ -147,6 +147,10 @@ TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
       EXPECT_EQ(run.out, "") << c.arguments.front();
     }
   }
+  const std::string help = runProgram({"--help"}).out;
+  const std::size_t page = help.find("--page");
+  ASSERT_NE(page, std::string::npos);
+  EXPECT_EQ(help.find("--page", page + 1), std::string::npos) << "listed once: " << help;
 }
 
 // SIGTERM, sent six real seconds in, is seen in real time at the fastest clock: the run ends cleanly
@@ -195,6 +199,10 @@ TEST(BatteryCareProgram, PageOptionOpensThePageOnceTheTabsExist) {
     const bool refused = run.err.find(std::string("no page is named ") + page) != std::string::npos;
     EXPECT_EQ(refused, std::string(page) == "nosuchpage") << run.err;
   }
+  Finished english = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,
+                                 "--headless", "--language", "en", "--page", "wallpaper"});
+  EXPECT_NE(english.err.find("the page wallpaper is not offered in this language"), std::string::npos) << english.err;
+  EXPECT_EQ(english.err.find("no page is named"), std::string::npos) << english.err;
 }
 
 }  // namespace

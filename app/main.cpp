@@ -27,6 +27,7 @@
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 
 namespace {
 
@@ -90,7 +91,12 @@ void routeToPageOnceTabsExist(const std::string& page) {
   performAfterDelay(&routeTag, "routeToPage", Value(page), 0.1, [page] {
     CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
     if (!delegate || !delegate->appTabBarController()) return routeToPageOnceTabsExist(page);
-    if (!delegate->switchTo(page)) log("app", "no page is named " + page);
+    if (delegate->switchTo(page)) return;
+    if (KTabBarControllerExtension::isOfferedInAnotherLanguage(page)) {
+      log("app", "the page " + page + " is not offered in this language");
+    } else {
+      log("app", "no page is named " + page);
+    }
   });
 }
 
@@ -139,7 +145,6 @@ int main(int argc, char** argv) {
   HostCommandLine commandLine = parseHostCommandLine(arguments);
   if (commandLine.outcome == HostCommandLine::Outcome::Help) {
     std::fputs(hostUsage().c_str(), stdout);
-    std::fputs("  --page NAME          once the tabs are built, open the page of that router name\n", stdout);
     return 0;
   }
   auto fail = [](const std::string& error) {

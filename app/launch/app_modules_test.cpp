@@ -112,6 +112,17 @@ TEST(AppLinks, PluggingInSelectsTheChargingTabAndRaisesTheNightScreen) {
   EXPECT_NE(home->electricityBarView()->hourValueLabel().text(), unpluggedHours) << "usable time at 55 %";
 }
 
+// Opened while already on the charger: once the launch picture has gone, the person sees what one
+// who plugs in sees, although the charging tab's page was never loaded before.
+TEST(AppLinks, LaunchingWhileChargingSelectsTheChargingTabAndRaisesTheNightScreen) {
+  auto application = launchWithBattery("0 0.40 charging\n600 0.55 charging\n");
+  platform::RunLoop::main().advanceBy(120);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "charge");
+  EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow());
+}
+
 // The modules come up in the launch's order, so the deferred launch registers the battery core's
 // application-control observers, then the medals' event source, then the message center's local
 // checkers, as the design has it.

@@ -17,6 +17,7 @@ using platform::Rect;
 
 const platform::Color kStepPanelColor = platform::Color::fromRGB255(47, 50, 57);
 constexpr double kStepRingSide = 52;
+constexpr double kStepRingXs[] = {30, 134, 238};
 constexpr const char* kStepMasks[] = {"charge_step1_mask.png", "charge_step2_mask.png", "charge_step3_mask.png"};
 constexpr const char* kStepNames[] = {"chargeViewStage1", "chargeViewStage2", "chargeViewStage3"};
 constexpr const char* kStepTipKeys[][2] = {{"charging_tip_stage1", "charging_tip_stage1_1"},
@@ -49,9 +50,8 @@ void ChargeStepView::configPipes() {
 }
 
 void ChargeStepView::configProgressControls() {
-  const double xs[] = {30, 134, 238};
   for (int i = 0; i < 3; ++i) {
-    progress_[i] = std::make_shared<ChargeProgressControl>(Rect(xs[i], stepTop(), kStepRingSide, kStepRingSide),
+    progress_[i] = std::make_shared<ChargeProgressControl>(Rect(kStepRingXs[i], stepTop(), kStepRingSide, kStepRingSide),
                                                            kStepMasks[i]);
     addSubview(progress_[i]);
   }
@@ -70,9 +70,10 @@ void ChargeStepView::configLabels() {
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
   const double width = chinese ? 72 : 82;
   const double top = stepLabelTop();
-  const double xs[] = {22, 126, chinese ? 230.0 : 240.0};
+  // Each name centred under its ring, whatever the length of the language's word.
   for (int i = 0; i < 3; ++i) {
-    labels_[i] = std::make_shared<platform::Label>(Rect(xs[i], top, width, 16));
+    const double ringCentre = kStepRingXs[i] + kStepRingSide / 2;
+    labels_[i] = std::make_shared<platform::Label>(Rect(ringCentre - width / 2, top, width, 16));
     labels_[i]->setFont(platform::Font::named("Arial", chinese ? 14 : 12));
     labels_[i]->setText(platform::localizedString(kStepNames[i]));
   }
@@ -86,7 +87,7 @@ void ChargeStepView::configLabels() {
   for (const auto& label : {labels_[0], labels_[1], labels_[2], lblTip_}) {
     label->setBackgroundColor(platform::Color::clearColor());
     label->setTextColor(platform::Color::whiteColor());
-    label->setTextAlignment(platform::TextAlignment::Left);
+    label->setTextAlignment(label == lblTip_ ? platform::TextAlignment::Left : platform::TextAlignment::Center);
     addSubview(label);
   }
 }

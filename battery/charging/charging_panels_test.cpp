@@ -187,6 +187,10 @@ TEST_F(ChargingPanelsTest, TappingARingShowsItsTipForThreeSecondsInPlaceOfTheSta
   harness.runUntil(8.1);
   EXPECT_TRUE(steps.tipLabel().isHidden());
   EXPECT_FALSE(steps.stageLabel(0).isHidden());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(steps.stageLabel(i).frame().midX(), steps.ring(i).frame().midX()) << "the name under its ring";
+    EXPECT_EQ(steps.stageLabel(i).textAlignment(), platform::TextAlignment::Center);
+  }
 }
 
 TEST_F(ChargingPanelsTest, EnteringTheBackgroundStopsThePulsesAndKeepsTheRings) {

@@ -54,6 +54,10 @@ ChargingViewController::ChargingViewController() {
                                    [this](UIAlertView2&, int) { stopReplayTimer(); });
   alertHandlers().setButtonHandler("openAlarmInNightSetting:clickedButtonAtIndex:",
                                    [this](UIAlertView2& alert, int index) { openAlarmInNightSetting(alert, index); });
+  // Listens from the start, not from its page's loading: a launch on the charger keeps the home tab
+  // in front, and the end of the launch picture is when this tab brings itself forward.
+  registerIntroductionMaskLayer(true);
+  registerLaunchingImagesManager(true);
 }
 
 ChargingViewController::~ChargingViewController() {
@@ -80,8 +84,6 @@ void ChargingViewController::setAnimationFlag(bool on) { ChargingAnimationFlag::
 // --- Life ------------------------------------------------------------------------------------------
 
 void ChargingViewController::viewDidLoad() {
-  registerIntroductionMaskLayer(true);
-  registerLaunchingImagesManager(true);
   if (!batteryStateObservation_) {
     batteryStateObservation_ =
         Battery::sharedInstance().observeStateChange([this](CvnBatteryCommon&) { onBatteryStateChangeNotification(); });
@@ -172,8 +174,6 @@ void ChargingViewController::viewDidDisappear(bool) {
 
 void ChargingViewController::viewDidUnload() {
   stopReplayTimer();
-  registerIntroductionMaskLayer(false);
-  registerLaunchingImagesManager(false);
   batteryStateObservation_.reset();
   defaultCenterObservations_.clear();
   vMain_.reset();

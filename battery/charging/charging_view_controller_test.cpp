@@ -118,7 +118,7 @@ TEST_F(ChargingTabTest, TheStageViewRingsAndTimeTextsFollowEachState) {
   EXPECT_TRUE(panelShows(*harness.tab->commentView())) << "unplugged again: the score card";
 }
 
-TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThreeTimes) {
+TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThreeTimesUntilUnplugged) {
   harness.start(kFullChargeScript);
   harness.runUntil(7399);
   const int before = soundsPlayed();
@@ -133,6 +133,11 @@ TEST_F(ChargingTabTest, ChargeCompletePlaysTheSoundQueuesTheAlertAndReplaysThree
   EXPECT_FALSE(harness.tab->isReplayTimerRunning());
   harness.runUntil(7403 + 200);
   EXPECT_EQ(soundsPlayed(), before + 4);
+  EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1u) << "still asks to unplug";
+
+  harness.runUntil(8010);
+  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty()) << "unplugging answers the alert";
+  EXPECT_EQ(UIAlertView2::queueLength(), 0);
 }
 
 TEST_F(ChargingTabTest, AtNightWithTheQuietNightSettingTheAlertComesWithoutSound) {

@@ -7,6 +7,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/string_table.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Array;
@@ -33,6 +34,22 @@ const Value* findById(const Array& items, const Value& id) {
   }
   return nullptr;
 }
+
+struct TimeLimitNameKey {
+  const char* id;
+  const char* key;
+};
+
+constexpr TimeLimitNameKey kTimeLimitNameKeys[] = {
+    {"Talk-on-3G", "timelimit_name_talk_3g"},
+    {"Internet-on-3G", "timelimit_name_internet_3g"},
+    {"Internet-on-Wifi", "timelimit_name_internet_wifi"},
+    {"OnlineVideo-Playback", "timelimit_name_video"},
+    {"Bluetooth-Audio", "timelimit_name_music"},
+    {"FaceTime", "timelimit_name_facetime"},
+    {"GPS-Navigation", "timelimit_name_navigation"},
+    {"LED-Light", "timelimit_name_flashlight"},
+};
 
 Value withVisible(Value item, bool visible) {
   item.set("Visible", Value(visible));
@@ -119,4 +136,13 @@ void TimeLimitList::setSetting(const Array& entries) const {
   if (!platform::writePropertyList(Value(kept), documentsSettingPath(), &error)) {
     platform::log("battery", "the usable-time choice was not saved: " + error);
   }
+}
+
+std::string TimeLimitList::displayName(const Value& item) {
+  const std::string id = item["Id"].stringValue();
+  const std::string fallback = item["Name"].stringValue();
+  for (const TimeLimitNameKey& entry : kTimeLimitNameKeys) {
+    if (id == entry.id) return platform::localizedString(entry.key, fallback);
+  }
+  return fallback;
 }

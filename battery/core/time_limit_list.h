@@ -33,6 +33,9 @@ class TimeLimitList {
   // Keeps order and visibility: one {"Id", "Visible"} for each entry with an "Id", written whole to
   // Documents/timesetting.plist. A failed write is logged and leaves the old choice.
   void setSetting(const platform::Array& entries) const;
+  // The activity's name in the person's language; the detail file's "Name" (English in every
+  // language) only for an activity the string tables do not know.
+  static std::string displayName(const platform::Value& item);
 
  private:
   TimeLimitList() = default;

@@ -64,8 +64,7 @@ void StaticListViewController::viewDidLoad() {
   background->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   table.setBackgroundView(background);
   table.setShowsVerticalScrollIndicator(false);
-  navigationItem().setTitle(platform::format(platform::localizedString("powerdetails"),
-                                             {platform::Value(static_cast<int>(fBatteryLevel_ * 100))}));
+  updateTitle();
   platform::addGestureRecognizer(
       table, UtilityHelper::swipLeft(this, "swipeRight", [this](platform::GestureRecognizer&) { swipeRight(); }));
 }
@@ -97,8 +96,16 @@ void StaticListViewController::notificationHandler() {
 
 void StaticListViewController::reloadSetting() { arrayData_ = TimeLimitList::sharedInstance().getListForShow(); }
 
+void StaticListViewController::updateTitle() {
+  // The controller's title is the one source: the tab bar's title view is made from it when the
+  // page is pushed, before its view loads.
+  setTitle(platform::format(platform::localizedString("powerdetails"),
+                            {platform::Value(static_cast<int>(fBatteryLevel_ * 100))}));
+}
+
 void StaticListViewController::reloadWithLevel(float level) {
   fBatteryLevel_ = level;
+  updateTitle();
   if (isViewLoaded()) tableView().reloadData();
 }
 
@@ -164,7 +171,7 @@ std::shared_ptr<platform::TableViewCell> StaticListViewController::makeCell(cons
 void StaticListViewController::fillCell(platform::TableViewCell& cell, const platform::Value& item,
                                         const HistoryDeviceStatus& status, float factor,
                                         const platform::Color& color) const {
-  cell.textLabel()->setText(item["Name"].stringValue());
+  cell.textLabel()->setText(TimeLimitList::displayName(item));
   const platform::Value image = item["Image"];
   cell.imageView()->setImage(image.isText() ? UIImage_Skin::imageForName(image.stringValue()) : nullptr);
   platform::Label& time = timeLabelOf(cell);

@@ -85,6 +85,7 @@ class StaticListViewController : public platform::ViewController,
 
  private:
   void notificationHandler();
+  void updateTitle();
   std::shared_ptr<platform::TableViewCell> makeCell(const platform::Color& color) const;
   void fillCell(platform::TableViewCell& cell, const platform::Value& item, const HistoryDeviceStatus& status,
                 float factor, const platform::Color& color) const;

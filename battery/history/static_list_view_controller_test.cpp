@@ -4,10 +4,12 @@
 
 #include "battery/core/time_limit_list.h"
 #include "platform/device/device.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
@@ -101,6 +103,26 @@ TEST_F(StaticListViewControllerTest, EachActivityShowsItsTimeOrThatItIsNotAvaila
   list_->reloadWithLevel(0.01f);
   list_->tableView().layoutIfNeeded();
   EXPECT_EQ(StaticListViewController::timeLabelOf(rowOf("Internet-on-Wifi")).text().substr(0, 4), "0 h ");
+}
+
+// The detail file names each activity in English; the list speaks the person's language, and its
+// title is the controller's own, from which the tab bar makes the title view when the page is pushed.
+TEST_F(StaticListViewControllerTest, NamesAndTitleAreInThePersonsLanguage) {
+  platform::Languages::setPreferred({"zh-Hans"});
+  platform::dropLocalizedStringCache();
+  show();
+  EXPECT_EQ(list_->title(), "剩余电量 50%");
+  EXPECT_EQ(rowOf("Internet-on-Wifi").textLabel()->text(), "Wi-Fi 上网");
+  const platform::Value details =
+      platform::readPropertyList(platform::Resources::pathForResource("timedetail", "plist"));
+  ASSERT_TRUE(details.asDictionary());
+  for (const auto& [id, detail] : *details.asDictionary()) {
+    const platform::Value item = platform::Value::dictionary({{"Id", platform::Value(id)}, {"Name", detail["Name"]}});
+    EXPECT_NE(TimeLimitList::displayName(item), detail["Name"].stringValue()) << id << " has no string-table name";
+  }
+  EXPECT_EQ(TimeLimitList::displayName(platform::Value::dictionary(
+                {{"Id", platform::Value("Unknown")}, {"Name", platform::Value("Kept")}})),
+            "Kept");
 }
 
 TEST_F(StaticListViewControllerTest, EveryActivityIconIsAmongTheResources) {

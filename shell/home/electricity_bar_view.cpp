@@ -22,6 +22,7 @@ constexpr const char* kBarFontName = "Gotham Rounded";
 constexpr double kBarLeftInset = 15;
 constexpr double kBarNumberFontSize = 45;
 constexpr double kBarValueFontSize = 17;
+constexpr double kBarValueGap = 2;
 
 Font barFont(double size) { return Font::named(kBarFontName, size); }
 
@@ -115,13 +116,25 @@ void ElectricityBarView::layoutSecondLine() {
   // Never over the caption, whose width depends on the language's text.
   const platform::Rect caption = canUseLabel_->frame();
   x = std::max(x, caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4);
-  // Each label as wide as its text in its own font, so a longer unit ("min") is not cut.
+  // Each label as wide as its text in its own font, so a longer unit ("min") is not cut; a figure
+  // keeps a little room before its unit, and sits on the units' baseline.
+  const double valueTop = valueTopOnUnitBaseline();
   for (const auto& label : {hourValueLabel_, hourUnitLabel_, minuteValueLabel_, minuteUnitLabel_}) {
     Rect frame = label->frame();
+    const bool value = label == hourValueLabel_ || label == minuteValueLabel_;
     const double width = std::max(platform::measureText(label->text(), label->font()).width, label == minuteUnitLabel_ ? 18.0 : 0.0);
-    label->setFrame(Rect(x, frame.origin.y, width, frame.size.height));
-    x += width;
+    label->setFrame(Rect(x, value ? valueTop : frame.origin.y, width, frame.size.height));
+    x += width + (value ? kBarValueGap : 0);
   }
+}
+
+// A label draws its line centred in its height, so two fonts in labels of one height have
+// different baselines: the figures move to the units' one.
+double ElectricityBarView::valueTopOnUnitBaseline() const {
+  const Font& unit = hourUnitLabel_->font();
+  const Font& value = hourValueLabel_->font();
+  return hourUnitLabel_->frame().origin.y + (value.lineHeight() - unit.lineHeight()) / 2 + unit.ascender() -
+         value.ascender();
 }
 
 void ElectricityBarView::configStaticBarView(float fraction) {

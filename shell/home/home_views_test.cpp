@@ -57,8 +57,15 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
     EXPECT_EQ(bar->minuteValueLabel().text(), c.minuteText);
     const Rect hour = bar->hourValueLabel().frame();
     const Rect unit = bar->hourUnitLabel().frame();
-    EXPECT_DOUBLE_EQ(unit.origin.x, hour.origin.x + hour.size.width);
+    EXPECT_DOUBLE_EQ(unit.origin.x, hour.origin.x + hour.size.width + 2) << "a little room before the unit";
     EXPECT_DOUBLE_EQ(bar->minuteValueLabel().frame().origin.x, unit.origin.x + unit.size.width);
+    // The figures stand on the units' baseline: each label centres its line in its height.
+    auto baseline = [](const platform::Label& label) {
+      return label.frame().origin.y + (label.frame().size.height - label.font().lineHeight()) / 2 +
+             label.font().ascender();
+    };
+    EXPECT_NEAR(baseline(bar->hourValueLabel()), baseline(bar->hourUnitLabel()), 1e-9);
+    EXPECT_NEAR(baseline(bar->minuteValueLabel()), baseline(bar->minuteUnitLabel()), 1e-9);
   }
 }
 

@@ -121,7 +121,7 @@ std::shared_ptr<platform::TableViewCell> SettingGeneralViewController::cellForRo
       break;
     }
     default:
-      cell->setAccessoryView(std::make_shared<platform::ImageView>(platform::Image::named("accessory.png")));
+      cell->setAccessoryView(SettingViewHelper::arrowOnly(false));
       cell->setCanHightBackground(true);
       break;
   }

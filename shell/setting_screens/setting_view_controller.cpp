@@ -192,7 +192,7 @@ std::shared_ptr<platform::TableViewCell> SettingViewController::cellForRowAtInde
     cell->setAccessoryView(SettingViewHelper::textWithArrow(runTextAction(textAction), theme ? 160 : 140,
                                                             theme ? 140 : 160, kRowHeight, true));
   } else {
-    cell->setAccessoryView(std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("accessory.png")));
+    cell->setAccessoryView(SettingViewHelper::arrowOnly(true));
   }
   return cell;
 }

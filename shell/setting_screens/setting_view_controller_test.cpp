@@ -133,6 +133,31 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThe
   EXPECT_NE(std::find(shown.begin(), shown.end(), "5" + text("lock_time_min")), shown.end()) << "the row shows the pick";
 }
 
+// The arrows of plain rows and of rows with a value line up, and the section headers' text starts
+// where the row titles do.
+TEST_F(SettingViewControllerTest, ArrowsLineUpAndHeadersStartWithTheRowTitles) {
+  open();
+  platform::TableView& table = *page->tableView();
+  table.layoutIfNeeded();
+  // "Charge complete" has a plain arrow, "Dim and lock after" a value beside its arrow.
+  auto arrowEdge = [&table](platform::IndexPath path) {
+    auto cell = table.cellForRowAtIndexPath(path);
+    if (!cell || !cell->accessoryView()) return -1.0;
+    cell->layoutIfNeeded();
+    for (const auto& view : cell->accessoryView()->subviews()) {
+      if (std::dynamic_pointer_cast<platform::ImageView>(view)) return view->convertRectToView(view->bounds(), cell.get()).maxX();
+    }
+    return -1.0;
+  };
+  const double plain = arrowEdge({0, 0});
+  ASSERT_GT(plain, 0);
+  EXPECT_DOUBLE_EQ(arrowEdge({1, 1}), plain);
+  auto header = std::dynamic_pointer_cast<platform::Label>(page->viewForHeaderInSection(table, 1));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->frame().minX(), 0);
+  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), 20);
+}
+
 TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithItsSubjectOnly) {
   platform::MailComposer::setCanSendMail(true);
   open();

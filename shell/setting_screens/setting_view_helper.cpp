@@ -1,5 +1,7 @@
 #include "shell/setting_screens/setting_view_helper.h"
 
+#include <algorithm>
+
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "net/stats/ga_tracker.h"
@@ -16,6 +18,24 @@
 using platform::Color;
 using platform::Rect;
 using platform::Value;
+
+namespace {
+
+constexpr double kSettingArrowInset = 11;
+// Row titles begin 20 points in; the section headers' text starts with them.
+constexpr double kSettingHeaderTextInset = 20;
+
+// A section header: the label keeps its place and size, its text starts where the row titles do.
+class SettingHeaderLabel : public platform::Label {
+ public:
+  using platform::Label::Label;
+  Rect textRectForBounds(const Rect& bounds, int) const override {
+    return Rect(bounds.minX() + kSettingHeaderTextInset, bounds.minY(),
+                std::max(0.0, bounds.width() - kSettingHeaderTextInset), bounds.height());
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<platform::TableView> SettingViewHelper::addSlateTable(
     platform::View& pageView, std::shared_ptr<platform::TableViewDataSource> dataSource,
@@ -39,7 +59,7 @@ std::shared_ptr<platform::TableView> SettingViewHelper::addSlateTable(
 std::shared_ptr<platform::View> SettingViewHelper::getHeaderView(platform::TableView& table, int section,
                                                                  const platform::Array& contentArray) {
   if (table.isEditing() || section < 0 || section >= static_cast<int>(contentArray.size())) return nullptr;
-  auto label = std::make_shared<platform::Label>(Rect(0, 5.5, 120, 25));
+  auto label = std::make_shared<SettingHeaderLabel>(Rect(0, 5.5, 120, 25));
   label->setFont(platform::Font::named("Arial", 16));
   label->setBackgroundColor(Color::fromRGB255(38, 40, 46));
   const Value style = SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_headTitle");
@@ -85,7 +105,7 @@ std::shared_ptr<platform::View> SettingViewHelper::textWithArrow(const std::stri
   const platform::Size arrowSize = arrow ? arrow->size() : platform::Size();
   auto arrowView = std::make_shared<platform::ImageView>(arrow);
   arrowView->setFrame(
-      Rect(width - 11 - arrowSize.width, (height - arrowSize.height) / 2, arrowSize.width, arrowSize.height));
+      Rect(width - kSettingArrowInset - arrowSize.width, (height - arrowSize.height) / 2, arrowSize.width, arrowSize.height));
   holder->addSubview(arrowView);
   auto label = std::make_shared<platform::Label>(Rect(0, (height - 30) / 2, width - arrowSize.width - 15, 30));
   label->setFont(platform::Font::named("Arial", 13));
@@ -94,6 +114,18 @@ std::shared_ptr<platform::View> SettingViewHelper::textWithArrow(const std::stri
   label->setTextColor(cellTextColor().value_or(Color::fromWhite(0.6)));
   label->setText(text);
   holder->addSubview(label);
+  return holder;
+}
+
+std::shared_ptr<platform::View> SettingViewHelper::arrowOnly(bool skinArrow) {
+  std::shared_ptr<platform::Image> arrow =
+      skinArrow ? UIImage_Skin::imageForName("accessory.png") : platform::Image::named("accessory.png");
+  const platform::Size arrowSize = arrow ? arrow->size() : platform::Size();
+  auto holder = std::make_shared<platform::View>(Rect(0, 0, arrowSize.width + kSettingArrowInset, arrowSize.height));
+  holder->setUserInteractionEnabled(false);
+  auto arrowView = std::make_shared<platform::ImageView>(arrow);
+  arrowView->setFrame(Rect(0, 0, arrowSize.width, arrowSize.height));
+  holder->addSubview(arrowView);
   return holder;
 }
 

@@ -62,3 +62,5 @@ const KPageDescription* KPageDirectory::describe(std::string_view pageClass) {
   }
   return nullptr;
 }
+
+std::vector<KPageDescription> KPageDirectory::knownPages() { return {kKnownPages.begin(), kKnownPages.end()}; }

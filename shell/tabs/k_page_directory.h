@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class ViewController;
@@ -42,6 +43,8 @@ class KPageDirectory {
 
   // Null for a class the shell does not know.
   static const KPageDescription* describe(std::string_view pageClass);
+  // Every page class the tab set or the router makes, in the directory's order.
+  static std::vector<KPageDescription> knownPages();
 
  private:
   std::map<std::string, Maker, std::less<>> makers_;

@@ -1,11 +1,13 @@
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "common/ports/ports.h"
 #include "common/helpers/language_check.h"
 #include "platform/device/reachability.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -84,6 +86,10 @@ bool KTabBarControllerExtension::canJumpToViewController(std::string_view name) 
   return name == "wallpaper" && LanguageCheck::isChinese();
 }
 
+bool KTabBarControllerExtension::isOfferedInAnotherLanguage(std::string_view name) {
+  return name == "wallpaper" && !LanguageCheck::isChinese();
+}
+
 bool KTabBarControllerExtension::jumpToViewController(std::string_view name) {
   if (name == "history") return routeOver("charge", false, &intoHistory);
   for (const RouteOverModules& route : kRoutesOverModules) {
@@ -96,6 +102,11 @@ bool KTabBarControllerExtension::jumpToViewController(std::string_view name) {
     return routeOver("state", false, [](platform::NavigationController& navigation) { intoMore(navigation, true); });
   }
   if (name == "wallpaper" && LanguageCheck::isChinese()) return routeOver("market", false, &intoWallpaper);
+  if (canJumpToViewController(name)) {
+    // The allow-list keeps the old alarm page's name, which no route opens any more: say so, so that
+    // a tip or link that jumps to it is found.
+    platform::log("router", "the page name " + std::string(name) + " is allowed but has no route: nothing opens");
+  }
   return false;
 }
 

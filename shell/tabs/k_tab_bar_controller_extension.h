@@ -42,6 +42,8 @@ class KTabBarControllerExtension {
   static std::shared_ptr<CvnTabBarController> appTabBarController();
 
   static bool canJumpToViewController(std::string_view name);
+  // The name has a page, but not in the interface's language (the wallpapers outside Chinese).
+  static bool isOfferedInAnotherLanguage(std::string_view name);
   // Runs the route of the name; false for a name without one ("clock" included).
   static bool jumpToViewController(std::string_view name);
 

@@ -4,6 +4,7 @@
 
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_placeholder_page.h"
@@ -101,7 +102,10 @@ TEST_F(RouterTest, WallpaperIsOnlyForChineseInterfaces) {
   EXPECT_FALSE(KTabBarControllerExtension::jumpToViewController("wallpaper"));
   EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
   EXPECT_TRUE(KTabBarControllerExtension::canJumpToViewController("clock"));
+  platform::LogCapture log;
   EXPECT_FALSE(KTabBarControllerExtension::jumpToViewController("clock"));
+  EXPECT_TRUE(log.contains("the page name clock is allowed but has no route"));
+  EXPECT_FALSE(log.contains("the page name wallpaper"));
 }
 
 TEST_F(RouterTest, MedalsStartsSharingTheFirstMedalAndMedals1DoesNot) {

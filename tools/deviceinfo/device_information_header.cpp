@@ -45,6 +45,8 @@ std::shared_ptr<platform::Label> headerLabel(const platform::Rect& frame, const 
   return label;
 }
 
+constexpr double kDeviceMemoryFigureMinimumFont = 12;
+
 platform::Font figureFont(double size) { return platform::Font::named("Gotham Rounded", size); }
 
 std::string unknownFigure() { return platform::localizedString("device_info_unknown_figure"); }
@@ -154,6 +156,9 @@ void DeviceInformationViewController::buildHeaderFigures() {
   };
   lblCPUPercent_ = ringFigure(kDeviceCpuRingFrame);
   lblMemSize_ = ringFigure(kDeviceMemoryRingFrame);
+  // A desktop's memory has more digits than a phone's: the figure shrinks to stay inside the ring.
+  lblMemSize_->setAdjustsFontSizeToFitWidth(true);
+  lblMemSize_->setMinimumFontSize(kDeviceMemoryFigureMinimumFont);
   lblHDDisavi_ = headerLabel(platform::Rect(14, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
   lblHDPercentDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), platform::Color::fromRGB255(244, 146, 68));
   lblHDSizeDisavi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), white);
@@ -229,7 +234,13 @@ void DeviceInformationViewController::resetLblHDFrame() {
   auto placeAt = [](platform::Label& label, double x, double y) {
     label.setFrame(platform::Rect(x, y, label.frame().size.width, label.frame().size.height));
   };
-  const double captionY = lblHDAvi_->frame().origin.y;
+  // The captions ("Used", "Free") stand on the figures' baseline: each label centres its line in
+  // its height, and the two fonts differ.
+  auto baselineOffset = [](const platform::Label& label) {
+    return (label.frame().size.height - label.font().lineHeight()) / 2 + label.font().ascender();
+  };
+  const double captionY =
+      lblHDPercentAvi_->frame().origin.y + baselineOffset(*lblHDPercentAvi_) - baselineOffset(*lblHDAvi_);
   placeAt(*lblHDDisavi_, lblHDDisavi_->frame().origin.x, captionY);
   placeAt(*lblHDPercentDisavi_, lblHDDisavi_->frame().origin.x + lblHDDisavi_->frame().size.width + kDeviceStorageLabelGap,
           lblHDPercentDisavi_->frame().origin.y);

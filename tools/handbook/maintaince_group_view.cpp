@@ -16,7 +16,6 @@
 namespace {
 
 constexpr float kTutorialCardImageScale = 0.8f;
-constexpr double kTutorialCardWidthForCentring = 320;
 
 platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
   return SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(key)).value_or(fallback);
@@ -52,7 +51,9 @@ void TutorialsView::setImageScale(float scale) {
   const platform::Size size{image->size().width * scale, image->size().height * scale};
   const double bottom = viewImage_->frame().origin.y + viewImage_->frame().size.height;
   viewImage_->setContentMode(platform::ContentMode::ScaleToFill);
-  viewImage_->setFrame(platform::Rect((kTutorialCardWidthForCentring - size.width) / 2, bottom - size.height, size.width,
+  // Centred on the card itself: the card is narrower than the screen (its group view is inset), and
+  // centring across the screen's width put the picture off the card's middle.
+  viewImage_->setFrame(platform::Rect((bounds().width() - size.width) / 2, bottom - size.height, size.width,
                                       size.height));
 }
 

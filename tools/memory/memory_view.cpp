@@ -1,5 +1,6 @@
 #include "tools/memory/memory_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/widgets/number_labels.h"
@@ -9,6 +10,7 @@
 namespace {
 
 constexpr double kMemoryViewWidth = 145;
+constexpr double kMemoryViewGap = 5;
 const platform::Color kMemoryViewGrey = platform::Color::fromRGB255(128, 128, 128);
 
 double memoryTextWidth(const std::string& text, const platform::Font& font) {
@@ -32,7 +34,7 @@ MemoryView::MemoryView(platform::Point origin) : View(platform::Rect(origin.x, o
   titleLabel_->setAdjustsFontSizeToFitWidth(true);
   titleLabel_->setTextColor(kMemoryViewGrey);
   titleLabel_->setText(title);
-  labelMemory_ = std::make_shared<TextScrollingLabel>(platform::Rect(x + titleWidth + 5, 0, 126, 30));
+  labelMemory_ = std::make_shared<TextScrollingLabel>(platform::Rect(x + titleWidth + kMemoryViewGap, 0, 126, 30));
   labelMemory_->setBackgroundColor(platform::Color::clearColor());
   labelMemory_->setTextColor(kMemoryViewGrey);
   labelMemory_->setFont(platform::Font::systemFont(17));
@@ -47,14 +49,23 @@ void MemoryView::setNumber(int number, bool animated) {
   labelMemory_->setNumber(number, animated);
   const int digits = static_cast<int>(std::to_string(number < 0 ? -number : number).size());
   if (digits != digits_) {
-    updateFrame();
+    updateFrame(number);
     digits_ = digits;
   }
 }
 
-void MemoryView::updateFrame() {
+// Wide enough for the text shown now and for the number it counts to (a desktop's free memory has
+// more digits than a phone's), with the title and the figure centred together again.
+void MemoryView::updateFrame(int number) {
+  const platform::Font& font = labelMemory_->font();
+  const double shown = memoryTextWidth(labelMemory_->text(), font) + memoryTextWidth("MB", font);
+  const double coming = memoryTextWidth(std::to_string(number) + "MB", font);
   platform::Rect frame = labelMemory_->frame();
-  frame.size.width = memoryTextWidth(labelMemory_->text(), labelMemory_->font()) + memoryTextWidth("MB", labelMemory_->font());
+  frame.size.width = std::max(shown, coming);
+  platform::Rect title = titleLabel_->frame();
+  title.origin.x = (kMemoryViewWidth - (title.width() + kMemoryViewGap + frame.width())) / 2;
+  frame.origin.x = title.maxX() + kMemoryViewGap;
+  titleLabel_->setFrame(title);
   labelMemory_->setFrame(frame);
 }
 

@@ -15,14 +15,14 @@ class MemoryView : public platform::View {
  public:
   explicit MemoryView(platform::Point origin);
 
-  // Counts to the number (or sets it); a change in the number of digits resizes the figure from
-  // the text it shows at that moment.
+  // Counts to the number (or sets it); a change in the number of digits resizes the figure to hold
+  // both the text it shows at that moment and the number, and centres the title and figure again.
   void setNumber(int number, bool animated);
   void cancelAnimationing();
   TextScrollingLabel& labelMemory() const { return *labelMemory_; }
 
  private:
-  void updateFrame();
+  void updateFrame(int number);
 
   std::shared_ptr<platform::Label> titleLabel_;
   std::shared_ptr<TextScrollingLabel> labelMemory_;

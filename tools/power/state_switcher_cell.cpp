@@ -66,7 +66,9 @@ void StateSwitcherCell::placeForType(std::int32_t type) {
     textLabel3a_->setFrame(platform::Rect(215, 12, 100, 21));
   } else {
     textLabel1_->setFrame(platform::Rect(56, 4, 200, 19));
-    textLabel2_->setFrame(platform::Rect(56 + shift, 24, 90, 16));
+    // The caption starts under the setting's name in every language; only the time after it makes
+    // room for the longer foreign captions.
+    textLabel2_->setFrame(platform::Rect(56, 24, 54 + shift, 16));
     textLabel2_->setTextAlignment(platform::TextAlignment::Left);
     textLabel3a_->setFrame(platform::Rect(110 + shift, 23, 120, 18));
   }
