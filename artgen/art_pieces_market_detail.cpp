@@ -52,7 +52,32 @@ void addDetailPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+// A made-up screenshot of the tide clock: a dial of tide bars under a title bar, wide or upright.
+void tideScreenshot(Canvas& canvas, const Color& sky) {
+  const Size size = canvas.size();
+  canvas.panel(canvas.bounds(), 0, sky, slateDeep());
+  canvas.panel(Rect(0, 0, size.width, 28), 0, slateRaised(), slateHigh());
+  canvas.label("Tide", Rect(0, 0, size.width, 28), 14, inkBright());
+  const int bars = 12;
+  const double step = (size.width - 40) / bars;
+  for (int bar = 0; bar < bars; ++bar) {
+    const double height = (size.height - 90) * (0.35 + 0.3 * ((bar * 7) % 5) / 4.0);
+    canvas.panel(Rect(20 + bar * step + 2, size.height - 30 - height, step - 4, height), 3, fullCycleBlue(),
+                 withAlpha(fullCycleBlue(), 0.4));
+  }
+  canvas.icon("schedule", {size.width - 24, 14}, 16, amber());
+}
+
 }  // namespace
+
+std::vector<ArtPiece> marketDetailFixturePieces() {
+  return {
+      {"marketimage/shots/wide-1.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(40, 70, 110)); }},
+      {"marketimage/shots/wide-2.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(70, 50, 100)); }},
+      {"marketimage/shots/upright-1.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(30, 90, 90)); }},
+      {"marketimage/shots/upright-2.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(90, 70, 40)); }},
+  };
+}
 
 std::vector<ArtPiece> marketDetailPieces() {
   std::vector<ArtPiece> pieces;
