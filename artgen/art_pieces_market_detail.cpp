@@ -34,10 +34,9 @@ void addDetailPieces(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"detail_countdown_clock.png", {11, 11}, [](Canvas& c) {
                       c.icon("schedule", {5.5, 5.5}, 11, Color::whiteColor());
                     }});
-  pieces.push_back({"appdetail_more.png", {85, 28}, [](Canvas& c) {
-                      c.panel(Rect(2, 3, 81, 22), 11, slateRaised(), slateDeep());
-                      c.outline(Rect(2, 3, 81, 22), 11, hairline());
-                      c.chevron({70, 14}, 8, 1, inkMuted(), 1.5);
+  // The fold control's arrow, turned over when the description is unfolded.
+  pieces.push_back({"appdetail_more.png", {12, 12}, [](Canvas& c) {
+                      c.icon("arrow_downward", {6, 6}, 12, inkMuted());
                     }});
   pieces.push_back({"appdetail_break.png", {320, 2}, [](Canvas& c) {
                       c.hairline(0.5, 10, 310, slateDeep());

@@ -144,6 +144,7 @@ void NewApplicationDetailViewController::refreshDataOnMainThread() {
   // The detail brings the name and rating an opener passing only the id could not give.
   nameLabel_->setText(dicAppDetail_["n"].stringValue());
   showRating();
+  if (!bIsRefreshAllInfo_) startCountdownIfAny();
   sizeLabel_->setText(platform::format(platform::localizedString("NewfileSizeanddownloads"), {dicAppDetail_["s"].stringValue()}));
   appType_->setText(dicAppDetail_["gn"].stringValue());
   updateLabel_->setText(downloadsText(dicAppDetail_["d"].integerValue(), LanguageCheck::isChinese()));

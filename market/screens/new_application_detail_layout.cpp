@@ -141,7 +141,11 @@ void NewApplicationDetailViewController::buildDescriptionBlock() {
   detailTextView_->addSubview(title);
   showMoreButton_ = std::make_shared<platform::Button>(Rect(260, 8, 85, 28));
   showMoreButton_->setImage(platform::Image::named("appdetail_more"), platform::ControlState::kNormal);
-  moreLabel_ = detailLabel(Rect(0, 0, 40, 28), platform::Font::systemFont(14), Color::whiteColor());
+  showMoreButton_->setImageEdgeInsets({0, 0, 0, 10});
+  // A tab running off the page's right edge, the label at its left and the arrow after it.
+  showMoreButton_->setBackgroundColor(Color::fromRGB255(62, 66, 77));
+  showMoreButton_->layer().setCornerRadius(14);
+  moreLabel_ = detailLabel(Rect(8, 0, 36, 28), platform::Font::systemFont(14), Color::whiteColor());
   moreLabel_->setText(platform::localizedString("more"));
   showMoreButton_->addSubview(moreLabel_);
   showMoreButton_->setHidden(true);
