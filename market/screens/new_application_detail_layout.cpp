@@ -141,7 +141,7 @@ void NewApplicationDetailViewController::buildDescriptionBlock() {
   detailTextView_->addSubview(title);
   showMoreButton_ = std::make_shared<platform::Button>(Rect(260, 8, 85, 28));
   showMoreButton_->setImage(platform::Image::named("appdetail_more"), platform::ControlState::kNormal);
-  showMoreButton_->setImageEdgeInsets({0, 0, 0, 10});
+  showMoreButton_->setImageEdgeInsets({0, 36, 0, 14});
   // A tab running off the page's right edge, the label at its left and the arrow after it.
   showMoreButton_->setBackgroundColor(Color::fromRGB255(62, 66, 77));
   showMoreButton_->layer().setCornerRadius(14);
