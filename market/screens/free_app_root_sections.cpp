@@ -101,8 +101,11 @@ std::shared_ptr<platform::View> FreeAppRootViewController::rowViewForSection(int
       }
       wallpaper_->refreshData();
       return wallpaper_;
-    case 8:
-      return makeCustomIconRow(customListNumberForSection(section));
+    case 8: {
+      // The empty custom group has no list to ask for: its row stays empty.
+      const int number = customListNumberForSection(section);
+      return number < 0 ? std::make_shared<platform::View>(Rect(0, 0, 320, 0)) : makeCustomIconRow(number);
+    }
     default:
       return makeIconRow(infoCollection_->appRootListItemsForIndex(section), type);
   }

@@ -379,13 +379,11 @@ void FreeAppRootViewController::hideNoteLabel() {
   platform::ViewAnimationOptions options;
   options.curve = platform::AnimationCurve::EaseIn;
   std::weak_ptr<platform::Label> label = lblNote_;
-  std::weak_ptr<FreeAppRootViewController> weak = std::static_pointer_cast<FreeAppRootViewController>(shared_from_this());
-  // The lock holds through the fade, so a note arriving while the label fades is dropped too.
   platform::View::animate(kNoteFadeSeconds, 0, options, [label] {
     if (auto shown = label.lock()) shown->setAlpha(0);
-  }, [weak](bool) {
-    if (auto root = weak.lock()) root->bLabelLock_ = false;
   });
+  // The lock holds through the fade, so a note arriving while the label fades is dropped too.
+  platform::performAfterDelay(weak_from_this(), "unlockNoteLabel", {}, kNoteFadeSeconds, [this] { bLabelLock_ = false; });
 }
 
 void FreeAppRootViewController::onTabBarControllerWillJumpToViewController() {

@@ -19,8 +19,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "shell/tabs/app_tab_bar.h"
-#include "shell/tabs/cvn_tab_bar_controller.h"
 
 using platform::Color;
 using platform::Rect;
@@ -205,7 +205,9 @@ void SearchViewManager::ignoreTouchesFor(double seconds) {
 
 bool SearchViewManager::kSearchBarShouldBeginEditing(kSearchBarView&) {
   if (baseView_->superview()) return true;
-  std::shared_ptr<platform::View> host = AppTabBar::controller() ? AppTabBar::controller()->view() : nullptr;
+  // Over the whole tab bar interface; before the tabs exist, over the key window.
+  std::shared_ptr<platform::View> host = AppTabBar::view();
+  if (!host) host = platform::Window::keyWindow();
   if (!host) return true;
   baseView_->setAlpha(0);
   isShowSearchView_ = true;
