@@ -8,6 +8,7 @@
 #include "market/data/app_info_data_collection.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_loading_image_view.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view_cell.h"
 

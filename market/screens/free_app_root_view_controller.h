@@ -14,6 +14,9 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
+#include "market/screens/app_free_section_header_view.h"
+#include "market/screens/app_icon_scroll_view.h"
+#include "market/screens/free_root_album_view.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
 #include "market/screens/search_view_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -41,7 +44,11 @@ class FreeAppRootViewController final : public platform::ViewController,
                                         public WifiFailViewDelegate,
                                         public SearchManagerDelegate,
                                         public CykelCycleScrollViewDatasource,
-                                        public CykelCycleScrollViewDelegate {
+                                        public CykelCycleScrollViewDelegate,
+                                        public FreeRootAlbumViewDataSource,
+                                        public FreeRootAlbumViewDelegate,
+                                        public AppListScrollDelegate,
+                                        public AppSectionHeaderDelegate {
  public:
   static constexpr const char* kPageClass = "FreeAppRootViewController";
   static constexpr const char* kPageName = "market";
@@ -117,6 +124,16 @@ class FreeAppRootViewController final : public platform::ViewController,
   std::shared_ptr<platform::View> pageAtIndex(int index) override;
   void refreshNaviCoverViewArray();
 
+  // --- The strips' sources and taps ----------------------------------------------------------------------
+  int albumViewCounts(FreeRootAlbumView& strip) override;
+  std::string albumViewUrlAtIndex(FreeRootAlbumView& strip, int index) override;
+  std::string albumViewTitleAtIndex(FreeRootAlbumView& strip, int index) override;
+  void AlbumViewDidSelectedAtIndex(int, FreeRootAlbumView&) override {}
+  void onAppItemSelectedInList(int type, int index) override;
+  void onAppItemSelectedInCustomListNum(int num, int index) override;
+  // The album strip of root type 0, 6 or 7.
+  const FreeRootAlbumView* albumStrip(int type) const;
+
   const std::shared_ptr<AppInfoDataCollection>& infoCollection() const { return infoCollection_; }
   platform::TableView* tableView() const { return tvMain_.get(); }
   WifiFailView* wifiFailView() const { return vWifiFail_.get(); }
@@ -142,7 +159,6 @@ class FreeAppRootViewController final : public platform::ViewController,
   std::shared_ptr<platform::View> rowViewForSection(int section, int type);
   std::shared_ptr<platform::View> makeIconRow(const platform::Value& items, int type);
   std::shared_ptr<platform::View> makeCustomIconRow(int listNumber);
-  std::shared_ptr<platform::View> makeAlbumStrip();
   void reloadAlbumStrips();
   std::shared_ptr<platform::View> makeTitledHeader(const std::string& title, int type);
   std::shared_ptr<platform::View> makeCustomHeader(const std::string& title, int number);
@@ -154,9 +170,9 @@ class FreeAppRootViewController final : public platform::ViewController,
   std::shared_ptr<platform::Button> wpButton_;
   std::shared_ptr<platform::ImageView> wpNewImage_;
   std::shared_ptr<platform::ImageView> wpUpdateIcon_;
-  std::shared_ptr<platform::View> vAlbumCoverTop_;
-  std::shared_ptr<platform::View> vAlbumCover_;
-  std::shared_ptr<platform::View> vAlbumCover2_;
+  std::shared_ptr<FreeRootAlbumView> vAlbumCoverTop_;
+  std::shared_ptr<FreeRootAlbumView> vAlbumCover_;
+  std::shared_ptr<FreeRootAlbumView> vAlbumCover2_;
   std::shared_ptr<WallpaperThumbScrollView> wallpaper_;
   std::vector<std::shared_ptr<platform::View>> aryScrollViews_;
   std::vector<std::shared_ptr<platform::View>> aryAlbumCovers1_;

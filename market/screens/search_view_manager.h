@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/widgets/loading_view.h"
+#include "market/screens/app_icon_scroll_view.h"
 #include "market/screens/k_search_bar_view.h"
 #include "market/screens/search_suggestion_lists.h"
 #include "market/screens/search_widgets.h"
@@ -38,6 +39,7 @@ class SearchViewManager final : public kSearchBarViewDelegate,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate,
                                 public SearchHotWordViewDelegate,
+                                public AppListScrollDelegate,
                                 public std::enable_shared_from_this<SearchViewManager> {
  public:
   static constexpr double kPanelTop = 64;
@@ -82,7 +84,7 @@ class SearchViewManager final : public kSearchBarViewDelegate,
   // --- The cloud and the recommended row -----------------------------------------------------------
   void showActivityWhenSearch() override;
   void userSelectedHotword(const std::string& word) override;
-  void onAppItemSelectedWithIndex(int index);
+  void onAppItemSelectedWithIndex(int index) override;
   void changeInfoButtonWasClick();
 
   // --- Tables ----------------------------------------------------------------------------------------
