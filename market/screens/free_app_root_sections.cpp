@@ -63,16 +63,25 @@ std::shared_ptr<platform::View> FreeAppRootViewController::viewForHeaderInSectio
 std::shared_ptr<platform::TableViewCell> FreeAppRootViewController::cellForRowAtIndexPath(platform::TableView&,
                                                                                         const platform::IndexPath& path) {
   auto cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Default, "");
-  cell->setBackgroundView(nullptr);
+  // No grouped plate: the strips lie on the market's own background, across the whole width.
+  auto background = std::make_shared<platform::View>();
+  background->setBackgroundColor(UtilityHelper::marketBgColor());
+  cell->setBackgroundView(background);
   cell->setBackgroundColor(UtilityHelper::marketBgColor());
   cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   if (common::isIos7()) cell->contentView()->setClipsToBounds(false);
   const auto section = static_cast<std::size_t>(path.section);
   if (section >= aryScrollViews_.size() || !aryScrollViews_[section]) return cell;
-  cell->contentView()->addSubview(aryScrollViews_[section]);
+  const std::shared_ptr<platform::View>& strip = aryScrollViews_[section];
+  Rect place = strip->frame();
+  place.origin.x = -platform::TableView::kGroupedMargin;
+  strip->setFrame(place);
+  cell->contentView()->setClipsToBounds(false);
+  cell->contentView()->addSubview(strip);
   const int type = infoCollection_->appRootTypeForIndex(path.section);
   if (!freeRootIsAlbumType(type) && !(type == 8 && customListNumberForSection(path.section) < 0)) {
-    auto separator = std::make_shared<platform::ImageView>(Rect(0, rowHeightForType(type) - 1, 320, 1));
+    auto separator = std::make_shared<platform::ImageView>(
+        Rect(-platform::TableView::kGroupedMargin, rowHeightForType(type) - 1, 320, 1));
     separator->setImage(UIImage_Skin::imageForName("device_info_sep_line.png"));
     cell->contentView()->addSubview(separator);
   }

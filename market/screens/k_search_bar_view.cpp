@@ -70,17 +70,17 @@ void kSearchBarView::build(bool isShowBackItem) {
 void kSearchBarView::buildTextArea() {
   auto self = std::static_pointer_cast<kSearchBarView>(shared_from_this());
   std::weak_ptr<kSearchBarView> weak = self;
-  const double height = frame().size.height;
-  textFieldCtrl_ = std::make_shared<platform::Control>(Rect(0, 0, kSearchBarTextAreaWidth, height));
+  textFieldCtrl_ = std::make_shared<platform::Control>(Rect(0, 0, kSearchBarTextAreaWidth, kTextAreaHeight));
   searchBg_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("searchField.png"));
-  searchBg_->setFrame(Rect(0, 0, kSearchBarTextAreaWidth, 34));
+  // Centred on the 22-point text area, so the field's text sits in the middle of its background.
+  searchBg_->setFrame(Rect(0, (kTextAreaHeight - 34) / 2, kSearchBarTextAreaWidth, 34));
   searchBg_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   auto magnifier = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("searchicon.png"));
   magnifier->setFrame(Rect(0, 0, 30, 34));
   magnifier->setContentMode(platform::ContentMode::Center);
   searchBg_->addSubview(magnifier);
   textFieldCtrl_->addSubview(searchBg_);
-  textField_ = std::make_shared<CustomTextField>(Rect(kSearchBarFieldX, 0, kSearchBarFieldWidth, height));
+  textField_ = std::make_shared<CustomTextField>(Rect(kSearchBarFieldX, 0, kSearchBarFieldWidth, kTextAreaHeight));
   textField_->setBackgroundColor(platform::Color::clearColor());
   textField_->setTextAlignment(platform::TextAlignment::Left);
   textField_->setReturnKeyType(platform::ReturnKeyType::Search);

@@ -74,7 +74,6 @@ void kSearchThinkAppCell::buildLayout() {
   platform::View& content = *contentView();
   auto separator = std::make_shared<platform::ImageView>(Rect(0, kDefaultHeight + 31, 320, 1));
   separator->setImage(UIImage_Skin::imageForName("device_info_sep_line@2x.png"));
-  separator->setBackgroundColor(Color::redColor());
   content.addSubview(separator);
   appIcon_ = std::make_shared<platform::ImageView>(Rect(16, 12, 50, 50));
   appIcon_->layer().setCornerRadius(10);
@@ -105,6 +104,8 @@ void kSearchThinkAppCell::updateVew(const platform::Value& app) {
   appDetail_->setText(thinkCellText(app["in"]));
   const std::string icon = thinkCellText(app["lic"]);
   UIImageView_MyWebCache::setImageWithURL(appIcon_, icon.empty() ? std::nullopt : std::optional<std::string>(icon));
+  // An entry of the built-in lists carries no icon address: the row shows the empty icon frame.
+  if (icon.empty()) appIcon_->setImage(UIImage_Skin::imageForName("iconMask.png"));
 }
 
 platform::Value kSearchThinkAppCell::downloadReportFor(const platform::Value& app, const platform::Value& args) {
