@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 
 using platform::Color;
 using platform::Rect;
@@ -137,8 +138,15 @@ void AppIconView::initIconMaskIv() {
 
 void AppIconView::initIconRoundedMaskIv() {
   if (ivIconRoundedMask_) return;
-  ivIconRoundedMask_ = appIconImageView(Rect(6.5, 6.5, 73, 74), "icon_roundMask.png");
+  // The rounded mask picture is a filled rounded square: it rounds the icon as its mask, since
+  // laid over the icon it would hide it.
+  ivIconRoundedMask_ = appIconImageView(Rect(6.5, 6.5, 73, 74), nullptr);
   addSubview(ivIconRoundedMask_);
+  auto mask = platform::Layer::make();
+  mask->setContents(platform::Image::named("icon_roundMask.png"));
+  mask->setContentsGravity(platform::ContentsGravity::Resize);
+  mask->setFrame(Rect(0, 0, 65, 65));
+  ivIcon_->layer().setMask(mask);
 }
 
 void AppIconView::initRecommendIv() {

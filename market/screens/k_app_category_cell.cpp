@@ -43,8 +43,8 @@ void kAppCategoryCell::build() {
   setBackgroundColor(Color::clearColor());
   platform::View& content = *contentView();
   auto separator = std::make_shared<platform::ImageView>(Rect(0, initialHeight + 40, 320, 1));
-  separator->setImage(platform::Image::named("device_info_sep_line@2x.png"));
-  separator->setBackgroundColor(Color::redColor());
+  // The line's own picture; no colour behind it, which would show through as a red stripe.
+  separator->setImage(platform::Image::named("device_info_sep_line.png"));
   content.addSubview(separator);
   auto iconBackground = std::make_shared<platform::ImageView>(Rect(10, 16, 65, 65));
   iconBackground->setImage(platform::Image::named("kAppMarketIconBackground.png"));

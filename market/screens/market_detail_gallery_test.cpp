@@ -1,0 +1,200 @@
+// A gallery of the newer market's rows and the app detail page, against the fixture servers, in
+// both Chinese interfaces on the 3.5- and 4-inch screens: the detail page folded, unfolded and with
+// a screenshot full screen, the icon rows with the album strip and headers, and the category
+// tiles and rows. Pictures go to gallery/market_*.png. The checks stay on a few facts; the
+// pictures are for the eye.
+
+#include <gtest/gtest.h>
+
+#include "market/data/app_info_data_collection.h"
+#include "market/data/data_source.h"
+#include "market/screens/app_free_section_header_view.h"
+#include "market/screens/app_icon_scroll_view.h"
+#include "market/screens/free_root_album_view.h"
+#include "market/screens/k_app_category_cell.h"
+#include "market/screens/market_image_view.h"
+#include "market/screens/new_application_detail_view_controller.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/net/http_queue.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+
+namespace {
+
+using platform::Dictionary;
+using platform::Rect;
+using platform::Value;
+
+struct DetailGalleryCase {
+  const char* language;
+  double height;
+};
+
+const DetailGalleryCase kDetailGalleryCases[] = {
+    {"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568}};
+
+// 2026-12-13 10:00 UTC, the fixture's day.
+constexpr double kDetailGalleryNow = 1797156000;
+
+struct DetailGalleryCovers : FreeRootAlbumViewDataSource {
+  std::vector<std::string> urls;
+  int albumViewCounts(FreeRootAlbumView&) override { return static_cast<int>(urls.size()); }
+  std::string albumViewUrlAtIndex(FreeRootAlbumView&, int index) override { return urls[static_cast<std::size_t>(index)]; }
+};
+
+class MarketDetailGallery : public ::testing::TestWithParam<DetailGalleryCase> {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({GetParam().language});
+    platform::dropLocalizedStringCache();
+    platform::Locale::setCurrent(std::string(GetParam().language) == "zh-Hant" ? "zh_TW" : "zh_CN");
+    platform::TimeZone::setDefault(platform::TimeZone::gmt());
+    platform::testing::clock().set(kDetailGalleryNow);
+    ASSERT_TRUE(platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone3,1"));
+    platform::Screen::setMainBounds({320, GetParam().height});
+    CvnApp::currentApp().initialize();
+    std::string error;
+    server_ = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
+    ASSERT_TRUE(server_) << error;
+    root_ = std::make_shared<platform::ViewController>();
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(root_);
+    window_->makeKeyAndVisible();
+    root_->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  }
+  void TearDown() override {
+    if (page_) page_->gobackButton();
+    platform::RunLoop::main().advanceBy(4);
+  }
+
+  static void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      EXPECT_TRUE(platform::RunLoop::main().runUntil([] {
+        return platform::HttpQueue::shared().requestCount() == 0 && DataSource::sharedSingleton().requestsInFlight() == 0;
+      }, 10));
+      platform::RunLoop::main().advanceBy(1);
+    }
+  }
+
+  void write(const std::string& name) {
+    settle();
+    const std::string file = "market_" + name + "_" + std::to_string(static_cast<int>(GetParam().height)) + "_" +
+                             GetParam().language + ".png";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
+  }
+
+  std::string image(const std::string& path) const { return server_->baseUrl("marketimage") + path; }
+
+  Value rowItems(int first, int count) const {
+    static const char* const names[] = {"潮汐时钟", "叶子笔记", "星图", "雨声电台", "月相日历", "风向标"};
+    platform::Array items;
+    for (int i = 0; i < count; ++i) {
+      items.push_back(Value(Dictionary{{"id", 1001 + first + i},
+                                       {"n", names[(first + i) % 6]},
+                                       {"lic", image("/icons/app-" + std::to_string(1 + (first + i) % 12) + "@2x.png")},
+                                       {"f", i == 1 ? 1 : (i == 3 ? 2 : 0)},
+                                       {"mrk_app_isnew", i == 0}}));
+    }
+    return Value(items);
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<platform::ViewController> root_;
+  std::shared_ptr<platform::Window> window_;
+  std::shared_ptr<NewApplicationDetailViewController> page_;
+};
+
+TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
+  page_ = NewApplicationDetailViewController::create();
+  // The fixture holds the Simplified Chinese record under 1001, the Traditional one under 2001.
+  const std::string appId = std::string(GetParam().language) == "zh-Hant" ? "2001" : "1001";
+  page_->setAppInfoModel(Value(Dictionary{{"id", appId}}), 5, "1002");
+  page_->updateUIDataRefreshCommend(true);
+  page_->setParentFullScreen(true);
+  page_->showAppDetailViewAninationOver(root_->view());
+  write("detail");
+  EXPECT_TRUE(page_->isEnabled());
+  EXPECT_FALSE(page_->countdownStrip().isHidden());
+  EXPECT_FALSE(page_->recommendTitle(3).text().empty());
+  page_->showDetailTextView();
+  platform::RunLoop::main().advanceBy(1.5);
+  write("detail_unfolded");
+  EXPECT_TRUE(page_->isPicked());
+  page_->showDetailTextView();
+  platform::RunLoop::main().advanceBy(1.5);
+  page_->baseScrollView().setContentOffset({0, -70});
+  platform::RunLoop::main().advanceBy(1);
+  write("detail_fullscreen");
+  EXPECT_TRUE(page_->isFullScreen());
+}
+
+TEST_P(MarketDetailGallery, RowsStripAndHeaders) {
+  auto collection = AppInfoDataCollection::create();
+  platform::View& view = *root_->view();
+  auto strip = FreeRootAlbumView::create(Rect(0, 20, 320, 101));
+  auto covers = std::make_shared<DetailGalleryCovers>();
+  for (const char* name : {"sea", "night", "calm", "tools"}) covers->urls.push_back(image(std::string("/covers/") + name + "@2x.png"));
+  strip->setDataSource(covers);
+  strip->reloadAlbumView();
+  view.addSubview(strip);
+  double y = 121;
+  const std::pair<const char*, int> sections[] = {{"market_timelimit_free", 1}, {"market_hot_recommend", 2}};
+  for (const auto& [title, type] : sections) {
+    auto header = AppFreeSectionHeaderView::initWithTitle(platform::localizedString(title), type);
+    header->setFrame(Rect(0, y, 320, 30));
+    view.addSubview(header);
+    auto row = AppIconScrollView::initWithDicsArray(rowItems(type * 3, 8), type, collection);
+    row->setFrame(Rect(0, y + 30, 320, 131));
+    view.addSubview(row);
+    y += 161;
+  }
+  auto custom = AppIconScrollView::initCustomWithDicsArray(rowItems(5, 6), 0, collection);
+  custom->setFrame(Rect(0, y, 320, 106));
+  view.addSubview(custom);
+  write("rows");
+  EXPECT_EQ(strip->covers().size(), 4u);
+}
+
+TEST_P(MarketDetailGallery, CategoryTilesAndRows) {
+  platform::View& view = *root_->view();
+  const char* const titles[] = {"效率", "游戏"};
+  const char* const coverNames[] = {"writing", "night"};
+  for (int i = 0; i < 2; ++i) {
+    auto tile = RecommendCategoryItemView::initWithFrame(
+        Rect(10, 30 + 151 * i, 300, 141),
+        Value(Dictionary{{"c", image(std::string("/covers/") + coverNames[i] + "@2x.png")}, {"ti", titles[i]}, {"count", "86"}}));
+    view.addSubview(tile);
+  }
+  const char* const rows[] = {"工具", "教育", "摄影"};
+  for (int i = 0; i < 3; ++i) {
+    auto cell = kAppCategoryCell::create();
+    cell->setFrame(Rect(0, 332 + 84 * i, 320, 84));
+    cell->updateCellWithDic(Value(Dictionary{
+        {"name", rows[i]}, {"total", std::to_string(120 + i * 37)}, {"logo", image("/icons/app-" + std::to_string(4 + i) + "@2x.png")}}));
+    view.addSubview(cell);
+  }
+  write("categories");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MarketDetailGallery, ::testing::ValuesIn(kDetailGalleryCases),
+                         [](const ::testing::TestParamInfo<DetailGalleryCase>& info) {
+                           std::string name = std::string(info.param.language) + "_" + std::to_string(static_cast<int>(info.param.height));
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
