@@ -81,11 +81,13 @@ std::shared_ptr<platform::View> FreeAppRootViewController::makeCustomHeader(cons
   return header;
 }
 
-// A tile opens the app's detail page.
+// A tile opens the app's detail page, with the download report's position of its list.
 void FreeAppRootViewController::onAppItemSelectedInList(int type, int index) {
-  market_seam::openAppDetail({infoCollection_->appDicInType(type, index), 0, false});
+  market_seam::openAppDetail({.record = infoCollection_->appDicInType(type, index), .parentType = 5, .share = false,
+                              .reportPos = type == 2 ? "1001" : "1002"});
 }
 
 void FreeAppRootViewController::onAppItemSelectedInCustomListNum(int num, int index) {
-  market_seam::openAppDetail({infoCollection_->appDicInCustomNum(num, index), 0, false});
+  market_seam::openAppDetail({.record = infoCollection_->appDicInCustomNum(num, index), .parentType = 5, .share = false,
+                              .reportPos = "1007_" + infoCollection_->idForCustomAppList(num).stringValue()});
 }

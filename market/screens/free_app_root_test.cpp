@@ -49,7 +49,10 @@ class MarketRoot : public ::testing::Test {
     root_ = FreeAppRootViewController::sharedSingleton();
     replies_ = platform::NotificationCenter::defaultCenter().observe(
         AppItemDataSource::kReturnNotification, nullptr, [this](const platform::Notification& note) {
-          if (note.userInfo.at("collect").object() == root_->infoCollection()) ++replyCount_;
+          // Only the index: the icon rows ask for their own pages with the same collection.
+          if (note.userInfo.at("collect").object() == root_->infoCollection() && note.userInfo.at("type").integerValue() == 6) {
+            ++replyCount_;
+          }
         });
     window_->addSubview(root_->view());
   }

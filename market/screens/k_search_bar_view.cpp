@@ -6,6 +6,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/view_animation.h"
 

@@ -16,6 +16,7 @@ std::shared_ptr<platform::View> SearchViewManager::makeRecommendRow(const platfo
   return row;
 }
 
-void SearchViewManager::openDetailPage(const platform::Value& app, int parentType, bool) {
-  market_seam::openAppDetail({app, parentType, false});
+void SearchViewManager::openDetailPage(const platform::Value& app, int parentType, bool parentFullScreen) {
+  market_seam::openAppDetail({.record = app, .parentType = parentType, .share = false, .reportPos = kReportPosition,
+                              .parentFullScreen = parentFullScreen});
 }
