@@ -1,3 +1,7 @@
+// Scrolling a market icon row of 300 apps: a frame every 4 points, each frame moving the offset
+// and laying the row out (tiles leaving the view go to the reuse set, tiles entering come from
+// it). A frame should stay well under 0.1 ms, and no tile should be made after the first screen.
+//
 // The search overlay's suggestions for one keystroke: getSearchThinkArray over a top-3000 list of
 // 3000 apps and a keyword file of 300 keywords (it runs twice per keystroke). A call must stay under
 // 1 ms. Texts: a keyword (its apps first), a pinyin prefix, a name inside others and one that
@@ -5,11 +9,62 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include <stdlib.h>
+
+#include "market/data/app_info_data_collection.h"
+#include "market/screens/app_icon_scroll_view.h"
 #include "market/screens/search_suggestion_lists.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/sandbox.h"
 
 namespace {
+
+Value marketBenchRowItems() {
+  platform::Array items;
+  for (int i = 0; i < 300; ++i) {
+    // No icon address: the benchmark measures tiling, not the image cache.
+    items.push_back(Value(Dictionary{{"id", 5000 + i}, {"n", "应用 " + std::to_string(i)}, {"f", i % 12}}));
+  }
+  return Value(items);
+}
+
+std::size_t marketBenchTilesMade(const AppIconScrollView& row) {
+  return row.visibleTileViews().size() + row.recycledTileViews().size();
+}
+
+void BM_ScrollIconRowFrame(benchmark::State& state) {
+  std::string home = (std::filesystem::temp_directory_path() / "bc-market-row-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) state.SkipWithError("no temporary folder");
+  platform::Sandbox::setHome(home);
+  // Offline, so that the row's list counts as long and nothing is fetched.
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  auto row = AppIconScrollView::initWithDicsArray(marketBenchRowItems(), 5, AppInfoDataCollection::create());
+  row->layoutIfNeeded();
+  const double end = row->contentSize().width - row->bounds().size.width;
+  // The first screenful: every tile the row will ever need is made here.
+  for (double x = 0; x <= 320; x += 4) {
+    row->setContentOffset({x, 0});
+    row->layoutIfNeeded();
+  }
+  const std::size_t tilesAfterFirstScreen = marketBenchTilesMade(*row);
+  double x = 320;
+  for (auto _ : state) {
+    x = x + 4 > end ? 0 : x + 4;
+    row->setContentOffset({x, 0});
+    row->layoutIfNeeded();
+    benchmark::DoNotOptimize(row->visibleTileViews().data());
+  }
+  state.counters["tiles_after_first_screen"] = static_cast<double>(tilesAfterFirstScreen);
+  state.counters["tiles_made_later"] = static_cast<double>(marketBenchTilesMade(*row) - tilesAfterFirstScreen);
+  row.reset();
+  std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_ScrollIconRowFrame)->Unit(benchmark::kMicrosecond);
+
 
 using platform::Array;
 using platform::Dictionary;

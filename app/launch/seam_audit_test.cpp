@@ -37,7 +37,6 @@ const std::map<std::string, std::string> kWaitingPorts = {
     {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
     {"HomeLinks.marketShowBackButton", "market"},
     {"HomeLinks.showAppMarketView", "market"},
-    {"HomeLinks.showAppDetail", "market"},
     {"HomeLinks.showRecommendAlbumList", "market"},
     {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
     {"HomeLinks.createAdView", "market (ads)"},

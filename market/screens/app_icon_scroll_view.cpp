@@ -99,22 +99,28 @@ int AppIconScrollView::tilesCount() {
   return source ? source->numberOfTilesInScrollView(*this) : 0;
 }
 
-double AppIconScrollView::tileWidth(int index) {
+double AppIconScrollView::tileWidth(int index, int count) {
   auto source = dataSource1_.lock();
-  const int count = tilesCount();
   if (!source || count == 0) return 0;
   return source->widthForTileAtIndex(index % count, *this);
 }
 
-double AppIconScrollView::combinedWidthForTilesUntilIndex(int count) {
+double AppIconScrollView::combinedWidthForTilesUntilIndex(int index) {
+  return combinedWidth(index, tilesCount());
+}
+
+double AppIconScrollView::combinedWidth(int index, int count) {
+  auto source = dataSource1_.lock();
+  if (!source || count == 0) return 0;
   double width = 0;
-  for (int index = 0; index < count; ++index) width += tileWidth(index);
+  for (int tile = 0; tile < index; ++tile) width += source->widthForTileAtIndex(tile % count, *this);
   return width;
 }
 
 void AppIconScrollView::applyContentSize() {
   if (type_ == kSearchRowType) return;
-  ScrollView::setContentSize({combinedWidthForTilesUntilIndex(tilesCount()), bounds().size.height});
+  const int count = tilesCount();
+  ScrollView::setContentSize({combinedWidth(count, count), bounds().size.height});
 }
 
 void AppIconScrollView::reloadData() {
@@ -146,8 +152,8 @@ void AppIconScrollView::layoutSubviews() {
   tileViews();
 }
 
-void AppIconScrollView::configureTileView(AppIconView& tile, int index) {
-  tile.setFrame(Rect(combinedWidthForTilesUntilIndex(index), 0, tileWidth(index), bounds().size.height));
+void AppIconScrollView::configureTileView(AppIconView& tile, int index, int count) {
+  tile.setFrame(Rect(combinedWidth(index, count), 0, tileWidth(index, count), bounds().size.height));
 }
 
 std::shared_ptr<AppIconView> AppIconScrollView::visibleTileViewForIndex(int index) const {
@@ -172,7 +178,7 @@ void AppIconScrollView::tileViews() {
   int last = count - 1;
   double edge = 0;
   for (int index = 0; index < count; ++index) {
-    edge += tileWidth(index);
+    edge += tileWidth(index, count);
     if (first < 0 && edge >= left) first = index;
     if (edge > right) {
       last = index;
@@ -193,13 +199,13 @@ void AppIconScrollView::tileViews() {
   auto source = dataSource1_.lock();
   for (int index = first; index <= last && source; ++index) {
     if (auto shown = visibleTileViewForIndex(index)) {
-      configureTileView(*shown, index);
+      configureTileView(*shown, index, count);
       continue;
     }
     auto tile = source->tileViewForRecycledScrollView(*this);
     std::erase(recycledTileViews_, tile);
     tile->setIndex(index);
-    configureTileView(*tile, index);
+    configureTileView(*tile, index, count);
     insertSubview(tile, 0);
     visibleTileViews_.push_back(tile);
     source->recycledScrollViewConfigureTileView(*this, *tile, index % count);

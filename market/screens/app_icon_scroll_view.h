@@ -124,8 +124,10 @@ class AppIconScrollView : public platform::ScrollView,
   void rereadItemsFromCollection();
   void tileViews();
   void applyContentSize();
-  double tileWidth(int index);
-  void configureTileView(AppIconView& tile, int index);
+  // The tile count is worked out once a pass: asking it runs the row's paging rules.
+  double tileWidth(int index, int count);
+  double combinedWidth(int index, int count);
+  void configureTileView(AppIconView& tile, int index, int count);
   std::shared_ptr<AppIconView> dequeueRecycledTileView();
   int secondListPageLimit() const;
 

@@ -5,6 +5,7 @@
 #include "market/data/data_source.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/market_detail_seam.h"
+#include "market/screens/market_screens_module.h"
 #include "market/screens/new_application_detail_view_controller.h"
 #include "market/screens/new_big_image_view_controller.h"
 #include "net/net_test_support.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
+#include "shell/home/home_links.h"
 
 namespace {
 
@@ -291,6 +293,12 @@ TEST_F(DetailPageTest, TheOlderMarketsRowsOpenThePageThroughTheSeam) {
   platform::LogCapture log;
   market_seam::openAppDetail({Value(Dictionary{{"id", "5"}}), 0, false});
   EXPECT_TRUE(log.contains("app detail page for app 5, list 0"));
+  // The home tab's "show this app" goes the same way.
+  installMarketScreensModule();
+  ASSERT_TRUE(HomeLinks::shared().showAppDetail);
+  HomeLinks::shared().showAppDetail("77");
+  EXPECT_TRUE(log.contains("app detail page for app 77, list 0"));
+  advance(4);
 }
 
 // --- The screenshot viewer --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "market/data/market_data_module.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/market_detail_seam.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
@@ -42,6 +43,9 @@ void installMarketScreensModule() {
   links.setMarketHasNew = [](bool hasNew) { CheckFreeLimitedCount::setMarketHasNew(hasNew); };
   links.promotedMarketApp = [] { return FunctionStateMarketData::sharedSingleton().promotedApp(); };
   links.marketShowsWebPage = [] { return WebMarketSwitch::getWebViewDisplayFlag(); };
+  links.showAppDetail = [](std::string appId) {
+    market_seam::openAppDetail({platform::Value(platform::Dictionary{{"id", std::move(appId)}}), 0, false, std::nullopt, true});
+  };
   appServices::install(std::make_shared<MarketScreensServices>());
   common::linkProductPagePresenter([](std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
                                       bool autoHideAndShowTabBar, bool autoDismiss) {
