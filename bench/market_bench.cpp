@@ -23,6 +23,10 @@
 
 namespace {
 
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+
 Value marketBenchRowItems() {
   platform::Array items;
   for (int i = 0; i < 300; ++i) {
@@ -65,10 +69,6 @@ void BM_ScrollIconRowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollIconRowFrame)->Unit(benchmark::kMicrosecond);
 
-
-using platform::Array;
-using platform::Dictionary;
-using platform::Value;
 
 const SearchSuggestionLists& marketBenchLists() {
   static const SearchSuggestionLists lists = [] {
