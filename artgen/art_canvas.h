@@ -63,6 +63,7 @@ std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
 std::vector<ArtPiece> marketPieces();
+std::vector<ArtPiece> marketRootPieces();
 std::vector<ArtPiece> marketDetailPieces();
 std::vector<ArtPiece> homePieces();
 // Written beside the fixture server's answers, not into the resources.

@@ -38,6 +38,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::marketPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::marketRootPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::marketDetailPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::appPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::modulePieces()) pieces.push_back(std::move(piece));

@@ -7,6 +7,7 @@
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/app_market_view_controller.h"
+#include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_detail_seam.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
@@ -53,4 +54,7 @@ void installMarketScreensModule() {
   });
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
+  // The newer market's tab: one page for the process.
+  KPageDirectory::shared().registerPage(FreeAppRootViewController::kPageClass,
+                                        [] { return FreeAppRootViewController::sharedSingleton(); });
 }

@@ -1,0 +1,240 @@
+#include "market/screens/free_app_root_view_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "common/helpers/common.h"
+#include "market/data/app_info_data_collection.h"
+#include "market/data/app_item_data_source.h"
+#include "market/data/check_free_limited_count.h"
+#include "market/data/market_data_test_fixtures.h"
+#include "market/screens/cykel_cycle_scroll_view.h"
+#include "net/net_test_support.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/home/home_links.h"
+
+namespace {
+
+namespace fx = marketfixture;
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+using platform::testing::Reply;
+
+Value rootCustomList(int first) {
+  return Value(Dictionary{{"ti", "自选" + std::to_string(first)}, {"url", "http://market.example/data/custom-1-p1.json"},
+                          {"data", Value(fx::apps(first, 3, "zh-Hans"))}, {"data_replace", ""}});
+}
+
+class MarketRoot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nettest::pointHostsAt(server_.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    platform::Languages::setPreferred({"zh-Hans"});
+    platform::Screen::setMainBounds({320, 480});
+    window_ = std::make_shared<platform::Window>();
+    window_->makeKeyAndVisible();
+    server_.route("/data/v3-index.json", [this](const platform::testing::ServedRequest&) {
+      return indexStatus_ == 200 ? Reply{.body = fx::json(index_)} : Reply{.status = indexStatus_};
+    });
+    HomeLinks::shared().onUseSystemFuction = [this](int function) { visits_.push_back(function); };
+    root_ = FreeAppRootViewController::sharedSingleton();
+    replies_ = platform::NotificationCenter::defaultCenter().observe(
+        AppItemDataSource::kReturnNotification, nullptr, [this](const platform::Notification& note) {
+          // Only the index: the icon rows ask for their own pages with the same collection.
+          if (note.userInfo.at("collect").object() == root_->infoCollection() && note.userInfo.at("type").integerValue() == 6) {
+            ++replyCount_;
+          }
+        });
+    window_->addSubview(root_->view());
+  }
+
+  // Shows the root and waits for its index request and the rows it brings.
+  void appear() {
+    root_->viewWillAppear(false);
+    if (root_->isRefreshing()) answered();
+  }
+
+  void answered() {
+    const int replies = replyCount_ + 1;
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return replyCount_ >= replies; }, 10));
+    platform::RunLoop::main().advanceBy(1.5);
+  }
+
+  platform::testing::HttpTestServer server_;
+  std::shared_ptr<platform::Window> window_;
+  std::shared_ptr<FreeAppRootViewController> root_;
+  platform::ScopedObservation replies_;
+  int replyCount_ = 0;
+  Value index_ = fx::marketIndex();
+  int indexStatus_ = 200;
+  std::vector<int> visits_;
+};
+
+TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {
+  EXPECT_EQ(FreeAppRootViewController::sharedSingleton(), root_);
+  index_.set("data_define", Value(Array{rootCustomList(70), rootCustomList(80), rootCustomList(90)}));
+  index_.set("data_wallpaper", Value());
+  appear();
+  platform::TableView& table = *root_->tableView();
+  ASSERT_EQ(root_->numberOfSectionsInTableView(table), 10);
+  EXPECT_FALSE(table.isHidden());
+  const AppInfoDataCollection& model = *root_->infoCollection();
+  for (int section = 0; section < 10; ++section) {
+    const int type = model.appRootTypeForIndex(section);
+    const double row = root_->heightForRowAtIndexPath(table, {section, 0});
+    const bool header = root_->viewForHeaderInSection(table, section) != nullptr;
+    if (type == 0 || type == 6 || type == 7) {
+      EXPECT_EQ(row, common::isIos7() ? 84 : 81) << section;
+    }
+    if (type == 6 || type == 7 || (type == 0 && section == 0)) {
+      EXPECT_FALSE(header) << section;
+    }
+    if (type == 1 || type == 2 || type == 4 || type == 5) {
+      EXPECT_EQ(row, 131);
+      EXPECT_TRUE(header);
+      EXPECT_EQ(root_->heightForHeaderInSection(table, section), 30);
+    }
+  }
+  EXPECT_EQ(model.appRootTypeForIndex(0), 0);
+  // The custom group: rows 0, 1 and 2, headers 1, 2 and 3.
+  for (int section = 7; section < 10; ++section) {
+    EXPECT_EQ(model.appRootTypeForIndex(section), 8);
+    EXPECT_EQ(root_->customListNumberForSection(section), section - 7);
+    EXPECT_EQ(root_->heightForRowAtIndexPath(table, {section, 0}), 101);
+  }
+  EXPECT_EQ(root_->rowViews().size(), 10u);
+  EXPECT_EQ(visits_, std::vector<int>{3});
+  // Appearing again with rows and no new flag asks nothing; with the flag it asks again.
+  const int asked = server_.hits("/data/v3-index.json");
+  root_->viewWillAppear(false);
+  EXPECT_EQ(server_.hits("/data/v3-index.json"), asked);
+  CheckFreeLimitedCount::setMarketHasNew(true);
+  appear();
+  EXPECT_EQ(server_.hits("/data/v3-index.json"), asked + 1);
+  EXPECT_FALSE(CheckFreeLimitedCount::marketHasNew());
+}
+
+TEST_F(MarketRoot, AnEmptyCustomGroupTakesNoRoom) {
+  appear();
+  // A custom group without a list behind it: its list number is -1.
+  AppInfoDataCollection& model = *root_->infoCollection();
+  model.aryRootLists.mutableArray().push_back(Value(Dictionary{{"mrk_type", "8"}, {"data", Value(Array{})}}));
+  model.dicRootLists.set("8", Value(Array{}));
+  platform::TableView& table = *root_->tableView();
+  const int last = root_->numberOfSectionsInTableView(table) - 1;
+  ASSERT_EQ(model.appRootTypeForIndex(last), 8);
+  EXPECT_EQ(root_->customListNumberForSection(last), -1);
+  EXPECT_EQ(root_->viewForHeaderInSection(table, last), nullptr);
+  EXPECT_EQ(root_->heightForRowAtIndexPath(table, {last, 0}), 0);
+  root_->refreshUI();
+  EXPECT_EQ(root_->rowViews().size(), static_cast<std::size_t>(last + 1));
+}
+
+TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
+  indexStatus_ = 500;
+  appear();
+  EXPECT_TRUE(root_->tableView()->isHidden());
+  EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
+  const int asked = server_.hits("/data/v3-index.json");
+  indexStatus_ = 200;
+  const Value empty(Dictionary{{"data", Value(Array{})}, {"data_replace", ""}});
+  index_ = Value(Dictionary{{"errno", "0"}, {"data_nav", empty}, {"data_hot", empty}, {"data_lf", empty}, {"data_app", empty},
+                            {"data_game", empty}, {"data_rec", empty}, {"data_define", Value(Array{})}});
+  root_->WifiFailViewClicked(*root_->wifiFailView());
+  root_->WifiFailViewClicked(*root_->wifiFailView());
+  answered();
+  EXPECT_EQ(server_.hits("/data/v3-index.json"), asked + 1);
+  EXPECT_EQ(root_->infoCollection()->countOfRootRows(), 0);
+  EXPECT_TRUE(root_->tableView()->isHidden());
+  EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 0);
+}
+
+TEST_F(MarketRoot, NotesLeavingAndOtherCollections) {
+  appear();
+  // The index's own note has come and gone.
+  platform::RunLoop::main().advanceBy(6);
+  platform::NotificationCenter::defaultCenter().post(FreeAppRootViewController::kChangeNotification, nullptr,
+                                                     Dictionary{{"NewFree", 3}, {"UpDate", 0}});
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("newappcount"), {3, 0}));
+  root_->changeNotification(Dictionary{{"NewFree", 0}, {"UpDate", 2}});
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("newappcount"), {3, 0}));
+  platform::RunLoop::main().advanceBy(6);
+  root_->changeNotification(Dictionary{{"NewFree", 0}, {"UpDate", 2}});
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("updateappcount"), {2, 0}));
+  int removes = 0;
+  platform::ScopedObservation removed = platform::NotificationCenter::defaultCenter().observe(
+      FreeAppRootViewController::kRemoveNewNotification, nullptr, [&](const platform::Notification&) { ++removes; });
+  root_->viewWillDisappear(false);
+  EXPECT_EQ(removes, 1);
+  const std::size_t sections = root_->rowViews().size();
+  platform::NotificationCenter::defaultCenter().post(
+      AppItemDataSource::kReturnNotification, nullptr,
+      Dictionary{{"status", 0}, {"type", 6}, {"collect", Value(AppInfoDataCollection::create())}});
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_EQ(root_->rowViews().size(), sections);
+}
+
+struct CarouselPages : CykelCycleScrollViewDatasource {
+  int pages = 0;
+  int numberOfPages() override { return pages; }
+  std::shared_ptr<platform::View> pageAtIndex(int index) override {
+    auto view = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 81));
+    view->setTag(index);
+    return view;
+  }
+};
+
+std::vector<int> carouselTags(const CykelCycleScrollView& carousel) {
+  std::vector<int> tags;
+  for (const auto& view : carousel.curViews()) tags.push_back(view ? view->tag() : -9);
+  return tags;
+}
+
+TEST(MarketCarousel, PagesWrapAndTheTimerRunsOnlyForMoreThanOne) {
+  auto pages = std::make_shared<CarouselPages>();
+  auto carousel = CykelCycleScrollView::create(platform::Rect(0, 0, 320, 81));
+  carousel->setDataource(pages);
+  EXPECT_EQ(carousel->curViews()[1], nullptr);
+  EXPECT_FALSE(carousel->isTimerRunning());
+  pages->pages = 1;
+  carousel->reloadData();
+  EXPECT_EQ(carouselTags(*carousel), (std::vector<int>{0, 0, 0}));
+  EXPECT_FALSE(carousel->isTimerRunning());
+  pages->pages = 3;
+  carousel->setCurrentPage(2);
+  carousel->reloadData();
+  EXPECT_EQ(carouselTags(*carousel), (std::vector<int>{1, 2, 0}));
+  EXPECT_TRUE(carousel->isTimerRunning());
+  carousel->scrollView().setContentOffset({640, 0});
+  EXPECT_EQ(carousel->currentPage(), 0);
+  EXPECT_EQ(carouselTags(*carousel), (std::vector<int>{2, 0, 1}));
+  carousel->scrollView().setContentOffset({0, 0});
+  EXPECT_EQ(carousel->currentPage(), 2);
+  // The timer moves on by itself after 10 s.
+  carousel->beginTimer();
+  platform::RunLoop::main().advanceBy(10.5);
+  EXPECT_EQ(carousel->currentPage(), 0);
+}
+
+TEST_F(MarketRoot, TheCarouselPageBeyondTheTopRowIsPageZero) {
+  appear();
+  const int pages = root_->numberOfPages();
+  ASSERT_GT(pages, 0);
+  std::shared_ptr<platform::View> page = root_->pageAtIndex(pages + 3);
+  ASSERT_FALSE(page->subviews().empty());
+  EXPECT_EQ(page->subviews().front(), root_->coverPages().front());
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// A gallery of the newer market's root and its search overlay for people to look at, against the
+// fixture servers, in both Chinese scripts on the 3.5- and 4-inch screens: the root with its
+// sections, its loading and failed placeholders, and the overlay's hot words, suggestions, results
+// and empty result. Pictures go to gallery/market_*.png; the checks stay on a few facts.
+
+#include <gtest/gtest.h>
+
+#include "market/data/app_info_data_collection.h"
+#include "market/screens/free_app_root_view_controller.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/net/http_queue.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/tabs/k_tab_bar_item.h"
+
+namespace {
+
+struct MarketRootCase {
+  const char* language;
+  double height;
+};
+
+const MarketRootCase kMarketRootCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568}};
+
+constexpr double kMarketRootGalleryNow = 1797156000;
+
+class MarketRootGallery : public ::testing::TestWithParam<MarketRootCase> {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({GetParam().language});
+    platform::dropLocalizedStringCache();
+    platform::Locale::setCurrent(std::string(GetParam().language) == "zh-Hant" ? "zh_TW" : "zh_CN");
+    platform::TimeZone::setDefault(platform::TimeZone::gmt());
+    platform::testing::clock().set(kMarketRootGalleryNow);
+    ASSERT_TRUE(platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone3,1"));
+    platform::Screen::setMainBounds({320, GetParam().height});
+    CvnApp::currentApp().initialize();
+    std::string error;
+    server_ = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+
+  void show(bool wait = true) {
+    root_ = FreeAppRootViewController::sharedSingleton();
+    navigation_ = std::make_shared<platform::NavigationController>(root_);
+    navigation_->setTabBarItem(root_->customTabBarItem());
+    tabs_ = std::make_shared<platform::TabBarController>();
+    tabs_->setViewControllers({navigation_});
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(tabs_);
+    window_->makeKeyAndVisible();
+    if (wait) waitFor([this] { return !root_->isRefreshing() && root_->infoCollection()->countOfRootRows() > 0; });
+    if (wait) settle();
+  }
+
+  // Replies come on their own threads and the root's steps after them on the manual clock: both move
+  // on until the condition holds.
+  static void waitFor(const std::function<bool()>& condition) {
+    for (int turn = 0; turn < 100 && !condition(); ++turn) {
+      platform::RunLoop::main().runUntil(condition, 0.1);
+      platform::RunLoop::main().advanceBy(0.2);
+    }
+    EXPECT_TRUE(condition());
+  }
+
+  static void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      // Bounded: a strip that keeps asking for its next page must not hold the gallery up.
+      platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
+      platform::RunLoop::main().advanceBy(1.5);
+    }
+  }
+
+  void write(const std::string& name) {
+    const std::string file = "market_" + name + "_" + std::to_string(static_cast<int>(GetParam().height)) + "_" +
+                             GetParam().language + ".png";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
+  }
+
+  void type(const std::string& text) {
+    platform::TextField& field = root_->searchViewManager()->searchBar().textField();
+    field.setText("");
+    field.becomeFirstResponder();
+    field.insertText(text);
+    settle();
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<FreeAppRootViewController> root_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::TabBarController> tabs_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
+  show();
+  EXPECT_GE(root_->infoCollection()->countOfRootRows(), 9);
+  platform::RunLoop::main().advanceBy(6);  // the index's own note has gone
+  write("root");
+  root_->tableView()->setContentOffset({0, 640});
+  settle();
+  write("root_lower");
+  EXPECT_FALSE(root_->tableView()->isHidden());
+}
+
+TEST_P(MarketRootGallery, LoadingAndFailed) {
+  platform::testing::HttpTestServer slow;
+  slow.route("/data/v3-index.json", platform::testing::Reply{.status = 500, .delaySeconds = 3});
+  platform::ServerHosts::shared().set("market", slow.url(""));
+  show(false);
+  platform::RunLoop::main().advanceBy(0.5);
+  write("root_loading");
+  EXPECT_TRUE(root_->tableView()->isHidden());
+  waitFor([&] { return !root_->isRefreshing(); });
+  platform::RunLoop::main().advanceBy(3);
+  write("root_failed");
+  EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
+}
+
+TEST_P(MarketRootGallery, SearchOverlay) {
+  show();
+  SearchViewManager& search = *root_->searchViewManager();
+  ASSERT_TRUE(search.searchBar().textField().becomeFirstResponder());
+  waitFor([&] { return search.searchHotWordsView().labels().size() == 9 && search.suggestionLists(); });
+  settle();
+  write("search_hotwords");
+  EXPECT_EQ(search.searchHotWordsView().labels().size(), 9u);
+  type("tian");
+  write("search_suggestions");
+  EXPECT_GE(search.searchSuggection().size(), 3u);
+  type("地图");
+  search.kSearchBarShouldReturn(search.searchBar());
+  waitFor([&] { return !search.isLoading(); });
+  settle();
+  write("search_results");
+  EXPECT_EQ(search.allSearchResultArray().size(), 3u);
+  type("无结果");
+  search.kSearchBarShouldReturn(search.searchBar());
+  waitFor([&] { return !search.isLoading(); });
+  settle();
+  write("search_empty");
+  EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(kMarketRootCases),
+                         [](const ::testing::TestParamInfo<MarketRootCase>& info) {
+                           std::string name = std::string(info.param.language) + "_" + std::to_string(static_cast<int>(info.param.height));
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
