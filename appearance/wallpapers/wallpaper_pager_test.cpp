@@ -8,7 +8,6 @@
 #include "platform/graphics/graphics_context.h"
 #include "platform/services/chat_app.h"
 #include "platform/services/photo_library.h"
-#include "platform/ui/button.h"
 
 namespace {
 
@@ -283,19 +282,6 @@ TEST_F(WallpaperPager, APreviewTakesNoTouchesAndATapBringsTheToolBarBack) {
   EXPECT_FALSE(pager->toolBar()->isHidden());
 }
 
-// The share panel's target buttons, in the order of the string table's list.
-void collectShareTargets(const platform::View& view, std::vector<std::shared_ptr<platform::Button>>& found) {
-  for (const auto& subview : view.subviews()) {
-    if (auto button = std::dynamic_pointer_cast<platform::Button>(subview)) {
-      for (const void* target : button->allTargets()) {
-        const auto actions = button->actionsForTarget(target, platform::ControlEvent::kTouchUpInside);
-        if (std::find(actions.begin(), actions.end(), "_on_select:") != actions.end()) found.push_back(button);
-      }
-    }
-    collectShareTargets(*subview, found);
-  }
-}
-
 class WallpaperPagerShare : public WallpaperPager {
  protected:
   void SetUp() override {
@@ -316,12 +302,12 @@ class WallpaperPagerShare : public WallpaperPager {
     platform::RunLoop::main().advanceBy(1);
   }
 
-  // A picture served 0.3 s late, so that a share can start before it arrives.
+  // A picture served 2 s late, so that a share can start before it arrives on a busy machine too.
   Array latePictureItem() {
     server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
                                                           platform::fixtures::FixtureServer::defaultAnswersFolder() +
                                                           "/wallpaper/wp/full-7@2x.jpg"),
-                                                      .delaySeconds = 0.3});
+                                                      .delaySeconds = 2});
     Array items = pictureItems(1);
     items[0].set("bu", server.url("/late.jpg"));
     return items;
