@@ -20,13 +20,18 @@
 #include "common/ports/ports.h"
 #include "plans/night/night_screen_links.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/home/new_state_view_controller.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
 
@@ -34,11 +39,9 @@ namespace fs = std::filesystem;
 
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
-    {"BackgroundRemindLinks.powerConsumpAppCount", "installed apps"},
     {"HomeLinks.marketShowBackButton", "market"},
     {"HomeLinks.showAppMarketView", "market"},
     {"HomeLinks.showRecommendAlbumList", "market"},
-    {"HomeLinks.showSwitchedTabPage", "the cleaning pages' own screens, which the tools do not offer yet"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {
@@ -95,6 +98,38 @@ TEST(SeamAudit, AnInstallLeftOutIsReported) {
   ASSERT_EQ(auditFindings(), std::vector<std::string>{});
   NightScreenLinks::install(nullptr);
   EXPECT_EQ(auditFindings(), std::vector<std::string>{"NightScreenLinks::install is not installed"});
+}
+
+// The home tab's memory and storage rows bring their tab forward, whose page then slides in from
+// the right over 0.3 s, as a push would. The cleaning tabs are there when the server's switch
+// shows the cleaning module. (One row a launch: the memory page starts a scan once shown, and the
+// tab bar stays on it while the scan runs.)
+void expectTheRowSlidesItsTabIn(void (NewStateViewController::*row)(), const std::string& tab) {
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"i.s.c", 1}}),
+                                          platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg"));
+  auto application = launchTheProgram();
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  auto homeTab = std::dynamic_pointer_cast<platform::NavigationController>(tabBar->viewControllers().at(0));
+  ASSERT_TRUE(homeTab);
+  auto home = std::dynamic_pointer_cast<NewStateViewController>(CvnTabBarController::NavigationFindRootViewController(*homeTab));
+  ASSERT_TRUE(home);
+  ((*home).*row)();
+  ASSERT_EQ(tabBar->tabName(tabBar->selectedIndex()), tab);
+  const platform::View& slid = *tabBar->selectedViewController()->view();
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_GT(slid.layer().presentation().frame().origin.x, 0) << "still on its way in";
+  platform::RunLoop::main().advanceBy(0.3);
+  EXPECT_EQ(slid.layer().presentation().frame().origin.x, 0);
+  EXPECT_EQ(slid.frame().origin.x, 0);
+}
+
+TEST(SeamAudit, TheHomeTabsMemoryRowBringsTheMemoryTabForwardAndSlidesItsPageIn) {
+  expectTheRowSlidesItsTabIn(&NewStateViewController::showPhoneOperationCondition, "clear");
+}
+
+TEST(SeamAudit, TheHomeTabsStorageRowBringsTheStorageTabForwardAndSlidesItsPageIn) {
+  expectTheRowSlidesItsTabIn(&NewStateViewController::showStorage, "storage");
 }
 
 // --- Every link in the code is declared to the audit -------------------------------------------

@@ -9,6 +9,7 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/cvn_share.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_services.h"
 
 using platform::Array;
 using platform::Dictionary;
@@ -190,30 +190,47 @@ std::shared_ptr<platform::Image> WallpaperDetailViewController::compressImageTo3
   return result;
 }
 
-void WallpaperDetailViewController::fillShareImage(WallpaperShareData& data, const platform::Data& bytes) {
+void WallpaperDetailViewController::fillShareImage(CvnShareData& data, const platform::Data& bytes) {
   std::shared_ptr<platform::Image> image = platform::Image::fromData(bytes);
   if (!image) return;
-  data.thumbnail = compressImageTo32k(*image);
+  data.thumbImage = compressImageTo32k(*image);
   data.image = image;
   data.imageData = bytes;
 }
 
+// The panel shares this data; a picture downloaded while it is open is filled into it.
 void WallpaperDetailViewController::shareWallpaper() {
   if (!isValidIndex(currentIndex_)) return;
   trackWallpaperUse("Wallpaper.share");
   const Value item = dataArray_[static_cast<std::size_t>(currentIndex_)];
-  WallpaperShareData data;
-  data.body = platform::localizedString("wp_share_text") + "\u200B" + kWallpaperProductLink;
-  data.title = platform::localizedString("wp_share_title");
-  data.imageUrl = item["bu"].isText() ? item["bu"].text() : std::string();
-  data.url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
+  auto data = CvnShareData::dataWithBody(platform::localizedString("wp_share_text") + "\u200B" + kWallpaperProductLink);
+  data->title = platform::localizedString("wp_share_title");
+  data->titleFont = platform::Font::boldSystemFont(20);
+  data->siteName = platform::localizedString("qqspace_site_name");
+  data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
   if (std::optional<platform::Data> bytes = platform::files::readFile(cachePathFor(item), WallpaperURLRequest::kLargestWallpaperBytes)) {
-    fillShareImage(data, *bytes);
+    fillShareImage(*data, *bytes);
   }
+  data->isWallpaper = true;
+  data->imageUrl = item["bu"].isText() ? item["bu"].text() : std::string();
+  data->url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
   shareData_ = data;
-  appServices::share()->cvnShare_exShowWithData(data.title, data.body, data.url,
-                                                platform::localizedString("qqspace_site_name"),
-                                                platform::localizedString("qqspace_site_from_url"), *this);
+  std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();
+  CvnShareShowArgs args{view()->window(), strongSelf()};
+  CvnShare::createDefault()->showWithData(
+      std::move(data), std::move(args),
+      [weakPager](const CvnShareResult& result) {
+        if (auto pager = weakPager.lock()) pager->shareEnded(result.statusCode());
+      },
+      0);
+}
+
+// The kit leaves its own notices to its callers on this path: the picture still downloading and
+// the missing network are told here.
+void WallpaperDetailViewController::shareEnded(int statusCode) {
+  if (statusCode == share_status::kWallpaperWithoutImageData) wallpaperToast("wp_wait_download");
+  if (statusCode == share_status::kNoNetwork) wallpaperToast("share_net_work_tip");
+  shareData_.reset();
 }
 
 // --- Memory ---------------------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 // URL) with a progress ring, only for the page shown; the pages next to it show their cached
 // picture or their thumbnail. A page after the last loads the next page of the new list when more
 // exist. The tool bar offers back, save to the photo album, a lock- or home-screen preview and
-// share; a tap on a page hides or shows it. Saves are counted towards a rating prompt that is
+// share; a tap on a page hides or shows it. A share opened before the picture is downloaded gets
+// the picture when it arrives, while the share panel is open. Saves are counted towards a rating prompt that is
 // announced when the pager is left.
 //
 // The pager fetches with a tag of its own and takes only its own replies. Save and share are
@@ -26,23 +27,13 @@
 #include "appearance/wallpapers/wallpaper_download_views.h"
 #include "appearance/wallpapers/wallpaper_preview_views.h"
 #include "appearance/wallpapers/wallpaper_url_request.h"
+#include "messages/share/share_data.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/action_sheet.h"
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
-
-// What the pager hands the share kit, and the picture it keeps ready for it.
-struct WallpaperShareData {
-  std::string title;
-  std::string body;
-  std::string url;
-  std::string imageUrl;
-  std::shared_ptr<platform::Image> thumbnail;
-  std::shared_ptr<platform::Image> image;
-  platform::Data imageData;
-};
 
 class WallpaperDetailViewController : public platform::ViewController,
                                       public platform::ScrollViewDelegate,
@@ -116,7 +107,8 @@ class WallpaperDetailViewController : public platform::ViewController,
   platform::Button* shareButton() const { return shareButton_.get(); }
   WallpaperPreviewLock* lockView() const { return lockView_.get(); }
   WallpaperPreviewMain* mainView() const { return mainView_.get(); }
-  const std::optional<WallpaperShareData>& shareData() const { return shareData_; }
+  // The data of the share panel on screen: null when none is open.
+  const std::shared_ptr<CvnShareData>& shareData() const { return shareData_; }
 
  private:
   void buildScrollView();
@@ -138,7 +130,8 @@ class WallpaperDetailViewController : public platform::ViewController,
   void changeToolBarHide();
   void didSave(const platform::Value& context, int errorCode);
   void wallpaperSaveSuccess();
-  void fillShareImage(WallpaperShareData& data, const platform::Data& bytes);
+  void fillShareImage(CvnShareData& data, const platform::Data& bytes);
+  void shareEnded(int statusCode);
   void releaseViews();
   std::shared_ptr<WallpaperDetailViewController> strongSelf();
 
@@ -162,7 +155,7 @@ class WallpaperDetailViewController : public platform::ViewController,
   std::int32_t currentPage_;
   bool hasMore_;
   bool isLoading_ = false;
-  std::optional<WallpaperShareData> shareData_;
+  std::shared_ptr<CvnShareData> shareData_;
   bool showScoreAlert_ = false;
   std::shared_ptr<platform::ActionSheet> previewSheet_;
   std::vector<platform::ScopedObservation> observations_;

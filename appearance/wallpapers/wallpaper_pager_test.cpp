@@ -3,8 +3,10 @@
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/share_data.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/services/chat_app.h"
 #include "platform/services/photo_library.h"
 
 namespace {
@@ -280,23 +282,88 @@ TEST_F(WallpaperPager, APreviewTakesNoTouchesAndATapBringsTheToolBarBack) {
   EXPECT_FALSE(pager->toolBar()->isHidden());
 }
 
-TEST_F(WallpaperPager, AShareBeforeTheDownloadGetsItsPictureWhenItArrives) {
-  server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
-                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
-                                                        "/wallpaper/wp/full-7@2x.jpg"),
-                                                    .delaySeconds = 0.3});
-  Array items = pictureItems(1);
-  items[0].set("bu", server.url("/late.jpg"));
-  auto pager = present(items, 0);
+class WallpaperPagerShare : public WallpaperPager {
+ protected:
+  void SetUp() override {
+    WallpaperPager::SetUp();
+    platform::ChatApp& chat = platform::ChatApp::shared();
+    chat.registerApp("wx-test");
+    chat.setInstalled(true);
+    chat.setResponseCode(0);
+  }
+
+  // Picks the chat target of the open panel (second in the Chinese list).
+  void shareToChat() {
+    platform::RunLoop::main().advanceBy(1);
+    std::vector<std::shared_ptr<platform::Button>> targets;
+    collectShareTargets(*window, targets);
+    ASSERT_GE(targets.size(), 2u);
+    targets[1]->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    platform::RunLoop::main().advanceBy(1);
+  }
+
+  // A picture served 2 s late, so that a share can start before it arrives on a busy machine too.
+  Array latePictureItem() {
+    server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
+                                                          platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                          "/wallpaper/wp/full-7@2x.jpg"),
+                                                      .delaySeconds = 2});
+    Array items = pictureItems(1);
+    items[0].set("bu", server.url("/late.jpg"));
+    return items;
+  }
+};
+
+TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAndGoesOut) {
+  auto pager = present(latePictureItem(), 0);
   pager->shareWallpaper();
-  ASSERT_TRUE(pager->shareData());
-  EXPECT_FALSE(pager->shareData()->image);
-  EXPECT_NE(pager->shareData()->body.find("\u200B"), std::string::npos);
+  const std::shared_ptr<CvnShareData> shown = pager->shareData();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->isWallpaper);
+  EXPECT_FALSE(shown->image);
+  EXPECT_FALSE(shown->imageData);
+  EXPECT_NE(shown->body.find("\u200B"), std::string::npos);
+  EXPECT_NE(shown->url.value_or("").find("mt=8"), std::string::npos);
   ASSERT_TRUE(downloaded(*pager, 0));
-  ASSERT_TRUE(pager->shareData()->image);
-  ASSERT_TRUE(pager->shareData()->thumbnail);
-  EXPECT_LT(pager->shareData()->thumbnail->jpegData(0.3)->size(), WallpaperDetailViewController::kChatThumbnailLimit);
-  EXPECT_FALSE(pager->shareData()->imageData.empty());
+  // The panel's own data is filled in: the share that follows carries the picture.
+  ASSERT_TRUE(shown->image);
+  ASSERT_TRUE(shown->thumbImage);
+  EXPECT_LT(shown->thumbImage->jpegData(0.3)->size(), WallpaperDetailViewController::kChatThumbnailLimit);
+  ASSERT_TRUE(shown->imageData);
+  EXPECT_FALSE(shown->imageData->empty());
+  shareToChat();
+  EXPECT_FALSE(pager->shareData()) << "the share ended";
+  EXPECT_NE(lastToast(), platform::localizedString("wp_wait_download"));
+}
+
+// What the pager tells the person when the share cannot go: the picture still on its way, or no
+// network for the chosen target.
+TEST_F(WallpaperPagerShare, AShareThatCannotGoShowsItsNotice) {
+  struct Case {
+    bool networkUp;
+    const char* notice;
+  };
+  server.route("/missing.jpg", platform::testing::Reply{.status = 404, .body = "<html>gone</html>"});
+  for (const Case& c : {Case{true, "wp_wait_download"}, Case{false, "share_net_work_tip"}}) {
+    SCOPED_TRACE(c.notice);
+    Array items = pictureItems(1);
+    // Without the network the picture is there; with it, the picture never comes.
+    if (c.networkUp) items[0].set("bu", server.url("/missing.jpg"));
+    auto pager = present(items, 0);
+    if (!c.networkUp) {
+      ASSERT_TRUE(downloaded(*pager, 0));
+    }
+    platform::Reachability::setOverride(c.networkUp ? platform::NetworkStatus::ReachableViaWiFi
+                                                    : platform::NetworkStatus::NotReachable);
+    pager->shareWallpaper();
+    ASSERT_TRUE(pager->shareData());
+    shareToChat();
+    EXPECT_EQ(lastToast(), platform::localizedString(c.notice));
+    EXPECT_FALSE(pager->shareData());
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    pager->dismissViewController(false);
+    platform::RunLoop::main().advanceBy(5);
+  }
 }
 
 TEST(WallpaperShareThumbnail, ANoisyPictureEndsUnderTheLimit) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -101,11 +103,25 @@ class WallpaperServerTest : public ::testing::Test {
 #include "platform/foundation/resources.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
 namespace wallpapertest {
+
+// The share panel's target buttons, in the order of the string table's list.
+inline void collectShareTargets(const platform::View& view, std::vector<std::shared_ptr<platform::Button>>& found) {
+  for (const auto& subview : view.subviews()) {
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(subview)) {
+      for (const void* target : button->allTargets()) {
+        const auto actions = button->actionsForTarget(target, platform::ControlEvent::kTouchUpInside);
+        if (std::find(actions.begin(), actions.end(), "_on_select:") != actions.end()) found.push_back(button);
+      }
+    }
+    collectShareTargets(*subview, found);
+  }
+}
 
 // The wallpaper screen over a plain root page in a key window, against the loopback server, whose
 // three lists answer pages of 30 from lists of `total` items.

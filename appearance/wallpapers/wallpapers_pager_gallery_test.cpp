@@ -1,7 +1,8 @@
 // Pictures of the wallpaper pager and the market home page's strip for people to look at, in
 // Chinese and in English on the 3.5- and 4-inch screens: a downloaded page, the ring at 40 %, a
 // failed page with its retry, the load-more page loading and failed, the lock and home previews,
-// the bar hidden, and the strip with its footer. They go to gallery/wallpapers_pager_*.png and
+// the bar hidden, the share panel with the notices of a share that cannot go, and the strip with
+// its footer. They go to gallery/wallpapers_pager_*.png and
 // gallery/wallpapers_strip_*.png under the folder the tests run in.
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "common/helpers/utility_helper.h"
+#include "platform/services/chat_app.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/ui/snapshot.h"
 
@@ -115,6 +117,46 @@ TEST_P(WallpaperPagerGallery, TheLoadMorePageLoadingAndFailed) {
     pager->lastView()->fetchFailed();
     save("more_failed", height);
     pager->dismissViewController(false);
+  }
+}
+
+// Opens the share panel, pictures it when asked, and picks the chat target (first in the English
+// list, second in the Chinese one).
+void shareToChat(WallpaperDetailViewController& pager, const std::function<void()>& pictureOfThePanel) {
+  pager.shareWallpaper();
+  platform::RunLoop::main().advanceBy(1);
+  if (pictureOfThePanel) pictureOfThePanel();
+  std::vector<std::shared_ptr<platform::Button>> targets;
+  collectShareTargets(*pager.view()->window(), targets);
+  ASSERT_GE(targets.size(), 2u);
+  targets[platform::localizedString("share_items").starts_with("name=WeiXin") ? 0 : 1]->sendActionsForControlEvents(
+      platform::ControlEvent::kTouchUpInside);
+  platform::RunLoop::main().advanceBy(0.5);
+}
+
+TEST_P(WallpaperPagerGallery, TheSharePanelAndTheNoticesOfAShareThatCannotGo) {
+  platform::ChatApp::shared().registerApp("wx-test");
+  platform::ChatApp::shared().setInstalled(true);
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto waiting = present(Array{item("/slow/full.jpg", 4)}, 0, false);
+    auto page = std::dynamic_pointer_cast<WallpaperDownloadView>(waiting->photoView(0));
+    ASSERT_TRUE(page && thumbnailShown(*page));
+    page->setProgressLabelText(400, 1000);
+    shareToChat(*waiting, [&] { save("share_panel", height); });
+    save("share_wait_download", height);
+    waiting->dismissViewController(false);
+    platform::RunLoop::main().advanceBy(5);
+
+    auto offline = present(Array{item("/wp/full-3@2x.jpg", 3)}, 0, false);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(offline->photoView(0)) != nullptr; }, 10));
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    shareToChat(*offline, {});
+    save("share_no_network", height);
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    offline->dismissViewController(false);
+    platform::RunLoop::main().advanceBy(5);
   }
 }
 

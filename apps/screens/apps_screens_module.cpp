@@ -6,6 +6,7 @@
 #include "apps/screens/app_rank_view_controller.h"
 #include "battery/background/background_remind_mgr.h"
 #include "messages/center/message_center_links.h"
+#include "shell/home/function_direction_data.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/k_page_directory.h"
 
@@ -35,11 +36,13 @@ void linkHomeRunningApps() {
   };
 }
 
-// The reminders take their links as one set, which nothing else fills yet; this sets only the
-// rank's member.
+// The reminders take their links as one set, which nothing else fills: the rank's running apps,
+// and the count of power-consuming apps as the home tab's guidance counts them (from the same
+// rank, see linkHomeRunningApps).
 void linkBackgroundRemindRunningApps() {
   BackgroundRemindLinks links;
   links.runningAppsAboveLevel = [](int level) { return platform::Value(rankRunningAppsAboveLevel(level)); };
+  links.powerConsumpAppCount = [] { return FunctionDirectionData::sharedSingleton().getPowerConsumpAppCount(); };
   backgroundRemindMgr::link(std::move(links));
 }
 

@@ -30,13 +30,26 @@ class MedalScreensServices final : public MedalsServices {
   }
 };
 
-// The medal list's shares go to the share kit through the delegate's share port. That port gives
-// no answer, so a share through it is not announced as a success ("wherebeshare" 5).
+// The medal list's shares go to the share kit through the delegate's share port, with their
+// pictures; the kit's answer comes back, so that a share that went out is announced
+// ("wherebeshare" 5) and counts towards the medals.
 class MedalSharingOverShareKit final : public MedalSharing {
  public:
-  void exShowWithData(const MedalShareData& data, platform::ViewController& controller, Result) override {
-    appServices::share()->cvnShare_exShowWithData(data.title, data.body, data.url, data.siteName, data.siteFromUrl,
-                                                  controller);
+  void exShowWithData(const MedalShareData& data, platform::ViewController& controller, Result result) override {
+    ShareContent content{.title = data.title,
+                         .body = data.body,
+                         .url = data.url,
+                         .siteName = data.siteName,
+                         .siteFromUrl = data.siteFromUrl,
+                         .strTitle = data.strTitle,
+                         .strDescription = data.strDescription,
+                         .appName = data.appName,
+                         .image = data.image,
+                         .thumbImage = data.thumbImage,
+                         .imgIcon = data.iconImage};
+    ShareServices::ShareDone done;
+    if (result) done = [result = std::move(result)](const ShareOutcome& outcome) { result(outcome.succeed(), outcome.opName); };
+    appServices::share()->cvnShare_exShowWithData(content, controller, std::move(done));
   }
 };
 

@@ -53,8 +53,13 @@ void linkRouterAndTabs() {
 void linkWebPages() {
   WebViewUtility::link({[](const WebViewUtility::ShareRequest& share, platform::ViewController& presenter) {
     if (!hasDelegate()) return;
-    appServices::share()->cvnShare_exShowWithData(share.title, share.body, share.url, share.siteName,
-                                                   share.siteFromUrl, presenter);
+    ShareContent content;
+    content.title = share.title;
+    content.body = share.body;
+    content.url = share.url;
+    content.siteName = share.siteName;
+    content.siteFromUrl = share.siteFromUrl;
+    appServices::share()->cvnShare_exShowWithData(content, presenter, {});
   }});
 }
 

@@ -20,8 +20,9 @@
 class AppControlObserver;
 
 namespace platform {
+class Image;
 class ViewController;
-}
+}  // namespace platform
 
 // The sampler, the charging state machine, the charge history and the background care; the
 // device layer's application-control calls (battery/).
@@ -213,15 +214,45 @@ class MedalsServices {
   virtual void medalTableListViewController_shareFirstMedal(platform::ViewController& /*medalList*/) {}
 };
 
+// What a caller below the share kit shares: the kit's share data as far as these callers fill it.
+struct ShareContent {
+  std::string title;
+  std::string body;
+  std::string url;
+  std::string siteName;
+  std::string siteFromUrl;
+  // The rich panel's headline and two-line description.
+  std::string strTitle;
+  std::string strDescription;
+  // Absent: the kit names the application itself.
+  std::optional<std::string> appName;
+  // The picture shared (the composer's), the chat app's thumbnail and the panel's 140 x 140 icon.
+  std::shared_ptr<const platform::Image> image;
+  std::shared_ptr<const platform::Image> thumbImage;
+  std::shared_ptr<const platform::Image> imgIcon;
+};
+
+// How a share ended: the kit's status (0 sent, 1 cancelled, 2 failed, 3 no network, 4 wallpaper
+// without image data, 5 target application missing) and the operation name of the chosen target
+// ("WeiXin", ...), empty when none was chosen.
+struct ShareOutcome {
+  int statusCode = 1;
+  std::string opName;
+  bool succeed() const { return statusCode == 0; }
+};
+
 // The share kit and the WeChat registration (messages/share/).
 class ShareServices {
  public:
+  using ShareDone = std::function<void(const ShareOutcome& outcome)>;
+
   virtual ~ShareServices() = default;
   virtual void weChat_registerApp(const std::string& /*appId*/) {}
-  // CvnShare::exShowWithData over the presenting page.
-  virtual void cvnShare_exShowWithData(const std::string& /*title*/, const std::string& /*body*/,
-                                       const std::string& /*url*/, const std::string& /*siteName*/,
-                                       const std::string& /*siteFromUrl*/, platform::ViewController& /*presenter*/) {}
+  // CvnShare::exShowWithData:inController:callback:tag: over the presenting page: the rich panel,
+  // the network notice on status 3, and `done` (when given) once the share has ended. Unlinked,
+  // nothing is shown and `done` is never called.
+  virtual void cvnShare_exShowWithData(const ShareContent& /*content*/, platform::ViewController& /*presenter*/,
+                                       ShareDone /*done*/) {}
   // The WeChat share page (WeixinSharePage); null when there is none.
   virtual std::shared_ptr<platform::ViewController> weixinSharePage_make() { return nullptr; }
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/tabs/k_tab_bar_item.h"
 #include "tools/links/tools_links.h"
@@ -200,6 +201,16 @@ void NewMemoryCleaningViewController::showMemoryBadge(const platform::Notificati
   auto percentage = notification.userInfo.find("percentage");
   const bool shown = percentage != notification.userInfo.end() && percentage->second.doubleValue() / 100 > kBadgeShare;
   ToolsLinks::callSetBadgeValue(kPageName, shown ? std::optional<std::string>(percentage->second.stringValue() + "%") : std::nullopt);
+}
+
+void NewMemoryCleaningViewController::showNewClearViewWithPushAnimation() {
+  std::shared_ptr<platform::NavigationController> navigation = navigationController();
+  if (!navigation) return;
+  // The navigation view keeps the height the tab bar gave it; only its place moves.
+  platform::View& shown = *navigation->view();
+  const platform::Rect frame = shown.frame();
+  shown.setFrame(platform::Rect(320, frame.origin.y, 320, frame.size.height));
+  platform::View::animate(0.3, [&shown, frame] { shown.setFrame(platform::Rect(0, frame.origin.y, 320, frame.size.height)); });
 }
 
 void NewMemoryCleaningViewController::viewWillAppear(bool) {

@@ -65,6 +65,9 @@ class NewMemoryCleaningViewController : public platform::ViewController,
   void boostIsNotNeeded() override;
 
   void setIsShowBackItem(bool show) { isShowBackItem_ = show; }
+  // Slides the page's navigation view in from the right over 0.3 s, as a push would: the home
+  // tab calls it after bringing this tab forward.
+  void showNewClearViewWithPushAnimation();
   bool isBoostingInProgress() const { return isBoostingInProgress_; }
   int uiStatus() const { return uiStatus_; }
   // The engine has answered the current scan.

@@ -17,6 +17,7 @@
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -159,6 +160,16 @@ void StorageCleanViewController::observeNotifications() {
                                          [this](const platform::Notification&) { enterBackground(); }));
   observations_.push_back(center.observe("UIApplicationWillEnterForegroundNotification", nullptr,
                                          [this](const platform::Notification&) { enterForeground(); }));
+}
+
+void StorageCleanViewController::showStorageCleanViewWithPushAnimation() {
+  std::shared_ptr<platform::NavigationController> navigation = navigationController();
+  if (!navigation) return;
+  // The navigation view keeps the height the tab bar gave it; only its place moves.
+  platform::View& shown = *navigation->view();
+  const platform::Rect frame = shown.frame();
+  shown.setFrame(platform::Rect(320, frame.origin.y, 320, frame.size.height));
+  platform::View::animate(0.3, [&shown, frame] { shown.setFrame(platform::Rect(0, frame.origin.y, 320, frame.size.height)); });
 }
 
 void StorageCleanViewController::viewWillAppear(bool) {

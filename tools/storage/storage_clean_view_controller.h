@@ -61,6 +61,9 @@ class StorageCleanViewController : public platform::ViewController,
   void kickOffScan();
   void scanNow();
   void setIsShowBackButton(bool show) { isShowBackButton_ = show; }
+  // Slides the page's navigation view in from the right over 0.3 s, as a push would: the home
+  // tab calls it after bringing this tab forward.
+  void showStorageCleanViewWithPushAnimation();
   bool isCleaningInProgress() const { return isCleaningInProgress_; }
   StorageCleaner& cleaner() const { return *cleaner_; }
   platform::Button& actionButton() const { return *actionButton_; }

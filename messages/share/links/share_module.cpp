@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "battery/charging/charging_screen_links.h"
-#include "medals/screens/medal_sharing.h"
 #include "messages/share/cvn_share.h"
 #include "messages/share/share_logins.h"
 #include "messages/share/share_setting_page.h"
@@ -25,38 +24,36 @@ std::shared_ptr<platform::ViewController> sharePresenter(platform::ViewControlle
   return controller.shared_from_this();
 }
 
-// The delegate's share services: the chat app's registration, the web pages' share, and the chat
-// app's share page.
+// The share data of a caller below the kit.
+std::shared_ptr<CvnShareData> shareDataOf(const ShareContent& content) {
+  auto data = CvnShareData::dataWithTitle(content.title, content.body, content.url);
+  data->siteName = content.siteName;
+  data->siteFromUrl = content.siteFromUrl;
+  data->strTitle = content.strTitle;
+  data->strDescirption = content.strDescription;
+  data->appName = content.appName;
+  data->image = content.image;
+  data->thumbImage = content.thumbImage;
+  data->imgIcon = content.imgIcon;
+  return data;
+}
+
+ShareOutcome outcomeOf(const CvnShareResult& shared) {
+  return {shared.statusCode(), shared.shareItem() ? shared.shareItem()->opName : std::string()};
+}
+
+// The delegate's share services: the chat app's registration, the share of the web pages and the
+// medal list with its pictures and its result, and the chat app's share page.
 class CvnShareServices final : public ShareServices {
  public:
   void weChat_registerApp(const std::string& appId) override { platform::ChatApp::shared().registerApp(appId); }
-  void cvnShare_exShowWithData(const std::string& title, const std::string& body, const std::string& url,
-                               const std::string& siteName, const std::string& siteFromUrl,
-                               platform::ViewController& presenter) override {
-    auto data = CvnShareData::dataWithTitle(title, body, url);
-    data->siteName = siteName;
-    data->siteFromUrl = siteFromUrl;
-    CvnShare::exShowWithData(std::move(data), sharePresenter(presenter));
+  void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter,
+                               ShareDone done) override {
+    CvnShareCallback callback;
+    if (done) callback = [done = std::move(done)](const CvnShareResult& shared) { done(outcomeOf(shared)); };
+    CvnShare::exShowWithData(shareDataOf(content), sharePresenter(presenter), std::move(callback));
   }
   std::shared_ptr<platform::ViewController> weixinSharePage_make() override { return WeixinSharePage::create(); }
-};
-
-class CvnMedalSharing final : public MedalSharing {
- public:
-  void exShowWithData(const MedalShareData& medal, platform::ViewController& controller, Result result) override {
-    auto data = CvnShareData::dataWithTitle(medal.title, medal.body, medal.url);
-    data->strTitle = medal.strTitle;
-    data->strDescirption = medal.strDescription;
-    data->appName = medal.appName;
-    data->siteName = medal.siteName;
-    data->siteFromUrl = medal.siteFromUrl;
-    data->imgIcon = medal.iconImage;
-    data->thumbImage = medal.thumbImage;
-    data->image = medal.image;
-    CvnShare::exShowWithData(std::move(data), sharePresenter(controller), [result](const CvnShareResult& shared) {
-      if (result) result(shared.succeed(), shared.shareItem() ? shared.shareItem()->opName : std::string());
-    });
-  }
 };
 
 class CvnWeatherSharePanel final : public WeatherSharePanel {
@@ -138,7 +135,6 @@ void configureOpenPlatforms() {
 
 void installShareModule() {
   appServices::install(std::make_shared<CvnShareServices>());
-  MedalSharing::link(std::make_shared<CvnMedalSharing>());
   WeatherSharePanel::install(std::make_shared<CvnWeatherSharePanel>());
   linkChargingScreen();
   linkToolsShare();

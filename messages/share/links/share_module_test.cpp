@@ -1,14 +1,21 @@
 // The share kit joined to the ports: the charging tab's share opens the rich panel in the window,
-// and a share the person cancels inside the chat app reports no success.
+// a share the person cancels inside the chat app reports no success, and a medal shared from the
+// medal list that went out reaches the medal events.
 
 #include <gtest/gtest.h>
 
 #include "battery/charging/charging_screen_links.h"
+#include "medals/engine/medal_data_source.h"
+#include "medals/medals_test_support.h"
+#include "medals/screens/medal_screens_module.h"
+#include "medals/screens/medal_table_list_view_controller.h"
+#include "medals/store/ui_medals_mgr.h"
 #include "messages/share/links/share_module.h"
 #include "messages/share/share_test_support.h"
 #include "messages/share/weixin_share_page.h"
 #include "platform/services/chat_app.h"
 #include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/setting_screens/setting_links.h"
 
@@ -52,6 +59,33 @@ TEST_F(ShareModuleTest, TheChargingShareOpensTheRichPanelAndAChatCancelIsNoSucce
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers.front().first);
   EXPECT_EQ(answers.front().second, "WeiXin");
+}
+
+// The medal list shares through the delegate's port; the kit's answer comes back through it, so
+// that a medal sent to a chat counts as a share of one's own medal (event 7, target 2, screen 5).
+TEST_F(ShareModuleTest, AMedalSentFromTheMedalListCountsTowardsTheShareMedal) {
+  installMedalScreensModule();
+  installShareModule();
+  platform::ChatApp& chat = platform::ChatApp::shared();
+  chat.registerApp("wx-test");
+  chat.setInstalled(true);
+  chat.setResponseCode(0);
+  UiMedalsMgr::sharedSingleton().addNewMedal(MedalUiAbstract::UiMedalfromDictionary(
+      {{"id", platform::Value(12)}, {"sid", platform::Value(5)}, {"date", platform::Value(1000)}}));
+  MedalDataSource::sharedSingleton();
+  medals_testing::EventLog log;
+  auto page = std::make_shared<MedalTableListViewController>();
+  window->setRootViewController(std::make_shared<platform::NavigationController>(page));
+  settle(1);
+  page->shareFirstMedal();
+  settle(1);
+  std::vector<std::shared_ptr<platform::Button>> targets;
+  collectTargetButtons(*window, targets);
+  ASSERT_GE(targets.size(), 2u);
+  targets[1]->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);  // the chat, in Chinese
+  settle(1);
+  EXPECT_EQ(log.events, (std::vector<medals_testing::PostedEvent>{{7, 2, 5}}));
+  EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
 }
 
 TEST_F(ShareModuleTest, ThePortsAreFilled) {
