@@ -63,6 +63,7 @@ std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
 std::vector<ArtPiece> chargingPieces();
 std::vector<ArtPiece> marketPieces();
+std::vector<ArtPiece> marketDetailPieces();
 std::vector<ArtPiece> homePieces();
 // Written beside the fixture server's answers, not into the resources.
 std::vector<ArtPiece> fixturePieces();
@@ -70,6 +71,7 @@ std::vector<ArtPiece> skinFixturePieces();
 // The server-defined medals' pictures, among the fixture pictures.
 std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> marketFixturePieces();
+std::vector<ArtPiece> marketDetailFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();

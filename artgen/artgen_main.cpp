@@ -38,6 +38,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::marketPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::marketDetailPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::appPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::medalPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::sharePieces()) pieces.push_back(std::move(piece));
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
       for (art::ArtPiece& piece : art::skinFixturePieces()) fixtures.push_back(std::move(piece));
       for (art::ArtPiece& piece : art::wallpaperFixturePieces()) fixtures.push_back(std::move(piece));
       for (art::ArtPiece& piece : art::marketFixturePieces()) fixtures.push_back(std::move(piece));
+      for (art::ArtPiece& piece : art::marketDetailFixturePieces()) fixtures.push_back(std::move(piece));
     }
     for (const art::ArtPiece& piece : fixtures) {
       if (!writeArtPiece(piece, fixturesFolder, rewritten)) {

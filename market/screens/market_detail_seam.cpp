@@ -2,13 +2,28 @@
 
 #include <string>
 
+#include "market/screens/new_application_detail_view_controller.h"
 #include "platform/foundation/log.h"
 
 namespace market_seam {
 
 void openAppDetail(const AppDetailRequest& request) {
-  platform::log("market", "app detail page not linked: app " + request.record["id"].stringValue() + ", list " +
-                              std::to_string(request.parentType) + (request.share ? ", share mode" : ""));
+  if (!request.record.isDictionary()) return;
+  platform::log("market", "app detail page for app " + request.record["id"].stringValue() + ", list " +
+                              std::to_string(request.parentType));
+  auto page = NewApplicationDetailViewController::create();
+  page->setWeixinShare(request.share);
+  // An app opened by its id alone fills its header only when the detail arrives.
+  page->setBIsRefreshAllInfo(request.record.count() == 1 && request.parentType == 0);
+  if (request.reportPos) {
+    page->setAppInfoModel(request.record, request.parentType, *request.reportPos);
+  } else {
+    page->setAppInfoModel(request.record, request.parentType);
+  }
+  page->updateUIDataRefreshCommend(true);
+  page->setStrNotificationKey(std::nullopt);
+  page->setParentFullScreen(request.parentFullScreen.value_or(request.parentType == 4 || request.parentType == 5));
+  page->showAppDetailViewAnination();
 }
 
 void openSearch() { platform::log("market", "search screen not linked"); }

@@ -1,8 +1,12 @@
 #pragma once
-// Where the market's screens hand over to the app detail page and the older search screen, which
-// are built elsewhere and not linked yet: every row tap, banner app and "show this app" link goes
-// through openAppDetail, the search button through openSearch. Until those screens exist both log
-// what was asked and open nothing. Main thread.
+// Where the market's screens open the app detail page: every row tap, banner app and "show this
+// app" link goes through openAppDetail, which makes a new detail page, configures it in the
+// openers' order and lays it over the tab bar interface (nothing while another page is opening).
+// The search button goes through openSearch; the older search screen is not linked yet, so it logs
+// what was asked and opens nothing. Main thread.
+
+#include <optional>
+#include <string>
 
 #include "platform/foundation/value.h"
 
@@ -10,8 +14,13 @@ namespace market_seam {
 
 struct AppDetailRequest {
   platform::Value record;  // the market app record, or {"id": id}
-  int parentType = 0;      // 0 limited free or a link, 1 must-have, 2 hot, 4 album
+  int parentType = 0;      // 0 limited free or a link, 1 must-have, 2 hot, 4 album, 5 newer market
   bool share = false;      // the page is shown inside the chat app's share page
+  // The download report's position ("1001" to "1006", "1007_" and a list id); none for the
+  // older market's lists.
+  std::optional<std::string> reportPos = std::nullopt;
+  // The opener hides the tab bar itself; by default only the older album list does.
+  std::optional<bool> parentFullScreen = std::nullopt;
 };
 
 void openAppDetail(const AppDetailRequest& request);

@@ -86,7 +86,7 @@ TEST_F(MarketScreens, LimitedFreeLoadsDayAfterDayToTheSixthAndMarksNewApps) {
   platform::LogCapture log;
   list.didSelectRowAtIndexPath(table, {0, 0});
   EXPECT_EQ(list.newAppIds().size(), 2u);
-  EXPECT_TRUE(log.contains("app detail page not linked: app 1, list 0"));
+  EXPECT_TRUE(log.contains("app detail page for app 1, list 0"));
 }
 
 TEST_F(MarketScreens, AFailedDayKeepsTheMarketMarkAndADayClearsIt) {
@@ -136,7 +136,7 @@ TEST_F(MarketScreens, BannerAppsReportAndAlbumsOpenTheirList) {
   list.AlbumViewDidSelectedAtIndex(0);  // the app entry
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") == 1; }, 10));
   EXPECT_EQ(server.lastRequest().query, "type=app&src=corvaneRec&appid=101");
-  EXPECT_TRUE(log.contains("app detail page not linked: app 101"));
+  EXPECT_TRUE(log.contains("app detail page for app 101"));
   list.AlbumViewDidSelectedAtIndex(1);  // the album entry
   auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(album);
@@ -255,7 +255,7 @@ TEST_F(MarketScreens, TheModuleRegistersThePageAndItsEntryPoints) {
   EXPECT_EQ(AppMarketViewController::currentAppMarketViewController(), root);
   platform::LogCapture log;
   appServices::market()->appMarketViewController_showAppDetailWithAppID("55");
-  EXPECT_TRUE(log.contains("app detail page not linked: app 55"));
+  EXPECT_TRUE(log.contains("app detail page for app 55"));
 }
 
 }  // namespace

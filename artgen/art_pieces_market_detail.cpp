@@ -1,0 +1,89 @@
+// The app detail page's and the market rows' own pieces: the album cover frame, the "more" arrow,
+// the header's fade, the genre badge, the countdown clock, the fold and refresh controls, the
+// guess-you-like divider and the icon placeholder.
+
+#include <string>
+
+#include "artgen/art_canvas.h"
+#include "artgen/art_style.h"
+
+namespace art {
+
+namespace {
+
+// The screens' page colour under the header, the fade ends in it.
+const Color kDetailPage = Color::fromRGB(0.188, 0.196, 0.227);
+
+void addRowPieces(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"albumMask.png", {165, 88}, [](Canvas& c) {
+                      c.outline(Rect(1.5, 1.5, 162, 85), 4, withAlpha(Color::blackColor(), 0.5), 1.5);
+                      c.outline(Rect(0.5, 0.5, 164, 87), 5, withAlpha(inkBright(), 0.18));
+                    }});
+  pieces.push_back({"more_button.png", {8, 8}, [](Canvas& c) { c.chevron({4, 4}, 7, 1, inkMuted(), 1.5); }});
+}
+
+void addDetailPieces(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"appdetail_mask.png", {320, 100}, [](Canvas& c) {
+                      c.panel(Rect(0, 0, 320, 70), 0, withAlpha(kDetailPage, 0), kDetailPage);
+                      c.panel(Rect(0, 70, 320, 30), 0, kDetailPage, kDetailPage);
+                    }});
+  pieces.push_back({"appdetail_type.png", {78, 22}, [](Canvas& c) {
+                      c.panel(Rect(4, 2, 70, 18), 9, slateHigh(), slateRaised());
+                      c.outline(Rect(4, 2, 70, 18), 9, hairline());
+                    }});
+  pieces.push_back({"detail_countdown_clock.png", {11, 11}, [](Canvas& c) {
+                      c.icon("schedule", {5.5, 5.5}, 11, Color::whiteColor());
+                    }});
+  pieces.push_back({"appdetail_more.png", {85, 28}, [](Canvas& c) {
+                      c.panel(Rect(2, 3, 81, 22), 11, slateRaised(), slateDeep());
+                      c.outline(Rect(2, 3, 81, 22), 11, hairline());
+                      c.chevron({70, 14}, 8, 1, inkMuted(), 1.5);
+                    }});
+  pieces.push_back({"appdetail_break.png", {320, 2}, [](Canvas& c) {
+                      c.hairline(0.5, 10, 310, slateDeep());
+                      c.hairline(1.5, 10, 310, hairline());
+                    }});
+  pieces.push_back({"appdetail_refresh.png", {60, 30}, [](Canvas& c) {
+                      c.icon("autorenew", {52, 15}, 14, inkMuted());
+                    }});
+  pieces.push_back({"detail_icon_place.png", {78, 78}, [](Canvas& c) {
+                      c.panel(c.bounds(), 14, slateHigh(), slateRaised());
+                      c.icon("image", {39, 39}, 34, inkFaint());
+                    }});
+}
+
+// A made-up screenshot of the tide clock: a dial of tide bars under a title bar, wide or upright.
+void tideScreenshot(Canvas& canvas, const Color& sky) {
+  const Size size = canvas.size();
+  canvas.panel(canvas.bounds(), 0, sky, slateDeep());
+  canvas.panel(Rect(0, 0, size.width, 28), 0, slateRaised(), slateHigh());
+  canvas.label("Tide", Rect(0, 0, size.width, 28), 14, inkBright());
+  const int bars = 12;
+  const double step = (size.width - 40) / bars;
+  for (int bar = 0; bar < bars; ++bar) {
+    const double height = (size.height - 90) * (0.35 + 0.3 * ((bar * 7) % 5) / 4.0);
+    canvas.panel(Rect(20 + bar * step + 2, size.height - 30 - height, step - 4, height), 3, fullCycleBlue(),
+                 withAlpha(fullCycleBlue(), 0.4));
+  }
+  canvas.icon("schedule", {size.width - 24, 14}, 16, amber());
+}
+
+}  // namespace
+
+std::vector<ArtPiece> marketDetailFixturePieces() {
+  return {
+      {"marketimage/shots/wide-1.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(40, 70, 110)); }},
+      {"marketimage/shots/wide-2.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(70, 50, 100)); }},
+      {"marketimage/shots/upright-1.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(30, 90, 90)); }},
+      {"marketimage/shots/upright-2.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(90, 70, 40)); }},
+  };
+}
+
+std::vector<ArtPiece> marketDetailPieces() {
+  std::vector<ArtPiece> pieces;
+  addRowPieces(pieces);
+  addDetailPieces(pieces);
+  return pieces;
+}
+
+}  // namespace art

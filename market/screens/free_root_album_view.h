@@ -1,0 +1,67 @@
+#pragma once
+// The market root's strip of album covers, 168 points per cover: it asks its data source for the
+// covers, snaps to whole covers when the finger lifts and reports a tapped cover to its delegate.
+// Until the first reload it shows two empty cover frames. Data source and delegate are held weakly
+// (the market root, which owns the strip, is both). Main thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/scroll_view.h"
+#include "platform/ui/view.h"
+
+namespace platform {
+class ImageView;
+}
+
+class FreeRootAlbumView;
+
+class FreeRootAlbumViewDataSource {
+ public:
+  virtual ~FreeRootAlbumViewDataSource() = default;
+  virtual int albumViewCounts(FreeRootAlbumView& strip) = 0;
+  virtual std::string albumViewUrlAtIndex(FreeRootAlbumView& strip, int index) = 0;
+  virtual std::string albumViewTitleAtIndex(FreeRootAlbumView& /*strip*/, int /*index*/) { return {}; }
+};
+
+class FreeRootAlbumViewDelegate {
+ public:
+  virtual ~FreeRootAlbumViewDelegate() = default;
+  virtual void AlbumViewDidSelectedAtIndex(int index, FreeRootAlbumView& strip) = 0;
+};
+
+class FreeRootAlbumView : public platform::View, public platform::ScrollViewDelegate {
+ public:
+  static constexpr double kCoverStep = 168;
+
+  static std::shared_ptr<FreeRootAlbumView> create(const platform::Rect& frame);
+  explicit FreeRootAlbumView(const platform::Rect& frame);
+  ~FreeRootAlbumView() override;
+
+  void reloadAlbumView();
+  void albumSelected(int tag);
+  void setDelegate(std::weak_ptr<FreeRootAlbumViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  void setDataSource(std::weak_ptr<FreeRootAlbumViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
+
+  void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+  // The offset a release at the current offset settles on.
+  platform::Point snappedOffset() const;
+  void resetContentOffset();
+
+  platform::ScrollView& scrollView() const { return *scrollView_; }
+  // The cover image views, in order (the loading views after a reload, the empty frames before).
+  std::vector<std::shared_ptr<platform::View>> covers() const;
+
+ private:
+  void build();
+  void addCover(int index, const std::string& url);
+  void snapOnNextTurn();
+
+  std::shared_ptr<platform::ScrollView> scrollView_;
+  std::shared_ptr<platform::ImageView> ivLineBottom_;
+  std::weak_ptr<FreeRootAlbumViewDelegate> delegate_;
+  std::weak_ptr<FreeRootAlbumViewDataSource> dataSource_;
+  std::vector<std::shared_ptr<platform::View>> covers_;
+};

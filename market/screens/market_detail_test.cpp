@@ -1,0 +1,372 @@
+// The app detail page and its screenshot viewer.
+
+#include <gtest/gtest.h>
+
+#include "market/data/data_source.h"
+#include "market/data/market_data_test_fixtures.h"
+#include "market/screens/market_detail_seam.h"
+#include "market/screens/new_application_detail_view_controller.h"
+#include "market/screens/new_big_image_view_controller.h"
+#include "net/net_test_support.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/services/store_product_page.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/url_opener.h"
+
+namespace {
+
+using platform::Dictionary;
+using platform::Rect;
+using platform::Value;
+using platform::testing::Reply;
+namespace fx = marketfixture;
+using Page = NewApplicationDetailViewController;
+
+std::string detailPng(int width, int height) {
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(width, height))->pngData().value();
+  return std::string(png.begin(), png.end());
+}
+
+TEST(DetailTexts, RatingsDownloadsCountdownsAndFoldTimes) {
+  for (const auto& [rating, name] : std::vector<std::pair<Value, const char*>>{
+           {Value("4.5"), "Star9"}, {Value("3.7"), "Star7"}, {Value(5), "Star10"}, {Value("0.4"), "Star0"}}) {
+    EXPECT_EQ(Page::ratingImageName(rating), name) << rating.stringValue();
+  }
+  EXPECT_FALSE(Page::ratingImageName(Value("0")));
+  EXPECT_EQ(Page::downloadsText(100000, false), "100000 downloads");
+  EXPECT_EQ(Page::downloadsText(100001, false), "10w+ downloads");
+  EXPECT_EQ(Page::downloadsText(2345678, true), "234w+人使用");
+  EXPECT_EQ(Page::downloadsText(12, true), "12人使用");
+  EXPECT_EQ(Page::countdownText(3725), "01:02:05");
+  EXPECT_EQ(Page::countdownText(100 * 3600 + 10), "100:00:10");
+  EXPECT_EQ(Page::countdownText(0), "00:00:00");
+  EXPECT_DOUBLE_EQ(Page::foldDuration(700), 0.8);
+  EXPECT_DOUBLE_EQ(Page::foldDuration(300), 0.625);
+  EXPECT_DOUBLE_EQ(Page::foldDuration(100), 0.5);
+}
+
+TEST(DetailTexts, TheShareTextAndTheDownloadReport) {
+  platform::Languages::setPreferred({"en"});
+  const std::string twenty = "abcdefghijklmnopqrst";
+  Value record(Dictionary{{"id", "42"}, {"n", "Tide"}, {"in", twenty}, {"di", "x"}, {"u", "https://apps.example/42"}});
+  EXPECT_EQ(Page::shareBody(record),
+            platform::format(platform::localizedString("appsharecontent"), {"Tide", twenty, "https://apps.example/42"}));
+  record.set("in", "");
+  record.set("di", "潮汐时钟潮汐时钟潮汐时钟潮汐时钟潮汐");
+  EXPECT_EQ(Page::shareBody(record), platform::format(platform::localizedString("appsharecontent"),
+                                                      {"Tide", "潮汐时钟潮汐时钟潮汐时钟潮汐", "https://apps.example/42"}));
+  record.set("u", "");
+  EXPECT_EQ(Page::shareBody(record), platform::format(platform::localizedString("appsharecontentShort"), {"Tide"}));
+  EXPECT_EQ(Page::downloadReport(record, "1006"),
+            Value(Dictionary{{"r.s", 1}, {"r.a", "42"}, {"r.su", ""}, {"r.pos", "1006"}}));
+  record.set("e", "e1");
+  EXPECT_EQ(Page::downloadReport(record, "")["r.su"], Value("e1"));
+  EXPECT_EQ(Page::downloadReport(record, "")["r.pos"], Value(""));
+}
+
+class DetailPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({"zh-Hans"});
+    nettest::pointHostsAt(server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    server.setFallback([](const platform::testing::ServedRequest&) { return Reply{.status = 404}; });
+    host = std::make_shared<platform::View>(Rect(0, 0, 320, 480));
+    platform::NotificationCenter::defaultCenter().addObserver(this, "", nullptr, [this](const platform::Notification& n) {
+      if (n.name == Page::kClosedNotification || n.name == Page::kDownloadNotification) notices.push_back(n.name);
+    });
+  }
+  void TearDown() override {
+    TearDownPages();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
+
+  // Every page shown is closed at the end, so that none keeps itself alive past its test.
+  void TearDownPages() {
+    for (const auto& page : shown) {
+      if (auto alive = page.lock()) alive->gobackButton();
+    }
+    advance(3.5);
+  }
+  std::vector<std::weak_ptr<Page>> shown;
+
+  std::shared_ptr<Page> open(const Value& model, const std::string& reportPos = "") {
+    auto page = Page::create();
+    page->setAppInfoModel(model, 5, reportPos);
+    page->updateUIDataRefreshCommend(true);
+    page->setParentFullScreen(true);
+    page->showAppDetailViewAninationOver(host);
+    shown.push_back(page);
+    return page;
+  }
+  static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+  void settle(const std::string& path, int hits) {
+    advance(0.3);
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(path) >= hits; }, 10)) << path;
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return DataSource::sharedSingleton().requestsInFlight() == 0; }, 10));
+    advance(0.1);
+  }
+
+  platform::testing::HttpTestServer server;
+  std::shared_ptr<platform::View> host;
+  std::vector<std::string> notices;
+};
+
+TEST_F(DetailPageTest, OpensOnceInHalfASecondAndClosesOnceByAnyOfItsWays) {
+  std::weak_ptr<Page> first = open(Value(Dictionary{{"id", "5"}}));
+  EXPECT_TRUE(first.lock()->isShown());
+  EXPECT_EQ(host->viewWithTag(Page::kViewTag), first.lock()->view());
+  auto second = open(Value(Dictionary{{"id", "6"}}));
+  EXPECT_FALSE(second->isShown());
+  advance(0.5);
+  std::weak_ptr<Page> third = open(Value(Dictionary{{"id", "7"}}));
+  EXPECT_TRUE(third.lock()->isShown());
+
+  first.lock()->gobackButton();
+  first.lock()->gobackButton();
+  third.lock()->baseScrollView().touchBeganAt({60, 200});
+  third.lock()->baseScrollView().touchMovedTo({90, 200});
+  EXPECT_EQ(notices, std::vector<std::string>{Page::kClosedNotification});
+  third.lock()->baseScrollView().touchBeganAt({30, 200});
+  third.lock()->baseScrollView().touchMovedTo({33, 200});
+  EXPECT_EQ(notices.size(), 2u);
+  advance(0.5);
+  EXPECT_EQ(host->subviews().size(), 0u);
+  advance(3);
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(third.expired());
+}
+
+TEST_F(DetailPageTest, AStoredDetailShowsAtOnceAndAsksOnlyTheUpdateUntilItsStampChanges) {
+  server.route("/data/app-5.json", Reply{.body = fx::detailReply(5, "zh-Hans")});
+  auto fresh = open(Value(Dictionary{{"id", "5"}}));
+  EXPECT_FALSE(fresh->isEnabled());
+  settle("/data/app-5.json", 1);
+  EXPECT_TRUE(fresh->isEnabled());
+  EXPECT_EQ(fresh->record()["dts"], Value("20240101"));
+  EXPECT_EQ(fresh->downloadsLabel().text(), "12w+人使用");
+  EXPECT_EQ(fresh->starImageView().image(), platform::Image::named("Star9.png"));
+
+  // A reply for another app changes nothing.
+  fresh->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0,
+                    Value(Dictionary{{"id", 6}, {"n", "other"}}), 1, -1);
+  EXPECT_EQ(fresh->record()["id"].integerValue(), 5);
+
+  Value changed = platform::parseJSON(fx::detailReply(5, "zh-Hans"));
+  changed.set("dts", "20240202");
+  server.route("/data/app-d-5.json", Reply{.body = fx::json(changed)});
+  fresh->gobackButton();
+  advance(3.5);
+  auto stored = Page::create();
+  stored->setAppInfoModel(Value(Dictionary{{"id", "5"}}), 5);
+  stored->updateUIDataRefreshCommend(false);
+  EXPECT_TRUE(stored->isEnabled());
+  EXPECT_EQ(stored->nameLabel().text(), fx::wordsIn("zh-Hans")[1].name);
+  settle("/data/app-d-5.json", 1);
+  settle("/data/app-5.json", 2);
+  EXPECT_EQ(server.hits("/data/app-5.json"), 2);
+  EXPECT_EQ(server.hits("/data/app-d-5.json"), 1);
+}
+
+TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  record.set("ju", "0");
+  record.set("u", "https://apps.example/app/id8");
+  auto store = open(record, "1006");
+  store->userSelectedDownloadApp();
+  advance(0.1);
+  auto page = platform::StoreProductPage::presented();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->itemId(), "8");
+  EXPECT_TRUE(notices.empty());
+  page->pressDone();
+  advance(0.1);
+  EXPECT_TRUE(notices.empty());
+  advance(0.5);
+  EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
+  page->dismiss(false);
+
+  notices.clear();
+  record.set("ju", "1");
+  auto web = Page::create();
+  web->setAppInfoModel(record, 5);
+  web->userSelectedDownloadApp();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id8");
+  EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
+
+  notices.clear();
+  record.set("u", "javascript:alert(1)");
+  auto hostile = Page::create();
+  hostile->setAppInfoModel(record, 5);
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  hostile->userSelectedDownloadApp();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DetailPageTest, TheChatAppsReturnModeTurnsTheDownloadIntoAShare) {
+  auto page = Page::create();
+  page->setWeixinShare(true);
+  page->setAppInfoModel(platform::parseJSON(fx::detailReply(8, "zh-Hans")), 5);
+  page->updateUIDataRefreshCommend(false);
+  EXPECT_EQ(page->priceView().downloadLabel().text(), "分享");
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  page->userSelectedDownloadApp();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {
+  const std::int64_t now = static_cast<std::int64_t>(platform::Clock::current().now());
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  record.set("itm", 1);
+  record.set("ent", now + 3725);
+  auto page = Page::create();
+  page->setAppInfoModel(record, 5);
+  page->updateUIDataRefreshCommend(false);
+  EXPECT_FALSE(page->countdownStrip().isHidden());
+  EXPECT_EQ(page->countdownLabel().text(), "01:02:05");
+  record.set("itm", 2);
+  record.set("ent", now - 1);
+  auto over = Page::create();
+  over->setAppInfoModel(record, 5);
+  over->updateUIDataRefreshCommend(false);
+  EXPECT_TRUE(over->countdownStrip().isHidden());
+  EXPECT_FALSE(over->isCountingDown());
+}
+
+TEST_F(DetailPageTest, ALongDescriptionFoldsAndAPullOf70OpensTheScreenshotFullScreen) {
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "潮汐时钟告诉你何时出海。";
+  record.set("di", text);
+  server.route("/shot.png", Reply{.body = detailPng(640, 960)});
+  record.set("im", Value::array({server.url("/shot.png")}));
+  auto page = open(record);
+  page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
+  advance(0.5);
+  ASSERT_TRUE(page->isEnabled());
+  EXPECT_TRUE(page->needsPull());
+  EXPECT_FALSE(page->showMoreButton().isHidden());
+  page->showDetailTextView();
+  EXPECT_TRUE(page->isPicked());
+  EXPECT_GT(page->textLabel().frame().size.height, Page::kFoldedTextHeight);
+  advance(1);
+  page->showDetailTextView();
+  advance(1);
+  EXPECT_FALSE(page->isPicked());
+  EXPECT_DOUBLE_EQ(page->textLabel().frame().size.height, Page::kFoldedTextHeight);
+
+  page->baseScrollView().setContentOffset({0, -69});
+  EXPECT_FALSE(page->isFullScreen());
+  EXPECT_DOUBLE_EQ(page->topView().frame().origin.y, -209);
+  page->baseScrollView().setContentOffset({0, -70});
+  EXPECT_TRUE(page->isFullScreen());
+  advance(1);
+  EXPECT_TRUE(page->downView().isHidden());
+  page->BigImageViewControllerDisappearAtIndex(0, true, false);
+  advance(1);
+  EXPECT_FALSE(page->isFullScreen());
+  EXPECT_FALSE(page->downView().isHidden());
+  EXPECT_DOUBLE_EQ(page->topView().frame().origin.y, -140);
+  page->baseScrollView().setContentOffset({0, 40});
+  EXPECT_TRUE(page->navigationStrip().isHidden());
+}
+
+TEST_F(DetailPageTest, TheOlderMarketsRowsOpenThePageThroughTheSeam) {
+  platform::LogCapture log;
+  market_seam::openAppDetail({Value(Dictionary{{"id", "5"}}), 0, false});
+  EXPECT_TRUE(log.contains("app detail page for app 5, list 0"));
+}
+
+// --- The screenshot viewer --------------------------------------------------------------------------
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void build(std::vector<std::string> paths) {
+    std::vector<std::string> urls;
+    for (const auto& path : paths) urls.push_back(path.empty() ? "" : server.url(path));
+    viewer->view();
+    viewer->updateViewWithSmallImageURLArray({}, urls, 0, "5");
+  }
+  void waitShown(int page) {
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [&] { return viewer->pages()[static_cast<std::size_t>(page)]->imageStatus() == ImageWaitView::kLoaded; }, 10));
+  }
+  platform::testing::HttpTestServer server;
+  std::shared_ptr<NewBigImageViewController> viewer = NewBigImageViewController::create();
+};
+
+TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
+  for (int i = 0; i < 5; ++i) server.route("/s" + std::to_string(i) + ".png", Reply{.body = detailPng(64, 96)});
+  build({"/s0.png", "/s1.png", "/s2.png", "/s3.png", "/s4.png"});
+  waitShown(0);
+  waitShown(1);
+  EXPECT_EQ(server.hits("/s2.png"), 0);
+  viewer->imageScrollView()->setContentOffset({2 * NewBigImageViewController::pageStep(), 0});
+  waitShown(3);
+  EXPECT_EQ(viewer->touchedPosition(), 2);
+  EXPECT_EQ(server.hits("/s2.png"), 1);
+  EXPECT_EQ(server.hits("/s3.png"), 1);
+  EXPECT_EQ(server.hits("/s4.png"), 0);
+}
+
+TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {
+  server.route("/gone.png", Reply{.status = 404});
+  build({"/gone.png"});
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/gone.png") == 1; }, 10));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return viewer->pages()[0]->imageStatus() == 0; }, 10));
+  server.route("/gone.png", Reply{.body = detailPng(64, 96)});
+  viewer->showNumIndexImage(0);
+  waitShown(0);
+}
+
+void expectFrameNear(const Rect& actual, const Rect& expected, double screenHeight) {
+  EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-6) << screenHeight;
+  EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-6) << screenHeight;
+  EXPECT_NEAR(actual.size.width, expected.size.width, 1e-6) << screenHeight;
+  EXPECT_NEAR(actual.size.height, expected.size.height, 1e-6) << screenHeight;
+}
+
+TEST_F(ViewerTest, WideScreenshotsLieInTheBandAndTurnFullScreenUprightOnesFillThePage) {
+  struct Case {
+    double screenHeight;
+    Rect wide, upright;
+  };
+  for (const Case& c : {Case{480, Rect(0, 125, 320, 250), Rect(25, 0, 270, 480)},
+                        Case{568, Rect(0, 125, 320, 568 * 2.0 / 3 - 70), Rect(0, 0, 320, 568)}}) {
+    platform::Screen::setMainBounds({320, c.screenHeight});
+    NewImageWaitView page(Rect(0, 0, 320, c.screenHeight));
+    page.layOutImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+    expectFrameNear(page.imageView().frame(), c.wide, c.screenHeight);
+    page.reSetIsBigImage();
+    page.changeItFrame(false);
+    expectFrameNear(page.imageView().frame(), Rect(0, 0, 320, c.screenHeight), c.screenHeight);
+    NewImageWaitView upright(Rect(0, 0, 320, c.screenHeight));
+    upright.layOutImage(platform::Image::fromData(detailPng(640, 960)), "", false);
+    upright.changeItFrame(false);
+    expectFrameNear(upright.imageView().frame(), c.upright, c.screenHeight);
+    // A picture arriving while full screen, after a turn was asked, is turned at its layout.
+    NewImageWaitView late(Rect(0, 0, 320, c.screenHeight));
+    late.reSetIsBigImage();
+    late.changeItFrame(false);
+    late.layOutImage(platform::Image::fromData(detailPng(960, 640)), "", false);
+    expectFrameNear(late.imageView().frame(), Rect(0, 0, 320, c.screenHeight), c.screenHeight);
+  }
+}
+
+}  // namespace
