@@ -6,6 +6,7 @@
 #include "market/data/function_state_market_data.h"
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
+#include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
@@ -49,4 +50,6 @@ void installMarketScreensModule() {
   });
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
+  KPageDirectory::shared().registerPage(AppCategoriesViewController::kPageClass,
+                                        [] { return AppCategoriesViewController::create(); });
 }
