@@ -6,6 +6,7 @@
 #include "market/data/function_state_market_data.h"
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
+#include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_detail_seam.h"
@@ -57,4 +58,6 @@ void installMarketScreensModule() {
   // The newer market's tab: one page for the process.
   KPageDirectory::shared().registerPage(FreeAppRootViewController::kPageClass,
                                         [] { return FreeAppRootViewController::sharedSingleton(); });
+  KPageDirectory::shared().registerPage(AppCategoriesViewController::kPageClass,
+                                        [] { return AppCategoriesViewController::create(); });
 }

@@ -24,6 +24,7 @@
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
