@@ -78,13 +78,13 @@ TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
 }
 
 TEST_F(CvnAppMessagesTest, ALiveMessageOpensOnlyLinksThatPassTheServerLinkRule) {
-  const auto& opened = platform::UrlOpener::shared().openedURLs();
-  const std::size_t before = opened.size();
+  const std::size_t before = platform::UrlOpener::shared().openedURLs().size();
   for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://example.com/offer"}) {
     UIAlertView2 alert("Hello", "t", std::string("No"), {"OK"});
     alert.setUserContext(Value::dictionary({{"messageid", "1_0_2_0"}, {"okurl", link}}));
     app->alertLiveMessage(alert, 1);
   }
+  const std::vector<std::string> opened = platform::UrlOpener::shared().openedURLs();
   EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(before), opened.end()),
             std::vector<std::string>{"https://example.com/offer"});
 }

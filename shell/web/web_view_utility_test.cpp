@@ -205,17 +205,18 @@ TEST_F(WebBridgeTest, ResourcePagesAreJudgedOnTheirDecodedNormalisedPath) {
 }
 
 TEST_F(WebBridgeTest, StoreIdsMustBeDigitsAndOpenedLinksPassTheLinkRule) {
-  const auto& opened = platform::UrlOpener::shared().openedURLs();
-  const std::size_t before = opened.size();
+  auto opened = [] { return platform::UrlOpener::shared().openedURLs(); };
+  const std::size_t before = opened().size();
   for (const char* command : {"corvaneinvoke://score?id=1%2F..%2Fevil", "corvaneinvoke://score?id=12abc",
                               "corvaneinvoke://open?id=-5", "corvaneinvoke://open?url=file%3A%2F%2F%2Fetc%2Fpasswd",
                               "corvaneinvoke://open?url=javascript%3Aalert(1)"}) {
     run(command);
   }
-  EXPECT_EQ(opened.size(), before);
+  EXPECT_EQ(opened().size(), before);
   run("corvaneinvoke://score?id=414478124");
-  ASSERT_EQ(opened.size(), before + 1);
-  EXPECT_TRUE(opened.back().ends_with("id=414478124") || opened.back().ends_with("/id414478124")) << opened.back();
+  ASSERT_EQ(opened().size(), before + 1);
+  const std::string store = opened().back();
+  EXPECT_TRUE(store.ends_with("id=414478124") || store.ends_with("/id414478124")) << store;
 }
 
 TEST_F(WebBridgeTest, PagesKeepABoundedNumberOfReminders) {
