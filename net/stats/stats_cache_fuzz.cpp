@@ -1,9 +1,10 @@
 // The statistics cache files lie in Documents and the key-exchange reply comes from the statistics
-// host. Whatever they hold: a record read from a cache file can be written back, and a reply,
+// host. Whatever they hold: a collection read from a cache file can be saved again, and a reply,
 // raw or well enciphered around any text, gives either nothing or a key the upload handles safely.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "net/stats/tqm_encrypt.h"
 #include "net/stats/tqm_stat_v5_record.h"
 #include "net/stats/tqm_stat_v5_record_uploader.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/testing/fuzz_seeds.h"
 
 namespace {
@@ -20,18 +23,19 @@ constexpr std::string_view kFuzzExchange = "abcdefgh";
 constexpr std::string_view kFuzzFiller = "12345678";
 
 void checkCacheFile(std::string_view bytes) {
-  const platform::Value stored = platform::readPropertyListData(bytes, platform::PropertyListRoot::Dictionary);
-  platform::Array written;
-  for (const platform::Value& element : stored[TqmStatV5RecordCollection::kRecordsKey].arrayItems()) {
-    if (!element.isDictionary()) continue;
-    TqmStatV5RecordPtr record = TqmStatV5Record::fromDictionary(element.dictionaryItems());
+  const std::string folder = TqmStatV5RecordCollection::cacheDirectory();
+  platform::files::remove(folder);  // damaged files kept aside would pile up
+  const std::string path = TqmStatV5RecordCollection::cachePath("fuzz");
+  if (!platform::files::writeFile(path, bytes)) std::abort();
+  std::shared_ptr<TqmStatV5RecordCollection> loaded = TqmStatV5RecordCollection::fromCache("fuzz");
+  if (!loaded) return;
+  for (const TqmStatV5RecordPtr& record : loaded->all()) {
     record->recordName();
     record->time();
     record->description();
-    written.push_back(platform::Value(record->toDictionary()));
   }
-  const platform::Value file = platform::Value::dictionary({{TqmStatV5RecordCollection::kRecordsKey, written}});
-  if (!platform::serializePropertyList(file, platform::PropertyListFormat::XML)) __builtin_trap();
+  loaded->setModified(true);
+  if (!loaded->save()) __builtin_trap();  // what loads must save, or later records are never kept
 }
 
 void useKey(const TqmStatV5RecordUploader::SessionKey& key) {
@@ -77,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<key>actionname</key><string>launch</string><key>actiontime</key><date>2026-01-01T00:00:00Z</date>)"
       R"(<key>n</key><integer>3</integer></dict></array></dict></plist>)",
   });
+  char folder[] = "/tmp/bc-stats-fuzz.XXXXXX";
+  if (!::mkdtemp(folder)) std::abort();
+  platform::Sandbox::setHome(folder);
   return 0;
 }
 
