@@ -115,6 +115,37 @@ TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharg
   EXPECT_EQ(rows->out, "0.200000002980232|1.0\n") << rows->out;
 }
 
+// A charge that begins with the screen locked and reaches full in one level step: its record
+// follows it to full while the application is away, whether the run goes on to the unplug or ends
+// with the charger still in.
+TEST(BatteryCareProgram, AChargeBegunInTheBackgroundIsRecordedToFull) {
+  const std::string script = writeFile("away.txt", "0 0.60 unplugged\n200 0.60 charging\n3300 1.00 full\n5300 1.00 unplugged\n");
+  struct Case {
+    const char* duration;
+    double unplugLevel;
+  };
+  for (const Case& c : {Case{"7000", 1.0}, Case{"4000", 0.0}}) {
+    SCOPED_TRACE(c.duration);
+    const std::string home = platform::testing::homePath() + "/away-" + c.duration;
+    Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
+                               "--lock-at", "100", "--home", home, "--headless"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto rows = platform::testing::runCommand(
+        "sqlite3 -separator ' ' '" + home +
+        "/Documents/history.dat' 'select endlevel, unpluglevel, deleted, endtime - starttime from history' 2>&1");
+    ASSERT_TRUE(rows.has_value());
+    std::istringstream row(rows->out);
+    double endLevel = 0, unplugLevel = -1, seconds = 0;
+    int deleted = -1;
+    ASSERT_TRUE(row >> endLevel >> unplugLevel >> deleted >> seconds) << rows->out;
+    EXPECT_DOUBLE_EQ(endLevel, 1.0) << rows->out;
+    EXPECT_DOUBLE_EQ(unplugLevel, c.unplugLevel) << rows->out;
+    EXPECT_EQ(deleted, 0) << rows->out;
+    EXPECT_GT(seconds, 3000) << "the charge ran from 200 s to full at 3300 s: " << rows->out;
+    EXPECT_LT(seconds, 5200) << rows->out;
+  }
+}
+
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   std::string badScript = writeFile("bad.txt", "0 0.5 unplugged\n10 lots charging\n");
   std::string fifo = platform::testing::homePath() + "/script.fifo";

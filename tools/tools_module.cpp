@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battery/history/history_links.h"
+#include "platform/foundation/sandbox.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_page_directory.h"
@@ -18,6 +19,7 @@
 #include "tools/power/state_switcher_view_controller.h"
 #include "tools/power/switcher_modal.h"
 #include "tools/storage/storage_clean_view_controller.h"
+#include "tools/storage/storage_cleaner.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ HistoryDeviceStatus historyDeviceStatus() {
 }  // namespace
 
 void installToolsModule() {
+  StorageCleaner::removeLeftoverFills(platform::Sandbox::current().tmpPath());
   registerToolsPages();
   appServices::install(std::make_shared<ToolsModuleServices>());
   ToolsLinks& links = ToolsLinks::shared();

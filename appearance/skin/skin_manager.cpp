@@ -97,6 +97,14 @@ std::shared_ptr<SkinOnlineObject> SkinManager::makeDefaultSkin() {
   return skin;
 }
 
+bool SkinManager::isPlainFolderName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+  });
+}
+
 std::shared_ptr<SkinOnlineObject> SkinManager::readSkinFolder(const std::string& folder, const std::string& entry,
                                                               std::string_view folderKey) {
   const std::string infoPath = (fs::path(folder) / entry / "info.plist").string();
@@ -105,6 +113,10 @@ std::shared_ptr<SkinOnlineObject> SkinManager::readSkinFolder(const std::string&
   if (!info.isDictionary()) return nullptr;
   info.set(folderKey, entry);
   auto skin = SkinOnlineObject::objectWithDictionary(info, skinDirectory_);
+  if (skin->isInstalled() && !isPlainFolderName(skin->skinFolder())) {
+    platform::log("skin", "the skin record in " + entry + " is refused: its folder is no plain name inside the skins folder");
+    return nullptr;
+  }
   skin->setDelegate(this);
   return skin;
 }
@@ -195,7 +207,9 @@ bool SkinManager::setSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
 void SkinManager::removeSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
   checkMainThread();
   if (!skin) return;
-  if (skin->isInstalled() && !platform::files::remove(skin->uncompressDirectory())) {
+  if (skin->isInstalled() && !isPlainFolderName(skin->skinFolder())) {
+    platform::log("skin", "the skin folder is not deleted: it is no plain name inside the skins folder");
+  } else if (skin->isInstalled() && !platform::files::remove(skin->uncompressDirectory())) {
     platform::log("skin", "cannot delete the skin folder " + skin->uncompressDirectory());
   }
   std::erase_if(localSkins_, [&](const auto& local) {

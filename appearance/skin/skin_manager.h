@@ -45,6 +45,12 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   // Made on first use; the test reset drops it.
   static SkinManager& sharedManager();
 
+  // The one rule for an installed skin's folder name, stored or made: a plain name (letters,
+  // digits, ".", "_", "-"; not "." or "..") inside the skins folder. A stored record whose folder
+  // is anything else (an absolute path, a path with "/") is refused, so that neither reading nor
+  // removing it reaches outside the skins folder.
+  static bool isPlainFolderName(std::string_view name);
+
   SkinManager();
   ~SkinManager() override;
   SkinManager(const SkinManager&) = delete;

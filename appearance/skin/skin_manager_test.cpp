@@ -252,6 +252,40 @@ TEST_F(SkinManagerTest, CachedRemoteEntriesAreListedUnlessInstalledOrOfAnotherDa
   EXPECT_FALSE(manager.remoteSkins()[0]->isInstalled());
 }
 
+TEST_F(SkinManagerTest, AStoredRecordWhoseFolderIsNoPlainNameIsRefusedAndNothingOutsideIsDeleted) {
+  useResources({});
+  const std::string victim = platform::testing::homePath() + "/victim";
+  platform::files::createDirectories(victim);
+  platform::files::writeFile(victim + "/keep.txt", "mine");
+  const std::string remote = platform::Sandbox::current().documentsPath() + "/remoteSkins/";
+  const Value index = Value(platform::Dictionary{});
+  const std::string folders[] = {victim, "../victim", "a/b", "..", "."};
+  for (std::size_t i = 0; i < std::size(folders); ++i) {
+    const std::string entry = "c-" + std::to_string(i);
+    platform::files::createDirectories(remote + entry);
+    const std::string& stored = folders[i];
+    platform::writePropertyList(Value::dictionary({{"id", entry}, {"sname", entry}, {"sdv", "1.0"},
+                                                   {std::string(SkinOnlineObject::kImageIndexKey), index},
+                                                   {"skinFolder", stored}}),
+                                remote + entry + "/info.plist");
+  }
+  SkinManager& manager = started();
+  EXPECT_TRUE(manager.remoteSkins().empty());
+  EXPECT_EQ(manager.localSkins().size(), 1u);
+
+  auto planted = SkinOnlineObject::objectWithDictionary(
+      Value::dictionary({{"id", "66"}, {std::string(SkinOnlineObject::kImageIndexKey), index}, {"skinFolder", victim}}),
+      skinsFolder());
+  ASSERT_TRUE(planted->isInstalled());
+  manager.removeSkin(planted);
+  EXPECT_TRUE(platform::files::exists(victim + "/keep.txt"));
+
+  for (const char* plain : {"a-first", "skin_2.1", "...x"}) EXPECT_TRUE(SkinManager::isPlainFolderName(plain)) << plain;
+  for (const char* bad : {"", ".", "..", "a/b", "/abs", "a b", "a\\b", "é"}) {
+    EXPECT_FALSE(SkinManager::isPlainFolderName(bad)) << bad;
+  }
+}
+
 TEST(SkinColorTest, ColourTextsReadFourPartsOnTheScaleOf255) {
   struct Case {
     const char* text;

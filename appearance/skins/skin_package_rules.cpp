@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "appearance/skin/skin_manager.h"
 #include "common/foundation/string_extensions.h"
 
 namespace skin_rules {
@@ -61,11 +62,7 @@ std::optional<std::int64_t> packageSize(const platform::Value& size) {
 }
 
 bool isPlainName(std::string_view name) {
-  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
-  }
-  return true;
+  return SkinManager::isPlainFolderName(name) && name.size() <= 64 && name.front() != '.';
 }
 
 std::string folderNameFor(std::string_view name) {

@@ -26,7 +26,8 @@ bool isOfferedDataVersion(const platform::Value& sdv, float dataVersion);
 // The package size of "size": a whole number of bytes from 0 up; nothing for anything else
 // (negative, fractional, past what a 64-bit count holds, not a number).
 std::optional<std::int64_t> packageSize(const platform::Value& size);
-// A letters, digits, "-", "_" and "." name of at most 64 characters that does not start with a dot.
+// A plain folder name of the skin registry (SkinManager::isPlainFolderName) of at most 64
+// characters that does not start with a dot.
 bool isPlainName(std::string_view name);
 // The name itself when it is plain, else its MD5 in lower-case hexadecimal.
 std::string folderNameFor(std::string_view name);

@@ -40,6 +40,7 @@ ChargingHistoryUpdater::ChargingHistoryUpdater() { startTimer(); }
 
 ChargingHistoryUpdater::~ChargingHistoryUpdater() {
   timerUpdateRecord_.stop();
+  settleUpdate_.stop();
 }
 
 void ChargingHistoryUpdater::startTimer() {
@@ -112,6 +113,11 @@ void ChargingHistoryUpdater::updateRecord() {
   postHistoryChangeNotification();
 }
 
+void ChargingHistoryUpdater::updateWhenSettled() {
+  if (recordStage_ != RecordStage::kCharging) return;
+  settleUpdate_.start(kSettleSeconds, false, [this](platform::Timer&) { updateRecord(); });
+}
+
 void ChargingHistoryUpdater::noteLastUpdate(Date when, float level) {
   lastUpdateTime_ = when;
   lastUpdateLevel_ = level;
@@ -152,6 +158,7 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, Cha
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
   }
   if (nHistoryRecordId_ < 0) return;
+  if (!chargeStarts && isHistoryChargingStage(currentState) && isHistoryChargingStage(newState)) updateWhenSettled();
   if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging) {
     if (recordStage_ != RecordStage::kCharging) return;
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
@@ -171,8 +178,16 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, Cha
     // From Undetermined the machine has dropped the charge it held, and its times are not the record's.
     if (currentState == ChargingState::Undetermined) return closeAtLastUpdate();
     nHistoryRecordIdWithWaitUpdateChargestar_ = nHistoryRecordId_;
-    writeClosing({{"unplugtime", Value(machine.getChargingUnplugTime())},
-                  {"unpluglevel", Value(machine.getChargingUnplugLevel())}});
+    Dictionary unplug{{"unplugtime", Value(machine.getChargingUnplugTime())},
+                      {"unpluglevel", Value(machine.getChargingUnplugLevel())}};
+    if (recordStage_ == RecordStage::kCharging && machine.getChargingEndTime().since1970() > lastUpdateTime_.since1970()) {
+      // Unplugged while still charging: the charge went on to the machine's last reading, which
+      // the record may not have followed yet (away, the 60 s update does not run).
+      unplug["endtime"] = Value(machine.getChargingEndTime());
+      unplug["endlevel"] = Value(machine.getChargingEndLevel());
+    }
+    settleUpdate_.stop();
+    writeClosing(std::move(unplug));
     recordStage_ = RecordStage::kUnplugged;
     checkIsFullCycleChargingWithHistoryRecordId(false);
     postHistoryChangeNotification();
@@ -181,7 +196,10 @@ void ChargingHistoryUpdater::onChargingStateChange(BatteryCharging& machine, Cha
 
 void ChargingHistoryUpdater::onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) {}
 
-void ChargingHistoryUpdater::onBatteryLevelChange(BatteryCharging&, float, float) { updateRecord(); }
+void ChargingHistoryUpdater::onBatteryLevelChange(BatteryCharging&, float, float) {
+  updateRecord();
+  updateWhenSettled();
+}
 
 void ChargingHistoryUpdater::onChargingStateRestore(BatteryCharging&, const tagBATTERYCHARGING_CONTEXT*,
                                                     const tagBATTERYCHARGING_CONTEXT* backup) {

@@ -12,6 +12,11 @@
 // monotonic clock, so a wall clock set back does not make a real charge look too short to keep;
 // the times stored are wall-clock times.
 //
+// The record follows the charge in the background as in the foreground: there the 60 s update is
+// stopped and the machine takes each reading only after deferring it, so a level change or a
+// change between charging stages is followed by one more update once the machine has settled
+// (kSettleSeconds), and an unplug writes the machine's end of charging with the unplug.
+//
 // The application delegate registers it as an application-control observer and, right after
 // opening the store, as an observer of the charging state machine. Main thread only.
 
@@ -103,7 +108,13 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
     kUnplugged,  // closed; only a resume of the same charge reopens it
   };
 
+  // Longer than the machine's deferrals of a reading taken while the application is away (ten of
+  // 0.1 s each).
+  static constexpr double kSettleSeconds = 1.5;
+
   void startTimer();
+  // Updates the record once more when the machine has settled its reading.
+  void updateWhenSettled();
   void writeClosing(platform::Dictionary values);
   bool recordIsOpen() const;
   void closeAtLastUpdate();
@@ -124,5 +135,6 @@ class ChargingHistoryUpdater final : public BatteryChargingObserver, public AppC
   platform::Date lastUpdateTime_;
   float lastUpdateLevel_ = 0;
   platform::MemberTimer timerUpdateRecord_;
+  platform::MemberTimer settleUpdate_;
   platform::ObserverList<ChargingHistoryUpdaterDelegate> observers_;
 };

@@ -5,6 +5,7 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
+#include "common/foundation/server_links.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
 #include "common/helpers/web_image_views.h"
@@ -177,14 +178,7 @@ std::optional<std::pair<std::string, Rect>> kAppMarketCell::badgeFor(std::int64_
   return std::pair{platform::format("market_icon_right_corner%lld.png", {number}), frame};
 }
 
-bool kAppMarketCell::isOpenableStoreLink(const std::string& url) {
-  std::string lower = url;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const char* scheme : {"http://", "https://", "itms-apps://", "itms://"}) {
-    if (lower.rfind(scheme, 0) == 0 && lower.size() > std::string_view(scheme).size()) return true;
-  }
-  return false;
-}
+bool kAppMarketCell::isOpenableStoreLink(const std::string& url) { return server_links::isWebOrStoreLink(url); }
 
 void kAppMarketCell::updateVew(const platform::Value& record, int index) {
   dicAppInfo_ = record;

@@ -1,5 +1,7 @@
 #include "net/config/app_check_versions_manage.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,14 +22,38 @@ std::vector<std::function<void()>>& otherListChecks() {
   return checks;
 }
 
-// The answer's body as a JSON object; anything else is refused with a line naming what came.
+// The answer's body as a JSON object; anything else, or an answer whose status is not 2xx (an
+// error page may well be JSON), is refused with a line naming what came.
 platform::Value jsonObjectOf(kHttpRequest& request, const char* what) {
+  const int status = request.responseStatusCode();
+  if (status < 200 || status >= 300) {
+    platform::log("net", std::string(what) + ": the server answered status " + std::to_string(status) + "; ignored");
+    return platform::Value();
+  }
   std::optional<std::string> text = request.responseStringWithUtf8();
   platform::Value answer = text ? platform::parseJSON(*text) : platform::Value();
   if (answer.isDictionary()) return answer;
   if (!answer.isNil()) platform::log("net", std::string(what) + ": the answer is JSON but not an object; ignored");
   return platform::Value();
 }
+
+}  // namespace
+
+bool appUpdateCheckHelper::isVersionText(std::string_view version) {
+  constexpr std::size_t kMostParts = 4;
+  constexpr std::size_t kMostDigits = 8;
+  std::size_t parts = 0;
+  while (true) {
+    const std::size_t dot = version.find('.');
+    const std::string_view part = version.substr(0, dot);
+    if (part.empty() || part.size() > kMostDigits || ++parts > kMostParts) return false;
+    if (!std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
+    if (dot == std::string_view::npos) return true;
+    version.remove_prefix(dot + 1);
+  }
+}
+
+namespace {
 
 std::shared_ptr<httpRequestWithASI> startGet(kHttpRequestDelegate* delegate, const std::string& url, std::int32_t tag,
                                             const platform::Value& userInfo) {
@@ -125,6 +151,10 @@ void appUpdateCheckHelper::onCheckUpdate(const platform::Value& manifest) {
   isCheckUpdateWithVersionsManage_ = true;
   const std::string* newest = manifest["a.v"].asText();
   if (newest == nullptr || newest->empty()) return;
+  if (!isVersionText(*newest)) {
+    platform::log("net", "version manifest: \"a.v\" is no version of up to four numbers; ignored");
+    return;
+  }
   CAppSetting::sharedInstance().setNewestAppVersion(*newest);
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
@@ -57,6 +58,10 @@ class appUpdateCheckHelper final : public kHttpRequestDelegate {
   static constexpr std::int32_t kUpdateRequestTag = 1;
 
   static appUpdateCheckHelper& sharedSingleton();
+  // A version as the application compares them: one to four numbers of at most 8 digits, separated
+  // by dots. A manifest's "a.v" of any other form is refused with a log line: stored, it would be
+  // compared as garbage.
+  static bool isVersionText(std::string_view version);
   appUpdateCheckHelper();
   ~appUpdateCheckHelper() override;
 

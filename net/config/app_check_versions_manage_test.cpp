@@ -74,15 +74,22 @@ TEST_F(VersionManifestTest, UnusableManifestsChangeNothingAndLeaveTheHolderReady
   struct Case {
     const char* name;
     const char* body;
+    int status = 200;
   };
   const Case cases[] = {{"not JSON", "<html>busy</html>"},
                         {"an array", R"([{"a.v":"9.0.0"}])"},
+                        {"a server error", R"({"a.v":"99.0"})", 500},
+                        {"not found", R"({"a.v":"99.0"})", 404},
+                        {"a version of words", R"({"a.v":"99.0; rm"})"},
+                        {"five parts", R"({"a.v":"1.2.3.4.5"})"},
+                        {"a part of nine digits", R"({"a.v":"123456789.0"})"},
+                        {"an empty part", R"({"a.v":"9..0"})"},
                         {"no version", R"({"p.v":2})"},
                         {"an empty version", R"({"a.v":""})"}};
   const std::string before = CAppSetting::sharedInstance().newestAppVersion();
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    server.route(kManifestPath, Reply{.body = each.body});
+    server.route(kManifestPath, Reply{.status = each.status, .body = each.body});
     platform::RunLoop::main().advanceBy(11);
     check();
     EXPECT_FALSE(appCheckVersionsManage::sharedSingleton().isCheckUpdateing());

@@ -144,6 +144,12 @@ std::shared_ptr<TqmStatV5RecordCollection> TqmStatV5RecordCollection::fromCache(
   auto collection = std::make_shared<TqmStatV5RecordCollection>(std::string(actionName));
   for (const Value& element : stored[kRecordsKey].arrayItems()) {
     if (!element.isDictionary()) continue;
+    // A record the writer cannot write back (a key that is no UTF-8 text, for one) would keep the
+    // whole collection from ever being saved again: it is dropped at load.
+    if (!platform::serializePropertyList(element, platform::PropertyListFormat::Binary)) {
+      platform::logOnce("stats.unwritableRecord", "stats", "a statistics record that cannot be written back was dropped");
+      continue;
+    }
     TqmStatV5RecordPtr record = TqmStatV5Record::fromDictionary(element.dictionaryItems());
     const std::optional<platform::Date> time = record->time();
     if (time && NSDate_TqmStat::tqmStat_daysSinceFrom(*time) >= kRecordLifetimeDays) continue;

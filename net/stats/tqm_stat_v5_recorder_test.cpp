@@ -158,6 +158,24 @@ TEST_F(TqmStatRecorderTest, LoadDropsRecordsSevenDaysOldAndSkipsMalformedOnes) {
             (std::vector<std::string>{"aged", "broken.damaged"}));
 }
 
+TEST_F(TqmStatRecorderTest, ARecordThatCannotBeWrittenBackIsDroppedAtLoadSoTheRestStillSaves) {
+  // As a planted file may hold it: a key that is no UTF-8 text, which the reader takes and the
+  // writer refuses.
+  const std::string planted =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>records</key><array>"
+      "<dict><key>actionname</key><string>odd</string><key>act\xf8ontime</key><integer>1</integer></dict>"
+      "<dict><key>actionname</key><string>odd</string><key>n</key><integer>3</integer></dict>"
+      "</array></dict></plist>";
+  const std::string path = TqmStatV5RecordCollection::cachePath("odd");
+  ASSERT_TRUE(platform::files::writeFile(path, planted));
+  std::shared_ptr<TqmStatV5RecordCollection> loaded = TqmStatV5RecordCollection::fromCache("odd");
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(loaded->all().size(), 1u);
+  EXPECT_EQ(loaded->all()[0]->valueForKey("n"), Value(3));
+  loaded->setModified(true);
+  EXPECT_TRUE(loaded->save());
+}
+
 TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesValues) {
   auto record = TqmStatV5Record::fromDictionary(
       {{"at", Value(Date::fromSince1970(1700000000.75))}, {"text", Value("a b&c=d/é")}, {"n", Value(3)}});

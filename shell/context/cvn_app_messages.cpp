@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/foundation/cvn_network.h"
+#include "common/foundation/server_links.h"
 #include "common/foundation/version_string.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/dispatch.h"
@@ -95,7 +96,13 @@ void CvnApp::alertLiveMessage(UIAlertView2& alert, int buttonIndex) {
   alert.setUserContext(platform::Value());
   logEvent("livemessage." + context["messageid"].stringValue(),
            platform::Value::dictionary({{"choice", std::to_string(buttonIndex)}}));
-  if (buttonIndex == 1) platform::UrlOpener::shared().openURL(context["okurl"].stringValue());
+  if (buttonIndex != 1) return;
+  const std::string link = context["okurl"].stringValue();
+  if (!server_links::isOpenableServerLink(link)) {
+    platform::log("cvnapp", "live message link dropped: its scheme is not one a message may open: \"" + link + "\"");
+    return;
+  }
+  platform::UrlOpener::shared().openURL(link);
 }
 
 void CvnApp::tryCheckNewVersion() {

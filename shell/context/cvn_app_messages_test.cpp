@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
 
@@ -73,6 +75,18 @@ TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
   app->doCheckLiveMessage();
   EXPECT_TRUE(delegate->messages.empty());
   EXPECT_FALSE(platform::files::exists(folder + "/already.show"));
+}
+
+TEST_F(CvnAppMessagesTest, ALiveMessageOpensOnlyLinksThatPassTheServerLinkRule) {
+  const std::size_t before = platform::UrlOpener::shared().openedURLs().size();
+  for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", "https://example.com/offer"}) {
+    UIAlertView2 alert("Hello", "t", std::string("No"), {"OK"});
+    alert.setUserContext(Value::dictionary({{"messageid", "1_0_2_0"}, {"okurl", link}}));
+    app->alertLiveMessage(alert, 1);
+  }
+  const std::vector<std::string> opened = platform::UrlOpener::shared().openedURLs();
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(before), opened.end()),
+            std::vector<std::string>{"https://example.com/offer"});
 }
 
 TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {

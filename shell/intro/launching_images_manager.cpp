@@ -10,6 +10,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -118,7 +119,7 @@ bool LaunchingImagesConfigHelper::isInCanLaunchDay(const Value& config) {
 }
 
 bool LaunchingImagesConfigHelper::canLaunch(const Value& config) {
-  return isInCanLaunchDay(config) && imageIsCanShow(config, false);
+  return isWellFormed(config) && isInCanLaunchDay(config) && imageIsCanShow(config, false);
 }
 
 bool LaunchingImagesConfigHelper::isWellFormed(const Value& config) {
@@ -126,7 +127,9 @@ bool LaunchingImagesConfigHelper::isWellFormed(const Value& config) {
   for (const Value& url : config["p"].arrayItems()) {
     if (!url.isText()) return false;
   }
-  return launchConfigIsNumber(config["k.d"]) && launchConfigIsNumber(config["d.s"]);
+  if (!launchConfigIsNumber(config["k.d"]) || !launchConfigIsNumber(config["d.s"])) return false;
+  const double displaySeconds = config["d.s"].doubleValue();
+  return displaySeconds >= 0 && displaySeconds <= LaunchingImagesManager::kMostDisplaySeconds;
 }
 
 // --- The manager --------------------------------------------------------------------------------------
@@ -291,7 +294,10 @@ void LaunchingImagesManager::checkUpdateNewLaunchingImages() {
 }
 
 void LaunchingImagesManager::requestFinished(kHttpRequest& request) {
-  if (request.tag() == kConfigRequestTag) {
+  const int status = request.responseStatusCode();
+  if (request.tag() == kConfigRequestTag && (status < 200 || status >= 300)) {
+    platform::log("intro", "launch configuration: the server answered status " + std::to_string(status) + "; ignored");
+  } else if (request.tag() == kConfigRequestTag) {
     const Value answer = platform::parseJSON(request.responseStringWithUtf8().value_or(""));
     if (answer.isDictionary()) doUpdateWithUpdateInfo(answer);
   }
@@ -304,20 +310,34 @@ void LaunchingImagesManager::requestFailed(kHttpRequest& request) {
   if (request_.get() == &request) request_.reset();
 }
 
-void LaunchingImagesManager::doUpdateWithUpdateInfo(const Value& info) {
+std::optional<long long> LaunchingImagesManager::configVersionOf(const Value& info) {
   const Value version = info["v"];
-  // "v" is an integer or a text holding one; anything else is not an answer of ours.
+  // "v" is an integer or a text holding one; anything else is not an answer of ours. A version
+  // past kMostConfigVersion would saturate and, stored, shut every later answer out.
   const bool versionReadable =
       version.isInteger() || (version.isText() && !version.text().empty() &&
                               version.text().find_first_not_of("0123456789") == std::string::npos);
-  if (!versionReadable || version.integerValue() <= LaunchingConfigVersion()) return;
+  if (!versionReadable) return std::nullopt;
+  if (version.text().size() > kMostConfigVersionDigits || version.integerValue() < 0 ||
+      version.integerValue() > kMostConfigVersion) {
+    platform::log("intro", "launch configuration refused: its version is out of range");
+    return std::nullopt;
+  }
+  return version.integerValue();
+}
+
+void LaunchingImagesManager::doUpdateWithUpdateInfo(const Value& info) {
+  const std::optional<long long> version = configVersionOf(info);
+  if (!version || *version <= LaunchingConfigVersion()) return;
   const Value next = info["c.c"];
   if (next.isNil()) return;
   if (LaunchingImagesConfigHelper::isWellFormed(next)) {
     onHasNewLaunchingImagesConfig(next);
     checkDownloadLaunchingImages();
+  } else {
+    platform::log("intro", "launch configuration refused: a key is missing, of the wrong kind or out of range");
   }
-  setLaunchingConfigVersion(version.integerValue());
+  setLaunchingConfigVersion(*version);
   saveConfig();
 }
 

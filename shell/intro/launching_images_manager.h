@@ -49,7 +49,8 @@ class LaunchingImagesConfigHelper {
   static bool isExpired(const platform::Value& config);
   static bool isInCanLaunchDay(const platform::Value& config);
   static bool canLaunch(const platform::Value& config);
-  // The four keys, each of its kind: "p" an array of texts, "t" a text, "k.d" and "d.s" numbers.
+  // The four keys, each of its kind: "p" an array of texts, "t" a text, "k.d" and "d.s" numbers,
+  // "d.s" from 0 to LaunchingImagesManager::kMostDisplaySeconds. Only such a one is taken or shown.
   static bool isWellFormed(const platform::Value& config);
 };
 
@@ -59,6 +60,11 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   static constexpr const char* kWillHide = "willHideLaunchingImages.notification";
   static constexpr double kFadeDuration = 0.5;
   static constexpr std::int32_t kConfigRequestTag = 1;
+  // The longest minimum display time a configuration may ask: the home tab waits under the picture.
+  static constexpr double kMostDisplaySeconds = 10;
+  // The highest configuration version taken (15 digits), so that the stored version never saturates.
+  static constexpr long long kMostConfigVersion = 999'999'999'999'999;
+  static constexpr std::size_t kMostConfigVersionDigits = 15;
 
   static LaunchingImagesManager& sharedSingleton();
 
@@ -86,6 +92,8 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   long long LaunchingConfigVersion() const;
   void setLaunchingConfigVersion(long long version);
   void doUpdateWithUpdateInfo(const platform::Value& info);
+  // The answer's "v" (an integer, or a text of digits) from 0 to kMostConfigVersion; nothing else.
+  static std::optional<long long> configVersionOf(const platform::Value& info);
   void onHasNewLaunchingImagesConfig(const platform::Value& config);
 
   void requestFinished(kHttpRequest& request) override;

@@ -117,6 +117,13 @@ TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
             Value(platform::Dictionary{
                 {"p", Value("one.png")}, {"t", Value(launchStartIn(-1))}, {"k.d", Value(1)}, {"d.s", Value(1)}})}}),
        5},
+      {"a display time past the bound: refused, its version kept",
+       Value(platform::Dictionary{{"v", Value(6)}, {"c.c", launchConfig(server.url("/other.png"), -1, 5, 1000000000)}}),
+       6},
+      {"a negative display time", Value(platform::Dictionary{{"v", Value(7)}, {"c.c", launchConfig(server.url("/o.png"), -1, 5, -1)}}),
+       7},
+      {"a version of 23 digits", Value(platform::Dictionary{{"v", Value("12345678901234567890123")}, {"c.c", other}}), 7},
+      {"a version that would saturate", Value(platform::Dictionary{{"v", Value(9223372036854775807LL)}, {"c.c", other}}), 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -126,7 +133,22 @@ TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
   }
   manager().loadConfig();
   EXPECT_EQ(manager().currentLaunchConfig(), first) << "what is stored survives";
-  EXPECT_EQ(manager().LaunchingConfigVersion(), 5);
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 7);
+  manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(8)}, {"c.c", other}}));
+  EXPECT_EQ(manager().currentLaunchConfig(), other) << "a sane newer answer is still taken";
+}
+
+TEST_F(LaunchingImagesTest, AStoredConfigurationWithAnEndlessDisplayTimeIsNotShown) {
+  takeConfig(launchConfig(server.url("/holiday.png"), -1, 2, 3), 1);
+  ASSERT_TRUE(LaunchingImagesConfigHelper::canLaunch(manager().currentLaunchConfig()));
+  // As a file written before the bound existed would hold it.
+  Value planted = manager().currentLaunchConfig();
+  planted.set("d.s", Value(1000000000));
+  EXPECT_FALSE(LaunchingImagesConfigHelper::canLaunch(planted));
+  manager().onHasNewLaunchingImagesConfig(planted);
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault());
+  EXPECT_EQ(manager().imagesDelayTime(), 0);
 }
 
 TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrongAnswer) {
@@ -146,6 +168,16 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
   server.route("/corvane/options/t/launchcfg.php",
                Reply{.body = "{\"v\": \"3\", \"c.c\": {\"p\": [\"" + server.url("/holiday.png") + "\"], \"t\": \"" +
                              next["t"].text() + "\", \"k.d\": 3, \"d.s\": 1}}"});
+  manager().checkUpdateNewLaunchingImages();
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 3);
+  EXPECT_EQ(manager().currentLaunchConfig()["t"], next["t"]);
+
+  // An error page is no configuration, however well it reads.
+  const Value errorPage = launchConfig(server.url("/holiday.png"), -3, 4, 2);
+  server.route("/corvane/options/t/launchcfg.php",
+               Reply{.status = 500, .body = "{\"v\": 9, \"c.c\": {\"p\": [\"" + server.url("/holiday.png") + "\"], \"t\": \"" +
+                                             errorPage["t"].text() + "\", \"k.d\": 4, \"d.s\": 2}}"});
   manager().checkUpdateNewLaunchingImages();
   ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
   EXPECT_EQ(manager().LaunchingConfigVersion(), 3);

@@ -22,6 +22,7 @@
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/web/k_web_view_controller.h"
+#include "shell/web/web_view_utility.h"
 
 namespace {
 
@@ -102,19 +103,19 @@ void CvnRemotePush::performAction(const platform::Dictionary& action) {
   if (!type.isNumber() && !type.isText()) return;
   switch (type.intValue()) {
     case 1: {
-      const std::string url = payloadText(action, "url");
-      if (url.empty()) return;
-      openLink(url);
-      if (auto id = NSString_CvnExtension::match(url, kAppStorePagePattern)) {
+      const std::optional<std::string> url = linkOfAction(1, action);
+      if (!url) return;
+      openLink(*url);
+      if (auto id = NSString_CvnExtension::match(*url, kAppStorePagePattern)) {
         recordAppUpgradeMessage(platform::Value(*id).integerValue());
       }
       return;
     }
     case 2: {
-      const std::string appId = payloadText(action, "appid");
-      if (appId.empty() || platform::Value(appId).integerValue() <= 0) return;
-      openAppStorePage(appId);
-      recordAppUpgradeMessage(platform::Value(appId).integerValue());
+      const std::optional<std::string> page = linkOfAction(2, action);
+      if (!page) return;
+      openLink(*page);
+      recordAppUpgradeMessage(platform::Value(payloadText(action, "appid")).integerValue());
       return;
     }
     default:
@@ -131,7 +132,7 @@ void CvnRemotePush::performJumpAction(int type, const platform::Dictionary& acti
       afterDelay(kPageSettleSeconds, [albumId](CvnRemotePush& push) { push.jumpToMarketAlbum(albumId); });
     }
   } else if (type == 5) {
-    if (payloadText(action, "url").empty()) return;
+    if (!linkOfAction(5, action)) return;
     prepareJump("state");
     if (CvnPageJumps::switchTo("state")) {
       afterDelay(kPageSettleSeconds, [action](CvnRemotePush& push) { push.jumpToWebView(action); });
@@ -158,11 +159,24 @@ void CvnRemotePush::afterDelay(double seconds, std::function<void(CvnRemotePush&
   });
 }
 
-void CvnRemotePush::openLink(const std::string& url) {
-  if (!server_links::isOpenableServerLink(url)) {
-    platform::log("push", "link dropped: its scheme is not one a push may open: " + url);
-    return;
+std::optional<std::string> CvnRemotePush::linkOfAction(int type, const platform::Dictionary& action) {
+  if (type == 2) {
+    const std::string appId = payloadText(action, "appid");
+    if (WebViewUtility::isStoreId(appId) && platform::Value(appId).integerValue() > 0) return kAppStoreAppLink + appId;
+    if (!appId.empty()) platform::log("push", "store page dropped: its id is not a number: \"" + appId + "\"");
+    return std::nullopt;
   }
+  if (type != 1 && type != 5) return std::nullopt;
+  const std::string url = payloadText(action, "url");
+  if (url.empty()) return std::nullopt;
+  if (!server_links::isOpenableServerLink(url)) {
+    platform::log("push", "link dropped: its scheme is not one a push may open: \"" + url + "\"");
+    return std::nullopt;
+  }
+  return url;
+}
+
+void CvnRemotePush::openLink(const std::string& url) {
   if (clickRemotePush_) {
     afterDelay(0, [url](CvnRemotePush& push) { push.openRemotePushURL(url); });
   } else {
@@ -171,15 +185,6 @@ void CvnRemotePush::openLink(const std::string& url) {
 }
 
 void CvnRemotePush::openRemotePushURL(const std::string& url) { platform::Application::shared().openURL(url); }
-
-void CvnRemotePush::openAppStorePage(const std::string& appId) {
-  const std::string url = kAppStoreAppLink + appId;
-  if (clickRemotePush_) {
-    afterDelay(0, [url](CvnRemotePush& push) { push.openRemotePushURL(url); });
-  } else {
-    openRemotePushURL(url);
-  }
-}
 
 void CvnRemotePush::prepareJump(const std::string& pageName) {
   ignoreJumpToScreenSafeView();

@@ -4,8 +4,9 @@
 // open a link or an App Store page, or jump to a page and show an album, an app detail or a web
 // page there.
 //
-// A payload's link is opened only when its scheme is http, https or the application's own; other
-// links are logged and dropped. A payload field that is missing or of the wrong kind ends the
+// A payload's link (an opened link or an in-app web page) is opened only when it passes the one
+// link rule for server links (web, store or the application's own scheme), and a store page only
+// for an id of digits; other links are logged and dropped. A payload field that is missing or of the wrong kind ends the
 // action; nothing is ever shown or sent for an absent value.
 //
 // What it needs of later subsystems comes through links: the registration client, the weather
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -76,6 +78,11 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
   void processsRemoteNotification(const platform::Dictionary& payload);
   void alertReceiveRemoteNotificationClickedButtonAtIndex(UIAlertView2& alert, int buttonIndex);
 
+  // What an action of the type would open: the link of types 1 (opened) and 5 (an in-app web
+  // page) when the link rule passes it, the store page of type 2 for an id of digits; nothing for
+  // other types or a missing or refused value (a refused one is logged).
+  static std::optional<std::string> linkOfAction(int type, const platform::Dictionary& action);
+
   // True for 8 s after each jump a push caused; the charging page leaves the screen alone meanwhile.
   bool remotePushJump() const { return remotePushJump_; }
   bool clickRemotePush() const { return clickRemotePush_; }
@@ -86,8 +93,8 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
   // The weather part of the form: the wish for weather pushes, the unit and the target city.
   static void putWeatherFields(platform::Dictionary& fields);
   void openRemotePushURL(const std::string& url);
+  // Opens a link that passed linkOfAction, on the next turn when the push was tapped.
   void openLink(const std::string& url);
-  void openAppStorePage(const std::string& appId);
   void prepareJump(const std::string& pageName);
   void ignoreJumpToScreenSafeView();
   void jumpToMarketAlbum(const std::string& albumId);

@@ -114,10 +114,14 @@ TEST_F(RemotePushTest, AWebPagePayloadOpensTheSimpleWebPageOnTheHomeTab) {
   advance(CvnRemotePush::kRemotePushJumpSeconds);
   EXPECT_FALSE(CvnRemotePush::shared().remotePushJump());
 
-  // A link that is not a text ends the action before any jump.
-  events.clear();
-  CvnRemotePush::shared().remoteNotificationPrecessForApplication(payloadWith({{"t", Value(5)}, {"url", Value(5.5)}}));
-  EXPECT_TRUE(events.empty());
+  // A link that is not a text, or one the link rule refuses, ends the action before any jump.
+  for (const Value& url : {Value(5.5), Value("file:///etc/passwd"), Value("javascript:alert(1)")}) {
+    events.clear();
+    CvnRemotePush::shared().remoteNotificationPrecessForApplication(payloadWith({{"t", Value(5)}, {"url", url}, {"n", Value("x")}}));
+    advance(1);
+    EXPECT_TRUE(events.empty()) << url.description();
+    EXPECT_EQ(shown.tabs->currentSelectedNavigationController()->topViewController(), top) << url.description();
+  }
 }
 
 TEST_F(RemotePushTest, LinksOpenOnlyForWebAndOwnSchemesAndOwnStorePagesAreCounted) {
@@ -133,6 +137,9 @@ TEST_F(RemotePushTest, LinksOpenOnlyForWebAndOwnSchemesAndOwnStorePagesAreCounte
   push.processsRemoteNotification(payloadWith({{"t", Value(2)}, {"appid", Value(std::to_string(ownId))}}));
   push.processsRemoteNotification(payloadWith({{"t", Value(2)}, {"appid", Value("555")}}));
   push.processsRemoteNotification(payloadWith({{"t", Value(2)}}));
+  for (const char* badId : {"12abc", "1/../../x", "-5", "1?x=1"}) {
+    push.processsRemoteNotification(payloadWith({{"t", Value(2)}, {"appid", Value(badId)}}));
+  }
   const auto opened = platform::UrlOpener::shared().openedURLs();
   ASSERT_EQ(opened.size() - before, 4u);
   EXPECT_EQ(opened[before], "https://example.com/news");

@@ -1,10 +1,14 @@
 #include "shell/web/web_view_utility.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "common/ports/ports.h"
+#include "common/foundation/percent_escapes.h"
+#include "common/foundation/server_links.h"
 #include "common/foundation/string_extensions.h"
 #include "common/foundation/url_query.h"
 #include "common/helpers/common.h"
@@ -103,10 +107,10 @@ void WebViewUtility::link(Links links) { bridgeLinks() = std::move(links); }
 bool WebViewUtility::webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,
                                                      std::string_view url) {
   BC_DCHECK_MAIN_THREAD();
-  if (!url.starts_with(kCommandScheme)) return true;
-  const std::string_view command = url.substr(kCommandScheme.size());
+  const std::optional<std::string_view> command = commandName(url);
+  if (!command) return true;
   for (const BridgeRoute& route : bridgeRoutes()) {
-    if (!command.starts_with(route.command)) continue;
+    if (*command != route.command) continue;
     const platform::Dictionary args = commandArguments(url);
     if (!isOwnPage(webView)) {
       platform::log("web", "command refused: the page " + webView.request().url + " is not the application's own");
@@ -124,11 +128,35 @@ bool WebViewUtility::webViewControllerHandleOpenURL(platform::ViewController* co
   return true;
 }
 
+std::optional<std::string_view> WebViewUtility::commandName(std::string_view url) {
+  if (!url.starts_with(kCommandScheme)) return std::nullopt;
+  std::string_view word = url.substr(kCommandScheme.size());
+  word = word.substr(0, word.find_first_of("?/#"));
+  for (const BridgeRoute& route : bridgeRoutes()) {
+    if (word == route.command) return route.command;
+  }
+  return std::nullopt;
+}
+
 bool WebViewUtility::isOwnPage(const platform::WebView& webView) {
   const std::string& page = webView.request().url;
-  const std::string resources = "file://" + platform::Resources::root() + "/";
-  if (page.starts_with(resources)) return page.find("/../") == std::string::npos;
+  if (page.starts_with("file:")) return isResourcePage(page);
   return platform::ServerHosts::shared().isConfiguredOrigin(page);
+}
+
+bool WebViewUtility::isResourcePage(std::string_view url) {
+  // The file the web view loads is the one its decoded path names, so the decision is taken on
+  // that path with "." and ".." resolved: "..%2f" and "%2e%2e" climb out as "../" does.
+  constexpr std::string_view kFilePrefix = "file://";
+  if (!url.starts_with(kFilePrefix)) return false;
+  std::string_view encoded = url.substr(kFilePrefix.size());
+  encoded = encoded.substr(0, encoded.find_first_of("?#"));
+  const std::optional<std::string> decoded = percent_escapes::unescape(encoded, "UTF-8");
+  if (!decoded || !decoded->starts_with('/') || decoded->find('\0') != std::string::npos) return false;
+  const std::filesystem::path path = std::filesystem::path(*decoded).lexically_normal();
+  const std::filesystem::path root = std::filesystem::path(platform::Resources::root()).lexically_normal();
+  const std::filesystem::path inside = path.lexically_relative(root);
+  return !inside.empty() && *inside.begin() != ".." && *inside.begin() != "." && path.has_filename();
 }
 
 bool WebViewUtility::isScriptIdentifier(std::string_view name) {
@@ -141,6 +169,11 @@ bool WebViewUtility::isScriptIdentifier(std::string_view name) {
   return true;
 }
 
+bool WebViewUtility::isStoreId(std::string_view id) {
+  return !id.empty() && id.size() <= kMaxStoreIdDigits &&
+         std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool WebViewUtility::isPageReminderName(std::string_view name) {
   // The application's own reminders ("notify." kinds and the charge plans' "alarmClock") select
   // its notification handlers; a page may neither add nor cancel them.
@@ -150,6 +183,10 @@ bool WebViewUtility::isPageReminderName(std::string_view name) {
 void WebViewUtility::handleOpenURL(const platform::Dictionary& args) {
   const std::string appId = bridgeArgument(args, "id");
   if (!appId.empty()) {
+    if (!isStoreId(appId)) {
+      platform::log("web", "open refused: the store id is not a number: \"" + appId + "\"");
+      return;
+    }
     if (common::isIos6Later()) {
       common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(platform::Value(appId).integerValue()));
     } else {
@@ -158,7 +195,12 @@ void WebViewUtility::handleOpenURL(const platform::Dictionary& args) {
     return;
   }
   const std::string url = bridgeArgument(args, "url");
-  if (!url.empty()) platform::Application::shared().openURL(url);
+  if (url.empty()) return;
+  if (!server_links::isOpenableServerLink(url)) {
+    platform::log("web", "open refused: a page may not open the link \"" + url + "\"");
+    return;
+  }
+  platform::Application::shared().openURL(url);
 }
 
 void WebViewUtility::handleJumpToPage(platform::ViewController* controller, const platform::Dictionary& args) {
@@ -220,6 +262,10 @@ int WebViewUtility::handleGetLocalRemind(const platform::Dictionary& args) {
 void WebViewUtility::handleOpenAppStoreScorePage(const platform::Dictionary& args) {
   const std::string appId = bridgeArgument(args, "id");
   if (appId.empty()) return;
+  if (!isStoreId(appId)) {
+    platform::log("web", "score refused: the store id is not a number: \"" + appId + "\"");
+    return;
+  }
   platform::Application::shared().openURL((common::isIos7Later() ? kAppStoreProductLinkFormat : kAppStoreReviewLinkFormat) +
                                           appId);
 }

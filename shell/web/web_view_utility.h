@@ -5,15 +5,21 @@
 // result: "cb(1)", "cb({...})", "cb(\"text\")".
 //
 // Only the application's own pages may command it: pages loaded from the application's resources
-// or from the origin of a configured server host. A command from any other page, a "callback" (or
+// (judged on the decoded path with "." and ".." resolved) or from the origin of a configured server
+// host (scheme, host and port alike, so a plain-http page counts only where the host is configured
+// as http). A command word must be one of the commands whole ("openx" is no command). A command
+// from any other page, a "callback" (or
 // the "encode"/"copy" function name) that is not a plain script identifier, or a reminder name of
 // one of the application's own notification kinds is refused and logged: nothing runs, nothing is
-// answered, and the command URL is still not loaded.
+// answered, and the command URL is still not loaded. Store ids a page passes go into store links
+// only when they are digits; links a page asks to open pass the one link rule for server links;
+// a page keeps at most kMaxPageReminders reminders scheduled.
 //
 // Sharing and the tab bar come through links: the share kit installs showShare; the tab bar is the
 // router's (KTabBarControllerExtension::appTabBarController). Class operations only; main thread.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +33,11 @@ class WebView;
 class WebViewUtility {
  public:
   static constexpr std::string_view kCommandScheme = "corvaneinvoke://";
+  // Store ids are numbers; a longer text is no id.
+  static constexpr std::size_t kMaxStoreIdDigits = 19;
+  // Pages' reminders that may be scheduled at once, so that a page cannot crowd out the
+  // application's own (the system keeps a bounded number of scheduled notifications).
+  static constexpr std::size_t kMaxPageReminders = 16;
 
   struct ShareRequest {
     std::string title;
@@ -44,8 +55,15 @@ class WebViewUtility {
   static bool webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,
                                              std::string_view url);
 
+  // The bridge command the URL names: its word after the scheme, up to "?", "/" or "#", when it is
+  // one of the commands whole; nothing for any other URL.
+  static std::optional<std::string_view> commandName(std::string_view url);
   // Whether the web view shows a page the application loaded itself (see above).
   static bool isOwnPage(const platform::WebView& webView);
+  // Whether a "file://" URL names a file inside the application's resources.
+  static bool isResourcePage(std::string_view url);
+  // A store id: one to kMaxStoreIdDigits ASCII digits.
+  static bool isStoreId(std::string_view id);
   // A plain script identifier: a letter, "_" or "$", then letters, digits, "_" or "$".
   static bool isScriptIdentifier(std::string_view name);
   // Reminder names a page may use: not empty and none of the application's own kinds.

@@ -6,6 +6,7 @@
 #include "common/helpers/common.h"
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
@@ -15,6 +16,16 @@
 namespace {
 
 constexpr const char* kPageReminderSound = "audio2.caf";
+
+// Reminders pages scheduled: those whose kind is a text a page may use.
+std::size_t scheduledPageReminders() {
+  std::size_t count = 0;
+  for (const platform::LocalNotification& notification : platform::Application::shared().scheduledLocalNotifications()) {
+    const platform::Value type = platform::valueFor(notification.userInfo, "type");
+    if (type.isText() && WebViewUtility::isPageReminderName(type.text())) ++count;
+  }
+  return count;
+}
 
 void putIfPresent(platform::Dictionary& info, const char* key, std::string value) {
   if (!value.empty()) info[key] = platform::Value(std::move(value));
@@ -50,6 +61,10 @@ int WebViewUtility::handleRegisterLocalRemind(const platform::Dictionary& args) 
   const auto now = static_cast<std::int64_t>(std::floor(platform::Clock::current().now()));
   if (time < now) return -1;
   if (handleGetLocalRemind(args) == 1) return 2;
+  if (scheduledPageReminders() >= kMaxPageReminders) {
+    platform::log("web", "reminder refused: pages have " + std::to_string(kMaxPageReminders) + " scheduled already");
+    return 0;
+  }
   platform::LocalNotification reminder;
   reminder.fireDate = platform::Date::fromSince1970(static_cast<double>(time));
   reminder.timeZone = platform::TimeZone::local().name();

@@ -162,9 +162,73 @@ TEST_F(WebBridgeTest, ArgumentsArriveFullyDecodedAndUnknownCommandsLoad) {
 
   EXPECT_TRUE(WebViewUtility::webViewControllerHandleOpenURL(nullptr, *webView_, "corvaneinvoke://close"));
   EXPECT_TRUE(WebViewUtility::webViewControllerHandleOpenURL(nullptr, *webView_, "https://pages.example.com/b"));
-  // A plain prefix test: "openx" is "open".
-  run("corvaneinvoke://openx?url=https%3A%2F%2Fpages.example.com%2Fc");
+  run("corvaneinvoke://open?url=https%3A%2F%2Fpages.example.com%2Fc");
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://pages.example.com/c");
+}
+
+TEST_F(WebBridgeTest, CommandsMatchByTheirWholeWord) {
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  for (const char* command : {"corvaneinvoke://openx?url=https%3A%2F%2Fpages.example.com%2Fc",
+                              "corvaneinvoke://getinfoANY?callback=cb", "corvaneinvoke://scores?id=1"}) {
+    EXPECT_TRUE(WebViewUtility::webViewControllerHandleOpenURL(nullptr, *webView_, command)) << command;
+  }
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  EXPECT_TRUE(webView_->evaluatedScripts().empty());
+  EXPECT_EQ(run("corvaneinvoke://getremind/?name=r1&callback=cb"), Scripts{"cb(0)"});
+}
+
+TEST_F(WebBridgeTest, ResourcePagesAreJudgedOnTheirDecodedNormalisedPath) {
+  const std::string root = platform::Resources::root();
+  struct Case {
+    std::string page;
+    bool own;
+  };
+  const Case cases[] = {
+      {"file://" + root + "/help.html", true},
+      {"file://" + root + "/pages/./help.html?back=/../../x#a", true},
+      {"file://" + root + "/pages/..%2fhelp.html", true},
+      {"file://" + root + "/..%2f..%2foutside/x.html", false},
+      {"file://" + root + "/%2e%2e/outside.html", false},
+      {"file://" + root + "/%2E%2E%2Foutside.html", false},
+      {"file://" + root + "/pages/../../outside.html", false},
+      {"file://" + root + "-other/x.html", false},
+      {"file://" + root + "/", false},
+      {"file://" + root + "/bad%zz.html", false},
+      {"file://" + root + "/x%00.html", false},
+      {"file:///etc/passwd", false},
+  };
+  for (const Case& c : cases) {
+    showPage(c.page);
+    EXPECT_EQ(WebViewUtility::isOwnPage(*webView_), c.own) << c.page;
+    EXPECT_EQ(run("corvaneinvoke://getinfo?callback=cb").size(), c.own ? 1u : 0u) << c.page;
+  }
+}
+
+TEST_F(WebBridgeTest, StoreIdsMustBeDigitsAndOpenedLinksPassTheLinkRule) {
+  auto opened = [] { return platform::UrlOpener::shared().openedURLs(); };
+  const std::size_t before = opened().size();
+  for (const char* command : {"corvaneinvoke://score?id=1%2F..%2Fevil", "corvaneinvoke://score?id=12abc",
+                              "corvaneinvoke://open?id=-5", "corvaneinvoke://open?url=file%3A%2F%2F%2Fetc%2Fpasswd",
+                              "corvaneinvoke://open?url=javascript%3Aalert(1)"}) {
+    run(command);
+  }
+  EXPECT_EQ(opened().size(), before);
+  run("corvaneinvoke://score?id=414478124");
+  ASSERT_EQ(opened().size(), before + 1);
+  const std::string store = opened().back();
+  EXPECT_TRUE(store.ends_with("id=414478124") || store.ends_with("/id414478124")) << store;
+}
+
+TEST_F(WebBridgeTest, PagesKeepABoundedNumberOfReminders) {
+  const std::string future = std::to_string(static_cast<long long>(now()) + 3600);
+  for (std::size_t i = 0; i < WebViewUtility::kMaxPageReminders; ++i) {
+    EXPECT_EQ(run("corvaneinvoke://registerremind?name=r" + std::to_string(i) + "&body=Hi&time=" + future + "&callback=cb"),
+              Scripts{"cb(1)"});
+  }
+  EXPECT_EQ(run("corvaneinvoke://registerremind?name=extra&body=Hi&time=" + future + "&callback=cb"), Scripts{"cb(0)"});
+  EXPECT_EQ(scheduled().size(), WebViewUtility::kMaxPageReminders);
+  run("corvaneinvoke://cancelremind?name=r0");
+  EXPECT_EQ(run("corvaneinvoke://registerremind?name=extra&body=Hi&time=" + future + "&callback=cb"), Scripts{"cb(1)"});
 }
 
 TEST_F(WebBridgeTest, JumpAndShareActOnTheWebPagesController) {

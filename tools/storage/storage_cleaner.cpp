@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/device/system_readers.h"
@@ -79,7 +81,7 @@ void StorageCleaner::kickOffCleaning() {
 
 StorageFillResult StorageCleaner::fillStorageFreeSpace(StorageFillSource& source, std::uint64_t capBytes) {
   StorageFillResult result;
-  std::string folder = source.parentFolder() + "/storageclean.XXXXXX";
+  std::string folder = source.parentFolder() + "/" + kFillFolderPrefix + "XXXXXX";
   if (!::mkdtemp(folder.data())) {
     platform::log("storage", "the private fill folder could not be made");
     return result;
@@ -112,6 +114,12 @@ std::uint64_t StorageCleaner::writeUnits(int descriptor, StorageFillSource& sour
     std::uint64_t unitLeft = std::min(unit, budget - written);
     while (unitLeft > 0) {
       const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(unitLeft, kStorageWriteChunk));
+      // Others write to the volume too: the floor is checked before every chunk, not only at the start.
+      if (source.freeBytes() < kFreeSpaceFloor + chunk) {
+        platform::log("storage", "the fill stops early: the volume is down to its free-space floor");
+        ::fsync(descriptor);
+        return written;
+      }
       if (!writeWhole(descriptor, zeros.data(), chunk)) return written;
       written += chunk;
       unitLeft -= chunk;
@@ -120,6 +128,23 @@ std::uint64_t StorageCleaner::writeUnits(int descriptor, StorageFillSource& sour
   // Written blocks must reach the disk to press the volume; a sparse or cached file would not.
   ::fsync(descriptor);
   return written;
+}
+
+std::size_t StorageCleaner::removeLeftoverFills(const std::string& parentFolder) {
+  std::size_t removed = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(parentFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kFillFolderPrefix) || name.size() != std::string_view(kFillFolderPrefix).size() + 6) continue;
+    // Only a real folder the filler made: a link of that name is left alone and never followed.
+    std::error_code statusError;
+    if (!std::filesystem::is_directory(entry.symlink_status(statusError))) continue;
+    const std::string folder = entry.path().string();
+    ::unlink((folder + "/" + kFillFileName).c_str());
+    if (::rmdir(folder.c_str()) == 0) ++removed;
+  }
+  if (removed > 0) platform::log("storage", "removed " + std::to_string(removed) + " fill left by an interrupted clean");
+  return removed;
 }
 
 void StorageCleaner::notifyDelegateCleaningFinished(StorageFillResult result) {

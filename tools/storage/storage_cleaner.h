@@ -8,11 +8,14 @@
 // O_CREAT | O_EXCL | O_NOFOLLOW, so a planted file or link is never opened; the filler removes only
 // the file and folder it made. It writes at most the fill cap (the user default "sc_fillCapMiB",
 // 512 MiB when unset) and never leaves less than 2 GiB free. A fill whose file cannot be made
-// reports failure; every fill reports exactly once, on the main thread.
+// reports failure; every fill reports exactly once, on the main thread. The floor is checked before
+// every chunk written, as other writers fill the volume too; a fill cut short by a quit, kill or
+// crash is removed at the next launch (removeLeftoverFills).
 //
 // Tests give the filler a source of their own for the free space, the time and the pauses
 // (setFillSource), so no test waits and no test fills a disk.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +46,8 @@ class StorageFillSource {
 class StorageCleaner : public std::enable_shared_from_this<StorageCleaner> {
  public:
   static constexpr const char* kFillFileName = "sc.dump";
+  // The private fill folder: this prefix and six characters of mkdtemp's.
+  static constexpr const char* kFillFolderPrefix = "storageclean.";
   static constexpr const char* kFillCapKey = "sc_fillCapMiB";
   static constexpr std::uint64_t kDefaultFillCapMiB = 512;
   static constexpr std::uint64_t kFreeSpaceFloor = 2ull << 30;
@@ -55,6 +60,9 @@ class StorageCleaner : public std::enable_shared_from_this<StorageCleaner> {
   // The most a fill writes: the cap, and no more than would leave 2 GiB free.
   static std::uint64_t fillBudget(std::uint64_t freeBytes, std::uint64_t capBytes);
   std::uint64_t fillCapBytes() const;
+  // Removes the fill folders (with their fill file) that an interrupted fill (quit, kill, crash)
+  // left in the folder; run at launch, before any fill. Answers how many went.
+  static std::size_t removeLeftoverFills(const std::string& parentFolder);
 
   void setDelegate(std::weak_ptr<StorageCleanerDelegate> delegate) { delegate_ = std::move(delegate); }
   void setFillSource(std::shared_ptr<StorageFillSource> source) { source_ = std::move(source); }

@@ -21,7 +21,13 @@ constexpr std::uint64_t kFillMiB = 1ull << 20;
 class FakeFillSource final : public StorageFillSource {
  public:
   FakeFillSource(std::string folder, std::uint64_t free) : folder_(std::move(folder)), free_(free) {}
-  std::uint64_t freeBytes() override { return free_; }
+  std::uint64_t freeBytes() override {
+    const std::uint64_t now = free_;
+    free_ -= std::min(othersWritePerRead, free_);
+    return now;
+  }
+  // Bytes other writers take from the volume between two readings of the fill.
+  std::uint64_t othersWritePerRead = 0;
   double now() override { return time_.load(); }
   void pause(double seconds) override {
     time_ = time_.load() + seconds;
@@ -89,6 +95,38 @@ TEST_F(StorageCleanerTest, LowSpaceWritesNothingAndAFillThatCannotMakeItsFileSti
   results = runFill(blocked);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_FALSE(results[0].opened) << "reported as a failure, not as a clean";
+}
+
+TEST_F(StorageCleanerTest, TheFloorHoldsWhileOthersFillTheVolumeDuringTheFill) {
+  platform::UserDefaults::standard().setObject(platform::Value(64), StorageCleaner::kFillCapKey);
+  auto source = std::make_shared<FakeFillSource>(folder_, StorageCleaner::kFreeSpaceFloor + 64 * kFillMiB);
+  source->othersWritePerRead = 8 * kFillMiB;
+  std::vector<StorageFillResult> results = runFill(source);
+  ASSERT_EQ(results.size(), 1u);
+  // Read before each 1 MiB chunk: 48, 40, ..., 8 MiB above the floor, then at the floor.
+  EXPECT_EQ(results[0].bytesWritten, 6 * kFillMiB);
+  EXPECT_EQ(entriesIn(folder_), 0u);
+}
+
+TEST_F(StorageCleanerTest, FillsLeftByAnInterruptedCleanGoAtTheNextLaunch) {
+  const std::string outside = platform::testing::homePath() + "/outside";
+  platform::files::createDirectories(outside);
+  platform::files::writeFile(outside + "/sc.dump", "not the filler's");
+  for (const char* name : {"storageclean.a1B2c3", "storageclean.Zz9999"}) {
+    platform::files::createDirectories(folder_ + "/" + name);
+    platform::files::writeFile(folder_ + "/" + name + "/sc.dump", std::string(4096, '\0'));
+  }
+  platform::files::createDirectories(folder_ + "/storageclean.other");
+  std::filesystem::create_directory_symlink(outside, folder_ + "/storageclean.link01");
+  platform::files::writeFile(folder_ + "/keep.txt", "mine");
+
+  EXPECT_EQ(StorageCleaner::removeLeftoverFills(folder_), 2u);
+  EXPECT_FALSE(platform::files::exists(folder_ + "/storageclean.a1B2c3"));
+  EXPECT_FALSE(platform::files::exists(folder_ + "/storageclean.Zz9999"));
+  EXPECT_TRUE(platform::files::exists(folder_ + "/storageclean.other")) << "not a name the filler makes";
+  EXPECT_TRUE(platform::files::exists(outside + "/sc.dump")) << "a link is never followed";
+  EXPECT_TRUE(platform::files::exists(folder_ + "/keep.txt"));
+  EXPECT_EQ(StorageCleaner::removeLeftoverFills(folder_ + "/missing"), 0u);
 }
 
 TEST(StorageFillRulesTest, UnitsBudgetsAndShownMegabytes) {
