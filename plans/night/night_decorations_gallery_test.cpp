@@ -15,6 +15,7 @@
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
