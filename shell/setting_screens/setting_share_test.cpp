@@ -26,7 +26,7 @@ class SettingShareTest : public settings_testing::SettingsScreenFixture {};
 TEST_F(SettingShareTest, TheShareGoesThroughTheShareKitWithTheTargetsTheStringTableNames) {
   settings_testing::useLanguage("zh-Hans");
   auto share = std::make_shared<RecordingShare>();
-  installAppServices(share);
+  app_services_testing::installAppServices(share);
   auto page = SettingViewController::create();
   show(page);
   page->onAction_SharesWithFriends();
