@@ -74,8 +74,13 @@ void addHalfDayMarks(std::vector<ArtPiece>& pieces) {
   }
 }
 
-// The heart trace's sky, one for each screen height.
+// The heart trace's sky, one for each screen height, and the soft light that pulses over its top.
 void addHeartBackgrounds(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"heart_top_light.png", {320, 240}, [](Canvas& c) {
+                      c.context().drawRadialGradient(
+                          platform::Gradient::evenlySpaced({withAlpha(kTimeWatchInk, 0.28), withAlpha(kTimeWatchInk, 0)}),
+                          {160, 0}, 0, {160, 0}, 220);
+                    }});
   for (int height : {480, 568}) {
     pieces.push_back({"background_" + std::to_string(height) + ".png", {320, static_cast<double>(height)}, [](Canvas& c) {
                         c.panel(c.bounds(), 0, Color::fromRGB255(14, 18, 26), Color::fromRGB255(26, 40, 48));

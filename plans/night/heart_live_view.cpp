@@ -72,7 +72,7 @@ void HeartLiveView::refreshImageAndColor() {
   bgView_->setImage(getBackgroundImage());
   lightView_->setImage(theme.getImageWithName("bg_320.png"));
   imageView_->setImage(theme.getImageWithName("lightHeart.png"));
-  imageViewTopLightBreath_->setImage(theme.getImageWithName("screensaverLight1.png"));
+  imageViewTopLightBreath_->setImage(theme.getImageWithName("heart_top_light.png"));
   point_->refreshImageAndColor();
 }
 

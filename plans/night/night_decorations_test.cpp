@@ -150,7 +150,7 @@ const TimeWatcherCase kTimeWatcherCases[] = {
      "screensafe_clock_pm_en_on.png"},
     {"en", "en_US", kTuesday20May2014 + 12 * 3600 + 30 * 60, "123000", 2, "screensafe_clock_am_en_on.png",
      "screensafe_clock_pm_en_off.png"},
-    {"zh-Hans", "zh_CN", kTuesday20May2014 + 23 * 3600 + 59 * 60 + 59, "115959", 1, "screensafe_clock_am_cn_off.png",
+    {"zh-Hans", "en_US", kTuesday20May2014 + 23 * 3600 + 59 * 60 + 59, "115959", 1, "screensafe_clock_am_cn_off.png",
      "screensafe_clock_pm_cn_on.png"},
 };
 
