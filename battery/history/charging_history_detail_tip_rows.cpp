@@ -44,7 +44,8 @@ void ChargingHistoryDetailView::insertTipCell(int row) {
   insertChargestarTipIndexPath_ = tip;
   tipListRow_ = tip.row;
   isShowIngTipStatusAnimations_ = true;
-  arrayRecords_.insert(arrayRecords_.begin() + row + 1, arrayRecords_[static_cast<std::size_t>(row)]);
+  platform::Value again = arrayRecords_[static_cast<std::size_t>(row)];
+  arrayRecords_.insert(arrayRecords_.begin() + row + 1, std::move(again));
   listView_->insertRowsAtIndexPaths({tip}, platform::TableViewRowAnimation::None);
   const double tipBottom = kDetailRowHeight * tip.row + kDetailRowHeight;
   const double visibleBottom = listView_->frame().size.height + listView_->contentOffset().y;

@@ -17,6 +17,7 @@ namespace {
 class SettingTabOrderTest : public settings_testing::SettingsScreenFixture {
  protected:
   void SetUp() override {
+    SettingsScreenFixture::SetUp();
     for (const char* title : {"Home", "Charging", "Plans", "Tools", "Settings", "Market"}) {
       auto page = std::make_shared<platform::ViewController>();
       page->tabBarItem().setTitle(title);
@@ -27,6 +28,7 @@ class SettingTabOrderTest : public settings_testing::SettingsScreenFixture {
     window->addSubview(table);
     window->makeKeyAndVisible();
     list->attach(*table, list);
+    table->layoutIfNeeded();
   }
 
   std::vector<std::string> order() const {
@@ -62,7 +64,10 @@ TEST_F(SettingTabOrderTest, TheFirstPageKeepsItsPlaceAndMovesReorderThePages) {
     list->moveRowAtIndexPath(*table, {0, move.from}, {0, move.to});
     EXPECT_EQ(order(), move.after) << move.from << " to " << move.to;
   }
-  EXPECT_EQ(table->cellForRowAtIndexPath({0, 5})->textLabel()->text(), "Charging") << "the table shows the new order";
+  table->layoutIfNeeded();
+  auto last = table->cellForRowAtIndexPath({0, 5});
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->textLabel()->text(), "Charging") << "the table shows the new order";
 }
 
 TEST_F(SettingTabOrderTest, Picture) {
