@@ -324,7 +324,7 @@ TEST_F(CvnChargePlanSchedulerTest, OnePlanIsScheduledAtOnceAloneOrRepeatedThirty
   std::vector<LocalNotification> scheduled = scheduledPlanNotifications();
   ASSERT_EQ(scheduled.size(), 4u);
   std::vector<double> fireTimes;
-  for (const auto& notification : scheduled) fireTimes.push_back(notification.fireDate.since1970());
+  for (const auto& notification : scheduled) fireTimes.push_back(notification.fireDate->since1970());
   std::sort(fireTimes.begin(), fireTimes.end());
   EXPECT_EQ(fireTimes, (std::vector<double>{kSchedulerTestNow + kHour, kSchedulerTestNow + 2 * kHour,
                                             kSchedulerTestNow + 2 * kHour + 30, kSchedulerTestNow + 2 * kHour + 60}));
@@ -332,7 +332,7 @@ TEST_F(CvnChargePlanSchedulerTest, OnePlanIsScheduledAtOnceAloneOrRepeatedThirty
   EXPECT_EQ(scheduledPlanNotifications().size(), 4u);
   // The next pass puts the pass's own schedule in their place: nothing at the hand-made time.
   for (const auto& notification : passAndRead()) {
-    EXPECT_LT(notification.fireDate.since1970(), kSchedulerTestNow + 2 * kHour);
+    EXPECT_LT(notification.fireDate->since1970(), kSchedulerTestNow + 2 * kHour);
   }
 }
 
