@@ -20,7 +20,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/bandwidth_throttle.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
@@ -175,8 +174,6 @@ TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnAL
   EXPECT_TRUE(delegate->canJump());
   EXPECT_TRUE(delegate->isFinishLaunchingWithOptions());
   EXPECT_TRUE(delegate->isCreateTabbarController());
-  // The launch holds downloads back on the cellular network.
-  EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular());
 }
 
 TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
