@@ -91,9 +91,9 @@ void TimeWatcher::show(platform::ImageView& view, std::string& shown, const std:
 }
 
 std::string TimeWatcher::weekDayImageName(int index, bool on) const {
-  return platform::format(isEn_ ? "screensafe_weekday_day0%d" : "screensafe_weekday_cn_day0%d",
-                          {platform::Value(index + 1)}) +
-         (on ? "_on.png" : "_off.png");
+  const char* pattern = isEn_ ? (on ? "screensafe_weekday_day0%d_on.png" : "screensafe_weekday_day0%d_off.png")
+                              : (on ? "screensafe_weekday_cn_day0%d_on.png" : "screensafe_weekday_cn_day0%d_off.png");
+  return platform::format(pattern, {platform::Value(index + 1)});
 }
 
 void TimeWatcher::updateTime() {
@@ -135,10 +135,11 @@ void TimeWatcher::drawTime(const std::string& stamp, int hour) {
     show(*pmView_, pmName_, "");
     return;
   }
-  const std::string language = isEn_ ? "en" : "cn";
   const bool morning = hour < 13;
-  show(*amView_, amName_, "screensafe_clock_am_" + language + (morning ? "_on.png" : "_off.png"));
-  show(*pmView_, pmName_, "screensafe_clock_pm_" + language + (morning ? "_off.png" : "_on.png"));
+  show(*amView_, amName_, platform::format(morning ? "screensafe_clock_am_%@_on.png" : "screensafe_clock_am_%@_off.png",
+                                           {platform::Value(isEn_ ? "en" : "cn")}));
+  show(*pmView_, pmName_, platform::format(morning ? "screensafe_clock_pm_%@_off.png" : "screensafe_clock_pm_%@_on.png",
+                                           {platform::Value(isEn_ ? "en" : "cn")}));
 }
 
 void TimeWatcher::refershTheView() {
