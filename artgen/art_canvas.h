@@ -61,6 +61,8 @@ std::vector<ArtPiece> iconPieces();
 std::vector<ArtPiece> pagePieces();
 std::vector<ArtPiece> toolPieces();
 std::vector<ArtPiece> nightPieces();
+std::vector<ArtPiece> timeWatchPieces();
+std::vector<ArtPiece> sweepPieces();
 std::vector<ArtPiece> chargingPieces();
 std::vector<ArtPiece> marketPieces();
 std::vector<ArtPiece> marketRootPieces();

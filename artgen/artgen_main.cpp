@@ -35,6 +35,8 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::pagePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::toolPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::nightPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::timeWatchPieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::sweepPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::chargingPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::homePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::marketPieces()) pieces.push_back(std::move(piece));

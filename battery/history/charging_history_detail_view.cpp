@@ -38,7 +38,7 @@ class ChargingHistoryDetailView::ListSource : public platform::TableViewDataSour
   explicit ListSource(ChargingHistoryDetailView& detail) : detail_(detail) {}
 
   int numberOfRowsInSection(platform::TableView&, int) override {
-    return static_cast<int>(detail_.allChargingType_.size());
+    return static_cast<int>(detail_.allChargingType_.size()) + (detail_.tipListRow_ ? 1 : 0);
   }
   double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kDetailRowHeight; }
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
@@ -48,7 +48,15 @@ class ChargingHistoryDetailView::ListSource : public platform::TableViewDataSour
     if (!cell) cell = std::make_shared<ChargingHistoryDetailListCellView>();
     cell->setBackgroundColor(platform::Color::clearColor());
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    const platform::Array& entry = detail_.allChargingType_.at(static_cast<std::size_t>(path.row));
+    const std::optional<int>& tipRow = detail_.tipListRow_;
+    cell->setIsChargestarTipStyle(tipRow && *tipRow == path.row);
+    if (tipRow && *tipRow == path.row) {
+      detail_.showTipRecord(*cell, path.row);
+      return cell;
+    }
+    const int entryRow = tipRow && path.row > *tipRow ? path.row - 1 : path.row;
+    if (entryRow < 0 || entryRow >= static_cast<int>(detail_.allChargingType_.size())) return cell;
+    const platform::Array& entry = detail_.allChargingType_[static_cast<std::size_t>(entryRow)];
     cell->setinfo(detailRecordType(entry.front()), static_cast<int>(entry.size()));
     return cell;
   }

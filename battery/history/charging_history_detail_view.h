@@ -8,6 +8,7 @@
 // The window holds the detail while it is shown; the delegate is held weakly. Main thread only.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/foundation/observer_list.h"
@@ -15,6 +16,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view.h"
+
+class ChargingHistoryDetailListCellView;
 
 class ChargingHistoryDetailDelegate {
  public:
@@ -44,6 +47,18 @@ class ChargingHistoryDetailView : public platform::View {
   void applicationWillResignActive();
   void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
+  // A tip row under a row (charging_history_detail_tip_rows.cpp): the start tip of the record at
+  // that place of arrayRecords, shown in the tip style, fading in and out in 0.3 s. One at a time.
+  bool isCanInsertTipCell(int row) const;
+  void insertTipCell(int row);
+  void deleteTipCell();
+  void doDeleteTipCell(int row);
+  void checkReductionMainView();
+  bool isShowIngTip() const { return insertChargestarTipIndexPath_.has_value(); }
+  void resetIsShowIngTipStatusAnimations() { isShowIngTipStatusAnimations_ = false; }
+  void expansionCellWithIndex(int) {}
+  const std::optional<platform::IndexPath>& insertChargestarTipIndexPath() const { return insertChargestarTipIndexPath_; }
+
   // The rows: the records of each kind present, full cycle first.
   const std::vector<platform::Array>& allChargingType() const { return allChargingType_; }
   const platform::Array& arrayRecords() const { return arrayRecords_; }
@@ -56,6 +71,8 @@ class ChargingHistoryDetailView : public platform::View {
   class ListSource;
 
   void getChargingTypeCount(const platform::Array& records);
+  // Fills a tip-style cell with the record at that place of arrayRecords.
+  void showTipRecord(ChargingHistoryDetailListCellView& cell, int row) const;
   void closeAnimationFinished();
   void stopObserving();
 
@@ -66,6 +83,11 @@ class ChargingHistoryDetailView : public platform::View {
   std::shared_ptr<platform::TableView> listView_;
   std::shared_ptr<ListSource> listSource_;
   platform::Rect tempRect_;
+  std::optional<platform::IndexPath> insertChargestarTipIndexPath_;
+  // The list's row the tip row takes, from its insertion until its row is deleted (the position
+  // above is cleared first, while the row fades).
+  std::optional<int> tipListRow_;
+  bool isShowIngTipStatusAnimations_ = false;
   std::weak_ptr<ChargingHistoryDetailDelegate> historyDelegate_;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;

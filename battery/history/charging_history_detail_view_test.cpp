@@ -201,4 +201,47 @@ TEST_F(ChargingHistoryDetailViewTest, TheTipStyleSwapsTheRecordForTheTip) {
   EXPECT_TRUE(cell.labelChargestarTipBk().isHidden());
 }
 
+TEST_F(ChargingHistoryDetailViewTest, ATipRowSlidesInUnderARecordAndFadesAwayAgain) {
+  platform::Array records = recordsOf({ChargeKind::Normal, ChargeKind::FullCycle});
+  // The newer record has a habit score and a start tip; the older was written before either existed.
+  records[1].mutableDictionary()["chargestar"] = platform::Value(3);
+  records[1].mutableDictionary()["startiptype"] = platform::Value(1);
+  records[0].mutableDictionary()["chargestar"] = platform::Value(-100);
+  records[0].mutableDictionary()["startiptype"] = platform::Value(-100);
+  auto detail = popUp(records);
+  EXPECT_TRUE(detail->isCanInsertTipCell(0)) << "the last record first";
+  EXPECT_FALSE(detail->isCanInsertTipCell(1));
+  EXPECT_FALSE(detail->isCanInsertTipCell(7));
+  const double panelHeight = detail->tempRect().size.height;
+
+  detail->insertTipCell(0);
+  ASSERT_TRUE(detail->isShowIngTip());
+  EXPECT_EQ(detail->insertChargestarTipIndexPath()->row, 1);
+  EXPECT_EQ(detail->arrayRecords().size(), 3u);
+  EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3);
+  platform::RunLoop::main().advanceBy(0.7);
+  ChargingHistoryDetailListCellView& tip = row(*detail, 1);
+  EXPECT_FALSE(tip.labelChargestarTip().isHidden());
+  EXPECT_EQ(tip.labelChargestarTip().text(), UnChargeState::tipTypeIdToString(1));
+  EXPECT_EQ(tip.alpha(), 1);
+  EXPECT_TRUE(row(*detail, 0).imageviewCellLine().isHidden()) << "the row above loses its line";
+  EXPECT_EQ(row(*detail, 2).labelText().text(), "Normal") << "the kinds go on below the tip";
+  EXPECT_GT(detail->tempRect().size.height, panelHeight) << "the panel grew by a row";
+
+  detail->insertTipCell(1);
+  EXPECT_EQ(detail->arrayRecords().size(), 3u) << "one tip row at a time";
+
+  detail->deleteTipCell();
+  EXPECT_FALSE(detail->isShowIngTip());
+  EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 3) << "the row fades before it goes";
+  platform::RunLoop::main().advanceBy(0.35);
+  EXPECT_EQ(detail->listView().numberOfRowsInSection(0), 2);
+  EXPECT_EQ(detail->arrayRecords().size(), 2u);
+  detail->checkReductionMainView();
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(detail->tempRect().size.height, panelHeight);
+  detail->deleteTipCell();  // nothing left to take away
+  EXPECT_EQ(detail->arrayRecords().size(), 2u);
+}
+
 }  // namespace

@@ -128,6 +128,11 @@ class TotalScreen : public platform::View,
   platform::View& shadeView() const { return *shadeView_; }
   platform::View& showView() const { return *showView_; }
   ScreenSafeButtonView& button(const char* name) const;
+  // The prompt line of the alarm-sound switch (sound_switch_view.h), made on first use and shown
+  // over the night screen only while it fades in and out (0.5 s each way).
+  platform::Label& debug();
+  void makeDebugLabelAppera();
+  void makeDebugLabelDisappera();
   bool isAnimation() const { return isAnimation_; }
   bool isAnimationTimerRunning() const { return myTimer_.isRunning(); }
   bool isPercentTimerRunning() const { return timerUpdate_.isRunning(); }
@@ -159,6 +164,7 @@ class TotalScreen : public platform::View,
   std::shared_ptr<CustomScreenSaverButton> showScreenSaverbutton_;
   std::shared_ptr<platform::Label> percent_, remainTime_, chargingTip_;
   std::shared_ptr<platform::ImageView> tipFlashImageView_;
+  std::shared_ptr<platform::Label> debug_;
   std::shared_ptr<platform::View> tipView_, showView_, shadeView_;
   std::shared_ptr<ScreenSaverBackView> backGroundView_;
   std::shared_ptr<ScreenSaverTimeView> timeView_;

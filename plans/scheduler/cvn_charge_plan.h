@@ -65,6 +65,10 @@ class CvnChargePlan : public std::enable_shared_from_this<CvnChargePlan> {
   // n notifications for the plan at date, date + 30 s, date + 60 s ...
   std::vector<platform::LocalNotification> _createRegisterChargePlanArray(const CvnChargePlanItemPtr& plan,
                                                                           platform::Date date, unsigned n);
+  // Schedules the plan's notification at date at once through the platform, or repeatTimes of them
+  // 30 s apart; outside the scheduling pass, so the next pass replaces them. Nothing calls them.
+  void _registerChargePlan(const CvnChargePlanItemPtr& plan, platform::Date date);
+  void _registerChargePlan(const CvnChargePlanItemPtr& plan, platform::Date date, unsigned repeatTimes);
   // The notification of one occurrence; only the first of each fire date in a pass has a sound.
   platform::LocalNotification CvnChargePlanItemToUILocalNotification(const CvnChargePlanItemPtr& plan,
                                                                     platform::Date date);

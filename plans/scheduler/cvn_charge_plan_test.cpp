@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/device/battery_script.h"
@@ -313,6 +314,26 @@ TEST_F(CvnChargePlanSchedulerTest, ASaveThatFailsIsReportedToTheCaller) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(scheduler->save());
   EXPECT_TRUE(platform::files::exists(path));
+}
+
+TEST_F(CvnChargePlanSchedulerTest, OnePlanIsScheduledAtOnceAloneOrRepeatedThirtySecondsApart) {
+  auto plan = addPlan("tea", 0, kSchedulerTestNow + kHour, Array{});
+  scheduler->_registerChargePlan(plan, at(kSchedulerTestNow + kHour));
+  ASSERT_EQ(scheduledPlanNotifications().size(), 1u);
+  scheduler->_registerChargePlan(plan, at(kSchedulerTestNow + 2 * kHour), 3);
+  std::vector<LocalNotification> scheduled = scheduledPlanNotifications();
+  ASSERT_EQ(scheduled.size(), 4u);
+  std::vector<double> fireTimes;
+  for (const auto& notification : scheduled) fireTimes.push_back(notification.fireDate->since1970());
+  std::sort(fireTimes.begin(), fireTimes.end());
+  EXPECT_EQ(fireTimes, (std::vector<double>{kSchedulerTestNow + kHour, kSchedulerTestNow + 2 * kHour,
+                                            kSchedulerTestNow + 2 * kHour + 30, kSchedulerTestNow + 2 * kHour + 60}));
+  scheduler->_registerChargePlan(nullptr, at(kSchedulerTestNow));
+  EXPECT_EQ(scheduledPlanNotifications().size(), 4u);
+  // The next pass puts the pass's own schedule in their place: nothing at the hand-made time.
+  for (const auto& notification : passAndRead()) {
+    EXPECT_LT(notification.fireDate->since1970(), kSchedulerTestNow + 2 * kHour);
+  }
 }
 
 }  // namespace

@@ -31,11 +31,12 @@
 #include "platform/net/server_hosts.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
-#include "platform/ui/url_opener.h"
 #include "platform/ui/application_desktop.h"
+#include "platform/ui/lock_screen.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/url_opener.h"
 
 extern char** environ;
 
@@ -285,8 +286,7 @@ void Host::scheduleEnd() {
   if (options_.lockAt) {
     lockTimer_.start(*options_.lockAt, false, [](Timer&) {
       log("host", "the screen locks");
-      Screen::main().setBrightness(0);
-      Application::shared().enterBackground();
+      LockScreen::lock();
     });
   }
   if (options_.duration) {
@@ -413,6 +413,9 @@ void Host::act(HostAction action) {
     }
     case HostAction::Quit:
       quit();
+      break;
+    case HostAction::ToggleLock:
+      LockScreen::isLocked() ? LockScreen::unlock() : LockScreen::lock();
       break;
   }
 }

@@ -361,7 +361,8 @@ std::string hostUsage() {
   --after SECONDS       clock seconds to run before the snapshot (default 0)
   --duration SECONDS    clock seconds to run before quitting
   --lock-at SECONDS     clock seconds after the start when the screen locks and the
-                        application goes to the background
+                        application goes to the background; the lock screen shows the
+                        time and the notifications that arrive (key L locks and unlocks)
   --push FILE           launch the application with the push payload (JSON) in FILE
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
   --page NAME           once the tabs exist, open the page of that name (charge, history,
@@ -371,9 +372,11 @@ std::string hostUsage() {
                         loopback server in the program (see docs/fixtures.md); read by
                         the application
 
-Window keys: B background/foreground, F fetch window, N fire the next scheduled notification
-now, P snapshot (batterycare-N.png in the current folder), Q quit. While text is being typed,
-hold Ctrl with them. A notification shown while in the background is a banner; click it to open.
+Window keys: B background/foreground, F fetch window, L lock/unlock, N fire the next scheduled
+notification now, P snapshot (batterycare-N.png in the current folder), Q quit. While text is
+being typed, hold Ctrl with them. A notification shown while in the background is a banner;
+click it to open. On the lock screen, click a notification to open it or drag the bottom strip
+to the right to unlock.
 )";
 }
 

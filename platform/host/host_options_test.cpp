@@ -174,7 +174,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--proc-root DIR", "--installed-schemes LIST", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
         "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
-        "--push-watch FILE", "B background/foreground, F fetch window, N fire the next scheduled notification",
+        "--push-watch FILE", "B background/foreground, F fetch window, L lock/unlock, N fire the next scheduled",
         "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }

@@ -38,6 +38,7 @@ bool WindowInput::key(char letter, bool control) {
   switch (letter) {
     case 'b': case 'B': act_(HostAction::ToggleBackground); return true;
     case 'f': case 'F': act_(HostAction::OpenFetchWindow); return true;
+    case 'l': case 'L': act_(HostAction::ToggleLock); return true;
     case 'n': case 'N': act_(HostAction::FireNextNotification); return true;
     case 'p': case 'P': act_(HostAction::Snapshot); return true;
     case 'q': case 'Q': act_(HostAction::Quit); return true;

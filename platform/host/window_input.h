@@ -13,7 +13,7 @@
 
 namespace platform {
 
-enum class HostAction { ToggleBackground, OpenFetchWindow, Snapshot, Quit, FireNextNotification };
+enum class HostAction { ToggleBackground, OpenFetchWindow, Snapshot, Quit, FireNextNotification, ToggleLock };
 
 class WindowInput {
  public:
@@ -26,7 +26,7 @@ class WindowInput {
   // The window lost the pointer or the focus: a finger that is down is cancelled.
   void cancelTouch();
 
-  // B, F, N, P and Q (either case) ask for the host's actions, unless text is being typed; with
+  // B, F, L, N, P and Q (either case) ask for the host's actions, unless text is being typed; with
   // Ctrl they always do. False when the key is not one of them or belongs to the text.
   bool key(char letter, bool control);
 

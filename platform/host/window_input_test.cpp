@@ -92,6 +92,7 @@ TEST_F(WindowInputTest, LettersAreTheHostsKeysUnlessTextIsBeingTyped) {
       {'q', false, true, std::nullopt},                  {'q', true, true, HostAction::Quit},
       {'f', true, true, HostAction::OpenFetchWindow},    {'x', true, true, std::nullopt},
       {'n', false, false, HostAction::FireNextNotification}, {'N', false, true, std::nullopt},
+      {'L', false, false, HostAction::ToggleLock},       {'l', false, true, std::nullopt},
   };
   WindowInput input(1, [this](HostAction action) { actions.push_back(action); });
   TypedText field;

@@ -14,6 +14,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/number_text.h"
+#include "platform/net/bandwidth_throttle.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/server_hosts.h"
 #include "platform/net/request_timeout_limit.h"
@@ -214,9 +215,18 @@ struct CurlTransfer::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (!options.persistentConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    limitBandwidth();
     if (!options.downloadPath.empty()) prepareResume();
     configureHeaders();
     return configureMethodAndBody();
+  }
+
+  void limitBandwidth() {
+    const curl_off_t limit = BandwidthThrottle::limitForNewTransfer();
+    if (limit == 0) return;
+    curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
+    curl_easy_setopt(easy, CURLOPT_MAX_SEND_SPEED_LARGE, limit);
+    BandwidthThrottle::countThrottledTransfer();
   }
 
   void prepareResume() {

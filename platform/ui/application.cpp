@@ -13,6 +13,7 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/application_push_token.h"
 #include "platform/ui/local_notification_scheduler.h"
+#include "platform/ui/lock_screen.h"
 #include "platform/ui/notification_banner.h"
 #include "platform/ui/update_cycle.h"
 #include "platform/ui/url_opener.h"
@@ -253,7 +254,14 @@ struct Application::Impl {
       banners = showsBanners;
       player = soundPlayer;
     }
-    if (banners && !body.empty()) NotificationBanner::show({AppInfo::displayName(), body, action}, std::move(open));
+    // On a locked phone the notification waits on the lock screen instead of sliding in.
+    if (banners && !body.empty()) {
+      if (std::shared_ptr<LockScreen> locked = LockScreen::current()) {
+        locked->addNotification({AppInfo::displayName(), body, action}, std::move(open));
+      } else {
+        NotificationBanner::show({AppInfo::displayName(), body, action}, std::move(open));
+      }
+    }
     if (player && !soundName.empty()) player(soundName);
   }
 

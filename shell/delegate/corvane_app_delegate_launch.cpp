@@ -15,6 +15,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/bandwidth_throttle.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
@@ -99,6 +100,7 @@ void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& applicatio
   defaults.setInteger(0, "keyCountFocusTap");
   defaults.setBool(true, "showNewOnWechat");
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
+  platform::BandwidthThrottle::setThrottleOnCellular(true);
   step("MemBooster::resetBoostedState");
   appServices::tools()->memBooster_resetBoostedState();
   isFinishLaunchingWithOptions_ = false;

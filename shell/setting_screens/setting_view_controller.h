@@ -76,6 +76,10 @@ class SettingViewController : public platform::ViewController,
   void onAction_HelpLocalization();
   void onAction_WriteReview();
   void onAction_ShareSetting();
+  // No row reaches it: shares a word about the application through the share kit, once the string
+  // table names at least one share target ("share_number", "share_to_title%d", "share_to_url%d").
+  void onAction_SharesWithFriends();
+  const platform::Array& arrayShareAppTo() const { return arrayShareAppTo_; }
   void onAction_EULA();
   void onOpenNewVersionUrl();
   // Pages no row opens: the general settings in their system form, the usable-time list editor and
@@ -130,6 +134,7 @@ class SettingViewController : public platform::ViewController,
   void skinDidChange();
 
   platform::Array arrayListUI_;
+  platform::Array arrayShareAppTo_;  // made on the first share
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;

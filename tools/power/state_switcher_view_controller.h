@@ -21,6 +21,7 @@
 namespace platform {
 class Control;
 class ImageView;
+struct Notification;
 }  // namespace platform
 
 class StateSwitcherViewController;
@@ -54,6 +55,11 @@ class StateSwitcherViewController : public platform::ViewController,
   void stateSwitcherDataDidChangeModalValue(StateSwitcherData& row) override;
   void stateSwitcherCellButtonDidPressed(StateSwitcherCell& cell, platform::Button& button) override;
   void _deleteWebViewCell();
+  // Nothing sends these (state_switcher_set_value.cpp): the first switch of the type takes the value
+  // (types 1, 2, 3 and 5 its truth, type 4 its whole number with none as 0 and 1 as 0); the night
+  // screen showing closes an open help row when it comes as a notification.
+  void setStateValue(const std::optional<platform::Value>& value, std::int32_t switcherType);
+  void onScreenSafeViewWillShow(const platform::Notification* notification);
   // The time shown for the brightness row: twice its time, times the brightness from iOS 5 on.
   double lighttTime(const SwitcherModal& switcher) const;
   // "%d h %d min" of the whole hours and the remaining minutes.

@@ -176,4 +176,36 @@ TEST_F(StateSwitcherScreenTest, ResumingRereadsEverySwitchAndOnlyAJumpToChargeCl
   advance(1);
 }
 
+TEST_F(StateSwitcherScreenTest, ASwitchSetFromOutsideTakesTheValueByItsType) {
+  auto screen = open();
+  const struct {
+    std::int32_t type;
+    std::optional<platform::Value> value;
+    std::int32_t state;
+  } cases[] = {
+      {1, platform::Value(true), 1}, {1, platform::Value(false), 0}, {2, std::nullopt, 0},
+      {5, platform::Value(1), 1},    {4, platform::Value(2), 2},     {4, platform::Value(1), 0},
+      {4, std::nullopt, 0},
+  };
+  for (const auto& c : cases) {
+    screen->setStateValue(c.value, c.type);
+    ASSERT_TRUE(switchOfType(*screen, c.type)) << c.type;
+    EXPECT_EQ(switchOfType(*screen, c.type)->state(), c.state) << c.type;
+  }
+  screen->setStateValue(platform::Value(true), 9);  // no such switch: nothing happens
+}
+
+TEST_F(StateSwitcherScreenTest, TheNightScreenShowingClosesAnOpenHelpRow) {
+  auto screen = open();
+  auto& list = static_cast<platform::TableView&>(*screen->view());
+  list.delegate()->didSelectRowAtIndexPath(list, platform::IndexPath::forRow(2, 0));
+  advance(0.3);
+  ASSERT_TRUE(screen->isButtonPressed());
+  screen->onScreenSafeViewWillShow(nullptr);
+  EXPECT_TRUE(screen->isButtonPressed()) << "only a notification closes it";
+  platform::Notification shown{"n.sss", nullptr, {}};
+  screen->onScreenSafeViewWillShow(&shown);
+  EXPECT_FALSE(screen->isButtonPressed());
+}
+
 }  // namespace

@@ -60,10 +60,12 @@ ScanningView::ScanningView(const platform::Rect& frame) : View(frame) {
     addSubview(background);
   }
   apps_ = bandApps(ToolsLinks::callGetAllApps());
+  buildRollingViews();
   for (std::size_t i = 0; i < std::min<std::size_t>(5, apps_.size()); ++i) {
     auto app = bandAppView(apps_[i], kBandScales[i]);
     app->setCenter({kBandPositions[i], kBandCentreY});
     addSubview(app);
+    picArray_.push_back(app);
   }
   scanningLightView_ = std::make_shared<platform::ImageView>(platform::Rect(52, -5, 139, 123));
   scanningLightView_->setImage(UIImage_Skin::imageForName("scanlight.png"));
@@ -80,12 +82,14 @@ void ScanningView::startScanning() {
   sweep->duration = 0.7;
   sweep->repeatCount = std::numeric_limits<double>::infinity();
   scanningLightView_->layer().addAnimation(*sweep, kBandLightAnimation);
+  rollIcons();
 }
 
 void ScanningView::stopScanning() {
   animating_ = false;
   scanningLightView_->layer().removeAnimationForKey(kBandLightAnimation);
   scanningLightView_->setHidden(true);
+  stopRoll();
 }
 
 StorageFullAlertView::StorageFullAlertView(const platform::Rect& frame) : View(frame) {

@@ -7,12 +7,15 @@
 #include <memory>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/view.h"
 #include "tools/links/tools_links.h"
 
 namespace platform {
 class ImageView;
 }  // namespace platform
+
+class ScanningAppView;
 
 class ScanningView : public platform::View {
  public:
@@ -28,9 +31,22 @@ class ScanningView : public platform::View {
   void stopScanning();
   bool isAnimating() const { return animating_; }
   const std::vector<MBAppInfo>& apps() const { return apps_; }
+  // The rolling icons, one per band entry, waiting right of the band until a roll (scanning_view_roll.cpp).
+  const std::vector<std::shared_ptr<ScanningAppView>>& cyclingAppViews() const { return cyclingAppViews_; }
+  // The five still icons, hidden while icons roll.
+  const std::vector<std::shared_ptr<platform::View>>& picArray() const { return picArray_; }
+  static constexpr double kRollStepSeconds = 0.7;
+  static constexpr double kRollStartSeconds = 0.4375;
 
  private:
+  void buildRollingViews();
+  void rollIcons();
+  void stopRoll();
+
   std::vector<MBAppInfo> apps_;
+  std::vector<std::shared_ptr<ScanningAppView>> cyclingAppViews_;
+  std::vector<std::shared_ptr<platform::View>> picArray_;
+  platform::MemberTimer showStillIcons_;
   std::shared_ptr<platform::ImageView> scanningLightView_;
   bool animating_ = false;
 };

@@ -1,0 +1,37 @@
+// Sharing the application with friends from the settings page, through the share kit.
+
+#include <string>
+
+#include "platform/foundation/format.h"
+#include "platform/foundation/string_table.h"
+#include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/setting_screens/setting_view_controller.h"
+
+namespace {
+
+// The share targets the string table names: "share_number" of them, each taken only when both its
+// title and its address are translated.
+platform::Array settingShareTargets() {
+  platform::Array targets;
+  const int count = std::atoi(platform::localizedStringIfPresent("share_number").value_or("0").c_str());
+  for (int i = 1; i <= count; ++i) {
+    auto title = platform::localizedStringIfPresent("share_to_title" + std::to_string(i));
+    auto url = platform::localizedStringIfPresent("share_to_url" + std::to_string(i));
+    if (!title || !url) continue;
+    targets.push_back(platform::Value::dictionary({{"title", platform::Value(*title)}, {"url", platform::Value(*url)}}));
+  }
+  return targets;
+}
+
+}  // namespace
+
+void SettingViewController::onAction_SharesWithFriends() {
+  if (arrayShareAppTo_.empty()) arrayShareAppTo_ = settingShareTargets();
+  if (arrayShareAppTo_.empty()) return;
+  const std::string body = platform::format(platform::localizedString("share_words"),
+                                            {platform::Value(static_cast<std::int64_t>(CvnApp::currentApp().appId()))});
+  const std::string siteUrl = platform::localizedString("qqspace_site_from_url");
+  appServices::share()->cvnShare_exShowWithData(platform::localizedString("weixin_setting_title"), body, siteUrl,
+                                                 platform::localizedString("qqspace_site_name"), siteUrl, *this);
+}

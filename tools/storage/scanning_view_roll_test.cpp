@@ -1,0 +1,149 @@
+// The scanning band's icon roll: the rolling icons waiting right of the band, the roll through it
+// with the still icons hidden until the last icon has entered, and a stop that puts the still icons
+// back at once; with pictures of the band mid-roll (gallery/tools_storage_roll_*.png).
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/run_loop.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
+#include "tools/links/tools_links.h"
+#include "tools/storage/scanning_app_view.h"
+#include "tools/storage/storage_scan_views.h"
+
+namespace {
+
+using platform::RunLoop;
+
+std::vector<MBAppInfo> namedApps(const std::vector<std::string>& names) {
+  std::vector<MBAppInfo> apps;
+  for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
+  return apps;
+}
+
+bool allStillShown(const ScanningView& band) {
+  for (const auto& still : band.picArray()) {
+    if (still->isHidden()) return false;
+  }
+  return !band.picArray().empty();
+}
+
+TEST(ScanningAppView, TheWidthSetsHowStronglyIconAndNameShow) {
+  ScanningAppView view(platform::Rect(0, 0, 36, 52), MBAppInfo{"Mail", "", 0});
+  const struct {
+    double width;
+    double icon;
+    double text;
+  } cases[] = {{60, 1, 1}, {44, 0.8, 0.5}, {36, 0.5, 0.3}, {50, 0.5, 0.3}};
+  for (const auto& c : cases) {
+    view.setFrame(platform::Rect(0, 0, c.width, c.width * 1.3));
+    EXPECT_DOUBLE_EQ(view.iconView().alpha(), c.icon) << c.width;
+    EXPECT_DOUBLE_EQ(view.textLabel().alpha(), c.text) << c.width;
+    EXPECT_EQ(view.iconView().frame(), platform::Rect(0, 0, c.width, c.width));
+    EXPECT_DOUBLE_EQ(view.textLabel().frame().origin.y, c.width + 6);
+  }
+}
+
+class ScanningRollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ToolsLinks::shared().getAllApps = [] { return namedApps({"Mail", "Maps", "Music", "Notes", "Photos", "Radio", "Books"}); };
+  }
+};
+
+TEST_F(ScanningRollTest, IconsRollThroughTheBandOneEveryStepWithTheStillIconsHidden) {
+  auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
+  ASSERT_EQ(band->cyclingAppViews().size(), ScanningView::kBandEntries);
+  for (const auto& rolling : band->cyclingAppViews()) {
+    ASSERT_EQ(rolling->frame(), platform::Rect(320, 0, 36, 52));
+    ASSERT_EQ(rolling->tag(), 98);
+  }
+  EXPECT_TRUE(allStillShown(*band));
+
+  band->startScanning();
+  EXPECT_FALSE(allStillShown(*band));
+  // Icon 7 enters 0.4375 + 2 × 0.7 s after the start and crosses the band in 3.5 s: from the right
+  // edge's outside, through the middle at full size, out past the left edge.
+  ScanningAppView& seventh = *band->cyclingAppViews()[7];
+  const double enters = ScanningView::kRollStartSeconds + 2 * ScanningView::kRollStepSeconds;
+  RunLoop::main().advanceBy(enters + 0.01);
+  auto position = [&] { return std::get<platform::Point>(*seventh.layer().presentationValue("position")); };
+  EXPECT_GT(position().x, 320);
+  RunLoop::main().advanceBy(3.5 / 2 - 0.01);
+  EXPECT_NEAR(position().x, 155, 30);
+  EXPECT_NEAR(std::get<double>(*seventh.layer().presentationValue("transform.scale")), 1, 0.05);
+  RunLoop::main().advanceBy(3.5 / 2 + 0.1);
+  EXPECT_FALSE(seventh.layer().animationForKey("roll.position")) << "removed once it has gone through";
+
+  // The still icons come back when the last icon has entered: 179 steps after the start.
+  RunLoop::main().advanceBy(179 * ScanningView::kRollStepSeconds - enters - 3.6 - 0.1);
+  EXPECT_FALSE(allStillShown(*band));
+  RunLoop::main().advanceBy(0.2);
+  EXPECT_TRUE(allStillShown(*band));
+  band->stopScanning();
+}
+
+TEST_F(ScanningRollTest, StoppingPutsTheStillIconsBackAndEndsEveryRoll) {
+  auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
+  band->startScanning();
+  RunLoop::main().advanceBy(5);
+  band->stopScanning();
+  EXPECT_TRUE(allStillShown(*band));
+  for (const auto& rolling : band->cyclingAppViews()) ASSERT_TRUE(rolling->layer().animationKeys().empty());
+  RunLoop::main().advanceBy(200);
+  EXPECT_TRUE(allStillShown(*band));
+  // A second roll starts again from the right.
+  band->startScanning();
+  EXPECT_FALSE(allStillShown(*band));
+  EXPECT_TRUE(band->cyclingAppViews()[9]->layer().animationForKey("roll.position"));
+  band->stopScanning();
+}
+
+TEST_F(ScanningRollTest, WithoutAppsThereIsNothingToRoll) {
+  ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(); };
+  auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
+  EXPECT_TRUE(band->cyclingAppViews().empty());
+  band->startScanning();
+  band->stopScanning();
+  EXPECT_TRUE(band->picArray().empty());
+}
+
+struct RollPicture {
+  const char* name;
+  double height;
+  bool chinese;
+};
+
+class ScanningRollGallery : public ::testing::TestWithParam<RollPicture> {};
+
+TEST_P(ScanningRollGallery, TheBandMidRoll) {
+  const RollPicture& picture = GetParam();
+  ToolsLinks::shared().getAllApps = [&picture] {
+    return namedApps(picture.chinese ? std::vector<std::string>{"邮件", "地图", "音乐", "备忘录", "照片", "天气"}
+                                     : std::vector<std::string>{"Mail", "Maps", "Music", "Notes", "Photos", "Weather"});
+  };
+  platform::Screen::setMainBounds({320, picture.height});
+  auto window = std::make_shared<platform::Window>();
+  window->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  window->makeKeyAndVisible();
+  auto band = std::make_shared<ScanningView>(platform::Rect(0, 120, 320, ScanningView::kBandHeight));
+  window->addSubview(band);
+  band->startScanning();
+  RunLoop::main().advanceBy(ScanningView::kRollStartSeconds + 6 * ScanningView::kRollStepSeconds + 0.35);
+  EXPECT_FALSE(allStillShown(*band));
+  EXPECT_TRUE(platform::renderScreenToPNG(
+      platform::testing::galleryPicturePath(std::string("tools_storage_roll_") + picture.name + ".png")));
+  band->stopScanning();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ScanningRollGallery,
+                         ::testing::Values(RollPicture{"en_480", 480, false}, RollPicture{"zh_568", 568, true}),
+                         [](const ::testing::TestParamInfo<RollPicture>& info) { return std::string(info.param.name); });
+
+}  // namespace
