@@ -61,6 +61,7 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"history", "low-contrast", "", "", "weekend day numbers and the chart's zero lines use the design's colours"},
     {"state", "low-contrast", "", "1", "the message count is white on the red badge art"},
     {"maintenance", "low-contrast", "", "", "the handbook's unselected segment title uses the design's colour"},
+    {"market", "low-contrast", "", "", "the failed list's placeholder text is black at half opacity, as the design gives"},
     // Pages of subsystems built in parallel with this change; their owners mend them.
     {"medals", "", "", "", "the medals page is being rebuilt in parallel (medals/)"},
     {"wallpaper", "", "", "", "the wallpaper list is being rebuilt in parallel (appearance/wallpapers/)"},
@@ -71,6 +72,8 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"deviceinfo", "overlapping-text", "ja", "", "open: the Japanese captions make the storage line's used and free "
                                                    "groups touch by two points"},
     {"state", "overlapping-text", "", "%", "open: on the 3.5-inch screen the per-cent sign's line reaches the usable time"},
+    {"market", "cut-text", "en", "Must-haves", "open: the older market's segment bar gives each title 80 points"},
+    {"market", "cut-text", "", "…", "open: the market's loading line, while it shows, is narrower than its text"},
 };
 
 // The router's names, then every page class of the directory that no name reached (a tab of

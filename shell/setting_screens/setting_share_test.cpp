@@ -11,10 +11,8 @@ namespace {
 
 class RecordingShare : public ShareServices {
  public:
-  void cvnShare_exShowWithData(const std::string& title, const std::string& body, const std::string& url,
-                               const std::string& siteName, const std::string& siteFromUrl,
-                               platform::ViewController& presenter) override {
-    calls.push_back({title, body, url, siteName, siteFromUrl});
+  void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter, ShareDone) override {
+    calls.push_back({content.title, content.body, content.url, content.siteName, content.siteFromUrl});
     presenters.push_back(&presenter);
   }
   std::vector<std::vector<std::string>> calls;

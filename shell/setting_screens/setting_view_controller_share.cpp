@@ -32,6 +32,11 @@ void SettingViewController::onAction_SharesWithFriends() {
   const std::string body = platform::format(platform::localizedString("share_words"),
                                             {platform::Value(static_cast<std::int64_t>(CvnApp::currentApp().appId()))});
   const std::string siteUrl = platform::localizedString("qqspace_site_from_url");
-  appServices::share()->cvnShare_exShowWithData(platform::localizedString("weixin_setting_title"), body, siteUrl,
-                                                 platform::localizedString("qqspace_site_name"), siteUrl, *this);
+  ShareContent content;
+  content.title = platform::localizedString("weixin_setting_title");
+  content.body = body;
+  content.url = siteUrl;
+  content.siteName = platform::localizedString("qqspace_site_name");
+  content.siteFromUrl = siteUrl;
+  appServices::share()->cvnShare_exShowWithData(content, *this, {});
 }
