@@ -33,6 +33,22 @@ void setError(std::string* error, std::string message) {
 
 // ---- Reading ----
 
+// Texts as a file can carry them but the writer cannot: ill-formed UTF-8 and NUL characters read
+// as U+FFFD, so whatever was read can be written back (a damaged name is kept, not the file lost).
+std::string writableText(std::string_view text) {
+  std::string readable = replacingIllFormedUtf8(text);
+  std::string out;
+  out.reserve(readable.size());
+  for (char c : readable) {
+    if (c == 0) {
+      appendUtf8(out, 0xFFFD);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 bool toValue(plist_t node, int depth, Value& out);
 
 bool arrayToValue(plist_t node, int depth, Value& out) {
@@ -64,7 +80,7 @@ bool dictionaryToValue(plist_t node, int depth, Value& out) {
     if (!key) break;
     Value converted;
     if (!toValue(item, depth + 1, converted)) return false;
-    entries.insert_or_assign(std::string(key.get()), std::move(converted));
+    entries.insert_or_assign(writableText(key.get()), std::move(converted));
   }
   out = Value(std::move(entries));
   return true;
@@ -112,7 +128,7 @@ bool toValue(plist_t node, int depth, Value& out) {
     case PLIST_STRING: {
       std::uint64_t length = 0;
       const char* text = plist_get_string_ptr(node, &length);
-      out = Value(std::string(text ? text : "", text ? length : 0));
+      out = Value(writableText(std::string_view(text ? text : "", text ? length : 0)));
       return true;
     }
     case PLIST_DATE:

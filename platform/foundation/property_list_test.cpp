@@ -121,6 +121,21 @@ TEST(PropertyListTest, WriteRefusesWhatAPropertyListCannotHold) {
   }
 }
 
+// A file may hold texts the writer refuses (ill-formed UTF-8); they read as U+FFFD so that what was
+// read can be saved again instead of failing every later save.
+TEST(PropertyListTest, IllFormedTextReadsAsReplacementCharactersAndWritesBack) {
+  const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                           "<key>lan\xe2index</key><string>\xe7</string><key>ok</key><string>好</string></dict></plist>";
+  const Value read = readPropertyListData(file);
+  ASSERT_TRUE(read.isDictionary());
+  EXPECT_EQ(read["lan\xef\xbf\xbdindex"].stringValue(), "\xef\xbf\xbd");
+  EXPECT_EQ(read["ok"].stringValue(), "好");
+  std::string error;
+  const std::optional<std::string> written = serializePropertyList(read, PropertyListFormat::XML, &error);
+  ASSERT_TRUE(written) << error;
+  EXPECT_EQ(readPropertyListData(*written), read);
+}
+
 TEST(PropertyListTest, DamagedInputGivesNil) {
   std::string binary = *serializePropertyList(everyKind(), PropertyListFormat::Binary);
   std::string xml = *serializePropertyList(everyKind(), PropertyListFormat::XML);
