@@ -7,6 +7,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/navigation_controller.h"

@@ -1,54 +1,24 @@
 // Pictures of the newer market's categories screen (its game and topic segments) and of one
 // category's app list, against the fixture servers, in simplified and traditional Chinese on the
-// 3.5- and 4-inch screens: gallery/market_categories*_<language>_<height>.png.
+// 3.5- and 4-inch screens: gallery/market_categories*_<height>_<language>.png.
 
 #include <gtest/gtest.h>
 
 #include "market/screens/app_categories_view_controller.h"
 #include "market/screens/market_app_list_screens.h"
-#include "net/fixture_servers.h"
-#include "platform/device/device.h"
-#include "platform/foundation/languages.h"
-#include "platform/foundation/locale.h"
+#include "market/screens/market_gallery_test_support.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/string_table.h"
-#include "platform/foundation/time_zone.h"
 #include "platform/net/http_queue.h"
-#include "platform/testing/gallery_path.h"
-#include "platform/testing/test_environment.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "shell/context/cvn_app.h"
 
 namespace {
 
-struct CategoryGalleryCase {
-  const char* language;
-  double height;
-};
-
-const CategoryGalleryCase kCategoryGalleryCases[] = {
-    {"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568}};
-
-// 2026-12-13 10:00 UTC, the fixture apps' day: their limited-free countdowns read hours, not years.
-constexpr double kCategoryGalleryNow = 1797156000;
-
-class MarketCategoryGallery : public ::testing::TestWithParam<CategoryGalleryCase> {
+class MarketCategoryGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
  protected:
   void SetUp() override {
-    platform::Languages::setPreferred({GetParam().language});
-    platform::dropLocalizedStringCache();
-    platform::Locale::setCurrent("zh_CN");
-    platform::TimeZone::setDefault(platform::TimeZone::gmt());
-    platform::testing::clock().set(kCategoryGalleryNow);
-    ASSERT_TRUE(platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone3,1"));
-    platform::Screen::setMainBounds({320, GetParam().height});
-    CvnApp::currentApp().initialize();
-    std::string error;
-    server_ = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(server_) << error;
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
     navigation_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
     window_ = std::make_shared<platform::Window>();
     window_->setRootViewController(navigation_);
@@ -64,9 +34,7 @@ class MarketCategoryGallery : public ::testing::TestWithParam<CategoryGalleryCas
 
   void write(const std::string& name) {
     settle();
-    const std::string file = "market_" + name + "_" + GetParam().language + "_" +
-                             std::to_string(static_cast<int>(GetParam().height)) + ".png";
-    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
+    market_gallery::writePicture(name, GetParam());
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;
@@ -93,12 +61,7 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   write("category_apps");
 }
 
-INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, MarketCategoryGallery, ::testing::ValuesIn(kCategoryGalleryCases),
-                         [](const ::testing::TestParamInfo<CategoryGalleryCase>& info) {
-                           std::string name = std::string(info.param.language) + "_" +
-                                              std::to_string(static_cast<int>(info.param.height));
-                           for (char& c : name) c = c == '-' ? '_' : c;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, MarketCategoryGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "market/screens/app_icon_scroll_view.h"
 #include "market/screens/free_root_album_view.h"
 #include "market/screens/k_app_category_cell.h"
+#include "market/screens/market_gallery_test_support.h"
 #include "market/screens/market_image_view.h"
 #include "market/screens/new_application_detail_view_controller.h"
 #include "net/fixture_servers.h"
@@ -37,37 +38,17 @@ using platform::Dictionary;
 using platform::Rect;
 using platform::Value;
 
-struct DetailGalleryCase {
-  const char* language;
-  double height;
-};
-
-const DetailGalleryCase kDetailGalleryCases[] = {
-    {"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568}};
-
-// 2026-12-13 10:00 UTC, the fixture's day.
-constexpr double kDetailGalleryNow = 1797156000;
-
 struct DetailGalleryCovers : FreeRootAlbumViewDataSource {
   std::vector<std::string> urls;
   int albumViewCounts(FreeRootAlbumView&) override { return static_cast<int>(urls.size()); }
   std::string albumViewUrlAtIndex(FreeRootAlbumView&, int index) override { return urls[static_cast<std::size_t>(index)]; }
 };
 
-class MarketDetailGallery : public ::testing::TestWithParam<DetailGalleryCase> {
+class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
  protected:
   void SetUp() override {
-    platform::Languages::setPreferred({GetParam().language});
-    platform::dropLocalizedStringCache();
-    platform::Locale::setCurrent(std::string(GetParam().language) == "zh-Hant" ? "zh_TW" : "zh_CN");
-    platform::TimeZone::setDefault(platform::TimeZone::gmt());
-    platform::testing::clock().set(kDetailGalleryNow);
-    ASSERT_TRUE(platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone3,1"));
-    platform::Screen::setMainBounds({320, GetParam().height});
-    CvnApp::currentApp().initialize();
-    std::string error;
-    server_ = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(server_) << error;
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
     root_ = std::make_shared<platform::ViewController>();
     window_ = std::make_shared<platform::Window>();
     window_->setRootViewController(root_);
@@ -90,9 +71,7 @@ class MarketDetailGallery : public ::testing::TestWithParam<DetailGalleryCase> {
 
   void write(const std::string& name) {
     settle();
-    const std::string file = "market_" + name + "_" + std::to_string(static_cast<int>(GetParam().height)) + "_" +
-                             GetParam().language + ".png";
-    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
+    market_gallery::writePicture(name, GetParam());
   }
 
   std::string image(const std::string& path) const { return server_->baseUrl("marketimage") + path; }
@@ -188,13 +167,7 @@ TEST_P(MarketDetailGallery, CategoryTilesAndRows) {
   write("categories");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MarketDetailGallery, ::testing::ValuesIn(kDetailGalleryCases),
-                         [](const ::testing::TestParamInfo<DetailGalleryCase>& info) {
-                           std::string name = std::string(info.param.language) + "_" + std::to_string(static_cast<int>(info.param.height));
-                           for (char& c : name) {
-                             if (c == '-') c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, MarketDetailGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
 
 }  // namespace

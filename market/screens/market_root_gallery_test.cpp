@@ -7,6 +7,7 @@
 
 #include "market/data/app_info_data_collection.h"
 #include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/market_gallery_test_support.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
@@ -29,29 +30,11 @@
 
 namespace {
 
-struct MarketRootCase {
-  const char* language;
-  double height;
-};
-
-const MarketRootCase kMarketRootCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568}};
-
-constexpr double kMarketRootGalleryNow = 1797156000;
-
-class MarketRootGallery : public ::testing::TestWithParam<MarketRootCase> {
+class MarketRootGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
  protected:
   void SetUp() override {
-    platform::Languages::setPreferred({GetParam().language});
-    platform::dropLocalizedStringCache();
-    platform::Locale::setCurrent(std::string(GetParam().language) == "zh-Hant" ? "zh_TW" : "zh_CN");
-    platform::TimeZone::setDefault(platform::TimeZone::gmt());
-    platform::testing::clock().set(kMarketRootGalleryNow);
-    ASSERT_TRUE(platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone3,1"));
-    platform::Screen::setMainBounds({320, GetParam().height});
-    CvnApp::currentApp().initialize();
-    std::string error;
-    server_ = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(server_) << error;
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
   }
 
   void show(bool wait = true) {
@@ -86,9 +69,7 @@ class MarketRootGallery : public ::testing::TestWithParam<MarketRootCase> {
   }
 
   void write(const std::string& name) {
-    const std::string file = "market_" + name + "_" + std::to_string(static_cast<int>(GetParam().height)) + "_" +
-                             GetParam().language + ".png";
-    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
+    market_gallery::writePicture(name, GetParam());
   }
 
   void type(const std::string& text) {
@@ -156,13 +137,7 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(kMarketRootCases),
-                         [](const ::testing::TestParamInfo<MarketRootCase>& info) {
-                           std::string name = std::string(info.param.language) + "_" + std::to_string(static_cast<int>(info.param.height));
-                           for (char& c : name) {
-                             if (c == '-') c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "platform/foundation/clock.h"
@@ -12,7 +13,10 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer_drag.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view_animation.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
