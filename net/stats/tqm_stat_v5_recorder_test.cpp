@@ -158,9 +158,9 @@ TEST_F(TqmStatRecorderTest, LoadDropsRecordsSevenDaysOldAndSkipsMalformedOnes) {
             (std::vector<std::string>{"aged", "broken.damaged"}));
 }
 
-TEST_F(TqmStatRecorderTest, ARecordThatCannotBeWrittenBackIsDroppedAtLoadSoTheRestStillSaves) {
-  // As a planted file may hold it: a key that is no UTF-8 text, which the reader takes and the
-  // writer refuses.
+TEST_F(TqmStatRecorderTest, ARecordWhoseKeyIsNoTextIsKeptRepairedAndTheCollectionStillSaves) {
+  // As a planted file may hold it: a key that is no UTF-8 text. It reads with U+FFFD in place of the
+  // bad byte, so the record is kept and the collection can be written back.
   const std::string planted =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>records</key><array>"
       "<dict><key>actionname</key><string>odd</string><key>act\xf8ontime</key><integer>1</integer></dict>"
@@ -170,10 +170,12 @@ TEST_F(TqmStatRecorderTest, ARecordThatCannotBeWrittenBackIsDroppedAtLoadSoTheRe
   ASSERT_TRUE(platform::files::writeFile(path, planted));
   std::shared_ptr<TqmStatV5RecordCollection> loaded = TqmStatV5RecordCollection::fromCache("odd");
   ASSERT_TRUE(loaded);
-  ASSERT_EQ(loaded->all().size(), 1u);
-  EXPECT_EQ(loaded->all()[0]->valueForKey("n"), Value(3));
+  ASSERT_EQ(loaded->all().size(), 2u);
+  EXPECT_EQ(loaded->all()[0]->valueForKey("act\xef\xbf\xbdontime"), Value(1));
+  EXPECT_EQ(loaded->all()[1]->valueForKey("n"), Value(3));
   loaded->setModified(true);
   EXPECT_TRUE(loaded->save());
+  EXPECT_EQ(TqmStatV5RecordCollection::fromCache("odd")->all().size(), 2u);
 }
 
 TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesValues) {
