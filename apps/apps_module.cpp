@@ -13,33 +13,11 @@
 #include "apps/modules/we_chat_show_data.h"
 #include "apps/phone/phone_apps_loader.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "tools/links/tools_links.h"
 
 namespace {
-
-// Hands one detection to the storage clean's completion and keeps itself alive until then.
-class BlacklistLinkAnswer final : public BlacklistDetectorDelegate,
-                                  public std::enable_shared_from_this<BlacklistLinkAnswer> {
- public:
-  explicit BlacklistLinkAnswer(std::function<void(std::vector<BlacklistedApp>)> done) : done_(std::move(done)) {}
-
-  void start() {
-    self_ = shared_from_this();
-    std::shared_ptr<BlacklistDetector> detector = BlacklistDetector::create();
-    detector->setDelegate(weak_from_this());
-    detector->run();
-  }
-
-  void blacklistAppsDetected(const std::optional<std::vector<BlacklistedApp>>& apps) override {
-    std::shared_ptr<BlacklistLinkAnswer> keep = std::move(self_);
-    if (done_) done_(apps.value_or(std::vector<BlacklistedApp>()));
-  }
-
- private:
-  std::function<void(std::vector<BlacklistedApp>)> done_;
-  std::shared_ptr<BlacklistLinkAnswer> self_;
-};
 
 // The application delegate's launch jobs of the installed apps.
 class AppsModuleServices final : public AppsServices {
@@ -62,8 +40,13 @@ void installAppsModule() {
   appServices::install(std::make_shared<AppsModuleServices>());
   ToolsLinks& links = ToolsLinks::shared();
   links.getAllApps = phoneAppsForTools;
+  // The answer travels in the queued reply, not in an object that keeps itself alive: a reply that
+  // never runs (the program quits first) frees it with the queue.
   links.detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
-    std::make_shared<BlacklistLinkAnswer>(std::move(done))->start();
+    platform::detachThread([done = std::move(done)] {
+      std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
+      platform::RunLoop::main().performOnMain([done, apps = std::move(apps)] { done(apps); }, false);
+    });
   };
   links.stopFileOperation = [] { AppInfoCache::findCurrentInstance().stopFileOperation(); };
   links.startFileOperation = [] { AppInfoCache::findCurrentInstance().startFileOperation(); };
