@@ -33,12 +33,16 @@ int toolFunction(std::string_view pageName) {
   return MedalFunctionNone;
 }
 
-// Rank requests are signed with the check value of the medal files (the "medalsalt" setting).
+// Rank requests are signed with the check value of the medal files (the "medalsalt" setting); the
+// web-market rule reads a copy of the counters, so that judging it changes none of them.
 class MedalsCheckValue final : public MedalCheckValuePort {
  public:
   std::optional<std::string> getDataCheckValue(std::span<const std::uint8_t> bytes) const override {
     return ConfigFileUtility::getDataCheckValue(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  Value medalCountersCopy() const override {
+    return Value(std::static_pointer_cast<platform::ValueObject>(MedalEnvironmentMgr::sharedSingleton().duplicate()));
   }
 };
 

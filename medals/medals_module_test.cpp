@@ -5,6 +5,8 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/history/history_links.h"
 #include "common/helpers/predicate_utility.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/medal_check_value_port.h"
 #include "market/data/medal_network.h"
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_source.h"
@@ -56,6 +58,22 @@ TEST_F(MedalsModuleTest, ServerRulesReadTheUsageCounters) {
   counters().setCount(key::useQuicken_All, 3);
   EXPECT_TRUE(PredicateUtility::predicateCheck(Value("environment.useQuicken_All >= 3")));
   EXPECT_FALSE(PredicateUtility::predicateCheck(Value("environment.uqa >= 3")));
+}
+
+// The web market's rule reads the live counters through a copy: judging it changes none of them.
+TEST_F(MedalsModuleTest, WebMarketRuleReadsACopyOfTheCounters) {
+  const platform::Dictionary reply{{"code", "0"},
+                                   {"flag", "1"},
+                                   {"pattern_str", "environment.useQuicken_All >= 3 AND environment.isFeedBack_By_Email != 0"},
+                                   {"url", "https://m.example/"}};
+  installMedalsModule();
+  counters().setCount(key::useQuicken_All, 3);
+  EXPECT_EQ(WebMarketSwitch::decide(reply), false) << "no feedback yet";
+  counters().setFlag(key::isFeedBack_By_Email, true);
+  EXPECT_EQ(WebMarketSwitch::decide(reply), true);
+  const Value copy = medalCheckValuePort()->medalCountersCopy();
+  counters().setCount(key::useQuicken_All, 9);
+  EXPECT_EQ(copy["useQuicken_All"].intValue(), 3) << "a separate copy";
 }
 
 TEST_F(MedalsModuleTest, LaunchRegistersTheEventSourceAndAsksForRanks) {

@@ -1,14 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "market/data/function_state_market_data.h"
+#include "net/fixture_servers.h"
+#include "net/request/http_request_with_asi.h"
+#include "net/request/in_flight.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/clock.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
+#include "platform/net/bandwidth_throttle.h"
+#include "platform/net/http_queue.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
@@ -40,5 +53,71 @@ TEST(CorvaneApplication, ChargeCompleteAlertIsShownWhileInTheBackground) {
   EXPECT_EQ(platform::Application::shared().deliveredWhileInBackground().front().alertBody,
             platform::localizedString("notice_charging_complete"));
 }
+
+// The launch holds transfers back on the cellular network, and not over Wi-Fi.
+TEST(CorvaneApplication, TheLaunchSwitchesTheCellularThrottleOn) {
+  battery_testing::useBatteryScript("0 0.40 unplugged\n");
+  CvnApp::currentApp().initialize();
+  auto application = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application);
+  ASSERT_FALSE(platform::BandwidthThrottle::isThrottlingOnCellular());
+  battery_testing::activateApplication();
+  EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_EQ(platform::BandwidthThrottle::limitForNewTransfer(), platform::BandwidthThrottle::kMaxCellularBytesPerSecond);
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  EXPECT_EQ(platform::BandwidthThrottle::limitForNewTransfer(), 0);
+  platform::Reachability::setOverride(std::nullopt);
+}
+
+// A Chinese launch with the market switch on asks the configuration host for the promoted market
+// entry 5 s after its deferred part, and the home tab's row may show it; another language asks not.
+class PromotedEntryLaunch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PromotedEntryLaunch, AsksForThePromotedEntryFiveSecondsAfterTheLaunch) {
+  const bool chinese = std::string(GetParam()) == "zh-Hans";
+  platform::Languages::setPreferred({GetParam()});
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  // The market switch as the remote switches left it at an earlier launch.
+  ASSERT_TRUE(platform::writePropertyList(platform::Value(platform::Dictionary{{"i.s.a", 1}}),
+                                          platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg"));
+  std::mutex logMutex;
+  std::vector<std::string> log;
+  std::string error;
+  auto servers = startFixtureServers({.logSink =
+                                          [&](const std::string& line) {
+                                            std::lock_guard lock(logMutex);
+                                            log.push_back(line);
+                                          }},
+                                     &error);
+  ASSERT_TRUE(servers) << error;
+  const auto asked = [&] {
+    std::lock_guard lock(logMutex);
+    return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("/corvane/OptimizeLinkConfig.php") != std::string::npos;
+    });
+  };
+  battery_testing::useBatteryScript("0 0.40 unplugged\n");
+  CvnApp::currentApp().initialize();
+  auto application = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application);
+  battery_testing::activateApplication();
+  // Every request sent so far has had its answer (the clock stands still meanwhile).
+  const auto settle = [] {
+    ASSERT_TRUE(platform::RunLoop::main().runUntil(
+        [] { return platform::HttpQueue::shared().requestCount() == 0 && InFlight<httpRequestWithASI>::empty(); }, 10));
+  };
+  platform::RunLoop::main().advanceBy(4.5);
+  settle();
+  EXPECT_FALSE(asked()) << "not before 5 s";
+  platform::RunLoop::main().advanceBy(1);
+  settle();
+  EXPECT_EQ(asked(), chinese);
+  platform::RunLoop::main().runUntilIdle();
+  EXPECT_EQ(FunctionStateMarketData::sharedSingleton().isNeedShowPushMarketAppInfo(), chinese);
+  platform::Reachability::setOverride(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PromotedEntryLaunch, ::testing::Values("zh-Hans", "en"));
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -42,6 +44,7 @@ namespace {
 constexpr int kNightOwl = 101;     // no rules: won at the first event after its pictures
 constexpr int kKindWords = 102;    // a visit of the settings (event 8), then a feedback (event 11)
 constexpr int kNextVersion = 103;  // for an application version still to come: never judged
+constexpr int kProudSharer = 104;  // a share of one's own medal (event 7 with the share counter set)
 
 bool runUntil(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 10); }
 
@@ -109,15 +112,17 @@ class MedalsLaunch : public ::testing::TestWithParam<std::tuple<const char*, dou
 
 TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   launch();
-  ASSERT_TRUE(runUntil([] { return RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size() == 3; }))
+  ASSERT_TRUE(runUntil([] { return RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size() == 4; }))
       << "the launch fetched the server's medal list";
   const auto nightOwl = listed(kNightOwl);
   const auto kindWords = listed(kKindWords);
   const auto nextVersion = listed(kNextVersion);
-  ASSERT_TRUE(nightOwl && kindWords && nextVersion);
+  const auto proudSharer = listed(kProudSharer);
+  ASSERT_TRUE(nightOwl && kindWords && nextVersion && proudSharer);
 
   platform::RunLoop::main().advanceBy(2);  // the pictures are asked for 2 s after the list
-  ASSERT_TRUE(runUntil([&] { return nightOwl->isValid() && kindWords->isValid(); })) << "pictures downloaded";
+  ASSERT_TRUE(runUntil([&] { return nightOwl->isValid() && kindWords->isValid() && proudSharer->isValid(); }))
+      << "pictures downloaded";
   EXPECT_FALSE(nextVersion->isValid()) << "meant for a later version";
 
   // The settings page reports its visit: the first event after the pictures wins the medal
@@ -133,8 +138,9 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   SettingLinks::linked().medalFeedback("feedback.email");
   ASSERT_TRUE(owned(kKindWords)) << "won on the event that meets its second rule";
   EXPECT_FALSE(owned(kNextVersion));
-  ASSERT_EQ(RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size(), 1u) << "won medals leave the list";
-  EXPECT_EQ(RemoteMedalsMgr::sharedSingleton().allRemoteMedals()[0]->remoteMedalSubId(), kNextVersion);
+  EXPECT_FALSE(owned(kProudSharer)) << "nothing was shared yet";
+  ASSERT_EQ(RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size(), 2u) << "won medals leave the list";
+  EXPECT_TRUE(listed(kNextVersion) && listed(kProudSharer));
 
   ASSERT_TRUE(runUntil([] { return owned(kNightOwl)->nRank() == 3 && owned(kKindWords)->nRank() == 41; }))
       << "the server ranked the new medals";
@@ -153,6 +159,22 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   ASSERT_TRUE(page) << "the real medals page";
   EXPECT_EQ(page->gotTiles().size(), 3u) << "the two server medals and the medal of a feedback by mail";
   savePicture("list");
+
+  // A sent share, as the share kit's answer reaches the medal events: one from the charging screen
+  // is no share of a medal; the first from the medal list wins the share medal, a second nothing.
+  const auto share = [](int screen) {
+    platform::NotificationCenter::defaultCenter().post(
+        "notify_charging_share", nullptr, {{"wherebeshare", platform::Value(screen)}, {"sharetype", platform::Value("WeiXin")}});
+  };
+  share(0);
+  EXPECT_FALSE(owned(kProudSharer));
+  share(5);
+  ASSERT_TRUE(owned(kProudSharer));
+  share(5);
+  const auto& records = UiMedalsMgr::sharedSingleton().allRemoteMedals();
+  EXPECT_EQ(std::count_if(records.begin(), records.end(), [](const auto& record) { return record->medalSubId() == kProudSharer; }), 1);
+  EXPECT_FALSE(listed(kProudSharer)) << "a won medal leaves the list";
+  EXPECT_TRUE(listed(kNextVersion));
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndSizes, MedalsLaunch,

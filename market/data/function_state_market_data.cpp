@@ -4,6 +4,7 @@
 
 #include "common/helpers/common_judge_info.h"
 #include "common/helpers/language_check.h"
+#include "market/data/medal_check_value_port.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
@@ -128,6 +129,7 @@ std::optional<bool> WebMarketSwitch::decide(const platform::Dictionary& reply) {
       {"deviceVersion", promotedLeadingNumber(app.systemVersion())},
       {"appVersion", promotedLeadingNumber(app.appVersion().substr(0, 3))},
       {"cvnApp", Value(std::const_pointer_cast<CvnApp>(app.shared_from_this()))},
+      {"environment", medalCheckValuePort()->medalCountersCopy()},
       {"info", Value(std::static_pointer_cast<platform::ValueObject>(std::make_shared<CommonJudgeInfo>()))},
       {"setting", Value(std::static_pointer_cast<platform::ValueObject>(CAppSetting::sharedInstance().shared_from_this()))},
   });

@@ -10,8 +10,8 @@
 // WebMarketSwitch: whether the server chose a web page in place of the native newer market, decided
 // from the free-module template reply ("checkWhichViewDisplay"). The server's "pattern_str" is read
 // only by the closed predicate evaluator, over a dictionary of plain values and objects answering
-// their whitelisted keys ("appChannel", "deviceVersion", "appVersion", "cvnApp", "info", "setting"),
-// so it can call nothing; a "url" that is not http or https decides false. The decision and the URL
+// their whitelisted keys ("appChannel", "deviceVersion", "appVersion", "cvnApp", "environment": a
+// copy of the medal counters, "info", "setting"), so it can call nothing; a "url" that is not http or https decides false. The decision and the URL
 // are kept in the user defaults.
 //
 // Main thread.

@@ -5,6 +5,8 @@
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_backup_mgr.h"
+#include "medals/engine/medal_data_base_mgr.h"
+#include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_event_types.h"
 #include "medals/medals_test_support.h"
@@ -185,6 +187,30 @@ TEST_F(RemoteMedalsMgrTest, RulesAreJudgedOnTheirEventsAndTheMedalIsAwardedOnce)
   EXPECT_EQ(owned(), std::vector<int>{7});
   ASSERT_EQ(remote().allRemoteMedals().size(), 1u) << "the won medal left the saved list";
   EXPECT_EQ(remote().allRemoteMedals()[0]->remoteMedalSubId(), 9);
+}
+
+// No built-in rule awards a share; a server medal over the share counter does, through the event
+// source and the intake as a sent share reaches them, and only for a share of one's own medal.
+TEST_F(RemoteMedalsMgrTest, SharingAMedalWinsTheServerShareMedalOnce) {
+  cachePictures();
+  MedalDataBaseMgr::linkRemoteMedals([](int type, int p1, std::int64_t p2, const Value& p3, platform::Date time,
+                                        MedalEnvironmentMgr& environment) {
+    remote().onEventForRemoteMedals(type, p1, p2, p3, time, environment);
+  });
+  ASSERT_TRUE(intake({medal(104, Value::array({item("environment.isShareMyMedal != 0", MedalEventShare)}))}));
+  MedalDataSource::sharedSingleton();
+  const auto share = [](int screen) {
+    platform::NotificationCenter::defaultCenter().post("notify_charging_share", nullptr,
+                                                       {{"wherebeshare", Value(screen)}, {"sharetype", Value("WeiXin")}});
+  };
+  share(0);
+  EXPECT_TRUE(owned().empty()) << "a share of the charging screen";
+  share(5);
+  EXPECT_EQ(owned(), std::vector<int>{104});
+  share(4);
+  share(5);
+  EXPECT_EQ(owned(), std::vector<int>{104}) << "won once";
+  EXPECT_TRUE(remote().allRemoteMedals().empty());
 }
 
 TEST_F(RemoteMedalsMgrTest, ListAnswersAreTakenInWhenGoodAndChangeNothingOtherwise) {

@@ -20,6 +20,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/bandwidth_throttle.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
@@ -174,6 +175,7 @@ TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnAL
   EXPECT_TRUE(delegate->canJump());
   EXPECT_TRUE(delegate->isFinishLaunchingWithOptions());
   EXPECT_TRUE(delegate->isCreateTabbarController());
+  EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular()) << "the launch holds transfers back on cellular";
 }
 
 TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
