@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,7 +23,10 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/ui/layer_renderer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
@@ -30,6 +34,12 @@
 namespace {
 
 constexpr int kRankBenchApps = 150;
+
+long threadPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
 
 void writeRankBenchProcess(const std::string& root, int pid, const std::string& name) {
   const std::string folder = root + "/" + std::to_string(pid);
@@ -80,18 +90,28 @@ void BM_RankRefreshWith150Apps(benchmark::State& state) {
   };
   platform::RunLoop::main().runUntil([&] { return page->sectionManager() && !page->isLoadingCycle() && all(*page->sectionManager()) > 0; }, 8);
   size_t apps = 0;
+  // Arg 2 draws every frame into one kept picture of the screen.
+  platform::GraphicsContext kept(window->bounds().size, platform::Screen::main().scale(), true);
+  const long faultsBefore = threadPageFaults();
   for (auto _ : state) {
     std::shared_ptr<const AppRankViewSectionManager> sections = model->getSectionManager({{AppInfoDataLoader::kNotRunningApps, false}});
     apps = all(*sections);
     page->tableview()->reloadData();
     window->layoutIfNeeded();
-    if (state.range(0) != 0) benchmark::DoNotOptimize(platform::renderView(*window));
+    if (state.range(0) == 1) benchmark::DoNotOptimize(platform::renderView(*window));
+    if (state.range(0) == 2) platform::renderLayerContent(kept, window->layer());
   }
   state.counters["apps"] = static_cast<double>(apps);
+  // Pages of fresh memory a refresh touched: a new picture of the screen is 640 x 960 x 4 bytes,
+  // and while the allocator hands such blocks back to the system every frame faults them in again.
+  state.counters["faults"] = benchmark::Counter(static_cast<double>(threadPageFaults() - faultsBefore),
+                                                benchmark::Counter::kAvgIterations);
   std::filesystem::remove_all(home);
 }
-// Arg 1 draws the screen; arg 0 leaves the drawing out, to tell the page's part from the drawing's.
-BENCHMARK(BM_RankRefreshWith150Apps)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+// Arg 1 draws the screen into a new picture, as a snapshot or the desktop window does; arg 2 into
+// one kept picture, to tell the page's drawing from the making of the picture; arg 0 leaves the
+// drawing out, to tell the page's part from the drawing's.
+BENCHMARK(BM_RankRefreshWith150Apps)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
