@@ -7,10 +7,10 @@
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
-#include "market/screens/app_market_view_controller.h"
 #include "market/screens/k_app_market_cell.h"
 #include "market/screens/market_detail_seam.h"
 #include "market/screens/search_history_manager.h"
+#include "messages/share/weixin_share_page.h"
 #include "net/config/commom_url.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
@@ -292,6 +292,13 @@ void MarketSearchScreen::openResult(const platform::Value& app) {
                               .reportPos = std::nullopt, .parentFullScreen = false});
 }
 
+// The chat app's share page opened the market: rows and detail pages answer it.
+bool MarketSearchScreen::isUnderWeixinSharePage() const {
+  std::shared_ptr<platform::NavigationController> navigation = navigationController();
+  return navigation && !navigation->viewControllers().empty() &&
+         std::dynamic_pointer_cast<WeixinSharePage>(navigation->viewControllers().front()) != nullptr;
+}
+
 // --- Editing and suggestions --------------------------------------------------------------------------------
 
 void MarketSearchScreen::beginEditingLook(bool editing) {
@@ -355,7 +362,7 @@ std::shared_ptr<platform::TableViewCell> MarketSearchScreen::cellForRowAtIndexPa
   auto cell = std::dynamic_pointer_cast<kAppMarketCell>(table.dequeueReusableCellWithIdentifier(kAppMarketCell::kReuseIdentifier));
   if (!cell) cell = kAppMarketCell::create();
   cell->updateVew(appData_[static_cast<std::size_t>(path.row)], -1);
-  bIsInWeixinShare_ = marketPageIsInWeixinShare(this);
+  bIsInWeixinShare_ = isUnderWeixinSharePage();
   if (bIsInWeixinShare_) cell->setAppToShare();
   return cell;
 }

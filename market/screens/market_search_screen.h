@@ -165,5 +165,6 @@ class MarketSearchScreen : public platform::ViewController,
  private:
   std::shared_ptr<platform::TableViewCell> suggestionCell(platform::TableView& table, const platform::IndexPath& path);
   void layOutSuggestionHeight();
+  bool isUnderWeixinSharePage() const;
   int suggestionRows() const;
 };
