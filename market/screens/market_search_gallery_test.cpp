@@ -20,6 +20,7 @@
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -75,9 +76,13 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     }
   }
 
+  // Typed as a person types it, then the keyboard's search key.
   static void search(MarketSearchScreen& screen, const std::string& text) {
-    screen.searchBar()->setText(text);
-    screen.searchBarSearchButtonClicked(*screen.searchBar());
+    ASSERT_TRUE(screen.searchBar()->becomeFirstResponder());
+    screen.searchBar()->searchField().setText("");
+    screen.searchBar()->searchField().insertText(text);
+    platform::RunLoop::main().advanceBy(0.5);
+    screen.searchBar()->searchField().insertText("\n");
   }
 
   // The apps of a fixture answer, with this server's addresses.

@@ -47,7 +47,7 @@ platform::TextAlignment englishCloudAlignment(std::uint32_t draw) {
 }  // namespace
 
 SearchEnglishHotWord::SearchEnglishHotWord(const Rect& frame) : platform::Control(frame) {
-  for (int slot = 0; slot < kSlotCount; ++slot) arrShowIndexs_[slot].nCircleId = englishCloudDistance(kEnglishCloudSlots[slot]);
+  for (int slot = 0; slot < kSlotCount; ++slot) slotStates_[slot].nCircleId = englishCloudDistance(kEnglishCloudSlots[slot]);
 }
 
 SearchEnglishHotWord::~SearchEnglishHotWord() { platform::cancelPerformRequests(this); }
@@ -72,7 +72,7 @@ void SearchEnglishHotWord::clearData() {
   for (const auto& view : old) view->removeFromSuperview();
   platform::cancelPerformRequests(this);
   iSelectedIndex_ = -1;
-  for (RectFlagEnglish& state : arrShowIndexs_) state.nInUse = -1;
+  for (RectFlagEnglish& state : slotStates_) state.nInUse = -1;
   mArrLabels_.clear();
   usedSlots_.clear();
 }
@@ -80,17 +80,17 @@ void SearchEnglishHotWord::clearData() {
 int SearchEnglishHotWord::findMostValueablePoint() {
   int nearest = -1;
   for (int slot = 0; slot < kSlotCount; ++slot) {
-    if (arrShowIndexs_[slot].nInUse != -1) continue;
-    if (nearest < 0 || arrShowIndexs_[slot].nCircleId < arrShowIndexs_[nearest].nCircleId) nearest = slot;
+    if (slotStates_[slot].nInUse != -1) continue;
+    if (nearest < 0 || slotStates_[slot].nCircleId < slotStates_[nearest].nCircleId) nearest = slot;
   }
-  if (nearest >= 0) arrShowIndexs_[nearest].nInUse = 1;
+  if (nearest >= 0) slotStates_[nearest].nInUse = 1;
   return nearest;
 }
 
 void SearchEnglishHotWord::prepareRect() {
   const auto count = static_cast<int>(arrHotWordsDataSouce_.size());
   for (int index = 0; index < count; ++index) arrNeededRect_[index] = findMostValueablePoint();
-  for (RectFlagEnglish& state : arrShowIndexs_) state.nInUse = -1;
+  for (RectFlagEnglish& state : slotStates_) state.nInUse = -1;
 }
 
 void SearchEnglishHotWord::resetHotWordsView() {
@@ -113,13 +113,13 @@ int SearchEnglishHotWord::takeSlotForWord(int index, int wordCount) {
   if (index < 4) {
     do {
       slot = arrNeededRect_[platform::random::arc4randomUniform(static_cast<std::uint32_t>(wordCount))];
-    } while (arrShowIndexs_[slot].nInUse != -1);
+    } while (slotStates_[slot].nInUse != -1);
   } else {
     for (int candidate = 0; candidate < wordCount && slot < 0; ++candidate) {
-      if (arrShowIndexs_[arrNeededRect_[candidate]].nInUse == -1) slot = arrNeededRect_[candidate];
+      if (slotStates_[arrNeededRect_[candidate]].nInUse == -1) slot = arrNeededRect_[candidate];
     }
   }
-  arrShowIndexs_[slot].nInUse = 1;
+  slotStates_[slot].nInUse = 1;
   return slot;
 }
 

@@ -67,7 +67,7 @@ class SearchEnglishHotWord : public platform::Control {
   // The slot each laid word took, in word order.
   const std::vector<int>& usedSlots() const { return usedSlots_; }
   const std::array<platform::Rect, kSlotCount>& usedRects() const { return arrUsedRect_; }
-  const std::array<RectFlagEnglish, kSlotCount>& slotStates() const { return arrShowIndexs_; }
+  const std::array<RectFlagEnglish, kSlotCount>& slotStates() const { return slotStates_; }
   int selectedIndex() const { return iSelectedIndex_; }
   bool isEnable() const { return isEnable_; }
 
@@ -83,7 +83,7 @@ class SearchEnglishHotWord : public platform::Control {
   platform::Array arrHotWordsDataSouce_;
   std::vector<std::shared_ptr<platform::Label>> mArrLabels_;
   std::array<platform::Rect, kSlotCount> arrUsedRect_{};
-  std::array<RectFlagEnglish, kSlotCount> arrShowIndexs_{};
+  std::array<RectFlagEnglish, kSlotCount> slotStates_{};
   std::array<int, kSlotCount> arrNeededRect_{};
   std::vector<int> usedSlots_;
   int iSelectedIndex_ = -1;
