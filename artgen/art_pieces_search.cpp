@@ -10,7 +10,8 @@ namespace art {
 namespace {
 
 // A card 285 by 420: a coloured head with the edition's glyph, its name and two lines, and the
-// button's bar at (30, 360, 260, 39), which the pop-up's own button titles.
+// button's bar at (30, 360, 225, 39), centred, which the pop-up's own button titles (its button
+// reaches 35 points further right, past the card's edge).
 ArtPiece editionCard(const char* name, const char* glyph, Color color, const char* line1, const char* line2) {
   return {name, {285, 420}, [=](Canvas& c) {
             c.panel(c.bounds(), 14, slateRaised(), slateDeep());
@@ -19,7 +20,8 @@ ArtPiece editionCard(const char* name, const char* glyph, Color color, const cha
             c.label("CorvanePro", Rect(0, 226, 285, 34), 24, inkBright());
             c.label(line1, Rect(12, 270, 261, 26), 16, inkBright(), false);
             c.label(line2, Rect(12, 298, 261, 26), 14, inkMuted(), false);
-            c.panel(Rect(30, 360, 260, 39), kCornerRadius, accentSoft(), withAlpha(accentSoft(), 0.8));
+            c.panel(Rect(30, 360, 225, 39), kCornerRadius, slateDeep(), slateDeep());
+            c.outline(Rect(30, 360, 225, 39), kCornerRadius, accent(), 2 * kLineWeight);
           }};
 }
 

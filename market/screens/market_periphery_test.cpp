@@ -24,13 +24,18 @@ bool windowHolds(const platform::Window& window, const platform::View* view) {
   return std::any_of(views.begin(), views.end(), [&](const auto& shown) { return shown.get() == view; });
 }
 
-TEST(EditionPopup, ThePictureIsCentredWithItsCloseButtonAtItsCornerAndEitherButtonClosesIt) {
-  struct Case {
-    double height;
-    const char* device;
-    double top;
-  };
-  for (const Case& c : {Case{568, "iPhone5,2", 74}, Case{480, "iPhone3,1", 30}}) {
+struct EditionPopupCase {
+  double height;
+  const char* device;
+  double top;
+};
+
+// One screen a test: the screen's geometry is read once a process run, as on the phone.
+class EditionPopup : public ::testing::TestWithParam<EditionPopupCase> {};
+
+TEST_P(EditionPopup, ThePictureIsCentredWithItsCloseButtonAtItsCornerAndEitherButtonClosesIt) {
+  {
+    const EditionPopupCase& c = GetParam();
     ASSERT_TRUE(platform::Device::setProfile(c.device));
     platform::Screen::setMainBounds({320, c.height});
     auto window = std::make_shared<platform::Window>();
@@ -56,6 +61,12 @@ TEST(EditionPopup, ThePictureIsCentredWithItsCloseButtonAtItsCornerAndEitherButt
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, EditionPopup,
+                         ::testing::Values(EditionPopupCase{568, "iPhone5,2", 74}, EditionPopupCase{480, "iPhone3,1", 30}),
+                         [](const ::testing::TestParamInfo<EditionPopupCase>& info) {
+                           return "h" + std::to_string(static_cast<int>(info.param.height));
+                         });
 
 class PlainAppList : public ::testing::Test {
  protected:

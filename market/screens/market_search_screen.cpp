@@ -125,7 +125,9 @@ void MarketSearchScreen::buildSearchViews(double viewHeight, const Rect& battery
   loadingViewLabel_ = std::make_shared<platform::Label>(Rect(0, 90, 320, 30));
   loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
   loadingViewLabel_->setBackgroundColor(Color::clearColor());
-  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+  // Light: the near-black of the market's loading line cannot be read on the market's slate, and
+  // this line says why the list stays empty.
+  loadingViewLabel_->setTextColor(Color::whiteColor());
   loadingViewLabel_->setShadowColor(Color::clearColor());
   loadingViewLabel_->setShadowOffset({0, 1});
   loadingView_->addSubview(loadingViewLabel_);

@@ -28,6 +28,8 @@ void RecommendJDVersionPopView::initView() {
   const int pictureTop = (common::screenHeight() - static_cast<int>(kPictureHeight)) / 2;
   imageView_ = std::make_shared<platform::ImageView>(Rect(17, pictureTop, kPictureWidth, kPictureHeight));
   imageView_->setBackgroundColor(Color::greenColor());
+  imageView_->layer().setCornerRadius(kPictureCornerRadius);
+  imageView_->layer().setMasksToBounds(true);
   // The picture passes touches on to the button drawn on it.
   imageView_->setUserInteractionEnabled(true);
   addSubview(imageView_);
@@ -39,6 +41,8 @@ void RecommendJDVersionPopView::initView() {
   button_->setTitle(std::string(kTryTitle), platform::ControlState::kNormal);
   button_->setTitleColor(Color::whiteColor(), platform::ControlState::kNormal);
   button_->titleLabel().setFont(platform::Font::boldSystemFont(17));
+  // The button reaches past the picture's right edge; its title stays over the picture's centre.
+  button_->setTitleEdgeInsets({0, 0, 0, kTitleRightInset});
   button_->addTarget(this, "onButtonClick:", close, platform::ControlEvent::kTouchUpInside);
   imageView_->addSubview(button_);
   buttonClose_ = std::make_shared<platform::Button>(Rect(263, pictureTop - 5, 44, 44));

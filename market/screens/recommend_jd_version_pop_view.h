@@ -19,6 +19,8 @@ class RecommendJDVersionPopView : public platform::View {
   static constexpr double kPictureWidth = 285;
   static constexpr double kPictureHeight = 420;
   static constexpr double kShowSeconds = 0.3;
+  static constexpr double kPictureCornerRadius = 14;
+  static constexpr double kTitleRightInset = 35;
   static constexpr const char* kTryTitle = "立即体验";
 
   static std::shared_ptr<RecommendJDVersionPopView> create(const platform::Rect& frame);

@@ -67,7 +67,6 @@ void SearchEnglishViewController::viewDidLoad() {
   view()->addSubview(searchBar_);
   loadingIconView_->setImage(nullptr);
   loadingViewLabel_->setText("");
-  loadingViewLabel_->setTextColor(platform::Color::fromRGB255(35, 35, 41));
   searchTableView_->setHidden(true);
 }
 

@@ -94,7 +94,6 @@ void SearchViewController::viewDidLoad() {
   setTitle(platform::localizedString("appSearch"));
   AppItemDataSource::sharedSingleton().setDelegate1(std::static_pointer_cast<SearchViewController>(shared_from_this()));
   addBackButton();
-  loadingViewLabel_->setTextColor(Color::fromRGB255(35, 35, 41));
   searchLoadingView_ = std::make_shared<LoadingView>(Rect(0, 100, 320, 70));
   searchLoadingView_->setHidden(true);
   view()->addSubview(searchLoadingView_);
