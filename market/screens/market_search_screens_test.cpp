@@ -21,6 +21,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/http_queue.h"
+#include "platform/net/server_hosts.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -111,21 +112,27 @@ class MarketSearchScreens : public ::testing::Test {
   std::shared_ptr<platform::Window> window_;
 };
 
+// "slow" is answered half a second late: first, its answer comes after the second search's; second,
+// the first search's answer comes while the late one is still out.
 TEST_F(MarketSearchScreens, OnlyTheLatestSearchesAnswerFillsTheListOnBothScreens) {
-  const std::tuple<SearchScreenKind, const char*, std::size_t, const char*> cases[] = {
-      {SearchScreenKind::kOlder, "weather", 5, "Weather Lens"}, {SearchScreenKind::kNewer, "地图", 3, "地图导航"}};
-  for (const auto& [kind, second, rows, firstName] : cases) {
+  const std::tuple<SearchScreenKind, const char*, const char*, std::size_t, const char*> cases[] = {
+      {SearchScreenKind::kOlder, "slow", "weather", 5, "Weather Lens"},
+      {SearchScreenKind::kOlder, "weather", "slow", 1, "Slow Snail"},
+      {SearchScreenKind::kNewer, "slow", "地图", 3, "地图导航"},
+      {SearchScreenKind::kNewer, "地图", "slow", 1, "Slow Snail"}};
+  for (const auto& [kind, first, second, rows, firstName] : cases) {
     std::shared_ptr<MarketSearchScreen> screen = make(kind);
     show(screen);
-    search(*screen, "slow");  // answered half a second late
+    search(*screen, first);
     search(*screen, second);
     settle();
-    EXPECT_GE(log_->count("keywords=slow"), 1);
-    ASSERT_EQ(screen->appData().size(), rows) << second;
+    ASSERT_EQ(screen->appData().size(), rows) << first << " then " << second;
     EXPECT_EQ(screen->appData()[0]["n"].stringValue(), firstName);
     EXPECT_FALSE(screen->tableView()->isHidden());
     EXPECT_FALSE(screen->isSearching());
+    EXPECT_FALSE(screen->isInWeixinShare());
   }
+  EXPECT_EQ(log_->count("keywords=slow"), 4);
 }
 
 TEST_F(MarketSearchScreens, SearchTextAndClickReportValuesReachTheServerAsOneValueEach) {
@@ -226,6 +233,14 @@ TEST_F(MarketSearchScreens, TheOlderScreenAsksForHotWordsOnceAtItsFirstAppearanc
   EXPECT_EQ(log_->count("/data/hotsearch.json"), 1);
   show(SearchEnglishViewController::create());
   EXPECT_EQ(log_->count("/data/hotsearch.json"), 2);
+  // An answer with a word that has no text fails the source's check: the cloud stays empty.
+  for (const char* host : {"market", "market-intl"}) {
+    platform::ServerHosts::shared().set(host, server_->baseUrl("market") + "/hostile/nokw");
+  }
+  auto rejected = SearchEnglishViewController::create();
+  show(rejected);
+  EXPECT_EQ(log_->count("/hostile/nokw/data/hotsearch.json"), 1);
+  EXPECT_TRUE(rejected->searchHotWordsView()->labels().empty());
 }
 
 TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwiseAtMostTenAboveTheKeyboard) {
