@@ -81,6 +81,7 @@ std::vector<ArtPiece> medalPieces();
 std::vector<ArtPiece> sharePieces();
 std::vector<ArtPiece> wallpaperPieces();
 std::vector<ArtPiece> messagePieces();
+std::vector<ArtPiece> searchPieces();
 // The wallpapers the fixture server hands out.
 std::vector<ArtPiece> wallpaperFixturePieces();
 

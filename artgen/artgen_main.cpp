@@ -48,6 +48,7 @@ std::vector<art::ArtPiece> allArtPieces() {
   for (art::ArtPiece& piece : art::sharePieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::wallpaperPieces()) pieces.push_back(std::move(piece));
   for (art::ArtPiece& piece : art::messagePieces()) pieces.push_back(std::move(piece));
+  for (art::ArtPiece& piece : art::searchPieces()) pieces.push_back(std::move(piece));
   return pieces;
 }
 

@@ -6,6 +6,7 @@
 #include "market/screens/album_list_detail_view_controller.h"
 #include "market/screens/market_detail_seam.h"
 #include "market/screens/market_paged_list_view_controller.h"
+#include "market/screens/search_english_view_controller.h"
 #include "market/screens/xsmf_view_controller.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -241,7 +242,9 @@ void AppMarketViewController::showAppListWithListID(const std::string& albumId, 
       AlbumListDetailViewController::create(id, platform::localizedString("market_album_title"), albumSource), true);
 }
 
-void AppMarketViewController::searchAction() { market_seam::openSearch(); }
+void AppMarketViewController::searchAction() {
+  if (auto navigation = navigationController()) navigation->pushViewController(SearchEnglishViewController::create(), true);
+}
 
 // --- New limited-free apps and the network tip ----------------------------------------------------
 

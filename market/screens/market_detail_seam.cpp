@@ -26,6 +26,4 @@ void openAppDetail(const AppDetailRequest& request) {
   page->showAppDetailViewAnination();
 }
 
-void openSearch() { platform::log("market", "search screen not linked"); }
-
 }  // namespace market_seam

@@ -2,8 +2,7 @@
 // Where the market's screens open the app detail page: every row tap, banner app and "show this
 // app" link goes through openAppDetail, which makes a new detail page, configures it in the
 // openers' order and lays it over the tab bar interface (nothing while another page is opening).
-// The search button goes through openSearch; the older search screen is not linked yet, so it logs
-// what was asked and opens nothing. Main thread.
+// Main thread.
 
 #include <optional>
 #include <string>
@@ -24,6 +23,5 @@ struct AppDetailRequest {
 };
 
 void openAppDetail(const AppDetailRequest& request);
-void openSearch();
 
 }  // namespace market_seam

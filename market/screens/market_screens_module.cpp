@@ -7,9 +7,12 @@
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/app_categories_view_controller.h"
+#include "market/screens/app_list_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_detail_seam.h"
+#include "market/screens/search_english_view_controller.h"
+#include "market/screens/search_view_controller.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
@@ -60,4 +63,10 @@ void installMarketScreensModule() {
                                         [] { return FreeAppRootViewController::sharedSingleton(); });
   KPageDirectory::shared().registerPage(AppCategoriesViewController::kPageClass,
                                         [] { return AppCategoriesViewController::create(); });
+  // The search screens and the plain list, pushed by their page class names.
+  KPageDirectory::shared().registerPage(SearchViewController::kPageClass, [] { return SearchViewController::create(); });
+  KPageDirectory::shared().registerPage(SearchEnglishViewController::kPageClass,
+                                        [] { return SearchEnglishViewController::create(); });
+  KPageDirectory::shared().registerPage(AppListViewController::kPageClass,
+                                        [] { return AppListViewController::initWithAppArray(platform::Value(platform::Array{}), false); });
 }

@@ -1,0 +1,187 @@
+// A gallery of the market search screens, the edition pop-up and the plain list for people to look
+// at, against the fixture servers, on the 3.5- and 4-inch screens: the newer search screen with its
+// hot words and recommended row and with results (both Chinese scripts), the older one with its
+// cloud, its results and an empty answer (English and Japanese), the pop-up and the plain list
+// (Simplified Chinese and English). Each picture is also put through the layout audit. Pictures go
+// to gallery/market_<screen>_<height>_<language>.png; the checks stay on a few facts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "market/screens/app_list_view_controller.h"
+#include "market/screens/k_app_market_cell.h"
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/recommend_jd_version_pop_view.h"
+#include "market/screens/search_english_view_controller.h"
+#include "market/screens/search_view_controller.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http_queue.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr market_gallery::GalleryCase kSearchGalleryCases[] = {
+    {"zh-Hans", 480}, {"zh-Hans", 568}, {"zh-Hant", 480}, {"zh-Hant", 568},
+    {"en", 480},      {"en", 568},      {"ja", 480},      {"ja", 568},
+};
+
+class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
+ protected:
+  void SetUp() override {
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
+    if (!isChinese()) {
+      platform::Locale::setCurrent(language() == "ja" ? "ja_JP" : "en_US");
+      CvnApp::currentApp().initialize();
+    }
+  }
+
+  std::string language() const { return GetParam().language; }
+  bool isChinese() const { return language().starts_with("zh"); }
+  bool among(std::initializer_list<const char*> languages) const {
+    return std::any_of(languages.begin(), languages.end(), [&](const char* one) { return language() == one; });
+  }
+
+  void show(const std::shared_ptr<platform::ViewController>& screen) {
+    auto root = std::make_shared<platform::ViewController>();
+    root->setTitle("Market");
+    navigation_ = std::make_shared<platform::NavigationController>(root);
+    tabs_ = std::make_shared<platform::TabBarController>();
+    tabs_->setViewControllers({navigation_});
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(tabs_);
+    window_->makeKeyAndVisible();
+    navigation_->pushViewController(screen, false);
+    settle();
+  }
+
+  static void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
+      platform::RunLoop::main().advanceBy(1.5);
+    }
+  }
+
+  // The picture, and the audit of what it shows; `own` limits the audit to an area of its own.
+  void picture(const std::string& name, std::optional<platform::Rect> own = std::nullopt) {
+    settle();
+    market_gallery::writePicture(name, GetParam());
+    std::vector<platform::Rect> rows;
+    collectRows(*window_, rows);
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
+      if (acceptedHere(finding, rows, own)) continue;
+      ADD_FAILURE() << name << " " << language() << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
+
+  static void collectRows(platform::View& view, std::vector<platform::Rect>& rows) {
+    if (view.isHidden()) return;
+    if (dynamic_cast<kAppMarketCell*>(&view)) rows.push_back(view.convertRectToView(view.bounds(), nullptr));
+    for (const auto& child : view.subviews()) collectRows(*child, rows);
+  }
+
+  // What this gallery leaves to others, each with its reason.
+  bool acceptedHere(const platform::LayoutFinding& finding, const std::vector<platform::Rect>& rows,
+                    const std::optional<platform::Rect>& own) const {
+    // Beneath the pop-up's mask: the page under it is not the pop-up's.
+    if (own && !own->contains(finding.rect)) return true;
+    // The market's shared app row, audited with the market's lists.
+    if (std::any_of(rows.begin(), rows.end(), [&](const platform::Rect& row) { return row.contains(finding.rect); })) return true;
+    // The test's stand-in navigation bar; the application's own bar draws the title.
+    if (finding.rect.origin.y + finding.rect.size.height <= 64) return true;
+    // The hot words' colours come from the market's server.
+    return finding.kind == platform::LayoutFindingKind::LowContrast && hotWordTexts_.count(finding.subject) > 0;
+  }
+
+  // Replies are worked out on workers and applied on the main loop: both move on until it holds.
+  static void waitFor(const std::function<bool()>& condition) {
+    for (int turn = 0; turn < 100 && !condition(); ++turn) {
+      platform::RunLoop::main().runUntil(condition, 0.1);
+      platform::RunLoop::main().advanceBy(0.2);
+    }
+    EXPECT_TRUE(condition());
+  }
+
+  std::set<std::string> hotWordTexts_;
+
+  // Typed as a person types it, then the keyboard's search key.
+  static void search(MarketSearchScreen& screen, const std::string& text) {
+    ASSERT_TRUE(screen.searchBar()->becomeFirstResponder());
+    screen.searchBar()->searchField().setText("");
+    screen.searchBar()->searchField().insertText(text);
+    platform::RunLoop::main().advanceBy(0.5);
+    screen.searchBar()->searchField().insertText("\n");
+    waitFor([&] { return !screen.isSearching(); });
+  }
+
+  // The apps of a fixture answer, with this server's addresses.
+  platform::Value fixtureApps(const std::string& file) const {
+    const std::string path = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/market/search/" + file;
+    std::string text = platform::files::readText(path).value_or("");
+    const std::string placeholder = "$(server:marketimage)";
+    for (std::size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder)) {
+      text.replace(at, placeholder.size(), server_->baseUrl("marketimage"));
+    }
+    return platform::parseJSON(text)["data"];
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::TabBarController> tabs_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketSearchGallery, NewerSearchScreen) {
+  if (!isChinese()) GTEST_SKIP() << "the newer market is Chinese";
+  auto screen = SearchViewController::create();
+  show(screen);
+  waitFor([&] { return !screen->searchHotWordsView()->labels().empty() && screen->vIconScroll(); });
+  for (const auto& label : screen->searchHotWordsView()->labels()) hotWordTexts_.insert(label->text());
+  EXPECT_TRUE(screen->vIconScroll());
+  picture("search_screen");
+  search(*screen, "天气");
+  picture("search_screen_results");
+  EXPECT_FALSE(screen->appData().empty());
+}
+
+TEST_P(MarketSearchGallery, OlderSearchScreen) {
+  if (!among({"en", "ja"})) GTEST_SKIP() << "the older market is for other languages";
+  auto screen = SearchEnglishViewController::create();
+  show(screen);
+  EXPECT_EQ(screen->searchHotWordsView()->labels().size(), 14u);
+  for (const auto& label : screen->searchHotWordsView()->labels()) hotWordTexts_.insert(label->text());
+  picture("search_english");
+  search(*screen, language() == "ja" ? "天気" : "weather");
+  picture("search_english_results");
+  EXPECT_FALSE(screen->appData().empty());
+  search(*screen, "nothing");
+  picture("search_english_empty");
+  EXPECT_EQ(screen->loadingViewLabel()->text(), "No matches");
+}
+
+TEST_P(MarketSearchGallery, EditionPopupAndPlainList) {
+  if (!among({"zh-Hans", "en"})) GTEST_SKIP() << "pictured in Simplified Chinese and English";
+  auto list = AppListViewController::initWithAppArray(fixtureApps("search-weather-en.json"), false);
+  list->setTitle(platform::localizedString("market_title"));
+  show(list);
+  picture("plain_list");
+  auto popup = RecommendJDVersionPopView::create(window_->bounds());
+  popup->updatePopView(1);
+  popup->showView();
+  picture("popup", popup->imageView().convertRectToView(popup->imageView().bounds(), nullptr));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MarketSearchGallery, ::testing::ValuesIn(kSearchGalleryCases), market_gallery::caseName);
+
+}  // namespace
