@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -217,17 +216,16 @@ TEST(FixtureServersProgram, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWhole) {
   EXPECT_EQ(damagedOrFaultyFiles(app), "");
 }
 
-// The longest run of rows, in one pixel column of the picture, whose colour is within a few steps
-// of the given one.
-int longestRunOfColour(const platform::Image& picture, int column, platform::Rgba8 colour) {
+// The longest run of rows, in one pixel column of the picture, that are clearly blue (as the ad
+// page's background is, even under the dimming of an alert).
+int longestBlueRun(const platform::Image& picture, int column) {
   const platform::PixelBuffer pixels = picture.pixels();
   int longest = 0;
   int run = 0;
   for (int row = 0; row < pixels.height; ++row) {
     const std::uint8_t* pixel = &pixels.bytes[static_cast<std::size_t>(row * pixels.stride + column * 4)];
-    const bool near = std::abs(pixel[2] - colour.red) <= 6 && std::abs(pixel[1] - colour.green) <= 6 &&
-                      std::abs(pixel[0] - colour.blue) <= 6;
-    run = near ? run + 1 : 0;
+    const int blue = pixel[0], green = pixel[1], red = pixel[2];
+    run = blue > red + 100 && blue > green + 50 ? run + 1 : 0;
     longest = std::max(longest, run);
   }
   return longest;
@@ -235,7 +233,8 @@ int longestRunOfColour(const platform::Image& picture, int column, platform::Rgb
 
 // A returning user's home tab, in Chinese and in English: the configuration says "the maker's web
 // ad", the strip's page is asked of the fixture server (the web engine's proxy in a picture run)
-// and loads, and the picture shows the strip: the page's blue, 40 points high.
+// and loads, and the picture shows the strip: the page's blue, 40 points high. The push-message
+// list's items are in the message store as push messages.
 TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
   const std::string home = platform::testing::homePath();
   for (const char* language : {"zh-Hans", "en"}) {
@@ -259,7 +258,14 @@ TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndS
     std::shared_ptr<platform::Image> shown = platform::Image::fromFile(picture);
     ASSERT_TRUE(shown) << run.err;
     // Two pixels a point; the page's left edge, clear of its text and of the close button.
-    EXPECT_EQ(longestRunOfColour(*shown, 4, {0x2c, 0x7b, 0xe5, 0xff}), 80) << language;
+    EXPECT_EQ(longestBlueRun(*shown, 4), 80) << language;
+    // The same launch took the push-message list's items into the message store.
+    int pushMessages = 0;
+    const platform::Value stored = platform::readPropertyList(app + "/Documents/.messagescfg.plist");
+    for (const platform::Value& message : stored.arrayItems()) {
+      pushMessages += message["type"].integerValue() == 400 ? 1 : 0;
+    }
+    EXPECT_GT(pushMessages, 0) << language;
   }
 }
 

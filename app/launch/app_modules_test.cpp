@@ -319,7 +319,8 @@ TEST(AppLinks, ThePushRegistrationGoesThroughTheRegistrationClient) {
   }
   EXPECT_EQ(names, inOrder);
   EXPECT_EQ(posted["devicetoken"].stringValue(), "ab01fe");
-  EXPECT_EQ(APNSHelper::Instance().runningOperationCount(), 0u);
+  // The client hears the answer and lets the request go.
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return APNSHelper::Instance().runningOperationCount() == 0; }, 10));
 }
 
 }  // namespace
