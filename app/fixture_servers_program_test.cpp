@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +15,8 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/property_list.h"
+#include "platform/graphics/image.h"
 #include "platform/testing/command_output.h"
 #include "platform/testing/test_environment.h"
 
@@ -210,6 +214,59 @@ TEST(FixtureServersProgram, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWhole) {
     EXPECT_TRUE(platform::files::exists(app + store)) << store;
   }
   EXPECT_EQ(damagedOrFaultyFiles(app), "");
+}
+
+// The longest run of rows, in one pixel column of the picture, that are clearly blue (as the ad
+// page's background is, even under the dimming of an alert).
+int longestBlueRun(const platform::Image& picture, int column) {
+  const platform::PixelBuffer pixels = picture.pixels();
+  int longest = 0;
+  int run = 0;
+  for (int row = 0; row < pixels.height; ++row) {
+    const std::uint8_t* pixel = &pixels.bytes[static_cast<std::size_t>(row * pixels.stride + column * 4)];
+    const int blue = pixel[0], green = pixel[1], red = pixel[2];
+    run = blue > red + 100 && blue > green + 50 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// A returning user's home tab, in Chinese and in English: the configuration says "the maker's web
+// ad", the strip's page is asked of the fixture server (the web engine's proxy in a picture run)
+// and loads, and the picture shows the strip: the page's blue, 40 points high. The push-message
+// list's items are in the message store as push messages.
+TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
+  const std::string home = platform::testing::homePath();
+  for (const char* language : {"zh-Hans", "en"}) {
+    const std::string app = home + "/app-" + language;
+    ASSERT_TRUE(platform::files::createDirectories(app + "/Library/Preferences"));
+    ASSERT_TRUE(platform::writePropertyList(
+        platform::Value::dictionary({{"intro_51_foreign_15", true}, {"user_accepted_eula", true}}),
+        app + "/Library/Preferences/user-defaults.plist"));
+    const std::string log = home + "/requests-" + language + ".log";
+    const std::string picture = home + "/home-" + language + ".png";
+    ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "25",
+                                 "--battery", "simulated", "--home", app, "--headless", "--language", language,
+                                 "--device", "iPhone5,2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("the ad page did not load"), std::string::npos) << run.err;
+    std::vector<std::string> adPages;
+    for (const LoggedRequest& request : requestsIn(platform::files::readText(log).value_or(""))) {
+      if (request.server == "config" && request.path == "/corvane/ad.php") adPages.push_back(request.status);
+    }
+    EXPECT_EQ(adPages, std::vector<std::string>{"200"}) << platform::files::readText(log).value_or("");
+    std::shared_ptr<platform::Image> shown = platform::Image::fromFile(picture);
+    ASSERT_TRUE(shown) << run.err;
+    // Two pixels a point; the page's left edge, clear of its text and of the close button.
+    EXPECT_EQ(longestBlueRun(*shown, 4), 80) << language;
+    // The same launch took the push-message list's items into the message store.
+    int pushMessages = 0;
+    const platform::Value stored = platform::readPropertyList(app + "/Documents/.messagescfg.plist");
+    for (const platform::Value& message : stored.arrayItems()) {
+      pushMessages += message["type"].integerValue() == 400 ? 1 : 0;
+    }
+    EXPECT_GT(pushMessages, 0) << language;
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/host/host.h"
+#include "platform/host/web_engine_process.h"
 #include "platform/net/server_hosts.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
@@ -83,6 +84,14 @@ std::string takeServersOption(std::vector<std::string>& arguments) {
     }
   }
   return spec;
+}
+
+// Web pages ask the fixture server too, which is their proxy: a page of the maker's servers (the
+// home tab's ad strip, the campaign pages) gets its answer, and no other address is fetched. A
+// proxy named in the environment still wins.
+void sendWebPagesToFixtureServer(const fixtures::FixtureServer& server) {
+  if (const char* named = std::getenv("BATTERYCARE_WEB_PROXY"); named && *named) return;
+  WebEngineProcess::install({.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(server.port())});
 }
 
 // Asks every tenth of a second until the tabs exist, then opens the page.
@@ -160,7 +169,10 @@ int main(int argc, char** argv) {
   // Started once the resources are known; a host named with --server still goes where it says.
   std::unique_ptr<fixtures::FixtureServer> fixtureServer;
   if (fixtureOptions && !(fixtureServer = startFixtureServers(std::move(*fixtureOptions), &error))) return fail(error);
-  if (fixtureServer) ServerHosts::shared().applyCommandLine(arguments);
+  if (fixtureServer) {
+    ServerHosts::shared().applyCommandLine(arguments);
+    sendWebPagesToFixtureServer(*fixtureServer);
+  }
   CvnApp::currentApp().initialize();
   reportUncaughtExceptions();
   // Every screen is built themed: the skin registry knows the current skin before the first one.

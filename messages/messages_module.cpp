@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "messages/center/apns_helper.h"
 #include "messages/center/local_message_checkers.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
@@ -14,6 +15,7 @@
 #include "net/config/app_check_versions_manage.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
+#include "platform/net/http_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/view.h"
@@ -43,6 +45,21 @@ class MessagesModuleServices final : public MessagesServices {
   int messagesManage_newMessageCount() override { return MessagesManage::sharedSingleton().newMessageCount(); }
   void messagesManage_deleteMessagesUponDays(int days) override {
     MessagesManage::sharedSingleton().deleteMessagesUponDays(days);
+  }
+  // The registration client answers on the main thread; the delegate hears only how it ended.
+  void apnsHelper_requestActiveAPNS(const platform::Dictionary& fields, std::function<void()> succeeded,
+                                    std::function<void()> failed) override {
+    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, endedWith(std::move(succeeded)),
+                                             endedWith(std::move(failed)), fields);
+  }
+  void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& fields) override {
+    APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);
+  }
+
+ private:
+  static APNSHelper::Action endedWith(std::function<void()> then) {
+    if (!then) return nullptr;
+    return [then = std::move(then)](platform::HttpRequest&) { then(); };
   }
 };
 

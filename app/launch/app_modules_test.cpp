@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/launch/corvane_application.h"
+#include "apps/modules/app_module_data_source.h"
+#include "apps/screens/app_modules_view_controller.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
@@ -13,6 +15,9 @@
 #include "common/helpers/common.h"
 #include "battery/charging/charging_view_controller.h"
 #include "medals/engine/medal_data_source.h"
+#include "medals/screens/medal_table_list_view_controller.h"
+#include "messages/center/apns_helper.h"
+#include "messages/screens/top_tip_view_manage.h"
 #include "messages/center/local_message_checkers.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
@@ -21,6 +26,8 @@
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -33,6 +40,7 @@
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
+#include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "tools/memory/mem_booster.h"
@@ -262,6 +270,57 @@ TEST(AppLinks, SwitchTimeFollowsTheBatteryLevel) {
   EXPECT_NEAR(low, 0.20 * base * 0.01 * 20 * 0.5, 1.0);
   EXPECT_NEAR(high, 0.90 * base * 0.01 * 20, 1.0);
   EXPECT_EQ(application->getTimeCanSaveWhenTurnOffSwitcher("SavePower.Unknown"), -1.0);
+}
+
+// A module message of the message center opens the module grid and presses its module there: the
+// medal module's button brings the medal list.
+TEST(AppLinks, AModuleMessageOpensTheGridAndPressesItsModule) {
+  auto application = launchWithBattery("0 0.40 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
+  ASSERT_TRUE(tabBar);
+  const platform::Value message = platform::Value::dictionary(
+      {{"type", 9}, {"info", platform::Value::dictionary({{"moduleid", appModuleDataSource::kMedalId}})}});
+  TopTipViewManage::sharedSingleton().dealMessage(message);
+  std::shared_ptr<platform::NavigationController> navigation = tabBar->currentSelectedNavigationController();
+  ASSERT_TRUE(navigation);
+  ASSERT_TRUE(std::dynamic_pointer_cast<AppModulesViewController>(navigation->topViewController()));
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MedalTableListViewController>(navigation->topViewController()));
+}
+
+// The delegate's push registration reaches the push server through the message center's
+// registration client: every field the delegate gives, with its value, in the server's order.
+TEST(AppLinks, ThePushRegistrationGoesThroughTheRegistrationClient) {
+  platform::testing::HttpTestServer server;
+  server.route("/rpc/report/device", platform::testing::Reply{});
+  platform::ServerHosts::shared().set("push", server.url(""));
+  platform::ServerHosts::shared().set("push-intl", server.url(""));
+  auto application = launchWithBattery("0 0.40 unplugged\n");
+  platform::RunLoop::main().advanceBy(10);
+  const int launchRegistrations = server.hits("/rpc/report/device");
+  CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(platform::Data{0xab, 0x01, 0xfe});
+  ASSERT_TRUE(platform::RunLoop::main().runUntil(
+      [&] { return server.hits("/rpc/report/device") == launchRegistrations + 1; }, 10));
+  const platform::testing::ServedRequest sent = server.lastRequest();
+  EXPECT_EQ(sent.method, "POST");
+  std::vector<std::string> names;
+  platform::Dictionary posted;
+  for (const auto& [name, value] : sent.formFields()) {
+    names.push_back(name);
+    posted[name] = platform::Value(value);
+  }
+  platform::Dictionary expected;
+  for (const auto& [name, value] : CvnRemotePush::registrationFields("ab01fe")) expected[name] = platform::Value(value.stringValue());
+  EXPECT_EQ(platform::Value(posted), platform::Value(expected));
+  std::vector<std::string> inOrder;
+  for (const char* name : APNSHelper::registrationFieldOrder()) {
+    if (expected.contains(name)) inOrder.push_back(name);
+  }
+  EXPECT_EQ(names, inOrder);
+  EXPECT_EQ(posted["devicetoken"].stringValue(), "ab01fe");
+  // The client hears the answer and lets the request go.
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return APNSHelper::Instance().runningOperationCount() == 0; }, 10));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "apps/screens/module_grid_module.h"
 
 #include <memory>
+#include <string>
 
 #include "apps/modules/app_module_data_source.h"
 #include "apps/screens/app_modules_view_controller.h"
@@ -91,6 +92,15 @@ void installModuleGridModule() {
   pages.registerPage(WeChatViewController::kPageClass, [] { return WeChatViewController::create(); });
   static const ModuleListSource source;
   MessageCenterLinks::linkAppModules([] { return &source; });
+  MessageCenterLinks::linkAppModuleGrid(
+      {.doClickButtonWithId = [](int moduleId,
+                                 const std::string& from) { AppModulesViewController::doClickButtonWithId(moduleId, from); },
+       .onButtonClickAnalysis = [](const std::string& analysis, const std::string& from,
+                                   int type) { AppModulesViewController::onButtonClickAnalysis(analysis, from, type); },
+       .onIntroductionViewButtonClickAnalysis =
+           [](const std::string& analysis, const std::string& from, int type) {
+             AppModulesViewController::onIntroductionViewButtonClickAnalysis(analysis, from, type);
+           }});
   appCheckVersionsManage::linkOtherListCheck([] { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); });
   HomeLinks::shared().createAdView = createHomeAdView;
 }

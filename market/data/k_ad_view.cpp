@@ -112,7 +112,8 @@ void kADView::webViewDidFinishLoad(platform::WebView& view) {
   jump_ = true;
 }
 
-void kADView::didFailLoadWithError(platform::WebView&, const platform::WebError&) {
+void kADView::didFailLoadWithError(platform::WebView&, const platform::WebError& error) {
+  platform::log("market", "the ad page did not load: error " + std::to_string(error.code));
   tellHost([this](kADViewDelegate& host) { host.adViewLoadingFail(*this); });
 }
 

@@ -17,6 +17,7 @@ struct MessageCenterLinkTable {
   std::function<const AppModuleSource*()> appModules;
   std::function<Value(int)> runningAppsAboveLevel;
   MedalRecordLink medalRecords;
+  AppModuleGridLink appModuleGrid;
   std::function<void()> topViewHide;
 };
 
@@ -29,6 +30,7 @@ MessageCenterLinkTable& messageCenterLinks() {
       created->appModules = nullptr;
       created->runningAppsAboveLevel = nullptr;
       created->medalRecords = {};
+      created->appModuleGrid = {};
       created->topViewHide = nullptr;
     });
     return created;
@@ -101,6 +103,26 @@ std::string MessageCenterLinks::medalRecordName(const Value& record) {
   return link.name ? link.name(record) : std::string();
 }
 
+void MessageCenterLinks::linkAppModuleGrid(AppModuleGridLink link) {
+  installMessageCenterLink(&MessageCenterLinkTable::appModuleGrid, std::move(link));
+}
+
+void MessageCenterLinks::doClickButtonWithId(int moduleId, const std::string& fromString) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::appModuleGrid);
+  if (link.doClickButtonWithId) link.doClickButtonWithId(moduleId, fromString);
+}
+
+void MessageCenterLinks::onButtonClickAnalysis(const std::string& analysis, const std::string& from, int type) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::appModuleGrid);
+  if (link.onButtonClickAnalysis) link.onButtonClickAnalysis(analysis, from, type);
+}
+
+void MessageCenterLinks::onIntroductionViewButtonClickAnalysis(const std::string& analysis, const std::string& from,
+                                                               int type) {
+  auto link = linkedMessageCenterLink(&MessageCenterLinkTable::appModuleGrid);
+  if (link.onIntroductionViewButtonClickAnalysis) link.onIntroductionViewButtonClickAnalysis(analysis, from, type);
+}
+
 void MessageCenterLinks::linkTopTipHide(std::function<void()> topViewHide) {
   installMessageCenterLink(&MessageCenterLinkTable::topViewHide, std::move(topViewHide));
 }
@@ -119,6 +141,7 @@ std::vector<ports::Item> messageCenterLinksItems() {
   ports::note(items, "MessageCenterLinks::linkAppModules", table.appModules);
   ports::note(items, "MessageCenterLinks::linkRunningAppsAboveLevel", table.runningAppsAboveLevel);
   ports::note(items, "MessageCenterLinks::linkMedalRecords", table.medalRecords.toDictionary);
+  ports::note(items, "MessageCenterLinks::linkAppModuleGrid", table.appModuleGrid.doClickButtonWithId);
   ports::note(items, "MessageCenterLinks::linkTopTipHide", table.topViewHide);
   return items;
 }

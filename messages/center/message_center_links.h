@@ -1,6 +1,7 @@
 #pragma once
 // What the message center calls of subsystems that are built on it or beside it: the weather
-// facade, the app-module list, the drain rank, the owned-medal records and the home tab's top tip.
+// facade, the app-module list and grid, the drain rank, the owned-medal records and the home tab's
+// top tip.
 // (The version-manifest check and the statistics recorder sit below it in net/ and are called
 // directly.) Each subsystem links itself in at start-up;
 // until a link is installed the message center does the least thing named at each link (nothing,
@@ -81,6 +82,17 @@ struct MedalRecordLink {
   std::function<std::string(const platform::Value& record)> name;
 };
 
+// The module grid's class operations (`AppModulesViewController`), as the message center calls them.
+struct AppModuleGridLink {
+  // `doClickButtonWithId:fromString:`: the grid last made presses the module's button 0.5 s later.
+  std::function<void(int moduleId, const std::string& fromString)> doClickButtonWithId;
+  // `onButtonClickAnalysis:from:type:` and `onIntroductionViewButtonClickAnalysis:from:type:`: the
+  // statistics of a module press and of a preview button press.
+  std::function<void(const std::string& analysis, const std::string& from, int type)> onButtonClickAnalysis;
+  std::function<void(const std::string& analysis, const std::string& from, int type)>
+      onIntroductionViewButtonClickAnalysis;
+};
+
 class MessageCenterLinks {
  public:
   // Unlinked: no facade; the producers register nowhere and make no weather message.
@@ -102,6 +114,12 @@ class MessageCenterLinks {
   static platform::Value medalRecordToDictionary(const platform::Value& record);
   static platform::Value medalRecordFromDictionary(const platform::Value& dictionary);
   static std::string medalRecordName(const platform::Value& record);
+
+  // Unlinked: no module is pressed and no press is counted.
+  static void linkAppModuleGrid(AppModuleGridLink link);
+  static void doClickButtonWithId(int moduleId, const std::string& fromString);
+  static void onButtonClickAnalysis(const std::string& analysis, const std::string& from, int type);
+  static void onIntroductionViewButtonClickAnalysis(const std::string& analysis, const std::string& from, int type);
 
   // `TopTipViewManage` `topViewHide`. Unlinked: nothing.
   static void linkTopTipHide(std::function<void()> topViewHide);

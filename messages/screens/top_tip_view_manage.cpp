@@ -5,8 +5,9 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
-#include "messages/center/messages_item.h"
 #include "messages/center/jail_break_device_version_popularize.h"
+#include "messages/center/message_center_links.h"
+#include "messages/center/messages_item.h"
 #include "net/config/commom_url.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/singleton.h"
@@ -45,11 +46,6 @@ void trackTipFunction(std::string_view name) {
 }
 
 std::shared_ptr<const platform::Image> skinImage(const char* name) { return UIImage_Skin::imageForName(name); }
-
-// The module preview's two statistics, which the module grid keeps for its own buttons.
-void trackPreviewAnalysis(const std::string& name, int type) {
-  trackTipFunction("AppModules." + name + "?from=" + TopTipViewManage::kAnalysisSource + "&type=" + std::to_string(type));
-}
 
 }  // namespace
 
@@ -218,7 +214,7 @@ void TopTipViewManage::showRecommendAppIntroduction(int subType) {
   preview->setTag(subType);
   preview->showView();
   topViewSwitchToAppModulesView();
-  trackPreviewAnalysis(recommendAppSubtypeToAnalysisNmae(subType), 2);
+  MessageCenterLinks::onButtonClickAnalysis(recommendAppSubtypeToAnalysisNmae(subType), kAnalysisSource, 2);
 }
 
 void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePreviewViewController& preview,
@@ -226,13 +222,13 @@ void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePr
   const int subType = preview.tag();
   const std::string name = recommendAppSubtypeToAnalysisNmae(subType);
   if (result != AppModulePreviewViewController::kUseNow) {
-    trackPreviewAnalysis(name, 4);
+    MessageCenterLinks::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 4);
     return;
   }
   if (const std::int64_t appId = recommendAppSubtypeToAppId(subType); appId > 0) {
     common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
   }
-  trackPreviewAnalysis(name, 1);
+  MessageCenterLinks::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 1);
 }
 
 void TopTipViewManage::dealMessage(const platform::Value& message) {
@@ -257,10 +253,9 @@ void TopTipViewManage::dealMessage(const platform::Value& message) {
     case MessageType::AlarmClockTip: topViewSwitchToAlarmClockView(); break;
     case MessageType::AppModuleNews: {
       const platform::Value moduleId = MessagesItem::info(message)["moduleid"];
-      if (moduleId.isNil()) break;
-      // The module grid presses the module itself when it knows one was asked for; until it offers
-      // that, the message opens the grid.
+      if (!moduleId.isNumber() && !moduleId.isText()) break;
       topViewSwitchToAppModulesView();
+      MessageCenterLinks::doClickButtonWithId(static_cast<int>(moduleId.integerValue()), kAnalysisSource);
       break;
     }
     case MessageType::RecommendApp: showRecommendAppIntroduction(MessagesItem::subtype(message)); break;

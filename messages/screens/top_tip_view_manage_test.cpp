@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "messages/center/jail_break_device_version_popularize.h"
+#include "messages/center/message_center_links.h"
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/top_tip_view_manage.h"
 #include "platform/foundation/property_list.h"
@@ -66,6 +67,30 @@ TEST_F(TopTipTest, MessagesRouteToTheirPagesAndUnknownOnesOpenNothing) {
     advance(1);
     EXPECT_EQ(shown.tabs->selectedIndex(), route.selectedTab) << route.what;
   }
+}
+
+// A module message opens the grid and has the grid press its module, named as the message center's
+// press; without "info" nothing opens or is pressed. A recommended app's preview counts as a
+// module press of the message center in the grid's statistics.
+TEST_F(TopTipTest, AModuleMessagePressesItsModuleThroughTheGrid) {
+  std::vector<std::string> calls;
+  MessageCenterLinks::linkAppModuleGrid(
+      {.doClickButtonWithId = [&](int id, const std::string& from) { calls.push_back("press " + std::to_string(id) + " " + from); },
+       .onButtonClickAnalysis = [&](const std::string& name, const std::string& from,
+                                    int type) { calls.push_back("module " + name + " " + from + " " + std::to_string(type)); },
+       .onIntroductionViewButtonClickAnalysis = [&](const std::string& name, const std::string& from, int type) {
+         calls.push_back("preview " + name + " " + from + " " + std::to_string(type));
+       }});
+  showCenter();
+  TopTipViewManage& tips = TopTipViewManage::sharedSingleton();
+  tips.dealMessage(Value::dictionary({{"type", Value(9)}}));
+  tips.dealMessage(Value::dictionary({{"type", Value(9)}, {"info", Value::dictionary({})}}));
+  EXPECT_EQ(calls, std::vector<std::string>{});
+  tips.dealMessage(Value::dictionary({{"type", Value(9)}, {"info", Value::dictionary({{"moduleid", Value(12)}})}}));
+  EXPECT_EQ(calls, std::vector<std::string>{"press 12 MSGCenter"});
+  calls.clear();
+  tips.dealMessage(Value::dictionary({{"type", Value(11)}, {"subType", Value(1)}}));
+  EXPECT_EQ(calls, std::vector<std::string>{"module recommendApp.tessolin MSGCenter 2"});
 }
 
 TEST_F(TopTipTest, TheEditionRecommendationOpensTheFirstApplicableDownloadAndNoPreview) {

@@ -86,10 +86,10 @@ void linkPushMarket(CvnRemotePush::Links& push) {
 void linkPush() {
   CvnRemotePush::Links push;
   push.requestActiveAPNS = [](platform::Dictionary fields, std::function<void()> ok, std::function<void()> failed) {
-    if (hasDelegate()) appServices::weather()->apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed));
+    if (hasDelegate()) appServices::messages()->apnsHelper_requestActiveAPNS(fields, std::move(ok), std::move(failed));
   };
   push.requestDeactiveAPNS = [](platform::Dictionary fields) {
-    if (hasDelegate()) appServices::weather()->apnsHelper_requestDeactiveAPNS(fields);
+    if (hasDelegate()) appServices::messages()->apnsHelper_requestDeactiveAPNS(fields);
   };
   push.weatherPushOn = [] {
     if (!hasDelegate()) return false;

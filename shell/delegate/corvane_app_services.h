@@ -95,7 +95,7 @@ class NetServices {
   virtual void tqmStat_trackFuncUsingOnlyV5(const std::string& /*name*/) {}
 };
 
-// The message bus, its producers and the message store (messages/).
+// The message bus, its producers, the message store and the push registration client (messages/).
 class MessagesServices {
  public:
   virtual ~MessagesServices() = default;
@@ -105,6 +105,11 @@ class MessagesServices {
   virtual void messageCenterHelper_initMessageCenterHelper() {}
   virtual int messagesManage_newMessageCount() { return 0; }
   virtual void messagesManage_deleteMessagesUponDays(int /*days*/) {}
+  // APNSHelper::requestActiveAPNS: posts the fields; calls one of the two back when it ends.
+  virtual void apnsHelper_requestActiveAPNS(const platform::Dictionary& /*fields*/, std::function<void()> /*succeeded*/,
+                                            std::function<void()> /*failed*/) {}
+  // APNSHelper::requestDeactiveAPNS: posts the withdrawal fields; nobody hears how it ends.
+  virtual void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& /*fields*/) {}
 };
 
 // The charge plans and the night screen (plans/).
@@ -196,11 +201,6 @@ class WeatherServices {
   // The target city for the push registration: "country", "citycode", "provincial", "city",
   // "district" and "timezone", absent ones left out.
   virtual platform::Dictionary weatherSyncAdapter_targetCityFields() { return {}; }
-  // APNSHelper::requestActiveAPNS: posts the fields; calls one of the two back when it ends.
-  virtual void apnsHelper_requestActiveAPNS(const platform::Dictionary& /*fields*/, std::function<void()> /*succeeded*/,
-                                            std::function<void()> /*failed*/) {}
-  // APNSHelper::requestDeactiveAPNS: posts the withdrawal fields; nobody hears how it ends.
-  virtual void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& /*fields*/) {}
 };
 
 // The medal observers, downloads and rank (medals/).

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "messages/center/message_center_links.h"
-#include "net/config/commom_url.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
-#include "platform/net/http_request.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/home/new_state_view_controller.h"
 #include "weather/facade/weather_sync_adapter.h"
 #include "weather/texts/weather_view_icons.h"
 
 namespace {
-
-constexpr double kPushRegistrationTimeoutSeconds = 50;
 
 weather::WeatherSyncAdapter& servicesFacade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 
@@ -52,13 +47,6 @@ class WeatherAppServices final : public WeatherServices {
     return servicesFacade().getCurrentTemperatureRangeString().value_or("");
   }
   platform::Dictionary weatherSyncAdapter_targetCityFields() override { return servicesFacade().targetCityFields(); }
-  void apnsHelper_requestActiveAPNS(const platform::Dictionary& fields, std::function<void()> succeeded,
-                                    std::function<void()> failed) override {
-    postPushRegistration(fields, std::move(succeeded), std::move(failed));
-  }
-  void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& fields) override {
-    postPushRegistration(fields, nullptr, nullptr);
-  }
 };
 
 // The message center's view of the facade: its listeners are its own objects, which leave before
@@ -123,45 +111,10 @@ class MessageCenterWeatherView final : public ::WeatherSyncAdapter, public weath
   std::vector<::WeatherSyncAdapterDelegate*> listeners_;
 };
 
-// The registrations on their way, held until they end.
-struct PushRegistrationsInFlight {
-  std::set<std::shared_ptr<platform::HttpRequest>> requests;
-};
-
-PushRegistrationsInFlight& pushRegistrationsInFlight() {
-  return platform::Singleton<PushRegistrationsInFlight>::get("weather.PushRegistrationsInFlight");
-}
-
 }  // namespace
 
 void installWeatherAppServices() { appServices::install(std::make_shared<WeatherAppServices>()); }
 
 void joinMessageCenterWeather() {
   MessageCenterLinks::linkWeatherFacade([]() -> ::WeatherSyncAdapter* { return &MessageCenterWeatherView::shared(); });
-}
-
-void postPushRegistration(const platform::Dictionary& fields, std::function<void()> succeeded,
-                          std::function<void()> failed) {
-  std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(CommomURL::sharedMyURL().get_APN_URL1());
-  platform::HttpRequestOptions& options = request->options();
-  options.method = "POST";
-  options.timeoutSeconds = kPushRegistrationTimeoutSeconds;
-  options.cachePolicy = platform::CachePolicy::ignoreCache;
-  for (const auto& [name, value] : fields) options.addFormField(name, value.stringValue());
-  std::weak_ptr<platform::HttpRequest> weakRequest = request;
-  auto end = [weakRequest](bool success, const std::function<void()>& succeeded, const std::function<void()>& failed) {
-    // Let go on a later turn: the request is still running this call.
-    if (auto held = weakRequest.lock()) {
-      platform::RunLoop::main().post([held] { pushRegistrationsInFlight().requests.erase(held); });
-    }
-    const std::function<void()>& then = success ? succeeded : failed;
-    if (then) then();
-  };
-  request->onFinished([end, succeeded, failed](platform::HttpRequest& ended) {
-    const int status = ended.response().status;
-    end(status >= 200 && status < 300, succeeded, failed);
-  });
-  request->onFailed([end, succeeded, failed](platform::HttpRequest&) { end(false, succeeded, failed); });
-  pushRegistrationsInFlight().requests.insert(request);
-  request->start();
 }

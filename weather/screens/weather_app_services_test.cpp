@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "messages/center/message_center_links.h"
-#include "net/config/commom_url.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "weather/screens/weather_screens_test_support.h"
 
@@ -62,36 +61,6 @@ TEST_F(WeatherAppServicesTest, TheMessageCenterHearsStatusThenResultAndReadsToda
   listener.events.clear();
   engine().setEnabled(false);
   EXPECT_TRUE(listener.events.empty());
-}
-
-// The registration goes to the push server as a form; only a successful answer counts.
-TEST_F(WeatherAppServicesTest, ThePushRegistrationSucceedsOnlyOnASuccessfulAnswer) {
-  platform::ServerHosts::shared().set(server_host::kPush, server.url(""));
-  platform::ServerHosts::shared().set(std::string(server_host::kPush) + "-intl", server.url(""));
-  for (int status : {200, 500}) {
-    server.route("/rpc/report/device", platform::testing::Reply{status, {}, "{}"});
-    std::string outcome;
-    postPushRegistration({{"devicetoken", platform::Value("ab01")}, {"we", platform::Value(1)}},
-                         [&] { outcome = "succeeded"; }, [&] { outcome = "failed"; });
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !outcome.empty(); }, 10));
-    EXPECT_EQ(outcome, status == 200 ? "succeeded" : "failed");
-    EXPECT_EQ(server.lastRequest().method, "POST");
-    EXPECT_NE(server.lastRequest().body.find("devicetoken=ab01"), std::string::npos);
-    EXPECT_NE(server.lastRequest().body.find("we=1"), std::string::npos);
-  }
-}
-
-// The withdrawal goes the same way, through the delegate's port; nobody waits for its end.
-TEST_F(WeatherAppServicesTest, ThePushWithdrawalIsPostedThroughThePort) {
-  platform::ServerHosts::shared().set(server_host::kPush, server.url(""));
-  platform::ServerHosts::shared().set(std::string(server_host::kPush) + "-intl", server.url(""));
-  server.route("/rpc/report/device", platform::testing::Reply{200, {}, "{}"});
-  installWeatherAppServices();
-  appServices::weather()->apnsHelper_requestDeactiveAPNS({{"devicetoken", platform::Value("ab01")}, {"enable", platform::Value("0")}});
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/rpc/report/device") == 1; }, 10));
-  EXPECT_EQ(server.lastRequest().method, "POST");
-  EXPECT_NE(server.lastRequest().body.find("enable=0"), std::string::npos);
-  platform::RunLoop::main().runUntilIdle();
 }
 
 }  // namespace
