@@ -20,6 +20,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/url_opener.h"
