@@ -346,7 +346,7 @@ TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {
   Array hot = model.appRootListItemsForType(2).arrayItems();
   hot[0].set("u", Value());
   hot[1].set("u", "javascript:alert(1)");
-  model.dicRootLists.set("2", Value(hot));
+  model.setSectionForType(2, Value(Dictionary{{"data", Value(hot)}}));
   root_->onAppItemDownloadPressedInList(2, 0);
   root_->onAppItemDownloadPressedInList(2, 1);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
@@ -393,8 +393,8 @@ TEST_F(MarketRootActions, MoreOnCoversAndCustomSectionsDoesNothing) {
 
 TEST_F(MarketRootActions, ACoverPageOpensOnlyAWebLink) {
   AppInfoDataCollection& model = *root_->infoCollection();
-  model.dicRootLists.set("6", Value::array({Value(Dictionary{{"p", 1}, {"u", "https://pages.example/topic"}, {"ti", "专题"}}),
-                                            Value(Dictionary{{"p", 1}, {"u", "file:///etc/passwd"}, {"ti", "坏"}})}));
+  model.setSectionForType(6, Value(Dictionary{{"data", Value::array({Value(Dictionary{{"p", 1}, {"u", "https://pages.example/topic"}, {"ti", "专题"}}),
+                                                                    Value(Dictionary{{"p", 1}, {"u", "file:///etc/passwd"}, {"ti", "坏"}})})}}));
   FreeRootAlbumView& strip = const_cast<FreeRootAlbumView&>(*root_->albumStrip(6));
   root_->AlbumViewDidSelectedAtIndex(1, strip);
   EXPECT_EQ(pushed(), 0u);

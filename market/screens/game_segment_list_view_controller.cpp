@@ -1,7 +1,6 @@
 #include "market/screens/game_segment_list_view_controller.h"
 
 #include "common/helpers/common.h"
-#include "common/helpers/utility_helper.h"
 #include "market/data/app_item_data_source.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -9,7 +8,6 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
-#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 
@@ -46,7 +44,6 @@ void GameSegmentListViewController::buildLists() {
   // The first table is the shorter one, as the layout has it.
   const Rect newestFrame(0, 40, screen.width, screen.height - (common::isIphone5orTouch5() ? 236 : 146));
   layList(kNewest, newestFrame, false);
-  buildLoadingPanel(newestFrame);
   configLoadingView();
   for (int list : {kNewest, kHottest}) pagedList(list).refreshing = true;
   requestPage(kNewest, 1);
@@ -56,25 +53,6 @@ void GameSegmentListViewController::buildLists() {
   setTableAppear(kNewest);
   addSegmentBar({"最新", "最热"});
   addSwipeBack();
-}
-
-// The layout's own loading panel, kept hidden: the battery spinner stands in for it.
-void GameSegmentListViewController::buildLoadingPanel(const Rect& tableFrame) {
-  loadingPanel_ = std::make_shared<platform::View>(tableFrame);
-  loadingPanel_->setBackgroundColor(platform::Color::clearColor());
-  loadingViewLabel_ = std::make_shared<platform::Label>(Rect(0, 180, tableFrame.size.width, 20));
-  loadingViewLabel_->setBackgroundColor(platform::Color::clearColor());
-  loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
-  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
-  loadingViewLabel_->setShadowOffset({0, 1});
-  loadingViewLabel_->setShadowColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
-  loadingPanel_->addSubview(loadingViewLabel_);
-  loadingPanel_->setHidden(true);
-  view()->addSubview(loadingPanel_);
-  loadingIconView_ = std::make_shared<platform::ImageView>(Rect(128, 150, 64, 64));
-  loadingIconView_->setImage(platform::Image::named("albumCoverFailed.png"));
-  loadingIconView_->setHidden(true);
-  view()->addSubview(loadingIconView_);
 }
 
 void GameSegmentListViewController::addDecoration() {

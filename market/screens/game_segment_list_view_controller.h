@@ -4,17 +4,12 @@
 // newest offers its load-more row up to its seventh page, the hottest while its ranking is not
 // complete and its tenth page has not been asked (a later page never answers). Touching a segment
 // shows its table and records the choice. Inside the chat app's share page its rows are share
-// rows. The layout ("AlbumListDetailViewController": the first table, a loading panel with its icon
-// and label) is built in code. Rows report position "1002". Main thread.
+// rows. The layout ("AlbumListDetailViewController", the first table
+// under its shades) is built in code. Rows report position "1002". Main thread.
 
 #include <memory>
 
 #include "market/screens/new_market_app_list_view_controller.h"
-
-namespace platform {
-class ImageView;
-class Label;
-}  // namespace platform
 
 class GameSegmentListViewController final : public NewMarketAppListViewController {
  public:
@@ -36,7 +31,6 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
 
  private:
   void buildLists() override;
-  void buildLoadingPanel(const platform::Rect& tableFrame);
   void addDecoration();
   void requestPage(int list, int page) override;
   int appCount(int list, int section) const override;
@@ -48,7 +42,4 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
   platform::Value listApps(int list) const;
 
   int type_;
-  std::shared_ptr<platform::View> loadingPanel_;
-  std::shared_ptr<platform::ImageView> loadingIconView_;
-  std::shared_ptr<platform::Label> loadingViewLabel_;
 };

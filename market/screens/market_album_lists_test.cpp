@@ -20,7 +20,9 @@
 #include "market/screens/recommend_album_app_list_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/net/server_hosts.h"
 #include "platform/graphics/text.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -91,7 +93,7 @@ TEST_F(MarketAlbumListsTest, MustHaveIsInertUntilItsAnswerAndShowsEveryGroup) {
   ASSERT_EQ(screen->numberOfSectionsInTableView(table), 3);
   EXPECT_EQ(screen->numberOfRowsInSection(table, 0), 4) << "no load-more row";
   EXPECT_EQ(screen->numberOfRowsInSection(table, 1), 3);
-  // The group without "apps": its header, no rows.
+  // The empty group: its header, no rows.
   EXPECT_EQ(screen->numberOfRowsInSection(table, 2), 0);
   auto header = std::dynamic_pointer_cast<AppFreeSectionHeaderView>(screen->viewForHeaderInSection(table, 2));
   ASSERT_TRUE(header);
@@ -100,14 +102,22 @@ TEST_F(MarketAlbumListsTest, MustHaveIsInertUntilItsAnswerAndShowsEveryGroup) {
 }
 
 TEST_F(MarketAlbumListsTest, MustHaveFailuresAreToldOnlyWhileNothingIsShown) {
+  // A group without "apps" makes the whole answer one the data source rejects.
+  platform::testing::HttpTestServer hostile;
+  hostile.route("/data/v3-necessary.json", platform::testing::Reply{.body = R"({"errno": "0", "data": [{"name": "空"}]})"});
+  const std::string market = platform::ServerHosts::shared().url("market", "");
+  platform::ServerHosts::shared().set("market", hostile.url(""));
   auto screen = push(NecessaryAppViewController::create());
-  answer(NecessaryAppViewController::kNecessaryType, 0, screen->infoCollection(), 2);
+  waitFor([&] { return screen->tableView().dataSource() != nullptr; });
   EXPECT_TRUE(toastShowing());
-  EXPECT_TRUE(screen->tableView().dataSource()) << "a failure wires the table too";
+  EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
   letToastGo();
+  // A pull brings the groups; a failed refresh afterwards is silent and keeps them.
+  platform::ServerHosts::shared().set("market", market);
+  screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
   waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
   letToastGo();
-  answer(NecessaryAppViewController::kNecessaryType, 0, screen->infoCollection(), 3);
+  answer(NecessaryAppViewController::kNecessaryType, 0, screen->infoCollection(), 2);
   EXPECT_FALSE(toastShowing());
   EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 3);
 }
@@ -121,7 +131,7 @@ TEST_F(MarketAlbumListsTest, AnAlbumShowsItsCoverAndItsDescriptionFoldedAndRepor
   screen->viewDidAppear(false);
   waitFor([&] { return screen->headerView() != nullptr; });
   platform::RunLoop::main().advanceBy(0.5);
-  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 5);
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 8);
   // The long description is folded to the 80-point box and 4 lines; the header follows it.
   platform::Label* description = screen->descriptionLabel();
   ASSERT_NE(description, nullptr);

@@ -56,7 +56,6 @@ void RecommendAlbumAppListViewController::buildLists() {
   PagedList& list = layList(0, tableFrame, false);
   // No pull-to-refresh here: the album is asked once.
   list.header->removeFromSuperview();
-  buildLoadingPanel(tableFrame);
   batteryLoadingView_ = std::make_shared<LoadingView>(Rect(0, 130, 320, 50));
   view()->addSubview(batteryLoadingView_);
   batteryLoadingView_->startAnimation();
@@ -64,28 +63,9 @@ void RecommendAlbumAppListViewController::buildLists() {
   std::weak_ptr<RecommendAlbumAppListViewController> weak =
       std::static_pointer_cast<RecommendAlbumAppListViewController>(shared_from_this());
   platform::performAfterDelay(weak_from_this(), "reloadAlbumView:", {}, kWireDelay, [weak] {
-    if (auto page = weak.lock()) page->reloadAlbumView(false);
+    if (auto page = weak.lock()) page->reloadAlbumView();
   });
   addSwipeBack();
-}
-
-// The layout's own loading panel, kept hidden: the battery spinner stands in for it.
-void RecommendAlbumAppListViewController::buildLoadingPanel(const Rect& tableFrame) {
-  loadingPanel_ = std::make_shared<platform::View>(tableFrame);
-  loadingPanel_->setBackgroundColor(platform::Color::clearColor());
-  loadingViewLabel_ = std::make_shared<platform::Label>(Rect(0, 220, tableFrame.size.width, 20));
-  loadingViewLabel_->setBackgroundColor(platform::Color::clearColor());
-  loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
-  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
-  loadingViewLabel_->setShadowOffset({0, 1});
-  loadingViewLabel_->setShadowColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
-  loadingPanel_->addSubview(loadingViewLabel_);
-  loadingPanel_->setHidden(true);
-  view()->addSubview(loadingPanel_);
-  loadingIconView_ = std::make_shared<platform::ImageView>(Rect(128, 150, 64, 64));
-  loadingIconView_->setImage(platform::Image::named("albumCoverFailed.png"));
-  loadingIconView_->setHidden(true);
-  view()->addSubview(loadingIconView_);
 }
 
 // Shades along the table's edges: inside it above its first row and at its top, and in the view
@@ -131,15 +111,12 @@ void RecommendAlbumAppListViewController::onReply(const platform::Dictionary& us
   showFailureToast(status);
 }
 
-void RecommendAlbumAppListViewController::reloadAlbumView(bool failed) {
+void RecommendAlbumAppListViewController::reloadAlbumView() {
   PagedList& list = pagedList(0);
   list.table->setHidden(false);
-  loadingPanel_->setHidden(true);
   batteryLoadingView_->stopAnimation();
   configLoadingView();
   showTable(0);
-  loadingIconView_->setHidden(!failed);
-  if (failed) return;
   std::weak_ptr<platform::TableView> table = list.table;
   platform::performAfterDelay(weak_from_this(), "reloadTableView", {}, kReloadDelay, [table] {
     if (auto shown = table.lock()) shown->reloadData();

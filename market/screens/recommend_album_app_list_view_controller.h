@@ -4,8 +4,8 @@
 // album's apps, without pages or pull-to-refresh. Opened from an album cover of the market root, a
 // message or the home tab ({"id", "ti"}), and from a topic tile of the categories screen. The
 // album is reported as opened on the screen's first appearance only. A failed answer removes the
-// spinner and shows one toast; the screen does not ask again. The layout ("AlbumListDetailViewController":
-// table, a loading panel with its icon and label) is built in code. Rows report position "1004".
+// spinner and shows one toast; the screen does not ask again. The layout ("AlbumListDetailViewController",
+// the table under its shades) is built in code. Rows report position "1004".
 // Main thread.
 
 #include <memory>
@@ -15,7 +15,6 @@
 #include "market/screens/new_market_app_list_view_controller.h"
 
 namespace platform {
-class ImageView;
 class Label;
 }  // namespace platform
 
@@ -39,9 +38,8 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   void scrollViewDidScroll(platform::ScrollView&) override {}
   void scrollViewDidEndDragging(platform::ScrollView&, bool) override {}
 
-  // Wires the table and shows it; a non-nil argument (a failure) shows the loading icon instead of
-  // reloading.
-  void reloadAlbumView(bool failed);
+    // Wires the table, shows it and reloads it a moment later.
+  void reloadAlbumView();
   // The header (once) and the rows.
   void reloadAll();
   // The description as shown: the answer's text, or none.
@@ -57,7 +55,6 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
 
  private:
   void buildLists() override;
-  void buildLoadingPanel(const platform::Rect& tableFrame);
   void addDecoration();
   void configTableHeaderView();
   void requestPage(int list, int page) override;
@@ -69,9 +66,6 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   void onReply(const platform::Dictionary& userInfo) override;
 
   NaviCoverItemWrapper album_;
-  std::shared_ptr<platform::View> loadingPanel_;
-  std::shared_ptr<platform::ImageView> loadingIconView_;
-  std::shared_ptr<platform::Label> loadingViewLabel_;
   std::shared_ptr<LoadingView> batteryLoadingView_;
   std::shared_ptr<platform::View> header_;
   std::shared_ptr<platform::Label> descriptionLabel_;
