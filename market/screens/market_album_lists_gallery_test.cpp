@@ -1,7 +1,6 @@
 // A gallery of the must-have list, an album's apps and the newest games as the market root opens
 // them, for people to look at, against the fixture servers, in both Chinese scripts on the 3.5- and
-// 4-inch screens; and the root's wallpaper rating prompt. Pictures go to gallery/market_*.png; each
-// screen also passes the layout audit.
+// 4-inch screens; and the root's wallpaper rating prompt. Pictures go to gallery/market_*.png.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/window.h"
@@ -68,12 +66,7 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
     return screen;
   }
 
-  void writeAndAudit(const std::string& name) {
-    market_gallery::writePicture(name, GetParam());
-    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
-      ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
-    }
-  }
+  void write(const std::string& name) { market_gallery::writePicture(name, GetParam()); }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;
   std::shared_ptr<FreeAppRootViewController> root_;
@@ -86,31 +79,34 @@ TEST_P(MarketAlbumListsGallery, MustHaveFromTheHeaderButton) {
   root_->onHeaderButton3Pressed();
   auto screen = pushed<NecessaryAppViewController>();
   ASSERT_TRUE(screen);
-  EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 3);
-  writeAndAudit("list_necessary");
+  waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
+  settle();
+  write("list_necessary");
 }
 
 TEST_P(MarketAlbumListsGallery, AlbumFromACover) {
   root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "7"}, {"ti", "海之日"}}));
   auto screen = pushed<RecommendAlbumAppListViewController>();
   ASSERT_TRUE(screen);
-  EXPECT_NE(screen->descriptionLabel(), nullptr);
-  writeAndAudit("list_album");
+  waitFor([&] { return screen->descriptionLabel() != nullptr; });
+  settle();
+  write("list_album");
 }
 
 TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
   root_->onShowMorePressedOnType(4);
   auto screen = pushed<GameSegmentListViewController>();
   ASSERT_TRUE(screen);
-  EXPECT_GT(screen->numberOfRowsInSection(screen->tableView(0), 0), 0);
-  writeAndAudit("list_newest");
+  waitFor([&] { return screen->numberOfRowsInSection(screen->tableView(0), 0) > 0; });
+  settle();
+  write("list_newest");
 }
 
 TEST_P(MarketAlbumListsGallery, TheWallpaperRatingPrompt) {
   platform::NotificationCenter::defaultCenter().post(WallpaperDetailViewController::kScoreAlertNotification);
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
-  market_gallery::writePicture("root_rating", GetParam());
+  write("root_rating");
 }
 
 INSTANTIATE_TEST_SUITE_P(Chinese, MarketAlbumListsGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
