@@ -9,10 +9,15 @@
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source_helper.h"
 #include "market/data/market_reports.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/game_segment_list_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/market_app_list_screens.h"
 #include "market/screens/market_detail_seam.h"
-#include "market/screens/market_root_lists.h"
+#include "market/screens/necessary_app_view_controller.h"
+#include "market/screens/recommend_album_app_list_view_controller.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -71,7 +76,7 @@ void FreeAppRootViewController::pushPageNamed(std::string_view pageClass) {
 // --- Header buttons and "more" -------------------------------------------------------------------------
 
 void FreeAppRootViewController::onRankButtonPressed() {
-  pushPage(market_root_lists::makeDownloadRankList());
+  pushPage(AppDownloadRankListViewController::create());
   freeRootRecordTriple("FreeAppRoot.onRankButtonPressed2", "限免.下载排行点击");
 }
 
@@ -82,7 +87,7 @@ void FreeAppRootViewController::onHeaderButton2Pressed() {
 
 void FreeAppRootViewController::onHeaderButton3Pressed() {
   freeRootRecordUse("NecessaryAppButtonClick");
-  pushPage(market_root_lists::makeMustHaveList());
+  pushPage(NecessaryAppViewController::create());
 }
 
 void FreeAppRootViewController::onHeaderButton4Pressed() {
@@ -108,10 +113,10 @@ void FreeAppRootViewController::removeWallpaperUpdateMark() {
 void FreeAppRootViewController::onShowMorePressedOnType(int type) {
   switch (type) {
     case 1:
-      return pushPage(market_root_lists::makeLimitedFreeList());
+      return pushPage(TimeLimitFreeAppListsViewController::create());
     case 2:
       freeRootRecordTriple("AppMarket.hotRecommend", "应用市场.热门推荐");
-      return pushPage(market_root_lists::makeHotRecommendList());
+      return pushPage(HotRecommendAppListViewController::create());
     case 3:
       // The "new" mark stays: only the header button counts as having seen the wallpapers.
       freeRootRecordUse("wallpaperMoreIconClick");
@@ -120,7 +125,7 @@ void FreeAppRootViewController::onShowMorePressedOnType(int type) {
     case 4:
     case 5:
       freeRootRecordTriple("AppMarket.hotGameApp", "应用市场.热门游戏");
-      return pushPage(market_root_lists::makeNewestHottestList(type));
+      return pushPage(GameSegmentListViewController::initWithType(type));
     default:
       return;  // covers and custom lists have no "more" of this kind
   }
@@ -205,7 +210,7 @@ void FreeAppRootViewController::AlbumViewDidSelectedAtIndex(int index, FreeRootA
 }
 
 void FreeAppRootViewController::openAlbumList(const Value& cover) {
-  pushPage(market_root_lists::makeAlbumList(cover));
+  pushPage(RecommendAlbumAppListViewController::initWithNaviWrapper(cover));
 }
 
 void FreeAppRootViewController::thumbScrollViewClickedViewAtIndex(WallpaperThumbScrollView&, std::int32_t index,

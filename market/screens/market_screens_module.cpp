@@ -7,8 +7,11 @@
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/app_categories_view_controller.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
@@ -69,4 +72,11 @@ void installMarketScreensModule() {
                                         [] { return FreeAppRootViewController::sharedSingleton(); });
   KPageDirectory::shared().registerPage(AppCategoriesViewController::kPageClass,
                                         [] { return AppCategoriesViewController::create(); });
+  // The newer market's paged lists, each push a new screen.
+  KPageDirectory::shared().registerPage(TimeLimitFreeAppListsViewController::kPageClass,
+                                        [] { return TimeLimitFreeAppListsViewController::create(); });
+  KPageDirectory::shared().registerPage(AppDownloadRankListViewController::kPageClass,
+                                        [] { return AppDownloadRankListViewController::create(); });
+  KPageDirectory::shared().registerPage(HotRecommendAppListViewController::kPageClass,
+                                        [] { return HotRecommendAppListViewController::create(); });
 }
