@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
@@ -12,7 +15,13 @@
 #include "market/data/check_free_limited_count.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
+#include "market/screens/game_segment_list_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
+#include "market/screens/necessary_app_view_controller.h"
+#include "market/screens/recommend_album_app_list_view_controller.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
@@ -389,6 +398,45 @@ TEST_F(MarketRootActions, MoreOnCoversAndCustomSectionsDoesNothing) {
   EXPECT_EQ(pushed(), 0u);
   root_->onCustomShowMorePressedForIndex(1);
   EXPECT_EQ(pushed(), 1u);
+}
+
+TEST_F(MarketRootActions, HeaderButtonsAndMoreOpenTheirLists) {
+  auto top = [&] { return navigation_->topViewController().get(); };
+  const std::vector<std::pair<std::function<void()>, std::function<bool()>>> cases = {
+      {[&] { root_->onHeaderButton1Pressed(); }, [&] { return dynamic_cast<AppDownloadRankListViewController*>(top()); }},
+      {[&] { root_->onHeaderButton3Pressed(); }, [&] { return dynamic_cast<NecessaryAppViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(1); }, [&] { return dynamic_cast<TimeLimitFreeAppListsViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(2); }, [&] { return dynamic_cast<HotRecommendAppListViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(4); },
+       [&] { auto* list = dynamic_cast<GameSegmentListViewController*>(top()); return list && list->listType() == 4; }},
+      {[&] { root_->onShowMorePressedOnType(5); },
+       [&] { auto* list = dynamic_cast<GameSegmentListViewController*>(top()); return list && list->listType() == 5; }},
+  };
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    cases[index].first();
+    EXPECT_EQ(pushed(), 1u) << index;
+    EXPECT_TRUE(cases[index].second()) << index;
+    navigation_->popToRootViewControllerAnimated(false);
+  }
+  // The categories page is another subsystem's: nothing while it is not registered.
+  root_->onHeaderButton2Pressed();
+  EXPECT_EQ(pushed(), 0u);
+}
+
+TEST_F(MarketRootActions, AnAlbumCoverOpensItsListEvenWithApps) {
+  FreeRootAlbumView& strip = const_cast<FreeRootAlbumView&>(*root_->albumStrip(6));
+  ASSERT_GT(root_->infoCollection()->appDicInType(6, 0)["data"].count(), 0u);
+  root_->AlbumViewDidSelectedAtIndex(0, strip);
+  auto* album = dynamic_cast<RecommendAlbumAppListViewController*>(navigation_->topViewController().get());
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(album->album().nId, 5);
+  navigation_->popToRootViewControllerAnimated(false);
+  // An entry point's album: the record's id, titled by the theme when it has no title.
+  root_->showRecommendAlbumList(Value(Dictionary{{"id", "12"}}));
+  album = dynamic_cast<RecommendAlbumAppListViewController*>(navigation_->topViewController().get());
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(album->album().nId, 12);
+  EXPECT_EQ(album->album().strTitle, platform::localizedString("market_theme"));
 }
 
 TEST_F(MarketRootActions, ACoverPageOpensOnlyAWebLink) {
