@@ -37,6 +37,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/control.h"
+#include "platform/ui/search_bar.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
@@ -421,6 +423,22 @@ TEST_F(MarketRootActions, HeaderButtonsAndMoreOpenTheirLists) {
   // The categories page is another subsystem's: nothing while it is not registered.
   root_->onHeaderButton2Pressed();
   EXPECT_EQ(pushed(), 0u);
+}
+
+TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnceRegistered) {
+  ASSERT_NE(root_->plainSearchBar(), nullptr);
+  EXPECT_FALSE(root_->plainSearchBar()->superview()) << "never on screen";
+  EXPECT_TRUE(root_->searchBarShouldBeginEditing(*root_->plainSearchBar()));
+  ASSERT_NE(root_->searchTapCatcher(), nullptr);
+  EXPECT_EQ(root_->searchTapCatcher()->superview(), root_->view());
+  root_->backgroundTap();
+  EXPECT_FALSE(root_->searchTapCatcher()->superview());
+  root_->searchAction();
+  EXPECT_EQ(pushed(), 0u);
+  auto search = std::make_shared<platform::ViewController>();
+  KPageDirectory::shared().registerPage("SearchViewController", [search] { return search; });
+  root_->searchBarSearchButtonClicked(*root_->plainSearchBar());
+  EXPECT_EQ(navigation_->topViewController(), search);
 }
 
 TEST_F(MarketRootActions, AnAlbumCoverOpensItsListEvenWithApps) {
