@@ -92,7 +92,6 @@ bool AppDownloadRankListViewController::canLoadMore(int list) const {
 
 void AppDownloadRankListViewController::onReply(const platform::Dictionary& userInfo) {
   if (!isOwnReply(userInfo)) return;
-  configLoadingView();
   stopLoading();
   const int list = replyInt(userInfo, "type") - kOverallType;
   if (list >= 0 && list < kSegments) takeListReply(list, userInfo);

@@ -75,9 +75,10 @@ int MarketSegmentBar::styledSegmentAt(platform::Point point) const {
 }
 
 bool MarketSegmentBar::beginTracking(const platform::Touch& touch, const platform::Event& event) {
-  highlighted_ = styledSegmentAt(touch.locationInView(this));
+  const bool tracking = SegmentedControl::beginTracking(touch, event);
+  highlighted_ = tracking ? styledSegmentAt(touch.locationInView(this)) : kNoSegment;
   setNeedsDisplay();
-  return SegmentedControl::beginTracking(touch, event);
+  return tracking;
 }
 
 void MarketSegmentBar::endTracking(const platform::Touch& touch, const platform::Event& event) {

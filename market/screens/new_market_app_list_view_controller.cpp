@@ -101,8 +101,12 @@ NewMarketAppListViewController::PagedList& NewMarketAppListViewController::layLi
 }
 
 MarketSegmentBar& NewMarketAppListViewController::addSegmentBar(const std::vector<std::string>& titles) {
-  segmentBar_ = MarketSegmentBar::setupSegmentedControlWithTitles(
-      Rect(0, 0, 320, MarketSegmentBar::kBarHeight), titles);
+  return addSegmentBar(
+      MarketSegmentBar::setupSegmentedControlWithTitles(Rect(0, 0, 320, MarketSegmentBar::kBarHeight), titles));
+}
+
+MarketSegmentBar& NewMarketAppListViewController::addSegmentBar(std::shared_ptr<MarketSegmentBar> bar) {
+  segmentBar_ = std::move(bar);
   segmentBar_->setDelegate(std::static_pointer_cast<NewMarketAppListViewController>(shared_from_this()));
   view()->addSubview(segmentBar_);
   return *segmentBar_;
@@ -223,7 +227,7 @@ int NewMarketAppListViewController::takeListReply(int list, const platform::Dict
   return status;
 }
 
-int NewMarketAppListViewController::listOfTable(const platform::TableView& table) const {
+int NewMarketAppListViewController::listOfTable(const platform::ScrollView& table) const {
   for (std::size_t list = 0; list < lists_.size(); ++list) {
     if (lists_[list].table.get() == &table) return static_cast<int>(list);
   }
@@ -302,12 +306,12 @@ void NewMarketAppListViewController::didSelectRowAtIndexPath(platform::TableView
 }
 
 void NewMarketAppListViewController::scrollViewDidScroll(platform::ScrollView& scroll) {
-  const int list = listOfTable(static_cast<platform::TableView&>(scroll));
+  const int list = listOfTable(scroll);
   if (list >= 0) refreshHeader(list).pleoRefreshScrollViewDidScroll(scroll);
 }
 
 void NewMarketAppListViewController::scrollViewDidEndDragging(platform::ScrollView& scroll, bool) {
-  const int list = listOfTable(static_cast<platform::TableView&>(scroll));
+  const int list = listOfTable(scroll);
   if (list >= 0) refreshHeader(list).pleoRefreshScrollViewDidEndDragging(scroll);
 }
 

@@ -124,8 +124,10 @@ class NewMarketAppListViewController : public platform::ViewController,
   // The list's table at the frame (wired now, or on its first reply) and its pull header; the
   // table goes into the view behind the loading view and the bar.
   PagedList& layList(int list, const platform::Rect& frame, bool wired);
-  // The segment bar, 40 points high across the top, the first segment chosen.
+  // The segment bar, 40 points high across the top, the first segment chosen: with the titles, or
+  // a bar made already (setupSegmentedControl1). The screen hears its choices.
   MarketSegmentBar& addSegmentBar(const std::vector<std::string>& titles);
+  MarketSegmentBar& addSegmentBar(std::shared_ptr<MarketSegmentBar> bar);
   // A right swipe on the view leaves the screen.
   void addSwipeBack();
   // A swipe in the direction on the list's table runs the action.
@@ -147,7 +149,7 @@ class NewMarketAppListViewController : public platform::ViewController,
   // The common steps of a reply for a list: its flag cleared, its table wired; with status 0 its
   // next page = page + step and the table reloaded, else the toast. Answers the status.
   int takeListReply(int list, const platform::Dictionary& userInfo, int step = 1);
-  int listOfTable(const platform::TableView& table) const;
+  int listOfTable(const platform::ScrollView& table) const;
   int listOfHeader(const PleoRefreshTableHeaderView& header) const;
   int appTotal(int list) const;
   PagedList& pagedList(int list) { return lists_.at(static_cast<std::size_t>(list)); }
