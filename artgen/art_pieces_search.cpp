@@ -1,6 +1,6 @@
 // The market search screens' and the edition pop-up's pictures: the numbered promotion cards of
 // the jailbroken devices' edition (a "立即体验" button is laid over the green bar at the foot of
-// each card) and the thin shades above and below a plain market list.
+// each card). The shades above and below a plain market list are the hot list's own.
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
@@ -25,15 +25,6 @@ ArtPiece editionCard(const char* name, const char* glyph, Color color, const cha
           }};
 }
 
-// A 12-point shade at a list's edge: dark where it meets the list's frame.
-ArtPiece listEdge(const char* name, bool darkAtTop) {
-  return {name, {320, 12}, [darkAtTop](Canvas& c) {
-            const Color dark = withAlpha(slateDeep(), 0.7);
-            const Color none = withAlpha(slateDeep(), 0);
-            c.panel(c.bounds(), 0, darkAtTop ? dark : none, darkAtTop ? none : dark);
-          }};
-}
-
 }  // namespace
 
 std::vector<ArtPiece> searchPieces() {
@@ -41,8 +32,6 @@ std::vector<ArtPiece> searchPieces() {
       editionCard("JDVersion_image1.png", "battery_charging_full", accentSoft(), "更多省电开关", "一键切换，续航更久"),
       editionCard("JDVersion_image2.png", "bolt", fullCycleBlue(), "后台精准提醒", "充满即知，不再过充"),
       editionCard("JDVersion_image3.png", "cleaning_services", amber(), "深度清理", "释放更多空间"),
-      listEdge("kAppMarketViewBorderBotton.png", true),
-      listEdge("kAppMarketViewBorderTop.png", false),
   };
 }
 

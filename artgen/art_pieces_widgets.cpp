@@ -188,6 +188,9 @@ void addSmallPieces(std::vector<ArtPiece>& pieces) {
                     }});
   pieces.push_back({"kAppMarketTableViewBorderTop.png", {320, 17}, [](Canvas& c) { edgeShade(c, false); }});
   pieces.push_back({"kAppMarketTableViewBorderBotton.png", {320, 17}, [](Canvas& c) { edgeShade(c, true); }});
+  // The hot recommendations' shades over the table's edges: darker at the edge, gone inwards.
+  pieces.push_back({"kAppMarketViewBorderBotton.png", {320, 12}, [](Canvas& c) { edgeShade(c, true); }});
+  pieces.push_back({"kAppMarketViewBorderTop.png", {320, 12}, [](Canvas& c) { edgeShade(c, false); }});
   pieces.push_back({"kAppMarketTableViewBorderHeader.png", {320, 53}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, slateRaised(), slate());
                       c.hairline(52.5, 0, 320, hairline());

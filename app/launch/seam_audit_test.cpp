@@ -39,9 +39,6 @@ namespace fs = std::filesystem;
 
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
-    {"HomeLinks.marketShowBackButton", "market"},
-    {"HomeLinks.showAppMarketView", "market"},
-    {"HomeLinks.showRecommendAlbumList", "market"},
 };
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {

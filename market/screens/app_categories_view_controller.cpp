@@ -7,6 +7,7 @@
 #include "market/screens/k_app_category_cell.h"
 #include "market/screens/market_app_list_screens.h"
 #include "market/screens/market_detail_seam.h"
+#include "market/screens/recommend_album_app_list_view_controller.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -262,8 +263,9 @@ void AppCategoriesViewController::onRecommendCategoryItemViewPressedForDic(const
                                 .parentType = kTopicDetailParentType,
                                 .parentFullScreen = true});
   } else if (wrapper.strType == "album") {
-    // The album's app list belongs to the market's list screens, which are not built yet.
-    platform::log("market", "album topic " + std::to_string(wrapper.nId) + " has no album list to open");
+    if (auto navigation = navigationController()) {
+      navigation->pushViewController(RecommendAlbumAppListViewController::initWithNaviWrapper(topic), true);
+    }
   }
 }
 

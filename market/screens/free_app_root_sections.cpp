@@ -107,7 +107,7 @@ std::shared_ptr<platform::View> FreeAppRootViewController::rowViewForSection(int
     case 3:
       if (!wallpaper_) {
         wallpaper_ = WallpaperThumbScrollView::create(Rect(0, 10.5, 320, 166), {});
-        wallpaper_->setThumbDelegate(std::weak_ptr<WallpaperThumbScrollViewDelegate>());
+        wallpaper_->setThumbDelegate(std::static_pointer_cast<FreeAppRootViewController>(shared_from_this()));
       }
       wallpaper_->refreshData();
       return wallpaper_;

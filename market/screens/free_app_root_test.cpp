@@ -2,23 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
+#include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/helpers/common.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/data/check_free_limited_count.h"
+#include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
+#include "market/screens/game_segment_list_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
+#include "market/screens/necessary_app_view_controller.h"
+#include "market/screens/recommend_album_app_list_view_controller.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/services/store_product_page.h"
+#include "platform/ui/url_opener.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/control.h"
+#include "platform/ui/search_bar.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
 #include "shell/home/home_links.h"
+#include "shell/tabs/k_page_directory.h"
+#include "shell/web/k_web_view_controller.h"
 
 namespace {
 
@@ -235,6 +261,257 @@ TEST_F(MarketRoot, TheCarouselPageBeyondTheTopRowIsPageZero) {
   std::shared_ptr<platform::View> page = root_->pageAtIndex(pages + 3);
   ASSERT_FALSE(page->subviews().empty());
   EXPECT_EQ(page->subviews().front(), root_->coverPages().front());
+}
+
+
+// --- Actions and entry points ----------------------------------------------------------------------
+
+// The root inside the market tab's navigation, with downloadable rows: hot (type 2), limited free
+// (type 1) and a custom list whose id is 57.
+class MarketRootActions : public MarketRoot {
+ protected:
+  void SetUp() override {
+    MarketRoot::SetUp();
+    auto downloadable = [](Array records, const char* ju) {
+      for (Value& record : records) {
+        record.set("u", "https://apps.example/app/id" + record["id"].stringValue());
+        record.set("ju", ju);
+        record.set("e", "1");
+      }
+      return Value(Dictionary{{"data", Value(std::move(records))}, {"data_replace", ""}});
+    };
+    index_.set("data_hot", downloadable(fx::apps(10, 2, "zh-Hans"), "1"));
+    index_.set("data_lf", downloadable(fx::apps(20, 2, "zh-Hans"), "0"));
+    Value custom = rootCustomList(70);
+    custom.set("id", "57");
+    custom.set("data", downloadable(fx::apps(70, 2, "zh-Hans"), "1")["data"]);
+    index_.set("data_define", Value(Array{custom}));
+    server_.route("/count", Reply{.body = "{}"});
+    notices_ = platform::NotificationCenter::defaultCenter().observe(
+        FreeAppRootViewController::kDownloadNotification, nullptr,
+        [this](const platform::Notification& note) { notices_seen_.push_back(note.userInfo.at("downloadApp_id").stringValue()); });
+    // Other subsystems' pages, as their modules register them.
+    KPageDirectory::shared().registerPage("WallpaperViewController", [this] { return wallpapers_; });
+    navigation_ = std::make_shared<platform::NavigationController>(root_);
+    window_->addSubview(navigation_->view());
+    appear();
+  }
+
+  int sectionOfType(int type) const {
+    const AppInfoDataCollection& model = *root_->infoCollection();
+    for (int section = 0; section < model.countOfRootRows(); ++section) {
+      if (model.appRootTypeForIndex(section) == type) return section;
+    }
+    return -1;
+  }
+
+  // The position of the download reports that reached the server, in order.
+  std::vector<std::string> reportedPositions() const {
+    std::vector<std::string> positions;
+    for (const platform::testing::ServedRequest& request : server_.requests()) {
+      if (request.path != "/count") continue;
+      const std::size_t at = request.query.find("pos=");
+      positions.push_back(at == std::string::npos ? "?" : request.query.substr(at + 4));
+    }
+    return positions;
+  }
+
+  std::size_t pushed() const { return navigation_->viewControllers().size() - 1; }
+
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::ViewController> wallpapers_ = std::make_shared<platform::ViewController>();
+  platform::ScopedObservation notices_;
+  std::vector<std::string> notices_seen_;
+};
+
+TEST_F(MarketRootActions, DownloadsReportTheirListsPositionAndOpenTheStoreOrTheLink) {
+  const int custom = 0;
+  ASSERT_EQ(root_->infoCollection()->idForCustomAppList(custom).stringValue(), "57");
+  root_->onAppItemDownloadPressedInList(2, 0);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id10");
+  EXPECT_EQ(notices_seen_, std::vector<std::string>{"10"});
+  root_->onAppItemDownloadPressedInCustomListNum(custom, 1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id71");
+  // "ju" "0": the store page inside the application, the medals told 0.5 s after it closes.
+  root_->onAppItemDownloadPressedInList(1, 1);
+  platform::RunLoop::main().advanceBy(0.1);
+  auto page = platform::StoreProductPage::presented();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->itemId(), "21");
+  EXPECT_EQ(root_->currentShowAppStoreViewWithAppId(), "21");
+  page->pressDone();
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(notices_seen_.size(), 2u);
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(notices_seen_.back(), "21");
+  page->dismiss(false);
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return reportedPositions().size() >= 3; }, 10));
+  std::vector<std::string> positions = reportedPositions();
+  std::sort(positions.begin(), positions.end());
+  EXPECT_EQ(positions, (std::vector<std::string>{"1001", "1002", "1007_57"}));
+}
+
+TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  AppInfoDataCollection& model = *root_->infoCollection();
+  Array hot = model.appRootListItemsForType(2).arrayItems();
+  hot[0].set("u", Value());
+  hot[1].set("u", "javascript:alert(1)");
+  model.setSectionForType(2, Value(Dictionary{{"data", Value(hot)}}));
+  root_->onAppItemDownloadPressedInList(2, 0);
+  root_->onAppItemDownloadPressedInList(2, 1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  EXPECT_TRUE(notices_seen_.empty());
+  // Only the foreign link's press was reported: a record without "u" sends nothing at all.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return reportedPositions().size() >= 1; }, 10));
+  platform::RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(reportedPositions(), std::vector<std::string>{"1001"});
+}
+
+TEST_F(MarketRootActions, WallpaperMarksGoAsTheirEntriesAreUsed) {
+  auto showMarks = [&] {
+    WallpaperUtility::setWallpaperGridViewFirstDisplayTime();
+    WallpaperUtility::refreshWallpaperGridViewDisplayTime();
+    platform::UserDefaults::standard().setBool(false, WallpaperUtility::kAlreadyDisplayKey);
+    platform::RunLoop::main().advanceBy(2);
+    root_->viewWillAppear(false);
+  };
+  showMarks();
+  ASSERT_TRUE(root_->hasWallpaperNewMark());
+  ASSERT_TRUE(root_->hasWallpaperUpdateMark());
+  // The section's "more" takes only the update mark.
+  root_->onShowMorePressedOnType(3);
+  EXPECT_TRUE(root_->hasWallpaperNewMark());
+  EXPECT_FALSE(root_->hasWallpaperUpdateMark());
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey(FreeAppRootViewController::kWallpaperCheckKey), 0);
+  navigation_->popToRootViewControllerAnimated(false);
+  showMarks();
+  ASSERT_TRUE(root_->hasWallpaperUpdateMark());
+  root_->onHeaderButton4Pressed();
+  EXPECT_FALSE(root_->hasWallpaperNewMark());
+  EXPECT_FALSE(root_->hasWallpaperUpdateMark());
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey(FreeAppRootViewController::kWallpaperCheckKey), 1);
+  EXPECT_EQ(pushed(), 1u);
+  EXPECT_EQ(navigation_->topViewController(), wallpapers_);
+}
+
+TEST_F(MarketRootActions, MoreOnCoversAndCustomSectionsDoesNothing) {
+  for (int type : {0, 6, 7, 8}) root_->onShowMorePressedOnType(type);
+  EXPECT_EQ(pushed(), 0u);
+  root_->onCustomShowMorePressedForIndex(1);
+  EXPECT_EQ(pushed(), 1u);
+}
+
+TEST_F(MarketRootActions, HeaderButtonsAndMoreOpenTheirLists) {
+  auto top = [&] { return navigation_->topViewController().get(); };
+  const std::vector<std::pair<std::function<void()>, std::function<bool()>>> cases = {
+      {[&] { root_->onHeaderButton1Pressed(); }, [&] { return dynamic_cast<AppDownloadRankListViewController*>(top()); }},
+      {[&] { root_->onHeaderButton3Pressed(); }, [&] { return dynamic_cast<NecessaryAppViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(1); }, [&] { return dynamic_cast<TimeLimitFreeAppListsViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(2); }, [&] { return dynamic_cast<HotRecommendAppListViewController*>(top()); }},
+      {[&] { root_->onShowMorePressedOnType(4); },
+       [&] { auto* list = dynamic_cast<GameSegmentListViewController*>(top()); return list && list->listType() == 4; }},
+      {[&] { root_->onShowMorePressedOnType(5); },
+       [&] { auto* list = dynamic_cast<GameSegmentListViewController*>(top()); return list && list->listType() == 5; }},
+  };
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    cases[index].first();
+    EXPECT_EQ(pushed(), 1u) << index;
+    EXPECT_TRUE(cases[index].second()) << index;
+    navigation_->popToRootViewControllerAnimated(false);
+  }
+  // The categories page is another subsystem's: nothing while it is not registered.
+  root_->onHeaderButton2Pressed();
+  EXPECT_EQ(pushed(), 0u);
+}
+
+TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnceRegistered) {
+  ASSERT_NE(root_->plainSearchBar(), nullptr);
+  EXPECT_FALSE(root_->plainSearchBar()->superview()) << "never on screen";
+  EXPECT_TRUE(root_->searchBarShouldBeginEditing(*root_->plainSearchBar()));
+  ASSERT_NE(root_->searchTapCatcher(), nullptr);
+  EXPECT_EQ(root_->searchTapCatcher()->superview(), root_->view());
+  root_->backgroundTap();
+  EXPECT_FALSE(root_->searchTapCatcher()->superview());
+  root_->searchAction();
+  EXPECT_EQ(pushed(), 0u);
+  auto search = std::make_shared<platform::ViewController>();
+  KPageDirectory::shared().registerPage("SearchViewController", [search] { return search; });
+  root_->searchBarSearchButtonClicked(*root_->plainSearchBar());
+  EXPECT_EQ(navigation_->topViewController(), search);
+}
+
+TEST_F(MarketRootActions, AnAlbumCoverOpensItsListEvenWithApps) {
+  FreeRootAlbumView& strip = const_cast<FreeRootAlbumView&>(*root_->albumStrip(6));
+  ASSERT_GT(root_->infoCollection()->appDicInType(6, 0)["data"].count(), 0u);
+  root_->AlbumViewDidSelectedAtIndex(0, strip);
+  auto* album = dynamic_cast<RecommendAlbumAppListViewController*>(navigation_->topViewController().get());
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(album->album().nId, 5);
+  navigation_->popToRootViewControllerAnimated(false);
+  // An entry point's album: the record's id, titled by the theme when it has no title.
+  root_->showRecommendAlbumList(Value(Dictionary{{"id", "12"}}));
+  album = dynamic_cast<RecommendAlbumAppListViewController*>(navigation_->topViewController().get());
+  ASSERT_NE(album, nullptr);
+  EXPECT_EQ(album->album().nId, 12);
+  EXPECT_EQ(album->album().strTitle, platform::localizedString("market_theme"));
+}
+
+TEST_F(MarketRootActions, ACoverPageOpensOnlyAWebLink) {
+  AppInfoDataCollection& model = *root_->infoCollection();
+  model.setSectionForType(6, Value(Dictionary{{"data", Value::array({Value(Dictionary{{"p", 1}, {"u", "https://pages.example/topic"}, {"ti", "专题"}}),
+                                                                    Value(Dictionary{{"p", 1}, {"u", "file:///etc/passwd"}, {"ti", "坏"}})})}}));
+  FreeRootAlbumView& strip = const_cast<FreeRootAlbumView&>(*root_->albumStrip(6));
+  root_->AlbumViewDidSelectedAtIndex(1, strip);
+  EXPECT_EQ(pushed(), 0u);
+  root_->AlbumViewDidSelectedAtIndex(0, strip);
+  ASSERT_EQ(pushed(), 1u);
+  auto* page = dynamic_cast<kWebViewController*>(navigation_->topViewController().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->url(), "https://pages.example/topic");
+}
+
+TEST_F(MarketRootActions, RefreshOnDemandAsksOnlyWhenNothingElseWill) {
+  const int asked = server_.hits("/data/v3-index.json");
+  CheckFreeLimitedCount::setMarketHasNew(true);
+  root_->needRefreshData();
+  EXPECT_FALSE(root_->isRefreshing());
+  CheckFreeLimitedCount::setMarketHasNew(false);
+  root_->needRefreshData();
+  root_->needRefreshData();
+  EXPECT_TRUE(root_->isRefreshing());
+  answered();
+  EXPECT_EQ(server_.hits("/data/v3-index.json"), asked + 1);
+}
+
+TEST_F(MarketRootActions, EntryPointsWaitWhileTheWebPageStandsInForTheMarket) {
+  platform::LogCapture log;
+  WebMarketSwitch::setWebViewDisplayFlag(true);
+  root_->showRecommendAlbumList(Value(Dictionary{{"id", "9"}}));
+  root_->showAppDetailWithAppId("77");
+  EXPECT_EQ(pushed(), 0u);
+  EXPECT_FALSE(log.contains("app detail page for app 77"));
+  WebMarketSwitch::setWebViewDisplayFlag(false);
+  root_->showAppDetailWithAppId("77");
+  EXPECT_TRUE(log.contains("app detail page for app 77"));
+}
+
+TEST_F(MarketRootActions, TheRatingPromptIsRememberedAndOnlyItsRatingButtonActs) {
+  platform::NotificationCenter::defaultCenter().post(WallpaperDetailViewController::kScoreAlertNotification);
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(platform::UserDefaults::standard().dictionaryForKey(FreeAppRootViewController::kScoreSavedKey)["wp_score"].integerValue(), 1);
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  std::shared_ptr<platform::AlertView> alert = platform::AlertView::visibleAlerts().front();
+  root_->clickedButtonAtIndex(*alert, 0);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  root_->clickedButtonAtIndex(*alert, 1);
+  ASSERT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
+  const std::string link = platform::UrlOpener::shared().openedURLs().back();
+  EXPECT_EQ(link.rfind("itms-apps://", 0), 0u) << link;
+  EXPECT_NE(link.find("id" + std::to_string(CvnApp::currentApp().appId())), std::string::npos) << link;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "market/screens/free_app_root_view_controller.h"
 
 #include "appearance/skin/skin_manager.h"
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/helpers/common.h"
@@ -107,6 +108,7 @@ void FreeAppRootViewController::viewDidLoad() {
   view()->addSubview(vWifiFail_);
   configTableView();
   configNaviCoverView();
+  configSearchBar();
   configRefreshHeaderView();
   lblNote_ = UtilityHelper::noteLabe();
   lblNote_->setTag(kNoteLabelTag);
@@ -115,6 +117,13 @@ void FreeAppRootViewController::viewDidLoad() {
   bLabelLock_ = false;
   refreshNaviCoverViewArray();
   configSearchViewController();
+  if (loadObservations_.empty()) {
+    std::weak_ptr<FreeAppRootViewController> weak = std::static_pointer_cast<FreeAppRootViewController>(shared_from_this());
+    loadObservations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        WallpaperDetailViewController::kScoreAlertNotification, nullptr, [weak](const platform::Notification&) {
+          if (auto root = weak.lock()) root->wallpaperWillShowScoreAlert();
+        }));
+  }
 }
 
 void FreeAppRootViewController::initHeaderButtonsView() {
@@ -189,6 +198,8 @@ void FreeAppRootViewController::viewDidUnload() {
   vWifiFail_.reset();
   svCycle_.reset();
   lblNote_.reset();
+  sbMain_.reset();
+  cSearchBg_.reset();
   aryScrollViews_.clear();
   ViewController::viewDidUnload();
 }

@@ -6,10 +6,18 @@
 // and updated apps. Its title view is the search overlay's bar. It asks the newer market's data
 // source for the index with a collection of its own and ignores replies for any other.
 //
+// It is also where the rest of the program opens market content: an album, an app's detail page, a
+// refresh on demand, the home tab's slide-in and back item. Those entry points do nothing while the
+// server's web page stands in for the market. Taps on its strips open the list screens, the detail
+// page, the wallpaper pager or a cover's web page; a download press reports the list's position and
+// opens the store page in the application ("ju" "0") or a web or store link with the system.
+//
 // Main thread, except changeNotification, which may come from any thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/widgets/loading_view.h"
@@ -19,7 +27,11 @@
 #include "market/screens/free_root_album_view.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
 #include "market/screens/search_view_manager.h"
+#include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/services/store_product_page.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/search_bar.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_page_navigation_hooks.h"
@@ -27,13 +39,13 @@
 
 namespace platform {
 class Button;
+class Control;
 class ImageView;
 class Label;
 }  // namespace platform
 
 class AppInfoDataCollection;
 class kWebViewManager;
-class WallpaperThumbScrollView;
 
 class FreeAppRootViewController final : public platform::ViewController,
                                         public KViewControllerProtocol,
@@ -48,7 +60,11 @@ class FreeAppRootViewController final : public platform::ViewController,
                                         public FreeRootAlbumViewDataSource,
                                         public FreeRootAlbumViewDelegate,
                                         public AppListScrollDelegate,
-                                        public AppSectionHeaderDelegate {
+                                        public AppSectionHeaderDelegate,
+                                        public WallpaperThumbScrollViewDelegate,
+                                        public platform::AlertViewDelegate,
+                                        public platform::StoreProductPageDelegate,
+                                        public platform::SearchBarDelegate {
  public:
   static constexpr const char* kPageClass = "FreeAppRootViewController";
   static constexpr const char* kPageName = "market";
@@ -68,6 +84,11 @@ class FreeAppRootViewController final : public platform::ViewController,
   static constexpr double kRefreshUIDelay = 1.0;
   static constexpr double kNoteFadeSeconds = 1.0;
   static constexpr double kNoteShownSeconds = 4.0;
+  static constexpr const char* kDownloadNotification = "notify_medal_downloadapp";
+  static constexpr const char* kScoreSavedKey = "wp_save_success";
+  static constexpr double kMedalNoticeDelay = 0.5;
+  static constexpr double kScoreAlertDelay = 0.3;
+  static constexpr double kSlideSeconds = 0.3;
 
   static std::shared_ptr<FreeAppRootViewController> sharedSingleton();
   FreeAppRootViewController();
@@ -117,7 +138,8 @@ class FreeAppRootViewController final : public platform::ViewController,
   void showNoteLabelWithString(const std::string& text);
   void hideNoteLabel();
   void onTabBarControllerWillJumpToViewController();
-  void backButtonWasClicked() override {}
+  // The search overlay's back item leads to the home tab.
+  void backButtonWasClicked() override;
 
   // --- The banner carousel's source ---------------------------------------------------------------------
   int numberOfPages() override;
@@ -128,9 +150,55 @@ class FreeAppRootViewController final : public platform::ViewController,
   int albumViewCounts(FreeRootAlbumView& strip) override;
   std::string albumViewUrlAtIndex(FreeRootAlbumView& strip, int index) override;
   std::string albumViewTitleAtIndex(FreeRootAlbumView& strip, int index) override;
-  void AlbumViewDidSelectedAtIndex(int, FreeRootAlbumView&) override {}
+  void AlbumViewDidSelectedAtIndex(int index, FreeRootAlbumView& strip) override;
   void onAppItemSelectedInList(int type, int index) override;
   void onAppItemSelectedInCustomListNum(int num, int index) override;
+  void onAppItemDownloadPressedInList(int type, int index) override;
+  void onAppItemDownloadPressedInCustomListNum(int num, int index) override;
+  void thumbScrollViewClickedViewAtIndex(WallpaperThumbScrollView& strip, std::int32_t index, const platform::Array& data,
+                                         std::int32_t currentPage, bool isMore) override;
+  // The download report's position of an icon row of a type, and of custom list m.
+  static std::string reportPosForListType(int type);
+  std::string reportPosForCustomList(int num) const;
+  // Sends the download report of an app pressed in a list: {"r.s" 0, "r.a", "r.su", "r.pos"}.
+  // Nothing for an app without "id".
+  static void postDownloadCountByArgs(const platform::Value& app, const std::string& pos);
+  void productPageDidFinish(platform::StoreProductPage&) override;
+  const std::string& currentShowAppStoreViewWithAppId() const { return currentShowAppStoreViewWithAppId_; }
+
+  // --- Header buttons and "more" ----------------------------------------------------------------------
+  void onHeaderButton1Pressed() { onRankButtonPressed(); }
+  void onHeaderButton2Pressed();
+  void onHeaderButton3Pressed();
+  void onHeaderButton4Pressed();
+  void onRankButtonPressed();
+  void onShowMorePressedOnType(int type) override;
+  void onCustomShowMorePressedForIndex(int number) override;
+
+  // --- The wallpaper pager's rating prompt ---------------------------------------------------------------
+  void wallpaperWillShowScoreAlert();
+  void showScoreAlert();
+  void clickedButtonAtIndex(platform::AlertView& alert, int index) override;
+  // The application's review page in the store application, on the store host setting.
+  static std::string scoreReviewLink();
+
+  // --- Entry points of the rest of the program -------------------------------------------------------------
+  // album: {"id": album id, ...}.
+  void showRecommendAlbumList(const platform::Value& album);
+  void showAppDetailWithAppId(const std::string& appId);
+  void needRefreshData();
+  void showAppMarketViewWithPushAnimation();
+  void hideAppMarketViewWithPopAnimation();
+  bool isShowBackButton() const { return isShowBackButton_; }
+
+  // --- The plain search bar: made, never placed on screen -------------------------------------------------
+  void configSearchBar();
+  bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
+  void backgroundTap();
+  void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
+  void searchAction();
+  platform::SearchBar* plainSearchBar() const { return sbMain_.get(); }
+  platform::Control* searchTapCatcher() const { return cSearchBg_.get(); }
   // The album strip of root type 0, 6 or 7.
   const FreeRootAlbumView* albumStrip(int type) const;
 
@@ -140,6 +208,8 @@ class FreeAppRootViewController final : public platform::ViewController,
   platform::Label* noteLabel() const { return lblNote_.get(); }
   platform::View* headerButtons() const { return vButtonHeader_.get(); }
   platform::Button* wallpaperButton() const { return wpButton_.get(); }
+  bool hasWallpaperNewMark() const { return wpNewImage_ != nullptr; }
+  bool hasWallpaperUpdateMark() const { return wpUpdateIcon_ != nullptr; }
   SearchViewManager* searchViewManager() const { return searchViewManager_.get(); }
   const std::vector<std::shared_ptr<platform::View>>& rowViews() const { return aryScrollViews_; }
   const std::vector<std::shared_ptr<platform::View>>& coverPages() const { return aryAlbumCovers1_; }
@@ -155,6 +225,11 @@ class FreeAppRootViewController final : public platform::ViewController,
   void configSearchViewController();
   void observeWhileShown();
   void updateWallpaperMarks();
+  void removeWallpaperUpdateMark();
+  void pushPage(const std::shared_ptr<platform::ViewController>& page);
+  void pushPageNamed(std::string_view pageClass);
+  void downloadApp(const platform::Value& item, const std::string& pos);
+  void openAlbumList(const platform::Value& cover);
   void onAppItemDataSourceReturn(const platform::Notification& notification);
   std::shared_ptr<platform::View> rowViewForSection(int section, int type);
   std::shared_ptr<platform::View> makeIconRow(const platform::Value& items, int type);
@@ -184,6 +259,10 @@ class FreeAppRootViewController final : public platform::ViewController,
   bool bRefreshing_ = false;
   bool bLabelLock_ = false;
   bool isShowBackButton_ = false;
+  std::string currentShowAppStoreViewWithAppId_;
+  std::shared_ptr<platform::SearchBar> sbMain_;
+  std::shared_ptr<platform::Control> cSearchBg_;
+  std::vector<platform::ScopedObservation> loadObservations_;
   std::vector<platform::ScopedObservation> observations_;
   std::vector<platform::ScopedObservation> shownObservations_;
 };

@@ -1,176 +1,13 @@
 #include "market/screens/market_app_list_screens.h"
 
-#include "common/helpers/utility_helper.h"
-#include "common/widgets/k_app_toast_view.h"
-#include "market/screens/k_app_market_cell.h"
-#include "market/screens/market_detail_seam.h"
-#include "platform/foundation/clock.h"
+#include "market/data/app_item_data_source.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/string_table.h"
-#include "platform/ui/activity_indicator.h"
-#include "platform/ui/gesture_recognizer.h"
-#include "platform/ui/gesture_recognizer_drag.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
-
-using platform::Rect;
 
 namespace {
-
-// The detail page opened from the newer market's lists knows them by this parent type.
-constexpr int kNewMarketParentType = 5;
-
-int listReplyInt(const platform::Dictionary& userInfo, const char* key) {
-  auto found = userInfo.find(key);
-  return found == userInfo.end() ? 0 : static_cast<int>(found->second.integerValue());
-}
-
-bool isReplyForModel(const platform::Dictionary& userInfo, const DataCollectionRef& model) {
-  auto collect = userInfo.find("collect");
-  return model && collect != userInfo.end() && collect->second.object().get() == model.get();
-}
 
 int arrayCount(const platform::Value& list) { return list.isArray() ? static_cast<int>(list.count()) : 0; }
 
 }  // namespace
-
-// --- The shared list -----------------------------------------------------------------------------
-
-NewMarketAppListViewController::NewMarketAppListViewController(DataCollectionRef model)
-    : infoCollection_(model ? std::move(model) : AppInfoDataCollection::create()) {
-  setHidesBottomBarWhenPushed(true);
-}
-
-NewMarketAppListViewController::~NewMarketAppListViewController() {
-  platform::cancelPerformRequests(this);
-  if (tableView_) {
-    tableView_->setDataSource({});
-    tableView_->setDelegate({});
-  }
-}
-
-void NewMarketAppListViewController::observeReplies() {
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
-      AppItemDataSource::kReturnNotification, nullptr, [weak](const platform::Notification& notice) {
-        if (auto page = std::static_pointer_cast<NewMarketAppListViewController>(weak.lock())) page->onReply(notice.userInfo);
-      }));
-}
-
-void NewMarketAppListViewController::loadView() {
-  setView(std::make_shared<platform::View>(platform::Screen::main().bounds()));
-}
-
-void NewMarketAppListViewController::viewDidLoad() {
-  ViewController::viewDidLoad();
-  const platform::Size screen = platform::Screen::main().bounds().size;
-  view()->setBackgroundColor(UtilityHelper::marketBgColor());
-  loadingView_ = std::make_shared<LoadingView>(Rect(0, 130, 320, 50));
-  view()->addSubview(loadingView_);
-  afterLoadingViewAdded();
-  // No data source until a first reply: the table shows no rows.
-  tableView_ = std::make_shared<platform::TableView>(Rect(0, 0, screen.width, screen.height - 66),
-                                                     platform::TableViewStyle::Plain);
-  tableView_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-  tableView_->setShowsVerticalScrollIndicator(false);
-  view()->insertSubview(tableView_, 0);
-  auto self = std::static_pointer_cast<NewMarketAppListViewController>(shared_from_this());
-  refreshHeader_ = std::make_shared<PleoRefreshTableHeaderView>(Rect(0, -50, screen.width, 50));
-  refreshHeader_->setDelegate(self);
-  refreshHeader_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->addSubview(refreshHeader_);
-  refreshHeader_->refreshLastUpdatedDate();
-  std::weak_ptr<NewMarketAppListViewController> weak = self;
-  platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(self, "swipeBack:", [weak](platform::GestureRecognizer&) {
-    auto page = weak.lock();
-    auto navigation = page ? page->navigationController() : nullptr;
-    if (navigation) navigation->popViewControllerAnimated(true);
-  }));
-}
-
-// Setting the data source reloads the table, which would show the load-more row again and ask its
-// page at once after every failure: only the first time.
-void NewMarketAppListViewController::showTable() {
-  if (tableView_->dataSource().get() == this) return;
-  auto self = std::static_pointer_cast<NewMarketAppListViewController>(shared_from_this());
-  tableView_->setDataSource(self);
-  tableView_->setDelegate(self);
-}
-
-void NewMarketAppListViewController::stopLoading() {
-  if (!loadingView_) return;
-  loadingView_->stopAnimation();
-  loadingView_->setHidden(true);
-}
-
-void NewMarketAppListViewController::showFailureToast(int status) {
-  kAppToastView::showText(platform::localizedString(status == 3 ? "appMarketErrorDataTip" : "appMarketNoNetTip"));
-}
-
-int NewMarketAppListViewController::numberOfRowsInSection(platform::TableView&, int) {
-  const int apps = appCount();
-  if (apps == 0) return 0;
-  return isListFull() ? apps : apps + 1;
-}
-
-std::shared_ptr<platform::TableViewCell> NewMarketAppListViewController::cellForRowAtIndexPath(
-    platform::TableView& table, const platform::IndexPath& path) {
-  if (path.row >= appCount()) {
-    auto more = std::dynamic_pointer_cast<LastTableViewCell>(table.dequeueReusableCellWithIdentifier(LastTableViewCell::kReuseIdentifier));
-    if (!more) more = LastTableViewCell::create();
-    more->activityIndicatorView().startAnimating();
-    if (!bRefreshing_) {
-      bRefreshing_ = true;
-      requestPage(nPage_);
-    }
-    return more;
-  }
-  auto cell = std::dynamic_pointer_cast<kAppMarketCell>(table.dequeueReusableCellWithIdentifier(kAppMarketCell::kReuseIdentifier));
-  if (!cell) cell = kAppMarketCell::create();
-  const platform::Value app = appAt(path.row);
-  if (std::optional<std::string> position = reportPos()) {
-    cell->updateVew(app, -1, *position);
-  } else {
-    cell->updateVew(app, -1);
-  }
-  return cell;
-}
-
-void NewMarketAppListViewController::didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {
-  table.deselectRowAtIndexPath(path, true);
-  if (path.row >= appCount()) return;
-  market_seam::openAppDetail({.record = appAt(path.row),
-                              .parentType = kNewMarketParentType,
-                              .share = false,
-                              .reportPos = reportPos(),
-                              .parentFullScreen = true});
-}
-
-void NewMarketAppListViewController::scrollViewDidScroll(platform::ScrollView& scroll) {
-  if (refreshHeader_) refreshHeader_->pleoRefreshScrollViewDidScroll(scroll);
-}
-
-void NewMarketAppListViewController::scrollViewDidEndDragging(platform::ScrollView& scroll, bool) {
-  if (refreshHeader_) refreshHeader_->pleoRefreshScrollViewDidEndDragging(scroll);
-}
-
-void NewMarketAppListViewController::pleoRefreshTableHeaderDidTriggerRefresh(PleoRefreshTableHeaderView&) {
-  bRefreshing_ = true;
-  requestPage(1);
-  platform::performAfterDelay(weak_from_this(), "doneLoadingTableViewData:", {}, kPullDoneDelay,
-                              [this] { doneLoadingTableViewData(); });
-}
-
-std::optional<platform::Date> NewMarketAppListViewController::pleoRefreshTableHeaderDataSourceLastUpdated(
-    PleoRefreshTableHeaderView&) {
-  return platform::Date::fromSince1970(platform::nowSince1970());
-}
-
-void NewMarketAppListViewController::doneLoadingTableViewData() {
-  bRefreshing_ = false;
-  if (refreshHeader_ && tableView_) refreshHeader_->pleoRefreshScrollViewDataSourceDidFinishedLoading(*tableView_);
-}
 
 // --- One category --------------------------------------------------------------------------------
 
@@ -178,8 +15,8 @@ std::shared_ptr<CategoryAppsListViewController> CategoryAppsListViewController::
     platform::Value category, DataCollectionRef model) {
   auto page = std::make_shared<CategoryAppsListViewController>(std::move(category), std::move(model));
   page->observeReplies();
-  page->bRefreshing_ = true;
-  page->requestPage(1);
+  page->pagedList(0).refreshing = true;
+  page->requestPage(0, 1);
   return page;
 }
 
@@ -205,7 +42,7 @@ void CategoryAppsListViewController::viewDidLoad() {
 void CategoryAppsListViewController::refreshUI(const platform::Value& category) {
   const std::string* categoryGid = category["gid"].asText();
   const bool hasApps = categoryGid && arrayCount(infoCollection_->appListForCategoryGid(*categoryGid)) > 0;
-  tableView_->setHidden(!hasApps);
+  lists_.front().table->setHidden(!hasApps);
   loadingView_->setHidden(hasApps);
   if (!hasApps) loadingView_->startAnimation();
 }
@@ -215,33 +52,33 @@ std::string CategoryAppsListViewController::gid() const {
   return text ? *text : std::string();
 }
 
-void CategoryAppsListViewController::requestPage(int page) {
+void CategoryAppsListViewController::requestPage(int, int page) {
   const std::string categoryGid = gid();
   AppItemDataSource::sharedSingleton().synCategoryAppsListByUrlStr(infoCollection_->categoryURLForGid(categoryGid, page),
                                                                    page, categoryGid, infoCollection_);
 }
 
-int CategoryAppsListViewController::appCount() const { return arrayCount(infoCollection_->appListForCategoryGid(gid())); }
+int CategoryAppsListViewController::appCount(int, int) const { return arrayCount(infoCollection_->appListForCategoryGid(gid())); }
 
-platform::Value CategoryAppsListViewController::appAt(int index) const {
+platform::Value CategoryAppsListViewController::appAt(int, int, int index) const {
   return infoCollection_->appForCategoryGid(gid(), index);
 }
 
-bool CategoryAppsListViewController::isListFull() const { return infoCollection_->isCategoryApplistFull(gid()); }
+bool CategoryAppsListViewController::canLoadMore(int) const { return !infoCollection_->isCategoryApplistFull(gid()); }
 
 // Replies are matched by model and type only: the model holds every category's list.
 void CategoryAppsListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isReplyForModel(userInfo, infoCollection_) || listReplyInt(userInfo, "type") != kReplyType) return;
-  bRefreshing_ = false;
+  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kReplyType) return;
+  pagedList(0).refreshing = false;
   stopLoading();
-  if (const int status = listReplyInt(userInfo, "status"); status != 0) {
+  if (const int status = replyInt(userInfo, "status"); status != 0) {
     showFailureToast(status);
     return;
   }
-  nPage_ = nextPageAfter(listReplyInt(userInfo, "page"));
-  if (!tableView_) return;
+  pagedList(0).nextPage = nextPageAfter(replyInt(userInfo, "page"));
+  if (!lists_.front().table) return;
   showTable();
-  tableView_->reloadData();
+  lists_.front().table->reloadData();
 }
 
 // --- One custom section --------------------------------------------------------------------------
@@ -268,42 +105,41 @@ void CustomAppsListViewController::viewDidLoad() {
 }
 
 void CustomAppsListViewController::afterLoadingViewAdded() {
-  bRefreshing_ = true;
-  requestPage(nPage_);
+  pagedList(0).refreshing = true;
+  requestPage(0, 1);
 }
 
-void CustomAppsListViewController::requestPage(int page) {
+void CustomAppsListViewController::requestPage(int, int page) {
   AppItemDataSource::sharedSingleton().synCustomListForNum(nNum_, page, infoCollection_);
 }
 
-int CustomAppsListViewController::appCount() const { return arrayCount(infoCollection_->customRootListForIndex(nNum_)); }
+int CustomAppsListViewController::appCount(int, int) const { return arrayCount(infoCollection_->customRootListForIndex(nNum_)); }
 
-platform::Value CustomAppsListViewController::appAt(int index) const {
+platform::Value CustomAppsListViewController::appAt(int, int, int index) const {
   return infoCollection_->appDicInCustomNum(nNum_, index);
 }
 
-bool CustomAppsListViewController::isListFull() const { return infoCollection_->isCustomApplistFull(nNum_); }
+bool CustomAppsListViewController::canLoadMore(int) const { return !infoCollection_->isCustomApplistFull(nNum_); }
 
 std::optional<std::string> CustomAppsListViewController::reportPos() const {
   return "1007_" + infoCollection_->idForCustomAppList(nNum_).stringValue();
 }
 
 void CustomAppsListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isReplyForModel(userInfo, infoCollection_) || listReplyInt(userInfo, "type") != kReplyType ||
-      listReplyInt(userInfo, "num") != nNum_) {
+  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kReplyType || replyInt(userInfo, "num") != nNum_) {
     return;
   }
   platform::performAfterDelay(weak_from_this(), "doneLoadingTableViewData:", {}, kDoneDelayAfterReply,
                               [this] { doneLoadingTableViewData(); });
-  bRefreshing_ = false;
-  if (tableView_) showTable();
+  pagedList(0).refreshing = false;
+  showTable();
   stopLoading();
-  const int status = listReplyInt(userInfo, "status");
+  const int status = replyInt(userInfo, "status");
   if (status == 3) return showFailureToast(status);
   if (status != 0) {
-    if (appCount() == 0) showFailureToast(status);
+    if (appCount(0, 0) == 0) showFailureToast(status);
     return;
   }
-  nPage_ = nextPageAfter(listReplyInt(userInfo, "page"));
-  if (tableView_) tableView_->reloadData();
+  pagedList(0).nextPage = nextPageAfter(replyInt(userInfo, "page"));
+  if (lists_.front().table) lists_.front().table->reloadData();
 }

@@ -13,80 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "common/widgets/loading_view.h"
-#include "common/widgets/pleo_refresh_table_header_view.h"
 #include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "platform/foundation/notification_center.h"
+#include "market/screens/new_market_app_list_view_controller.h"
 #include "platform/foundation/value.h"
-#include "platform/ui/table_view.h"
-#include "platform/ui/view_controller.h"
-
-class NewMarketAppListViewController : public platform::ViewController,
-                                       public platform::TableViewDataSource,
-                                       public platform::TableViewDelegate,
-                                       public PleoRefreshTableHeaderDelegate {
- public:
-  static constexpr double kRowHeight = 96;
-  static constexpr double kPullDoneDelay = 1.5;
-
-  ~NewMarketAppListViewController() override;
-
-  void loadView() override;
-  void viewDidLoad() override;
-
-  int nPage() const { return nPage_; }
-  bool bRefreshing() const { return bRefreshing_; }
-  const DataCollectionRef& infoCollection() const { return infoCollection_; }
-  void setInfoCollection(DataCollectionRef model) { infoCollection_ = std::move(model); }
-  platform::TableView& tableView() const { return *tableView_; }
-  LoadingView& loadingView() const { return *loadingView_; }
-  PleoRefreshTableHeaderView& refreshHeader() const { return *refreshHeader_; }
-
-  int numberOfRowsInSection(platform::TableView&, int section) override;
-  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
-  double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
-  void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
-  void scrollViewDidScroll(platform::ScrollView&) override;
-  void scrollViewDidEndDragging(platform::ScrollView&, bool decelerate) override;
-
-  void pleoRefreshTableHeaderDidTriggerRefresh(PleoRefreshTableHeaderView&) override;
-  bool pleoRefreshTableHeaderDataSourceIsLoading(PleoRefreshTableHeaderView&) override { return bRefreshing_; }
-  std::optional<platform::Date> pleoRefreshTableHeaderDataSourceLastUpdated(PleoRefreshTableHeaderView&) override;
-  void doneLoadingTableViewData();
-
- protected:
-  explicit NewMarketAppListViewController(DataCollectionRef model);
-
-  // What tells the two lists apart.
-  virtual void requestPage(int page) = 0;
-  virtual int appCount() const = 0;
-  virtual platform::Value appAt(int index) const = 0;
-  virtual bool isListFull() const = 0;
-  // The download report's position of the rows and the detail page; none for a category.
-  virtual std::optional<std::string> reportPos() const { return std::nullopt; }
-  virtual void onReply(const platform::Dictionary& userInfo) = 0;
-  // Before the table is laid: the custom list sends its first request here.
-  virtual void afterLoadingViewAdded() {}
-
-  void observeReplies();
-  void showTable();
-  void stopLoading();
-  static void showFailureToast(int status);
-  static int nextPageAfter(int repliedPage) { return repliedPage <= 0 ? repliedPage : repliedPage + 1; }
-
-  int nPage_ = 1;
-  bool bRefreshing_ = false;
-  DataCollectionRef infoCollection_;
-  std::shared_ptr<platform::TableView> tableView_;
-  std::shared_ptr<LoadingView> loadingView_;
-  std::shared_ptr<PleoRefreshTableHeaderView> refreshHeader_;
-
- private:
-  std::vector<platform::ScopedObservation> observations_;
-};
 
 class CategoryAppsListViewController final : public NewMarketAppListViewController {
  public:
@@ -106,10 +36,10 @@ class CategoryAppsListViewController final : public NewMarketAppListViewControll
 
  private:
   std::string gid() const;
-  void requestPage(int page) override;
-  int appCount() const override;
-  platform::Value appAt(int index) const override;
-  bool isListFull() const override;
+  void requestPage(int list, int page) override;
+  int appCount(int list, int section) const override;
+  platform::Value appAt(int list, int section, int row) const override;
+  bool canLoadMore(int list) const override;
   void onReply(const platform::Dictionary& userInfo) override;
 
   platform::Value dicCategoryItem_;
@@ -129,10 +59,10 @@ class CustomAppsListViewController final : public NewMarketAppListViewController
   int nNum() const { return nNum_; }
 
  private:
-  void requestPage(int page) override;
-  int appCount() const override;
-  platform::Value appAt(int index) const override;
-  bool isListFull() const override;
+  void requestPage(int list, int page) override;
+  int appCount(int list, int section) const override;
+  platform::Value appAt(int list, int section, int row) const override;
+  bool canLoadMore(int list) const override;
   std::optional<std::string> reportPos() const override;
   void onReply(const platform::Dictionary& userInfo) override;
   void afterLoadingViewAdded() override;

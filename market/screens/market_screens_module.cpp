@@ -7,12 +7,15 @@
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/app_categories_view_controller.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/app_list_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/market_detail_seam.h"
 #include "market/screens/search_english_view_controller.h"
 #include "market/screens/search_view_controller.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "common/helpers/common.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
@@ -21,10 +24,16 @@
 
 namespace {
 
-// The market port with the older market root's entry points; they reach the current root, and do
-// nothing while there is none.
+// The market port with both roots' entry points. The older root's reach the current root and do
+// nothing while there is none; the newer root's reach its one instance.
 class MarketScreensServices final : public MarketDataModuleServices {
  public:
+  void freeAppRootViewController_showRecommendAlbumList(const std::string& albumId) override {
+    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", albumId}}));
+  }
+  void freeAppRootViewController_showAppDetailWithAppId(const std::string& appId) override {
+    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
+  }
   void appMarketViewController_showAppListWithListID(const std::string& listId) override {
     if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppListWithListID(listId);
   }
@@ -47,8 +56,12 @@ void installMarketScreensModule() {
   links.setMarketHasNew = [](bool hasNew) { CheckFreeLimitedCount::setMarketHasNew(hasNew); };
   links.promotedMarketApp = [] { return FunctionStateMarketData::sharedSingleton().promotedApp(); };
   links.marketShowsWebPage = [] { return WebMarketSwitch::getWebViewDisplayFlag(); };
-  links.showAppDetail = [](std::string appId) {
-    market_seam::openAppDetail({platform::Value(platform::Dictionary{{"id", std::move(appId)}}), 0, false, std::nullopt, true});
+  // The home tab's market entries reach the newer market's root only.
+  links.marketShowBackButton = [] { FreeAppRootViewController::sharedSingleton()->setIsShowBackButton(true); };
+  links.showAppMarketView = [] { FreeAppRootViewController::sharedSingleton()->showAppMarketViewWithPushAnimation(); };
+  links.showAppDetail = [](std::string appId) { FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId); };
+  links.showRecommendAlbumList = [](platform::Value album) {
+    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
   };
   appServices::install(std::make_shared<MarketScreensServices>());
   common::linkProductPagePresenter([](std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
@@ -69,4 +82,11 @@ void installMarketScreensModule() {
                                         [] { return SearchEnglishViewController::create(); });
   KPageDirectory::shared().registerPage(AppListViewController::kPageClass,
                                         [] { return AppListViewController::initWithAppArray(platform::Value(platform::Array{}), false); });
+  // The newer market's paged lists, each push a new screen.
+  KPageDirectory::shared().registerPage(TimeLimitFreeAppListsViewController::kPageClass,
+                                        [] { return TimeLimitFreeAppListsViewController::create(); });
+  KPageDirectory::shared().registerPage(AppDownloadRankListViewController::kPageClass,
+                                        [] { return AppDownloadRankListViewController::create(); });
+  KPageDirectory::shared().registerPage(HotRecommendAppListViewController::kPageClass,
+                                        [] { return HotRecommendAppListViewController::create(); });
 }

@@ -1,0 +1,139 @@
+// A gallery of the must-have list, an album's apps and the newest games as the market root opens
+// them, for people to look at, against the fixture servers, in both Chinese scripts on the 3.5- and
+// 4-inch screens, each audited for cut, overlapping and faint text; and the root's wallpaper rating
+// prompt. Pictures go to gallery/market_*.png.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appearance/wallpapers/wallpaper_detail_view_controller.h"
+#include "market/data/app_info_data_collection.h"
+#include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/game_segment_list_view_controller.h"
+#include "market/screens/k_app_market_cell.h"
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/necessary_app_view_controller.h"
+#include "market/screens/recommend_album_app_list_view_controller.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/net/http_queue.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/window.h"
+#include "shell/tabs/k_tab_bar_item.h"
+
+namespace {
+
+class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
+ protected:
+  void SetUp() override {
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
+    root_ = FreeAppRootViewController::sharedSingleton();
+    navigation_ = std::make_shared<platform::NavigationController>(root_);
+    navigation_->setTabBarItem(root_->customTabBarItem());
+    tabs_ = std::make_shared<platform::TabBarController>();
+    tabs_->setViewControllers({navigation_});
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(tabs_);
+    window_->makeKeyAndVisible();
+    waitFor([this] { return !root_->isRefreshing() && root_->infoCollection()->countOfRootRows() > 0; });
+    settle();
+  }
+
+  static void waitFor(const std::function<bool()>& condition) {
+    for (int turn = 0; turn < 100 && !condition(); ++turn) {
+      platform::RunLoop::main().runUntil(condition, 0.1);
+      platform::RunLoop::main().advanceBy(0.2);
+    }
+    EXPECT_TRUE(condition());
+  }
+
+  static void settle() {
+    for (int turn = 0; turn < 3; ++turn) {
+      platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
+      platform::RunLoop::main().advanceBy(1.5);
+    }
+  }
+
+  // The screen the root pushed, once its answers and pictures have come.
+  template <class Screen>
+  std::shared_ptr<Screen> pushed() {
+    auto screen = std::dynamic_pointer_cast<Screen>(navigation_->topViewController());
+    EXPECT_TRUE(screen);
+    settle();
+    return screen;
+  }
+
+  void write(const std::string& name) { market_gallery::writePicture(name, GetParam()); }
+
+  // What the audit finds on the screens' own parts fails the test. Accepted, as the lists' gallery
+  // accepts them: the market rows (kAppMarketCell) with their design colours and download line, and
+  // the navigation bar's title; and the album's description, folded to its 80-point box by design.
+  void writeAndAudit(const std::string& name, NewMarketAppListViewController& screen, const platform::View* folded = nullptr) {
+    write(name);
+    std::vector<platform::Rect> accepted{navigation_->navigationBar().convertRectToView(navigation_->navigationBar().bounds(), nullptr)};
+    if (folded) accepted.push_back(folded->convertRectToView(folded->bounds(), nullptr));
+    for (int list = 0; list < screen.listCount(); ++list) {
+      for (const auto& cell : screen.tableView(list).visibleCells()) {
+        if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
+      }
+    }
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
+      const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
+                                              [&](const platform::Rect& part) { return part.contains(finding.rect); });
+      if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<FreeAppRootViewController> root_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::TabBarController> tabs_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketAlbumListsGallery, MustHaveFromTheHeaderButton) {
+  root_->onHeaderButton3Pressed();
+  auto screen = pushed<NecessaryAppViewController>();
+  ASSERT_TRUE(screen);
+  waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
+  settle();
+  writeAndAudit("list_necessary", *screen);
+}
+
+TEST_P(MarketAlbumListsGallery, AlbumFromACover) {
+  root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "7"}, {"ti", "海之日"}}));
+  auto screen = pushed<RecommendAlbumAppListViewController>();
+  ASSERT_TRUE(screen);
+  waitFor([&] { return screen->descriptionLabel() != nullptr; });
+  settle();
+  writeAndAudit("list_album", *screen, screen->descriptionLabel());
+}
+
+TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
+  root_->onShowMorePressedOnType(4);
+  auto screen = pushed<GameSegmentListViewController>();
+  ASSERT_TRUE(screen);
+  waitFor([&] { return screen->numberOfRowsInSection(screen->tableView(0), 0) > 0; });
+  settle();
+  writeAndAudit("list_newest", *screen);
+}
+
+TEST_P(MarketAlbumListsGallery, TheWallpaperRatingPrompt) {
+  platform::NotificationCenter::defaultCenter().post(WallpaperDetailViewController::kScoreAlertNotification);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+  write("root_rating");
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, MarketAlbumListsGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
+
+}  // namespace

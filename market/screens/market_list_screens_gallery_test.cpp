@@ -1,0 +1,97 @@
+// Pictures of the newer market's limited-free, download rank and hot recommendation screens
+// against the fixture servers, in simplified and traditional Chinese on the 3.5- and 4-inch screens
+// (gallery/market_list_<screen>_<height>_<language>.png), each audited for cut, overlapping and
+// faint text as it is drawn.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "market/screens/app_download_rank_list_view_controller.h"
+#include "market/screens/hot_recommend_app_list_view_controller.h"
+#include "market/screens/k_app_market_cell.h"
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/time_limit_free_app_lists_view_controller.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/net/http_queue.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class MarketListGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
+ protected:
+  void SetUp() override {
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
+    // The market tab's root under the lists, so their back button reads as in the application.
+    auto root = std::make_shared<platform::ViewController>();
+    root->setTitle(platform::localizedString("market_title"));
+    navigation_ = std::make_shared<platform::NavigationController>(root);
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+  }
+
+  // Pushes the screen and waits for its first rows and their icons.
+  void show(const std::shared_ptr<NewMarketAppListViewController>& screen, int list = 0) {
+    navigation_->pushViewController(screen, false);
+    screen->view();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !screen->bRefreshing(list) && screen->nPage(list) > 1; }, 10));
+    for (int turn = 0; turn < 3; ++turn) {
+      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
+      platform::RunLoop::main().advanceBy(1);
+    }
+  }
+
+  // What the audit finds on the lists' own parts fails the test. Accepted, as the application-wide
+  // audit accepts them for the market: inside a market row (kAppMarketCell), its grey detail texts,
+  // list price and button captions are the design's colours and its download line's label is a few
+  // points narrower than its text; the navigation bar's white title on the bar's picture.
+  void writeAndAudit(const std::string& name, NewMarketAppListViewController& screen) {
+    market_gallery::writePicture(name, GetParam());
+    std::vector<platform::Rect> accepted{navigation_->navigationBar().convertRectToView(
+        navigation_->navigationBar().bounds(), nullptr)};
+    for (int list = 0; list < screen.listCount(); ++list) {
+      for (const auto& cell : screen.tableView(list).visibleCells()) {
+        if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
+      }
+    }
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
+      const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
+                                              [&](const platform::Rect& part) { return part.contains(finding.rect); });
+      if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketListGallery, LimitedFree) {
+  auto screen = TimeLimitFreeAppListsViewController::create();
+  show(screen);
+  writeAndAudit("list_limitfree", *screen);
+}
+
+TEST_P(MarketListGallery, DownloadRank) {
+  auto screen = AppDownloadRankListViewController::create();
+  show(screen);
+  writeAndAudit("list_rank", *screen);
+}
+
+TEST_P(MarketListGallery, HotRecommendations) {
+  auto screen = HotRecommendAppListViewController::create();
+  show(screen);
+  writeAndAudit("list_hot", *screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, MarketListGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
+
+}  // namespace
