@@ -197,7 +197,11 @@ platform::Dictionary AppInfoCache::LoadSrvDataFromCache() {
 bool AppInfoCache::WriteSrvDataToCache(const platform::Dictionary& records) {
   if (records.empty()) return false;
   std::string error;
-  if (platform::writePropertyList(platform::Value(records), cacheFilePath(), &error)) return true;
+  // A cache of the server's answers: a crash that loses it costs one more request.
+  if (platform::writePropertyList(platform::Value(records), cacheFilePath(), &error, platform::PropertyListFormat::XML,
+                                  platform::files::Durability::Replaceable)) {
+    return true;
+  }
   platform::log("apps", "the record cache could not be written: " + error);
   return false;
 }

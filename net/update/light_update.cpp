@@ -149,7 +149,11 @@ void LightUpdate::runPass() {
   if (context.isNil()) context = Value(platform::Dictionary());
   for (const Manifest& manifest : manifests) checkUpdate(context, manifest.name, manifest.url, manifest.minInterval);
   std::string error;
-  if (!platform::writePropertyList(context, path, &error)) platform::log("net", "cannot write " + path + ": " + error);
+  // The check dates only spare a download; a crash that loses them costs one more check.
+  if (!platform::writePropertyList(context, path, &error, platform::PropertyListFormat::XML,
+                                   platform::files::Durability::Replaceable)) {
+    platform::log("net", "cannot write " + path + ": " + error);
+  }
   bChecking_ = false;
 }
 

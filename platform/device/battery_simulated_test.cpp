@@ -44,6 +44,19 @@ TEST_F(SimulatedBatteryTest, ChargesAtItsRateWhilePluggedAndDrainsWhileNot) {
                                             BatteryNotice{220, "level", 0.51f, 1}));
 }
 
+// The battery sleeps until the step that changes the percent, worked out ahead: over an hour of
+// draining at a step a second, each percent's notice still comes on the step that crosses it.
+TEST_F(SimulatedBatteryTest, NoticesComeOnTheStepThatCrossesAPercentAfterLongSleeps) {
+  testsupport::BatteryNoticeRecorder recorder;
+  use({.level = 0.8052, .drainRate = 0.01 / 360, .tickInterval = 1});
+  loop.advanceBy(3600);  // below 0.80 at 187.2 s, then a percent each 360 s
+  ASSERT_EQ(recorder.notices.size(), 10u);
+  EXPECT_EQ(recorder.notices.front(), (BatteryNotice{188, "level", 0.79f, 1}));
+  EXPECT_EQ(recorder.notices[1], (BatteryNotice{548, "level", 0.78f, 1}));
+  EXPECT_EQ(recorder.notices.back(), (BatteryNotice{3428, "level", 0.70f, 1}));
+  EXPECT_FLOAT_EQ(device.batteryLevel(), 0.70f);
+}
+
 TEST_F(SimulatedBatteryTest, SlowsAboveEightyPercentAndReachesFullWhilePlugged) {
   SimulatedBatterySource::Settings settings{.level = 0.95, .plugged = true, .chargeRate = 1.0 / 5400};
   SimulatedBatterySource* battery = use(settings);

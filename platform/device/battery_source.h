@@ -35,6 +35,9 @@ class BatterySource {
   virtual BatteryReading reading() const = 0;
 };
 
+// The whole percent the phone reports for a level, rounded down; -1 when unknown.
+int batteryPercentOf(double level);
+
 // A device without a battery: level -1, state unknown, forever.
 class NoBatterySource final : public BatterySource {
  public:

@@ -1,5 +1,6 @@
 #include "platform/device/device_battery.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/log.h"
@@ -8,15 +9,10 @@
 
 namespace platform {
 
-namespace {
-
-// Whole percent, rounded down, as the phone reports; -1 when unknown.
-int percentOf(double level) {
+int batteryPercentOf(double level) {
   if (level < 0) return -1;
   return static_cast<int>(std::floor(std::min(level, 1.0) * 100 + 1e-9));
 }
-
-}  // namespace
 
 DeviceBattery& DeviceBattery::shared() {
   static DeviceBattery* battery = [] {
@@ -66,7 +62,7 @@ void DeviceBattery::setMonitoringEnabled(bool enabled) {
     startSource();
     BatteryReading reading = source_->reading();
     std::lock_guard lock(mutex_);
-    percent_ = percentOf(reading.level);
+    percent_ = batteryPercentOf(reading.level);
     state_ = reading.state;
     return;
   }
@@ -83,7 +79,7 @@ void DeviceBattery::startSource() {
 
 void DeviceBattery::sourceChanged() {
   BatteryReading reading = source_->reading();
-  int percent = percentOf(reading.level);
+  int percent = batteryPercentOf(reading.level);
   bool stateChanged = false;
   bool levelChanged = false;
   {

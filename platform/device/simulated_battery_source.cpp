@@ -23,7 +23,8 @@ void SimulatedBatterySource::start(std::function<void()> changed) {
   stop();
   changed_ = std::move(changed);
   lastStep_ = nowSince1970();
-  timer_.start(settings_.tickInterval, true, [this](Timer&) { step(); });
+  nextTick_ = lastStep_ + settings_.tickInterval;
+  scheduleNextChange();
 }
 
 void SimulatedBatterySource::stop() {
@@ -44,16 +45,52 @@ double SimulatedBatterySource::chargeRateAt(double level) const {
   return settings_.chargeRate * share;
 }
 
+double SimulatedBatterySource::levelAfter(double level, double seconds) const {
+  if (plugged_) return std::min(1.0, level + chargeRateAt(level) * seconds);
+  return std::max(0.0, level - settings_.drainRate * seconds);
+}
+
 void SimulatedBatterySource::step() {
   double now = nowSince1970();
-  double elapsed = std::max(0.0, now - lastStep_);
-  lastStep_ = now;
-  BatteryReading before = reading();
-  if (plugged_) {
-    level_ = std::min(1.0, level_ + chargeRateAt(level_) * elapsed);
-  } else {
-    level_ = std::max(0.0, level_ - settings_.drainRate * elapsed);
+  while (nextTick_ <= now) {
+    level_ = levelAfter(level_, nextTick_ - lastStep_);
+    lastStep_ = nextTick_;
+    nextTick_ += settings_.tickInterval;
   }
+  if (now > lastStep_) {
+    level_ = levelAfter(level_, now - lastStep_);
+    lastStep_ = now;
+  }
+}
+
+void SimulatedBatterySource::scheduleNextChange() {
+  // Far more steps than a percent takes at any rate the settings give; past it the source wakes
+  // once without a change and looks again.
+  constexpr int kMostStepsAhead = 1000000;
+  const BatteryReading now = reading();
+  double level = level_;
+  double from = lastStep_;
+  double tick = nextTick_;
+  for (int steps = 0; steps < kMostStepsAhead; ++steps) {
+    double next = levelAfter(level, tick - from);
+    if (next == level) {
+      // Empty while unplugged or full while plugged: nothing changes until the plug does.
+      timer_.stop();
+      return;
+    }
+    level = next;
+    BatteryState state = !plugged_ ? BatteryState::Unplugged : level >= 1.0 ? BatteryState::Full : BatteryState::Charging;
+    if (batteryPercentOf(level) != batteryPercentOf(now.level) || state != now.state) break;
+    from = tick;
+    tick += settings_.tickInterval;
+  }
+  timer_.start(std::max(0.0, tick - nowSince1970()), false, [this](Timer&) { wake(); });
+}
+
+void SimulatedBatterySource::wake() {
+  BatteryReading before = reading();
+  step();
+  scheduleNextChange();
   if (reading() != before && changed_) changed_();
 }
 
@@ -63,9 +100,11 @@ void SimulatedBatterySource::unplug() { setPlugged(false); }
 void SimulatedBatterySource::setPlugged(bool plugged) {
   if (plugged == plugged_) return;
   // The time since the last step belongs to the old state.
-  if (timer_) step();
+  if (changed_) step();
   plugged_ = plugged;
-  if (changed_) changed_();
+  if (!changed_) return;
+  scheduleNextChange();
+  changed_();
 }
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 // to what is left, rate × (1 − level) / 0.2, but never below a quarter of chargeRate, so the last
 // fifth takes longer than the first as on a real phone and still ends. Plugged at 1.0 the state is
 // full. Unplugged, the level falls at drainRate to 0.
+//
+// The level moves in steps of tickInterval on a grid from the start, but the source wakes only on
+// the step that changes what the phone reports (the whole percent or the state): it works out that
+// step ahead and sleeps until then, so an idle program is not woken every second by its battery.
 
 #include <memory>
 
@@ -44,13 +48,20 @@ class SimulatedBatterySource final : public BatterySource {
   double chargeRateAt(double level) const;
 
  private:
+  // Brings the level to now, step by step of the grid, then by the part of a step left.
   void step();
+  // The level after that many seconds more in the present state.
+  double levelAfter(double level, double seconds) const;
+  // Sleeps until the step of the grid that changes the whole percent or the state, if any will.
+  void scheduleNextChange();
+  void wake();
   void setPlugged(bool plugged);
 
   Settings settings_;
   double level_;
   bool plugged_;
   double lastStep_ = 0;
+  double nextTick_ = 0;  // the grid's next step
   std::function<void()> changed_;
   MemberTimer timer_;
 };

@@ -212,10 +212,12 @@ bool createMarkerFile(const std::string& path) {
   return file.valid() && file.close();
 }
 
-bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error, mode_t mode) {
+bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error, mode_t mode,
+                     Durability durability) {
   if (!isWritablePath(path)) return fail(error, "write to the relative path " + path);
   std::string folder = folderOf(path);
-  std::string temporary = writeTemporaryFile(folder, fs::path(path).filename().string(), bytes, mode, error);
+  std::string temporary =
+      writeTemporaryFile(folder, fs::path(path).filename().string(), bytes, mode, error, durability);
   if (temporary.empty()) return false;
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     int cause = errno;
@@ -223,6 +225,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
     errno = cause;
     return fail(error, "replace " + path);
   }
+  if (durability == Durability::Replaceable) return true;
   // Makes the rename itself durable; a failure here leaves the new file in place, so it is ignored.
   FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) ::fsync(directory.get());
@@ -230,7 +233,7 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
 }
 
 std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
-                               std::string* error) {
+                               std::string* error, Durability durability) {
   if (!isWritablePath(folder)) {
     fail(error, "write in the relative folder " + folder);
     return {};
@@ -241,7 +244,8 @@ std::string writeTemporaryFile(const std::string& folder, std::string_view stem,
     fail(error, "create temporary file in " + folder);
     return {};
   }
-  bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+  bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) &&
+                 (durability == Durability::Replaceable || ::fsync(file.get()) == 0);
   written = file.close() && written;
   if (!written) {
     int cause = errno;

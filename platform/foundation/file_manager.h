@@ -47,17 +47,25 @@ bool writeFile(const std::string& path, std::string_view bytes);
 // Creates an empty marker file that must not exist yet; false when anything is at the path, a
 // symbolic link included (it is never followed).
 bool createMarkerFile(const std::string& path);
-// Writes a temporary file beside the target, flushes it to disk and renames it over the target, so
-// the file has its mode from the moment it appears. On failure the old file is untouched, the
-// temporary is gone and error (when given) says why.
+// How far an atomic write goes before it returns; either way a reader finds the old file or the new
+// one whole. Durable flushes the new file, and after the rename its folder, to disk, so that a crash
+// or a power cut right after the write keeps it: the user's data (charge history, plans, messages,
+// settings, the device's identity). Replaceable skips both flushes, which cost milliseconds each:
+// caches, markers and downloaded copies, which the system may lose to a crash at the price of one
+// more download or check.
+enum class Durability { Durable, Replaceable };
+
+// Writes a temporary file beside the target, flushes it to disk (when durable) and renames it over
+// the target, so the file has its mode from the moment it appears. On failure the old file is
+// untouched, the temporary is gone and error (when given) says why.
 bool writeAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                     mode_t mode = 0644);
+                     mode_t mode = 0644, Durability durability = Durability::Durable);
 // Writes the bytes to a new file "<folder>/.<stem>.XXXXXX", created exclusively and given the mode
-// before any byte is written, and flushes it to disk: for callers that put it in place themselves
-// (a rename, a link under a free name). Its path, or empty with the reason in error and nothing left
-// behind.
+// before any byte is written, and flushes it to disk when durable: for callers that put it in place
+// themselves (a rename, a link under a free name). Its path, or empty with the reason in error and
+// nothing left behind.
 std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
-                               std::string* error = nullptr);
+                               std::string* error = nullptr, Durability durability = Durability::Durable);
 // Writes the bytes at the offset, creating the file when missing; the gap before it reads as zeros.
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes);
 

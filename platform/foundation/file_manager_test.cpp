@@ -140,6 +140,28 @@ TEST_F(FileManagerTest, AtomicWriteReplacesAndLeavesNoTemporary) {
   EXPECT_EQ(list(platform::testing::homePath()), std::vector<std::string>{"data.plist"});
 }
 
+// A cache or marker written without the flushes is still put in place whole by a rename, with its
+// mode, and a failed write still leaves the old file and no temporary.
+TEST_F(FileManagerTest, ReplaceableWritesAreAtomicWithoutTheFlushes) {
+  for (Durability durability : {Durability::Durable, Durability::Replaceable}) {
+    SCOPED_TRACE(durability == Durability::Durable ? "durable" : "replaceable");
+    ASSERT_TRUE(createDirectories(path("cache")));
+    ASSERT_TRUE(writeAtomically(path("cache/marker"), "first", nullptr, 0644, durability));
+    ASSERT_TRUE(writeAtomically(path("cache/marker"), "second", nullptr, 0600, durability));
+    EXPECT_EQ(contents("cache/marker"), "second");
+    struct stat info {};
+    ASSERT_EQ(::stat(path("cache/marker").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    put("cache/folder/inside", "kept");
+    std::string error;
+    EXPECT_FALSE(writeAtomically(path("cache/folder"), "new", &error, 0644, durability));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(contents("cache/folder/inside"), "kept");
+    EXPECT_EQ(list(path("cache")), (std::vector<std::string>{"folder", "marker"})) << "no temporary is left behind";
+    ASSERT_TRUE(remove(path("cache")));
+  }
+}
+
 // A path built from a missing home comes out relative; writing it would drop files into whatever
 // folder the program was started from.
 TEST_F(FileManagerTest, WritesToRelativePathsAreRefused) {

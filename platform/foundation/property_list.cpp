@@ -358,9 +358,9 @@ std::optional<std::string> serializePropertyList(const Value& root, PropertyList
 }
 
 bool writePropertyList(const Value& root, const std::string& path, std::string* error,
-                       PropertyListFormat format) {
+                       PropertyListFormat format, files::Durability durability) {
   std::optional<std::string> bytes = serializePropertyList(root, format, error);
-  return bytes && files::writeAtomically(path, *bytes, error);
+  return bytes && files::writeAtomically(path, *bytes, error, 0644, durability);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -50,8 +51,10 @@ std::optional<std::string> serializePropertyList(const Value& root, PropertyList
 
 // Writes atomically: the bytes go to a temporary file in the same folder that then replaces the
 // old file, so a failed write leaves the old file whole. False, with the reason in error, when the
-// value cannot be held or the file cannot be written.
+// value cannot be held or the file cannot be written. Caches and markers pass
+// files::Durability::Replaceable (see file_manager.h).
 bool writePropertyList(const Value& root, const std::string& path, std::string* error = nullptr,
-                       PropertyListFormat format = PropertyListFormat::XML);
+                       PropertyListFormat format = PropertyListFormat::XML,
+                       files::Durability durability = files::Durability::Durable);
 
 }  // namespace platform

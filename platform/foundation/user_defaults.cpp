@@ -1,6 +1,8 @@
 #include "platform/foundation/user_defaults.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/file_manager.h"
@@ -143,15 +145,20 @@ bool UserDefaults::setObject(Value value, std::string_view key) {
     return true;
   }
   std::string error;
-  if (!serializePropertyList(value, PropertyListFormat::Binary, &error)) {
+  std::optional<std::string> bytes = serializePropertyList(value, PropertyListFormat::Binary, &error);
+  if (!bytes) {
     log("defaults", "refusing the value for \"" + std::string(key) + "\": " + error);
     return false;
   }
   bool schedule = false;
   {
     std::lock_guard lock(state_->mutex);
+    // The same value stored again (a launch resets several keys every time) leaves the file as it
+    // is: compared by its stored bytes, since true, 1 and 1.0 are equal values but not the same entry.
+    Value stored = state_->values[key];
+    bool same = !stored.isNil() && serializePropertyList(stored, PropertyListFormat::Binary) == bytes;
     state_->values.set(key, std::move(value));
-    schedule = state_->markUnsaved();
+    if (!same) schedule = state_->markUnsaved();
   }
   changed(schedule);
   return true;

@@ -131,6 +131,29 @@ TEST(UserDefaultsTest, ChangesAreWrittenOnTheNextTurnAndReadByPlistlib) {
             "\"name\": \"电池\", \"ratio\": 2.25, \"when\": \"2023-11-14T22:13:20\"}\n");
 }
 
+// A launch sets several keys to what they already hold; the file is then left alone. A value that
+// is equal but stored differently (true against 1) is still a change.
+TEST(UserDefaultsTest, TheSameValueStoredAgainLeavesTheFileAlone) {
+  UserDefaults& defaults = UserDefaults::standard();
+  defaults.setInteger(0, "keyCountFocusTap");
+  defaults.setObject(Value::dictionary({{"a", Value::array({1, "b"})}}), "nested");
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(files::remove(preferencesFile()));
+  int notices = 0;
+  ScopedObservation observation = NotificationCenter::defaultCenter().observe(
+      kUserDefaultsDidChangeNotification, nullptr, [&](const Notification&) { ++notices; });
+  defaults.setInteger(0, "keyCountFocusTap");
+  defaults.setObject(Value::dictionary({{"a", Value::array({1, "b"})}}), "nested");
+  RunLoop::main().runUntilIdle();
+  EXPECT_FALSE(files::exists(preferencesFile()));
+  EXPECT_EQ(notices, 2) << "each store is still announced";
+  defaults.setBool(false, "keyCountFocusTap");
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(files::exists(preferencesFile()));
+  Value stored = readPropertyList(preferencesFile(), PropertyListRoot::Dictionary);
+  EXPECT_TRUE(stored["keyCountFocusTap"].isBool());
+}
+
 TEST(UserDefaultsTest, StoreThatGoesAwayWritesWhatIsPending) {
   std::string path = platform::testing::homePath() + "/short-lived.plist";
   {

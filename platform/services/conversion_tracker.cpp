@@ -55,7 +55,11 @@ bool ConversionTracker::ping(const std::string& conversionId, const std::string&
     } else {
       pings[key] = Date::fromSince1970(nowSince1970());
       std::string error;
-      if (!writePropertyList(Value(std::move(pings)), path, &error)) log("services", "conversion: " + error);
+      // A lost marker costs one repeated ping, not the user's data: it is not flushed to disk.
+      if (!writePropertyList(Value(std::move(pings)), path, &error, PropertyListFormat::XML,
+                             files::Durability::Replaceable)) {
+        log("services", "conversion: " + error);
+      }
     }
   }
   arguments["sent"] = sent;

@@ -19,7 +19,8 @@ bool writePNG(const std::shared_ptr<Image>& image, const std::string& path) {
   std::optional<Data> png = image->pngData();
   if (!png) return false;
   std::string error;
-  if (files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()), &error)) {
+  if (files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()), &error, 0644,
+                             files::Durability::Replaceable)) {
     return true;
   }
   log("ui", "cannot write the picture " + path + ": " + error);

@@ -325,7 +325,12 @@ void CorvaneAppDelegate::cleanupOldVersion() {
   if (version == "1.0" || version == "1.1") cleanupDocuments();
   platform::Value current = platform::Value::dictionary({{"version", platform::Value(CvnApp::currentApp().appVersion())}});
   std::string error;
-  if (!platform::writePropertyList(current, path, &error)) platform::log("launch", "cannot write version.dat: " + error);
+  // A marker of the version last launched: it only guards the clean-up above, which a lost write
+  // cannot repeat (the current version is never one that cleans up), so it is not flushed to disk.
+  if (!platform::writePropertyList(current, path, &error, platform::PropertyListFormat::XML,
+                                   platform::files::Durability::Replaceable)) {
+    platform::log("launch", "cannot write version.dat: " + error);
+  }
 }
 
 void CorvaneAppDelegate::cleanupDocuments() {
