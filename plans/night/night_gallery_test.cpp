@@ -79,7 +79,7 @@ TEST_P(NightGallery, TheNightScreen) {
 
 // The settings and the lock-time picker as the night screen opens them, over the covered status bar.
 TEST_P(NightGallery, TheScreensItOpens) {
-  if (!GetParam().plan) GTEST_SKIP() << "two of the looks are enough";
+  if (GetParam().goddess) GTEST_SKIP() << "the picture mode changes nothing here";
   start("0 0.64 charging\n");
   showNightScreen();
   RunLoop::main().advanceBy(2);

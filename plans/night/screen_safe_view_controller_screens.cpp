@@ -21,8 +21,12 @@ void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController>
   auto navigation = std::make_shared<platform::NavigationController>(root);
   // The window lies over the status bar while the night screen is up, so a screen opened from it
   // takes the whole window: laid out below the hidden bar it would leave an empty band on top.
+  // The settings page's table is the screen's height less the bars' 64 points over a transparent
+  // page, so the 20 points this gains at the foot show the screens' slate, not the night screen.
   if (std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow()) {
-    navigation->setWantsFullScreenLayout(window->windowLevel() >= platform::kWindowLevelStatusBar);
+    const bool fullWindow = window->windowLevel() >= platform::kWindowLevelStatusBar;
+    navigation->setWantsFullScreenLayout(fullWindow);
+    if (fullWindow) navigation->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   }
   platform::NavigationBar& bar = navigation->navigationBar();
   bar.setBackgroundImage(skinnedBar ? UIImage_Skin::imageForName("navigationviewbackground.png")
