@@ -92,12 +92,12 @@ std::vector<ArtPiece> barPieces() {
       {"kNavigationButton.png", {50, 30}, [](Canvas& c) { barButtonPlate(c, false); }},
       {"kNavigationButton_selected.png", {50, 30}, [](Canvas& c) { barButtonPlate(c, true); }},
       {"buttonMessageCenter.png", {34, 30}, [](Canvas& c) { iconButton(c, "mail_outline", 24, inkBright()); }},
-      {"newMessageBg.png", {18, 18}, [](Canvas& c) { c.badge({9, 9}, 9, alert(), slateDeep()); }},
+      {"newMessageBg.png", {18, 18}, [](Canvas& c) { c.badge({9, 9}, 9, alertDeep(), slateDeep()); }},
       // A pill, wide enough for the tab bar's "new" as well as a count.
       {"newVersionMark.png", {28, 18},
        [](Canvas& c) {
          c.panel(c.bounds(), 9, slateDeep(), slateDeep());
-         c.panel(Rect(1.5, 1.5, 25, 15), 7.5, alert(), alert());
+         c.panel(Rect(1.5, 1.5, 25, 15), 7.5, alertDeep(), alertDeep());
        }},
       {"market_search.png", {34, 30}, [](Canvas& c) { iconButton(c, "search", 24, inkBright()); }},
       {"market_rank.png", {54, 30}, [](Canvas& c) { iconButton(c, "leaderboard", 24, inkBright()); }},

@@ -53,10 +53,19 @@ void batteryShape(Canvas& c, const Color& fillTop, const Color& fillBottom, cons
 void lightning(Canvas& c, const Color& color) { c.icon("bolt", {50, 68}, 64, color); }
 
 void addWaterAndRings(std::vector<ArtPiece>& pieces) {
-  // Over the 180-point water at (70, 5) of the 320-point panel.
+  // Over the 180-point water at (70, 5) of the 320-point panel. The water's surface stands 15
+  // points below the view's top at a full battery, so the window is a circle 15 points inside the
+  // water's square and a rim covers the band the water never fills: a full battery is full to the
+  // rim, an empty one keeps a sliver of water at the bottom.
   pieces.push_back({"charge_water_mask.png", {320, 190}, [](Canvas& c) {
-                      fillAroundCircle(c, Rect(70, 5, 180, 180), chargingPanel());
+                      fillAroundCircle(c, Rect(85, 20, 150, 150), chargingPanel());
+                      c.context().setFillColor(withAlpha(slateDeep(), 0.55));
+                      c.context().beginPath();
+                      c.context().addEllipse(Rect(70, 5, 180, 180));
+                      c.context().addEllipse(Rect(85, 20, 150, 150));
+                      c.context().fillPath(platform::FillRule::EvenOdd);
                       c.outline(Rect(69, 4, 182, 182), 91, withAlpha(hairline(), 0.9), 2 * kLineWeight);
+                      c.outline(Rect(84, 19, 152, 152), 76, withAlpha(hairline(), 0.9), 2 * kLineWeight);
                     }});
   // Drawn at half their size, as the rings are: 104 points for a 52-point ring. The halo is the
   // unlit track under the ring's fill, with a faint rim of the accent; the second is the brighter
@@ -111,8 +120,9 @@ void addChargingPower(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"dark_new_charging_lightning", {100, 126}, [](Canvas& c) { lightning(c, inkFaint()); }});
 }
 
-// The score's flower: eight round petals about a disc, all in the score's colour, with a lighter
-// heart for the white figures that sit on it.
+// The score's flower: eight round petals about a disc in the score's colour. The white score and
+// its unit sit on the heart, so the heart is the colour deepened into the night slate (white on it
+// reads at better than 4.5:1 for each of the three colours), ringed in the colour itself.
 void scoreFlower(Canvas& c, const Color& color) {
   const double side = c.size().width;
   const Point center{side / 2, side / 2};
@@ -129,8 +139,13 @@ void scoreFlower(Canvas& c, const Color& color) {
     context.fillEllipse(Rect(at.x - petal, at.y - petal, 2 * petal, 2 * petal));
   }
   const double heart = side * 0.36;
+  const Color deep = slateDeep();
   context.setFillColor(color);
   context.fillEllipse(Rect(center.x - heart, center.y - heart, 2 * heart, 2 * heart));
+  const double inner = heart - side * 0.035;
+  context.setFillColor(Color::fromRGB(color.red * 0.45 + deep.red * 0.55, color.green * 0.45 + deep.green * 0.55,
+                                      color.blue * 0.45 + deep.blue * 0.55));
+  context.fillEllipse(Rect(center.x - inner, center.y - inner, 2 * inner, 2 * inner));
 }
 
 void addScoreFlowers(std::vector<ArtPiece>& pieces) {

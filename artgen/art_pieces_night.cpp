@@ -126,12 +126,14 @@ void addNightScreenParts(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"screensaverLight1.png", {200, 200}, [](Canvas& c) {
                       softGlow(c, {100, 100}, 100, withAlpha(Color::whiteColor(), 0.85));
                     }});
+  // A ring spreads to six times this size across the clock and the charge texts, which are drawn
+  // in the same colour: so it is a soft, faint band with no edge, which brightens what it passes a
+  // little and never draws a line through a text.
   pieces.push_back({"screensaverLight2.png", {200, 200}, [](Canvas& c) {
-                      auto& context = c.context();
-                      context.setStrokeColor(withAlpha(Color::whiteColor(), 0.7));
-                      context.setLineWidth(3);
-                      context.strokeEllipse(Rect(8, 8, 184, 184));
-                      softGlow(c, {100, 100}, 100, withAlpha(Color::whiteColor(), 0.12));
+                      const Color band = Color::whiteColor();
+                      c.context().drawRadialGradient(
+                          platform::Gradient::evenlySpaced({withAlpha(band, 0), withAlpha(band, 0.22), withAlpha(band, 0)}),
+                          {100, 100}, 70, {100, 100}, 99);
                     }});
   // The theme list's swatches, one disc in each theme's text colour.
   const struct {

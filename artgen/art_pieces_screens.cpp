@@ -49,19 +49,23 @@ void addChargeKinds(std::vector<ArtPiece>& pieces) {
                       [color](Canvas& c) { c.icon("battery_full", {14, 14}, 28, color); }});
     pieces.push_back({std::string("history_cycle_") + kind.kind + ".png", {36, 36}, [color](Canvas& c) {
                         c.context().setFillColor(withAlpha(color, 0.18));
-                        c.context().fillEllipse(Rect(2, 2, 32, 32));
-                        c.outline(Rect(2, 2, 32, 32), 16, color, 2 * kLineWeight);
+                        c.context().fillEllipse(Rect(1, 1, 34, 34));
+                        c.outline(Rect(1, 1, 34, 34), 17, color, 2 * kLineWeight);
                       }});
   }
 }
 
-// The calendar's grid lines: seven columns of 42.5 points and six rows of the given height.
+// The calendar's grid lines: seven columns of 42.5 points and six rows of the given height. The
+// picture is a point taller than the six rows; the columns stop at the last row's foot, where a
+// rule closes the grid.
 void calendarGrid(Canvas& c, double rowHeight) {
   auto& context = c.context();
   context.setFillColor(hairline());
   const double line = kLineWeight / 2;
-  for (int column = 1; column < 7; ++column) context.fillRect(Rect(column * 42.5, 0, line, c.size().height));
+  const double foot = 6 * rowHeight;
+  for (int column = 1; column < 7; ++column) context.fillRect(Rect(column * 42.5, 0, line, foot));
   for (int row = 1; row < 6; ++row) context.fillRect(Rect(0, row * rowHeight, c.size().width, line));
+  context.fillRect(Rect(0, foot - line, c.size().width, line));
 }
 
 void addCalendarPieces(std::vector<ArtPiece>& pieces) {

@@ -35,8 +35,9 @@ void shareTile(Canvas& c, const char* glyph) {
 }
 
 void addCleaningButtons(std::vector<ArtPiece>& pieces) {
-  const Color green = Color::fromRGB255(122, 172, 18);
-  const Color deepGreen = Color::fromRGB255(98, 142, 12);
+  // Deep enough that the white captions on them read at better than 4.5:1.
+  const Color green = Color::fromRGB255(70, 128, 16);
+  const Color deepGreen = Color::fromRGB255(56, 106, 10);
   pieces.push_back({"cl_btn_clear.png", {129, 42}, [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
   pieces.push_back({"cl_btn_clear_little.png", {129, 42},
                     [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});

@@ -95,27 +95,33 @@ void addSelectorPieces(std::vector<ArtPiece>& pieces) {
 }
 
 void addSwitchPieces(std::vector<ArtPiece>& pieces) {
-  // The track slides under the mask: ON on the left in the accent, OFF on the right.
+  // The track slides under the mask with the knob: ON on the left in the accent, OFF on the right.
+  // The two colours meet at x 60, under the knob's middle in both places (57.5 off, 62.5 on), so
+  // that neither colour shows round the knob of the other state.
   pieces.push_back({"kSwitchBackground.png", {120, 33}, [](Canvas& c) {
-                      c.panel(Rect(0, 0, 62, 33), 0, accentSoft(), withAlpha(accentSoft(), 0.9));
-                      c.panel(Rect(58, 0, 62, 33), 0, slateHigh(), slateRaised());
+                      c.panel(Rect(0, 0, 60, 33), 0, accentSoft(), withAlpha(accentSoft(), 0.9));
+                      c.panel(Rect(60, 0, 60, 33), 0, slateHigh(), slateRaised());
                     }});
+  // The switch clips this 35-point picture to its 33 points, so the window through which the track
+  // shows lies within the top 33: as tall as the knob (y 4 to 30 of the switch) with ends as round
+  // as the knob, which fills either end exactly.
   pieces.push_back({"kSwitchMask.png", {76, 35}, [](Canvas& c) {
-                      // The frame around the window through which the track shows.
                       auto& context = c.context();
                       context.setFillColor(slate());
                       context.fillRect(c.bounds());
                       context.beginPath();
-                      context.addRoundedRect(Rect(1, 1, 74, 33), 16.5);
+                      context.addRoundedRect(Rect(0.5, 4, 75, 26), 13);
                       context.setBlendMode(platform::BlendMode::Clear);
                       context.fillPath();
                       context.setBlendMode(platform::BlendMode::Normal);
-                      c.outline(Rect(0.5, 0.5, 75, 34), 17, hairline());
+                      c.outline(Rect(0, 3, 76, 28), 14, hairline());
                     }});
+  // The knob's disc (26 points) sits at y 4 to 30 of the switch, its centre 13.5 points in from
+  // either end of the track.
   pieces.push_back({"kSwitchButton.png", {27, 28}, [](Canvas& c) {
-                      c.context().setShadow({0, 1}, 2, withAlpha(slateDeep(), 0.6));
+                      c.context().setShadow({0, 0.5}, 1, withAlpha(slateDeep(), 0.6));
                       c.context().setFillColor(inkBright());
-                      c.context().fillEllipse(Rect(1.5, 1.5, 24, 24));
+                      c.context().fillEllipse(Rect(0.5, 1, 26, 26));
                       c.context().clearShadow();
                     }});
   pieces.push_back({"checkbox_no.png", {22, 22}, [](Canvas& c) {

@@ -30,6 +30,8 @@ inline Color overchargeRed() { return Color::fromRGB255(229, 83, 75); }
 // Warnings and counts.
 inline Color alert() { return Color::fromRGB255(229, 83, 75); }
 inline Color amber() { return Color::fromRGB255(242, 201, 96); }
+// Under a white count (the message badges): deep enough that white reads at better than 4.5:1.
+inline Color alertDeep() { return Color::fromRGB255(196, 48, 42); }
 // Light surfaces, for the few pictures that sit on white.
 inline Color paper() { return Color::fromRGB255(244, 245, 248); }
 inline Color paperShade() { return Color::fromRGB255(222, 225, 231); }

@@ -50,16 +50,13 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"chargeplan", "low-contrast", "", "", "a switched-off plan's row is drawn grey, as the design gives"},
     {"stateClock", "low-contrast", "", "", "the charge-plan page again (its route from the home tab): grey rows when off"},
     {"clear", "low-contrast", "", "MB", "the free-memory figure is grey (128, 128, 128), as the design gives"},
-    {"clear", "low-contrast", "", "", "the memory titles are grey (128, 128, 128), as the design gives; the scan "
-                                       "button's caption is white on the generated green button"},
-    {"storage", "low-contrast", "", "", "the free-space unit and the detection line are grey, as the design gives; "
-                                         "the start button's caption is white on the generated green button"},
+    {"clear", "low-contrast", "", "", "the memory titles are grey (128, 128, 128), as the design gives"},
+    {"storage", "low-contrast", "", "", "the free-space unit and the detection line are grey, as the design gives"},
     {"setting", "low-contrast", "", "", "values are grey 0.6 on slate, as the design gives (4.49:1); the ON/OFF "
                                          "captions belong to the common widgets' text switch"},
-    {"charge", "low-contrast", "", "", "the level and its caption are white over the water, whose colours the "
-                                        "design gives; the score badge's mark is the generated badge art"},
+    {"charge", "low-contrast", "", "", "the level and its caption are white and turn dark where the water lies "
+                                        "behind them, which the audit, reading one colour a label, cannot see"},
     {"history", "low-contrast", "", "", "weekend day numbers and the chart's zero lines use the design's colours"},
-    {"state", "low-contrast", "", "1", "the message count is white on the red badge art"},
     {"maintenance", "low-contrast", "", "", "the handbook's unselected segment title uses the design's colour"},
     {"market", "low-contrast", "", "", "the failed list's placeholder text is black at half opacity, as the design gives"},
     // Pages of subsystems built in parallel with this change; their owners mend them.
@@ -72,7 +69,6 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"deviceinfo", "overlapping-text", "ja", "", "open: the Japanese captions make the storage line's used and free "
                                                    "groups touch by two points"},
     {"state", "overlapping-text", "", "%", "open: on the 3.5-inch screen the per-cent sign's line reaches the usable time"},
-    {"market", "cut-text", "en", "Must-haves", "open: the older market's segment bar gives each title 80 points"},
     {"market", "cut-text", "", "…", "open: the market's loading line, while it shows, is narrower than its text"},
 };
 

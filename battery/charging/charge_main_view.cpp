@@ -60,8 +60,9 @@ void ChargeMainView::configRoundCover() {
   addSubview(ivWaterCover_);
 }
 
-std::shared_ptr<platform::Label> ChargeMainView::makeLabel(const Rect& frame, bool rounded, double pointSize) {
-  auto label = std::make_shared<platform::Label>(frame);
+std::shared_ptr<platform::Label> ChargeMainView::makeLabel(const Rect& frame, bool rounded, double pointSize,
+                                                          bool overWater) {
+  auto label = overWater ? std::make_shared<WaterLineLabel>(frame) : std::make_shared<platform::Label>(frame);
   label->setBackgroundColor(platform::Color::clearColor());
   label->setTextColor(platform::Color::whiteColor());
   label->setTextAlignment(platform::TextAlignment::Center);
@@ -71,9 +72,9 @@ std::shared_ptr<platform::Label> ChargeMainView::makeLabel(const Rect& frame, bo
 
 void ChargeMainView::configLabels() {
   const double bottom = common::isIphone5orTouch5() ? 234 : 225;
-  lblPercent_ = makeLabel(Rect(20, 72.5, 140, 55), true, 50);
+  lblPercent_ = makeLabel(Rect(20, 72.5, 140, 55), true, 50, true);
   lblPercent_->setText("0%");
-  lblCurrentQuantity_ = makeLabel(Rect(20, LanguageCheck::isChinese() ? 140 : 125, 140, 17), false, 14);
+  lblCurrentQuantity_ = makeLabel(Rect(20, LanguageCheck::isChinese() ? 140 : 125, 140, 17), false, 14, true);
   lblCurrentQuantity_->setText(platform::localizedString("Instruction_show_text3"));
   lblPlanComplete_ = makeLabel(Rect(10, bottom - 16, 145, 16), false, 14);
   lblPlanComplete_->setTextAlignment(platform::TextAlignment::Right);

@@ -44,7 +44,9 @@ class ChargeMainView final : public platform::View {
   void configWaterView();
   void configRoundCover();
   void configLabels();
-  std::shared_ptr<platform::Label> makeLabel(const platform::Rect& frame, bool rounded, double pointSize);
+  // A label over the water draws its text dark where the water lies behind it.
+  std::shared_ptr<platform::Label> makeLabel(const platform::Rect& frame, bool rounded, double pointSize,
+                                             bool overWater = false);
 
   std::shared_ptr<ChargingWaterFlowView> vWater_;
   std::shared_ptr<platform::Label> lblPercent_;

@@ -64,7 +64,8 @@ TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
   ChargingTabHarness harness;
   harness.start(charging_testing::kFullChargeScript, GetParam().fourInch);
   const double panelTop = 64 + (GetParam().fourInch ? 255 : 235);
-  const platform::Point waterMiddle{160, 64 + 5 + 170};  // inside the circle, under any wave
+  // Inside the circle (its rim covers the water view's outer 15 points), under any wave.
+  const platform::Point waterMiddle{160, 64 + 5 + 155};
   const struct {
     double at;
     const char* name;

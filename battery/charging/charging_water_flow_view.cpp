@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "battery/charging/charging_animation_flag.h"
 #include "platform/foundation/debug_check.h"
@@ -34,7 +35,7 @@ ChargingWaterFlowView::ChargingWaterFlowView(const platform::Rect& frame)
   platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
   observations_.push_back(
       center.observe(ChargingAnimationFlag::kDidChangeNotification, nullptr, [this](const platform::Notification&) {
-        if (ChargingAnimationFlag::isOn()) setNeedsDisplay();
+        if (ChargingAnimationFlag::isOn()) redraw();
         updateRunning();
       }));
   for (const char* name : {platform::kApplicationDidEnterBackgroundNotification,
@@ -108,7 +109,14 @@ void ChargingWaterFlowView::updateRunning() {
   }
   accelerometer.setUpdateInterval(interval);
   if (animatedTimer_.isRunning() && animatedTimer_->interval() == interval) return;
-  animatedTimer_.start(interval, true, [this](platform::Timer&) { setNeedsDisplay(); });
+  animatedTimer_.start(interval, true, [this](platform::Timer&) { redraw(); });
+}
+
+void ChargingWaterFlowView::redraw() {
+  setNeedsDisplay();
+  for (const auto& subview : subviews()) {
+    if (dynamic_cast<WaterLineLabel*>(subview.get())) subview->setNeedsDisplay();
+  }
 }
 
 void ChargingWaterFlowView::wake() {
@@ -150,33 +158,73 @@ void ChargingWaterFlowView::settleIfStill() {
   updateRunning();
 }
 
+bool ChargingWaterFlowView::drawsWater() { return ChargingAnimationFlag::isOn(); }
+
 void ChargingWaterFlowView::drawInContext(platform::GraphicsContext& context) {
   context.clearRect(bounds());
   context.setFillColor(backgroundColor());
   context.fillRect(bounds());
-  if (!ChargingAnimationFlag::isOn()) return;
-  context.saveState();
-  context.translate(midX_, midY_);
-  context.rotate(rotate_);
-  context.translate(-midX_, -midY_);
+  if (!drawsWater()) return;
   context.setStrokeColor(frontFlowColorLine_);
   context.setFillColor(frontFlowColor_);
+  context.beginPath();
+  addWaterPath(context, {0, 0});
+  context.fillAndStrokePath();
+}
+
+void ChargingWaterFlowView::addWaterPath(platform::GraphicsContext& context, platform::Point origin) const {
+  // The water tilts about the view's centre; the turn is applied to each point (control points
+  // included, which keeps the curves exact), so the path can be used in a subview's coordinates.
+  const double cosine = std::cos(rotate_);
+  const double sine = std::sin(rotate_);
+  auto place = [&](double x, double y) {
+    const double dx = x - midX_;
+    const double dy = y - midY_;
+    return platform::Point{midX_ + dx * cosine - dy * sine - origin.x, midY_ + dx * sine + dy * cosine - origin.y};
+  };
   const double amplitude = (1 + 6 * deltaX_) * currentWaveHeight2_;
   const double middle = levelY_ + currentWaveHeight_ - currentWaveHeight2_;
   const double period = footStep3_;
   const double width = frame().size.width;
   const double height = frame().size.height;
-  context.beginPath();
-  context.moveTo({0, height + amplitude});
-  context.lineTo({startOffset3_, middle});
+  context.moveTo(place(0, height + amplitude));
+  context.lineTo(place(startOffset3_, middle));
   for (double a = startOffset3_;; a += 2 * period) {
-    context.curveTo({a + period / 2, middle - amplitude}, {a + period / 2, middle + amplitude}, {a + period, middle});
-    context.curveTo({a + 3 * period / 2, middle - amplitude}, {a + 3 * period / 2, middle + amplitude},
-                    {a + 2 * period, middle});
+    context.curveTo(place(a + period / 2, middle - amplitude), place(a + period / 2, middle + amplitude),
+                    place(a + period, middle));
+    context.curveTo(place(a + 3 * period / 2, middle - amplitude), place(a + 3 * period / 2, middle + amplitude),
+                    place(a + 2 * period, middle));
     if (a + 2 * period >= width) break;
   }
-  context.lineTo({width, height + amplitude});
+  context.lineTo(place(width, height + amplitude));
   context.closePath();
-  context.fillAndStrokePath();
+}
+
+void WaterLineLabel::drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
+  auto water = std::dynamic_pointer_cast<ChargingWaterFlowView>(superview());
+  if (!water || !ChargingWaterFlowView::drawsWater()) {
+    Label::drawTextInRect(context, rect);
+    return;
+  }
+  const platform::Point origin = frame().origin;
+  // Above the surface: the label's own colour.
+  context.saveState();
+  context.beginPath();
+  context.addRect(bounds());
+  water->addWaterPath(context, origin);
+  context.clip(platform::FillRule::EvenOdd);
+  Label::drawTextInRect(context, rect);
+  context.restoreState();
+  // Under it: the same glyphs, filled with the water view's dark background.
+  context.saveState();
+  context.beginPath();
+  water->addWaterPath(context, origin);
+  context.clip();
+  context.beginTransparencyLayer();
+  Label::drawTextInRect(context, rect);
+  context.setBlendMode(platform::BlendMode::SourceIn);
+  context.setFillColor(water->backgroundColor());
+  context.fillRect(bounds());
+  context.endTransparencyLayer();
   context.restoreState();
 }

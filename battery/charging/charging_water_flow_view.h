@@ -1,5 +1,4 @@
 #pragma once
-#include <vector>
 // The water of the charging tab's level view: a surface at the battery level that moves in waves,
 // tilts with the phone (the accelerometer's x) and takes the level's colour (green from 60 %,
 // orange above 20 %, red at 20 % and below). Each frame moves the wave train by 5 points (more
@@ -13,13 +12,25 @@
 // level, height or frequency changes. So a tab nobody sees, an application in the background and a
 // full battery lying still cost no frames.
 //
+// WaterLineLabel: a label laid over the water (the percentage and its caption) whose text is drawn
+// in the water view's dark background colour where the water lies behind it and in its own colour
+// above the surface, so that a line the surface crosses reads whole at every level and phase. The
+// water redraws its labels with every frame.
+//
 // Main thread only (checked in debug builds).
+
+#include <vector>
 
 #include "platform/device/accelerometer.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/graphics/color.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view.h"
+
+namespace platform {
+class GraphicsContext;
+}  // namespace platform
 
 class ChargingWaterFlowView final : public platform::View, public platform::AccelerometerDelegate {
  public:
@@ -53,6 +64,11 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
                                   const platform::Acceleration& acceleration) override;
   void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
   void drawInContext(platform::GraphicsContext& context);
+  // Whether the water is drawn now (the charging tab's animation flag).
+  static bool drawsWater();
+  // Adds the water's outline, tilted as drawn, to the context's path, in the coordinates of a
+  // subview whose frame starts at the origin given.
+  void addWaterPath(platform::GraphicsContext& context, platform::Point origin) const;
   // One frame's step of the wave without drawing (what drawRect does before it draws).
   void advanceFrame();
   void didMoveToWindow() override;
@@ -63,6 +79,8 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   void updateRunning();
   void settleIfStill();
   void wake();
+  // Asks for the next frame of the water and of the labels over it.
+  void redraw();
 
   float startOffset3_ = -40;
   float footStep3_ = 400;
@@ -83,4 +101,10 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   platform::MemberTimer animatedTimer_;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;
+};
+
+class WaterLineLabel final : public platform::Label {
+ public:
+  explicit WaterLineLabel(const platform::Rect& frame = {}) : platform::Label(frame) {}
+  void drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
 };

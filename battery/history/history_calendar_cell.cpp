@@ -161,11 +161,13 @@ void HistoryCalendarCell::drawCycleMode(int mode) {
 
 platform::ImageView& HistoryCalendarCell::GetimageviewCycle() {
   if (!imageviewCycle_) {
-    // The ring is drawn as large as the cell's height allows, centred on the cell.
+    // The ring is drawn as large as the cell's height allows, centred on the cell. Under two lines
+    // (the day and its lunar date) a circle that fits the height runs through the lunar text, so
+    // there the ring is stretched over the whole cell and rounds both lines.
     const platform::Rect area = bounds();
     const double side = std::min(36.0, area.size.height - kCellMarkInset * 2);
     imageviewCycle_ = std::make_shared<platform::ImageView>(
-        platform::Rect((area.size.width - side) / 2, (area.size.height - side) / 2, side, side));
+        lunarText_ ? area : platform::Rect((area.size.width - side) / 2, (area.size.height - side) / 2, side, side));
     imageviewCycle_->setBackgroundColor(platform::Color::clearColor());
     imageviewCycle_->setContentMode(platform::ContentMode::ScaleToFill);
     imageviewCycle_->setHidden(true);

@@ -40,6 +40,11 @@ using platform::Rect;
 namespace {
 
 constexpr int kFreeRootMedalFunction = 3;  // the market, among the functions the medals count
+// The header tiles carry their icon at x 3.5 to 16.5; their titles keep clear of it and of the tile's
+// right edge.
+constexpr double kHeaderTitleLeft = 18;
+constexpr double kHeaderTitleRight = 2;
+constexpr double kHeaderTitleMinimumSize = 11;
 
 struct FreeRootState {
   std::shared_ptr<FreeAppRootViewController> instance;
@@ -147,7 +152,11 @@ void FreeAppRootViewController::initHeaderButtonsView() {
     button->setTitleShadowColor(Color::blackColor().withAlpha(0.2), platform::ControlState::kNormal);
     button->titleLabel().setShadowOffset({0, 1});
     button->titleLabel().setFont(platform::Font::named("Arial", 16));
-    button->setTitleEdgeInsets(platform::EdgeInsets{0, 12, 0, -12});
+    // The title sits right of the tile's icon and stays inside the tile: a long one (the English
+    // "Must-haves") shrinks to the room rather than running on into the next tile.
+    button->setTitleEdgeInsets(platform::EdgeInsets{0, kHeaderTitleLeft, 0, kHeaderTitleRight});
+    button->titleLabel().setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel().setMinimumFontSize(kHeaderTitleMinimumSize);
     vButtonHeader_->addSubview(button);
     if (index == 3) {
       button->setClipsToBounds(true);

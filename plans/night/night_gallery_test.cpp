@@ -77,6 +77,23 @@ TEST_P(NightGallery, TheNightScreen) {
   EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(picture.name)));
 }
 
+// The settings and the lock-time picker as the night screen opens them, over the covered status bar.
+TEST_P(NightGallery, TheScreensItOpens) {
+  if (GetParam().goddess) GTEST_SKIP() << "the picture mode changes nothing here";
+  start("0 0.64 charging\n");
+  showNightScreen();
+  RunLoop::main().advanceBy(2);
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().intoSettingView();
+  RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_settings")));
+  controller().userSelectCancel();
+  RunLoop::main().advanceBy(1);
+  controller().onAction_popChargingGuide();
+  RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(std::string(GetParam().name) + "_locktime")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, NightGallery, ::testing::ValuesIn(kNightPictures),
                          [](const ::testing::TestParamInfo<NightPicture>& info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
 
 void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController> root, bool skinnedBar) {
   if (!root) {
@@ -18,6 +19,15 @@ void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController>
     return;
   }
   auto navigation = std::make_shared<platform::NavigationController>(root);
+  // The window lies over the status bar while the night screen is up, so a screen opened from it
+  // takes the whole window: laid out below the hidden bar it would leave an empty band on top.
+  // The settings page's table is the screen's height less the bars' 64 points over a transparent
+  // page, so the 20 points this gains at the foot show the screens' slate, not the night screen.
+  if (std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow()) {
+    const bool fullWindow = window->windowLevel() >= platform::kWindowLevelStatusBar;
+    navigation->setWantsFullScreenLayout(fullWindow);
+    if (fullWindow) navigation->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  }
   platform::NavigationBar& bar = navigation->navigationBar();
   bar.setBackgroundImage(skinnedBar ? UIImage_Skin::imageForName("navigationviewbackground.png")
                                     : platform::Image::named("navigationviewbackground.png"),

@@ -16,6 +16,8 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 
 namespace {
 
@@ -165,6 +167,26 @@ TEST_F(ScreenSafeViewControllerTest, WhileAScreenIsOpenTheLockCountPausesButTheW
   EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
   EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
   EXPECT_EQ(controller().autoCount(), 0);
+}
+
+// The window lies over the status bar while the night screen is up, so the screens opened from it
+// take the whole window; laid out below the covered bar they left an empty band on top.
+TEST_F(ScreenSafeViewControllerTest, ScreensOpenedFromItFillTheWindowFromTheTop) {
+  start();
+  showNightScreen();
+  for (void (ScreenSafeViewController::*open)() :
+       {&ScreenSafeViewController::intoSettingView, &ScreenSafeViewController::onAction_popChargingGuide}) {
+    ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+    (controller().*open)();
+    RunLoop::main().advanceBy(1);
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller().presentedViewController());
+    ASSERT_TRUE(navigation);
+    platform::NavigationBar& bar = navigation->navigationBar();
+    EXPECT_EQ(navigation->view()->frame().minY(), 0);
+    EXPECT_EQ(bar.convertRectToView(bar.bounds(), host->window.get()).minY(), 0);
+    controller().userSelectCancel();
+    RunLoop::main().advanceBy(1);
+  }
 }
 
 TEST_F(ScreenSafeViewControllerTest, APictureModeChosenInTheSettingsTakesEffectWhenTheyClose) {

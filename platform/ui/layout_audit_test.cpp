@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/page_control.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/tab_bar.h"
 #include "platform/ui/window.h"
@@ -80,6 +82,66 @@ TEST(LayoutAuditTest, FindsEachKindOfFaultAndLeavesWellLaidOutTextAlone) {
       {"low-contrast", "Battery health"},
   };
   EXPECT_EQ(kindsAndSubjects(auditLayout(window)), expected);
+}
+
+// Each kind alone, as the faults people found on the screens looked, beside the mended form of the
+// same screen: the fault is found and only it; the mended screen has no finding.
+TEST(LayoutAuditTest, EachFaultPlantedBackIsFoundAndItsMendedFormPasses) {
+  const Color slate = Color::fromRGB255(48, 50, 58);
+  struct Case {
+    const char* fault;
+    const char* kind;
+    std::function<void(View& page, bool mended)> build;
+  };
+  const Case cases[] = {
+      {"the free-memory line cut", "cut-text",
+       [](View& page, bool mended) {
+         auto label = auditLabel(page, Rect(20, 30, 120, 20), "Free memory 1230 MB");
+         if (mended) {
+           label->setAdjustsFontSizeToFitWidth(true);
+           label->setMinimumFontSize(8);
+         }
+       }},
+      {"the usable hours touching their unit", "overlapping-text",
+       [](View& page, bool mended) {
+         auto hours = auditLabel(page, Rect(20, 60, 40, 30), "19");
+         hours->setTextAlignment(TextAlignment::Right);
+         auditLabel(page, Rect(mended ? 62 : 55, 60, 20, 30), "h");
+       }},
+      {"a button running off the right edge", "outside-window",
+       [](View& page, bool mended) {
+         auto button = std::make_shared<Button>(Rect(mended ? 167 : 250, 100, 129, 42));
+         button->setTitle("Clean", ControlState::kNormal);
+         page.addSubview(button);
+       }},
+      {"the tips' page indicator under the tab bar", "behind-tab-bar",
+       [](View& page, bool mended) {
+         auto dots = std::make_shared<PageControl>(Rect(0, mended ? 390 : 420, 320, PageControl::kHeight));
+         dots->setNumberOfPages(3);
+         page.addSubview(dots);
+       }},
+      {"the memory verdict dim on slate", "low-contrast",
+       [](View& page, bool mended) {
+         auditLabel(page, Rect(20, 150, 280, 20), "Memory is fine",
+                    mended ? Color::fromRGB255(161, 227, 1) : Color::fromRGB255(110, 116, 130));
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool mended : {false, true}) {
+      Window window(Rect(0, 0, 320, 480));
+      window.makeKeyAndVisible();
+      auto page = std::make_shared<View>(window.bounds());
+      page->setBackgroundColor(slate);
+      window.addSubview(page);
+      auto bar = std::make_shared<TabBar>(Rect(0, 431, 320, TabBar::kHeight));
+      bar->setBackgroundColor(Color::blackColor());
+      window.addSubview(bar);
+      c.build(*page, mended);
+      std::set<std::string> kinds;
+      for (const LayoutFinding& finding : auditLayout(window)) kinds.insert(std::string(layoutFindingKindName(finding.kind)));
+      EXPECT_EQ(kinds, mended ? std::set<std::string>{} : std::set<std::string>{c.kind}) << c.fault << (mended ? ", mended" : "");
+    }
+  }
 }
 
 // Contrast is judged against what is drawn behind the text, with the label's and its ancestors'

@@ -89,6 +89,7 @@ void NewMemoryCleaningViewController::scanAnimation(double seconds, float rate) 
   setRingProgress(0, false, 0);
   setRingProgress(rate, true, rate > 0 ? seconds / rate : seconds);
   usedMemoryTextLabel_->setAnimationDuration(seconds);
+  placeUsedMemoryFigure(static_cast<int>(rate * 100));
   usedMemoryTextLabel_->setNumber(static_cast<int>(rate * 100), true);
   memoryView_->labelMemory().setAnimationDuration(seconds);
   appTableView_->scrollToBottomWithTimeInterval(seconds);
@@ -161,6 +162,7 @@ void NewMemoryCleaningViewController::startClear() {
   const float drop = scanPercentage_ - clearingAfterPercentage_;
   setRingProgress(clearingAfterPercentage_, true, drop > 0 ? clear / drop : clear);
   usedMemoryTextLabel_->setAnimationDuration(clear);
+  placeUsedMemoryFigure(static_cast<int>(clearingAfterPercentage_ * 100));
   usedMemoryTextLabel_->setNumber(static_cast<int>(clearingAfterPercentage_ * 100), true);
   memoryView_->labelMemory().setAnimationDuration(clear);
   auto owner = weak_from_this();
@@ -243,6 +245,7 @@ void NewMemoryCleaningViewController::restartCleaning() {
   isBoostingInProgress_ = true;
   memoryView_->setNumber(0, false);
   usedMemoryTextLabel_->setText("0");
+  placeUsedMemoryFigure(0);
   isFirstShow_ = true;
   restartScanCanFree();
   firstShow();

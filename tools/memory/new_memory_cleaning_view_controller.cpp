@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <string>
 #include <numbers>
 
 #include "appearance/skin/skin_manager.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -127,9 +130,27 @@ void NewMemoryCleaningViewController::buildProgressView() {
     area->addSubview(child);
   }
   setRingProgress(0, false, 0);
+  placeUsedMemoryFigure(0);
   view()->addSubview(area);
   memoryView_ = std::make_shared<MemoryView>(platform::Point{(320 - 145) / 2.0, memoryRingTop() + kMemoryRingSize + 6});
   view()->addSubview(memoryView_);
+}
+
+// The counting share and its "%" read as one figure centred in the ring. The group is laid out for
+// the number the count ends on; while it counts the number grows leftwards from the "%", which
+// stays put.
+void NewMemoryCleaningViewController::placeUsedMemoryFigure(int shownNumber) {
+  constexpr double kPercentGap = 2;
+  const double number = platform::measureText(std::to_string(shownNumber), usedMemoryTextLabel_->font()).width;
+  const double percent = platform::measureText("%", usedMemoryPercentLabel_->font()).width;
+  const double left = (kMemoryRingSize - (number + kPercentGap + percent)) / 2;
+  platform::Rect numberFrame = usedMemoryTextLabel_->frame();
+  numberFrame.origin.x = left + number - numberFrame.size.width;
+  usedMemoryTextLabel_->setFrame(numberFrame);
+  platform::Rect percentFrame = usedMemoryPercentLabel_->frame();
+  percentFrame.origin.x = left + number + kPercentGap;
+  percentFrame.size.width = std::ceil(percent) + 1;
+  usedMemoryPercentLabel_->setFrame(percentFrame);
 }
 
 void NewMemoryCleaningViewController::buildAppTableView() {

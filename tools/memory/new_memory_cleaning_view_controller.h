@@ -93,6 +93,7 @@ class NewMemoryCleaningViewController : public platform::ViewController,
  private:
   // Layout (new_memory_cleaning_view_controller.cpp).
   void buildProgressView();
+  void placeUsedMemoryFigure(int shownNumber);
   void buildAppTableView();
   void configDazzlingButton();
   void getCompleteView();

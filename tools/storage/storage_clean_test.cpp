@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/foundation/languages.h"
@@ -14,6 +15,7 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
 #include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
@@ -176,6 +178,32 @@ TEST(StorageWidgetsTest, TheFreeSpaceFigureAndTheBandsAppList) {
   std::vector<MBAppInfo> band = ScanningView::bandApps({MBAppInfo{"One", "", 0}});
   ASSERT_EQ(band.size(), ScanningView::kBandEntries);
   EXPECT_EQ(band.back().name, "One");
+}
+
+// The free-space figure, its unit and caption read as one block in the middle of the screen,
+// whatever layout the length of the figure picks: the drawn pixels' left and right margins agree
+// (laid out as the digit layouts place them, "12.4 GB available" was 20 points right of the middle).
+TEST(StorageWidgetsTest, TheFreeSpaceFigureIsDrawnInTheMiddle) {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  for (std::uint64_t bytes : {5ull << 20, 64ull << 20, 999ull << 20, (12ull << 30) + (400ull << 20), 64ull << 30,
+                              150ull << 30}) {
+    FreeSpaceView figure(platform::Rect(0, 0, 320, 141));
+    figure.updateDisplayingValue(bytes);
+    const platform::Snapshot shot = platform::snapshot(figure, 1);
+    int left = shot.width();
+    int right = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) {
+        if (shot.pixels.at(x, y).alpha < 128) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(right, left) << figure.shownText();
+    // Within 5 points of the middle: the centring goes by the texts' advances, not their ink.
+    EXPECT_NEAR(left, shot.width() - 1 - right, 10) << figure.shownText() << " drawn from " << left << " to " << right;
+  }
 }
 
 }  // namespace

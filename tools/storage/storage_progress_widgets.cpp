@@ -1,12 +1,15 @@
 #include "tools/storage/storage_progress_widgets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/helpers/common.h"
 #include "common/widgets/digit_helper.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/label.h"
 #include "tools/storage/storage_helper.h"
 
@@ -40,6 +43,36 @@ void moveDown(platform::View& view, double dx, double dy) {
 }
 
 double storageDigitsShift() { return common::isIphone5orTouch5() ? 0 : -18; }
+
+// Where a label's text is drawn across it, in the figure's coordinates.
+void widenByDrawnText(const platform::Label& label, const platform::View& figure, double& left, double& right) {
+  if (label.text().empty() || label.isHidden()) return;
+  const double box = label.bounds().size.width;
+  const double width = std::min(platform::measureText(label.text(), label.fontForDrawing()).width, box);
+  double x = 0;
+  if (label.textAlignment() == platform::TextAlignment::Center) x = (box - width) / 2;
+  if (label.textAlignment() == platform::TextAlignment::Right) x = box - width;
+  const platform::Rect drawn = label.convertRectToView(platform::Rect(x, 0, width, 1), &figure);
+  left = std::min(left, drawn.minX());
+  right = std::max(right, drawn.maxX());
+}
+
+// The digit layouts place each digit in a wide box at fixed places; with the rounded font's own
+// glyph widths the figure, its unit and caption as a whole sit off the middle. Moves the figure's
+// parts together so that what is drawn is centred across the view.
+void centreDrawnFigure(platform::View& figure) {
+  double left = std::numeric_limits<double>::max();
+  double right = std::numeric_limits<double>::lowest();
+  for (const auto& part : figure.subviews()) {
+    if (const auto* label = dynamic_cast<const platform::Label*>(part.get())) widenByDrawnText(*label, figure, left, right);
+    for (const auto& digit : part->subviews()) {
+      if (const auto* label = dynamic_cast<const platform::Label*>(digit.get())) widenByDrawnText(*label, figure, left, right);
+    }
+  }
+  if (right <= left) return;
+  const double shift = (figure.bounds().size.width - (right - left)) / 2 - left;
+  for (const auto& part : figure.subviews()) moveDown(*part, shift, 0);
+}
 
 }  // namespace
 
@@ -83,6 +116,7 @@ void FreeSpaceView::updateDisplayingValue(std::uint64_t bytes) {
   addSubview(DigitHelper::getUnitLabel(platform::Rect(layout.unitX, layout.unitY, 84, 88), megabytes ? "MB" : "GB"));
   addSubview(storageCaption(platform::Rect(layout.captionX, layout.captionY, layout.captionWidth, 23), "storageClean_canUse",
                             platform::Font::named("Helvetica-Light", 19)));
+  centreDrawnFigure(*this);
 }
 
 // --- Detecting bar -------------------------------------------------------------------------------------
