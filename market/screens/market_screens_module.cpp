@@ -28,6 +28,7 @@ namespace {
 // nothing while there is none; the newer root's reach its one instance.
 class MarketScreensServices final : public MarketDataModuleServices {
  public:
+  void freeAppRootViewController_needRefreshData() override { FreeAppRootViewController::sharedSingleton()->needRefreshData(); }
   void freeAppRootViewController_showRecommendAlbumList(const std::string& albumId) override {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", albumId}}));
   }

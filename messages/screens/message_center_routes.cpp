@@ -189,6 +189,7 @@ bool NewMessageCenterViewController::_jumpToTarget(const std::string& target, co
   if (market && LanguageCheck::isJanpanese()) return false;
   if (!AppTabBar::switchTo(target)) return false;
   if (!market) return true;
+  if (LanguageCheck::isChinese()) appServices::market()->freeAppRootViewController_needRefreshData();
   if (!args.empty()) {
     platform::performAfterDelay(&platform::RunLoop::main(), "doMarketArgs", {}, kMarketArgsSeconds,
                                 [args] { doMarketArgs(args); });

@@ -52,6 +52,7 @@ inline platform::Dictionary pushMessage(int subType, const std::string& typeUrl 
 // The market's pages as the message center opens them.
 class RecordingMarket final : public MarketServices {
  public:
+  void freeAppRootViewController_needRefreshData() override { opened.push_back("refresh"); }
   void freeAppRootViewController_showAppDetailWithAppId(const std::string& appId) override { opened.push_back("app " + appId); }
   void appMarketViewController_showAppDetailWithAppID(const std::string& appId) override { opened.push_back("old app " + appId); }
   void freeAppRootViewController_showRecommendAlbumList(const std::string& id) override { opened.push_back("album " + id); }

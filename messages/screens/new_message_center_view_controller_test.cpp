@@ -87,10 +87,11 @@ TEST_F(MessageCenterPageTest, AMarketTargetOpensTheAppDetailHalfASecondAfterTheJ
   auto page = showCenter();
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
   EXPECT_EQ(shown.tabs->selectedIndex(), 2U) << "the market tab";
+  EXPECT_EQ(market->opened, std::vector<std::string>{"refresh"}) << "the Chinese market root reloads at the jump";
   advance(0.4);
-  EXPECT_TRUE(market->opened.empty());
+  EXPECT_EQ(market->opened.size(), 1U);
   advance(0.2);
-  EXPECT_EQ(market->opened, std::vector<std::string>{"app 123"});
+  EXPECT_EQ(market->opened, (std::vector<std::string>{"refresh", "app 123"}));
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
 }
 

@@ -177,6 +177,7 @@ class MarketServices {
   virtual void functionStateMarketData_requestPushMarketAppDetail() {}
   virtual void appItemDataSource_synSearchNewTop3000File() {}
   virtual void appItemDataSource_synAppCompetePlist() {}
+  virtual void freeAppRootViewController_needRefreshData() {}
   virtual void freeAppRootViewController_showRecommendAlbumList(const std::string& /*albumId*/) {}
   virtual void appMarketViewController_showAppListWithListID(const std::string& /*listId*/) {}
   virtual void freeAppRootViewController_showAppDetailWithAppId(const std::string& /*appId*/) {}
