@@ -297,6 +297,13 @@ TEST_F(ModuleGridTest, PictureOfTheHomeTabWithTheBanner) {
   ASSERT_TRUE(strip);
   platform::RunLoop::main().advanceBy(1);
   EXPECT_FALSE(strip->isHidden()) << "the home tab shows the strip once the banner has an ad";
+  // The strip takes the place the list gives up at its foot, though the navigation controller has
+  // made the view shorter than the height the list was laid out from.
+  ASSERT_LT(home->view()->bounds().size.height, NewStateViewController::layoutHeight());
+  const platform::Rect list = home->functionDirectionView()->frame();
+  EXPECT_EQ(strip->frame().origin.y, list.origin.y + list.size.height - 40);
+  EXPECT_LE(strip->frame().origin.y + strip->frame().size.height, home->view()->bounds().size.height)
+      << "whole within the view, so nothing below covers it";
   save("home_banner", 568, "en");
   platform::AdBanner::setServesAds(false);
 }

@@ -282,7 +282,9 @@ void NewStateViewController::adViewWillShow(double adHeight) {
   adView_->setHidden(false);
   adView_->setBackgroundColor(platform::Color::fromRGB255(255, 0, 0));
   functionDirectionView_->changeTableViewHeight(true, adHeight);
-  const double bottom = view()->bounds().size.height - (common::isIos7Later() ? 112 : 0);
+  // Just under the list, which was laid out from the full height: the container shrinks the view
+  // to the space between the bars, so its bounds would put the strip over the list.
+  const double bottom = layoutHeight() - (common::isIos7Later() ? 112 : 0);
   adView_->setFrame(Rect(0, bottom, 320, 0));
   view()->addSubview(adView_);
   platform::ViewAnimationOptions options;

@@ -80,11 +80,11 @@ std::shared_ptr<KTabBarItem> NewStateViewController::customTabBarItem() {
 
 // --- Building the page ----------------------------------------------------------------------------
 
-void NewStateViewController::loadView() {
-  // The screen less the status bar, read now: the list's height is laid out from it.
-  const double height = platform::Screen::main().bounds().size.height - 20;
-  setView(std::make_shared<platform::View>(Rect(0, 0, 320, height)));
-}
+// The screen less the status bar: the list's height and the ad strip's place are laid out from it,
+// whatever height the tab's container later gives the view.
+double NewStateViewController::layoutHeight() { return platform::Screen::main().bounds().size.height - 20; }
+
+void NewStateViewController::loadView() { setView(std::make_shared<platform::View>(Rect(0, 0, 320, layoutHeight()))); }
 
 void NewStateViewController::viewDidLoad() {
   buildChildViews();

@@ -56,6 +56,7 @@ class NewStateViewController final : public platform::ViewController,
 
   // --- View life ------------------------------------------------------------------------------------
   void loadView() override;
+  static double layoutHeight();
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
