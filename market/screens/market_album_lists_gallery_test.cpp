@@ -43,7 +43,10 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
     window_ = std::make_shared<platform::Window>();
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
-    waitFor([this] { return !root_->isRefreshing() && root_->infoCollection()->countOfRootRows() > 0; });
+    // The index's rows come with its reply; the running flag clears on a later turn of the clock,
+    // which only moving it brings.
+    waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
+    waitFor([this] { return !root_->isRefreshing(); });
     settle();
   }
 
