@@ -91,9 +91,10 @@ class MarketListScreensTest : public ::testing::Test {
   static bool toastShowing() { return kAppToastView::sharedeInstance().isDisplayRunning(); }
   static void letToastGo() { platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime * 3); }
 
-  std::unique_ptr<platform::fixtures::FixtureServer> server_;
   std::mutex logLock_;
   std::vector<std::string> log_;
+  // After the log it writes to, so that it stops before the log goes.
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
   std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>();
   std::shared_ptr<platform::NavigationController> navigation_ =
       std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());

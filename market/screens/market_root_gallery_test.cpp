@@ -46,8 +46,11 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     window_ = std::make_shared<platform::Window>();
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
-    if (wait) waitFor([this] { return !root_->isRefreshing() && root_->infoCollection()->countOfRootRows() > 0; });
-    if (wait) settle();
+    if (!wait) return;
+    // The rows come with the index's reply; the running flag clears on a later turn of the clock.
+    waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
+    waitFor([this] { return !root_->isRefreshing(); });
+    settle();
   }
 
   // Replies come on their own threads and the root's steps after them on the manual clock: both move
