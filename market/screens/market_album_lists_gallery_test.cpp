@@ -45,24 +45,9 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
     window_->makeKeyAndVisible();
     // The index's rows come with its reply; the running flag clears on a later turn of the clock,
     // which only moving it brings.
-    waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    waitFor([this] { return !root_->isRefreshing(); });
-    settle();
-  }
-
-  static void waitFor(const std::function<bool()>& condition) {
-    for (int turn = 0; turn < 100 && !condition(); ++turn) {
-      platform::RunLoop::main().runUntil(condition, 0.1);
-      platform::RunLoop::main().advanceBy(0.2);
-    }
-    EXPECT_TRUE(condition());
-  }
-
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
-      platform::RunLoop::main().advanceBy(1.5);
-    }
+    market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
+    market_gallery::waitFor([this] { return !root_->isRefreshing(); });
+    market_gallery::settle();
   }
 
   // The screen the root pushed, once its answers and pictures have come.
@@ -70,29 +55,18 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
   std::shared_ptr<Screen> pushed() {
     auto screen = std::dynamic_pointer_cast<Screen>(navigation_->topViewController());
     EXPECT_TRUE(screen);
-    settle();
+    market_gallery::settle();
     return screen;
   }
 
   void write(const std::string& name) { market_gallery::writePicture(name, GetParam()); }
 
-  // What the audit finds on the screens' own parts fails the test. Accepted, as the lists' gallery
-  // accepts them: the market rows (kAppMarketCell) with their design colours and download line, and
-  // the navigation bar's title; and the album's description, folded to its 80-point box by design.
+  // The album's description is folded to its 80-point box by design.
   void writeAndAudit(const std::string& name, NewMarketAppListViewController& screen, const platform::View* folded = nullptr) {
     write(name);
-    std::vector<platform::Rect> accepted{navigation_->navigationBar().convertRectToView(navigation_->navigationBar().bounds(), nullptr)};
+    std::vector<platform::Rect> accepted;
     if (folded) accepted.push_back(folded->convertRectToView(folded->bounds(), nullptr));
-    for (int list = 0; list < screen.listCount(); ++list) {
-      for (const auto& cell : screen.tableView(list).visibleCells()) {
-        if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
-      }
-    }
-    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
-      const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
-                                              [&](const platform::Rect& part) { return part.contains(finding.rect); });
-      if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
-    }
+    market_gallery::auditListScreen(name, *window_, *navigation_, screen, std::move(accepted));
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;
@@ -106,8 +80,8 @@ TEST_P(MarketAlbumListsGallery, MustHaveFromTheHeaderButton) {
   root_->onHeaderButton3Pressed();
   auto screen = pushed<NecessaryAppViewController>();
   ASSERT_TRUE(screen);
-  waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
-  settle();
+  market_gallery::waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
+  market_gallery::settle();
   writeAndAudit("list_necessary", *screen);
 }
 
@@ -115,8 +89,8 @@ TEST_P(MarketAlbumListsGallery, AlbumFromACover) {
   root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "7"}, {"ti", "海之日"}}));
   auto screen = pushed<RecommendAlbumAppListViewController>();
   ASSERT_TRUE(screen);
-  waitFor([&] { return screen->descriptionLabel() != nullptr; });
-  settle();
+  market_gallery::waitFor([&] { return screen->descriptionLabel() != nullptr; });
+  market_gallery::settle();
   writeAndAudit("list_album", *screen, screen->descriptionLabel());
 }
 
@@ -124,8 +98,8 @@ TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
   root_->onShowMorePressedOnType(4);
   auto screen = pushed<GameSegmentListViewController>();
   ASSERT_TRUE(screen);
-  waitFor([&] { return screen->numberOfRowsInSection(screen->tableView(0), 0) > 0; });
-  settle();
+  market_gallery::waitFor([&] { return screen->numberOfRowsInSection(screen->tableView(0), 0) > 0; });
+  market_gallery::settle();
   writeAndAudit("list_newest", *screen);
 }
 

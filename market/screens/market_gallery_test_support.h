@@ -2,23 +2,35 @@
 // What the newer market's gallery tests share: the Chinese cases (simplified and traditional, 3.5-
 // and 4-inch screens), the setting of one case (languages, locale, zone, the fixtures' day on the
 // clock, device, screen, the application and the fixture servers), the picture's file name and the
-// test names of the cases. Test builds only.
+// test names of the cases, the waits on replies and the clock, and the layout audit of a list
+// screen. Test builds only.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "market/screens/k_app_market_cell.h"
+#include "market/screens/new_market_app_list_view_controller.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/net/http_queue.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 
 namespace market_gallery {
@@ -60,6 +72,46 @@ inline std::string caseName(const ::testing::TestParamInfo<GalleryCase>& info) {
   std::string name = std::string(info.param.language) + "_" + std::to_string(static_cast<int>(info.param.height));
   for (char& c : name) c = c == '-' ? '_' : c;
   return name;
+}
+
+// Replies come on their own threads and the screens' steps after them on the manual clock: both
+// move on until the condition holds. A condition that only the clock makes true after a reply
+// waits ten real seconds a turn: wait for what the reply brings first.
+inline void waitFor(const std::function<bool()>& condition) {
+  for (int turn = 0; turn < 100 && !condition(); ++turn) {
+    platform::RunLoop::main().runUntil(condition, 0.1);
+    platform::RunLoop::main().advanceBy(0.2);
+  }
+  EXPECT_TRUE(condition());
+}
+
+// Lets the requests out come back and the pictures they bring be shown. Bounded: a strip that keeps
+// asking for its next page must not hold the gallery up.
+inline void settle() {
+  for (int turn = 0; turn < 3; ++turn) {
+    platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
+    platform::RunLoop::main().advanceBy(1.5);
+  }
+}
+
+// What the audit finds on a list screen's own parts fails the test. Accepted, as the
+// application-wide audit accepts them for the market: inside a market row (kAppMarketCell), its grey
+// detail texts, list price and button captions are the design's colours and its download line's
+// label is a few points narrower than its text; the navigation bar's white title on the bar's
+// picture; and the parts a screen names (such as a description folded to its box by design).
+inline void auditListScreen(const std::string& name, platform::Window& window, platform::NavigationController& navigation,
+                            NewMarketAppListViewController& screen, std::vector<platform::Rect> accepted = {}) {
+  accepted.push_back(navigation.navigationBar().convertRectToView(navigation.navigationBar().bounds(), nullptr));
+  for (int list = 0; list < screen.listCount(); ++list) {
+    for (const auto& cell : screen.tableView(list).visibleCells()) {
+      if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
+    }
+  }
+  for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
+    const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
+                                            [&](const platform::Rect& part) { return part.contains(finding.rect); });
+    if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
+  }
 }
 
 }  // namespace market_gallery

@@ -48,24 +48,9 @@ class MarketListGallery : public ::testing::TestWithParam<market_gallery::Galler
     }
   }
 
-  // What the audit finds on the lists' own parts fails the test. Accepted, as the application-wide
-  // audit accepts them for the market: inside a market row (kAppMarketCell), its grey detail texts,
-  // list price and button captions are the design's colours and its download line's label is a few
-  // points narrower than its text; the navigation bar's white title on the bar's picture.
   void writeAndAudit(const std::string& name, NewMarketAppListViewController& screen) {
     market_gallery::writePicture(name, GetParam());
-    std::vector<platform::Rect> accepted{navigation_->navigationBar().convertRectToView(
-        navigation_->navigationBar().bounds(), nullptr)};
-    for (int list = 0; list < screen.listCount(); ++list) {
-      for (const auto& cell : screen.tableView(list).visibleCells()) {
-        if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
-      }
-    }
-    for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
-      const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
-                                              [&](const platform::Rect& part) { return part.contains(finding.rect); });
-      if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
-    }
+    market_gallery::auditListScreen(name, *window_, *navigation_, screen);
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;

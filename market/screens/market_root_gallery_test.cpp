@@ -48,27 +48,9 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     window_->makeKeyAndVisible();
     if (!wait) return;
     // The rows come with the index's reply; the running flag clears on a later turn of the clock.
-    waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    waitFor([this] { return !root_->isRefreshing(); });
-    settle();
-  }
-
-  // Replies come on their own threads and the root's steps after them on the manual clock: both move
-  // on until the condition holds.
-  static void waitFor(const std::function<bool()>& condition) {
-    for (int turn = 0; turn < 100 && !condition(); ++turn) {
-      platform::RunLoop::main().runUntil(condition, 0.1);
-      platform::RunLoop::main().advanceBy(0.2);
-    }
-    EXPECT_TRUE(condition());
-  }
-
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      // Bounded: a strip that keeps asking for its next page must not hold the gallery up.
-      platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
-      platform::RunLoop::main().advanceBy(1.5);
-    }
+    market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
+    market_gallery::waitFor([this] { return !root_->isRefreshing(); });
+    market_gallery::settle();
   }
 
   void write(const std::string& name) {
@@ -80,7 +62,7 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     field.setText("");
     field.becomeFirstResponder();
     field.insertText(text);
-    settle();
+    market_gallery::settle();
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;
@@ -96,7 +78,7 @@ TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
   platform::RunLoop::main().advanceBy(6);  // the index's own note has gone
   write("root");
   root_->tableView()->setContentOffset({0, 640});
-  settle();
+  market_gallery::settle();
   write("root_lower");
   EXPECT_FALSE(root_->tableView()->isHidden());
 }
@@ -109,7 +91,7 @@ TEST_P(MarketRootGallery, LoadingAndFailed) {
   platform::RunLoop::main().advanceBy(0.5);
   write("root_loading");
   EXPECT_TRUE(root_->tableView()->isHidden());
-  waitFor([&] { return !root_->isRefreshing(); });
+  market_gallery::waitFor([&] { return !root_->isRefreshing(); });
   platform::RunLoop::main().advanceBy(3);
   write("root_failed");
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
@@ -119,8 +101,8 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   show();
   SearchViewManager& search = *root_->searchViewManager();
   ASSERT_TRUE(search.searchBar().textField().becomeFirstResponder());
-  waitFor([&] { return search.searchHotWordsView().labels().size() == 9 && search.suggestionLists(); });
-  settle();
+  market_gallery::waitFor([&] { return search.searchHotWordsView().labels().size() == 9 && search.suggestionLists(); });
+  market_gallery::settle();
   write("search_hotwords");
   EXPECT_EQ(search.searchHotWordsView().labels().size(), 9u);
   type("tian");
@@ -128,14 +110,14 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   EXPECT_GE(search.searchSuggection().size(), 3u);
   type("地图");
   search.kSearchBarShouldReturn(search.searchBar());
-  waitFor([&] { return !search.isLoading(); });
-  settle();
+  market_gallery::waitFor([&] { return !search.isLoading(); });
+  market_gallery::settle();
   write("search_results");
   EXPECT_EQ(search.allSearchResultArray().size(), 3u);
   type("无结果");
   search.kSearchBarShouldReturn(search.searchBar());
-  waitFor([&] { return !search.isLoading(); });
-  settle();
+  market_gallery::waitFor([&] { return !search.isLoading(); });
+  market_gallery::settle();
   write("search_empty");
   EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
 }
