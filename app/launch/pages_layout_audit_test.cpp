@@ -59,11 +59,10 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"history", "low-contrast", "", "", "weekend day numbers and the chart's zero lines use the design's colours"},
     {"maintenance", "low-contrast", "", "", "the handbook's unselected segment title uses the design's colour"},
     {"market", "low-contrast", "", "", "the failed list's placeholder text is black at half opacity, as the design gives"},
-    // Pages of subsystems built in parallel with this change; their owners mend them.
-    {"medals", "", "", "", "the medals page is being rebuilt in parallel (medals/)"},
-    {"wallpaper", "", "", "", "the wallpaper list is being rebuilt in parallel (appearance/wallpapers/)"},
-    {"dischargerank", "cut-text", "", "", "the power-drain rank's loading line is being rebuilt in parallel (apps/)"},
     // Open: seen, not mended in this change.
+    {"dischargerank", "cut-text", "", "…", "open: the rank's loading line is narrower than its text"},
+    {"medals", "low-contrast", "", "", "open: the header's grey unit captions (days, hours) reach 3.7:1"},
+    {"wallpaper", "low-contrast", "", "", "open: the unselected segment's title reaches 3.9:1"},
     {"storage", "overlapping-text", "", "", "open: the free-space figure's digit labels are laid edge to edge"},
     {"storage", "cut-text", "", ".", "open: the free-space figure's decimal point label is narrower than its glyph"},
     {"deviceinfo", "overlapping-text", "ja", "", "open: the Japanese captions make the storage line's used and free "
