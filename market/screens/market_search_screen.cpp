@@ -314,6 +314,15 @@ void MarketSearchScreen::beginEditingLook(bool editing) {
   });
 }
 
+void MarketSearchScreen::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  if (searchBar_) searchBar_->resignFirstResponder();
+}
+
+bool MarketSearchScreen::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
+  return orientation == platform::InterfaceOrientation::Portrait;
+}
+
 void MarketSearchScreen::maskButtonDidClicked() { searchBar_->resignFirstResponder(); }
 
 int MarketSearchScreen::suggestionRows() const {

@@ -57,6 +57,10 @@ class MarketSearchScreen : public platform::ViewController,
 
   ~MarketSearchScreen() override;
 
+  // Both screens put the keyboard away as they leave and stand upright only.
+  void viewWillDisappear(bool animated) override;
+  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
+
   // --- Shared steps, reachable for the screens and tests --------------------------------------------
   // Keeps the bar's text in the history, then searches it (typed or chosen from the suggestions).
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;

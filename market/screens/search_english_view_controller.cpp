@@ -95,15 +95,6 @@ void SearchEnglishViewController::viewDidAppear(bool animated) {
   UIScrollView_CvnExtension::resignScrollToTopView(*tableView_);
 }
 
-void SearchEnglishViewController::viewWillDisappear(bool animated) {
-  MarketSearchScreen::viewWillDisappear(animated);
-  if (searchBar_) searchBar_->resignFirstResponder();
-}
-
-bool SearchEnglishViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
-  return orientation == platform::InterfaceOrientation::Portrait;
-}
-
 void SearchEnglishViewController::backClicked() {
   isPush_ = true;
   MarketSearchScreen::backClicked();

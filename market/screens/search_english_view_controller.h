@@ -25,8 +25,6 @@ class SearchEnglishViewController final : public MarketSearchScreen, public Sear
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
-  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
   void backClicked() override;
 
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;

@@ -144,15 +144,6 @@ void SearchViewController::viewDidAppear(bool animated) {
   UIScrollView_CvnExtension::resignScrollToTopView(*tableView_);
 }
 
-void SearchViewController::viewWillDisappear(bool animated) {
-  MarketSearchScreen::viewWillDisappear(animated);
-  if (searchBar_) searchBar_->resignFirstResponder();
-}
-
-bool SearchViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
-  return orientation == platform::InterfaceOrientation::Portrait;
-}
-
 // --- Searching --------------------------------------------------------------------------------------------
 
 void SearchViewController::searchBarSearchButtonClicked(platform::SearchBar& bar) {

@@ -36,8 +36,6 @@ class SearchViewController final : public MarketSearchScreen,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
-  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
 
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
