@@ -279,8 +279,13 @@ TEST_F(RemoteMedalsMgrTest, PollerTellsWhenPicturesArriveAndDropsMedalsThatCanno
   DownLoadMedalHelper::downloadMedal(unnamed);
   ASSERT_TRUE(DownLoadMedalHelper::current());
   EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 3u) << "a record without names is not queued";
-  // The downloads run in real time; the big picture's requester is the medal itself.
-  auto downloading = [](const auto& m) { return platform::ImageCache::shared().hasPendingLoad(m.get()); };
+  // The downloads run in real time. Each of a medal's three pictures has its own requester: the
+  // medal's address plus the picture's position.
+  auto downloading = [](const auto& m) {
+    const auto* owner = reinterpret_cast<const char*>(m.get());
+    const platform::ImageCache& cache = platform::ImageCache::shared();
+    return cache.hasPendingLoad(owner) || cache.hasPendingLoad(owner + 1) || cache.hasPendingLoad(owner + 2);
+  };
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !downloading(good) && !downloading(dead); }, 10));
   advance(1);
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "the timer stopped with the last entry";
