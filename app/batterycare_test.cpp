@@ -236,4 +236,20 @@ TEST(BatteryCareProgram, PageOptionOpensThePageOnceTheTabsExist) {
   EXPECT_EQ(english.err.find("no page is named"), std::string::npos) << english.err;
 }
 
+
+// The window's SDL2 and the network's libcurl are loaded when a window opens or a request goes out:
+// a headless picture run with no server set (every request refused before it leaves) maps neither,
+// as the loader's own list of the files it loads shows.
+TEST(BatteryCareProgram, AHeadlessRunWithoutServersLoadsNeitherTheWindowNorTheNetworkLibrary) {
+  const std::string picture = platform::testing::homePath() + "/first.png";
+  Finished run = runProgram({"--battery", "simulated", "--home", platform::testing::homePath() + "/home", "--snapshot",
+                             picture, "--after", "0"},
+                            "env LD_DEBUG=files ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(platform::files::exists(picture));
+  EXPECT_NE(run.err.find("file=libcairo"), std::string::npos) << "the loader's list is missing";
+  EXPECT_EQ(run.err.find("libSDL2"), std::string::npos);
+  EXPECT_EQ(run.err.find("libcurl"), std::string::npos);
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // from its start to the first picture of the screen written (a PNG snapshot taken on the launch's
 // first turn), with the CPU the whole process spent and its whole run. A fresh home is a first
 // launch; a returning home is a copy of one that has launched twice before. Wall time: the work
-// happens in another process.
+// happens in another process. BATTERYCARE_PROGRAM names another build of the program to time (an
+// older one, to compare).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -73,6 +74,11 @@ bool waitForPicture(int watch, const std::string& name, pid_t process) {
   return false;
 }
 
+std::string programPath() {
+  const char* other = std::getenv("BATTERYCARE_PROGRAM");
+  return other && *other ? other : BC_PROGRAM_BUILD_PATH;
+}
+
 LaunchFigures launch(const std::string& home) {
   LaunchFigures figures;
   const std::string pictures = makeFolder("bc-launch-picture");
@@ -80,8 +86,8 @@ LaunchFigures launch(const std::string& home) {
   int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (watch < 0 || ::inotify_add_watch(watch, pictures.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) return figures;
   const std::string picture = pictures + "/" + name;
-  std::vector<std::string> arguments{BC_PROGRAM_BUILD_PATH, "--home",  home,    "--battery", "simulated",
-                                     "--snapshot",          picture,   "--after", "0"};
+  std::vector<std::string> arguments{programPath(), "--home",  home,    "--battery", "simulated",
+                                     "--snapshot",   picture,   "--after", "0"};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -1,7 +1,9 @@
 #include "platform/graphics/graphics_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <optional>
@@ -416,15 +418,57 @@ struct GraphicsContext::Impl {
   }
 };
 
-GraphicsContext::GraphicsContext(Size size, double scale, bool opaque) : impl_(std::make_unique<Impl>()) {
+struct ReusableBitmap::Kept {
+  SurfacePtr surface;
+};
+
+ReusableBitmap::ReusableBitmap() : kept_(std::make_unique<Kept>()) {}
+
+ReusableBitmap::~ReusableBitmap() = default;
+
+namespace {
+
+// The kept surface, cleared, when nothing else holds it (no picture, pattern or context) and it has
+// the size and format asked for; else a new one, kept from now on.
+SurfacePtr reuseOrMakeSurface(SurfacePtr& kept, int width, int height, bool opaque) {
+  cairo_surface_t* surface = kept.get();
+  const cairo_format_t format = opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+  if (surface && kept.use_count() == 1 && cairo_surface_get_reference_count(surface) == 1 &&
+      cairo_image_surface_get_width(surface) == width && cairo_image_surface_get_height(surface) == height &&
+      cairo_image_surface_get_format(surface) == format) {
+    // The last holder (a picture drawn on another thread) let go before the counts read one: its
+    // reads of the pixels come before the clearing below.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(height));
+    cairo_surface_mark_dirty(surface);
+    return kept;
+  }
+  kept = makeImageSurface(width, height, opaque);
+  return kept;
+}
+
+}  // namespace
+
+GraphicsContext::GraphicsContext(Size size, double scale, bool opaque) : GraphicsContext(nullptr, size, scale, opaque) {}
+
+GraphicsContext::GraphicsContext(ReusableBitmap& bitmap, Size size, double scale, bool opaque)
+    : GraphicsContext(&bitmap, size, scale, opaque) {}
+
+GraphicsContext::GraphicsContext(ReusableBitmap* bitmap, Size size, double scale, bool opaque)
+    : impl_(std::make_unique<Impl>()) {
   impl_->size = size;
   impl_->scale = scale > 0 ? scale : kMainScreenScale;
   impl_->opaque = opaque;
   int width = pixelsFor(size.width, impl_->scale);
   int height = pixelsFor(size.height, impl_->scale);
   impl_->hasPixels = width > 0 && height > 0;
+  if (impl_->hasPixels) {
+    impl_->surface = bitmap ? reuseOrMakeSurface(bitmap->kept_->surface, width, height, opaque)
+                            : makeImageSurface(width, height, opaque);
+  }
   // A context without pixels still gets a tiny surface so that every call stays harmless.
-  impl_->surface = makeImageSurface(std::max(width, 1), std::max(height, 1), opaque);
   if (!impl_->surface) {
     impl_->hasPixels = false;
     impl_->surface = makeImageSurface(1, 1, opaque);
@@ -449,6 +493,19 @@ int GraphicsContext::pixelHeight() const {
 std::shared_ptr<Image> GraphicsContext::makeImage() const {
   if (!impl_->hasPixels) return nullptr;
   return platform::makeImage(copySurface(impl_->surface.get()), impl_->scale);
+}
+
+std::shared_ptr<Image> GraphicsContext::takeImage() {
+  if (!impl_->hasPixels) return nullptr;
+  // The picture's pixels are never written again: the context goes on over a pixel of its own.
+  cairo_destroy(impl_->cr);
+  cairo_surface_flush(impl_->surface.get());
+  std::shared_ptr<Image> image = platform::makeImage(std::move(impl_->surface), impl_->scale);
+  impl_->hasPixels = false;
+  impl_->state.mask.reset();
+  impl_->surface = makeImageSurface(1, 1, impl_->opaque);
+  impl_->cr = cairo_create(impl_->surface.get());
+  return image;
 }
 
 void GraphicsContext::saveState() {

@@ -49,11 +49,31 @@ enum class ImageRows { TopDown, BottomUp };
 // Copy, SourceIn and DestinationIn only change pixels inside the shape being painted.
 enum class BlendMode { Normal, Multiply, Clear, Copy, SourceIn, SourceAtop, DestinationIn, DestinationOut };
 
+// One bitmap kept from picture to picture of one size (a screen's frames, each drawn whole), so that
+// drawing frame after frame does not fault fresh pages in each time. A context made over it draws
+// into the kept pixels, cleared first, as long as no picture taken from them is still held and the
+// size and opacity match; else into a new bitmap, which is kept in the old one's place. Holds at
+// most one bitmap. One thread at a time.
+class ReusableBitmap {
+ public:
+  ReusableBitmap();
+  ~ReusableBitmap();
+  ReusableBitmap(const ReusableBitmap&) = delete;
+  ReusableBitmap& operator=(const ReusableBitmap&) = delete;
+
+ private:
+  friend class GraphicsContext;
+  struct Kept;
+  std::unique_ptr<Kept> kept_;
+};
+
 class GraphicsContext {
  public:
   // A bitmap of size × scale pixels (rounded up), transparent, or black when opaque. A size with
   // no pixels gives a context that draws nothing and makes no image.
   explicit GraphicsContext(Size size, double scale = 1, bool opaque = false);
+  // The same, drawing into the reusable bitmap's pixels (see ReusableBitmap).
+  GraphicsContext(ReusableBitmap& bitmap, Size size, double scale = 1, bool opaque = false);
   ~GraphicsContext();
   GraphicsContext(const GraphicsContext&) = delete;
   GraphicsContext& operator=(const GraphicsContext&) = delete;
@@ -67,6 +87,9 @@ class GraphicsContext {
   // A snapshot of the bitmap at the context's scale; later drawing does not change it. Null for
   // a context without pixels.
   std::shared_ptr<Image> makeImage() const;
+  // The bitmap itself as the picture, without a copy; the context's drawing ends there (whatever is
+  // drawn after it goes nowhere). Null for a context without pixels.
+  std::shared_ptr<Image> takeImage();
 
   // Everything below the path (colours, line settings, transform, clip, alpha, blend mode,
   // shadow) is saved and restored together. An unmatched restore does nothing.
@@ -165,6 +188,8 @@ class GraphicsContext {
   Size drawRichText(const RichText& text, const Rect& rect, const Font& font, const TextOptions& options = {});
 
  private:
+  GraphicsContext(ReusableBitmap* bitmap, Size size, double scale, bool opaque);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "platform/graphics/cairo_support.h"
 #include "platform/graphics/current_context.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
@@ -364,6 +365,53 @@ TEST(GraphicsContextTest, ProgressRingOfTrackSectorAndClearCentre) {
   EXPECT_EQ(pixels.at(2 * 30, 2 * 93), kRed);           // lower left: the quarter after the bottom
   EXPECT_EQ(pixels.at(2 * 93, 2 * 40).red, 170);        // right side: the track
   EXPECT_EQ(pixels.at(2 * 50, 2 * 50), kClear);         // the centre
+}
+
+// The picture taken from a context is the bitmap itself: what the context draws afterwards goes
+// nowhere, and the context has no more picture to give.
+TEST(GraphicsContextTest, TakingThePictureEndsTheContextsDrawing) {
+  GraphicsContext context({4, 4}, 1);
+  context.setFillColor(Color::redColor());
+  context.fillRect(Rect(0, 0, 4, 4));
+  std::shared_ptr<Image> picture = context.takeImage();
+  ASSERT_TRUE(picture);
+  context.setFillColor(Color::blueColor());
+  context.fillRect(Rect(0, 0, 4, 4));
+  EXPECT_EQ(picture->pixels().at(1, 1), kRed);
+  EXPECT_FALSE(context.takeImage());
+  EXPECT_FALSE(context.makeImage());
+}
+
+// A reusable bitmap lends its pixels to the next picture only once no picture of them is held, and
+// clears them first; a held picture never changes, and another size gets pixels of its own.
+TEST(GraphicsContextTest, AReusableBitmapIsDrawnAgainOnlyOnceItsPictureIsLetGo) {
+  ReusableBitmap bitmap;
+  auto draw = [&bitmap](Size size, const Color& color, const Rect& rect) {
+    GraphicsContext context(bitmap, size, 1);
+    context.setFillColor(color);
+    context.fillRect(rect);
+    return context.takeImage();
+  };
+  std::shared_ptr<Image> red = draw({10, 10}, Color::redColor(), Rect(0, 0, 10, 10));
+  std::shared_ptr<Image> blue = draw({10, 10}, Color::blueColor(), Rect(0, 0, 5, 5));
+  EXPECT_EQ(red->pixels().at(2, 2), kRed);  // held: drawn over by nothing
+  EXPECT_EQ(red->pixels().at(8, 8), kRed);
+  EXPECT_EQ(blue->pixels().at(2, 2), kBlue);
+  EXPECT_EQ(blue->pixels().at(8, 8), kClear);
+
+  std::weak_ptr<cairo_surface_t> kept = blue->internals().surface;
+  red.reset();
+  blue.reset();
+  ASSERT_FALSE(kept.expired());  // the bitmap keeps the last picture's pixels
+  std::shared_ptr<Image> again = draw({10, 10}, Color::blueColor(), Rect(5, 5, 5, 5));
+  EXPECT_EQ(again->internals().surface.get(), kept.lock().get());
+  EXPECT_EQ(again->pixels().at(2, 2), kClear);  // cleared before the drawing
+  EXPECT_EQ(again->pixels().at(8, 8), kBlue);
+
+  std::shared_ptr<Image> small = draw({4, 4}, Color::redColor(), Rect(0, 0, 4, 4));
+  EXPECT_EQ(small->pixelWidth(), 4);
+  EXPECT_NE(small->internals().surface.get(), again->internals().surface.get());
+  EXPECT_EQ(again->pixels().at(8, 8), kBlue);
 }
 
 TEST(CurrentContextTest, ImageContextsStackOverPushedContexts) {

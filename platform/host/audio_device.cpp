@@ -1,7 +1,6 @@
 #include "platform/host/audio_device.h"
 
-#include <SDL.h>
-
+#include "platform/host/sdl_library.h"
 #include "platform/services/sound_mixer.h"
 #include "platform/services/sound_output.h"
 
@@ -22,8 +21,10 @@ void fillFromMixer(void* slot, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::open(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = std::string("cannot start SDL's audio: ") + SDL_GetError();
+  const SdlLibrary* sdl = SdlLibrary::load(error);
+  if (!sdl) return nullptr;
+  if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = std::string("cannot start SDL's audio: ") + sdl->getError();
     return nullptr;
   }
   SDL_AudioSpec wanted{};
@@ -37,27 +38,28 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::string* error) {
   auto slot = std::make_unique<MixerSlot>();
   wanted.userdata = slot.get();
   SDL_AudioSpec obtained{};
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(
+  const SDL_AudioDeviceID device = sdl->openAudioDevice(
       nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (device == 0) {
-    if (error) *error = std::string("cannot open an audio device: ") + SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (error) *error = std::string("cannot open an audio device: ") + sdl->getError();
+    sdl->quitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   slot->mixer = std::make_shared<SoundMixer>(obtained.freq, obtained.channels);
-  return std::unique_ptr<AudioDevice>(new AudioDevice(device, std::move(slot)));
+  return std::unique_ptr<AudioDevice>(new AudioDevice(*sdl, device, std::move(slot)));
 }
 
-AudioDevice::AudioDevice(unsigned device, std::unique_ptr<MixerSlot> slot) : device_(device), slot_(std::move(slot)) {
+AudioDevice::AudioDevice(const SdlLibrary& sdl, unsigned device, std::unique_ptr<MixerSlot> slot)
+    : sdl_(sdl), device_(device), slot_(std::move(slot)) {
   SoundOutput::shared().setMixer(slot_->mixer);
-  SDL_PauseAudioDevice(device_, 0);
+  sdl_.pauseAudioDevice(device_, 0);
 }
 
 AudioDevice::~AudioDevice() {
   SoundOutput::shared().setMixer(nullptr);
   // Waits for a callback under way, so the mixer outlives every call into it.
-  SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl_.closeAudioDevice(device_);
+  sdl_.quitSubSystem(SDL_INIT_AUDIO);
 }
 
 }  // namespace platform

@@ -1,15 +1,15 @@
 #include "platform/host/desktop_window.h"
 
-#include <SDL.h>
-
 #include "platform/foundation/log.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/host/sdl_library.h"
 #include "platform/host/window_input.h"
 
 namespace platform {
 
 struct DesktopWindow::Impl {
+  const SdlLibrary* sdl = nullptr;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -18,35 +18,42 @@ struct DesktopWindow::Impl {
   std::vector<std::uint8_t> shown;  // the pixels on screen now
 
   ~Impl() {
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture) sdl->destroyTexture(texture);
+    if (renderer) sdl->destroyRenderer(renderer);
+    if (window) sdl->destroyWindow(window);
+    sdl->quitSubSystem(SDL_INIT_VIDEO);
   }
 };
 
 std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, Size screenPoints, int zoom,
                                                    std::string* error) {
-  auto fail = [error](const char* what) -> std::unique_ptr<DesktopWindow> {
-    if (error) *error = std::string(what) + ": " + SDL_GetError();
+  std::string loadError;
+  const SdlLibrary* sdl = SdlLibrary::load(&loadError);
+  if (!sdl) {
+    if (error) *error = loadError;
+    return nullptr;
+  }
+  auto fail = [error, sdl](const char* what) -> std::unique_ptr<DesktopWindow> {
+    if (error) *error = std::string(what) + ": " + sdl->getError();
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL's video");
+  if (sdl->initSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL's video");
   auto impl = std::make_unique<Impl>();
+  impl->sdl = sdl;
   impl->width = static_cast<int>(screenPoints.width) * zoom;
   impl->height = static_cast<int>(screenPoints.height) * zoom;
-  impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl->width,
-                                  impl->height, 0);
+  impl->window = sdl->createWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl->width,
+                                   impl->height, 0);
   if (!impl->window) return fail("cannot open a window");
-  impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+  impl->renderer = sdl->createRenderer(impl->window, -1, 0);
   if (!impl->renderer) return fail("cannot draw in the window");
   // The rendered pixels are premultiplied 0xAARRGGBB words, which is SDL's ARGB8888; the screen is
   // opaque, so they are copied without blending.
-  impl->texture = SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                    impl->width, impl->height);
+  impl->texture = sdl->createTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     impl->width, impl->height);
   if (!impl->texture) return fail("cannot make the window's picture");
-  SDL_SetTextureBlendMode(impl->texture, SDL_BLENDMODE_NONE);
-  SDL_StartTextInput();
+  sdl->setTextureBlendMode(impl->texture, SDL_BLENDMODE_NONE);
+  sdl->startTextInput();
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
 
@@ -57,7 +64,7 @@ DesktopWindow::~DesktopWindow() = default;
 bool DesktopWindow::handleEvents(WindowInput& input) {
   bool open = true;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (impl_->sdl->pollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         open = false;
@@ -99,15 +106,15 @@ void DesktopWindow::show(const Image& picture) {
     return;
   }
   if (pixels.bytes == impl_->shown) return;
-  SDL_UpdateTexture(impl_->texture, nullptr, pixels.bytes.data(), pixels.stride);
+  impl_->sdl->updateTexture(impl_->texture, nullptr, pixels.bytes.data(), pixels.stride);
   impl_->shown = std::move(pixels.bytes);
   present();
 }
 
 void DesktopWindow::present() {
-  SDL_RenderClear(impl_->renderer);
-  SDL_RenderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-  SDL_RenderPresent(impl_->renderer);
+  impl_->sdl->renderClear(impl_->renderer);
+  impl_->sdl->renderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
+  impl_->sdl->renderPresent(impl_->renderer);
 }
 
 }  // namespace platform

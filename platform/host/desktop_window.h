@@ -1,8 +1,8 @@
 #pragma once
-// The desktop window that shows the application's screen (SDL2), at one or two window pixels a
-// point. It only moves pixels and events: the host renders the screen, and the events go through
-// WindowInput. Opened only when asked for and a display is there; a headless run never touches
-// SDL. Main thread only.
+// The desktop window that shows the application's screen (SDL2, loaded on the first open: see
+// sdl_library.h), at one or two window pixels a point. It only moves pixels and events: the host
+// renders the screen, and the events go through WindowInput. Opened only when asked for and a
+// display is there; a headless run never loads SDL. Main thread only.
 
 #include <memory>
 #include <string>

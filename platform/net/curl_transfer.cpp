@@ -157,7 +157,6 @@ struct CurlTransfer::Impl {
   }
 
   Step begin() {
-    initializeCurl();
     if (options.url.empty()) return fail(HttpErrorClass::other, "The request has no address");
     if (ServerHosts::isUnsetHostUrl(options.url)) {
       return fail(HttpErrorClass::connectionFailure, "No connection: no server is set for " + options.url);
@@ -170,6 +169,9 @@ struct CurlTransfer::Impl {
       return Step::done;
     }
     revalidating = cached && HttpCache::canRevalidate(*cached);
+    // Only a request that goes out loads the library (curl_library.cpp): one refused above or
+    // served from the cache never does.
+    initializeCurl();
     easy = curl_easy_init();
     if (!easy) return fail(HttpErrorClass::other, "The network library could not start a request");
     return prepareAttempt();

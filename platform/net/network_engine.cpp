@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -56,39 +58,54 @@ struct NetworkEngine::Impl {
 
   std::mutex mutex;
   std::vector<Command> inbox;
-  CURLM* multi = nullptr;
+  // Made, with the library loaded, by the first transfer that goes out (see run()); set and read
+  // for waking under the mutex, so that no command pushed meanwhile goes unseen.
+  std::atomic<CURLM*> multi{nullptr};
+  // Wakes the network thread while there is no multi handle to wake it through.
+  std::condition_variable commandsWaiting;
   // Network thread only: the jobs whose handle is in the multi handle.
   std::map<CURL*, std::shared_ptr<Job>> running;
   std::thread thread;
 
   void push(Command command) {
+    CURLM* handle = nullptr;
     {
       std::lock_guard lock(mutex);
       inbox.push_back(std::move(command));
+      handle = multi.load();
     }
-    curl_multi_wakeup(multi);
+    if (handle) {
+      curl_multi_wakeup(handle);
+    } else {
+      commandsWaiting.notify_one();
+    }
   }
 
   [[noreturn]] void run() {
     while (true) {
       std::vector<Command> commands;
       {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        // Before the first transfer goes out the library is not loaded: requests refused before
+        // they leave (no server set, a fresh cached answer) never load it.
+        if (!multi.load()) commandsWaiting.wait(lock, [this] { return !inbox.empty(); });
         commands.swap(inbox);
       }
       for (Command& command : commands) obey(command);
+      CURLM* handle = multi.load();
+      if (!handle) continue;
       int active = 0;
-      curl_multi_perform(multi, &active);
+      curl_multi_perform(handle, &active);
       collectFinished();
       // With nothing to transfer the thread sleeps until a command wakes it (curl_multi_wakeup), so
       // an idle program spends no wakeups here; with transfers it wakes when curl needs it.
       int timeout = std::numeric_limits<int>::max();
       if (!running.empty()) {
         long curlTimeout = -1;
-        curl_multi_timeout(multi, &curlTimeout);
+        curl_multi_timeout(handle, &curlTimeout);
         timeout = curlTimeout < 0 ? 1000 : static_cast<int>(std::min(curlTimeout, 1000L));
       }
-      curl_multi_poll(multi, nullptr, 0, timeout, nullptr);
+      curl_multi_poll(handle, nullptr, 0, timeout, nullptr);
     }
   }
 
@@ -127,12 +144,24 @@ struct NetworkEngine::Impl {
     }
     auto* handle = static_cast<CURL*>(job->transfer->handle());
     running[handle] = job;
-    curl_multi_add_handle(multi, handle);
+    curl_multi_add_handle(loadedMulti(), handle);
+  }
+
+  // Network thread only: the multi handle, made on the first transfer that goes out.
+  CURLM* loadedMulti() {
+    if (CURLM* handle = multi.load()) return handle;
+    initializeCurl();
+    CURLM* created = curl_multi_init();
+    std::lock_guard lock(mutex);
+    multi.store(created);
+    // Commands pushed while there was no handle woke no one: the coming poll must not sleep on them.
+    if (created && !inbox.empty()) curl_multi_wakeup(created);
+    return created;
   }
 
   void collectFinished() {
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = curl_multi_info_read(multi.load(), &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* handle = message->easy_handle;
       const CURLcode code = message->data.result;
@@ -140,7 +169,7 @@ struct NetworkEngine::Impl {
       if (it == running.end()) continue;
       std::shared_ptr<Job> job = it->second;
       running.erase(it);
-      curl_multi_remove_handle(multi, handle);
+      curl_multi_remove_handle(multi.load(), handle);
       advance(job, job->transfer->finish(code));
     }
   }
@@ -165,7 +194,7 @@ struct NetworkEngine::Impl {
     auto it = handle ? running.find(handle) : running.end();
     if (it == running.end()) return;  // not started yet (its start follows) or already ended
     running.erase(it);
-    curl_multi_remove_handle(multi, handle);
+    curl_multi_remove_handle(multi.load(), handle);
     end(job, Outcome::cancelled);
   }
 
@@ -189,8 +218,6 @@ NetworkEngine& NetworkEngine::shared() {
 }
 
 NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>()) {
-  initializeCurl();
-  impl_->multi = curl_multi_init();
   impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
   impl_->thread.detach();
 }

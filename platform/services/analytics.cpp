@@ -128,14 +128,25 @@ void Analytics::setDispatchInterval(double seconds) {
   }
 }
 
-// Replaces the running timer; a dispatch that finds nothing waiting is not recorded, so an idle
-// application does not fill the log every interval.
+// Replaces the running timer. The timer runs only while hits wait: an interval that finds none
+// stops it (nothing is recorded, and an idle application is not woken every interval), and the
+// next hit starts it again from its own time.
 void Analytics::armDispatchTimer(double seconds) {
   impl_->dispatchTimer.stop();
   if (seconds <= 0) return;
   impl_->dispatchTimer.start(seconds, true, [this](Timer&) {
-    if (pendingHitCount() > 0) dispatch();
+    if (pendingHitCount() > 0) {
+      dispatch();
+    } else {
+      impl_->dispatchTimer.stop();
+    }
   });
+}
+
+// Main thread: starts the interval for the hits that came while the timer stood.
+void Analytics::resumeDispatchTimer() {
+  if (impl_->dispatchTimer.isRunning()) return;
+  armDispatchTimer(dispatchInterval());
 }
 
 double Analytics::dispatchInterval() const {
@@ -170,8 +181,17 @@ std::size_t Analytics::pendingHitCount() const {
 }
 
 void Analytics::addPendingHit() {
-  std::lock_guard lock(impl_->mutex);
-  ++impl_->pendingHits;
+  bool first = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    first = impl_->pendingHits++ == 0;
+  }
+  if (!first) return;
+  if (RunLoop::isMainThread()) {
+    resumeDispatchTimer();
+  } else {
+    RunLoop::main().post([this] { resumeDispatchTimer(); });
+  }
 }
 
 }  // namespace platform

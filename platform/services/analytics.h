@@ -75,6 +75,7 @@ class Analytics {
   ~Analytics();
   void addPendingHit();
   void armDispatchTimer(double seconds);
+  void resumeDispatchTimer();
 
   std::unique_ptr<Impl> impl_;
 };

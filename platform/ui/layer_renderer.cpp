@@ -309,12 +309,26 @@ void renderLayerContent(GraphicsContext& context, Layer& layer) {
   Renderer(context).body(layer, p, 1);
 }
 
+namespace {
+
+std::shared_ptr<Image> renderLayerContentInto(GraphicsContext& context, Layer& layer, const Rect& box) {
+  context.translate(-box.origin.x, -box.origin.y);
+  renderLayerContent(context, layer);
+  return context.takeImage();
+}
+
+}  // namespace
+
 std::shared_ptr<Image> renderLayerContent(Layer& layer, double scale) {
   Rect box = layer.presentation().bounds.standardized();
   GraphicsContext context(box.size, scale, false);
-  context.translate(-box.origin.x, -box.origin.y);
-  renderLayerContent(context, layer);
-  return context.makeImage();
+  return renderLayerContentInto(context, layer, box);
+}
+
+std::shared_ptr<Image> renderLayerContent(ReusableBitmap& bitmap, Layer& layer, double scale) {
+  Rect box = layer.presentation().bounds.standardized();
+  GraphicsContext context(bitmap, box.size, scale, false);
+  return renderLayerContentInto(context, layer, box);
 }
 
 }  // namespace platform

@@ -14,6 +14,7 @@ namespace platform {
 class GraphicsContext;
 class Image;
 class Layer;
+class ReusableBitmap;
 
 // The layer in its superlayer's coordinates (position, anchor point and transform applied).
 void renderLayer(GraphicsContext& context, Layer& layer);
@@ -22,5 +23,7 @@ void renderLayer(GraphicsContext& context, Layer& layer);
 void renderLayerContent(GraphicsContext& context, Layer& layer);
 // A picture of the layer's bounds at that scale; null for empty bounds.
 std::shared_ptr<Image> renderLayerContent(Layer& layer, double scale);
+// The same, drawn into the bitmap's pixels when no earlier picture holds them (see ReusableBitmap).
+std::shared_ptr<Image> renderLayerContent(ReusableBitmap& bitmap, Layer& layer, double scale);
 
 }  // namespace platform

@@ -118,6 +118,27 @@ TEST(Render, AWindowAndTheScreenAreTwoPixelsAPoint) {
   EXPECT_TRUE(near(snapshotScreen().at({100, 10}), kBlue)) << "a window at the status-bar level covers it";
 }
 
+// Screens are drawn frame after frame into one bitmap, lent to the next picture once the last is let
+// go: a picture still held keeps what it showed, and one drawn into the lent pixels shows nothing of
+// the frame before.
+TEST(Render, APictureHeldKeepsItsPixelsWhileTheNextFramesAreDrawn) {
+  auto window = std::make_shared<Window>();
+  window->setBackgroundColor(Color::blueColor());
+  window->makeKeyAndVisible();
+  std::shared_ptr<Image> held = renderScreen();
+  window->setBackgroundColor(Color::redColor());
+  for (int frame = 0; frame < 2; ++frame) EXPECT_TRUE(near(renderScreen()->pixels().at(200, 200), kRed));
+  EXPECT_TRUE(near(held->pixels().at(200, 200), kBlue));
+  auto small = colored(Rect(0, 0, 10, 10), Color::clearColor());
+  auto inner = colored(Rect(0, 0, 10, 10), Color::blueColor());
+  small->addSubview(inner);
+  EXPECT_TRUE(near(renderView(*small)->pixels().at(15, 15), kBlue));
+  inner->setFrame(Rect(0, 0, 5, 5));
+  std::shared_ptr<Image> next = renderView(*small);  // into the pixels the last picture let go
+  EXPECT_TRUE(near(next->pixels().at(15, 15), Rgba8{0, 0, 0, 0}));
+  EXPECT_TRUE(near(next->pixels().at(5, 5), kBlue));
+}
+
 TEST(Render, PicturesShowThePresentationWhileTheModelHasMovedOn) {
   auto root = colored({0, 0, 100, 100}, Color::whiteColor());
   auto box = colored({0, 0, 50, 100}, Color::blackColor());

@@ -27,6 +27,13 @@ bool writePNG(const std::shared_ptr<Image>& image, const std::string& path) {
   return false;
 }
 
+// Pictures of the screen and of views are drawn frame after frame (a window run shows one every
+// 1/60 s): while the last one is no longer held, the next is drawn into its pixels.
+ReusableBitmap& frameBitmap() {
+  static ReusableBitmap* bitmap = new ReusableBitmap();  // the main thread's, for the process
+  return *bitmap;
+}
+
 Snapshot snapshotOf(std::shared_ptr<Image> image, double scale) {
   Snapshot shot;
   shot.scale = scale;
@@ -39,11 +46,11 @@ Snapshot snapshotOf(std::shared_ptr<Image> image, double scale) {
 
 std::shared_ptr<Image> renderView(View& view, double scale) {
   view.layoutIfNeeded();
-  return renderLayerContent(view.layer(), scale);
+  return renderLayerContent(frameBitmap(), view.layer(), scale);
 }
 
 std::shared_ptr<Image> renderScreen(double scale) {
-  GraphicsContext context(Screen::main().bounds().size, scale, true);
+  GraphicsContext context(frameBitmap(), Screen::main().bounds().size, scale, true);
   std::shared_ptr<StatusBar> bar = StatusBar::shared();
   bool barDrawn = false;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
@@ -55,7 +62,7 @@ std::shared_ptr<Image> renderScreen(double scale) {
     renderLayer(context, window->layer());
   }
   if (!barDrawn) renderLayer(context, bar->layer());
-  return context.makeImage();
+  return context.takeImage();
 }
 
 bool renderToPNG(View& view, const std::string& path) { return writePNG(renderView(view), path); }

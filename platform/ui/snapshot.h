@@ -1,7 +1,8 @@
 #pragma once
 // Pictures of views, windows and the whole screen as they are shown now (the presentation state),
 // drawn offscreen at two pixels a point: a 320 × 480 window gives 640 × 960 pixels. Views are laid
-// out first. Main thread only.
+// out first. A picture no longer held lends its pixels to the next one (see ReusableBitmap). Main
+// thread only.
 
 #include <memory>
 #include <string>
