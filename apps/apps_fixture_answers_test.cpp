@@ -7,18 +7,23 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 
 #include "apps/apps_test_support.h"
 #include "apps/blacklist/blacklist_detector.h"
 #include "apps/blacklist/remote_black_list_helper.h"
+#include "apps/info/app_info_data_loader.h"
+#include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "net/fixture_servers.h"
 #include "net/request/in_flight.h"
 #include "net/request/http_request_with_asi.h"
 #include "platform/device/reachability.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/command_output.h"
 
 namespace {
 
@@ -190,6 +195,48 @@ TEST_F(AppsFixtureAnswersTest, EveryHostileAnswerLeavesWhatWasInstalledInUse) {
   EXPECT_FALSE(platform::files::exists(documents + "/url__proname.plist"));
   EXPECT_FALSE(platform::files::exists(documents + "/remoteblacklist.bundle"));
   EXPECT_TRUE(platform::files::list(platform::Sandbox::current().tmpPath()).empty()) << "no unpacking folder is left";
+}
+
+// The phone a person starts the program with (scripts/fixture-proc, the schemes docs/apps.md
+// names, the fixture servers): the loader finds the five running fixture apps and the six running
+// system apps, and a second run the installed app that does not run, whose record the first run
+// asked for.
+TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThreeLists) {
+  const std::string root = platform::testing::homePath() + "/phone-proc";
+  const std::optional<platform::testing::CommandOutput> script =
+      platform::testing::runCommand(platform::testing::resourcesPath() + "/../scripts/fixture-proc " + root);
+  ASSERT_TRUE(script);
+  ASSERT_EQ(script->status, 0) << script->out;
+  platform::SystemReaders::setProcRoot(root);
+  ASSERT_TRUE(platform::files::copy(platform::testing::resourcesPath() + "/sysproc_filter_to_show.plist",
+                                    platform::Resources::root() + "/sysproc_filter_to_show.plist"));
+  appstest::installSchemes({"weixin", "mqq", "baidumap", "youku", "kugouURL", "qiyi-iphone"});
+  AppInfoDataLoader::setTimingSource(std::make_shared<appstest::StepTiming>());
+  AppInfoManager::findCurrentInstance().startLoadInstalledApps();
+  ASSERT_TRUE(appstest::spinUntil([] { return !AppInfoManager::findCurrentInstance().isRuning(); }));
+
+  auto englishNames = [](const std::shared_ptr<AppInfoDataLoader>& loader, int type) {
+    std::set<std::string> names;
+    for (const AppInfoItem& item : loader->getApps(type, false).value_or(std::vector<AppInfoItem>())) {
+      names.insert(item.info["en"].text());
+    }
+    return names;
+  };
+  auto run = [] {
+    auto loader = AppInfoDataLoader::create();
+    loader->isSynchronousRequestRuningInfo = true;
+    loader->start();
+    EXPECT_TRUE(appstest::spinUntil([&] { return !loader->isLoading(); }));
+    EXPECT_TRUE(appstest::spinUntil([] { return InFlight<httpRequestWithASI>::empty(); }));
+    return loader;
+  };
+  run();
+  const std::shared_ptr<AppInfoDataLoader> loader = run();
+  EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningApps),
+            (std::set<std::string>{"WeChat", "QQ", "Baidu Maps", "Youku", "iQiyi"}));
+  EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kNotRunningApps), std::set<std::string>{"Kugou Music"});
+  EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningSystemApps).size(), 6u)
+      << "SpringBoard, Messages, Phone, Mail, Camera and Maps";
 }
 
 }  // namespace

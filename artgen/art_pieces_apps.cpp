@@ -1,7 +1,9 @@
 // Pictures of the installed-apps lists: the app icons of the phone apps lists among the resources
-// (their "predefinedApps" and "reviewApps" folders) and of the blacklist shipped with the
-// application ("blacklistlocal", JPEG as the list asks for them). Each is a rounded tile in the
-// app's own colour with a white glyph, so that a row of them reads at a glance.
+// (their "predefinedApps" and "reviewApps" folders), of the blacklist shipped with the
+// application ("blacklistlocal", JPEG as the list asks for them) and of the system apps the drain
+// rank knows ("AppRankSystemIcon_" and the process name: the shipped system-app list gives them
+// no icon address). Each is a rounded tile in the app's own colour with a white glyph, so that a
+// row of them reads at a glance.
 
 #include <string>
 #include <vector>
@@ -34,11 +36,11 @@ void appTile(Canvas& c, const std::string& glyph, const Color& color) {
 }
 
 void addIcons(std::vector<ArtPiece>& pieces, const std::string& folder, const std::vector<AppIcon>& icons,
-              const char* type) {
+              const char* type, Size size = {60, 60}) {
   // A JPEG has no transparency: its corners take the warning panel's colour.
   const bool opaque = std::string(type) == ".jpg";
   for (const AppIcon& icon : icons) {
-    pieces.push_back({folder + icon.name + type, {60, 60},
+    pieces.push_back({folder + icon.name + type, size,
                       [glyph = std::string(icon.glyph), color = icon.color, opaque](Canvas& c) {
                         if (opaque) c.panel(c.bounds(), 0, slateRaised(), slateRaised());
                         appTile(c, glyph, color);
@@ -117,11 +119,20 @@ std::vector<ArtPiece> appPieces() {
       {"wechat", "chat_bubble", Color::fromRGB255(60, 180, 60)},  {"qq", "forum", Color::fromRGB255(40, 140, 220)},
       {"youku", "play_circle_filled", Color::fromRGB255(40, 110, 220)}, {"iqiyi", "movie", Color::fromRGB255(70, 170, 40)},
       {"kugou", "headset", Color::fromRGB255(30, 120, 230)},     {"baidumap", "place", Color::fromRGB255(220, 60, 60)}};
+  // The rank's rows show them at 44 points; the names are the processes of sysproc_filter_to_show.
+  const std::vector<AppIcon> system = {
+      {"Camera", "photo_camera", Color::fromRGB255(120, 126, 140)}, {"Maps", "map", Color::fromRGB255(90, 170, 110)},
+      {"MobileCal", "event", Color::fromRGB255(230, 70, 60)},       {"MobileMail", "mail", Color::fromRGB255(52, 120, 220)},
+      {"MobileMusicPlayer", "music_note", Color::fromRGB255(240, 80, 100)},
+      {"MobilePhone", "phone", Color::fromRGB255(70, 190, 90)},     {"MobileSMS", "chat", Color::fromRGB255(76, 190, 80)},
+      {"MobileSafari", "public", Color::fromRGB255(40, 150, 230)},  {"MobileSlideShow", "photo", Color::fromRGB255(245, 160, 40)},
+      {"SpringBoard", "apps", Color::fromRGB255(90, 100, 120)}};
   std::vector<ArtPiece> pieces;
   addIcons(pieces, "predefinedApps.bundle/ios7/", predefined, ".png");
   addIcons(pieces, "predefinedApps.bundle/ios6/", predefined, ".png");
   addIcons(pieces, "reviewApps.bundle/", review, ".png");
   addIcons(pieces, "blacklistlocal.bundle/", blacklisted, ".jpg");
+  addIcons(pieces, "AppRankSystemIcon_", system, ".png", {44, 44});
   addRankLevelBars(pieces);
   addIntroductionGalleryPages(pieces);
   return pieces;

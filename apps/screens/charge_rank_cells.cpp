@@ -1,6 +1,7 @@
 #include "apps/screens/charge_rank_cells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -140,7 +142,18 @@ std::string ChargeRankCell::drainText(const platform::Value& record) {
   return platform::format(platform::localizedString(key), {shown});
 }
 
-void ChargeRankCell::fillIcon(const platform::Value& record, bool systemApp) {
+// The shipped system-app list gives its apps no icon address: their pictures are the
+// application's own, under the process name.
+std::string ChargeRankCell::systemAppIconName(const AppRankItem& item) {
+  std::string process = item.runningInfo()["ProcessName"].stringValue();
+  if (process.empty()) process = item.info()["p"].stringValue();
+  return process.empty() ? std::string() : "AppRankSystemIcon_" + process + ".png";
+}
+
+void ChargeRankCell::fillIcon(const AppRankItem& item, bool systemApp) {
+  const platform::Value& record = item.info();
+  // A load still under way for the app this row showed before must not land on this one.
+  platform::ImageCache::shared().cancel(iconView_.get());
   iconView_->setImage(nullptr);
   // A reused cell may come from a user app: every fill sets the icon's layer afresh.
   platform::Layer& layer = iconView_->layer();
@@ -148,7 +161,11 @@ void ChargeRankCell::fillIcon(const platform::Value& record, bool systemApp) {
   layer.setMasksToBounds(!systemApp);
   layer.setShadowColor(platform::Color::blackColor());
   layer.setShadowOffset(systemApp ? platform::Size(0, 0) : platform::Size(0, 2));
-  if (const std::string* url = record["lo"].asText()) {
+  const std::string* url = record["lo"].asText();
+  if (systemApp && (!url || url->empty())) {
+    std::shared_ptr<platform::Image> icon = platform::Image::named(systemAppIconName(item));
+    iconView_->setImage(icon ? icon : UIImage_Skin::imageForName("iconMask.png"));
+  } else if (url) {
     UIImageView_MyWebCache::setImageWithURL(iconView_, *url, UIImage_Skin::imageForName("iconMask.png"));
   }
 }
@@ -168,7 +185,7 @@ void ChargeRankCell::fillCellWithAppRankItem(const AppRankItem& item) {
   levelBarImageName_ = "AppRankLevel" + std::to_string(level);
   levelBar_->setImage(platform::Image::namedOrPlaceholder(levelBarImageName_));
   levelLabel_->setText(platform::format(platform::localizedString("usage_level"), {level}));
-  fillIcon(record, NSObject_CvnExtension::toBool(record["sys"]));
+  fillIcon(item, NSObject_CvnExtension::toBool(record["sys"]));
   drainLabel_->setText(drainText(record));
 }
 
@@ -201,6 +218,11 @@ LoadingMessageCell::LoadingMessageCell() {
   label_->setTextColor(SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_LastTableViewCell_title"))
                            .value_or(platform::Color::whiteColor()));
   label_->setText(platform::localizedString("now_loading"));
+  // 85 points hold the text in the phone's font, not in every language in ours: the label grows
+  // to the right, where the row is empty, rather than cutting its text.
+  platform::Rect frame = label_->frame();
+  frame.size.width = std::max(frame.size.width, std::ceil(platform::measureText(label_->text(), label_->font()).width));
+  label_->setFrame(frame);
   indicator_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(90, 29, 20, 20),
                                                                  platform::ActivityIndicatorStyle::White);
   indicator_->startAnimating();

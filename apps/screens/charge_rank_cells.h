@@ -60,10 +60,12 @@ class ChargeRankCell : public platform::TableViewCell {
   static std::string drainText(const platform::Value& record);
   // "l" bounded to 1..5, 2 below 1.
   static int displayLevel(const platform::Value& record);
+  // The application's picture of a system app, by its process name ("" without one).
+  static std::string systemAppIconName(const AppRankItem& item);
 
  private:
   void buildViews();
-  void fillIcon(const platform::Value& record, bool systemApp);
+  void fillIcon(const AppRankItem& item, bool systemApp);
 
   std::weak_ptr<ChargeRankCellDelegate> delegate_;
   std::shared_ptr<platform::ImageView> upFlag_, iconView_, timeIcon_, capIcon_, levelBg_, levelBar_;

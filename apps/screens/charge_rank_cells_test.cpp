@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "appearance/skin/skin_manager.h"
 #include "apps/screens/charge_rank_cells.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
@@ -92,12 +95,42 @@ TEST(ChargeRankCellTest, ASystemAppInAReusedRowGetsAPlainIcon) {
   EXPECT_FALSE(cell.iconView().layer().masksToBounds());
 }
 
+// The shipped system-app list gives no icon address: a system app shows the application's own
+// picture under its process name, one the application has no picture of the placeholder tile.
+TEST(ChargeRankCellTest, ASystemAppShowsTheApplicationsPictureOfIt) {
+  ChargeRankCell cell;
+  auto system = [](const char* process) {
+    return AppRankItem(Value::dictionary({{"en", process}, {"sys", "1"}, {"lo", ""}, {"p", process}}),
+                       Value::dictionary({{"ProcessName", process}}));
+  };
+  const std::shared_ptr<platform::Image> camera = platform::Image::named("AppRankSystemIcon_Camera.png");
+  ASSERT_NE(camera, nullptr);
+  cell.fillCellWithAppRankItem(system("Camera"));
+  EXPECT_EQ(cell.iconView().image(), camera);
+  const std::shared_ptr<platform::Image> tile = UIImage_Skin::imageForName("iconMask.png");
+  ASSERT_NE(tile, nullptr);
+  cell.fillCellWithAppRankItem(system("Unheard"));
+  EXPECT_EQ(cell.iconView().image(), tile);
+  for (const char* process : {"Maps", "MobileCal", "MobileMail", "MobileMusicPlayer", "MobilePhone", "MobileSMS",
+                              "MobileSafari", "MobileSlideShow", "SpringBoard"}) {
+    EXPECT_NE(platform::Image::named(ChargeRankCell::systemAppIconName(system(process))), nullptr) << process;
+  }
+  // A row reused from a system app for a user app without an icon address shows no picture.
+  cell.fillCellWithAppRankItem(system("Camera"));
+  cell.fillCellWithAppRankItem(AppRankItem(Value::dictionary({{"en", "User"}}), Value()));
+  EXPECT_EQ(cell.iconView().image(), nullptr);
+}
+
 TEST(LoadingMessageCellTest, TheTextSitsFurtherRightInJapanese) {
   EXPECT_DOUBLE_EQ(LoadingMessageCell().label().frame().origin.x, 117);
   platform::Languages::setPreferred({"ja"});
   LoadingMessageCell japanese;
   EXPECT_DOUBLE_EQ(japanese.label().frame().origin.x, 140);
   EXPECT_EQ(japanese.label().text(), platform::localizedString("now_loading"));
+  // The label holds its whole text, which in Japanese is wider than the row's 85 points.
+  EXPECT_GE(japanese.label().frame().size.width,
+            platform::measureText(japanese.label().text(), japanese.label().font()).width);
+  EXPECT_GT(japanese.label().frame().size.width, 85);
 }
 
 }  // namespace
