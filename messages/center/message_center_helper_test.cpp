@@ -100,16 +100,16 @@ class WeatherMessageTest : public MessageProducersTest {
                                                                   "中国", "浙江", name, "", std::nullopt)});
   }
 
-  // A forecast of the shown city whose today has the server's weather code arrives: the facade
+  // A forecast of the shown city whose first day has the server's weather code arrives: the facade
   // tells the producers status 4, then the result; `beforeCheck` runs then. The check runs on the
   // next turn and its bus message after it, and again a second later for the result.
   void deliverResult(int weatherCode, const std::function<void()>& beforeCheck = {}) {
     const std::string code = engine().getUserDefinedCityInfos().front()->cityCode.value_or("");
     Value day = weathertest::forecastDay(0, "2026-12-13");
-    day.set("wctd", Value::array({weatherCode}));
+    day.set("wc", Value::array({weatherCode, weatherCode}));
     Value reply = weathertest::forecastReply(code, 1, 0, false);
     reply.set("forecast", Value::dictionary({{code, Value::array({day})}}));
-    server.route("/api/forecasts", {200, {}, weathertest::json(reply)});
+    server.route("/api/forecasts", platform::testing::Reply{200, {}, weathertest::json(reply)});
     engine().clearLastRefreshTime();
     weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
     ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !engine().isRequestingWeather(); }, 10));
