@@ -105,14 +105,15 @@ class WeatherMessageTest : public MessageProducersTest {
   // next turn and its bus message after it, and again a second later for the result.
   void deliverResult(int weatherCode, const std::function<void()>& beforeCheck = {}) {
     const std::string code = engine().getUserDefinedCityInfos().front()->cityCode.value_or("");
-    Value day = weathertest::forecastDay(0, "2026-12-13");
-    day.set("wc", Value::array({weatherCode, weatherCode}));
-    Value reply = weathertest::forecastReply(code, 1, 0, false);
-    reply.set("forecast", Value::dictionary({{code, Value::array({day})}}));
+    Value reply = weathertest::forecastReply(code, 4);
+    platform::Array days = reply["forecast"][code].arrayItems();
+    days[0].set("wc", Value::array({weatherCode, weatherCode}));
+    reply.set("forecast", Value::dictionary({{code, Value(days)}}));
     server.route("/api/forecasts", platform::testing::Reply{200, {}, weathertest::json(reply)});
     engine().clearLastRefreshTime();
     weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
     ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !engine().isRequestingWeather(); }, 10));
+    ASSERT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 4) << "the forecast passed its check";
     if (beforeCheck) beforeCheck();
     deliver();
     deliver();

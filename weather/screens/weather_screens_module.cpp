@@ -7,7 +7,6 @@
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
-#include "shell/home/new_state_view_controller.h"
 #include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/tabs/k_page_directory.h"
