@@ -7,7 +7,7 @@
 // no range and no city, Celsius, no report due, and the home page shows no weather view; it logs
 // once, under "ports", that it is unlinked.
 //
-// Main thread, except getAllHintCityInfoPacks, which the launch may call from anywhere.
+// Main thread. weatherFacadePort() and installWeatherFacadePort() may be called from any thread.
 
 #include <memory>
 #include <string>
@@ -25,7 +25,7 @@ class WeatherFacadePort {
   // --- Launch ---------------------------------------------------------------------------------------
   // The older weather settings into the weather cache, once.
   virtual void convertOldSettings() {}
-  // Builds the hint-city list on a worker, so the first city search finds it ready.
+  // Starts building the hint-city list on a worker, so the first city search finds it ready.
   virtual void getAllHintCityInfoPacks() {}
 
   // --- Switches and today -----------------------------------------------------------------------------
@@ -53,6 +53,6 @@ class WeatherFacadePort {
 };
 
 // The installed port, or the null one (logged once while unlinked; the test reset removes the
-// installation). Any thread.
+// installation).
 std::shared_ptr<WeatherFacadePort> weatherFacadePort();
 void installWeatherFacadePort(std::shared_ptr<WeatherFacadePort> port);
