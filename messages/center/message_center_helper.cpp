@@ -70,9 +70,6 @@ MessageCenterHelper::MessageCenterHelper() {
 
 MessageCenterHelper::~MessageCenterHelper() {
   platform::cancelPerformRequests(this);
-  if (registeredWithWeather_) {
-    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) facade->removeFromDelegates(this);
-  }
 }
 
 void MessageCenterHelper::observe(const char* name, void (MessageCenterHelper::*operation)(const Notification&)) {
@@ -81,9 +78,10 @@ void MessageCenterHelper::observe(const char* name, void (MessageCenterHelper::*
 }
 
 void MessageCenterHelper::onApplicationDidFinishLaunching() {
-  WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade();
-  if (!facade || registeredWithWeather_) return;
-  facade->addToDelegates(this);
+  if (registeredWithWeather_) return;
+  std::shared_ptr<MessageCenterHelper> self = platform::Singleton<MessageCenterHelper>::existing();
+  if (self.get() != this) return;
+  weather::WeatherSyncAdapter::sharedInstance().addToDelegates(self);
   registeredWithWeather_ = true;
 }
 

@@ -22,13 +22,14 @@
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace platform {
 template <class T>
 class Singleton;
 }  // namespace platform
 
-class MessageCenterHelper final : public BatteryChargingObserver, public WeatherSyncAdapterDelegate {
+class MessageCenterHelper final : public BatteryChargingObserver, public weather::WeatherSyncAdapterDelegate {
  public:
   // The user default of the last weather message posted: {"city", "date"}.
   static constexpr const char* kLastWeatherKey = "lastWeatherDic";
@@ -41,7 +42,7 @@ class MessageCenterHelper final : public BatteryChargingObserver, public Weather
 
   // Nothing beyond the creation.
   void initMessageCenterHelper() {}
-  // Registers with the weather facade.
+  // Registers with the weather facade, which holds it weakly.
   void onApplicationDidFinishLaunching();
 
   // --- Battery ---------------------------------------------------------------------------------------
@@ -52,9 +53,11 @@ class MessageCenterHelper final : public BatteryChargingObserver, public Weather
   void checkBatteryStatusMessage();
 
   // --- Weather ---------------------------------------------------------------------------------------
-  void weatherManagerWeatherStatusChange(WeatherSyncAdapter& facade, int status) override;
-  void weatherManagerCheckResult(WeatherSyncAdapter& facade, const platform::Value& result) override;
-  void onCheckWeatherMessage(WeatherSyncAdapter& facade);
+  // Status 4 comes when a weather result arrives, just before the result is relayed.
+  void weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter& facade, int status) override;
+  // The result carries "wc.i" and, on error, "wc.e".
+  void weatherManagerCheckResult(weather::WeatherSyncAdapter& facade, const platform::Value& result) override;
+  void onCheckWeatherMessage(weather::WeatherSyncAdapter& facade);
   // A weather image code of rain, thunder, fog, dust, snow, hurricane, sleet or hail. Fine weather,
   // 0 and codes the phrase table does not know are no warning.
   static bool isWeatherMessage(const platform::Value& weather);

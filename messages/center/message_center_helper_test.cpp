@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "battery/core/battery_test_support.h"
@@ -11,12 +12,18 @@
 #include "messages/center/messages_manage.h"
 #include "messages/center/messages_test_support.h"
 #include "platform/device/device.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/application.h"
 #include "shell/settings/c_app_setting.h"
+#include "weather/core/weather_test_replies.h"
+#include "weather/engine/weather_manager_v2.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 using messages_testing::advance;
 using messages_testing::deliver;
@@ -25,55 +32,13 @@ using messages_testing::TypeAndSubType;
 using platform::Value;
 using Types = std::vector<TypeAndSubType>;
 
-// A weather facade with one target day; the test sets what it answers.
-class FakeWeatherFacade final : public WeatherSyncAdapter {
- public:
-  void addToDelegates(WeatherSyncAdapterDelegate* delegate) override { delegates.push_back(delegate); }
-  void removeFromDelegates(WeatherSyncAdapterDelegate* delegate) override { std::erase(delegates, delegate); }
-  bool isEnabled() const override { return enabled; }
-  bool bGetIsC() const override { return celsius; }
-  std::optional<std::string> strGetWeatherCode() const override { return code; }
-  std::optional<std::string> strGetWeatherIsC(bool, std::string_view separator) const override {
-    return low + std::string(separator) + high;
-  }
-  std::optional<std::string> getCurrentTemp(bool, bool isLow) const override { return isLow ? low : high; }
-  std::optional<std::string> strGetStandLanguage() const override { return "en"; }
-  std::optional<std::string> strGetCityNameLanguage(std::string_view) const override { return city; }
-  Value getPmNumber() const override { return Value(); }
-  std::optional<std::string> getPmString() const override { return std::nullopt; }
-  // Image codes are the server codes here.
-  int intGetImageNameWeatherCode(std::string_view text) const override { return std::stoi(std::string(text)); }
-
-  // A result arrives: status 4 to every delegate.
-  void deliverResult() {
-    for (WeatherSyncAdapterDelegate* delegate : delegates) delegate->weatherManagerWeatherStatusChange(*this, 4);
-    deliver();  // the check runs on the next turn
-    deliver();  // and its bus message after it
-  }
-
-  std::vector<WeatherSyncAdapterDelegate*> delegates;
-  bool enabled = true;
-  bool celsius = true;
-  std::optional<std::string> code = "1";
-  std::optional<std::string> city = "Hangzhou";
-  std::string low = "12";
-  std::string high = "18";
-};
-
 class MessageProducersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MessageCenterLinks::linkWeatherFacade([this] { return &weather; });
-    producers().onApplicationDidFinishLaunching();
-  }
-  // The facade goes with the fixture, before the producers are dropped.
-  void TearDown() override { MessageCenterLinks::linkWeatherFacade(nullptr); }
+  void SetUp() override { producers().onApplicationDidFinishLaunching(); }
   static MessageCenterHelper& producers() { return MessageCenterHelper::sharedSingleton(); }
   static void post(const char* name, platform::Dictionary userInfo = {}) {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
   }
-
-  FakeWeatherFacade weather;
 };
 
 namespace {
@@ -115,43 +80,92 @@ Types storedWeatherTypes() {
 
 }  // namespace
 
-TEST_F(MessageProducersTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce) {
-  weather.deliverResult();
+// The producers registered with the weather facade, which shows one chosen city and fetches its
+// forecast from a loopback weather server.
+class WeatherMessageTest : public MessageProducersTest {
+ protected:
+  void SetUp() override {
+    platform::ServerHosts::shared().set("weather", server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    MessageProducersTest::SetUp();
+    engine().setEnabled(true);
+    showCity(kHangzhou, "杭州");
+  }
+
+  static WeatherManagerV2& engine() { return WeatherManagerV2::sharedInstance(); }
+
+  static void showCity(const std::string& code, const char* name) {
+    engine().setLocationEnabled(false);
+    engine().saveUserDefinedCityInfos({std::make_shared<CityInfo>(code, platform::TimeZone::named("Asia/Shanghai"),
+                                                                  "中国", "浙江", name, "", std::nullopt)});
+  }
+
+  // A forecast of the shown city whose first day has the server's weather code arrives: the facade
+  // tells the producers status 4, then the result; `beforeCheck` runs then. The check runs on the
+  // next turn and its bus message after it, and again a second later for the result.
+  void deliverResult(int weatherCode, const std::function<void()>& beforeCheck = {}) {
+    const std::string code = engine().getUserDefinedCityInfos().front()->cityCode.value_or("");
+    Value reply = weathertest::forecastReply(code, 4);
+    platform::Array days = reply["forecast"][code].arrayItems();
+    days[0].set("wc", Value::array({weatherCode, weatherCode}));
+    reply.set("forecast", Value::dictionary({{code, Value(days)}}));
+    server.route("/api/forecasts", platform::testing::Reply{200, {}, weathertest::json(reply)});
+    engine().clearLastRefreshTime();
+    weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !engine().isRequestingWeather(); }, 10));
+    ASSERT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 4) << "the forecast passed its check";
+    if (beforeCheck) beforeCheck();
+    deliver();
+    deliver();
+    advance(1);
+    deliver();
+  }
+
+  static inline const std::string kHangzhou = "101210101";
+  static inline const std::string kNingbo = "101210401";
+  // Server codes: 7 rain, 25 sunny, 45 snow.
+  static constexpr int kRain = 7;
+  static constexpr int kSunny = 25;
+  static constexpr int kSnow = 45;
+  platform::testing::HttpTestServer server;
+};
+
+TEST_F(WeatherMessageTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce) {
+  deliverResult(kRain);
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}}));
+  EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["code"], Value("1"))
+      << "the widget's icon number of rain";
 
   advance(3 * 3600);
-  weather.code = "6";
-  weather.deliverResult();
+  deliverResult(kSunny);
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}})) << "same city 3 hours later: nothing posted";
 
-  weather.city = "Ningbo";
-  weather.deliverResult();
+  showCity(kNingbo, "宁波");
+  deliverResult(kSunny);
   EXPECT_TRUE(storedWeatherTypes().empty()) << "another city posts at once; fine weather removes the warning";
 
   advance(4 * 3600);
-  weather.code = "10";
-  weather.deliverResult();
+  deliverResult(kSnow);
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}})) << "four hours later the same city posts again";
-  EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["city"], Value("Ningbo"));
+  EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["city"], Value("宁波"));
 }
 
-TEST_F(MessageProducersTest, AResultIsCheckedOnlyWhenEverythingIsKnownAndTheServiceIsOn) {
-  weather.enabled = false;
-  weather.deliverResult();
-  weather.enabled = true;
-  weather.city.reset();
-  weather.deliverResult();
-  weather.city = "Hangzhou";
-  weather.code.reset();
-  weather.deliverResult();
-  EXPECT_TRUE(storedWeatherTypes().empty());
+TEST_F(WeatherMessageTest, AResultIsCheckedOnlyWhenEverythingIsKnownAndTheServiceIsOn) {
+  weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
+  engine().saveUserDefinedCityInfos({});
+  producers().weatherManagerWeatherStatusChange(facade, 4);
+  deliver();
+  deliver();
+  showCity(kHangzhou, "杭州");
+  deliverResult(kRain, [] { engine().setEnabled(false); });
+  EXPECT_TRUE(storedWeatherTypes().empty()) << "no city, then the weather switched off";
   EXPECT_TRUE(platform::UserDefaults::standard().objectForKey(MessageCenterHelper::kLastWeatherKey).isNil());
 
-  producers().weatherManagerCheckResult(weather, Value::dictionary({{"wc.i", Value("wc.i.rwi")}, {"wc.e", Value(1)}}));
-  weather.code = "1";
+  engine().setEnabled(true);
+  producers().weatherManagerCheckResult(facade, Value::dictionary({{"wc.i", Value("wc.i.rwi")}, {"wc.e", Value(1)}}));
   advance(2);
   EXPECT_TRUE(storedWeatherTypes().empty()) << "a result with an error is not checked";
-  producers().weatherManagerCheckResult(weather, Value::dictionary({{"wc.i", Value("wc.i.rwi")}}));
+  producers().weatherManagerCheckResult(facade, Value::dictionary({{"wc.i", Value("wc.i.rwi")}}));
   advance(0.5);
   EXPECT_TRUE(storedWeatherTypes().empty());
   advance(0.5);

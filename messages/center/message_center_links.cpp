@@ -13,7 +13,6 @@ namespace {
 
 struct MessageCenterLinkTable {
   std::mutex mutex;
-  std::function<WeatherSyncAdapter*()> weatherFacade;
   std::function<const AppModuleSource*()> appModules;
   std::function<Value(int)> runningAppsAboveLevel;
   MedalRecordLink medalRecords;
@@ -26,7 +25,6 @@ MessageCenterLinkTable& messageCenterLinks() {
     auto* created = new MessageCenterLinkTable;
     platform::registerReset("messages.links", [created] {
       std::lock_guard lock(created->mutex);
-      created->weatherFacade = nullptr;
       created->appModules = nullptr;
       created->runningAppsAboveLevel = nullptr;
       created->medalRecords = {};
@@ -54,15 +52,6 @@ void installMessageCenterLink(Link MessageCenterLinkTable::*slot, Link link) {
 }
 
 }  // namespace
-
-void MessageCenterLinks::linkWeatherFacade(std::function<WeatherSyncAdapter*()> facade) {
-  installMessageCenterLink(&MessageCenterLinkTable::weatherFacade, std::move(facade));
-}
-
-WeatherSyncAdapter* MessageCenterLinks::weatherFacade() {
-  auto facade = linkedMessageCenterLink(&MessageCenterLinkTable::weatherFacade);
-  return facade ? facade() : nullptr;
-}
 
 void MessageCenterLinks::linkAppModules(std::function<const AppModuleSource*()> source) {
   installMessageCenterLink(&MessageCenterLinkTable::appModules, std::move(source));
@@ -137,7 +126,6 @@ std::vector<ports::Item> messageCenterLinksItems() {
   MessageCenterLinkTable& table = messageCenterLinks();
   std::lock_guard lock(table.mutex);
   std::vector<ports::Item> items;
-  ports::note(items, "MessageCenterLinks::linkWeatherFacade", table.weatherFacade);
   ports::note(items, "MessageCenterLinks::linkAppModules", table.appModules);
   ports::note(items, "MessageCenterLinks::linkRunningAppsAboveLevel", table.runningAppsAboveLevel);
   ports::note(items, "MessageCenterLinks::linkMedalRecords", table.medalRecords.toDictionary);

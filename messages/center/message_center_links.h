@@ -1,9 +1,8 @@
 #pragma once
-// What the message center calls of subsystems that are built on it or beside it: the weather
-// facade, the app-module list and grid, the drain rank, the owned-medal records and the home tab's
-// top tip.
-// (The version-manifest check and the statistics recorder sit below it in net/ and are called
-// directly.) Each subsystem links itself in at start-up;
+// What the message center calls of subsystems that are built on it or beside it: the app-module
+// list and grid, the drain rank, the owned-medal records and the home tab's top tip.
+// (The version-manifest check and the statistics recorder sit below it in net/, and the weather
+// facade in weather/: they are called directly.) Each subsystem links itself in at start-up;
 // until a link is installed the message center does the least thing named at each link (nothing,
 // no answer, or the record as it came).
 //
@@ -16,44 +15,6 @@
 #include <string_view>
 
 #include "platform/foundation/value.h"
-
-class WeatherSyncAdapter;
-
-// What the weather facade tells the objects that registered with it, on the main thread.
-class WeatherSyncAdapterDelegate {
- public:
-  virtual ~WeatherSyncAdapterDelegate() = default;
-  // Status 4 comes when a weather result arrives, just before the result is relayed.
-  virtual void weatherManagerWeatherStatusChange(WeatherSyncAdapter& facade, int status) = 0;
-  // The result carries "wc.i" and, on error, "wc.e".
-  virtual void weatherManagerCheckResult(WeatherSyncAdapter& facade, const platform::Value& result) = 0;
-};
-
-// The weather facade as the message center reads it: the target day's weather of the target city.
-class WeatherSyncAdapter {
- public:
-  virtual ~WeatherSyncAdapter() = default;
-  // The facade does not own its delegates; one that goes away removes itself first.
-  virtual void addToDelegates(WeatherSyncAdapterDelegate* delegate) = 0;
-  virtual void removeFromDelegates(WeatherSyncAdapterDelegate* delegate) = 0;
-  virtual bool isEnabled() const = 0;
-  // Temperatures are shown in Celsius.
-  virtual bool bGetIsC() const = 0;
-  // The server's weather code as decimal text.
-  virtual std::optional<std::string> strGetWeatherCode() const = 0;
-  // Low and high joined by the separator, in Celsius or not.
-  virtual std::optional<std::string> strGetWeatherIsC(bool celsius, std::string_view separator) const = 0;
-  // The low (or high) temperature as "%d" text in the given unit.
-  virtual std::optional<std::string> getCurrentTemp(bool celsius, bool low) const = 0;
-  virtual std::optional<std::string> strGetStandLanguage() const = 0;
-  // Nothing without a city.
-  virtual std::optional<std::string> strGetCityNameLanguage(std::string_view language) const = 0;
-  // A number, or nil when unknown.
-  virtual platform::Value getPmNumber() const = 0;
-  virtual std::optional<std::string> getPmString() const = 0;
-  // The weather view's table from a server code to a weather image code (100 when unknown).
-  virtual int intGetImageNameWeatherCode(std::string_view code) const = 0;
-};
 
 // The app-module list of the installed-apps subsystem. Items are its own dictionaries.
 class AppModuleSource {
@@ -95,10 +56,6 @@ struct AppModuleGridLink {
 
 class MessageCenterLinks {
  public:
-  // Unlinked: no facade; the producers register nowhere and make no weather message.
-  static void linkWeatherFacade(std::function<WeatherSyncAdapter*()> facade);
-  static WeatherSyncAdapter* weatherFacade();
-
   // Unlinked: an empty module list.
   static void linkAppModules(std::function<const AppModuleSource*()> source);
   static const AppModuleSource* appModules();

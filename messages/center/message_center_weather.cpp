@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
@@ -12,6 +14,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "weather/facade/weather_sync_adapter.h"
+#include "weather/texts/weather_view_icons.h"
 
 using platform::Value;
 
@@ -36,28 +40,22 @@ const std::map<std::int64_t, const char*>& badWeatherPhrases() {
 int celsiusToFahrenheit(int celsius) { return static_cast<int>(std::trunc(celsius * 1.8 + 32)); }
 int fahrenheitToCelsius(int fahrenheit) { return static_cast<int>(std::trunc((fahrenheit - 32) / 1.8)); }
 
-bool showsCelsius() {
-  WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade();
-  return facade ? facade->bGetIsC() : true;
-}
+bool showsCelsius() { return weather::WeatherSyncAdapter::sharedInstance().bGetIsC(); }
 
 // The target day's weather as the facade reports it; the keys it cannot answer are left out.
-Value readWeather(const WeatherSyncAdapter& facade, std::optional<std::string>* standardLanguage) {
+// The weather code is the widget's icon number.
+Value readWeather(const weather::WeatherSyncAdapter& facade) {
   const bool celsius = facade.bGetIsC();
   Value weather = Value::dictionary({{"is_c", Value(celsius)}});
   if (auto code = facade.strGetWeatherCode()) {
-    weather.set("code", Value(std::to_string(facade.intGetImageNameWeatherCode(*code))));
+    weather.set("code", Value(std::to_string(WeatherIconNumbers::intGetImageNameWeatherCode(*code))));
   }
   if (auto low = facade.getCurrentTemp(celsius, true)) weather.set("low", Value(*low));
   if (auto high = facade.getCurrentTemp(celsius, false)) weather.set("high", Value(*high));
-  *standardLanguage = facade.strGetStandLanguage();
-  if (*standardLanguage) {
-    if (auto city = facade.strGetCityNameLanguage(**standardLanguage)) weather.set("city", Value(*city));
-  }
+  if (auto city = facade.strGetCityNameLanguage()) weather.set("city", Value(*city));
   weather.set("date", Value(platform::Date::fromSince1970(platform::nowSince1970())));
-  Value pmNumber = facade.getPmNumber();
-  if (pmNumber.isNumber()) weather.set("pmN", pmNumber);
-  if (auto pmText = facade.getPmString()) weather.set("pmS", Value(*pmText));
+  if (std::optional<int> pmNumber = facade.getPmNumber()) weather.set("pmN", Value(*pmNumber));
+  weather.set("pmS", Value(facade.getPmString()));
   return weather;
 }
 
@@ -88,31 +86,25 @@ std::string dayMonthText(const Value& date) {
 
 }  // namespace
 
-void MessageCenterHelper::weatherManagerWeatherStatusChange(WeatherSyncAdapter&, int status) {
+void MessageCenterHelper::weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int status) {
   if (status != kWeatherResultStatus) return;
-  platform::performAfterDelay(weakSelf_.get(), "onCheckWeatherMessage:", Value(), 0, [this] {
-    if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) onCheckWeatherMessage(*facade);
-  });
+  platform::performAfterDelay(weakSelf_.get(), "onCheckWeatherMessage:", Value(), 0,
+                              [this] { onCheckWeatherMessage(weather::WeatherSyncAdapter::sharedInstance()); });
 }
 
-void MessageCenterHelper::weatherManagerCheckResult(WeatherSyncAdapter&, const Value& result) {
+void MessageCenterHelper::weatherManagerCheckResult(weather::WeatherSyncAdapter&, const Value& result) {
   if (!(result["wc.i"] == Value("wc.i.rwi")) || !result["wc.e"].isNil()) return;
   platform::performAfterDelay(weakSelf_.get(), "onCheckWeatherMessage:", Value(), kWeatherResultCheckDelaySeconds,
-                              [this] {
-                                if (WeatherSyncAdapter* facade = MessageCenterLinks::weatherFacade()) {
-                                  onCheckWeatherMessage(*facade);
-                                }
-                              });
+                              [this] { onCheckWeatherMessage(weather::WeatherSyncAdapter::sharedInstance()); });
 }
 
-void MessageCenterHelper::onCheckWeatherMessage(WeatherSyncAdapter& facade) {
-  std::optional<std::string> standardLanguage;
-  Value weather = readWeather(facade, &standardLanguage);
+void MessageCenterHelper::onCheckWeatherMessage(weather::WeatherSyncAdapter& facade) {
+  Value weather = readWeather(facade);
   std::optional<std::string> lowHigh = facade.strGetWeatherIsC(facade.bGetIsC(), "-");
   for (const char* key : {"code", "city", "low", "high"}) {
     if (weather[key].isNil()) return;
   }
-  if (!standardLanguage || !lowHigh || !facade.isEnabled()) return;
+  if (!lowHigh || !facade.isEnabled()) return;
   if (postedRecentlyForCity(weather["city"])) return;
   MessageCenterManage::PostWeatherChangeMsg(weather);
   platform::UserDefaults& defaults = platform::UserDefaults::standard();

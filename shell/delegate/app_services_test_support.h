@@ -24,7 +24,6 @@ void installAppServices(const std::shared_ptr<Fake>& fake) {
   installIfAnswered<IntroServices>(fake);
   installIfAnswered<AppsServices>(fake);
   installIfAnswered<MarketServices>(fake);
-  installIfAnswered<WeatherServices>(fake);
   installIfAnswered<MedalsServices>(fake);
   installIfAnswered<ShareServices>(fake);
 }

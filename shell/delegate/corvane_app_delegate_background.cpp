@@ -15,6 +15,7 @@
 #include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
+#include "shell/ports/weather_facade_port.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void CorvaneAppDelegate::willEnterForeground(platform::Application&) {
   }
   appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
   appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(false);
-  if (appServices::weather()->weatherSyncAdapter_needReportToken()) after(5, [this] { willActiveAPNS(); });
+  if (weatherFacadePort()->needReportToken()) after(5, [this] { willActiveAPNS(); });
   if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
   appServices::messages()->messageCenterManage_PostApplicationWillEnterForeground();
   appServices::battery()->kDevice_appControlWillEnterForeground();

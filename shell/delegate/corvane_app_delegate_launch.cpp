@@ -23,6 +23,7 @@
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -291,8 +292,8 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
     platform::ImageCache::shared().cleanDisk();
   });
   after(5, [] { platform::ImageCache::shared().clearMemory(); });
-  appServices::weather()->weatherSyncAdapter_convertOldSettings();
-  appServices::weather()->weatherSyncAdapter_getAllHintCityInfoPacks();
+  weatherFacadePort()->convertOldSettings();
+  weatherFacadePort()->getAllHintCityInfoPacks();
   isFinishLaunchingWithOptions_ = true;
   step("isFinishLaunchingWithOptions");
   appServices::medals()->remoteMedalsMgr_downloadNewRemoteMedals();

@@ -36,14 +36,6 @@ void linkRouterAndTabs() {
   router.shareFirstMedal = [](platform::ViewController& page) {
     if (hasDelegate()) appServices::medals()->medalTableListViewController_shareFirstMedal(page);
   };
-  router.currentTemperatureRangeString = [] {
-    return hasDelegate() ? appServices::weather()->weatherSyncAdapter_getCurrentTemperatureRangeString()
-                         : std::string();
-  };
-  router.isWeatherEnabled = [] { return hasDelegate() && appServices::weather()->weatherSyncAdapter_isEnabled(); };
-  router.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
-    if (hasDelegate()) appServices::weather()->newStateViewController_willShowWeatherView(home, enabled, showSearch);
-  };
   KTabBarControllerExtension::link(std::move(router));
   CvnTabBarController::linkCleaning(
       {[] { return hasDelegate() && appServices::tools()->newMemoryCleaningViewController_isBoostingInProgress(); },
@@ -90,18 +82,6 @@ void linkPush() {
   };
   push.requestDeactiveAPNS = [](platform::Dictionary fields) {
     if (hasDelegate()) appServices::messages()->apnsHelper_requestDeactiveAPNS(fields);
-  };
-  push.weatherPushOn = [] {
-    if (!hasDelegate()) return false;
-    std::shared_ptr<WeatherServices> weather = appServices::weather();
-    return weather->weatherSyncAdapter_isEnabled() && weather->weatherSyncAdapter_remoteNotificationSwitchOn();
-  };
-  push.isCelsius = [] { return hasDelegate() && appServices::weather()->weatherSyncAdapter_bGetIsC(); };
-  push.targetCity = [] {
-    return hasDelegate() ? appServices::weather()->weatherSyncAdapter_targetCityFields() : platform::Dictionary();
-  };
-  push.setReportToken = [](bool report) {
-    if (hasDelegate()) appServices::weather()->weatherSyncAdapter_setReportToken(report);
   };
   push.trackFuncUsingOnlyV5 = &trackThroughServices;
   linkPushMarket(push);

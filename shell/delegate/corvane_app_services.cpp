@@ -45,11 +45,6 @@ ports::PortSlot<MarketServices>& marketSlot() {
   return *slot;
 }
 
-ports::PortSlot<WeatherServices>& weatherSlot() {
-  static auto* slot = new ports::PortSlot<WeatherServices>("WeatherServices", std::make_shared<WeatherServices>());
-  return *slot;
-}
-
 ports::PortSlot<MedalsServices>& medalsSlot() {
   static auto* slot = new ports::PortSlot<MedalsServices>("MedalsServices", std::make_shared<MedalsServices>());
   return *slot;
@@ -70,7 +65,6 @@ std::vector<ports::Item> launchServicesItems() {
       {"IntroServices", introSlot().isInstalled()},
       {"AppsServices", appsSlot().isInstalled()},
       {"MarketServices", marketSlot().isInstalled()},
-      {"WeatherServices", weatherSlot().isInstalled()},
       {"MedalsServices", medalsSlot().isInstalled()},
       {"ShareServices", shareSlot().isInstalled()},
   };
@@ -88,7 +82,6 @@ std::shared_ptr<ToolsServices> tools() { return toolsSlot().get(); }
 std::shared_ptr<IntroServices> intro() { return introSlot().get(); }
 std::shared_ptr<AppsServices> apps() { return appsSlot().get(); }
 std::shared_ptr<MarketServices> market() { return marketSlot().get(); }
-std::shared_ptr<WeatherServices> weather() { return weatherSlot().get(); }
 std::shared_ptr<MedalsServices> medals() { return medalsSlot().get(); }
 std::shared_ptr<ShareServices> share() { return shareSlot().get(); }
 
@@ -100,7 +93,6 @@ void install(std::shared_ptr<ToolsServices> services) { toolsSlot().install(std:
 void install(std::shared_ptr<IntroServices> services) { introSlot().install(std::move(services)); }
 void install(std::shared_ptr<AppsServices> services) { appsSlot().install(std::move(services)); }
 void install(std::shared_ptr<MarketServices> services) { marketSlot().install(std::move(services)); }
-void install(std::shared_ptr<WeatherServices> services) { weatherSlot().install(std::move(services)); }
 void install(std::shared_ptr<MedalsServices> services) { medalsSlot().install(std::move(services)); }
 void install(std::shared_ptr<ShareServices> services) { shareSlot().install(std::move(services)); }
 

@@ -184,26 +184,6 @@ class MarketServices {
   virtual void appMarketViewController_showAppDetailWithAppID(const std::string& /*appId*/) {}
 };
 
-// The weather facade, the home page's weather view and the push registration's weather part
-// (weather/).
-class WeatherServices {
- public:
-  virtual ~WeatherServices() = default;
-  virtual void weatherSyncAdapter_convertOldSettings() {}
-  virtual void weatherSyncAdapter_getAllHintCityInfoPacks() {}
-  virtual bool weatherSyncAdapter_needReportToken() { return false; }
-  virtual void newStateViewController_willShowWeatherView(platform::ViewController& /*home*/, bool /*enabled*/,
-                                                          bool /*showSearch*/) {}
-  virtual bool weatherSyncAdapter_isEnabled() { return false; }
-  virtual bool weatherSyncAdapter_remoteNotificationSwitchOn() { return false; }
-  virtual bool weatherSyncAdapter_bGetIsC() { return false; }
-  virtual void weatherSyncAdapter_setReportToken(bool /*report*/) {}
-  virtual std::string weatherSyncAdapter_getCurrentTemperatureRangeString() { return {}; }
-  // The target city for the push registration: "country", "citycode", "provincial", "city",
-  // "district" and "timezone", absent ones left out.
-  virtual platform::Dictionary weatherSyncAdapter_targetCityFields() { return {}; }
-};
-
 // The medal observers, downloads and rank (medals/).
 class MedalsServices {
  public:
@@ -269,7 +249,6 @@ std::shared_ptr<ToolsServices> tools();
 std::shared_ptr<IntroServices> intro();
 std::shared_ptr<AppsServices> apps();
 std::shared_ptr<MarketServices> market();
-std::shared_ptr<WeatherServices> weather();
 std::shared_ptr<MedalsServices> medals();
 std::shared_ptr<ShareServices> share();
 
@@ -281,7 +260,6 @@ void install(std::shared_ptr<ToolsServices> services);
 void install(std::shared_ptr<IntroServices> services);
 void install(std::shared_ptr<AppsServices> services);
 void install(std::shared_ptr<MarketServices> services);
-void install(std::shared_ptr<WeatherServices> services);
 void install(std::shared_ptr<MedalsServices> services);
 void install(std::shared_ptr<ShareServices> services);
 

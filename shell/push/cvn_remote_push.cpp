@@ -234,10 +234,6 @@ std::vector<ports::Item> remotePushLinksItems() {
   std::vector<ports::Item> items;
   ports::noteMember(items, "CvnRemotePush::Links", "requestActiveAPNS", links.requestActiveAPNS);
   ports::noteMember(items, "CvnRemotePush::Links", "requestDeactiveAPNS", links.requestDeactiveAPNS);
-  ports::noteMember(items, "CvnRemotePush::Links", "weatherPushOn", links.weatherPushOn);
-  ports::noteMember(items, "CvnRemotePush::Links", "isCelsius", links.isCelsius);
-  ports::noteMember(items, "CvnRemotePush::Links", "targetCity", links.targetCity);
-  ports::noteMember(items, "CvnRemotePush::Links", "setReportToken", links.setReportToken);
   ports::noteMember(items, "CvnRemotePush::Links", "trackFuncUsingOnlyV5", links.trackFuncUsingOnlyV5);
   ports::noteMember(items, "CvnRemotePush::Links", "showRecommendAlbumList", links.showRecommendAlbumList);
   ports::noteMember(items, "CvnRemotePush::Links", "showAppListWithListID", links.showAppListWithListID);

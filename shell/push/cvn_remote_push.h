@@ -9,9 +9,10 @@
 // for an id of digits; other links are logged and dropped. A payload field that is missing or of the wrong kind ends the
 // action; nothing is ever shown or sent for an absent value.
 //
-// What it needs of later subsystems comes through links: the registration client, the weather
-// facade, the statistics recorder and the market's pages. Unlinked, registration sends nothing and
-// the market pages open no album or detail. The tab bar is the router's.
+// What it needs of later subsystems comes through links: the registration client, the statistics
+// recorder and the market's pages. Unlinked, registration sends nothing and the market pages open
+// no album or detail. The weather part of the form comes from the weather's port
+// (shell/ports/weather_facade_port.h). The tab bar is the router's.
 //
 // The process-wide instance; main thread only.
 
@@ -32,13 +33,6 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
         requestActiveAPNS;
     // Posts the de-registration fields to the push server; nobody hears how it ended.
     std::function<void(platform::Dictionary fields)> requestDeactiveAPNS;
-    // The weather facade: whether weather pushes are wanted (the feature and its push switch on),
-    // whether temperatures are in Celsius, the target city ("country", "citycode", "provincial",
-    // "city", "district" and "timezone", absent ones left out), and that the token was reported.
-    std::function<bool()> weatherPushOn;
-    std::function<bool()> isCelsius;
-    std::function<platform::Dictionary()> targetCity;
-    std::function<void(bool)> setReportToken;
     // The statistics recorder's function-use count.
     std::function<void(std::string_view name)> trackFuncUsingOnlyV5;
     // The market's pages: the newer market (Chinese interfaces) and the older one.

@@ -1,6 +1,7 @@
 // Registering the device with the maker's push server.
 
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "common/helpers/common.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
@@ -21,11 +23,11 @@ void putPushText(platform::Dictionary& fields, const char* key, std::string valu
 }  // namespace
 
 void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
-  const Links& links = linked();
-  fields["we"] = platform::Value(links.weatherPushOn && links.weatherPushOn() ? 1 : 0);
-  fields["corf"] = platform::Value(links.isCelsius && !links.isCelsius() ? 1 : 0);
-  if (!links.targetCity) return;
-  for (const auto& [key, value] : links.targetCity()) {
+  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort();
+  // Weather pushes are wanted when the feature and its push switch are both on.
+  fields["we"] = platform::Value(weather->isEnabled() && weather->remoteNotificationSwitchOn() ? 1 : 0);
+  fields["corf"] = platform::Value(weather->bGetIsC() ? 0 : 1);
+  for (const auto& [key, value] : weather->targetCityFields()) {
     if (value.isText() && !value.text().empty()) fields[key] = value;
   }
 }
@@ -110,8 +112,7 @@ void CvnRemotePush::activeAPNS(const std::string& token) {
     request(
         registrationFields(token),
         [weak] {
-          const auto& setReportToken = linked().setReportToken;
-          if (weak.lock() && setReportToken) setReportToken(false);
+          if (weak.lock()) weatherFacadePort()->setReportToken(false);
         },
         [] {});
   }

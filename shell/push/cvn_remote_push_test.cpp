@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "shell/web/k_web_view_controller.h"
 
@@ -26,6 +31,25 @@ std::vector<std::string> chineseMarketTabs() {
   return {"NewStateViewController", "ChargingViewController", "StorageCleanViewController",
           "NewMemoryCleaningViewController", "FreeAppRootViewController"};
 }
+
+// The weather as the registration reads it; by default switched off, in Celsius, without a city.
+// It writes down the report flag it is given.
+class PushWeather final : public WeatherFacadePort {
+ public:
+  explicit PushWeather(std::vector<std::string>& events) : events_(events) {}
+  bool isEnabled() const override { return pushesWanted; }
+  bool remoteNotificationSwitchOn() const override { return pushesWanted; }
+  bool bGetIsC() const override { return celsius; }
+  platform::Dictionary targetCityFields() const override { return city; }
+  void setReportToken(bool report) override { events_.push_back(report ? "report" : "reported"); }
+
+  bool pushesWanted = false;
+  bool celsius = true;
+  platform::Dictionary city;
+
+ private:
+  std::vector<std::string>& events_;
+};
 
 platform::Dictionary payloadWith(platform::Dictionary action) { return {{"u", Value(std::move(action))}}; }
 
@@ -44,8 +68,8 @@ class RemotePushTest : public ::testing::Test {
       sentForms.push_back(std::move(fields));
       ok();
     };
-    links.setReportToken = [this](bool report) { events.push_back(report ? "report" : "reported"); };
     CvnRemotePush::link(std::move(links));
+    installWeatherFacadePort(weather);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, "notificationDidReceiveRemotePush", nullptr, [this](const platform::Notification& n) {
           events.push_back("prepare " + platform::valueFor(n.userInfo, "pageName").stringValue());
@@ -65,6 +89,7 @@ class RemotePushTest : public ::testing::Test {
 
   std::vector<std::string> events;
   std::vector<platform::Dictionary> sentForms;
+  std::shared_ptr<PushWeather> weather = std::make_shared<PushWeather>(events);
 };
 
 TEST_F(RemotePushTest, JumpPayloadsOpenTheirPages) {
@@ -197,13 +222,10 @@ TEST_F(RemotePushTest, RegistrationSendsTheHexTokenWithTheSettingsAndLeavesAbsen
     sentForms.push_back(std::move(fields));
     ok();
   };
-  links.setReportToken = [this](bool report) { events.push_back(report ? "report" : "reported"); };
-  links.weatherPushOn = [] { return true; };
-  links.isCelsius = [] { return false; };
-  links.targetCity = [] {
-    return platform::Dictionary{{"city", Value("Hangzhou")}, {"citycode", Value("101210101")}, {"district", Value()}};
-  };
   CvnRemotePush::link(std::move(links));
+  weather->pushesWanted = true;
+  weather->celsius = false;
+  weather->city = {{"city", Value("Hangzhou")}, {"citycode", Value("101210101")}, {"district", Value()}};
   platform::Data token(32);
   for (std::size_t i = 0; i < token.size(); ++i) token[i] = static_cast<std::uint8_t>(i * 9);
   CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);

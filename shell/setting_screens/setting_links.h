@@ -1,16 +1,13 @@
 #pragma once
 // What the settings screens need of the subsystems still to come: the weather and share pages
-// they open, the weather state the feedback mail and the weather row read, and the medal events.
-// Those subsystems fill it at start-up; a part left empty does nothing (a page that cannot be made
-// is not pushed, an unknown weather state reads as off, an unknown city is left out of the mail).
-// The night screen's lock-time page and the message store sit below the settings screens, which
-// call them directly. Main thread only.
+// they open and the medal events. Those subsystems fill it at start-up; a part left empty does
+// nothing (a page that cannot be made is not pushed). The night screen's lock-time page, the
+// message store and the weather facade sit below the settings screens, which call them directly.
+// Main thread only.
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace platform {
 class ViewController;
@@ -21,11 +18,6 @@ struct SettingLinks {
   std::function<std::shared_ptr<platform::ViewController>(const std::string& page,
                                                           const std::shared_ptr<platform::ViewController>& opener)>
       makePage;
-  std::function<bool()> weatherEnabled;
-  // Province, city and county of the weather city; nothing when no city is known.
-  std::function<std::optional<std::vector<std::string>>()> weatherCityInfo;
-  // After the weather settings changed: the night screen refreshes its weather.
-  std::function<void()> weatherConfigChanged;
   // A visit of the settings ("onUseSystemFuction") and a feedback by a channel ("feedback.email").
   std::function<void()> medalUsedSettings;
   std::function<void(const std::string& channel)> medalFeedback;

@@ -11,6 +11,7 @@
 #include "net/stats/ga_tracker.h"
 #include "messages/center/messages_manage.h"
 #include "net/stats/tqm_stat.h"
+#include "plans/night/screen_safe_view_controller.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -37,6 +38,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/k_tab_bar_item.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 using platform::Color;
 using platform::Rect;
@@ -335,9 +337,9 @@ void SettingViewController::userSelectedLockTime() {
 }
 
 std::string SettingViewController::onAction_getWeatherEnable() {
-  const auto& enabled = SettingLinks::linked().weatherEnabled;
-  return platform::localizedString(enabled && enabled() ? "screen_safe_alarm_clock_open"
-                                                        : "screen_safe_alarm_clock_close");
+  return platform::localizedString(weather::WeatherSyncAdapter::sharedInstance().isEnabled()
+                                       ? "screen_safe_alarm_clock_open"
+                                       : "screen_safe_alarm_clock_close");
 }
 
 void SettingViewController::intoSelectedWeatherSetting() {
@@ -347,7 +349,8 @@ void SettingViewController::intoSelectedWeatherSetting() {
 
 void SettingViewController::userChangeWeatherConfig() {
   if (tableView_) tableView_->reloadData();
-  if (SettingLinks::linked().weatherConfigChanged) SettingLinks::linked().weatherConfigChanged();
+  // The night screen shows the changed weather at once.
+  ScreenSafeViewController::sharedInstance().refreshWeather();
 }
 
 void SettingViewController::onAction_introductView() {

@@ -1,5 +1,8 @@
 // The feedback mail of the settings page and what follows its composer.
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/foundation/mail_functions.h"
@@ -17,6 +20,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/settings/c_app_setting.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 using platform::Value;
 
@@ -36,11 +40,11 @@ std::string feedbackCoordinate(const char* key) {
 }
 
 std::string feedbackCity() {
-  const auto& cityInfo = SettingLinks::linked().weatherCityInfo;
-  const std::optional<std::vector<std::string>> parts = cityInfo ? cityInfo() : std::nullopt;
   std::string city;
-  if (!parts) return city;
-  for (const std::string& part : *parts) {
+  std::shared_ptr<CityInfo> target = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
+  if (!target) return city;
+  for (const std::optional<std::string>& known : {target->province, target->city, target->county}) {
+    const std::string part = known.value_or("");
     if (part.empty()) continue;
     if (!city.empty()) city += " ";
     city += part;

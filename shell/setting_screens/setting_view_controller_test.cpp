@@ -8,6 +8,7 @@
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/pasteboard.h"
 #include "platform/ui/alert_view.h"
@@ -21,6 +22,7 @@
 #include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
+#include "weather/engine/weather_manager_v2.h"
 
 namespace {
 
@@ -109,7 +111,13 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowReadsTheStoredMinutes) {
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), text("lock_time_never"));
   platform::UserDefaults::standard().setObject(Value(5), "General.lockScreenTime");
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "5" + minutes);
-  EXPECT_EQ(page->onAction_getWeatherEnable(), text("screen_safe_alarm_clock_close")) << "no weather linked";
+}
+
+TEST_F(SettingViewControllerTest, TheWeatherRowReadsTheWeatherSwitch) {
+  open();
+  EXPECT_EQ(page->onAction_getWeatherEnable(), text("screen_safe_alarm_clock_open")) << "on in a new installation";
+  WeatherManagerV2::sharedInstance().setEnabled(false);
+  EXPECT_EQ(page->onAction_getWeatherEnable(), text("screen_safe_alarm_clock_close"));
 }
 
 // The lock-time row opens the night screen's lock-time page; a pick there shows on the row once
@@ -204,9 +212,11 @@ TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentM
 }
 
 TEST_F(SettingViewControllerTest, TheCityLineHoldsTheKnownPartsAndWithoutMailAMailtoLinkOpens) {
-  SettingLinks links;
-  links.weatherCityInfo = [] { return std::vector<std::string>{"Guangdong", "Shenzhen", ""}; };
-  SettingLinks::link(std::move(links));
+  // The weather shows the chosen city: location off.
+  WeatherManagerV2& weather = WeatherManagerV2::sharedInstance();
+  weather.setLocationEnabled(false);
+  weather.saveUserDefinedCityInfos({std::make_shared<CityInfo>("101280601", platform::TimeZone::named("Asia/Shanghai"),
+                                                               "China", "Guangdong", "Shenzhen", "", std::nullopt)});
   platform::UserDefaults::standard().setObject(Value(22.5), "WeatherLocationLatitude");
   open();
   const std::string body = page->feedbackBody();

@@ -10,6 +10,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -158,8 +159,8 @@ void KTabBarControllerExtension::intoWallpaper(platform::NavigationController& n
 }
 
 void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*navigation*/) {
-  const Links& links = routerLinks();
-  const std::string range = links.currentTemperatureRangeString ? links.currentTemperatureRangeString() : "";
+  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort();
+  const std::string range = weather->getCurrentTemperatureRangeString();
   const bool showSearch = isNetworkAvailable() && range.empty();
   auto tabs = routerTabBarController();
   auto selected = tabs ? tabs->currentSelectedNavigationController() : nullptr;
@@ -168,9 +169,7 @@ void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*n
   auto* home = dynamic_cast<KViewControllerProtocol*>(root.get());
   if (!home || home->name() != "state") return;
   CvnTabBarController::NavigationControllerPopToRootViewController(*selected);
-  if (links.willShowWeatherView) {
-    links.willShowWeatherView(*root, links.isWeatherEnabled && links.isWeatherEnabled(), showSearch);
-  }
+  weather->willShowWeatherView(*root, weather->isEnabled(), showSearch);
 }
 
 bool KTabBarControllerExtension::isNetworkAvailable() {
@@ -184,9 +183,6 @@ std::vector<ports::Item> routerLinksItems() {
   std::vector<ports::Item> items;
   ports::noteMember(items, "KTabBarControllerExtension::Links", "appTabBarController", links.appTabBarController);
   ports::noteMember(items, "KTabBarControllerExtension::Links", "shareFirstMedal", links.shareFirstMedal);
-  ports::noteMember(items, "KTabBarControllerExtension::Links", "currentTemperatureRangeString", links.currentTemperatureRangeString);
-  ports::noteMember(items, "KTabBarControllerExtension::Links", "isWeatherEnabled", links.isWeatherEnabled);
-  ports::noteMember(items, "KTabBarControllerExtension::Links", "willShowWeatherView", links.willShowWeatherView);
   return items;
 }
 

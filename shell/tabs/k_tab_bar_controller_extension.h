@@ -4,9 +4,10 @@
 // tab, so the back button leads to the module grid and then home). Names are compared exactly.
 //
 // What the router needs of later subsystems comes through links the application installs at
-// launch: the tab bar controller, the medal list's sharing, the weather facade and the home page's
-// weather view. Unlinked, the router reaches no tab (every route does nothing and answers false),
-// and the weather route shows nothing. Pages come from KPageDirectory.
+// launch: the tab bar controller and the medal list's sharing. Unlinked, the router reaches no tab
+// (every route does nothing and answers false). The weather route asks the weather's port
+// (shell/ports/weather_facade_port.h), which shows nothing while unlinked. Pages come from
+// KPageDirectory.
 //
 // Class operations only; main thread only.
 
@@ -28,12 +29,6 @@ class KTabBarControllerExtension {
     std::function<std::shared_ptr<CvnTabBarController>()> appTabBarController;
     // Starts sharing the first medal of a medal list page.
     std::function<void(platform::ViewController& medalList)> shareFirstMedal;
-    // The weather facade: the target city's temperature range (empty when unknown) and whether
-    // the weather feature is on.
-    std::function<std::string()> currentTemperatureRangeString;
-    std::function<bool()> isWeatherEnabled;
-    // Asks the home page to show its weather view.
-    std::function<void(platform::ViewController& home, bool enabled, bool showSearch)> willShowWeatherView;
   };
   static void link(Links links);
   // What is linked now, for a subsystem that fills its own members and links the rest back.

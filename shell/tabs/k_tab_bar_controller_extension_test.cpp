@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/k_placeholder_page.h"
 #include "shell/tabs/tabs_test_support.h"
 
@@ -27,6 +33,22 @@ std::vector<std::string> cleaningAndMarketTabs() {
   return {"NewStateViewController", "ChargingViewController", "StorageCleanViewController",
           "NewMemoryCleaningViewController", "FreeAppRootViewController"};
 }
+
+// The weather as the router asks it: switched on, with the test's range; it writes down which page
+// it was asked to show the weather on.
+class RouterWeather final : public WeatherFacadePort {
+ public:
+  explicit RouterWeather(std::string range) : range_(std::move(range)) {}
+  bool isEnabled() const override { return true; }
+  std::string getCurrentTemperatureRangeString() const override { return range_; }
+  void willShowWeatherView(platform::ViewController& home, bool enabled, bool showSearch) override {
+    calls.push_back(pageName(home.shared_from_this()) + (enabled ? " on" : " off") + (showSearch ? " search" : ""));
+  }
+  std::vector<std::string> calls;
+
+ private:
+  std::string range_;
+};
 
 struct RouteCase {
   const char* name;
@@ -142,18 +164,14 @@ TEST_F(RouterTest, WeatherPopsTheHomeTabAndAsksForTheSearchOnlyWithNetworkAndNoF
     KTabBarControllerExtension::jumpToViewController("setting");
     advance(2);
     std::weak_ptr<CvnTabBarController> weak = shown.tabs;
-    std::vector<std::string> calls;
+    auto weather = std::make_shared<RouterWeather>(c.range);
+    installWeatherFacadePort(weather);
     KTabBarControllerExtension::Links links;
     links.appTabBarController = [weak] { return weak.lock(); };
-    links.currentTemperatureRangeString = [&] { return c.range; };
-    links.isWeatherEnabled = [] { return true; };
-    links.willShowWeatherView = [&](platform::ViewController& home, bool enabled, bool showSearch) {
-      calls.push_back(pageName(home.shared_from_this()) + (enabled ? " on" : " off") + (showSearch ? " search" : ""));
-    };
     KTabBarControllerExtension::link(links);
     EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("weather"));
     EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
-    EXPECT_EQ(calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});
+    EXPECT_EQ(weather->calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});
   }
 }
 

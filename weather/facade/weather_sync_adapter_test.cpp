@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/keyed_archive.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/relaunch.h"
 #include "platform/testing/test_environment.h"
+#include "weather/core/weather_cache_manager.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_engine_test_support.h"
 
@@ -169,6 +173,24 @@ TEST_F(WeatherFacadeTest, TheTokenReportRule) {
   EXPECT_TRUE(WeatherSyncAdapter::needReportToken());
   WeatherSyncAdapter::setReportToken(false);
   EXPECT_FALSE(WeatherSyncAdapter::needReportToken());
+}
+
+// The older versions' files lie in the caches folder; the conversion reads and removes the ones
+// the facade names.
+TEST_F(WeatherFacadeTest, TheOlderFilesAreTheOnesTheConversionRemoves) {
+  const std::string caches = platform::Sandbox::current().cachesPath();
+  EXPECT_EQ(WeatherSyncAdapter::getCachedSettingFilePath(), caches + "/weather.setting");
+  EXPECT_EQ(WeatherSyncAdapter::getCachedWeatherFilePath(), caches + "/weather.cache");
+  registerWeatherArchiveClasses();
+  ASSERT_TRUE(platform::archiveRootObject(Value::dictionary({{"cachedCityInfo", Value(city(kShanghai, "上海"))}}),
+                                          WeatherSyncAdapter::getCachedSettingFilePath()));
+  ASSERT_TRUE(platform::files::writeFile(WeatherSyncAdapter::getCachedWeatherFilePath(), "older forecasts"));
+  WeatherSyncAdapter::convertOldSettings();
+  EXPECT_FALSE(platform::files::exists(WeatherSyncAdapter::getCachedSettingFilePath()));
+  EXPECT_FALSE(platform::files::exists(WeatherSyncAdapter::getCachedWeatherFilePath()));
+  ASSERT_TRUE(facade().getSelectedCityInfo());
+  EXPECT_EQ(facade().getSelectedCityInfo()->cityCode, kShanghai);
+  EXPECT_FALSE(facade().isLocationEnabled());
 }
 
 TEST_F(WeatherFacadeTest, TheBadWeatherSwitchIsOffUntilTurnedOnAndStays) {

@@ -1,12 +1,8 @@
 #pragma once
-// The weather's part of the application: the delegate's port (`WeatherServices`: the launch's
-// conversion and hint-list warm-up, the router's weather page, the push registration's weather
-// fields, the token rule) and the message center's view of the weather facade
-// (`MessageCenterLinks::linkWeatherFacade`). Both are installed by installWeatherScreensModule.
-// Main thread.
+// The port through which the levels below the weather reach its facade (`WeatherFacadePort`: the
+// launch's conversion and hint-list warm-up, the router's weather page, the push registration's
+// weather fields, the token rule), installed by installWeatherScreensModule. The message center
+// sits above the weather and calls the facade itself. Main thread.
 
-// Installs the delegate's weather port.
+// Installs the weather's port over the facade.
 void installWeatherAppServices();
-
-// Links the message center to the weather facade.
-void joinMessageCenterWeather();

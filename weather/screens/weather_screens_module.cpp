@@ -3,12 +3,10 @@
 #include <vector>
 
 #include "plans/night/night_screen_links.h"
-#include "plans/night/screen_safe_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
-#include "shell/home/new_state_view_controller.h"
 #include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/tabs/k_page_directory.h"
@@ -152,13 +150,6 @@ std::shared_ptr<platform::ViewController> makeWeatherSettingsForSettingsPage(
   });
 }
 
-// The router's weather members, keeping what the others linked.
-void joinWeatherRouteToTheRouter() {
-  KTabBarControllerExtension::Links links = KTabBarControllerExtension::linked();
-  joinWeatherRoute(links);
-  KTabBarControllerExtension::link(std::move(links));
-}
-
 void joinNightScreenWeather() {
   std::shared_ptr<NightScreenHost> others = NightScreenLinks::installed();
   if (!others) others = std::make_shared<NightScreenHost>();
@@ -175,10 +166,6 @@ void joinSettingsPageWeather() {
     if (page == kWeatherSettingsPageName) return makeWeatherSettingsForSettingsPage(opener);
     return otherPages ? otherPages(page, opener) : nullptr;
   };
-  links.weatherEnabled = weather_settings_page::isWeatherEnabled;
-  links.weatherCityInfo = weather_settings_page::weatherCityInfo;
-  // The night screen shows the changed weather at once.
-  links.weatherConfigChanged = [] { ScreenSafeViewController::sharedInstance().refreshWeather(); };
   SettingLinks::link(std::move(links));
 }
 
@@ -187,11 +174,9 @@ void joinSettingsPageWeather() {
 void installWeatherScreensModule() {
   registerWeatherScreenPages();
   joinHomeWeatherStrip();
-  joinWeatherRouteToTheRouter();
   joinNightScreenWeather();
   joinSettingsPageWeather();
   installWeatherAppServices();
-  joinMessageCenterWeather();
 }
 
 void registerWeatherScreenPages() {
@@ -207,14 +192,6 @@ void registerWeatherScreenPages() {
 }
 
 void joinHomeWeatherStrip() { HomeLinks::shared().weather = std::make_shared<WeatherHomeSource>(); }
-
-void joinWeatherRoute(KTabBarControllerExtension::Links& links) {
-  links.currentTemperatureRangeString = [] { return WeatherScreenFacade::currentTemperatureRangeString().value_or(""); };
-  links.isWeatherEnabled = [] { return WeatherScreenFacade::isEnabled(); };
-  links.willShowWeatherView = [](platform::ViewController& home, bool enabled, bool showSearch) {
-    if (auto* page = dynamic_cast<NewStateViewController*>(&home)) page->willShowWeatherView(enabled, showSearch);
-  };
-}
 
 namespace weather_night_screen {
 
@@ -276,14 +253,6 @@ std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void
       WeatherSettingViewController::create(kWeatherSettingsFromSettingsPage);
   settings->setListener({}, std::move(changed));
   return settings;
-}
-
-bool isWeatherEnabled() { return WeatherScreenFacade::isEnabled(); }
-
-std::optional<std::vector<std::string>> weatherCityInfo() {
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
-  if (!city) return std::nullopt;
-  return std::vector<std::string>{city->province.value_or(""), city->city.value_or(""), city->county.value_or("")};
 }
 
 }  // namespace weather_settings_page

@@ -1,17 +1,15 @@
 #pragma once
-// The weather screens' place in the application: the pages they register by class name, and the
-// joins through which the home tab's strip, the router's "weather", the night screen and the
-// settings page reach the weather. installWeatherScreensModule registers the pages and joins them
-// all from the functions below, keeping what the other subsystems linked (it runs after the
-// message center installs the night screen's host, which it wraps). Main thread.
+// The weather screens' place in the application: the pages they register by class name, the
+// weather's port to the levels below it (WeatherFacadePort: the launch, the router's "weather",
+// the push registration), and the joins through which the home tab's strip, the night screen and
+// the settings page's weather page reach the weather. installWeatherScreensModule installs the
+// port, registers the pages and joins them all from the functions below, keeping what the other
+// subsystems linked (it runs after the message center installs the night screen's host, which it
+// wraps). Main thread.
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
-
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 
 namespace platform {
 struct Rect;
@@ -28,10 +26,6 @@ void registerWeatherScreenPages();
 
 // The home tab's tip strip reads the weather (HomeLinks::weather).
 void joinHomeWeatherStrip();
-
-// The router's "weather": the range and the switch it decides with, and the home page's weather
-// view it opens.
-void joinWeatherRoute(KTabBarControllerExtension::Links& links);
 
 // The night screen's weather line and its weather screen.
 namespace weather_night_screen {
@@ -54,11 +48,8 @@ std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIn
                                                               std::function<void()> changed);
 }  // namespace weather_night_screen
 
-// The settings page's weather parts (SettingLinks' "weatherSetting" page, weatherEnabled,
-// weatherCityInfo; `changed` is what weatherConfigChanged does).
+// The settings page's "weatherSetting" page (SettingLinks::makePage); `changed` runs after a
+// setting changed.
 namespace weather_settings_page {
 std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed);
-bool isWeatherEnabled();
-// Province, city and county of the target city; nothing without one.
-std::optional<std::vector<std::string>> weatherCityInfo();
 }  // namespace weather_settings_page

@@ -5,8 +5,10 @@
 
 #include "plans/night/night_screen_links.h"
 #include "shell/home/home_links.h"
+#include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
@@ -39,16 +41,16 @@ TEST_F(WeatherModuleTest, TheModuleRegistersThePagesAndTheHomeStripReadsCityAndR
 }
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
-  KTabBarControllerExtension::Links links;
-  joinWeatherRoute(links);
+  installWeatherScreensModule();
+  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort();
   int heard = 0;
   weather_night_screen::observeWeather([&heard] { ++heard; });
-  EXPECT_EQ(links.currentTemperatureRangeString(), "");
+  EXPECT_EQ(port->getCurrentTemperatureRangeString(), "");
   EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "");
   fillWeather(5, false);
-  EXPECT_EQ(links.currentTemperatureRangeString(), "3/11℃");
+  EXPECT_EQ(port->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "3/11℃");
-  EXPECT_TRUE(links.isWeatherEnabled());
+  EXPECT_TRUE(port->isEnabled());
   EXPECT_EQ(heard, 1);
 }
 
@@ -80,7 +82,6 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
 
   // Weather off: the night screen opens the weather settings over its weather screen.
   engine().setEnabled(false);
-  EXPECT_FALSE(weather_settings_page::isWeatherEnabled());
   auto offStack = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
   ASSERT_EQ(offStack->viewControllers().size(), 2u);
   auto offSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(offStack->viewControllers().back());
@@ -88,12 +89,7 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
   EXPECT_EQ(offSettings->fatherIndex(), 1);
 }
 
-TEST_F(WeatherModuleTest, TheSettingsPageReadsTheCityAndHearsAChange) {
-  EXPECT_EQ(weather_settings_page::weatherCityInfo(), std::nullopt);
-  fillWeather(5, false);
-  const std::optional<std::vector<std::string>> city = weather_settings_page::weatherCityInfo();
-  ASSERT_TRUE(city);
-  EXPECT_EQ((*city)[1], "北京");
+TEST_F(WeatherModuleTest, TheSettingsPagesWeatherSettingsTellAChange) {
   int changes = 0;
   auto settings = weather_settings_page::makeWeatherSettings([&changes] { ++changes; });
   navigation->pushViewController(settings, false);
@@ -137,22 +133,18 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   int heard = 0;
   night.observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night.currentTemperatureRange(), "");
-  EXPECT_EQ(settingLinks.weatherCityInfo(), std::nullopt);
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
   EXPECT_EQ(night.currentTemperatureRange(), "3/11℃");
-  EXPECT_EQ(routerLinks.currentTemperatureRangeString(), "3/11℃");
+  EXPECT_EQ(weatherFacadePort()->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(night.isWeatherEnabled());
-  EXPECT_TRUE(settingLinks.weatherEnabled());
-  ASSERT_TRUE(settingLinks.weatherCityInfo());
-  EXPECT_EQ((*settingLinks.weatherCityInfo())[1], "北京");
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
   auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(settingLinks.makePage("weatherSetting", nullptr));
   ASSERT_TRUE(weatherPage);
   EXPECT_EQ(weatherPage->fatherIndex(), 2);
   engine().setEnabled(false);
   EXPECT_FALSE(night.isWeatherEnabled());
-  EXPECT_FALSE(routerLinks.isWeatherEnabled());
+  EXPECT_FALSE(weatherFacadePort()->isEnabled());
 
   EXPECT_EQ(night.messageCount(), 3);
   EXPECT_EQ(night.selectedTabIndex(), 2);
