@@ -3,7 +3,8 @@
 // failed page with its retry, the load-more page loading and failed, the lock and home previews,
 // the bar hidden, the share panel with the notices of a share that cannot go, and the strip with
 // its footer. They go to gallery/wallpapers_pager_*.png and
-// gallery/wallpapers_strip_*.png under the folder the tests run in.
+// gallery/wallpapers_strip_*.png under the folder the tests run in; the layout audit finds no fault
+// in any of them.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "common/helpers/utility_helper.h"
 #include "platform/services/chat_app.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -63,6 +65,14 @@ class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::With
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_pager_" + picture + "_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults(picture + " " + size);
+  }
+
+  // What the layout audit would show a person: nothing.
+  void expectALayoutWithoutFaults(const std::string& picture) {
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window)) {
+      ADD_FAILURE() << picture << ": " << platform::describeLayoutFinding(finding);
+    }
   }
 };
 
@@ -185,11 +195,13 @@ TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_footer_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults("strip footer " + size);
     strip->setContentOffset({0, 0});
     strip->activityView()->stopAnimating();
     platform::RunLoop::main().advanceBy(0.5);
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_start_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults("strip start " + size);
   }
 }
 
