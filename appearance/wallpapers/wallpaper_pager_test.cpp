@@ -338,6 +338,7 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   pager->shareWallpaper();
   const std::shared_ptr<CvnShareData> shown = pager->shareData();
   ASSERT_TRUE(shown);
+  EXPECT_TRUE(pager->toolBar()->isHidden()) << "the panel's last row lies where the bar is";
   EXPECT_TRUE(shown->isWallpaper);
   EXPECT_FALSE(shown->image);
   EXPECT_FALSE(shown->imageData);
@@ -352,6 +353,7 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   EXPECT_FALSE(shown->imageData->empty());
   shareToChat();
   EXPECT_FALSE(pager->shareData()) << "the share ended";
+  EXPECT_FALSE(pager->toolBar()->isHidden());
   EXPECT_NE(lastToast(), platform::localizedString("wp_wait_download"));
 }
 

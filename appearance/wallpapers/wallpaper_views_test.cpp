@@ -63,7 +63,9 @@ TEST(WallpaperDownloadRing, TheProgressColourCoversTheSectorAndBothEndsOnly) {
         if (!top && isWhite(pixels.at(x, y))) ++outside;
       }
     }
-    if (c.whiteOutsideTop >= 0) EXPECT_EQ(outside, c.whiteOutsideTop);
+    if (c.whiteOutsideTop >= 0) {
+      EXPECT_EQ(outside, c.whiteOutsideTop);
+    }
     EXPECT_EQ(isWhite(pixels.at(20, 3)), c.whiteAtTop);
     EXPECT_EQ(isWhite(pixels.at(37, 20)), c.whiteAtThree);
     EXPECT_TRUE(isBack(pixels.at(3, 20))) << "9 o'clock keeps the back colour";
