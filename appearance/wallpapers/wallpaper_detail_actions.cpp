@@ -215,6 +215,8 @@ void WallpaperDetailViewController::shareWallpaper() {
   data->imageUrl = item["bu"].isText() ? item["bu"].text() : std::string();
   data->url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
   shareData_ = data;
+  // The panel's last row lies where the tool bar is; the bar comes back when the share ends.
+  if (theToolBar_) theToolBar_->setHidden(true);
   std::weak_ptr<WallpaperDetailViewController> weakPager = strongSelf();
   CvnShareShowArgs args{view()->window(), strongSelf()};
   CvnShare::createDefault()->showWithData(
@@ -231,6 +233,7 @@ void WallpaperDetailViewController::shareEnded(int statusCode) {
   if (statusCode == share_status::kWallpaperWithoutImageData) wallpaperToast("wp_wait_download");
   if (statusCode == share_status::kNoNetwork) wallpaperToast("share_net_work_tip");
   shareData_.reset();
+  if (theToolBar_) theToolBar_->setHidden(barHided_);
 }
 
 // --- Memory ---------------------------------------------------------------------------------------

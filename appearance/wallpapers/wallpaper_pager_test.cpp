@@ -254,6 +254,25 @@ TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
   EXPECT_FALSE(anythingSpins(*pager->view()));
 }
 
+// A reply to the pager's own tag for a page it did not ask for is a failure of the load-more.
+TEST_F(WallpaperPager, AReplyForAnotherPageFailsTheLoadMorePage) {
+  auto pager = present(wallpaperItems(3), 2, 2, true);
+  pageTo(*pager, 3);
+  ASSERT_TRUE(pager->isLoading());
+  // Posted before the run loop turns, so ahead of the server's own answer.
+  platform::NotificationCenter::defaultCenter().post(
+      wallpaper::kFetchWallpaperNotification, nullptr,
+      *wallpaper::wallpaperReplyInfo(wallpaper::WallpaperList::kNew, wallpaperPage(180, 30, 400),
+                                     wallpaper::makeRequestInfo(7, wallpaper::makeUiUserInfo(wallpaper::kNextPage, wallpaper::kPagerTag))));
+  EXPECT_FALSE(pager->isLoading());
+  EXPECT_TRUE(pager->lastView()->isFailed());
+  EXPECT_FALSE(pager->lastView()->retryButton().isHidden());
+  EXPECT_EQ(pager->dataArray().size(), 3u);
+  EXPECT_EQ(pager->currentPage(), 2);
+  pageTo(*pager, 3);
+  EXPECT_FALSE(pager->isLoading()) << "a failed footer waits for its retry";
+}
+
 TEST_F(WallpaperPager, LeavingFromTheLoadMorePageReportsTheItemCount) {
   struct Opener : WallpaperDetailViewControllerDelegate {
     void wallpaperDetailScrollToIndex(platform::ViewController&, int index) override { indexes.push_back(index); }
@@ -319,6 +338,7 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   pager->shareWallpaper();
   const std::shared_ptr<CvnShareData> shown = pager->shareData();
   ASSERT_TRUE(shown);
+  EXPECT_TRUE(pager->toolBar()->isHidden()) << "the panel's last row lies where the bar is";
   EXPECT_TRUE(shown->isWallpaper);
   EXPECT_FALSE(shown->image);
   EXPECT_FALSE(shown->imageData);
@@ -333,6 +353,7 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   EXPECT_FALSE(shown->imageData->empty());
   shareToChat();
   EXPECT_FALSE(pager->shareData()) << "the share ended";
+  EXPECT_FALSE(pager->toolBar()->isHidden());
   EXPECT_NE(lastToast(), platform::localizedString("wp_wait_download"));
 }
 

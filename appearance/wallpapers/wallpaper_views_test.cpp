@@ -2,6 +2,9 @@
 
 #include "appearance/wallpapers/wallpaper_preview_views.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 
 namespace {
 
@@ -24,6 +27,50 @@ TEST(WallpaperDownloadPage, ThePercentageTruncatesAndAnUnknownLengthStaysAtZero)
   EXPECT_FALSE(page->hasLoad());
   EXPECT_FALSE(page->retryButton().isHidden());
   EXPECT_TRUE(page->progress().isHidden());
+}
+
+// The pixels of the 40-point ring of the download page, drawn at one pixel a point.
+platform::PixelBuffer ringPixels(double progress) {
+  WallpaperCircleProgress ring(platform::Rect(140, 222, 40, 40), platform::Color::fromWhite(0, 0.3),
+                               platform::Color::whiteColor(), 6);
+  ring.setProgress(progress);
+  platform::GraphicsContext context({40, 40}, 1, false);
+  ring.drawRect(context, platform::Rect(0, 0, 40, 40));
+  return context.makeImage()->pixels();
+}
+
+bool isWhite(platform::Rgba8 pixel) { return pixel.alpha > 200 && pixel.red > 200; }
+bool isBack(platform::Rgba8 pixel) { return pixel.alpha > 50 && pixel.alpha < 110 && pixel.red < 10; }
+
+// Where the ring is white: the sector drawn so far and its two rounded ends. At 0 nothing is, at a
+// tiny progress only the two ends at 12 o'clock are, and the middle is always see-through.
+TEST(WallpaperDownloadRing, TheProgressColourCoversTheSectorAndBothEndsOnly) {
+  const struct {
+    const char* name;
+    double progress;
+    int whiteOutsideTop;  // white pixels outside the 12 o'clock corner (x 15..25, y 0..8)
+    bool whiteAtTop;
+    bool whiteAtThree;
+  } cases[] = {{"nothing yet", 0, 0, false, false}, {"a tiny progress", 0.001, 0, true, false}, {"40 %", 0.4, -1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::PixelBuffer pixels = ringPixels(c.progress);
+    ASSERT_EQ(pixels.width, 40);
+    int outside = 0;
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool top = x >= 15 && x <= 25 && y <= 8;
+        if (!top && isWhite(pixels.at(x, y))) ++outside;
+      }
+    }
+    if (c.whiteOutsideTop >= 0) {
+      EXPECT_EQ(outside, c.whiteOutsideTop);
+    }
+    EXPECT_EQ(isWhite(pixels.at(20, 3)), c.whiteAtTop);
+    EXPECT_EQ(isWhite(pixels.at(37, 20)), c.whiteAtThree);
+    EXPECT_TRUE(isBack(pixels.at(3, 20))) << "9 o'clock keeps the back colour";
+    EXPECT_EQ(pixels.at(20, 20).alpha, 0) << "the middle is cleared";
+  }
 }
 
 TEST(WallpaperLockPreview, TheDatePadsOneDigitMonthsAndDays) {

@@ -3,9 +3,13 @@
 // failed page with its retry, the load-more page loading and failed, the lock and home previews,
 // the bar hidden, the share panel with the notices of a share that cannot go, and the strip with
 // its footer. They go to gallery/wallpapers_pager_*.png and
-// gallery/wallpapers_strip_*.png under the folder the tests run in.
+// gallery/wallpapers_strip_*.png under the folder the tests run in; the layout audit finds no fault
+// in any of them.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
@@ -13,11 +17,43 @@
 #include "common/helpers/utility_helper.h"
 #include "platform/services/chat_app.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
 
 using namespace wallpapertest;
+
+// What the audit finds in these pictures and a person accepts, each with its reason: the picture
+// name's start, the finding's kind and a part of its text ("" is any).
+struct PagerGalleryAcceptedFinding {
+  std::string_view picture;
+  std::string_view kind;
+  std::string_view text;
+  std::string_view reason;
+};
+
+constexpr PagerGalleryAcceptedFinding kPagerGalleryAcceptedFindings[] = {
+    {"lock", "cut-text", ":", "the lock preview's clock: the design's 65-point light face in its 55-point line, drawn "
+                              "centred over it unclipped as the phone's lock screen draws it"},
+    {"lock", "low-contrast", "", "the lock preview's white clock and date lie on the person's own wallpaper, as the "
+                                 "phone's lock screen they mimic"},
+    {"ring", "low-contrast", "%", "the percentage is white on the wallpaper's own thumbnail inside the ring, as the "
+                                  "design gives"},
+    {"share_panel", "low-contrast", "", "the share kit's green heading (124, 190, 66) over its half-dark mask, 4.4:1, as "
+                                        "the design gives"},
+    {"share_panel", "outside-window", "Button", "the rich panel's invisible cancel areas, 320 x 320 over its icon and "
+                                                "light, which nobody sees"},
+};
+
+bool isAcceptedInPagerGallery(const std::string& picture, const platform::LayoutFinding& finding) {
+  for (const PagerGalleryAcceptedFinding& accepted : kPagerGalleryAcceptedFindings) {
+    if (!picture.starts_with(accepted.picture)) continue;
+    if (accepted.kind != platform::layoutFindingKindName(finding.kind)) continue;
+    if (finding.subject.find(accepted.text) != std::string::npos) return true;
+  }
+  return false;
+}
 
 class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -63,6 +99,14 @@ class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::With
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_pager_" + picture + "_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults(picture + " " + size);
+  }
+
+  // What the layout audit would show a person: nothing but what the design gives.
+  void expectALayoutWithoutFaults(const std::string& picture) {
+    for (const platform::LayoutFinding& finding : platform::auditLayout(*window)) {
+      if (!isAcceptedInPagerGallery(picture, finding)) ADD_FAILURE() << picture << ": " << platform::describeLayoutFinding(finding);
+    }
   }
 };
 
@@ -163,7 +207,9 @@ TEST_P(WallpaperPagerGallery, TheSharePanelAndTheNoticesOfAShareThatCannotGo) {
 TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
   for (double height : {480.0, 568.0}) {
     showOn(height);
+    // The market home page's wallpaper section, alone on a page.
     auto page = std::make_shared<platform::ViewController>();
+    navigation->setNavigationBarHidden(true, false);
     navigation->pushViewController(page, false);
     page->view()->setBackgroundColor(UtilityHelper::marketBgColor());
     auto strip = WallpaperThumbScrollView::create(platform::Rect(0, 10.5, 320, 166), Array{});
@@ -173,23 +219,30 @@ TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
     strip->setContentOffset({strip->contentSize().width - 320, 0});
     strip->layoutSubviews();
     strip->activityView()->startAnimating();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] {
-          for (const auto& tile : strip->visibleTileViews()) {
-            if (tile->imageView().image() == platform::Image::named(WallpaperThumbView::kPlaceholderImage)) return false;
-          }
-          return true;
-        },
-        10));
+    const auto thumbnailsShown = [&] {
+      return platform::RunLoop::main().runUntil(
+          [&] {
+            for (const auto& tile : strip->visibleTileViews()) {
+              if (tile->imageView().image() == platform::Image::named(WallpaperThumbView::kPlaceholderImage)) return false;
+            }
+            return true;
+          },
+          10);
+    };
+    ASSERT_TRUE(thumbnailsShown());
     platform::RunLoop::main().advanceBy(0.5);
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_footer_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults("strip footer " + size);
     strip->setContentOffset({0, 0});
+    strip->layoutSubviews();
     strip->activityView()->stopAnimating();
+    ASSERT_TRUE(thumbnailsShown());
     platform::RunLoop::main().advanceBy(0.5);
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_start_" + size + "_" + GetParam() + ".png")));
+    expectALayoutWithoutFaults("strip start " + size);
   }
 }
 

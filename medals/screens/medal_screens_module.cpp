@@ -6,7 +6,6 @@
 
 #include "medals/engine/medal_event_types.h"
 #include "medals/medals_module.h"
-#include "medals/screens/medal_sharing.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
 #include "messages/center/message_center_links.h"
@@ -27,29 +26,6 @@ class MedalScreensServices final : public MedalsServices {
   void uiMedalsMgr_synRankAndBeats() override { medalsSynRankAndBeats(); }
   void medalTableListViewController_shareFirstMedal(platform::ViewController& medalList) override {
     shareMedalListFirstMedal(medalList);
-  }
-};
-
-// The medal list's shares go to the share kit through the delegate's share port, with their
-// pictures; the kit's answer comes back, so that a share that went out is announced
-// ("wherebeshare" 5) and counts towards the medals.
-class MedalSharingOverShareKit final : public MedalSharing {
- public:
-  void exShowWithData(const MedalShareData& data, platform::ViewController& controller, Result result) override {
-    ShareContent content{.title = data.title,
-                         .body = data.body,
-                         .url = data.url,
-                         .siteName = data.siteName,
-                         .siteFromUrl = data.siteFromUrl,
-                         .strTitle = data.strTitle,
-                         .strDescription = data.strDescription,
-                         .appName = data.appName,
-                         .image = data.image,
-                         .thumbImage = data.thumbImage,
-                         .imgIcon = data.iconImage};
-    ShareServices::ShareDone done;
-    if (result) done = [result = std::move(result)](const ShareOutcome& outcome) { result(outcome.succeed(), outcome.opName); };
-    appServices::share()->cvnShare_exShowWithData(content, controller, std::move(done));
   }
 };
 
@@ -75,7 +51,6 @@ void linkScreensAboveTheMedals() {
 void installMedalScreensModule() {
   appServices::install(std::make_shared<MedalScreensServices>());
   linkScreensAboveTheMedals();
-  MedalSharing::link(std::make_shared<MedalSharingOverShareKit>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

@@ -46,49 +46,33 @@ TEST_F(MedalScreensModuleTest, HomeTabAndSettingsReportTheirUseAndFeedback) {
 constexpr int kShareSent = 0;
 constexpr int kShareCancelled = 1;
 
-// The share kit as the delegate's share port offers it, writing down what it was asked to show.
-class RecordingShareServices final : public ShareServices {
- public:
-  void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter,
-                               ShareDone done) override {
-    shown.push_back(content);
-    presenters.push_back(&presenter);
-    answers.push_back(std::move(done));
-  }
-  std::vector<ShareContent> shown;
-  std::vector<platform::ViewController*> presenters;
-  std::vector<ShareDone> answers;
-};
-
 // The home tab's share of a pushed medals page reaches the share kit through its port, with the
 // medal's pictures; a share that went out counts towards the share medal, another does not.
 TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndASentShareCounts) {
   own(12, 5, 1000);
   installMedalScreensModule();
-  auto shareKit = std::make_shared<RecordingShareServices>();
-  appServices::install(shareKit);
   MedalDataSource::sharedSingleton();
   EventLog log;
   auto page = std::make_shared<MedalTableListViewController>();
   show(page);
   HomeLinks::shared().shareFirstMedal(*page);
   advance(0.3);
-  ASSERT_EQ(shareKit->shown.size(), 1u);
-  const ShareContent& content = shareKit->shown[0];
+  ASSERT_EQ(sharing->shown.size(), 1u);
+  const ShareContent& content = sharing->shown[0];
   const auto medal = UiMedalsMgr::sharedSingleton().allHaveMedals()[0];
   EXPECT_EQ(content.body, medal->shareContent());
-  EXPECT_NE(content.url.find("mt=8"), std::string::npos);
+  EXPECT_NE(content.url.value_or("").find("mt=8"), std::string::npos);
   EXPECT_EQ(content.appName, medal->name());
   EXPECT_EQ(content.strTitle, medal->name());
   ASSERT_TRUE(content.image && content.thumbImage && content.imgIcon);
   EXPECT_DOUBLE_EQ(content.thumbImage->size().width, content.image->size().width * 0.5);
-  EXPECT_EQ(shareKit->presenters[0], page.get());
+  EXPECT_EQ(sharing->presenters[0], page.get());
 
-  ASSERT_TRUE(shareKit->answers[0]);
-  shareKit->answers[0]({kShareCancelled, "WeiXin"});
+  ASSERT_TRUE(sharing->answers[0]);
+  sharing->answers[0]({kShareCancelled, "WeiXin"});
   EXPECT_TRUE(log.events.empty());
   EXPECT_FALSE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
-  shareKit->answers[0]({kShareSent, "WeiXin"});
+  sharing->answers[0]({kShareSent, "WeiXin"});
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{7, 2, 5}}));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
 }

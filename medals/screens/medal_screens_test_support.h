@@ -6,10 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "medals/medals_test_support.h"
-#include "medals/screens/medal_sharing.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
@@ -17,17 +17,22 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_services.h"
 
 namespace medal_screens_testing {
 
-class RecordingSharing final : public MedalSharing {
+// The share kit as its port offers it, writing down what it was asked to show.
+class RecordingSharing final : public ShareServices {
  public:
-  void exShowWithData(const MedalShareData& data, platform::ViewController&, Result result) override {
-    shown.push_back(data);
-    results.push_back(std::move(result));
+  void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter,
+                               ShareDone done) override {
+    shown.push_back(content);
+    presenters.push_back(&presenter);
+    answers.push_back(std::move(done));
   }
-  std::vector<MedalShareData> shown;
-  std::vector<Result> results;
+  std::vector<ShareContent> shown;
+  std::vector<platform::ViewController*> presenters;
+  std::vector<ShareDone> answers;
 };
 
 inline void useLanguage(const char* language) {
@@ -47,7 +52,7 @@ class MedalScreensTest : public medals_testing::MedalsTest {
     MedalsTest::SetUp();
     useLanguage("en");
     medals_testing::setClock(2026, 3, 4);  // a Wednesday
-    MedalSharing::link(sharing);
+    appServices::install(sharing);
   }
 
   // Pushes the page on a navigation stack in a window of that height.

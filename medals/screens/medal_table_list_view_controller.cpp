@@ -6,7 +6,6 @@
 #include "common/helpers/utility_helper.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
-#include "medals/screens/medal_sharing.h"
 #include "medals/store/medal_ui_abstract.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "messages/center/message_center_manage.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
 using platform::Rect;
@@ -226,27 +226,26 @@ void MedalTableListViewController::shareMedalCommon(const std::shared_ptr<MedalU
   const auto second = static_cast<std::int64_t>(platform::nowSince1970());
   if (std::llabs(second - lastShare().second) < kShareDebounceSeconds) return;
   lastShare().second = second;
-  MedalShareData data;
-  data.body = medal->shareContent();
+  ShareContent content;
+  content.body = medal->shareContent();
   if (image) {
-    data.iconImage = medal->image();
-    data.thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
-    data.image = image;
+    content.imgIcon = medal->image();
+    content.thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
+    content.image = image;
   }
-  data.appName = medal->name();
-  data.title = platform::format(platform::localizedString("weixin_medal_share_title"),
-                                {platform::Value(medal->name() + " " + medal->strDescription())});
-  data.strTitle = medal->name();
-  data.strDescription = medal->strDescription();
-  data.url = appStoreUrl();
-  data.siteName = platform::localizedString("qqspace_site_name");
-  data.siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  MedalSharing* sharing = MedalSharing::linked();
-  if (!sharing) return;
-  sharing->exShowWithData(data, *this, [](bool succeed, const std::string& opName) {
-    if (!succeed) return;
+  content.appName = medal->name();
+  content.title = platform::format(platform::localizedString("weixin_medal_share_title"),
+                                   {platform::Value(medal->name() + " " + medal->strDescription())});
+  content.strTitle = medal->name();
+  content.strDescription = medal->strDescription();
+  content.url = appStoreUrl();
+  content.siteName = platform::localizedString("qqspace_site_name");
+  content.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  appServices::share()->cvnShare_exShowWithData(content, *this, [](const ShareOutcome& outcome) {
+    if (!outcome.succeed()) return;
     platform::NotificationCenter::defaultCenter().post(
-        "notify_charging_share", nullptr, {{"wherebeshare", platform::Value(5)}, {"sharetype", platform::Value(opName)}});
+        "notify_charging_share", nullptr,
+        {{"wherebeshare", platform::Value(5)}, {"sharetype", platform::Value(outcome.opName)}});
   });
 }
 

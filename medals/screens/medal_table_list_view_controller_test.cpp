@@ -100,7 +100,7 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
   advance(0.1);
   ASSERT_EQ(sharing->shown.size(), 1u) << "0.3 s after the push";
   EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
-  EXPECT_NE(sharing->shown[0].url.find("mt=8"), std::string::npos);
+  EXPECT_NE(sharing->shown[0].url.value_or("").find("mt=8"), std::string::npos);
 
   advance(1);
   page->gotTiles()[0]->press();
@@ -109,9 +109,9 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
   page->gotTiles()[0]->press();
   ASSERT_EQ(sharing->shown.size(), 2u);
 
-  sharing->results[0](false, "WeiXin");
+  sharing->answers[0]({.statusCode = 2, .opName = "WeiXin"});
   EXPECT_TRUE(announced.empty()) << "a failed share says nothing";
-  sharing->results[1](true, "WeiXin");
+  sharing->answers[1]({.statusCode = 0, .opName = "WeiXin"});
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], (platform::Dictionary{{"wherebeshare", Value(5)}, {"sharetype", Value("WeiXin")}}));
   platform::NotificationCenter::defaultCenter().removeObserver(this);

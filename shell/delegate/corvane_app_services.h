@@ -199,7 +199,8 @@ class MedalsServices {
 struct ShareContent {
   std::string title;
   std::string body;
-  std::string url;
+  // Absent: the targets that link a page link the product's own.
+  std::optional<std::string> url;
   std::string siteName;
   std::string siteFromUrl;
   // The rich panel's headline and two-line description.
@@ -207,6 +208,10 @@ struct ShareContent {
   std::string strDescription;
   // Absent: the kit names the application itself.
   std::optional<std::string> appName;
+  // A picture of the application's resources by name (empty: the kit's default picture) and the
+  // address of the picture the targets that link one show.
+  std::string imageName;
+  std::string imageUrl;
   // The picture shared (the composer's), the chat app's thumbnail and the panel's 140 x 140 icon.
   std::shared_ptr<const platform::Image> image;
   std::shared_ptr<const platform::Image> thumbImage;

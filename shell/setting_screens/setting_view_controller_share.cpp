@@ -2,13 +2,20 @@
 
 #include <string>
 
+#include "net/config/commom_url.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/setting_screens/setting_view_controller.h"
 
 namespace {
+
+constexpr const char* kSettingShareImageName = "sharebattery.jpg";
+constexpr const char* kSettingShareNotification = "notify_charging_share";
+// Which screen shared, as the medal counting reads it.
+constexpr int kSettingShareOrigin = 2;
 
 // The share targets the string table names: "share_number" of them, each taken only when both its
 // title and its address are translated.
@@ -31,12 +38,18 @@ void SettingViewController::onAction_SharesWithFriends() {
   if (arrayShareAppTo_.empty()) return;
   const std::string body = platform::format(platform::localizedString("share_words"),
                                             {platform::Value(static_cast<std::int64_t>(CvnApp::currentApp().appId()))});
-  const std::string siteUrl = platform::localizedString("qqspace_site_from_url");
   ShareContent content;
   content.title = platform::localizedString("weixin_setting_title");
   content.body = body;
-  content.url = siteUrl;
+  content.imageUrl = CommomURL::sharedMyURL().get_Data_ImageUrl();
+  content.imageName = kSettingShareImageName;
   content.siteName = platform::localizedString("qqspace_site_name");
-  content.siteFromUrl = siteUrl;
-  appServices::share()->cvnShare_exShowWithData(content, *this, {});
+  content.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  // A share that went out is announced, and counts towards the medals.
+  appServices::share()->cvnShare_exShowWithData(content, *this, [](const ShareOutcome& outcome) {
+    if (!outcome.succeed()) return;
+    platform::NotificationCenter::defaultCenter().post(
+        kSettingShareNotification, nullptr,
+        {{"wherebeshare", platform::Value(kSettingShareOrigin)}, {"sharetype", platform::Value(outcome.opName)}});
+  });
 }

@@ -32,6 +32,8 @@ std::shared_ptr<CvnShareData> shareDataOf(const ShareContent& content) {
   data->strTitle = content.strTitle;
   data->strDescirption = content.strDescription;
   data->appName = content.appName;
+  if (!content.imageName.empty()) data->imageName = content.imageName;
+  data->imageUrl = content.imageUrl;
   data->image = content.image;
   data->thumbImage = content.thumbImage;
   data->imgIcon = content.imgIcon;
