@@ -15,7 +15,6 @@ struct MessageCenterLinkTable {
   std::mutex mutex;
   std::function<WeatherSyncAdapter*()> weatherFacade;
   std::function<const AppModuleSource*()> appModules;
-  std::function<Value(int)> runningAppsAboveLevel;
   MedalRecordLink medalRecords;
   AppModuleGridLink appModuleGrid;
   std::function<void()> topViewHide;
@@ -28,7 +27,6 @@ MessageCenterLinkTable& messageCenterLinks() {
       std::lock_guard lock(created->mutex);
       created->weatherFacade = nullptr;
       created->appModules = nullptr;
-      created->runningAppsAboveLevel = nullptr;
       created->medalRecords = {};
       created->appModuleGrid = {};
       created->topViewHide = nullptr;
@@ -71,15 +69,6 @@ void MessageCenterLinks::linkAppModules(std::function<const AppModuleSource*()> 
 const AppModuleSource* MessageCenterLinks::appModules() {
   auto source = linkedMessageCenterLink(&MessageCenterLinkTable::appModules);
   return source ? source() : nullptr;
-}
-
-void MessageCenterLinks::linkRunningAppsAboveLevel(std::function<Value(int level)> rank) {
-  installMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel, std::move(rank));
-}
-
-Value MessageCenterLinks::runningAppsAboveLevel(int level) {
-  auto rank = linkedMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel);
-  return rank ? rank(level) : Value();
 }
 
 void MessageCenterLinks::linkMedalRecords(MedalRecordLink link) {
@@ -139,7 +128,6 @@ std::vector<ports::Item> messageCenterLinksItems() {
   std::vector<ports::Item> items;
   ports::note(items, "MessageCenterLinks::linkWeatherFacade", table.weatherFacade);
   ports::note(items, "MessageCenterLinks::linkAppModules", table.appModules);
-  ports::note(items, "MessageCenterLinks::linkRunningAppsAboveLevel", table.runningAppsAboveLevel);
   ports::note(items, "MessageCenterLinks::linkMedalRecords", table.medalRecords.toDictionary);
   ports::note(items, "MessageCenterLinks::linkAppModuleGrid", table.appModuleGrid.doClickButtonWithId);
   ports::note(items, "MessageCenterLinks::linkTopTipHide", table.topViewHide);

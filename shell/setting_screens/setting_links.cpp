@@ -22,8 +22,6 @@ std::vector<ports::Item> settingLinksItems() {
   ports::noteMember(items, "SettingLinks", "weatherEnabled", links.weatherEnabled);
   ports::noteMember(items, "SettingLinks", "weatherCityInfo", links.weatherCityInfo);
   ports::noteMember(items, "SettingLinks", "weatherConfigChanged", links.weatherConfigChanged);
-  ports::noteMember(items, "SettingLinks", "medalUsedSettings", links.medalUsedSettings);
-  ports::noteMember(items, "SettingLinks", "medalFeedback", links.medalFeedback);
   return items;
 }
 

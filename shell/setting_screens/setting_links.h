@@ -1,6 +1,7 @@
 #pragma once
 // What the settings screens need of the subsystems still to come: the weather and share pages
-// they open, the weather state the feedback mail and the weather row read, and the medal events.
+// they open and the weather state the feedback mail and the weather row read (the medals hear the
+// settings through battery/ports/medal_events_port.h).
 // Those subsystems fill it at start-up; a part left empty does nothing (a page that cannot be made
 // is not pushed, an unknown weather state reads as off, an unknown city is left out of the mail).
 // The night screen's lock-time page and the message store sit below the settings screens, which
@@ -26,9 +27,6 @@ struct SettingLinks {
   std::function<std::optional<std::vector<std::string>>()> weatherCityInfo;
   // After the weather settings changed: the night screen refreshes its weather.
   std::function<void()> weatherConfigChanged;
-  // A visit of the settings ("onUseSystemFuction") and a feedback by a channel ("feedback.email").
-  std::function<void()> medalUsedSettings;
-  std::function<void(const std::string& channel)> medalFeedback;
 
   static void link(SettingLinks links);
   static const SettingLinks& linked();
