@@ -12,6 +12,7 @@
 #include "apps/apps_test_support.h"
 #include "apps/phone/phone_apps_loader.h"
 #include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
@@ -96,7 +97,7 @@ class AppsGallery : public ::testing::TestWithParam<const char*> {
 TEST_P(AppsGallery, MemoryBoostListsTheInstalledAndPredefinedApps) {
   auto memory = std::make_shared<memorytest::ScriptedMemory>(700 * memorytest::kMiB, 324 * memorytest::kMiB);
   MemBooster::sharedInstance().setMemorySource(memory);
-  ASSERT_EQ(ToolsLinks::callGetAllApps().size(), std::size(kGalleryApps) + PhoneAppsLoader::loadPredefinedApps().size());
+  ASSERT_EQ(installedAppsPort().get()->getAllApps().size(), std::size(kGalleryApps) + PhoneAppsLoader::loadPredefinedApps().size());
   for (double height : {480.0, 568.0}) {
     MemBooster::sharedInstance().resetBoostedState();
     auto page = NewMemoryCleaningViewController::create();

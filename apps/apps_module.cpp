@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace {
 
@@ -28,18 +29,22 @@ class AppsModuleServices final : public AppsServices {
   void weChatShowData_requestWechatItemInfo() override { WeChatShowData::sharedSingleton().requestWechatItemInfo(); }
 };
 
-std::vector<MBAppInfo> phoneAppsForTools() {
-  std::vector<MBAppInfo> apps;
-  for (const PhoneAppInfo& app : PhoneAppsLoader::getAllApps()) apps.push_back(app.toToolsApp());
-  return apps;
-}
+// The device tools' installed-apps list: the phone's apps and the predefined ones.
+class PhoneAppsForTools final : public InstalledAppsPort {
+ public:
+  std::vector<MBAppInfo> getAllApps() const override {
+    std::vector<MBAppInfo> apps;
+    for (const PhoneAppInfo& app : PhoneAppsLoader::getAllApps()) apps.push_back(app.toToolsApp());
+    return apps;
+  }
+};
 
 }  // namespace
 
 void installAppsModule() {
   appServices::install(std::make_shared<AppsModuleServices>());
+  installedAppsPort().install(std::make_shared<PhoneAppsForTools>());
   ToolsLinks& links = ToolsLinks::shared();
-  links.getAllApps = phoneAppsForTools;
   // The answer travels in the queued reply, not in an object that keeps itself alive: a reply that
   // never runs (the program quits first) frees it with the queue.
   links.detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {

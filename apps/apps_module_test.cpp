@@ -12,6 +12,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/sandbox.h"
 #include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class AppsModuleTest : public ::testing::Test {
 };
 
 TEST_F(AppsModuleTest, TheToolsGetTheAppsListTheBlacklistAndTheRecordCacheWrites) {
-  EXPECT_EQ(ToolsLinks::callGetAllApps().size(), PhoneAppsLoader::loadReviewApps().size()) << "cleaning switch off";
+  EXPECT_EQ(installedAppsPort().get()->getAllApps().size(), PhoneAppsLoader::loadReviewApps().size()) << "cleaning switch off";
 
   std::optional<std::vector<BlacklistedApp>> detected;
   ToolsLinks::shared().detectBlacklistedApps([&](std::vector<BlacklistedApp> apps) { detected = std::move(apps); });

@@ -5,8 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "battery/charging/charging_screen_links.h"
-#include "battery/history/history_links.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/predicate_utility.h"
 #include "market/data/medal_check_value_port.h"
 #include "market/data/medal_network.h"
@@ -20,18 +19,17 @@
 #include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "shell/delegate/corvane_app_delegate.h"
-#include "tools/links/tools_links.h"
 
 using platform::Value;
 
 namespace {
 
-// The device tools report their pages by name.
-int toolFunction(std::string_view pageName) {
-  if (pageName == "clear") return MedalFunctionClear;
-  if (pageName == "deviceinfo" || pageName == "storage") return MedalFunctionSystem;
-  return MedalFunctionNone;
-}
+// The screens below the medals report their use and feedback to the event source.
+class MedalsEventSource final : public MedalEventsPort {
+ public:
+  void onUseSystemFuction(int function) override { medalsOnUseSystemFuction(function); }
+  void onFeedBackByChannel(const std::string& channel) override { medalsOnFeedBackByChannel(channel); }
+};
 
 // Rank requests are signed with the check value of the medal files (the "medalsalt" setting); the
 // web-market rule reads a copy of the counters, so that judging it changes none of them.
@@ -136,17 +134,7 @@ void installMedalsModule() {
   PredicateUtility::linkMedalEnvironment(
       [] { return std::static_pointer_cast<platform::ValueObject>(MedalEnvironmentMgr::sharedSingleton().duplicate()); });
 
-  ChargingScreenLinks charging = ChargingScreenLinks::current();
-  charging.onUseSystemFuction = [](platform::ViewController&) { medalsOnUseSystemFuction(MedalFunctionCharging); };
-  ChargingScreenLinks::link(std::move(charging));
-
-  HistoryLinks history = HistoryLinks::current();
-  history.onUseSystemFuction = [](const void*) { medalsOnUseSystemFuction(MedalFunctionChargingHistory); };
-  HistoryLinks::link(std::move(history));
-
-  ToolsLinks::shared().onUseSystemFunction = [](std::string_view pageName) {
-    medalsOnUseSystemFuction(toolFunction(pageName));
-  };
+  medalEventsPort().install(std::make_shared<MedalsEventSource>());
 }
 
 std::vector<AppControlObserver*> medalsAppControlObservers() { return {&MedalDataSource::sharedSingleton()}; }

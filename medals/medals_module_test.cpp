@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "battery/charging/charging_screen_links.h"
 #include "battery/history/history_links.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/predicate_utility.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/medal_check_value_port.h"
@@ -16,7 +16,6 @@
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/testing/http_test_server.h"
-#include "tools/links/tools_links.h"
 
 using platform::Value;
 
@@ -39,15 +38,16 @@ TEST_F(MedalsModuleTest, ScreensBelowTheMedalsReportTheirUse) {
   installMedalsModule();
   log.link();  // the module joined the server medals to the intake; listen in their place
 
-  ToolsLinks::callOnUseSystemFunction("clear");
-  ToolsLinks::callOnUseSystemFunction("storage");
-  ToolsLinks::callOnUseSystemFunction("deviceinfo");
-  HistoryLinks::current().onUseSystemFuction(nullptr);
-  medalsOnUseSystemFuction(MedalFunctionSettings);
-  medalsOnFeedBackByChannel("feedback.email");
+  ASSERT_TRUE(medalEventsPort().isInstalled());
+  MedalEventsPort& events = *medalEventsPort().get();
+  events.onUseSystemFuction(MedalFunctionClear);   // the memory boost
+  events.onUseSystemFuction(MedalFunctionSystem);  // the storage clean
+  events.onUseSystemFuction(MedalFunctionSystem);  // the device information, right after
+  events.onUseSystemFuction(MedalFunctionChargingHistory);
+  events.onUseSystemFuction(MedalFunctionSettings);
+  events.onFeedBackByChannel("feedback.email");
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{8, 2, 0}, {8, 5, 0}, {8, -1, 0}, {8, 7, 0}, {8, 9, 0}, {11, 0, 0}}));
   EXPECT_TRUE(counters().flag(key::isFeedBack_By_Email));
-  ASSERT_TRUE(ChargingScreenLinks::current().onUseSystemFuction);
   HistoryLinks::current().updateDataStatus();
   EXPECT_TRUE(historyStatusAsked) << "the links already installed stay";
 }

@@ -3,8 +3,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "common/helpers/common.h"
+#include "common/ports/usage_statistics_port.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
 #include "net/config/real_time_switch_config.h"
@@ -77,10 +79,19 @@ class NetModuleServices final : public NetServices {
   }
 };
 
+// The function-use counts of the parts below the networking layer.
+class NetUsageStatistics final : public UsageStatisticsPort {
+ public:
+  void trackFuncUsingOnlyV5(std::string_view name) override {
+    if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(name);
+  }
+};
+
 }  // namespace
 
 void installNetModule() {
   appServices::install(std::make_shared<NetModuleServices>());
+  usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
   common::linkJailBreakDownloadURL([] { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); });
   common::linkRecommendJDVersionSwitch(
       [] { return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion(); });

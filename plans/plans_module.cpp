@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 
-#include "battery/charging/charging_screen_links.h"
 #include "battery/core/battery_charging.h"
 #include "net/stats/async_report_result_helper.h"
 #include "plans/night/screen_safe_view_controller.h"
@@ -44,30 +43,29 @@ class PlansModuleServices final : public PlansServices {
 };
 
 // The night screen's presence as the charging tab follows it.
-void linkNightScreenIntoChargingTab(ChargingScreenLinks& links) {
-  links.setNightScreenDelegate = [](std::weak_ptr<ScreenSafeViewDelegate> delegate) {
+class PlansNightScreen final : public NightScreenPort {
+ public:
+  void setDelegate(std::weak_ptr<ScreenSafeViewDelegate> delegate) override {
     ScreenSafeViewController::sharedInstance().setDelegate(std::move(delegate));
-  };
-  links.nightScreenIsShowing = [] { return ScreenSafeViewController::sharedInstance().isShowing(); };
-  links.showViewOnScreen = [] { ScreenSafeViewController::sharedInstance().showViewOnScreen(); };
-  links.showSwitchButtonAnimation = [] { ScreenSafeViewController::sharedInstance().showSwitchButtonAnimation(); };
-  links.hideViewWithUnplug = [] { ScreenSafeViewController::sharedInstance().hideViewWithUnplug(); };
-  links.setTotalScreenHidden = [](bool hidden) { TotalScreen::sharedInstance().setHidden(hidden); };
-  links.isJumpScreenSaverFromMessage = [] {
+  }
+  bool isShowing() const override { return ScreenSafeViewController::sharedInstance().isShowing(); }
+  void showViewOnScreen() override { ScreenSafeViewController::sharedInstance().showViewOnScreen(); }
+  void showSwitchButtonAnimation() override { ScreenSafeViewController::sharedInstance().showSwitchButtonAnimation(); }
+  void hideViewWithUnplug() override { ScreenSafeViewController::sharedInstance().hideViewWithUnplug(); }
+  void setTotalScreenHidden(bool hidden) override { TotalScreen::sharedInstance().setHidden(hidden); }
+  bool isJumpScreenSaverFromMessage() const override {
     return ScreenSaverDataSource::shearedInstance().IsJumpScreenSaverFromMessage();
-  };
-  links.setIsJumpScreenSaverFromMessage = [](bool fromMessage) {
+  }
+  void setIsJumpScreenSaverFromMessage(bool fromMessage) override {
     ScreenSaverDataSource::shearedInstance().setIsJumpScreenSaverFromMessage(fromMessage);
-  };
-}
+  }
+};
 
 }  // namespace
 
 void installPlansModule() {
   KPageDirectory::shared().registerPage("ChargePlanViewController", [] { return ChargePlanViewController::create(); });
   appServices::install(std::make_shared<PlansModuleServices>());
-  ChargingScreenLinks links = ChargingScreenLinks::current();
-  linkNightScreenIntoChargingTab(links);
-  ChargingScreenLinks::link(std::move(links));
+  nightScreenPort().install(std::make_shared<PlansNightScreen>());
   AsyncReportResultHelper::linkRegisterAllNotifications([] { CvnChargePlan::sharedInstance().registerAllNotifications(); });
 }

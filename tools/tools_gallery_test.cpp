@@ -18,13 +18,13 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "platform/testing/gallery_path.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/health_view_controller.h"
@@ -32,6 +32,7 @@
 #include "tools/links/tools_links.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/ports/installed_apps_test_support.h"
 #include "tools/power/state_switcher_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
@@ -133,13 +134,13 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
   auto memory = std::make_shared<memorytest::ScriptedMemory>(700 * memorytest::kMiB, 324 * memorytest::kMiB);
   memory->releasePerPass = 60 * memorytest::kMiB;
   MemBooster::sharedInstance().setMemorySource(memory);
-  ToolsLinks::shared().getAllApps = [this] {
+  answerInstalledApps([this] {
     const std::vector<std::string> names = english() ? std::vector<std::string>{"Weather", "Mail", "Music", "Photos", "Maps"}
                                                      : std::vector<std::string>{"天气", "邮件", "音乐", "照片", "地图"};
     std::vector<MBAppInfo> apps;
     for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
     return apps;
-  };
+  });
   for (double height : {480.0, 568.0}) {
     MemBooster::sharedInstance().resetBoostedState();
     memory->set(700 * memorytest::kMiB, 324 * memorytest::kMiB);
@@ -176,7 +177,7 @@ TEST_P(ToolsGallery, StorageCleanInItsStates) {
   StorageHelper::setVolumeSource([&free] { return StorageVolumeFigures{64ull << 30, free.load()}; });
   platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
   platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
-  ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); };
+  answerInstalledApps([] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); });
   ToolsLinks::shared().detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
     done({BlacklistedApp{"Notes", "", ""}, BlacklistedApp{"Radio", "", ""}, BlacklistedApp{"Books", "", ""}});
   };

@@ -8,11 +8,9 @@
 #include "battery/history/history_links.h"
 #include "platform/foundation/sandbox.h"
 #include "shell/delegate/corvane_app_services.h"
-#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
-#include "tools/links/tools_links.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/power_status_readers.h"
@@ -72,12 +70,6 @@ void installToolsModule() {
   StorageCleaner::removeLeftoverFills(platform::Sandbox::current().tmpPath());
   registerToolsPages();
   appServices::install(std::make_shared<ToolsModuleServices>());
-  ToolsLinks& links = ToolsLinks::shared();
-  links.switchTo = [](std::string_view pageName) { return AppTabBar::switchTo(pageName); };
-  links.setBadgeValue = [](std::string_view pageName, std::optional<std::string> badge) {
-    AppTabBar::setBadge(pageName, std::move(badge));
-  };
-  links.isShowBadgeForController = [](std::string_view pageName) { return AppTabBar::isShowingBadge(pageName); };
   HistoryLinks history = HistoryLinks::current();
   history.updateDataStatus = historyDeviceStatus;
   HistoryLinks::link(std::move(history));

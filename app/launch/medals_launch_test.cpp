@@ -13,6 +13,7 @@
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/ports/medal_events_port.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
@@ -35,7 +36,6 @@
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
@@ -129,13 +129,13 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   // without rules and meets the first rule of the two-rule medal.
   turnDownAlerts();
   EXPECT_FALSE(owned(kNightOwl)) << "pictures alone win nothing";
-  SettingLinks::linked().medalUsedSettings();
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionSettings);
   ASSERT_TRUE(owned(kNightOwl));
   EXPECT_FALSE(owned(kKindWords));
   platform::RunLoop::main().advanceBy(1);  // the banner has slid in
   savePicture("banner");
   platform::RunLoop::main().advanceBy(15);  // and out again
-  SettingLinks::linked().medalFeedback("feedback.email");
+  medalEventsPort().get()->onFeedBackByChannel("feedback.email");
   ASSERT_TRUE(owned(kKindWords)) << "won on the event that meets its second rule";
   EXPECT_FALSE(owned(kNextVersion));
   EXPECT_FALSE(owned(kProudSharer)) << "nothing was shared yet";

@@ -7,17 +7,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/ports/app_rank_port.h"
+#include "battery/ports/medal_events_port.h"
+#include "battery/ports/night_screen_port.h"
 #include "common/ports/ports.h"
+#include "common/ports/usage_statistics_port.h"
 #include "plans/night/night_screen_links.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
@@ -32,6 +38,7 @@
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace {
 
@@ -78,6 +85,14 @@ std::vector<std::string> auditFindings() {
   return findings;
 }
 
+// Uninstalls the port; answers how to put its implementation back.
+template <class Port>
+std::function<void()> takeOut(ports::PortSlot<Port>& slot) {
+  std::shared_ptr<Port> installed = slot.get();
+  slot.install(nullptr);
+  return [&slot, installed] { slot.install(installed); };
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -95,6 +110,25 @@ TEST(SeamAudit, AnInstallLeftOutIsReported) {
   ASSERT_EQ(auditFindings(), std::vector<std::string>{});
   NightScreenLinks::install(nullptr);
   EXPECT_EQ(auditFindings(), std::vector<std::string>{"NightScreenLinks::install is not installed"});
+}
+
+// A capability port left uninstalled is found and named; each is taken out in turn after the launch.
+TEST(SeamAudit, ACapabilityPortLeftOutIsReported) {
+  auto application = launchTheProgram();
+  ASSERT_EQ(auditFindings(), std::vector<std::string>{});
+  const std::vector<std::pair<std::string, std::function<std::function<void()>()>>> takeOuts = {
+      {"MedalEventsPort", [] { return takeOut(medalEventsPort()); }},
+      {"AppRankPort", [] { return takeOut(appRankPort()); }},
+      {"InstalledAppsPort", [] { return takeOut(installedAppsPort()); }},
+      {"NightScreenPort", [] { return takeOut(nightScreenPort()); }},
+      {"UsageStatisticsPort", [] { return takeOut(usageStatisticsPort()); }},
+  };
+  for (const auto& [port, takeOutPort] : takeOuts) {
+    std::function<void()> putBack = takeOutPort();
+    EXPECT_EQ(auditFindings(), std::vector<std::string>{port + " is not installed"});
+    putBack();
+  }
+  EXPECT_EQ(auditFindings(), std::vector<std::string>{});
 }
 
 // The home tab's memory and storage rows bring their tab forward, whose page then slides in from
@@ -159,7 +193,8 @@ std::vector<std::string> functionMembers(const std::string& body) {
 
 // "Holder.member" for the links structs of a header (a nested struct is named after its class),
 // "Class::linkName" for its installers, "<Port>" for the delegate's ports of
-// shell/delegate/corvane_app_services.h.
+// shell/delegate/corvane_app_services.h and for the capability ports (`ports::PortSlot<Port>&
+// slotName();`).
 std::vector<std::string> linkItemsOf(const std::string& header) {
   std::vector<std::string> found;
   const std::string text = withoutComments(header);
@@ -168,6 +203,7 @@ std::vector<std::string> linkItemsOf(const std::string& header) {
   // An installer of a whole links struct, or one the provider calls without arguments, is no port.
   static const std::regex installer(R"(^\s*static\s+void\s+(link\w+)\((?!\s*\)|\s*\w*Links\b))");
   static const std::regex servicesPort(R"(^class\s+(\w+Services)\s*\{)");
+  static const std::regex capabilityPort(R"(^ports::PortSlot<(\w+)>&\s*\w+\(\);)");
   std::string owner;
   std::size_t offset = 0;
   std::istringstream lines(text);
@@ -189,7 +225,7 @@ std::vector<std::string> linkItemsOf(const std::string& header) {
       }
     } else if (std::regex_search(line, match, installer)) {
       found.push_back(owner + "::" + match[1].str());
-    } else if (std::regex_search(line, match, servicesPort)) {
+    } else if (std::regex_search(line, match, servicesPort) || std::regex_search(line, match, capabilityPort)) {
       found.push_back(match[1].str());
     }
   }

@@ -6,14 +6,13 @@
 
 #include "apps/screens/app_rank_test_support.h"
 #include "apps/screens/apps_screens_module.h"
-#include "messages/center/message_center_links.h"
+#include "battery/ports/app_rank_port.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
-#include "shell/home/home_links.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -154,12 +153,12 @@ TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {
   installAppsScreensModule();
   auto page = KPageDirectory::shared().makePage("AppRankViewController");
   ASSERT_TRUE(std::dynamic_pointer_cast<AppRankViewController>(page));
-  ASSERT_TRUE(HomeLinks::shared().runningAppsAboveLevel);
-  std::optional<platform::Array> heavy = HomeLinks::shared().runningAppsAboveLevel(5);
-  ASSERT_TRUE(heavy);
-  ASSERT_EQ(heavy->size(), 1u);
-  EXPECT_EQ((*heavy)[0]["en"].text(), "Heavy");
-  EXPECT_EQ(MessageCenterLinks::runningAppsAboveLevel(3).count(), 2u);
+  ASSERT_TRUE(appRankPort().isInstalled());
+  const platform::Value heavy = appRankPort().get()->runningAppsAboveLevel(5);
+  ASSERT_TRUE(heavy.isArray());
+  ASSERT_EQ(heavy.arrayItems().size(), 1u);
+  EXPECT_EQ(heavy.arrayItems()[0]["en"].text(), "Heavy");
+  EXPECT_EQ(appRankPort().get()->runningAppsAboveLevel(3).count(), 2u);
 }
 
 }  // namespace

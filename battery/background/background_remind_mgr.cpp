@@ -6,9 +6,9 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
+#include "battery/ports/app_rank_port.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
-#include "common/ports/ports.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/device.h"
@@ -42,7 +42,6 @@ constexpr const char* kOwnAppNames[] = {"Corvane", "Ellowen"};
 struct RemindProcessState {
   double backgroundStamp = 0;
   std::optional<platform::Value> record;
-  BackgroundRemindLinks links;
 };
 
 RemindProcessState& remindState() {
@@ -92,9 +91,7 @@ void jumpTo(std::string_view page) {
 
 // The English name of the first running app that is not the product itself; empty when none.
 std::string nameOfAppToClose() {
-  const BackgroundRemindLinks& links = remindState().links;
-  if (!links.runningAppsAboveLevel) return {};
-  platform::Value apps = links.runningAppsAboveLevel(kRankAppDrainLevel);
+  platform::Value apps = appRankPort().get()->runningAppsAboveLevel(kRankAppDrainLevel);
   for (const platform::Value& app : apps.asArray() ? *apps.asArray() : platform::Array{}) {
     const platform::Value name = app["en"];
     if (!app.isDictionary() || !name.isText()) continue;
@@ -102,22 +99,6 @@ std::string nameOfAppToClose() {
   }
   return {};
 }
-
-}  // namespace
-
-void backgroundRemindMgr::link(BackgroundRemindLinks links) { remindState().links = std::move(links); }
-
-namespace {
-
-std::vector<ports::Item> backgroundRemindLinksItems() {
-  std::vector<ports::Item> items;
-  const BackgroundRemindLinks& links = remindState().links;
-  ports::noteMember(items, "BackgroundRemindLinks", "powerConsumpAppCount", links.powerConsumpAppCount);
-  ports::noteMember(items, "BackgroundRemindLinks", "runningAppsAboveLevel", links.runningAppsAboveLevel);
-  return items;
-}
-
-[[maybe_unused]] const bool kBackgroundRemindLinksDeclared = ports::declare("BackgroundRemindLinks", backgroundRemindLinksItems);
 
 }  // namespace
 
@@ -245,8 +226,7 @@ bool backgroundRemindMgr::remindClear(const backgroundRemindAlertMgr& alerts) {
 
 bool backgroundRemindMgr::remindRankAppClear(const backgroundRemindAlertMgr& alerts) {
   if (!isRemindInBatteryLevel() || !isCanRemindThisTimeFrom(kRankAppWindowFirstHour, kWindowEndHour)) return false;
-  const BackgroundRemindLinks& links = remindState().links;
-  if (!links.powerConsumpAppCount || links.powerConsumpAppCount() <= 1) return false;
+  if (appRankPort().get()->powerConsumpAppCount() <= 1) return false;
   if (!isCanRemindAppRankThisTime()) return false;
   std::int64_t textId = 0;
   platform::Value text = alerts.findAppRankClearAlert(&textId);

@@ -29,16 +29,8 @@
 
 class backgroundRemindAlertMgr;
 
-// What the reminders call of the installed-apps subsystem; it installs them at start-up. Unlinked,
-// there are no power-consuming apps and no running-app list. A reminder's page is shown through
-// the tab bar (shell/tabs/app_tab_bar.h).
-struct BackgroundRemindLinks {
-  // The count of power-consuming apps.
-  std::function<int()> powerConsumpAppCount;
-  // The drain rank's running apps at that level or above: records with the English name under "en".
-  std::function<platform::Value(int level)> runningAppsAboveLevel;
-};
-
+// The reminders read the installed apps' drain rank through battery/ports/app_rank_port.h and show
+// a reminder's page through the tab bar (shell/tabs/app_tab_bar.h).
 class backgroundRemindMgr {
  public:
   static constexpr const char* kConfigKey = "br.k.cfg";
@@ -54,8 +46,6 @@ class backgroundRemindMgr {
 
   // The kind a reminder carries in its notification.
   enum Kind : int { kKindFullCharging = 1, kKindCharging = 2, kKindClear = 3, kKindAppRank = 4 };
-
-  static void link(BackgroundRemindLinks links);
 
   // The application entered the background now.
   static void onInbackgroundTime();

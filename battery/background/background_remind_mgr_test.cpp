@@ -8,6 +8,7 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_test_support.h"
 #include "battery/core/charging_history.h"
+#include "battery/ports/app_rank_port.h"
 #include "net/stats/ga_tracker.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
@@ -314,13 +315,18 @@ TEST_F(BackgroundRemindTest, ThePowerHungryAppReminderNamesTheFirstRunningAppTha
   setNow(atHour(12));
   EXPECT_FALSE(backgroundRemindMgr::remindRankAppClear(alerts)) << "unlinked: no power-consuming apps";
 
-  backgroundRemindMgr::link({[] { return 2; }, [](int level) {
-                               EXPECT_EQ(level, 3);
-                               return Value(platform::Array{Value(platform::Dictionary{{"en", Value("Corvane")}}),
-                                                            Value("junk"),
-                                                            Value(platform::Dictionary{{"en", Value(5)}}),
-                                                            Value(platform::Dictionary{{"en", Value("Maps")}})});
-                             }});
+  // Two power-consuming apps; the rank's first running app is the product itself.
+  class TwoHungryApps final : public AppRankPort {
+   public:
+    Value runningAppsAboveLevel(int level) const override {
+      EXPECT_EQ(level, 3);
+      return Value(platform::Array{Value(platform::Dictionary{{"en", Value("Corvane")}}), Value("junk"),
+                                   Value(platform::Dictionary{{"en", Value(5)}}),
+                                   Value(platform::Dictionary{{"en", Value("Maps")}})});
+    }
+    int powerConsumpAppCount() const override { return 2; }
+  };
+  appRankPort().install(std::make_shared<TwoHungryApps>());
   ASSERT_TRUE(backgroundRemindMgr::remindRankAppClear(alerts));
   ASSERT_EQ(scheduled().size(), 1u);
   EXPECT_EQ(kindOf(scheduled()[0]), backgroundRemindMgr::kKindAppRank);

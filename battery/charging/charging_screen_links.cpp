@@ -28,15 +28,6 @@ std::vector<ports::Item> chargingScreenLinksItems() {
   ports::noteMember(items, "ChargingScreenLinks", "jumpToViewController", links.jumpToViewController);
   ports::noteMember(items, "ChargingScreenLinks", "introductionMaskIsShowing", links.introductionMaskIsShowing);
   ports::noteMember(items, "ChargingScreenLinks", "launchingImagesIsShowing", links.launchingImagesIsShowing);
-  ports::noteMember(items, "ChargingScreenLinks", "setNightScreenDelegate", links.setNightScreenDelegate);
-  ports::noteMember(items, "ChargingScreenLinks", "nightScreenIsShowing", links.nightScreenIsShowing);
-  ports::noteMember(items, "ChargingScreenLinks", "showViewOnScreen", links.showViewOnScreen);
-  ports::noteMember(items, "ChargingScreenLinks", "showSwitchButtonAnimation", links.showSwitchButtonAnimation);
-  ports::noteMember(items, "ChargingScreenLinks", "hideViewWithUnplug", links.hideViewWithUnplug);
-  ports::noteMember(items, "ChargingScreenLinks", "setTotalScreenHidden", links.setTotalScreenHidden);
-  ports::noteMember(items, "ChargingScreenLinks", "isJumpScreenSaverFromMessage", links.isJumpScreenSaverFromMessage);
-  ports::noteMember(items, "ChargingScreenLinks", "setIsJumpScreenSaverFromMessage", links.setIsJumpScreenSaverFromMessage);
-  ports::noteMember(items, "ChargingScreenLinks", "onUseSystemFuction", links.onUseSystemFuction);
   ports::noteMember(items, "ChargingScreenLinks", "exShowWithData", links.exShowWithData);
   ports::noteMember(items, "ChargingScreenLinks", "isWeixinSharePage", links.isWeixinSharePage);
   return items;

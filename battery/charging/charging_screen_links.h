@@ -1,12 +1,9 @@
 #pragma once
 // What the charging tab calls of the subsystems above the battery: the application delegate and its
-// tab bar, the launch overlays, the night screen, the medal event source and the share kit. Each
-// installs its part at start-up (ChargingScreenLinks::link). Unlinked, each call does the least
-// thing: a question answers NO (so no jump and no night screen), an action does nothing, and a share
-// is never sent.
-//
-// The night screen's delegate protocol lives here, below the night screen, so that the charging tab
-// can adopt it and the night screen can call it.
+// tab bar, the launch overlays and the share kit (the night screen and the medals come through
+// battery/ports/). Each installs its part at start-up (ChargingScreenLinks::link). Unlinked, each
+// call does the least thing: a question answers NO (so no jump), an action does nothing, and a
+// share is never sent.
 //
 // Main thread only.
 
@@ -22,21 +19,6 @@ class ViewController;
 }  // namespace platform
 
 class AppControlObserver;
-
-// Sent by the night-screen controller to its one delegate; the sender is that controller.
-class ScreenSafeViewDelegate {
- public:
-  virtual ~ScreenSafeViewDelegate() = default;
-  // The night screen starts to slide in.
-  virtual void screenSafeViewWillShow(platform::ViewController& /*sender*/) {}
-  // The slide-in has finished.
-  virtual void screenSafeViewDidShow(platform::ViewController& /*sender*/) {}
-  // It starts to slide out, or is hidden at once.
-  virtual void screenSafeViewWillHide(platform::ViewController& /*sender*/) {}
-  virtual void screenSafeViewDidHide(platform::ViewController& /*sender*/) {}
-  // Its view's frame changed: movedAside is YES when the view's x is above 0.
-  virtual void screenSafeViewIsZero(platform::ViewController& /*sender*/, bool /*movedAside*/) {}
-};
 
 // What the charging tab hands the share kit: the share description's fields.
 struct ChargingShareContent {
@@ -69,18 +51,7 @@ struct ChargingScreenLinks {
   std::function<bool()> introductionMaskIsShowing;
   std::function<bool()> launchingImagesIsShowing;
 
-  // --- The night screen ----------------------------------------------------------------------
-  std::function<void(std::weak_ptr<ScreenSafeViewDelegate>)> setNightScreenDelegate;
-  std::function<bool()> nightScreenIsShowing;
-  std::function<void()> showViewOnScreen;
-  std::function<void()> showSwitchButtonAnimation;
-  std::function<void()> hideViewWithUnplug;
-  std::function<void(bool hidden)> setTotalScreenHidden;
-  std::function<bool()> isJumpScreenSaverFromMessage;
-  std::function<void(bool)> setIsJumpScreenSaverFromMessage;
-
-  // --- Medals and sharing --------------------------------------------------------------------
-  std::function<void(platform::ViewController& screen)> onUseSystemFuction;
+  // --- Sharing (the medals hear the tab through battery/ports/medal_events_port.h) -------------
   // Shows the share panel; the callback runs once with whether the share was sent and the
   // chosen target's operation name.
   std::function<void(const ChargingShareContent&, platform::ViewController&,

@@ -1,7 +1,7 @@
 #pragma once
 // The charging tab as the shell sets it up, for the tab's tests and pictures: a window with a tab
 // bar whose second tab is a navigation controller holding the charging tab, the charging state
-// machine playing a battery script, and links that record what the tab asks of the delegate, the
+// machine playing a battery script, and links and ports that record what the tab asks of the delegate, the
 // night screen, medals and sharing (jumps select the tab in the tab bar).
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/charging/charging_view_controller.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/ports/medal_events_port.h"
+#include "battery/ports/night_screen_port.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
@@ -29,6 +31,29 @@ namespace charging_testing {
 // (the trickle stage), complete 2400 s later, unplugged at 8000 s.
 inline constexpr const char* kFullChargeScript =
     "0 0.30 unplugged\n10 0.30 charging\n1000 0.55 charging\n3000 0.88 charging\n5000 1.0 full\n8000 1.0 unplugged\n";
+
+// The medal event source, writing each use the tab reports into the harness's calls.
+class ChargingRecordingMedalEvents final : public MedalEventsPort {
+ public:
+  explicit ChargingRecordingMedalEvents(std::vector<std::string>& calls) : calls_(calls) {}
+  void onUseSystemFuction(int /*function*/) override { calls_.push_back("medal"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
+// The night screen, writing its slide-in, its switch button's animation and its unplugged slide-out
+// into the harness's calls; it never shows.
+class ChargingRecordingNightScreen final : public NightScreenPort {
+ public:
+  explicit ChargingRecordingNightScreen(std::vector<std::string>& calls) : calls_(calls) {}
+  void showViewOnScreen() override { calls_.push_back("showViewOnScreen"); }
+  void showSwitchButtonAnimation() override { calls_.push_back("showSwitchButtonAnimation"); }
+  void hideViewWithUnplug() override { calls_.push_back("hideViewWithUnplug"); }
+
+ private:
+  std::vector<std::string>& calls_;
+};
 
 struct ChargingTabHarness {
   std::vector<std::string> calls;  // what the tab asked through its links, in order
@@ -59,17 +84,15 @@ struct ChargingTabHarness {
     };
     links.introductionMaskIsShowing = [this] { return introductionShowing; };
     links.launchingImagesIsShowing = [this] { return launchImagesShowing; };
-    links.showViewOnScreen = [this] { calls.push_back("showViewOnScreen"); };
-    links.showSwitchButtonAnimation = [this] { calls.push_back("showSwitchButtonAnimation"); };
-    links.hideViewWithUnplug = [this] { calls.push_back("hideViewWithUnplug"); };
     links.switchToHistoryView = [this] { calls.push_back("history"); };
-    links.onUseSystemFuction = [this](platform::ViewController&) { calls.push_back("medal"); };
     links.exShowWithData = [this](const ChargingShareContent& content, platform::ViewController&,
                                   std::function<void(bool, const std::string&)> callback, int) {
       shares.push_back(content);
       callback(true, "weixin");
     };
     ChargingScreenLinks::link(std::move(links));
+    medalEventsPort().install(std::make_shared<ChargingRecordingMedalEvents>(calls));
+    nightScreenPort().install(std::make_shared<ChargingRecordingNightScreen>(calls));
   }
 
   // The remote switch for the cleaning modules decides whether the stage view shows while charging.

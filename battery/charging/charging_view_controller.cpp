@@ -10,6 +10,8 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/un_charge_state.h"
+#include "battery/ports/medal_events_port.h"
+#include "battery/ports/night_screen_port.h"
 #include "common/helpers/common.h"
 #include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
@@ -146,17 +148,16 @@ void ChargingViewController::viewWillAppear(bool) {
   refreshUI();
   configFrameForStepAndComment();
   UnChargeState::sharedInstance().refreshDataSource();
-  const ChargingScreenLinks& links = ChargingScreenLinks::current();
-  if (links.onUseSystemFuction) links.onUseSystemFuction(*this);
-  if (links.setNightScreenDelegate) links.setNightScreenDelegate(std::weak_ptr<ScreenSafeViewDelegate>(strongSelf()));
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionCharging);
+  nightScreenPort().get()->setDelegate(std::weak_ptr<ScreenSafeViewDelegate>(strongSelf()));
 }
 
 void ChargingViewController::viewDidAppear(bool) {
   const ChargingState state = BatteryCharging::sharedInstance().State();
-  const ChargingScreenLinks& links = ChargingScreenLinks::current();
   if (state >= ChargingState::Fast && state <= ChargingState::Trickle) {
-    if (links.setTotalScreenHidden) links.setTotalScreenHidden(false);
-    if (links.showSwitchButtonAnimation) links.showSwitchButtonAnimation();
+    std::shared_ptr<NightScreenPort> nightScreen = nightScreenPort().get();
+    nightScreen->setTotalScreenHidden(false);
+    nightScreen->showSwitchButtonAnimation();
   }
   CvnApp::currentApp().logEvent("view.charge");
   kGATracker::sharedTracker().trackPageview("/视图.充电");
@@ -164,12 +165,12 @@ void ChargingViewController::viewDidAppear(bool) {
 }
 
 void ChargingViewController::viewWillDisappear(bool) {
-  if (const auto& hide = ChargingScreenLinks::current().setTotalScreenHidden) hide(true);
+  nightScreenPort().get()->setTotalScreenHidden(true);
 }
 
 void ChargingViewController::viewDidDisappear(bool) {
   setAnimationFlag(false);
-  if (const auto& setDelegate = ChargingScreenLinks::current().setNightScreenDelegate) setDelegate({});
+  nightScreenPort().get()->setDelegate({});
 }
 
 void ChargingViewController::viewDidUnload() {
@@ -306,7 +307,7 @@ void ChargingViewController::screenSafeViewIsZero(platform::ViewController&, boo
 void ChargingViewController::pushChargeHistory() {
   if (isInWeixinSharePage()) return;
   const ChargingScreenLinks& links = ChargingScreenLinks::current();
-  const bool nightScreenShowing = ChargingScreenLinks::ask(links.nightScreenIsShowing);
+  const bool nightScreenShowing = nightScreenPort().get()->isShowing();
   ChargingStatistics{nightScreenShowing ? "" : "charging.showHistory", "Operation", "按钮点击", "充电.保养记录点击数",
                      "charging.showHistory"}
       .record();

@@ -26,6 +26,7 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/core/battery_charging_observer.h"
 #include "battery/core/charging_history_updater.h"
+#include "battery/ports/night_screen_port.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/ui/view_controller.h"

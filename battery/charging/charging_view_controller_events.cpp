@@ -11,6 +11,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_rules.h"
 #include "battery/core/un_charge_state.h"
+#include "battery/ports/night_screen_port.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
@@ -69,7 +70,7 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, platform::Ba
     if (ChargingScreenLinks::ask(chargingTabLinks().canJump) && chargingTabLinks().canJumpToViewController &&
         chargingTabLinks().canJumpToViewController(kPageName) && !ChargingScreenLinks::ask(chargingTabLinks().launchingImagesIsShowing) &&
         !ChargingScreenLinks::ask(chargingTabLinks().remotePushJump)) {
-      if (chargingTabLinks().showSwitchButtonAnimation) chargingTabLinks().showSwitchButtonAnimation();
+      nightScreenPort().get()->showSwitchButtonAnimation();
       if (chargingTabLinks().jumpToViewController) chargingTabLinks().jumpToViewController(kPageName);
     }
     std::shared_ptr<platform::NavigationController> navigation = navigationController();
@@ -88,10 +89,11 @@ void ChargingViewController::checkBatteryState() {
   const bool introductionShowing = ChargingScreenLinks::ask(chargingTabLinks().introductionMaskIsShowing);
   const bool launchImagesShowing = ChargingScreenLinks::ask(chargingTabLinks().launchingImagesIsShowing);
   if (state == ChargingState::NotCharging) {
-    if (ChargingScreenLinks::ask(chargingTabLinks().isJumpScreenSaverFromMessage)) {
-      if (chargingTabLinks().setIsJumpScreenSaverFromMessage) chargingTabLinks().setIsJumpScreenSaverFromMessage(false);
-    } else if (lastState != ChargingState::NotCharging && chargingTabLinks().hideViewWithUnplug) {
-      chargingTabLinks().hideViewWithUnplug();
+    std::shared_ptr<NightScreenPort> nightScreen = nightScreenPort().get();
+    if (nightScreen->isJumpScreenSaverFromMessage()) {
+      nightScreen->setIsJumpScreenSaverFromMessage(false);
+    } else if (lastState != ChargingState::NotCharging) {
+      nightScreen->hideViewWithUnplug();
     }
     hideAlertInNightView();
   } else if (chargingTabIsChargingStage(state) && charging_rules::isIdle(lastState)) {
@@ -110,7 +112,7 @@ void ChargingViewController::raiseNightScreenOnPlugIn() {
   removeAppDetailView();
   if (!chargingTabLinks().canJumpToViewController || !chargingTabLinks().canJumpToViewController(kPageName)) return;
   if (chargingTabLinks().jumpToViewController) chargingTabLinks().jumpToViewController(kPageName);
-  if (chargingTabLinks().showViewOnScreen) chargingTabLinks().showViewOnScreen();
+  nightScreenPort().get()->showViewOnScreen();
 }
 
 // --- Charge complete and charge end -----------------------------------------------------------------

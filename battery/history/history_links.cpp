@@ -24,7 +24,6 @@ namespace {
 std::vector<ports::Item> historyLinksItems() {
   const auto& links = HistoryLinks::current();
   std::vector<ports::Item> items;
-  ports::noteMember(items, "HistoryLinks", "onUseSystemFuction", links.onUseSystemFuction);
   ports::noteMember(items, "HistoryLinks", "updateDataStatus", links.updateDataStatus);
   return items;
 }

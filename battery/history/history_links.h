@@ -1,7 +1,7 @@
 #pragma once
-// What the history screens call of subsystems built later, each installed at start-up by the
-// subsystem that provides it. Unlinked, the screens do the least thing: the medal event source hears
-// nothing, and the device status reads as everything off (no Wi-Fi, no cellular data, location and
+// What the history screens call of subsystems built later, installed at start-up by the subsystem
+// that provides it (the medals hear the history through battery/ports/medal_events_port.h).
+// Unlinked, the device status reads as everything off (no Wi-Fi, no cellular data, location and
 // Bluetooth off, brightness 0), as before iOS 5.
 
 #include <functional>
@@ -16,8 +16,6 @@ struct HistoryDeviceStatus {
 };
 
 struct HistoryLinks {
-  // `MedalDataSource::onUseSystemFuction:` with the screen shown (the history page).
-  std::function<void(const void* screen)> onUseSystemFuction;
   std::function<HistoryDeviceStatus()> updateDataStatus;
 
   static void link(HistoryLinks links);

@@ -5,6 +5,7 @@
 #include "battery/history/calendar_week_view.h"
 #include "battery/history/history_links.h"
 #include "appearance/skin/skin_manager.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -71,7 +72,7 @@ void HistoryViewController::notificationHandler() {
 
 void HistoryViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (const auto& report = HistoryLinks::current().onUseSystemFuction) report(this);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionChargingHistory);
   updateCalendar(dateCalender_, nCurrentPage_);
 }
 

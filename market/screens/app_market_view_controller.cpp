@@ -1,5 +1,6 @@
 #include "market/screens/app_market_view_controller.h"
 
+#include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
@@ -298,7 +299,7 @@ void AppMarketViewController::setBackButton() {
 
 void AppMarketViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (HomeLinks::shared().onUseSystemFuction) HomeLinks::shared().onUseSystemFuction(kMarketMedalFunction);
+  medalEventsPort().get()->onUseSystemFuction(kMarketMedalFunction);
   setBackButton();
   if (!xsmf_) return;
   for (platform::ViewController* list : {static_cast<platform::ViewController*>(xsmf_.get()),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
+#include "battery/ports/medal_events_test_support.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/helpers/common.h"
 #include "market/data/app_info_data_collection.h"
@@ -42,7 +43,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/web/k_web_view_controller.h"
 
@@ -71,7 +71,7 @@ class MarketRoot : public ::testing::Test {
     server_.route("/data/v3-index.json", [this](const platform::testing::ServedRequest&) {
       return indexStatus_ == 200 ? Reply{.body = fx::json(index_)} : Reply{.status = indexStatus_};
     });
-    HomeLinks::shared().onUseSystemFuction = [this](int function) { visits_.push_back(function); };
+    medalEvents_ = recordMedalEvents();
     root_ = FreeAppRootViewController::sharedSingleton();
     replies_ = platform::NotificationCenter::defaultCenter().observe(
         AppItemDataSource::kReturnNotification, nullptr, [this](const platform::Notification& note) {
@@ -102,7 +102,7 @@ class MarketRoot : public ::testing::Test {
   int replyCount_ = 0;
   Value index_ = fx::marketIndex();
   int indexStatus_ = 200;
-  std::vector<int> visits_;
+  std::shared_ptr<RecordingMedalEvents> medalEvents_;
 };
 
 TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {
@@ -138,7 +138,7 @@ TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {
     EXPECT_EQ(root_->heightForRowAtIndexPath(table, {section, 0}), 101);
   }
   EXPECT_EQ(root_->rowViews().size(), 10u);
-  EXPECT_EQ(visits_, std::vector<int>{3});
+  EXPECT_EQ(medalEvents_->functions, std::vector<int>{3});
   // Appearing again with rows and no new flag asks nothing; with the flag it asks again.
   const int asked = server_.hits("/data/v3-index.json");
   root_->viewWillAppear(false);

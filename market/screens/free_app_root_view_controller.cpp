@@ -7,6 +7,7 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
@@ -241,7 +242,7 @@ void FreeAppRootViewController::viewWillAppear(bool animated) {
     bRefreshing_ = true;
     sendRequest();
   }
-  if (HomeLinks::shared().onUseSystemFuction) HomeLinks::shared().onUseSystemFuction(kFreeRootMedalFunction);
+  medalEventsPort().get()->onUseSystemFuction(kFreeRootMedalFunction);
   if (searchViewManager_) {
     searchViewManager_->searchBar().setIsShowBackItem(isShowBackButton_);
     searchViewManager_->searchBar().configBackItem();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "battery/ports/medal_events_port.h"
+
 // What happened. parameter1 and parameter2 of each type are described at MedalDataBaseMgr.
 enum MedalEventType : int {
   MedalEventResume = 1,
@@ -21,20 +23,8 @@ enum MedalEventType : int {
   MedalEventStorageClean = 13,
 };
 
-// The screens that report their use, by the number event 8 carries.
-enum MedalFunction : int {
-  MedalFunctionNone = -1,
-  MedalFunctionState = 0,
-  MedalFunctionCharging = 1,
-  MedalFunctionClear = 2,
-  MedalFunctionMarket = 3,
-  MedalFunctionMore = 4,
-  MedalFunctionSystem = 5,
-  MedalFunctionAppChargingRank = 6,
-  MedalFunctionChargingHistory = 7,
-  MedalFunctionMessageCenter = 8,
-  MedalFunctionSettings = 9,
-};
+// The screens that report their use (`MedalFunction`) are numbered where the screens report them:
+// battery/ports/medal_events_port.h.
 
 // The periods of events 9 and 10.
 enum MedalPeriod : int { MedalPeriodDay = 0, MedalPeriodWeek = 1, MedalPeriodMonth = 2 };

@@ -4,14 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "medals/engine/medal_event_types.h"
 #include "medals/medals_module.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
 #include "messages/center/message_center_links.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -29,17 +27,10 @@ class MedalScreensServices final : public MedalsServices {
   }
 };
 
-// The screens above the medals report to the event source and keep owned-medal records through
-// their links.
+// The home tab shares a pushed medal list and the message center keeps owned-medal records through
+// their links (their medal events go through the medals' event port).
 void linkScreensAboveTheMedals() {
-  HomeLinks& home = HomeLinks::shared();
-  home.onUseSystemFuction = [](int function) { medalsOnUseSystemFuction(function); };
-  home.shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
-
-  SettingLinks settings = SettingLinks::linked();
-  settings.medalUsedSettings = [] { medalsOnUseSystemFuction(MedalFunctionSettings); };
-  settings.medalFeedback = [](const std::string& channel) { medalsOnFeedBackByChannel(channel); };
-  SettingLinks::link(std::move(settings));
+  HomeLinks::shared().shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
 
   MessageCenterLinks::linkMedalRecords({.toDictionary = medalRecordToDictionary,
                                         .fromDictionary = medalRecordFromDictionary,

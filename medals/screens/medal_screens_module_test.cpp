@@ -1,5 +1,5 @@
 // The screens above the medals (the home tab, the settings, the message center) reach them through
-// the links the medal screens' module fills.
+// the medals' event port and the links the medal screens' module fills.
 
 #include "medals/screens/medal_screens_module.h"
 
@@ -8,15 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "battery/ports/medal_events_port.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_environment_mgr.h"
+#include "medals/medals_module.h"
 #include "medals/screens/medal_screens_test_support.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
-#include "shell/setting_screens/setting_links.h"
 
 using platform::Value;
 
@@ -30,13 +31,13 @@ using medals_testing::PostedEvent;
 class MedalScreensModuleTest : public MedalScreensTest {};
 
 TEST_F(MedalScreensModuleTest, HomeTabAndSettingsReportTheirUseAndFeedback) {
+  installMedalsModule();
   EventLog log;
-  installMedalScreensModule();
-  ASSERT_TRUE(HomeLinks::shared().onUseSystemFuction);
-  HomeLinks::shared().onUseSystemFuction(0);
-  SettingLinks::linked().medalUsedSettings();
-  SettingLinks::linked().medalFeedback("feedback.weixin");
-  SettingLinks::linked().medalFeedback("feedback.email");
+  MedalEventsPort& events = *medalEventsPort().get();
+  events.onUseSystemFuction(MedalFunctionState);
+  events.onUseSystemFuction(MedalFunctionSettings);
+  events.onFeedBackByChannel("feedback.weixin");
+  events.onFeedBackByChannel("feedback.email");
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{8, 0, 0}, {8, 9, 0}, {11, 1, 0}, {11, 0, 0}}));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_WeiXin));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_Email));

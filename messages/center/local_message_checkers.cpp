@@ -4,12 +4,12 @@
 
 #include <set>
 
+#include "battery/ports/app_rank_port.h"
 #include "common/foundation/cvn_auto_retry_invoker.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
 #include "common/foundation/user_defaults_extensions.h"
 #include "common/helpers/language_check.h"
-#include "messages/center/message_center_links.h"
 #include "messages/center/messages_manage.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -77,7 +77,7 @@ bool PowerConsumptionChecker::_canPromptPowerConsumption() {
 }
 
 bool PowerConsumptionChecker::_promptPowerConsumption() {
-  Value rank = MessageCenterLinks::runningAppsAboveLevel(kHeavyDrainLevel);
+  Value rank = appRankPort().get()->runningAppsAboveLevel(kHeavyDrainLevel);
   if (!rank.isArray()) return false;
   Array names;
   std::set<std::string> seen;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/ports/app_rank_test_support.h"
 #include "common/foundation/user_defaults_extensions.h"
-#include "messages/center/message_center_links.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/messages_test_support.h"
@@ -25,7 +25,7 @@ Value drainRecord(const char* english, const char* simplified, double level) {
 TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleStoresOneMessageWithEachNameOnce) {
   messages_testing::useEnglishStrings("\"powerConsumptionAppMessageContent\" = \"%@ drain your battery\";\n");
   int asked = 0;
-  MessageCenterLinks::linkRunningAppsAboveLevel([&asked](int level) {
+  answerAppRank([&asked](int level) {
     ++asked;
     EXPECT_EQ(level, 5);
     return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7), drainRecord("Maps", "地图", 6),
@@ -44,10 +44,10 @@ TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleStoresOneMessageWithEachNameOnc
 TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleNeedsMoreThanTwoAppsAndAnswersWhetherTheRankAnswered) {
   PowerConsumptionChecker& checker = PowerConsumptionChecker::sharedInstance();
   EXPECT_FALSE(checker._promptPowerConsumption()) << "no rank linked: no list";
-  MessageCenterLinks::linkRunningAppsAboveLevel(
+  answerAppRank(
       [](int) { return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7)}); });
   EXPECT_TRUE(checker._promptPowerConsumption());
-  MessageCenterLinks::linkRunningAppsAboveLevel([](int) { return Value::array({}); });
+  answerAppRank([](int) { return Value::array({}); });
   EXPECT_TRUE(checker._promptPowerConsumption()) << "an empty list is an answer";
   deliver();
   EXPECT_TRUE(storedTypes().empty());

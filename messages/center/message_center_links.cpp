@@ -14,7 +14,6 @@ namespace {
 struct MessageCenterLinkTable {
   std::mutex mutex;
   std::function<const AppModuleSource*()> appModules;
-  std::function<Value(int)> runningAppsAboveLevel;
   MedalRecordLink medalRecords;
   AppModuleGridLink appModuleGrid;
   std::function<void()> topViewHide;
@@ -26,7 +25,6 @@ MessageCenterLinkTable& messageCenterLinks() {
     platform::registerReset("messages.links", [created] {
       std::lock_guard lock(created->mutex);
       created->appModules = nullptr;
-      created->runningAppsAboveLevel = nullptr;
       created->medalRecords = {};
       created->appModuleGrid = {};
       created->topViewHide = nullptr;
@@ -60,15 +58,6 @@ void MessageCenterLinks::linkAppModules(std::function<const AppModuleSource*()> 
 const AppModuleSource* MessageCenterLinks::appModules() {
   auto source = linkedMessageCenterLink(&MessageCenterLinkTable::appModules);
   return source ? source() : nullptr;
-}
-
-void MessageCenterLinks::linkRunningAppsAboveLevel(std::function<Value(int level)> rank) {
-  installMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel, std::move(rank));
-}
-
-Value MessageCenterLinks::runningAppsAboveLevel(int level) {
-  auto rank = linkedMessageCenterLink(&MessageCenterLinkTable::runningAppsAboveLevel);
-  return rank ? rank(level) : Value();
 }
 
 void MessageCenterLinks::linkMedalRecords(MedalRecordLink link) {
@@ -127,7 +116,6 @@ std::vector<ports::Item> messageCenterLinksItems() {
   std::lock_guard lock(table.mutex);
   std::vector<ports::Item> items;
   ports::note(items, "MessageCenterLinks::linkAppModules", table.appModules);
-  ports::note(items, "MessageCenterLinks::linkRunningAppsAboveLevel", table.runningAppsAboveLevel);
   ports::note(items, "MessageCenterLinks::linkMedalRecords", table.medalRecords.toDictionary);
   ports::note(items, "MessageCenterLinks::linkAppModuleGrid", table.appModuleGrid.doClickButtonWithId);
   ports::note(items, "MessageCenterLinks::linkTopTipHide", table.topViewHide);

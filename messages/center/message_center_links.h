@@ -1,6 +1,7 @@
 #pragma once
 // What the message center calls of subsystems that are built on it or beside it: the app-module
-// list and grid, the drain rank, the owned-medal records and the home tab's top tip.
+// list and grid, the owned-medal records and the home tab's top tip (the drain rank comes through
+// battery/ports/app_rank_port.h).
 // (The version-manifest check and the statistics recorder sit below it in net/, and the weather
 // facade in weather/: they are called directly.) Each subsystem links itself in at start-up;
 // until a link is installed the message center does the least thing named at each link (nothing,
@@ -59,11 +60,6 @@ class MessageCenterLinks {
   // Unlinked: an empty module list.
   static void linkAppModules(std::function<const AppModuleSource*()> source);
   static const AppModuleSource* appModules();
-
-  // `AppRankDataMgr` `getRunningAppsAboveLevel:`: records with "l" and names under "en", "Cn" and
-  // "tw", or nil. Unlinked: nil (no list).
-  static void linkRunningAppsAboveLevel(std::function<platform::Value(int level)> rank);
-  static platform::Value runningAppsAboveLevel(int level);
 
   // Unlinked: a dictionary record is its own dictionary form and a dictionary is its own record;
   // other records have no dictionary form, and the name is empty.

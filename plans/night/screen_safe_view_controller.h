@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "battery/charging/charging_screen_links.h"
+#include "battery/ports/night_screen_port.h"
 #include "battery/core/battery_charging_observer.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"

@@ -92,8 +92,7 @@ void linkUrlsAndSharing() {
   CvnUrlOpening::link({[] {
                          CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
                          return delegate && delegate->isFinishLaunchingWithOptions();
-                       },
-                       &trackThroughServices});
+                       }});
   CvnShareCallbacks::link(
       {[] { return hasDelegate() ? appServices::share()->weixinSharePage_make() : nullptr; },
        []() -> std::shared_ptr<platform::Window> {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ports/usage_statistics_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
@@ -27,7 +28,6 @@ class TabServices : public BatteryServices, public NetServices, public PlansServ
   void batteryCharging_addObserver(platform::ViewController& page) override {
     calls.push_back("charging " + dynamic_cast<KViewControllerProtocol&>(page).name());
   }
-  void tqmStat_trackFuncUsingOnlyV5(const std::string& name) override { calls.push_back("track " + name); }
 
   bool cleaning = false;
   bool market = false;
@@ -122,6 +122,7 @@ TEST_F(DelegateTabsTest, SharingFlagsAndTheUpgradeAlertAreTheHandlersOwn) {
   EXPECT_FALSE(delegate_->isSharing());
   EXPECT_TRUE(delegate_->canJump());
 
+  forwardUsageStatistics([this](std::string_view name) { services_->calls.push_back("track " + std::string(name)); });
   delegate_->CvnAppNewVersionAvailable("99.0", "notes", "https://example.com/u");
   EXPECT_TRUE(delegate_->isUpgradeAlertShown());
   EXPECT_EQ(services_->calls, std::vector<std::string>{"track update_show_times"});

@@ -5,6 +5,7 @@
 
 #include "battery/core/battery.h"
 #include "battery/history/history_month_info.h"
+#include "battery/ports/app_rank_port.h"
 #include "common/foundation/cvn_network.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
@@ -300,11 +301,13 @@ bool FunctionDirectionData::startsWithinTenSecondsOfResume() const {
 // the running flag are written on the main thread only.
 void FunctionDirectionData::startPowerConsumpJob(bool texts) {
   jobRunning_ = true;
-  auto source = HomeLinks::shared().runningAppsAboveLevel;
+  std::shared_ptr<AppRankPort> rank = appRankPort().get();
   std::weak_ptr<const void> alive = weakSelf_.get();
-  auto job = [this, source, texts, alive] {
-    platform::detachThread([this, source, texts, alive] {
-      std::optional<platform::Array> apps = source ? source(texts ? 1 : 3) : std::nullopt;
+  auto job = [this, rank, texts, alive] {
+    platform::detachThread([this, rank, texts, alive] {
+      const platform::Value listed = rank->runningAppsAboveLevel(texts ? 1 : 3);
+      std::optional<platform::Array> apps =
+          listed.isArray() ? std::optional<platform::Array>(listed.arrayItems()) : std::nullopt;
       Dictionary dictionary = texts ? powerConsumpAppsDic(apps) : Dictionary{};
       const int count = texts ? -1 : powerConsumpAppCount(apps);
       platform::RunLoop::main().performOnMain(

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <vector>
 
+#include "battery/ports/app_rank_port.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -121,10 +122,19 @@ TEST(FunctionDirectionDataTest, RegistersForTheApplicationsLifeWhenMade) {
 
 TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced) {
   std::atomic<bool> askedOnMain{true};
-  HomeLinks::shared().runningAppsAboveLevel = [&askedOnMain](int) -> std::optional<platform::Array> {
-    askedOnMain = platform::RunLoop::isMainThread();
-    return platform::Array{Value::dictionary({{"p", "Game"}, {"l", 4}, {"en", "Game"}})};
+  // One draining game; the rank notes whether it was asked on the main thread.
+  class OneDrainingGame final : public AppRankPort {
+   public:
+    explicit OneDrainingGame(std::atomic<bool>& askedOnMain) : askedOnMain_(askedOnMain) {}
+    Value runningAppsAboveLevel(int) const override {
+      askedOnMain_ = platform::RunLoop::isMainThread();
+      return Value(platform::Array{Value::dictionary({{"p", "Game"}, {"l", 4}, {"en", "Game"}})});
+    }
+
+   private:
+    std::atomic<bool>& askedOnMain_;
   };
+  appRankPort().install(std::make_shared<OneDrainingGame>(askedOnMain));
   int announced = 0;
   platform::NotificationCenter::defaultCenter().addObserver(&announced, FunctionDirectionData::kPowerConsumpAppCountNotification,
                                                             nullptr, [&announced](const platform::Notification&) { ++announced; });

@@ -22,7 +22,6 @@ std::vector<ports::Item> homeLinksItems() {
   ports::noteMember(items, "HomeLinks", "btStatus", links.btStatus);
   ports::noteMember(items, "HomeLinks", "memory", links.memory);
   ports::noteMember(items, "HomeLinks", "storage", links.storage);
-  ports::noteMember(items, "HomeLinks", "runningAppsAboveLevel", links.runningAppsAboveLevel);
   ports::noteMember(items, "HomeLinks", "startFreeLimitedCount", links.startFreeLimitedCount);
   ports::noteMember(items, "HomeLinks", "setMarketHasNew", links.setMarketHasNew);
   ports::noteMember(items, "HomeLinks", "promotedMarketApp", links.promotedMarketApp);
@@ -34,11 +33,9 @@ std::vector<ports::Item> homeLinksItems() {
   ports::noteMember(items, "HomeLinks", "switchTo", links.switchTo);
   ports::noteMember(items, "HomeLinks", "isPageVisible", links.isPageVisible);
   ports::noteMember(items, "HomeLinks", "setBadgeValue", links.setBadgeValue);
-  ports::noteMember(items, "HomeLinks", "showSwitchedTabPage", links.showSwitchedTabPage);
   ports::noteMember(items, "HomeLinks", "makePage", links.makePage);
   ports::noteMember(items, "HomeLinks", "shareFirstMedal", links.shareFirstMedal);
   ports::noteMember(items, "HomeLinks", "addAppControlObserver", links.addAppControlObserver);
-  ports::noteMember(items, "HomeLinks", "onUseSystemFuction", links.onUseSystemFuction);
   ports::noteMember(items, "HomeLinks", "launchImagesShowing", links.launchImagesShowing);
   ports::noteMember(items, "HomeLinks", "introductionShowing", links.introductionShowing);
   ports::noteMember(items, "HomeLinks", "createAdView", links.createAdView);

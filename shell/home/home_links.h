@@ -1,13 +1,13 @@
 #pragma once
 // What the home status tab calls of subsystems that are built beside it or above it: the device
-// tools' radio, memory and storage readers, the running-app ranking, the market, the medals, the
-// weather, the launch overlays, the tab bar's jumps and the pages the tab pushes. Each subsystem
-// links itself in at start-up (the application delegate wires the tab bar and the pages); until a
-// link is installed the tab does the least thing named at each member (nothing, NO, or no answer).
+// tools' radio, memory and storage readers, the market, the weather, the launch overlays, the tab
+// bar's jumps and the pages the tab pushes (the running-app ranking comes through
+// battery/ports/app_rank_port.h). Each subsystem links itself in at start-up (the application
+// delegate wires the tab bar and the pages); until a link is installed the tab does the least
+// thing named at each member (nothing, NO, or no answer).
 //
-// Install and read on the main thread, except `runningAppsAboveLevel`, which the guidance model
-// calls from its worker threads. Tests install fakes; the reset registry empties the links between
-// tests.
+// Install and read on the main thread. Tests install fakes; the reset registry empties the links
+// between tests.
 
 #include <cstdint>
 #include <functional>
@@ -79,9 +79,6 @@ struct HomeLinks {
   std::function<std::optional<HomeMemoryFigures>()> memory;
   std::function<std::optional<HomeStorageFigures>()> storage;
 
-  // --- Installed apps: the running apps of at least that drain level; nothing when unlinked. -----
-  std::function<std::optional<platform::Array>(int level)> runningAppsAboveLevel;
-
   // --- Market: unlinked, no count is asked for and no promoted app is shown. --------------------
   // Starts the limited-free count; answers whether the request went out. The result comes back on
   // the main thread: (succeeded, count, one app's name).
@@ -101,9 +98,6 @@ struct HomeLinks {
   std::function<bool(std::string_view pageName)> switchTo;
   std::function<bool(std::string_view pageName)> isPageVisible;
   std::function<void(std::string_view pageName, std::string badge)> setBadgeValue;
-  // After a switch to "clear" or "storage": let the page push its own screen (memory boost, storage
-  // clean). The page's back item is set directly.
-  std::function<void(std::string_view pageName)> showSwitchedTabPage;
 
   // --- Pages the tab pushes, made by class name ("StaticListViewController",
   // "StateSwitcherViewController", "HistoryViewController", "AppRankViewController",
@@ -117,9 +111,6 @@ struct HomeLinks {
   // --- Application delegate: takes an application-control observer (`addAppControlObserver:`);
   // the guidance model registers itself at its creation. Unlinked: not registered. ----------------
   std::function<void(AppControlObserver& observer)> addAppControlObserver;
-
-  // --- Medals: the page shown (the home tab is function 0). Unlinked: nothing is recorded. -------
-  std::function<void(int function)> onUseSystemFuction;
 
   // --- Launch overlays: unlinked, neither shows. --------------------------------------------------
   std::function<bool()> launchImagesShowing;

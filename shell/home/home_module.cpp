@@ -12,9 +12,7 @@
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/memory/mem_booster.h"
-#include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/power/power_status_readers.h"
-#include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
 
 namespace {
@@ -34,15 +32,6 @@ std::optional<HomeStorageFigures> homeStorageFigures() {
   return HomeStorageFigures{StorageHelper::getFreeSpace(), total};
 }
 
-// After the home tab brought the memory or storage tab forward, that tab's page slides in.
-void showSwitchedCleaningPage(std::string_view pageName) {
-  if (pageName == NewMemoryCleaningViewController::kPageName) {
-    if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->showNewClearViewWithPushAnimation();
-  } else if (pageName == StorageCleanViewController::kPageName) {
-    if (auto page = StorageCleanViewController::currentStorageViewController()) page->showStorageCleanViewWithPushAnimation();
-  }
-}
-
 void linkHomeDown(HomeLinks& links) {
   links.networkType = [] { return static_cast<int>(NetworkType::instance().type()); };
   links.gpsStatus = [] { return GPSStatus::Enable(); };
@@ -52,7 +41,6 @@ void linkHomeDown(HomeLinks& links) {
   links.switchTo = [](std::string_view pageName) { return AppTabBar::switchTo(pageName); };
   links.isPageVisible = [](std::string_view pageName) { return AppTabBar::isVisible(pageName); };
   links.setBadgeValue = [](std::string_view pageName, std::string badge) { AppTabBar::setBadge(pageName, std::move(badge)); };
-  links.showSwitchedTabPage = showSwitchedCleaningPage;
   links.makePage = [](std::string_view className) { return KPageDirectory::shared().makePage(className); };
   links.addAppControlObserver = [](AppControlObserver& observer) {
     if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(&observer);

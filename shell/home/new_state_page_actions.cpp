@@ -96,14 +96,18 @@ void NewStateViewController::showPhoneOperationCondition() {
   // The memory page opened from here shows a back item to the home tab.
   if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
   recordAction("showPhoneOperationCondition", "手机运行状态");
-  if (links.switchTo && links.switchTo("clear") && links.showSwitchedTabPage) links.showSwitchedTabPage("clear");
+  if (!links.switchTo || !links.switchTo("clear")) return;
+  // The memory tab is in front: its page slides in.
+  if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->showNewClearViewWithPushAnimation();
 }
 
 void NewStateViewController::showStorage() {
   const HomeLinks& links = HomeLinks::shared();
   pageActionTrackFuncUsing("Status.showStorageClean");
   if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
-  if (links.switchTo && links.switchTo("storage") && links.showSwitchedTabPage) links.showSwitchedTabPage("storage");
+  if (!links.switchTo || !links.switchTo("storage")) return;
+  // The storage tab is in front: its page slides in.
+  if (auto page = StorageCleanViewController::currentStorageViewController()) page->showStorageCleanViewWithPushAnimation();
 }
 
 void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const Value& jumpData) {

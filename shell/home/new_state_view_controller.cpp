@@ -2,6 +2,7 @@
 
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "messages/center/message_center_links.h"
 #include "platform/foundation/notification_center.h"
@@ -143,7 +144,7 @@ bool NewStateViewController::launchOverlayShowing() const {
 
 void NewStateViewController::viewWillAppear(bool) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  if (HomeLinks::shared().onUseSystemFuction) HomeLinks::shared().onUseSystemFuction(0);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionState);
   platform::performAfterDelay(weak_from_this(), "customTopTip", {}, 0, [this] { customTopTip(); });
   if (!launchOverlayShowing() && !firstTimeLoad_) topTipNotificationView_->refresh();
 }

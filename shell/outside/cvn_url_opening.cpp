@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/ports/ports.h"
+#include "common/ports/usage_statistics_port.h"
 #include "common/foundation/server_links.h"
 #include "common/foundation/version_string.h"
 #include "platform/foundation/clock.h"
@@ -37,7 +38,7 @@ CvnUrlOpening::CvnUrlOpening() {
 }
 
 void CvnUrlOpening::track(std::string_view name) {
-  if (const auto& trackFunction = linked().trackFuncUsingOnlyV5) trackFunction(name);
+  usageStatisticsPort().get()->trackFuncUsingOnlyV5(name);
 }
 
 bool CvnUrlOpening::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
@@ -96,7 +97,6 @@ std::vector<ports::Item> urlOpeningLinksItems() {
   const auto& links = CvnUrlOpening::linked();
   std::vector<ports::Item> items;
   ports::noteMember(items, "CvnUrlOpening::Links", "isFinishLaunchingWithOptions", links.isFinishLaunchingWithOptions);
-  ports::noteMember(items, "CvnUrlOpening::Links", "trackFuncUsingOnlyV5", links.trackFuncUsingOnlyV5);
   return items;
 }
 

@@ -5,8 +5,8 @@
 // platform is answered true at once either way. The announced version's update link is opened only
 // when it is a web or App Store link.
 //
-// The launch's state and the statistics recorder come through links; unlinked, the launch counts as
-// finished and nothing is counted. The process-wide instance; main thread only.
+// The launch's state comes through a link (unlinked, the launch counts as finished), the statistics
+// recorder through common/ports/usage_statistics_port.h. The process-wide instance; main thread only.
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,6 @@ class CvnUrlOpening : public UIAlertView2Delegate, public std::enable_shared_fro
 
   struct Links {
     std::function<bool()> isFinishLaunchingWithOptions;
-    std::function<void(std::string_view name)> trackFuncUsingOnlyV5;
   };
   static CvnUrlOpening& shared();
   static void link(Links links);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/ports/usage_statistics_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -31,7 +32,7 @@ class OutsideCallbacksTest : public ::testing::Test {
 
 TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
   bool finished = false;
-  CvnUrlOpening::link({[&] { return finished; }, {}});
+  CvnUrlOpening::link({[&] { return finished; }});
   platform::LogCapture log;
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://open", "com.example.other"));
   advance(2.9);
@@ -46,7 +47,7 @@ TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
 
 TEST_F(OutsideCallbacksTest, ANewVersionIsAnnouncedOnceAndOnlyAGreaterOneAgain) {
   std::vector<std::string> tracked;
-  CvnUrlOpening::link({{}, [&](std::string_view name) { tracked.emplace_back(name); }});
+  forwardUsageStatistics([&](std::string_view name) { tracked.emplace_back(name); });
   auto window = std::make_shared<platform::Window>();
   window->makeKeyAndVisible();
   auto& opening = CvnUrlOpening::shared();

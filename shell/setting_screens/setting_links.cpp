@@ -19,8 +19,6 @@ std::vector<ports::Item> settingLinksItems() {
   std::vector<ports::Item> items;
   const SettingLinks& links = SettingLinks::linked();
   ports::noteMember(items, "SettingLinks", "makePage", links.makePage);
-  ports::noteMember(items, "SettingLinks", "medalUsedSettings", links.medalUsedSettings);
-  ports::noteMember(items, "SettingLinks", "medalFeedback", links.medalFeedback);
   return items;
 }
 

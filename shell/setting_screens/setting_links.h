@@ -1,9 +1,9 @@
 #pragma once
 // What the settings screens need of the subsystems still to come: the weather and share pages
-// they open and the medal events. Those subsystems fill it at start-up; a part left empty does
-// nothing (a page that cannot be made is not pushed). The night screen's lock-time page, the
-// message store and the weather facade sit below the settings screens, which call them directly.
-// Main thread only.
+// they open (the medals hear the settings through battery/ports/medal_events_port.h).
+// Those subsystems fill it at start-up; a part left empty does nothing (a page that cannot be made
+// is not pushed). The night screen's lock-time page, the message store and the weather facade sit
+// below the settings screens, which call them directly. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -18,9 +18,6 @@ struct SettingLinks {
   std::function<std::shared_ptr<platform::ViewController>(const std::string& page,
                                                           const std::shared_ptr<platform::ViewController>& opener)>
       makePage;
-  // A visit of the settings ("onUseSystemFuction") and a feedback by a channel ("feedback.email").
-  std::function<void()> medalUsedSettings;
-  std::function<void(const std::string& channel)> medalFeedback;
 
   static void link(SettingLinks links);
   static const SettingLinks& linked();

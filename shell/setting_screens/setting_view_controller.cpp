@@ -1,6 +1,7 @@
 #include "shell/setting_screens/setting_view_controller.h"
 
 #include "appearance/skin/skin_manager.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
@@ -144,7 +145,7 @@ void SettingViewController::viewDidLoad() {
 }
 
 void SettingViewController::viewDidAppear(bool) {
-  if (SettingLinks::linked().medalUsedSettings) SettingLinks::linked().medalUsedSettings();
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionSettings);
   if (tableView_) tableView_->reloadData();
   CvnApp::currentApp().logEvent("view.setting");
   kGATracker::sharedTracker().trackPageview("/设置");
@@ -407,7 +408,7 @@ void SettingViewController::onAction_AlertSoundSelect() { push(AlertSoundSelect:
 
 void SettingViewController::onAttentionWeiXin() {
   SettingViewHelper::reportAction("settings.jumpToWeiXin", "按钮点击", "设置.通过微信反馈问题");
-  if (SettingLinks::linked().medalFeedback) SettingLinks::linked().medalFeedback("feedback.weixin");
+  medalEventsPort().get()->onFeedBackByChannel("feedback.weixin");
   const std::string url = CommomURL::sharedMyURL().get_onAttentionWeiXin_strUrl();
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   const long long taps = defaults.integerForKey(kFocusTapCountKey);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/foundation/mail_functions.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/format.h"
@@ -131,6 +132,6 @@ void SettingViewController::mailComposerDidFinish(platform::MailComposer& compos
 void SettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int) {
   if (alert.tag() != kMailSentAlertTag) return;
   platform::performAfterDelay(this, "medalFeedbackByMail", Value(), 0.5, [] {
-    if (SettingLinks::linked().medalFeedback) SettingLinks::linked().medalFeedback("feedback.email");
+    medalEventsPort().get()->onFeedBackByChannel("feedback.email");
   });
 }

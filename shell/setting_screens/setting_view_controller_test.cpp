@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "battery/ports/medal_events_test_support.h"
 #include "messages/center/messages_manage.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "platform/device/device.h"
@@ -179,10 +180,7 @@ TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithI
 
 TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentMailEarnsTheMedal) {
   platform::MailComposer::setCanSendMail(true);
-  std::vector<std::string> medals;
-  SettingLinks links;
-  links.medalFeedback = [&medals](const std::string& channel) { medals.push_back(channel); };
-  SettingLinks::link(std::move(links));
+  std::shared_ptr<RecordingMedalEvents> medals = recordMedalEvents();
   open();
   page->onAction_FeedBack();
   std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
@@ -206,9 +204,9 @@ TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentM
   EXPECT_EQ(alerts[0]->tag(), SettingViewController::kMailSentAlertTag);
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(0)));
   platform::RunLoop::main().advanceBy(0.4);
-  EXPECT_TRUE(medals.empty());
+  EXPECT_TRUE(medals->channels.empty());
   platform::RunLoop::main().advanceBy(0.2);
-  EXPECT_EQ(medals, (std::vector<std::string>{"feedback.email"}));
+  EXPECT_EQ(medals->channels, (std::vector<std::string>{"feedback.email"}));
 }
 
 TEST_F(SettingViewControllerTest, TheCityLineHoldsTheKnownPartsAndWithoutMailAMailtoLinkOpens) {
@@ -302,10 +300,7 @@ TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnR
 }
 
 TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
-  std::vector<std::string> medals;
-  SettingLinks links;
-  links.medalFeedback = [&medals](const std::string& channel) { medals.push_back(channel); };
-  SettingLinks::link(std::move(links));
+  std::shared_ptr<RecordingMedalEvents> medals = recordMedalEvents();
   platform::UserDefaults::standard().setInteger(0, SettingViewController::kFocusTapCountKey);
   open();
   for (int use = 1; use <= 3; ++use) {
@@ -323,7 +318,7 @@ TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsT
   platform::RunLoop::main().advanceBy(2);
   EXPECT_EQ(platform::Pasteboard::general().string(), SettingViewController::kWeChatAccount)
       << "the banner's end copies the account";
-  EXPECT_EQ(medals.size(), 4u);
+  EXPECT_EQ(medals->channels.size(), 4u);
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
+#include "shell/tabs/tabs_test_support.h"
 #include "tools/deviceinfo/device_gauges.h"
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
-#include "tools/links/tools_links.h"
 
 namespace {
 
@@ -200,14 +200,12 @@ TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBa
   ASSERT_EQ(sections[4].size(), 6u);
   EXPECT_EQ(sections[4][0].title, "Processor");
 
-  std::vector<std::string> jumps;
-  ToolsLinks::shared().switchTo = [&](std::string_view page) {
-    jumps.emplace_back(page);
-    return true;
-  };
+  tabs_testing::ShownTabs shown = tabs_testing::showTabs(
+      {"NewStateViewController", "NewMemoryCleaningViewController", "StorageCleanViewController"});
   screen->switchToClearTab();
+  EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "clear");
   screen->switchToStorageTab();
-  EXPECT_EQ(jumps, (std::vector<std::string>{"clear", "storage"}));
+  EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "storage");
 }
 
 }  // namespace

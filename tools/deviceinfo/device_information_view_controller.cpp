@@ -2,6 +2,7 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
@@ -20,12 +21,12 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
 #include "tools/deviceinfo/device_info_data_source.h"
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/deviceinfo/my_device_table_view_cell.h"
-#include "tools/links/tools_links.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void DeviceInformationViewController::viewDidLoad() {
 
 void DeviceInformationViewController::viewWillAppear(bool) {
   delayLoad();
-  ToolsLinks::callOnUseSystemFunction(kPageName);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionSystem);
 }
 
 void DeviceInformationViewController::viewDidAppear(bool) {
@@ -256,8 +257,8 @@ void DeviceInformationViewController::didSelectRowAtIndexPath(platform::TableVie
   table.deselectRowAtIndexPath(path, false);
 }
 
-void DeviceInformationViewController::switchToClearTab() { ToolsLinks::callSwitchTo("clear"); }
+void DeviceInformationViewController::switchToClearTab() { AppTabBar::switchTo("clear"); }
 
 void DeviceInformationViewController::switchToStorageTab() {
-  if (common::isIos5Later()) ToolsLinks::callSwitchTo("storage");
+  if (common::isIos5Later()) AppTabBar::switchTo("storage");
 }

@@ -188,4 +188,4 @@ void MemBooster::resetBoostedState() {
   setFlag(kIsBoostedKey, false);
 }
 
-std::vector<MBAppInfo> MemBooster::getRunningApps() { return ToolsLinks::callGetAllApps(); }
+std::vector<MBAppInfo> MemBooster::getRunningApps() { return installedAppsPort().get()->getAllApps(); }

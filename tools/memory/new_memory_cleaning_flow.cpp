@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "tools/links/tools_links.h"
 #include "tools/memory/beat_users.h"
 #include "tools/memory/memory_clear_table_view.h"
@@ -252,7 +253,7 @@ void NewMemoryCleaningViewController::restartCleaning() {
 }
 
 void NewMemoryCleaningViewController::forceFirstShow() {
-  if (!isViewShow_ || !ToolsLinks::callIsShowBadgeForController(kPageName) || (uiStatus_ != 2 && uiStatus_ != 4)) return;
+  if (!isViewShow_ || !AppTabBar::isShowingBadge(kPageName) || (uiStatus_ != 2 && uiStatus_ != 4)) return;
   actionButton_->setEnabled(false);
   isFirstShow_ = true;
   usedMemoryTextLabel_->cancelAnimationing();

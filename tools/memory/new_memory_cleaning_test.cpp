@@ -15,6 +15,7 @@
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/ports/installed_apps_test_support.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ class MemoryPageTest : public ::testing::Test {
     platform::Languages::setPreferred({"en"});
     memory_ = std::make_shared<ScriptedMemory>(700 * kMiB, 300 * kMiB);
     MemBooster::sharedInstance().setMemorySource(memory_);
-    ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(20, MBAppInfo{"App", "", 0}); };
+    answerInstalledApps([] { return std::vector<MBAppInfo>(20, MBAppInfo{"App", "", 0}); });
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(this, "memory_showBadge", nullptr, [this](const platform::Notification& n) {
       badges.push_back(n.userInfo.at("percentage").stringValue());

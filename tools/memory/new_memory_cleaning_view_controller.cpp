@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "appearance/skin/skin_manager.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/number_labels.h"
@@ -24,8 +25,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
-#include "tools/links/tools_links.h"
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/memory_view.h"
 #include "tools/memory/share_complete_view.h"
@@ -210,7 +211,7 @@ void NewMemoryCleaningViewController::observeNotifications() {
   observations_.push_back(
       center.observe("memory_showBadge", nullptr, [this](const platform::Notification& n) { showMemoryBadge(n); }));
   observations_.push_back(center.observe("memory_hideBadge", nullptr, [](const platform::Notification&) {
-    ToolsLinks::callSetBadgeValue(kPageName, std::nullopt);
+    AppTabBar::setBadge(kPageName, std::nullopt);
   }));
   observations_.push_back(
       center.observe("UIApplicationWillEnterForegroundNotification", nullptr, [this](const platform::Notification&) {
@@ -221,7 +222,7 @@ void NewMemoryCleaningViewController::observeNotifications() {
 void NewMemoryCleaningViewController::showMemoryBadge(const platform::Notification& notification) {
   auto percentage = notification.userInfo.find("percentage");
   const bool shown = percentage != notification.userInfo.end() && percentage->second.doubleValue() / 100 > kBadgeShare;
-  ToolsLinks::callSetBadgeValue(kPageName, shown ? std::optional<std::string>(percentage->second.stringValue() + "%") : std::nullopt);
+  AppTabBar::setBadge(kPageName, shown ? std::optional<std::string>(percentage->second.stringValue() + "%") : std::nullopt);
 }
 
 void NewMemoryCleaningViewController::showNewClearViewWithPushAnimation() {
@@ -235,10 +236,10 @@ void NewMemoryCleaningViewController::showNewClearViewWithPushAnimation() {
 }
 
 void NewMemoryCleaningViewController::viewWillAppear(bool) {
-  ToolsLinks::callOnUseSystemFunction(kPageName);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionClear);
   if (isShowBackItem_) {
     navigationItem().setLeftBarButtonItem(UtilityHelper::marketNavBackButton(this, "back", [](platform::Control&) {
-      ToolsLinks::callSwitchTo("state");
+      AppTabBar::switchTo("state");
     }));
   } else {
     navigationItem().setLeftBarButtonItem(nullptr);

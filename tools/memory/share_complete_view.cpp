@@ -14,7 +14,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "shell/settings/c_app_setting.h"
-#include "tools/links/tools_links.h"
+#include "shell/tabs/app_tab_bar.h"
 
 namespace {
 
@@ -189,5 +189,5 @@ void ShareCompleteView::resetClear() { platform::NotificationCenter::defaultCent
 
 void ShareCompleteView::jumpToStorageClean() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("JumpToStorageClean", std::optional<std::string_view>("ClickButton"));
-  ToolsLinks::callSwitchTo("storage");
+  AppTabBar::switchTo("storage");
 }

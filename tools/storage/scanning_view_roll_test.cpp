@@ -14,6 +14,7 @@
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_test_support.h"
 #include "tools/storage/scanning_app_view.h"
 #include "tools/storage/storage_scan_views.h"
 
@@ -53,7 +54,7 @@ TEST(ScanningAppView, TheWidthSetsHowStronglyIconAndNameShow) {
 class ScanningRollTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ToolsLinks::shared().getAllApps = [] { return namedApps({"Mail", "Maps", "Music", "Notes", "Photos", "Radio", "Books"}); };
+    answerInstalledApps([] { return namedApps({"Mail", "Maps", "Music", "Notes", "Photos", "Radio", "Books"}); });
   }
 };
 
@@ -106,7 +107,7 @@ TEST_F(ScanningRollTest, StoppingPutsTheStillIconsBackAndEndsEveryRoll) {
 }
 
 TEST_F(ScanningRollTest, WithoutAppsThereIsNothingToRoll) {
-  ToolsLinks::shared().getAllApps = [] { return std::vector<MBAppInfo>(); };
+  answerInstalledApps([] { return std::vector<MBAppInfo>(); });
   auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
   EXPECT_TRUE(band->cyclingAppViews().empty());
   band->startScanning();
@@ -124,10 +125,10 @@ class ScanningRollGallery : public ::testing::TestWithParam<RollPicture> {};
 
 TEST_P(ScanningRollGallery, TheBandMidRoll) {
   const RollPicture& picture = GetParam();
-  ToolsLinks::shared().getAllApps = [&picture] {
+  answerInstalledApps([&picture] {
     return namedApps(picture.chinese ? std::vector<std::string>{"邮件", "地图", "音乐", "备忘录", "照片", "天气"}
                                      : std::vector<std::string>{"Mail", "Maps", "Music", "Notes", "Photos", "Weather"});
-  };
+  });
   platform::Screen::setMainBounds({320, picture.height});
   auto window = std::make_shared<platform::Window>();
   window->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));

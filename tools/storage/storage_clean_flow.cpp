@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/window.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
@@ -52,7 +53,7 @@ void StorageCleanViewController::kickOffScan() {
   } else {
     scanNow();
   }
-  ToolsLinks::callSetBadgeValue(kPageName, std::nullopt);
+  AppTabBar::setBadge(kPageName, std::nullopt);
   platform::UserDefaults::standard().setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970())), "scLastRunDate");
   platform::UserDefaults::standard().synchronize();
 }

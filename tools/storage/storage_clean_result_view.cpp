@@ -22,7 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/url_opener.h"
 #include "shell/settings/c_app_setting.h"
-#include "tools/links/tools_links.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "tools/memory/share_complete_view.h"
 #include "tools/storage/storage_clean_rules.h"
 #include "tools/storage/storage_helper.h"
@@ -215,5 +215,5 @@ void StorageCleanResultView::downloadSweepora() {
 
 void StorageCleanResultView::jumpToMemClean() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("JumpToMemoryClean", std::optional<std::string_view>("ClickButton"));
-  ToolsLinks::callSwitchTo("clear");
+  AppTabBar::switchTo("clear");
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "appearance/skin/skin_manager.h"
+#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "net/stats/tqm_stat.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "shell/context/cvn_app.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
 #include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
@@ -154,7 +156,7 @@ void StorageCleanViewController::observeNotifications() {
   observations_.push_back(
       center.observe("finishedStorage", nullptr, [this](const platform::Notification&) { resetToReadyToClean(); }));
   observations_.push_back(center.observe("storage_showBadge", nullptr, [](const platform::Notification&) {
-    ToolsLinks::callSetBadgeValue(kPageName, std::string("1"));
+    AppTabBar::setBadge(kPageName, std::string("1"));
   }));
   observations_.push_back(center.observe("UIApplicationDidEnterBackgroundNotification", nullptr,
                                          [this](const platform::Notification&) { enterBackground(); }));
@@ -173,13 +175,13 @@ void StorageCleanViewController::showStorageCleanViewWithPushAnimation() {
 }
 
 void StorageCleanViewController::viewWillAppear(bool) {
-  ToolsLinks::callOnUseSystemFunction(kPageName);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionSystem);
   platform::performAfterDelay(weak_from_this(), "trackPageview", {}, 0.1, [] {
     if (auto stat = TqmStat::sharedInstance()) stat->trackPageview("/StorageCleanPage");
   });
   freeSpaceView_->updateDisplayingValue(StorageHelper::getFreeSpace());
   navigationItem().setLeftBarButtonItem(
-      isShowBackButton_ ? UtilityHelper::marketNavBackButton(this, "back", [](platform::Control&) { ToolsLinks::callSwitchTo("state"); })
+      isShowBackButton_ ? UtilityHelper::marketNavBackButton(this, "back", [](platform::Control&) { AppTabBar::switchTo("state"); })
                         : nullptr);
 }
 

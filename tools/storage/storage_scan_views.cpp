@@ -59,7 +59,7 @@ ScanningView::ScanningView(const platform::Rect& frame) : View(frame) {
     background->setImage(pattern->stretchable(4, 59));
     addSubview(background);
   }
-  apps_ = bandApps(ToolsLinks::callGetAllApps());
+  apps_ = bandApps(installedAppsPort().get()->getAllApps());
   buildRollingViews();
   for (std::size_t i = 0; i < std::min<std::size_t>(5, apps_.size()); ++i) {
     auto app = bandAppView(apps_[i], kBandScales[i]);

@@ -118,12 +118,10 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   KTabBarControllerExtension::link(std::move(router));
   NightScreenLinks::install(std::make_shared<OtherNightHost>());
   auto sharePage = std::make_shared<platform::ViewController>();
-  int feedbacks = 0;
   SettingLinks settings;
   settings.makePage = [sharePage](const std::string& page, const std::shared_ptr<platform::ViewController>&) {
     return page == "shareSetting" ? sharePage : nullptr;
   };
-  settings.medalFeedback = [&feedbacks](const std::string&) { ++feedbacks; };
   SettingLinks::link(std::move(settings));
 
   installWeatherScreensModule();
@@ -152,8 +150,6 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   routerLinks.shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
   EXPECT_EQ(settingLinks.makePage("shareSetting", nullptr), sharePage);
-  settingLinks.medalFeedback("feedback.email");
-  EXPECT_EQ(feedbacks, 1);
 }
 
 }  // namespace

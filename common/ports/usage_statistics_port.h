@@ -1,0 +1,18 @@
+#pragma once
+// The statistics recorder's function-use count, as the parts below the networking layer count
+// their uses (the push's upgrade message, the new-version alert). The networking layer installs it
+// from its module; until then nothing is counted, and the first count logs that the port is
+// unlinked. Main thread only.
+
+#include <string_view>
+
+#include "common/ports/ports.h"
+
+class UsageStatisticsPort {
+ public:
+  virtual ~UsageStatisticsPort() = default;
+  // `TqmStat` `trackFuncUsingOnlyV5:`; unlinked: not counted.
+  virtual void trackFuncUsingOnlyV5(std::string_view /*name*/) {}
+};
+
+ports::PortSlot<UsageStatisticsPort>& usageStatisticsPort();
