@@ -171,14 +171,18 @@ void addShapes(std::vector<ArtPiece>& pieces) {
     pieces.push_back({name, {10, 15}, [](Canvas& c) { c.chevron({5, 7.5}, 11, 1, inkMuted(), 2 * kLineWeight); }});
   }
   pieces.push_back({"whiteArrow.png", {10, 15}, [](Canvas& c) { c.chevron({5, 7.5}, 11, 1, Color::whiteColor(), 2); }});
-  for (const char* name : {"icon_roundMask.png", "iconMaskEmpty.png"}) {
-    pieces.push_back({name, {57, 57}, [](Canvas& c) {
-                        c.context().beginPath();
-                        c.context().addRoundedRect(c.bounds(), 10);
-                        c.context().setFillColor(Color::whiteColor());
-                        c.context().fillPath();
-                      }});
-  }
+  pieces.push_back({"icon_roundMask.png", {57, 57}, [](Canvas& c) {
+                      c.context().beginPath();
+                      c.context().addRoundedRect(c.bounds(), 10);
+                      c.context().setFillColor(Color::whiteColor());
+                      c.context().fillPath();
+                    }});
+  // The icon place of a list that found nothing: an empty, outlined tile on the market's slate.
+  pieces.push_back({"iconMaskEmpty.png", {57, 57}, [](Canvas& c) {
+                      c.panel(c.bounds().insetBy(1, 1), 10, slateHigh(), slateRaised());
+                      c.outline(c.bounds().insetBy(1, 1), 10, hairline(), 1.5);
+                      c.icon("search", {28.5, 28.5}, 26, inkFaint());
+                    }});
   pieces.push_back({"kAppMarketIconBackground.png", {65, 65}, [](Canvas& c) {
                       c.panel(c.bounds(), 10, slateHigh(), slateRaised());
                     }});

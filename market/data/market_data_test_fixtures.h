@@ -44,6 +44,10 @@ inline const std::vector<Words>& wordsIn(const std::string& language) {
   return english;
 }
 
+// Where the records' pictures live: a loopback port where nothing listens, so that a screen
+// asking for one is refused at once instead of waiting seconds on a name lookup.
+inline const std::string kPictureHost = "http://127.0.0.1:1";
+
 // A market app record as the servers send it: the id as a number, prices as texts.
 inline Value app(int id, const std::string& language = "en", const std::string& price = "0.99") {
   const Words& words = wordsIn(language)[static_cast<std::size_t>(id) % 4];
@@ -57,8 +61,8 @@ inline Value app(int id, const std::string& language = "en", const std::string& 
                           {"r", 4.5},
                           {"lf", 1},
                           {"d", "120000"},
-                          {"lic", "http://img.example/" + std::to_string(id) + ".png"},
-                          {"it", Value::array({"http://img.example/s1.png", "http://img.example/s2.png"})},
+                          {"lic", kPictureHost + "/" + std::to_string(id) + ".png"},
+                          {"it", Value::array({kPictureHost + "/s1.png", kPictureHost + "/s2.png"})},
                           {"isrp", 0}});
 }
 
@@ -70,7 +74,7 @@ inline Array apps(int first, int count, const std::string& language = "en") {
 
 inline Value album(int id, const std::string& language = "en") {
   const Words& words = wordsIn(language)[static_cast<std::size_t>(id) % 4];
-  return Value(Dictionary{{"id", id}, {"ti", words.album}, {"c", "http://img.example/cover.png"}, {"ac", "5"}});
+  return Value(Dictionary{{"id", id}, {"ti", words.album}, {"c", kPictureHost + "/cover.png"}, {"ac", "5"}});
 }
 
 inline std::string json(const Value& value) { return platform::writeJSON(value).value_or(""); }
@@ -90,8 +94,8 @@ inline std::string pageReply(const Array& records, int total, int count) {
 
 inline std::string bannerReply(const std::string& language = "en") {
   return json(Value::array({
-      Value(Dictionary{{"t", "app"}, {"id", 101}, {"c", "http://img.example/b1.png"}, {"data", Value(Array{app(101, language)})}}),
-      Value(Dictionary{{"t", "album"}, {"id", 7}, {"ti", wordsIn(language)[3].album}, {"c", "http://img.example/b2.png"}}),
+      Value(Dictionary{{"t", "app"}, {"id", 101}, {"c", kPictureHost + "/b1.png"}, {"data", Value(Array{app(101, language)})}}),
+      Value(Dictionary{{"t", "album"}, {"id", 7}, {"ti", wordsIn(language)[3].album}, {"c", kPictureHost + "/b2.png"}}),
   }));
 }
 
@@ -131,7 +135,7 @@ inline Value marketIndex(const std::string& language = "zh-Hans") {
   return Value(Dictionary{
       {"errno", "0"},
       {"data_nav", Value(Dictionary{{"data", Value::array({Value(Dictionary{{"t", "app"}, {"id", 1}, {"ti", words.album},
-                                                                             {"c", "http://img.example/nav.png"},
+                                                                             {"c", kPictureHost + "/nav.png"},
                                                                              {"data", Value(apps(1, 1, language))}}),
                                                            Value(Dictionary{{"t", "album"}, {"id", 9}, {"data", Value(Array{})}})})}})},
       {"data_hot", section(10, 4)},
@@ -145,7 +149,7 @@ inline Value marketIndex(const std::string& language = "zh-Hans") {
       {"data_define", Value::array({Value(Dictionary{{"ti", words.album}, {"url", "http://market.example/data/custom-1-p1.json"},
                                                      {"data", Value(apps(70, 3, language))}, {"data_replace", ""}})})},
       {"data_wallpaper", Value(Dictionary{{"position", "2"}, {"wallpaper", 1}})},
-      {"data_ad", Value(Dictionary{{"data_nav", Value::array({Value(Dictionary{{"p", 1}, {"c", "http://img.example/ad.png"}})})}})},
+      {"data_ad", Value(Dictionary{{"data_nav", Value::array({Value(Dictionary{{"p", 1}, {"c", kPictureHost + "/ad.png"}})})}})},
   });
 }
 

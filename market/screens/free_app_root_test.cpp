@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,14 +12,17 @@
 #include "battery/ports/medal_events_test_support.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/helpers/common.h"
+#include "common/widgets/k_app_toast_view.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/data/check_free_limited_count.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/app_download_rank_list_view_controller.h"
+#include "market/screens/app_free_section_header_view.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
 #include "market/screens/game_segment_list_view_controller.h"
+#include "market/screens/market_gallery_test_support.h"
 #include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/necessary_app_view_controller.h"
 #include "market/screens/recommend_album_app_list_view_controller.h"
@@ -43,6 +47,10 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
+#include "shell/home/home_links.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/web/k_web_view_controller.h"
 
@@ -131,12 +139,22 @@ TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {
     }
   }
   EXPECT_EQ(model.appRootTypeForIndex(0), 0);
-  // The custom group: rows 0, 1 and 2, headers 1, 2 and 3.
+  // The custom group: rows 0, 1 and 2, headers 1, 2 and 3 (the number their "more" names).
+  struct MorePresses : AppSectionHeaderDelegate {
+    std::vector<int> numbers;
+    void onCustomShowMorePressedForIndex(int number) override { numbers.push_back(number); }
+  };
+  auto presses = std::make_shared<MorePresses>();
   for (int section = 7; section < 10; ++section) {
     EXPECT_EQ(model.appRootTypeForIndex(section), 8);
     EXPECT_EQ(root_->customListNumberForSection(section), section - 7);
     EXPECT_EQ(root_->heightForRowAtIndexPath(table, {section, 0}), 101);
+    auto customHeader = std::dynamic_pointer_cast<AppFreeSectionHeaderView>(root_->viewForHeaderInSection(table, section));
+    ASSERT_TRUE(customHeader);
+    customHeader->setDelegate1(presses);
+    customHeader->showMoreButton()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   }
+  EXPECT_EQ(presses->numbers, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(root_->rowViews().size(), 10u);
   EXPECT_EQ(medalEvents_->functions, std::vector<int>{3});
   // Appearing again with rows and no new flag asks nothing; with the flag it asks again.
@@ -170,6 +188,15 @@ TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
   appear();
   EXPECT_TRUE(root_->tableView()->isHidden());
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
+  // One toast, the network's: the failed reply is told once.
+  kAppToastView& toast = kAppToastView::sharedeInstance();
+  ASSERT_TRUE(toast.isDisplayRunning());
+  ASSERT_TRUE(toast.view());
+  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketNoNetTip"));
+  platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime + 0.1);
+  EXPECT_EQ(toast.view()->textView().text(), platform::localizedString("appMarketNoNetTip"));
+  platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime);
+  EXPECT_FALSE(toast.isDisplayRunning());
   const int asked = server_.hits("/data/v3-index.json");
   indexStatus_ = 200;
   const Value empty(Dictionary{{"data", Value(Array{})}, {"data_replace", ""}});
@@ -184,12 +211,36 @@ TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 0);
 }
 
+TEST_F(MarketRoot, RefreshingTheRowsClearsTheMarketBadgeAndTheNewFlag) {
+  appear();
+  // The market tab in the application's tab bar.
+  auto tabs = std::make_shared<CvnTabBarController>();
+  tabs->setViewControllers({std::make_shared<platform::NavigationController>(root_)});
+  auto tabsWindow = std::make_shared<platform::Window>();
+  tabsWindow->setRootViewController(tabs);
+  tabsWindow->makeKeyAndVisible();
+  KTabBarControllerExtension::Links links;
+  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
+  KTabBarControllerExtension::link(std::move(links));
+  platform::RunLoop::main().advanceBy(1);
+  AppTabBar::setBadge(FreeAppRootViewController::kPageName, "3");
+  CheckFreeLimitedCount::setMarketHasNew(true);
+  ASSERT_TRUE(AppTabBar::isShowingBadge(FreeAppRootViewController::kPageName));
+  root_->refreshUI();
+  EXPECT_FALSE(AppTabBar::isShowingBadge(FreeAppRootViewController::kPageName));
+  EXPECT_FALSE(CheckFreeLimitedCount::marketHasNew());
+}
+
 TEST_F(MarketRoot, NotesLeavingAndOtherCollections) {
   appear();
   // The index's own note has come and gone.
   platform::RunLoop::main().advanceBy(6);
-  platform::NotificationCenter::defaultCenter().post(FreeAppRootViewController::kChangeNotification, nullptr,
-                                                     Dictionary{{"NewFree", 3}, {"UpDate", 0}});
+  // The notice may come from a worker: the text is shown on the main loop.
+  std::thread worker([] {
+    platform::NotificationCenter::defaultCenter().post(FreeAppRootViewController::kChangeNotification, nullptr,
+                                                       Dictionary{{"NewFree", 3}, {"UpDate", 0}});
+  });
+  worker.join();
   platform::RunLoop::main().advanceBy(0.1);
   EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("newappcount"), {3, 0}));
   root_->changeNotification(Dictionary{{"NewFree", 0}, {"UpDate", 2}});
@@ -345,7 +396,7 @@ TEST_F(MarketRootActions, DownloadsReportTheirListsPositionAndOpenTheStoreOrTheL
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(notices_seen_.back(), "21");
   page->dismiss(false);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return reportedPositions().size() >= 3; }, 10));
+  market_gallery::waitForRequestsToEnd();
   std::vector<std::string> positions = reportedPositions();
   std::sort(positions.begin(), positions.end());
   EXPECT_EQ(positions, (std::vector<std::string>{"1001", "1002", "1007_57"}));
@@ -363,7 +414,7 @@ TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices_seen_.empty());
   // Only the foreign link's press was reported: a record without "u" sends nothing at all.
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return reportedPositions().size() >= 1; }, 10));
+  market_gallery::waitForRequestsToEnd();
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(reportedPositions(), std::vector<std::string>{"1001"});
 }

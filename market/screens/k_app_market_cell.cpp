@@ -56,15 +56,13 @@ std::shared_ptr<const platform::Image> marketCellStretched(const char* name) {
   return image ? image->stretchable(9, 1) : nullptr;
 }
 
-// The 11-entry rating table: no-rating text at 0 and 1, star rows 2 to 10, shared by every row.
-// The text is read from the string table at each use, so it follows the interface language.
+// The 11-entry rating table: no-rating text at 0 and 1, star rows 2 to 10, shared by every row
+// through the image cache (a table kept here would outlive the cache's reset and hand out
+// pictures the cache no longer knows). The text is read from the string table at each use, so it
+// follows the interface language.
 std::shared_ptr<platform::Image> marketCellRatingImage(int index) {
-  static const std::vector<std::shared_ptr<platform::Image>> table = [] {
-    std::vector<std::shared_ptr<platform::Image>> entries(2);
-    for (int i = 2; i <= 10; ++i) entries.push_back(platform::Image::named(platform::format("Star%d.png", {i})));
-    return entries;
-  }();
-  return table[static_cast<std::size_t>(index)];
+  if (index < 2 || index > 10) return nullptr;
+  return platform::Image::named(platform::format("Star%d.png", {index}));
 }
 
 std::string marketCellText(const platform::Value& value) { return value.stringValue(); }

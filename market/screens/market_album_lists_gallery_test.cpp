@@ -46,7 +46,7 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
     // The index's rows come with its reply; the running flag clears on a later turn of the clock,
     // which only moving it brings.
     market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    market_gallery::waitFor([this] { return !root_->isRefreshing(); });
+    market_gallery::advanceUntil([this] { return !root_->isRefreshing(); });
     market_gallery::settle();
   }
 

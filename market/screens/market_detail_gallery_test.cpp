@@ -72,7 +72,30 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
   void write(const std::string& name) {
     settle();
     market_gallery::writePicture(name, GetParam());
+    market_gallery::auditWindow(name, *window_, acceptedParts(), kAcceptedOnTheDetailPage);
   }
+
+  // What a person accepts on these pictures, part by part, as the design gives it: the
+  // description folded to three lines in its box, the white countdown on the icon's orange strip,
+  // the white caption on the green price button and the genre's grey badge.
+  std::vector<Rect> acceptedParts() const {
+    if (!page_) return {};
+    std::vector<Rect> parts;
+    for (platform::View* part : std::initializer_list<platform::View*>{&page_->countdownStrip(), &page_->priceView(),
+                                                                      &page_->genreLabel()}) {
+      parts.push_back(part->convertRectToView(part->bounds(), nullptr));
+    }
+    if (!page_->isPicked()) parts.push_back(page_->textLabel().convertRectToView(page_->textLabel().bounds(), nullptr));
+    return parts;
+  }
+
+  // The share button stands at x 274, 50 points wide, as the design places it: its frame passes the
+  // right edge by 4 points while its drawn circle lies inside. Full screen, the screenshot's tap
+  // area is the page's height from the strip's top, so it passes the bottom edge unseen.
+  static inline const std::vector<market_gallery::AcceptedFinding> kAcceptedOnTheDetailPage = {
+      {"outside-window", "platform::Button", "the share button's and the full-screen tap area's frames, not their pictures"},
+      {"low-contrast", "下载", "the row tiles' download caption is grey 178 on its button picture (4.2:1)"},
+  };
 
   std::string image(const std::string& path) const { return server_->baseUrl("marketimage") + path; }
 
@@ -165,6 +188,7 @@ TEST_P(MarketDetailGallery, CategoryTilesAndRows) {
     view.addSubview(cell);
   }
   write("categories");
+  page_.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MarketDetailGallery, ::testing::ValuesIn(market_gallery::kChineseCases),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "common/widgets/k_app_toast_view.h"
 #include "market/data/data_source.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/market_detail_seam.h"
@@ -18,7 +21,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/ui/button.h"
@@ -184,6 +189,38 @@ TEST_F(DetailPageTest, AStoredDetailShowsAtOnceAndAsksOnlyTheUpdateUntilItsStamp
   EXPECT_EQ(server.hits("/data/app-d-5.json"), 1);
 }
 
+TEST_F(DetailPageTest, FailuresShowOneToastIn2Point2Seconds) {
+  auto page = Page::create();
+  page->setAppInfoModel(Value(Dictionary{{"id", "5"}}), 5);
+  auto fail = [&](int error) {
+    page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, error, Value(), 0, -1);
+  };
+  // The texts the toast shows, in order, sampled every 0.1 s.
+  std::vector<std::string> shownTexts;
+  auto watch = [&](double seconds) {
+    for (double t = 0; t < seconds; t += 0.1) {
+      advance(0.1);
+      const auto& view = kAppToastView::sharedeInstance().view();
+      if (!kAppToastView::sharedeInstance().isDisplayRunning() || !view) continue;
+      const std::string text = view->textView().text();
+      if (shownTexts.empty() || shownTexts.back() != text) shownTexts.push_back(text);
+    }
+  };
+  const std::string noNetwork = platform::localizedString("appMarketNoNetTip");
+  const std::string failed = platform::localizedString("appMarketHttpRequestErrorTip");
+  fail(DataSource::kErrorNoNetwork);
+  watch(1);
+  fail(DataSource::kErrorFailed);  // 1 s after the first: no toast
+  watch(1.1);
+  fail(DataSource::kErrorFailed);  // 2.1 s: still none
+  watch(0.2);
+  // A toast taken in at 1 s would show from 2.2 s on.
+  EXPECT_EQ(shownTexts, std::vector<std::string>{noNetwork});
+  fail(DataSource::kErrorFailed);  // 2.3 s: its own toast
+  watch(6);
+  EXPECT_EQ(shownTexts, (std::vector<std::string>{noNetwork, failed}));
+}
+
 TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
   record.set("ju", "0");
@@ -218,6 +255,44 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   hostile->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices.empty());
+
+  // An app without an id: its link opens, but the medals have nothing to count.
+  record.set("u", "https://apps.example/app/id8");
+  record.set("id", Value());
+  auto anonymous = Page::create();
+  anonymous->setAppInfoModel(record, 5);
+  anonymous->userSelectedDownloadApp();
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DetailPageTest, FieldsOfTheWrongKindShowNothingForThemAndTheRestAsUsual) {
+  Value good = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  good.set("im", Value::array({server.url("/big-1.png"), server.url("/big-2.png")}));
+  const struct {
+    const char* key;
+    Value wrong;
+    std::function<bool(const Page&)> showsNothingForIt;
+  } cases[] = {
+      {"d", Value::array({Value(5)}), [](const Page& page) { return page.downloadsLabel().text() == "0人使用"; }},
+      {"r", Value(Dictionary{{"r", "4.5"}}), [](const Page& page) { return page.starImageView().image() == nullptr; }},
+      {"ent", Value("soon"), [](const Page& page) { return page.countdownStrip().isHidden(); }},
+      // The small screenshots are not needed for the big ones.
+      {"it", Value("https://apps.example/shot.png"),
+       [count = good["im"].count()](const Page& page) { return count > 0 && page.gallery().pages().size() == count; }},
+      {"im", Value(Dictionary{{"0", "https://apps.example/shot.png"}}), [](const Page& page) { return page.gallery().pages().empty(); }},
+  };
+  for (const auto& c : cases) {
+    Value record = good;
+    record.set(c.key, c.wrong);
+    record.set("itm", 1);
+    auto page = Page::create();
+    page->setAppInfoModel(Value(Dictionary{{"id", "8"}}), 5);
+    page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
+    EXPECT_TRUE(page->isEnabled()) << c.key;
+    EXPECT_EQ(page->nameLabel().text(), good["n"].stringValue()) << c.key;
+    EXPECT_TRUE(c.showsNothingForIt(*page)) << c.key;
+  }
 }
 
 TEST_F(DetailPageTest, TheChatAppsReturnModeTurnsTheDownloadIntoAShare) {
@@ -258,6 +333,19 @@ TEST_F(DetailPageTest, ALongDescriptionFoldsAndAPullOf70OpensTheScreenshotFullSc
   record.set("di", text);
   server.route("/shot.png", Reply{.body = detailPng(640, 960)});
   record.set("im", Value::array({server.url("/shot.png")}));
+  // Three lines of description fit the folded 54 points and show no "more"; a fourth needs it.
+  const platform::Font font = platform::Font::systemFont(14);
+  for (const auto& [lines, pull] : std::vector<std::pair<const char*, bool>>{{"一\n二\n三", false}, {"一\n二\n三\n四", true}}) {
+    ASSERT_EQ(platform::measureText(lines, font, {300, 20000}).height > Page::kFoldedTextHeight, pull) << lines;
+    Value shortRecord = record;
+    shortRecord.set("di", lines);
+    auto folded = Page::create();
+    folded->setAppInfoModel(shortRecord, 5);
+    folded->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, shortRecord, 1, -1);
+    ASSERT_TRUE(folded->isEnabled());
+    EXPECT_EQ(folded->needsPull(), pull) << lines;
+    EXPECT_EQ(folded->showMoreButton().isHidden(), !pull) << lines;
+  }
   auto page = open(record);
   page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
   advance(0.5);
@@ -331,6 +419,14 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
   EXPECT_EQ(server.hits("/s2.png"), 1);
   EXPECT_EQ(server.hits("/s3.png"), 1);
   EXPECT_EQ(server.hits("/s4.png"), 0);
+  // Opened at the fourth screenshot: the scroll view starts four page steps (width + 20) along.
+  auto later = NewBigImageViewController::create();
+  later->view();
+  later->updateViewWithSmallImageURLArray({}, {server.url("/s0.png"), server.url("/s1.png"), server.url("/s2.png"), server.url("/s3.png")},
+                                          3, "5");
+  EXPECT_DOUBLE_EQ(NewBigImageViewController::pageStep(), 340);
+  EXPECT_DOUBLE_EQ(later->imageScrollView()->contentOffset().x, 3 * 340 + 1);
+  EXPECT_EQ(later->touchedPosition(), 3);
 }
 
 TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "market/screens/k_app_market_cell.h"
@@ -76,7 +77,7 @@ inline std::string caseName(const ::testing::TestParamInfo<GalleryCase>& info) {
 
 // Replies come on their own threads and the screens' steps after them on the manual clock: both
 // move on until the condition holds. A condition that only the clock makes true after a reply
-// waits ten real seconds a turn: wait for what the reply brings first.
+// waits ten real seconds a turn: wait for what the reply brings first, then use advanceUntil.
 inline void waitFor(const std::function<bool()>& condition) {
   for (int turn = 0; turn < 100 && !condition(); ++turn) {
     platform::RunLoop::main().runUntil(condition, 0.1);
@@ -85,12 +86,53 @@ inline void waitFor(const std::function<bool()>& condition) {
   EXPECT_TRUE(condition());
 }
 
+// For what only the clock brings once the replies are in (a flag a screen clears on a later turn):
+// moves the clock in small steps, never waiting in real time.
+inline void advanceUntil(const std::function<bool()>& condition, double step = 0.1, double limit = 30) {
+  for (double moved = 0; !condition() && moved < limit; moved += step) platform::RunLoop::main().advanceBy(step);
+  EXPECT_TRUE(condition());
+}
+
+// Waits until every request of the shared queue has ended and been told (a request leaves the queue
+// before its end is posted to the main loop, so the spin always wakes for the last one). Whatever
+// a server logged for those requests is there by then: it logs a request before answering it.
+inline void waitForRequestsToEnd() {
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
+}
+
 // Lets the requests out come back and the pictures they bring be shown. Bounded: a strip that keeps
 // asking for its next page must not hold the gallery up.
 inline void settle() {
   for (int turn = 0; turn < 3; ++turn) {
     platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
     platform::RunLoop::main().advanceBy(1.5);
+  }
+}
+
+// A finding a person accepts on a gallery picture, with the reason: its kind ("low-contrast" and
+// the other names of layoutFindingKindName) and a text its subject begins with (empty: any).
+struct AcceptedFinding {
+  std::string_view kind;
+  std::string_view subject;
+  std::string_view reason;
+};
+
+inline bool isAcceptedFinding(const platform::LayoutFinding& finding, const std::vector<AcceptedFinding>& table) {
+  return std::any_of(table.begin(), table.end(), [&](const AcceptedFinding& accepted) {
+    return platform::layoutFindingKindName(finding.kind) == accepted.kind && finding.subject.starts_with(accepted.subject);
+  });
+}
+
+// What the layout audit finds in the window fails the test, unless it lies inside one of the
+// accepted parts (window coordinates) or the table accepts it.
+inline void auditWindow(const std::string& name, platform::Window& window, const std::vector<platform::Rect>& accepted = {},
+                        const std::vector<AcceptedFinding>& table = {}) {
+  for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
+    const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
+                                            [&](const platform::Rect& part) { return part.contains(finding.rect); });
+    if (!inAcceptedPart && !isAcceptedFinding(finding, table)) {
+      ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
+    }
   }
 }
 
@@ -107,11 +149,7 @@ inline void auditListScreen(const std::string& name, platform::Window& window, p
       if (std::dynamic_pointer_cast<kAppMarketCell>(cell)) accepted.push_back(cell->convertRectToView(cell->bounds(), nullptr));
     }
   }
-  for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
-    const bool inAcceptedPart = std::any_of(accepted.begin(), accepted.end(),
-                                            [&](const platform::Rect& part) { return part.contains(finding.rect); });
-    if (!inAcceptedPart) ADD_FAILURE() << name << ": " << platform::describeLayoutFinding(finding);
-  }
+  auditWindow(name, window, accepted);
 }
 
 }  // namespace market_gallery

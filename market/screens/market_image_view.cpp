@@ -97,7 +97,8 @@ void RecommendCategoryItemView::initBlackBanner() {
 
 void RecommendCategoryItemView::initTitleLblWithStr(const std::string& title) {
   if (!lblTitle_) {
-    lblTitle_ = std::make_shared<platform::Label>(Rect(10, bounds().size.height - 25, 320, 20));
+    // Within the tile's margins, so that the title stays inside the tile (and the screen).
+    lblTitle_ = std::make_shared<platform::Label>(Rect(10, bounds().size.height - 25, bounds().size.width - 20, 20));
     lblTitle_->setNumberOfLines(1);
     lblTitle_->setTextColor(Color::whiteColor());
     lblTitle_->setBackgroundColor(Color::clearColor());

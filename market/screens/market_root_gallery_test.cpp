@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "market/data/app_info_data_collection.h"
+#include "market/data/app_item_data_source.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
@@ -49,13 +54,29 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     if (!wait) return;
     // The rows come with the index's reply; the running flag clears on a later turn of the clock.
     market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    market_gallery::waitFor([this] { return !root_->isRefreshing(); });
+    market_gallery::advanceUntil([this] { return !root_->isRefreshing(); });
     market_gallery::settle();
   }
 
-  void write(const std::string& name) {
+  void write(const std::string& name, const std::vector<market_gallery::AcceptedFinding>& accepted = {}) {
     market_gallery::writePicture(name, GetParam());
+    std::vector<market_gallery::AcceptedFinding> table = kAcceptedOnEveryPicture;
+    table.insert(table.end(), accepted.begin(), accepted.end());
+    std::vector<platform::Rect> parts;
+    // Inside a market row of the results, as for every list of market rows: its grey detail
+    // texts, list price and button captions are the design's colours and its download line's label
+    // is a few points narrower than its text.
+    for (const auto& cell : root_->searchViewManager()->searchResultTableView().visibleCells()) {
+      parts.push_back(cell->convertRectToView(cell->bounds(), nullptr));
+    }
+    market_gallery::auditWindow(name, *window_, parts, table);
   }
+
+  // The design's colours, kept as given.
+  static inline const std::vector<market_gallery::AcceptedFinding> kAcceptedOnEveryPicture = {
+      {"low-contrast", "下载", "the download captions of the tiles (grey 178, 4.2:1) and of the suggestion rows on their "
+                               "button pictures"},
+  };
 
   void type(const std::string& text) {
     platform::TextField& field = root_->searchViewManager()->searchBar().textField();
@@ -84,16 +105,35 @@ TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
 }
 
 TEST_P(MarketRootGallery, LoadingAndFailed) {
-  platform::testing::HttpTestServer slow;
-  slow.route("/data/v3-index.json", platform::testing::Reply{.status = 500, .delaySeconds = 3});
-  platform::ServerHosts::shared().set("market", slow.url(""));
+  // The index answers 500 once the loading picture is taken; declared after the server, the gate
+  // goes first, so an early end of the test lets the held answer go as well.
+  platform::testing::HttpTestServer held;
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  held.route("/data/v3-index.json", [opened](const platform::testing::ServedRequest&) {
+    opened.wait_for(std::chrono::seconds(30));
+    return platform::testing::Reply{.status = 500};
+  });
+  platform::ServerHosts::shared().set("market", held.url(""));
+  int failures = 0;
+  platform::ScopedObservation replies = platform::NotificationCenter::defaultCenter().observe(
+      AppItemDataSource::kReturnNotification, nullptr, [&](const platform::Notification& note) {
+        if (platform::valueFor(note.userInfo, "type").integerValue() == FreeAppRootViewController::kIndexType &&
+            platform::valueFor(note.userInfo, "status").integerValue() != 0) {
+          ++failures;
+        }
+      });
   show(false);
   platform::RunLoop::main().advanceBy(0.5);
-  write("root_loading");
+  write("root_loading", {{"cut-text", "", "the placeholder's loading line is a few points narrower than its text, "
+                                          "which shows whole"}});
   EXPECT_TRUE(root_->tableView()->isHidden());
-  market_gallery::waitFor([&] { return !root_->isRefreshing(); });
+  gate.set_value();
+  // The failed reply itself, then the clock for the running flag and the placeholder's fade.
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return failures > 0; }, 10));
+  market_gallery::advanceUntil([&] { return !root_->isRefreshing(); });
   platform::RunLoop::main().advanceBy(3);
-  write("root_failed");
+  write("root_failed", {{"low-contrast", "", "the failed placeholder's text is black at half opacity"}});
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
 }
 
@@ -103,7 +143,7 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   ASSERT_TRUE(search.searchBar().textField().becomeFirstResponder());
   market_gallery::waitFor([&] { return search.searchHotWordsView().labels().size() == 9 && search.suggestionLists(); });
   market_gallery::settle();
-  write("search_hotwords");
+  write("search_hotwords", {{"low-contrast", "", "each hot word takes the colour the server gives it (\"kcl\")"}});
   EXPECT_EQ(search.searchHotWordsView().labels().size(), 9u);
   type("tian");
   write("search_suggestions");

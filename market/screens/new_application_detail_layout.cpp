@@ -141,8 +141,9 @@ void NewApplicationDetailViewController::buildDescriptionBlock() {
   detailTextView_->addSubview(title);
   showMoreButton_ = std::make_shared<platform::Button>(Rect(260, 8, 85, 28));
   showMoreButton_->setImage(platform::Image::named("appdetail_more"), platform::ControlState::kNormal);
-  showMoreButton_->setImageEdgeInsets({0, 36, 0, 14});
-  // A tab running off the page's right edge, the label at its left and the arrow after it.
+  // A tab running off the page's right edge, the label at its left and the arrow after it, inside
+  // the 60 points of the tab that are on the page.
+  showMoreButton_->setImageEdgeInsets({0, 42, 0, 29});
   showMoreButton_->setBackgroundColor(Color::fromRGB255(62, 66, 77));
   showMoreButton_->layer().setCornerRadius(14);
   moreLabel_ = detailLabel(Rect(8, 0, 36, 28), platform::Font::systemFont(14), Color::whiteColor());

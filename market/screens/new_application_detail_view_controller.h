@@ -132,6 +132,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   PriceView& priceView() const { return *priceView_; }
   platform::Label& nameLabel() const { return *nameLabel_; }
   platform::Label& sizeLabel() const { return *sizeLabel_; }
+  platform::Label& genreLabel() const { return *appType_; }
   platform::Label& downloadsLabel() const { return *updateLabel_; }
   platform::Label& scoreLabel() const { return *myScoreLabel_; }
   platform::ImageView& starImageView() const { return *startImageView_; }

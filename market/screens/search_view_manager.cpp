@@ -65,8 +65,10 @@ void SearchViewManager::setUp(bool isShowBackItem) {
         if (auto manager = weak.lock()) manager->onAppItemDataSourceReturn(notification);
       }));
   isShowLabelAnimation_ = true;
-  searchBar_ = kSearchBarView::create(Rect(0, 0, platform::Screen::main().bounds().size.width, kBarHeight), isShowBackItem,
-                                      infoCollection_);
+  // The navigation bar keeps its title view this far from either edge: a bar as wide as the screen
+  // would be pushed right and run its cancel button off the screen.
+  const double width = platform::Screen::main().bounds().size.width - 2 * kTitleViewInset;
+  searchBar_ = kSearchBarView::create(Rect(0, 0, width, kBarHeight), isShowBackItem, infoCollection_);
   searchBar_->setBackgroundColor(Color::clearColor());
   searchBar_->cancelButton().setBackgroundColor(Color::fromRGB255(48, 50, 58));
   searchBar_->setShowCancelButton(false, false);
@@ -143,7 +145,9 @@ void SearchViewManager::buildMessagePanel() {
   loadingViewLabel_ = std::make_shared<platform::Label>(Rect(2, 88, 160, 50));
   loadingViewLabel_->setTextAlignment(platform::TextAlignment::Center);
   loadingViewLabel_->setBackgroundColor(Color::clearColor());
-  loadingViewLabel_->setTextColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextColor());
+  // Light, as on the search screens: the near-black of the market's loading line cannot be read on
+  // the overlay's slate, and this line says why the list stays empty.
+  loadingViewLabel_->setTextColor(Color::whiteColor());
   loadingViewLabel_->setShadowColor(UtilityHelper::marketAlbumDetailLoadingViewLabelTextShadowColor());
   loadingViewLabel_->setShadowOffset({0, 1});
   loadingViewLabel_->setText("VantrelCorvane");

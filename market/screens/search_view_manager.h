@@ -44,6 +44,7 @@ class SearchViewManager final : public kSearchBarViewDelegate,
  public:
   static constexpr double kPanelTop = 64;
   static constexpr double kBarHeight = 50;
+  static constexpr double kTitleViewInset = 7;
   static constexpr double kNameRowHeight = 44;
   static constexpr double kResultRowHeight = 96;
   static constexpr double kOpenFadeSeconds = 0.1;

@@ -6,15 +6,19 @@
 #include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/k_search_think_app_cell.h"
+#include "market/screens/market_gallery_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -215,6 +219,44 @@ TEST_F(SearchOverlay, AnswersForAnotherCollectionChangeNothing) {
       AppItemDataSource::kReturnNotification, nullptr,
       Dictionary{{"status", 1}, {"type", 31}, {"collect", Value(AppInfoDataCollection::create())}});
   EXPECT_TRUE(manager_->loadingView().isHidden());
+}
+
+TEST_F(SearchOverlay, TheSuggestionRowsDownloadOpensTheStorePageOrOnlyAWebLink) {
+  server_.route("/count", Reply{.body = "{}"});
+  std::vector<std::string> notices;
+  platform::ScopedObservation downloaded = platform::NotificationCenter::defaultCenter().observe(
+      "notify_medal_downloadapp", nullptr,
+      [&](const platform::Notification& note) { notices.push_back(platform::valueFor(note.userInfo, "downloadApp_id").stringValue()); });
+  auto press = [](const char* ju, const char* link) {
+    auto cell = kSearchThinkAppCell::create();
+    cell->updateVew(Value(Dictionary{{"id", "21"}, {"n", "潮汐时钟"}, {"ju", ju}, {"u", link}}));
+    cell->btnDownLoadApp().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    return cell;
+  };
+  // The store page: reported as a search download, the medals told 0.5 s after it closes.
+  auto storeRow = press("0", "https://apps.example/app/id21");
+  platform::RunLoop::main().advanceBy(0.1);
+  auto page = platform::StoreProductPage::presented();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->itemId(), "21");
+  ASSERT_TRUE(settle([&] { return server_.hits("/count") == 1; }));
+  EXPECT_NE(server_.lastRequest().query.find("pos=1006"), std::string::npos);
+  page->pressDone();
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_TRUE(notices.empty());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(notices, std::vector<std::string>{"21"});
+  page->dismiss(false);
+  // The store address: a web or store link is opened, anything else is not; neither is reported.
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  press("1", "https://apps.example/app/id21");
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
+  press("1", "javascript:alert(1)");
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
+  market_gallery::waitForRequestsToEnd();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(server_.hits("/count"), 1);
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST(SearchBar, PlaceholderCancelAndBackItem) {
