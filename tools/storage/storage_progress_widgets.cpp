@@ -58,12 +58,8 @@ double layoutStorageFigure(platform::View& container, const std::string& text, d
                            std::optional<platform::Color> color, double room) {
   platform::Font font = platform::Font::named(DigitHelper::kFontName, fontSize);
   // Each character in its own label: the figure is as wide as their advances together.
-  auto advances = [&text](const platform::Font& face) {
-    double total = 0;
-    for (char character : text) total += platform::measureText(std::string(1, character), face).width;
-    return total;
-  };
-  const double natural = advances(font);
+  double natural = 0;
+  for (char character : text) natural += platform::measureText(std::string(1, character), font).width;
   if (natural > room && natural > 0) font = platform::Font::named(DigitHelper::kFontName, std::floor(fontSize * room / natural));
   double x = 0;
   for (std::size_t index = 0; index < text.size(); ++index) {
