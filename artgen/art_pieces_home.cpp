@@ -30,9 +30,11 @@ void dayScene(Canvas& c) {
 
 void addHomeScene(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"state_topview_bg.png", {320, 900}, dayScene});
-  // Under the level and the usable time: a faint plate that keeps the white figures legible.
-  pieces.push_back({"electricitybar_bg3.png", {180, 75}, [](Canvas& c) {
-                      c.panel(Rect(6, 2, 168, 71), kCornerRadius * 2, withAlpha(slateDeep(), 0.28),
+  // Under the level and the usable time: a faint plate that keeps the white figures legible. It
+  // reaches past the bar's 180 by 75 points, below and right, where the usable-time line stands, so
+  // that its edge runs round that line and not through it.
+  pieces.push_back({"electricitybar_bg3.png", {194, 92}, [](Canvas& c) {
+                      c.panel(Rect(6, 2, 182, 88), kCornerRadius * 2, withAlpha(slateDeep(), 0.28),
                               withAlpha(slateDeep(), 0.12));
                     }});
   // The status tip bar: a light strip with a hairline at its foot.

@@ -164,7 +164,9 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), 0, withAlpha(Color::blackColor(), 0), withAlpha(Color::blackColor(), 0.35));
                     }});
   pieces.push_back({"medal_header_NewbgImage.png", {320, 60}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, withAlpha(slateDeep(), 0.7), withAlpha(slateDeep(), 0.85));
+                      // Near black: the units beside the figures are the design's grey (128), which
+                      // reads at 4.5:1 only on a ground this dark.
+                      c.panel(c.bounds(), 0, Color::fromRGB255(20, 21, 26), Color::fromRGB255(12, 13, 16));
                       for (double x : {106.5, 213.0}) {
                         c.context().setFillColor(hairline());
                         c.context().fillRect(Rect(x, 12, 0.5, 36));

@@ -89,12 +89,14 @@ void addCleaningPanels(std::vector<ArtPiece>& pieces) {
 }
 
 void addSegmentPieces(std::vector<ArtPiece>& pieces) {
+  // The selected title is the design's green (117, 191, 2), which reads at 4.5:1 only on a ground
+  // no lighter than (58, 62, 72); the segments not selected lie a step darker still.
   pieces.push_back({"segment_unSelect.png", {107, 36}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, slateRaised(), slate());
+                      c.panel(c.bounds(), 0, slate(), slateDeep());
                       c.hairline(35.5, 0, 107, hairline());
                     }});
   pieces.push_back({"segment_select.png", {107, 36}, [](Canvas& c) {
-                      c.panel(c.bounds(), 0, slateHigh(), slateRaised());
+                      c.panel(c.bounds(), 0, Color::fromRGB255(58, 62, 72), slate());
                       c.context().setFillColor(accent());
                       c.context().fillRect(Rect(0, 34, 107, 2));
                     }});

@@ -59,16 +59,6 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
     {"history", "low-contrast", "", "", "weekend day numbers and the chart's zero lines use the design's colours"},
     {"maintenance", "low-contrast", "", "", "the handbook's unselected segment title uses the design's colour"},
     {"market", "low-contrast", "", "", "the failed list's placeholder text is black at half opacity, as the design gives"},
-    // Open: seen, not mended in this change.
-    {"dischargerank", "cut-text", "", "…", "open: the rank's loading line is narrower than its text"},
-    {"medals", "low-contrast", "", "", "open: the header's grey unit captions (days, hours) reach 3.7:1"},
-    {"wallpaper", "low-contrast", "", "", "open: the unselected segment's title reaches 3.9:1"},
-    {"storage", "overlapping-text", "", "", "open: the free-space figure's digit labels are laid edge to edge"},
-    {"storage", "cut-text", "", ".", "open: the free-space figure's decimal point label is narrower than its glyph"},
-    {"deviceinfo", "overlapping-text", "ja", "", "open: the Japanese captions make the storage line's used and free "
-                                                   "groups touch by two points"},
-    {"state", "overlapping-text", "", "%", "open: on the 3.5-inch screen the per-cent sign's line reaches the usable time"},
-    {"market", "cut-text", "", "…", "open: the market's loading line, while it shows, is narrower than its text"},
 };
 
 // The router's names, then every page class of the directory that no name reached (a tab of

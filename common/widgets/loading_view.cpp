@@ -33,7 +33,9 @@ LoadingView::LoadingView(const platform::Rect& frame, bool notChangeSkin) : View
   batteryIndicator_ = std::make_shared<UIBatteryIndicatorView>(platform::Rect(width / 2 - 14.5, 14, 29, 38), notChange_);
   addSubview(batteryIndicator_);
 
-  label_ = std::make_shared<platform::Label>(platform::Rect(0, 60, width, 14));
+  // The line's centre where a 14-point-high label at y 60 puts it, in a label tall enough for the
+  // 14-point font's whole line (ascenders and descenders), so the text is not cut to the box.
+  label_ = std::make_shared<platform::Label>(platform::Rect(0, 58, width, 18));
   label_->setTag(kLabelTag);
   label_->setBackgroundColor(platform::Color::clearColor());
   label_->setNumberOfLines(1);

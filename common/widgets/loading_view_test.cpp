@@ -50,7 +50,9 @@ TEST_F(LoadingViewTest, StopAnimationHidesTheViewAtOnceAndStopsTheClock) {
   auto loading = std::make_shared<LoadingView>(platform::Rect(80, 117, 160, 80));
   window_->addSubview(loading);
   EXPECT_EQ(loading->batteryIndicator().frame(), platform::Rect(80 - 14.5, 14, 29, 38));
-  EXPECT_EQ(loading->label().frame(), platform::Rect(0, 60, 160, 14));
+  // The line centred at y 67, in a label that holds the font's whole line.
+  EXPECT_DOUBLE_EQ(loading->label().frame().midY(), 67);
+  EXPECT_GE(loading->label().frame().height(), loading->label().font().lineHeight());
   EXPECT_FALSE(loading->label().text().empty());
   EXPECT_EQ(loading->label().textColor(), platform::Color::whiteColor()) << "no skin style: white";
   loading->startAnimation();

@@ -169,7 +169,9 @@ void TopTipViewManage::topViewSwitchToHistoryView() { switchToPage("history"); }
 void TopTipViewManage::topViewSwitchToPowerConsumptionView() { switchToPage("dischargerank"); }
 void TopTipViewManage::topViewSwitchToFreeMemoryView() { switchToPage("clear"); }
 void TopTipViewManage::topViewSwitchToMarketView() { switchToPage("market"); }
-void TopTipViewManage::topViewSwitchToAlarmClockView() { switchToPage("clock"); }
+// The old alarm page's name ("clock") is allowed but opens nothing since charge plans took the
+// alarm's place: the tip opens the charge plans, as the same message does in the message center.
+void TopTipViewManage::topViewSwitchToAlarmClockView() { switchToPage("chargeplan"); }
 
 void TopTipViewManage::topViewSwitchToAppModulesView() {
   AppTabBar::jumpTo("more");

@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/url_opener.h"
 #include "shell/home/state_top_tip_view.h"
+#include "shell/tabs/k_view_controller_protocol.h"
 
 namespace {
 
@@ -67,6 +68,19 @@ TEST_F(TopTipTest, MessagesRouteToTheirPagesAndUnknownOnesOpenNothing) {
     advance(1);
     EXPECT_EQ(shown.tabs->selectedIndex(), route.selectedTab) << route.what;
   }
+}
+
+// The alarm-clock tip: charge plans took the old alarm's place, so the tip opens them (the old
+// alarm page's name is allowed by the router but opens nothing).
+TEST_F(TopTipTest, TheAlarmClockTipOpensTheChargePlans) {
+  showCenter();
+  TopTipViewManage::sharedSingleton().dealMessage(Value::dictionary({{"type", Value(6)}}));
+  advance(1);
+  auto navigation = shown.tabs->currentSelectedNavigationController();
+  ASSERT_TRUE(navigation);
+  auto* page = dynamic_cast<KViewControllerProtocol*>(navigation->topViewController().get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->name(), "chargeplan");
 }
 
 // A module message opens the grid and has the grid press its module, named as the message center's

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -211,7 +212,8 @@ std::string NavigationBar::backTitle() const {
     return item->title();
   }
   if (!previous->title().empty()) return previous->title();
-  return "Back";
+  // The system's own title, in the person's language.
+  return localizedString("navigation_back", "Back");
 }
 
 double NavigationBar::placeItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, double start,

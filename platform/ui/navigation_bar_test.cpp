@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/bar_button_item.h"
@@ -61,6 +64,21 @@ TEST(NavigationBar, TheBackButtonIsMadeFromThePreviousItem) {
     EXPECT_EQ(back->currentTitle(), *c.shown);
     EXPECT_EQ(back->frame().minX(), 5);
   }
+}
+
+// Under an untitled page the back button carries the system's own title, in the person's language.
+TEST(NavigationBar, TheBackTitleOfAnUntitledPageIsInThePersonsLanguage) {
+  for (const auto& [language, title] : {std::pair{"zh-Hans", "返回"}, std::pair{"ja", "戻る"}, std::pair{"en", "Back"}}) {
+    Languages::setPreferred({language});
+    dropLocalizedStringCache();
+    auto bar = std::make_shared<NavigationBar>();
+    bar->setItems({std::make_shared<NavigationItem>(""), std::make_shared<NavigationItem>("Detail")});
+    bar->layoutIfNeeded();
+    ASSERT_NE(bar->backButton(), nullptr) << language;
+    EXPECT_EQ(bar->backButton()->currentTitle(), title) << language;
+  }
+  Languages::setPreferred({"en"});
+  dropLocalizedStringCache();
 }
 
 TEST(NavigationBar, ItemsSitAtTheEdgesAndTheTitleInTheMiddle) {

@@ -32,8 +32,11 @@ double secondLineTop() { return (common::isIos7Later() && !LanguageCheck::isChin
 
 ElectricityBarView::ElectricityBarView(const Rect& frame) : View(frame) {
   setBackgroundColor(platform::Color::clearColor());
+  // The plate's picture is larger than the bar: the usable-time line stands below the bar's foot
+  // and, in English, ends past its right edge.
   auto background = std::make_shared<platform::ImageView>(bounds());
   background->setImage(platform::Image::named("electricitybar_bg3.png"));
+  if (background->image()) background->setFrame(Rect(platform::Point{0, 0}, background->image()->size()));
   addSubview(background);
 
   barView_ = std::make_shared<platform::View>(Rect(0, 0, 0, frame.size.height - 0.5));

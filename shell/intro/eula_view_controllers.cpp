@@ -56,6 +56,9 @@ void IntroductionEulaViewController::viewDidLoad() {
 void IntroductionEulaViewController::configTopBar() {
   const double width = view()->bounds().size.width;
   auto bar = std::make_shared<platform::Toolbar>(Rect(0, 0, width, 44));
+  // A tool bar keeps to the foot of its page by default; this one is the page's top bar, and stays
+  // there when the page takes its final height.
+  bar->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleBottomMargin);
   if (auto image = platform::Image::named("navigationviewbackground.png")) {
     auto background = std::make_shared<platform::ImageView>(image);
     background->setFrame(bar->bounds());
@@ -90,6 +93,7 @@ void IntroductionEulaViewController::configTopBar() {
 void IntroductionEulaViewController::configEulaWebView() {
   const platform::Size size = view()->bounds().size;
   webView_ = std::make_shared<platform::WebView>(Rect(0, 44, size.width, size.height - 44));
+  webView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   view()->addSubview(webView_);
   const std::string url = eulaFileURL(introductionEulaFileFor(CvnApp::currentApp().currentLanguage()));
   if (url.empty()) return;

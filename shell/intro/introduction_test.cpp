@@ -16,6 +16,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -199,6 +201,23 @@ TEST(EulaFileTest, TheIntroductionComparesTheWholeLanguageAndTheSettingsItsBegin
   }
   EXPECT_FALSE(eulaFileURL("EULA_zh").empty());
   EXPECT_TRUE(eulaFileURL("EULA_nowhere").empty());
+}
+
+// The agreement opened from the first run's link: its view is loaded as high as the application
+// frame and then takes the height it is shown at; its top bar stays at the top (as a tool bar it
+// kept to the foot and moved off the screen or down over the text) and the text fills the rest.
+TEST(IntroductionEulaPageTest, TheTopBarStaysAtTheTopWhateverHeightThePageTakes) {
+  for (const double height : {460.0, 548.0, 568.0}) {
+    auto page = IntroductionEulaViewController::create();
+    page->view()->setFrame(platform::Rect(0, 0, 320, height));
+    std::shared_ptr<platform::View> bar;
+    for (const auto& view : page->view()->subviews()) {
+      if (std::dynamic_pointer_cast<platform::Toolbar>(view)) bar = view;
+    }
+    ASSERT_TRUE(bar) << height;
+    EXPECT_EQ(bar->frame(), platform::Rect(0, 0, 320, 44)) << height;
+    EXPECT_EQ(page->webView()->frame(), platform::Rect(0, 44, 320, height - 44)) << height;
+  }
 }
 
 }  // namespace

@@ -164,7 +164,13 @@ TEST_F(SettingViewControllerTest, ArrowsLineUpAndHeadersStartWithTheRowTitles) {
   auto header = std::dynamic_pointer_cast<platform::Label>(page->viewForHeaderInSection(table, 1));
   ASSERT_TRUE(header);
   EXPECT_EQ(header->frame().minX(), 0);
-  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), 20);
+  auto cell = table.cellForRowAtIndexPath({1, 0});
+  ASSERT_TRUE(cell);
+  cell->setFrame(platform::Rect(0, 0, table.bounds().width(), 41));
+  cell->layoutIfNeeded();
+  const double titleX = cell->textLabel()->convertRectToView(cell->textLabel()->bounds(), cell.get()).minX();
+  EXPECT_GT(titleX, 0);
+  EXPECT_EQ(header->textRectForBounds(header->bounds(), 1).minX(), titleX);
 }
 
 TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithItsSubjectOnly) {

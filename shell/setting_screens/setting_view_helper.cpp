@@ -22,8 +22,8 @@ using platform::Value;
 namespace {
 
 constexpr double kSettingArrowInset = 11;
-// Row titles begin 20 points in; the section headers' text starts with them.
-constexpr double kSettingHeaderTextInset = 20;
+// Row titles begin at the cell's margin, 10 points in; the section headers' text starts with them.
+constexpr double kSettingHeaderTextInset = 10;
 
 // A section header: the label keeps its place and size, its text starts where the row titles do.
 class SettingHeaderLabel : public platform::Label {

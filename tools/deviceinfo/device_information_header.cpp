@@ -2,6 +2,7 @@
 // figures, the first animation and the timer's refreshes.
 
 #include <cmath>
+#include <vector>
 
 #include "common/helpers/common.h"
 #include "platform/foundation/format.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -31,6 +33,15 @@ constexpr double kDeviceRefreshGateDelay = 5;
 constexpr double kDeviceCpuRingDelay = 1.0;
 constexpr double kDeviceFreeSizeRightEdge = 306;
 constexpr double kDeviceStorageLabelGap = 5;
+constexpr double kDeviceUsedCaptionLeft = 14;
+constexpr double kDeviceStorageGroupGap = 12;
+constexpr double kDeviceStorageCaptionFont = 13;
+constexpr double kDeviceStorageFigureFont = 15;
+constexpr double kDeviceStorageLeastScale = 0.6;
+constexpr double kDeviceStorageScaleStep = 0.05;
+// The memory figure's box lies inside the ring's dark hub, centred on the ring, with a margin.
+constexpr double kDeviceMemoryFigureInset = 21;
+constexpr double kDeviceMemoryFigureWidth = 60;
 const platform::Rect kDeviceCpuRingFrame(36, 14, 102, 102);
 const platform::Rect kDeviceMemoryRingFrame(180, 14, 102, 102);
 
@@ -50,6 +61,31 @@ constexpr double kDeviceMemoryFigureMinimumFont = 12;
 platform::Font figureFont(double size) { return platform::Font::named("Gotham Rounded", size); }
 
 std::string unknownFigure() { return platform::localizedString("device_info_unknown_figure"); }
+
+platform::Font storageLineFont(bool figure, double scale) {
+  return figure ? figureFont(kDeviceStorageFigureFont * scale)
+                : platform::Font::systemFont(kDeviceStorageCaptionFont * scale);
+}
+
+// The storage line holds two groups (caption, per cent, size: used from the left, free up to the
+// right edge) with their gaps. A long caption (the Japanese "used") or a large disk's figures made
+// the groups meet: the line's fonts shrink together, in steps, until a gap is left between them.
+void fitStorageLineFonts(const std::vector<platform::Label*>& captions, const std::vector<platform::Label*>& figures) {
+  const double room = kDeviceFreeSizeRightEdge - kDeviceUsedCaptionLeft - kDeviceStorageGroupGap -
+                      kDeviceStorageLabelGap * static_cast<double>(captions.size() + figures.size() - 2);
+  for (double scale = 1;; scale -= kDeviceStorageScaleStep) {
+    double width = 0;
+    for (platform::Label* caption : captions) {
+      caption->setFont(storageLineFont(false, scale));
+      width += platform::measureText(caption->text(), caption->font()).width;
+    }
+    for (platform::Label* figure : figures) {
+      figure->setFont(storageLineFont(true, scale));
+      width += platform::measureText(figure->text(), figure->font()).width;
+    }
+    if (width <= room || scale - kDeviceStorageScaleStep < kDeviceStorageLeastScale) return;
+  }
+}
 
 void sizeLabelToText(platform::Label& label) {
   const platform::Size size = label.sizeThatFits({1000, 100});
@@ -155,8 +191,11 @@ void DeviceInformationViewController::buildHeaderFigures() {
                        platform::TextAlignment::Center);
   };
   lblCPUPercent_ = ringFigure(kDeviceCpuRingFrame);
-  lblMemSize_ = ringFigure(kDeviceMemoryRingFrame);
-  // A desktop's memory has more digits than a phone's: the figure shrinks to stay inside the ring.
+  lblMemSize_ = headerLabel(platform::Rect(kDeviceMemoryRingFrame.origin.x + kDeviceMemoryFigureInset,
+                                           kDeviceMemoryRingFrame.origin.y + 42, kDeviceMemoryFigureWidth, 25),
+                            figureFont(20), white, platform::TextAlignment::Center);
+  // A desktop's memory has more digits than a phone's: the figure shrinks to stay inside the ring's
+  // hub, clear of the ring.
   lblMemSize_->setAdjustsFontSizeToFitWidth(true);
   lblMemSize_->setMinimumFontSize(kDeviceMemoryFigureMinimumFont);
   lblHDDisavi_ = headerLabel(platform::Rect(14, 259, 60, 20), platform::Font::systemFont(13), white, platform::TextAlignment::Right);
@@ -228,6 +267,8 @@ void DeviceInformationViewController::showMemoryAndDisk(const std::optional<Memo
 }
 
 void DeviceInformationViewController::resetLblHDFrame() {
+  fitStorageLineFonts({lblHDAvi_.get(), lblHDDisavi_.get()},
+                      {lblHDPercentAvi_.get(), lblHDSizeAvi_.get(), lblHDPercentDisavi_.get(), lblHDSizeDisavi_.get()});
   for (const auto& label : {lblHDAvi_, lblHDPercentAvi_, lblHDSizeAvi_, lblHDDisavi_, lblHDPercentDisavi_, lblHDSizeDisavi_}) {
     sizeLabelToText(*label);
   }

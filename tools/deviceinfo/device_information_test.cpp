@@ -11,6 +11,8 @@
 #include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/window.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "tools/deviceinfo/device_gauges.h"
 #include "tools/deviceinfo/device_info_process_state.h"
@@ -206,6 +208,32 @@ TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBa
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "clear");
   screen->switchToStorageTab();
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "storage");
+}
+
+// A desktop's memory and a long caption: the memory figure stays inside the ring's dark hub (it
+// filled the hub edge to edge), and in every language the storage line's used and free groups keep
+// apart (the Japanese captions made them touch); nothing in the header is cut or overlaps.
+TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLanguage) {
+  writeProc("meminfo", "MemTotal: 33554432 kB\nMemFree: 1048576 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
+  for (const char* language : {"en", "ja", "zh-Hans", "zh-Hant"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    DeviceInfoProcessState::shared() = DeviceInfoProcessState{};
+    platform::Window window(platform::Rect(0, 0, 320, 480));
+    window.makeKeyAndVisible();
+    auto screen = openScreen();
+    window.addSubview(screen->view());
+    advance(4);
+    ASSERT_EQ(screen->memoryFigure()->text(), "31744M") << language;
+    const platform::Rect ring = screen->memoryRing()->frame();
+    const platform::Rect figure = screen->memoryFigure()->frame();
+    EXPECT_GE(figure.minX(), ring.minX() + 16) << language;
+    EXPECT_LE(figure.maxX(), ring.maxX() - 16) << language;
+    for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
+      EXPECT_EQ(finding.kind, platform::LayoutFindingKind::LowContrast)
+          << language << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
 }
 
 }  // namespace

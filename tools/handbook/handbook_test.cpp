@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/helpers/common.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
@@ -108,6 +109,28 @@ TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEac
   selector.selectAtIndex(0);
   EXPECT_EQ(firstView->superview(), screen->view());
   EXPECT_EQ(firstView->pageCtrl().currentPage(), 2) << "the group comes back on the page it was left on";
+}
+
+// Loaded as high as the application frame, the group is 100 points less; as a tab the page then
+// ends at the tab bar, and the group follows it, so its page indicator lies within the page (it ran
+// on behind the tab bar before), as it does pushed without the tab bar.
+TEST(MaintainceViewControllerTest, ThePageIndicatorLiesWithinThePage) {
+  setCleaningModules(true);
+  const double applicationHeight = common::frameHeight();
+  for (const double pageHeight : {applicationHeight - 44 - 49, applicationHeight - 44}) {
+    auto screen = std::make_shared<MaintainceViewController>();
+    screen->view();
+    const auto shown = screen->mtgViMgr()->all()[0]->view();
+    EXPECT_EQ(shown->frame().height(), applicationHeight - 100) << "as loaded";
+    screen->view()->setFrame(platform::Rect(0, 44, 320, pageHeight));
+    shown->layoutIfNeeded();
+    const platform::Rect indicator = shown->pageCtrl().convertRectToView(shown->pageCtrl().bounds(), screen->view().get());
+    EXPECT_LE(indicator.maxY(), pageHeight) << pageHeight;
+    EXPECT_GT(shown->pageCtrl().numberOfPages(), 1);
+    screen->mtgViMgr()->selectAtIndex(1);
+    screen->mtgViMgr()->selectAtIndex(0);
+    EXPECT_EQ(shown->frame().height(), pageHeight - 100) << "selected again: the same place";
+  }
 }
 
 TEST(HealthViewControllerTest, CardsComeOneATickThenTheStripShowsOnTheAskedPage) {

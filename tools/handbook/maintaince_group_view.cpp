@@ -1,5 +1,6 @@
 #include "tools/handbook/maintaince_group_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appearance/skin/skin_color.h"
@@ -16,6 +17,10 @@
 namespace {
 
 constexpr float kTutorialCardImageScale = 0.8f;
+constexpr double kTutorialPictureBottom = 312;
+constexpr double kTutorialPictureHeight = 180;
+// Below the picture: the group's page indicator, 40 points above the card's foot, and a gap.
+constexpr double kTutorialIndicatorRoom = 45;
 
 platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
   return SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(key)).value_or(fallback);
@@ -24,18 +29,25 @@ platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
 }  // namespace
 
 TutorialsView::TutorialsView(const platform::Rect& frame) : View(frame) {
-  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(20, 5, 280, 39));
+  // The heading starts where the text's lines do: the text view's left edge and its inset.
+  constexpr double kTutorialTextLeft = 12;
+  const double headingLeft = kTutorialTextLeft + platform::TextView::kTextInsets.left;
+  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(headingLeft, 5, 300 - headingLeft, 39));
   labelTitle_->setBackgroundColor(platform::Color::clearColor());
   labelTitle_->setFont(platform::Font::named("Arial-BoldMT", LanguageCheck::isChinese() ? 21 : 18));
   labelTitle_->setTextColor(tutorialSkinColor("KEY_TEXT_TutorialsView_title", platform::Color::fromRGB255(161, 227, 1)));
   labelTitle_->setAdjustsFontSizeToFitWidth(true);
-  viewText_ = std::make_shared<platform::TextView>(platform::Rect(12, 47, 296, 187));
+  viewText_ = std::make_shared<platform::TextView>(platform::Rect(kTutorialTextLeft, 47, 296, 187));
   viewText_->setBackgroundColor(platform::Color::clearColor());
   viewText_->setScrollEnabled(false);
   viewText_->setEditable(false);
   viewText_->setFont(platform::Font::named("Arial", 14));
   viewText_->setTextColor(tutorialSkinColor("KEY_TEXT_TutorialsView_text", platform::Color::whiteColor()));
-  viewImage_ = std::make_shared<platform::ImageView>(platform::Rect(16, 132, 288, 180));
+  // A short card (the handbook as a tab on the 3.5-inch screen) raises its picture to leave the page
+  // indicator its room.
+  const double pictureBottom = std::min(kTutorialPictureBottom, frame.size.height - kTutorialIndicatorRoom);
+  viewImage_ = std::make_shared<platform::ImageView>(
+      platform::Rect(16, pictureBottom - kTutorialPictureHeight, 288, kTutorialPictureHeight));
   viewImage_->setContentMode(platform::ContentMode::Bottom);
   viewImage_->setUserInteractionEnabled(false);
   addSubview(viewImage_);

@@ -1,6 +1,5 @@
 #include "tools/handbook/maintaince_view_controller.h"
 
-#include "common/helpers/common.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/singleton.h"
@@ -13,6 +12,8 @@
 namespace {
 
 constexpr const char* kMaintenanceSegmentChangeEvent = "maintaince.segmentChange";
+constexpr double kMaintenanceGroupTop = 50;
+constexpr double kMaintenanceGroupBottomRoom = 100;
 
 // The tab item is made once and kept for the process.
 struct MaintenanceTabItemHolder {
@@ -52,6 +53,15 @@ void MaintainceViewController::maintainceGroupViewItemManager_onSelectedChanged(
     if (std::dynamic_pointer_cast<MaintainceGroupView>(subview)) subview->removeFromSuperview();
   }
   const auto& groupView = item.view();
-  groupView->setFrame(platform::Rect(7, 50, common::frameWidth() - 14, common::frameHeight() - 100));
+  placeGroupView(*groupView);
   view()->addSubview(groupView);
+}
+
+void MaintainceViewController::placeGroupView(platform::View& groupView) {
+  // 100 points less than the page, which is loaded as high as the application frame; the group
+  // follows the page's height from then on: as a tab the page ends at the tab bar, and a group that
+  // kept its height ran on behind the tab bar and hid its page indicator there.
+  const platform::Rect page = view()->bounds();
+  groupView.setFrame(platform::Rect(7, kMaintenanceGroupTop, page.width() - 14, page.height() - kMaintenanceGroupBottomRoom));
+  groupView.setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
 }

@@ -29,5 +29,8 @@ class MaintainceViewController : public platform::ViewController,
   MaintainceGroupViewItemManager* mtgViMgr() const { return mtgViMgr_.get(); }
 
  private:
+  // The selected group's place under the selector, within the page's own height.
+  void placeGroupView(platform::View& groupView);
+
   std::unique_ptr<MaintainceGroupViewItemManager> mtgViMgr_;
 };

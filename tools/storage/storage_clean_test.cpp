@@ -15,7 +15,9 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/window.h"
 #include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
@@ -203,6 +205,40 @@ TEST(StorageWidgetsTest, TheFreeSpaceFigureIsDrawnInTheMiddle) {
     ASSERT_GE(right, left) << figure.shownText();
     // Within 5 points of the middle: the centring goes by the texts' advances, not their ink.
     EXPECT_NEAR(left, shot.width() - 1 - right, 10) << figure.shownText() << " drawn from " << left << " to " << right;
+  }
+}
+
+// Each character of a figure is a label of its own: at the digit layouts' fixed places the digits
+// ran into each other and into the point, whose narrow box cut it. Neither the free-space figure,
+// the cleaning's count-down nor the scan's percentage shows a cut or overlapping character, or one
+// outside the window.
+TEST(StorageWidgetsTest, TheFiguresCharactersNeitherOverlapNorAreCut) {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  for (std::uint64_t bytes : {5ull << 20, 64ull << 20, 999ull << 20, (5ull << 30) + (300ull << 20),
+                              (75ull << 30) + (600ull << 20), (777ull << 30) + (700ull << 20)}) {
+    platform::Window window(platform::Rect(0, 0, 320, 480));
+    window.makeKeyAndVisible();
+    auto figure = std::make_shared<FreeSpaceView>(platform::Rect(0, 60, 320, 141));
+    figure->updateDisplayingValue(bytes);
+    window.addSubview(figure);
+    auto countDown = std::make_shared<SpaceCountDownView>(platform::Rect(0, 260, 320, 141));
+    countDown->updateInitialDisplay(bytes);
+    window.addSubview(countDown);
+    for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
+      EXPECT_EQ(finding.kind, platform::LayoutFindingKind::LowContrast)
+          << figure->shownText() << ": " << platform::describeLayoutFinding(finding);
+    }
+  }
+  platform::Window window(platform::Rect(0, 0, 320, 480));
+  window.makeKeyAndVisible();
+  auto percentage = std::make_shared<ScanningPercentageView>(platform::Rect(0, 60, 320, 141));
+  window.addSubview(percentage);
+  percentage->runTo(100, 1, [](bool) {});
+  advanceStorageClock(2);
+  ASSERT_TRUE(percentage->isComplete());
+  for (const platform::LayoutFinding& finding : platform::auditLayout(window)) {
+    EXPECT_EQ(finding.kind, platform::LayoutFindingKind::LowContrast) << "100%: " << platform::describeLayoutFinding(finding);
   }
 }
 

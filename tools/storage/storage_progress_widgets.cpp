@@ -44,6 +44,48 @@ void moveDown(platform::View& view, double dx, double dy) {
 
 double storageDigitsShift() { return common::isIphone5orTouch5() ? 0 : -18; }
 
+constexpr double kStorageFigureHeight = 141;
+constexpr double kStorageFigureUnitGap = 10;
+constexpr double kStorageFigureMargin = 10;
+
+// The digit layouts give each character a wide box at a fixed place and draw it centred there, and
+// the point a smaller face in a narrow box: in the rounded font's own widths the digits ran into
+// each other and into the point, and the point's box cut it. Lays each character of the text
+// edge to edge at its own advance from the left, the point in the digits' face so that it stands
+// on their baseline, the face made smaller when the figure would be wider than the room; returns
+// where the last one ends.
+double layoutStorageFigure(platform::View& container, const std::string& text, double fontSize,
+                           std::optional<platform::Color> color, double room) {
+  platform::Font font = platform::Font::named(DigitHelper::kFontName, fontSize);
+  // Each character in its own label: the figure is as wide as their advances together.
+  double natural = 0;
+  for (char character : text) natural += platform::measureText(std::string(1, character), font).width;
+  if (natural > room && natural > 0) font = platform::Font::named(DigitHelper::kFontName, std::floor(fontSize * room / natural));
+  double x = 0;
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const double width = platform::measureText(text.substr(index, 1), font).width;
+    container.addSubview(DigitHelper::getDigitImageView(text, static_cast<int>(index),
+                                                        platform::Rect(x, 0, width, kStorageFigureHeight), font, color));
+    x += width;
+  }
+  return x;
+}
+
+// The unit beside a figure, as wide as its text, so that its box ends where its text does.
+std::shared_ptr<platform::Label> storageUnit(double x, double y, const char* text) {
+  auto unit = DigitHelper::getUnitLabel(platform::Rect(x, y, 84, 88), text);
+  platform::Rect frame = unit->frame();
+  frame.size.width = platform::measureText(text, unit->font()).width;
+  unit->setFrame(frame);
+  return unit;
+}
+
+// The face size the digit layouts give a figure of this many characters.
+double storageFigureFontSize(std::size_t length, bool withPoint) {
+  if (withPoint) return length <= 3 ? 130 : (length == 4 ? 115 : 100);
+  return length <= 2 ? 130 : 115;
+}
+
 // Where a label's text is drawn across it, in the figure's coordinates.
 void widenByDrawnText(const platform::Label& label, const platform::View& figure, double& left, double& right) {
   if (label.text().empty() || label.isHidden()) return;
@@ -86,35 +128,37 @@ void FreeSpaceView::updateDisplayingValue(std::uint64_t bytes) {
   const bool megabytes = bytes < kStorageGigabyteFigureBytes;
   shownText_ = megabytes ? platform::format("%d", {static_cast<int>(bytes >> 20)})
                          : platform::format("%.1f", {static_cast<double>(StorageHelper::getSpaceInGB(bytes))});
+  // Where the unit and the caption stand, and the caption's width, by the figure's length.
   struct Layout {
-    double unitX, unitY, captionX, captionY, captionWidth;
+    double unitY, captionY, captionWidth;
   };
-  auto container = storageDigitContainer(*this);
   Layout layout{};
   const std::size_t length = shownText_.size();
   if (megabytes && length == 1) {
-    layout = {198, mby - 5, 198, ay, 125};
-    DigitHelper::layoutMBOneDigitView(*container, shownText_, std::nullopt);
+    layout = {mby - 5, ay, 125};
   } else if (megabytes && length == 2) {
-    layout = {229, mby - 5, 229, ay, 110};
-    DigitHelper::layoutMBTwoDigitsView(*container, shownText_, std::nullopt);
+    layout = {mby - 5, ay, 110};
   } else if (megabytes && length == 3) {
-    layout = {258, mby - 3, 258, ay - 3, 60};
-    DigitHelper::layoutMBThreeDigitsView(*container, shownText_, std::nullopt);
+    layout = {mby - 3, ay - 3, 60};
   } else if (!megabytes && length == 3) {
-    layout = {247, mby, 247, ay, 70};
-    DigitHelper::layoutGBTwoDigitsView(*container, shownText_);
+    layout = {mby, ay, 70};
   } else if (!megabytes && length == 4) {
-    layout = {243, mby - 5, 243, ay - 5, 70};
-    DigitHelper::layoutGBThreeDigitsView(*container, shownText_);
+    layout = {mby - 5, ay - 5, 70};
   } else if (!megabytes && length == 5) {
-    layout = {263, mby, 263, ay - 5, 55};
-    DigitHelper::layoutGBFourDigitsView(*container, shownText_);
+    layout = {mby, ay - 5, 55};
   } else {
     return;
   }
-  addSubview(DigitHelper::getUnitLabel(platform::Rect(layout.unitX, layout.unitY, 84, 88), megabytes ? "MB" : "GB"));
-  addSubview(storageCaption(platform::Rect(layout.captionX, layout.captionY, layout.captionWidth, 23), "storageClean_canUse",
+  auto container = storageDigitContainer(*this);
+  auto unit = storageUnit(0, layout.unitY, megabytes ? "MB" : "GB");
+  const double room = bounds().width() - 2 * kStorageFigureMargin - kStorageFigureUnitGap -
+                      std::max(unit->frame().width(), layout.captionWidth);
+  const double unitX =
+      layoutStorageFigure(*container, shownText_, storageFigureFontSize(length, !megabytes), std::nullopt, room) +
+      kStorageFigureUnitGap;
+  moveDown(*unit, unitX, 0);
+  addSubview(unit);
+  addSubview(storageCaption(platform::Rect(unitX, layout.captionY, layout.captionWidth, 23), "storageClean_canUse",
                             platform::Font::named("Helvetica-Light", 19)));
   centreDrawnFigure(*this);
 }
@@ -179,19 +223,16 @@ void ScanningPercentageView::displayPercent(int percent) {
   if (percent < 0 || percent > 100) return;
   auto container = storageDigitContainer(*this);
   const std::string text = platform::format("%d", {percent});
-  double unitX = 196;
-  if (percent < 10) {
-    DigitHelper::layoutMBOneDigitView(*container, text, std::nullopt);
-  } else if (percent < 100) {
-    DigitHelper::layoutMBTwoDigitsView(*container, text, std::nullopt);
-    unitX = 225;
-  } else {
-    DigitHelper::layoutMBThreeDigitsView(*container, text, std::nullopt);
-    moveDown(*container, -10, 0);
-    unitX = 250;
-  }
-  container->addSubview(DigitHelper::getUnitLabel(platform::Rect(unitX, percent == 100 ? 32 : 35, 84, 88), "%"));
-  moveDown(*container, 10, common::isIphone5orTouch5() ? 0 : -17);
+  auto unit = storageUnit(0, percent == 100 ? 32 : 35, "%");
+  const double unitWidth = unit->frame().width();
+  const double room = bounds().width() - 2 * kStorageFigureMargin - kStorageFigureUnitGap - unitWidth;
+  const double figureWidth =
+      layoutStorageFigure(*container, text, storageFigureFontSize(text.size(), false), std::nullopt, room);
+  moveDown(*unit, figureWidth + kStorageFigureUnitGap, 0);
+  container->addSubview(unit);
+  // The figure and its sign together in the middle.
+  moveDown(*container, (bounds().width() - (figureWidth + kStorageFigureUnitGap + unitWidth)) / 2,
+           common::isIphone5orTouch5() ? 0 : -17);
 }
 
 // --- Count-down ---------------------------------------------------------------------------------------
@@ -284,25 +325,18 @@ std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std
   if (megabytes < 0 || megabytes > 999) return nullptr;
   auto container = storageDigitContainer(*this);
   shownText_ = platform::format("%d", {megabytes});
-  double unitX = 222;
-  double captionY = 75;
-  double captionWidth = 100;
-  if (megabytes < 10) {
-    DigitHelper::layoutMBOneDigitView(*container, shownText_, color);
-  } else if (megabytes < 100) {
-    DigitHelper::layoutMBTwoDigitsView(*container, shownText_, color);
-  } else {
-    DigitHelper::layoutMBThreeDigitsView(*container, shownText_, color);
-    moveDown(*container, -20, 0);
-    unitX = 231;
-    captionY = 70;
-    captionWidth = 70;
-  }
+  const bool threeDigits = megabytes >= 100;
+  const double unitX = threeDigits ? 231 : 222;
+  // The figure ends a gap before the unit.
+  const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), false), color,
+                                           unitX - kStorageFigureUnitGap - kStorageFigureMargin);
+  moveDown(*container, unitX - kStorageFigureUnitGap - width, storageDigitsShift());
   if (withLabels) {
-    addSubview(DigitHelper::getUnitLabel(platform::Rect(unitX, 10, 84, 88), "MB"));
-    addSubview(storageCaption(platform::Rect(unitX, captionY, captionWidth, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
+    addSubview(storageUnit(unitX, 10, "MB"));
+    const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, bounds().width() - unitX);
+    addSubview(storageCaption(platform::Rect(unitX, threeDigits ? 70 : 75, captionWidth, 23), "storageClean_rubbish",
+                              platform::Font::systemFont(17)));
   }
-  moveDown(*container, 0, storageDigitsShift());
   return container;
 }
 
@@ -310,18 +344,12 @@ void SpaceCountDownView::displayGB(float gigabytes) {
   DigitHelper::resetDigits(*this);
   auto container = storageDigitContainer(*this);
   addSubview(storageCaption(platform::Rect(235, 78, 80, 23), "storageClean_rubbish", platform::Font::systemFont(17)));
-  addSubview(DigitHelper::getUnitLabel(platform::Rect(235, 13, 84, 88), "GB"));
+  addSubview(storageUnit(235, 13, "GB"));
   const bool zero = std::fabs(gigabytes) < 0.00001f;
   shownText_ = zero ? "0" : platform::format("%.1f", {static_cast<double>(gigabytes)});
-  if (zero) {
-    DigitHelper::layoutMBOneDigitView(*container, shownText_, std::nullopt);
-  } else if (shownText_.size() == 3) {
-    DigitHelper::layoutGBTwoDigitsView(*container, shownText_);
-    moveDown(*container, -10, 0);
-  } else if (shownText_.size() == 4) {
-    DigitHelper::layoutGBThreeDigitsView(*container, shownText_);
-  } else if (shownText_.size() == 5) {
-    DigitHelper::layoutGBFourDigitsView(*container, shownText_);
-  }
-  moveDown(*container, 0, storageDigitsShift());
+  if (shownText_.size() > 5) return;
+  // The figure ends a gap before the unit.
+  const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), !zero),
+                                           std::nullopt, 235 - kStorageFigureUnitGap - kStorageFigureMargin);
+  moveDown(*container, 235 - kStorageFigureUnitGap - width, storageDigitsShift());
 }
