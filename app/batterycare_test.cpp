@@ -115,11 +115,36 @@ TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharg
   EXPECT_EQ(rows->out, "0.200000002980232|1.0\n") << rows->out;
 }
 
+// The one history row of a home's history.dat: end level, unplug level, deleted, end - start.
+struct HistoryRow {
+  double endLevel = 0;
+  double unplugLevel = -1;
+  int deleted = -1;
+  double seconds = 0;
+};
+
+std::optional<HistoryRow> onlyHistoryRow(const std::string& home) {
+  auto rows = platform::testing::runCommand(
+      "sqlite3 -separator ' ' '" + home +
+      "/Documents/history.dat' 'select endlevel, unpluglevel, deleted, endtime - starttime from history' 2>&1");
+  if (!rows) return std::nullopt;
+  std::istringstream lines(rows->out);
+  HistoryRow row;
+  std::string extra;
+  if (!(lines >> row.endLevel >> row.unplugLevel >> row.deleted >> row.seconds) || (lines >> extra)) {
+    ADD_FAILURE() << "not one history row: " << rows->out;
+    return std::nullopt;
+  }
+  return row;
+}
+
 // A charge that begins with the screen locked and reaches full in one level step: its record
 // follows it to full while the application is away, whether the run goes on to the unplug or ends
-// with the charger still in.
+// with the charger still in (as a killed run leaves it, with no unplug written); the next launch
+// then closes that charge at its end and keeps it.
 TEST(BatteryCareProgram, AChargeBegunInTheBackgroundIsRecordedToFull) {
   const std::string script = writeFile("away.txt", "0 0.60 unplugged\n200 0.60 charging\n3300 1.00 full\n5300 1.00 unplugged\n");
+  const std::string unplugged = writeFile("unplugged.txt", "0 1.00 unplugged\n");
   struct Case {
     const char* duration;
     double unplugLevel;
@@ -130,19 +155,23 @@ TEST(BatteryCareProgram, AChargeBegunInTheBackgroundIsRecordedToFull) {
     Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
                                "--lock-at", "100", "--home", home, "--headless"});
     ASSERT_EQ(run.status, 0) << run.err;
-    auto rows = platform::testing::runCommand(
-        "sqlite3 -separator ' ' '" + home +
-        "/Documents/history.dat' 'select endlevel, unpluglevel, deleted, endtime - starttime from history' 2>&1");
-    ASSERT_TRUE(rows.has_value());
-    std::istringstream row(rows->out);
-    double endLevel = 0, unplugLevel = -1, seconds = 0;
-    int deleted = -1;
-    ASSERT_TRUE(row >> endLevel >> unplugLevel >> deleted >> seconds) << rows->out;
-    EXPECT_DOUBLE_EQ(endLevel, 1.0) << rows->out;
-    EXPECT_DOUBLE_EQ(unplugLevel, c.unplugLevel) << rows->out;
-    EXPECT_EQ(deleted, 0) << rows->out;
-    EXPECT_GT(seconds, 3000) << "the charge ran from 200 s to full at 3300 s: " << rows->out;
-    EXPECT_LT(seconds, 5200) << rows->out;
+    std::optional<HistoryRow> row = onlyHistoryRow(home);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_DOUBLE_EQ(row->endLevel, 1.0);
+    EXPECT_DOUBLE_EQ(row->unplugLevel, c.unplugLevel);
+    EXPECT_EQ(row->deleted, 0);
+    EXPECT_GT(row->seconds, 3000) << "the charge ran from 200 s to full at 3300 s";
+    EXPECT_LT(row->seconds, 5200);
+
+    Finished next = runProgram({"--battery", "scripted:" + unplugged, "--clock-speed", "1000", "--duration", "60",
+                                "--home", home, "--headless"});
+    ASSERT_EQ(next.status, 0) << next.err;
+    std::optional<HistoryRow> kept = onlyHistoryRow(home);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
+    EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
+    EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
+    EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
   }
 }
 
