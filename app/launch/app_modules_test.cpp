@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -298,11 +299,20 @@ TEST(AppLinks, ThePushRegistrationGoesThroughTheRegistrationClient) {
   platform::ServerHosts::shared().set("push-intl", server.url(""));
   auto application = launchWithBattery("0 0.40 unplugged\n");
   platform::RunLoop::main().advanceBy(10);
-  const int launchRegistrations = server.hits("/rpc/report/device");
   CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(platform::Data{0xab, 0x01, 0xfe});
-  ASSERT_TRUE(platform::RunLoop::main().runUntil(
-      [&] { return server.hits("/rpc/report/device") == launchRegistrations + 1; }, 10));
-  const platform::testing::ServedRequest sent = server.lastRequest();
+  // The launch's own registration, with the stored token, may still be on its way: find the one
+  // that carries this token.
+  auto registrationWithToken = [&]() -> std::optional<platform::testing::ServedRequest> {
+    for (const platform::testing::ServedRequest& request : server.requests()) {
+      if (request.path != "/rpc/report/device") continue;
+      for (const auto& [name, value] : request.formFields()) {
+        if (name == "devicetoken" && value == "ab01fe") return request;
+      }
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return registrationWithToken().has_value(); }, 10));
+  const platform::testing::ServedRequest sent = *registrationWithToken();
   EXPECT_EQ(sent.method, "POST");
   std::vector<std::string> names;
   platform::Dictionary posted;
