@@ -11,12 +11,12 @@
 // integer register or stack slot, so curl reads the same bits it would from a direct call.
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <string>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/shared_library.h"
 
 namespace platform {
 
@@ -60,47 +60,41 @@ struct CurlFunctions {
   decltype(&curl_url_get) urlGet = nullptr;
 };
 
-template <class Function>
-void resolveCurl(void* handle, const char* name, Function& slot, std::string& missing) {
-  slot = reinterpret_cast<Function>(::dlsym(handle, name));
-  if (!slot && missing.empty()) missing = name;
-}
-
 // Every function of the table, or the name of the first one missing.
 std::string resolveCurlFunctions(void* handle, CurlFunctions& curl) {
   std::string missing;
-  resolveCurl(handle, "curl_global_init", curl.globalInit, missing);
-  resolveCurl(handle, "curl_free", curl.free, missing);
-  resolveCurl(handle, "curl_easy_init", curl.easyInit, missing);
-  resolveCurl(handle, "curl_easy_cleanup", curl.easyCleanup, missing);
-  resolveCurl(handle, "curl_easy_reset", curl.easyReset, missing);
-  resolveCurl(handle, "curl_easy_perform", curl.easyPerform, missing);
-  resolveCurl(handle, "curl_easy_strerror", curl.easyStrerror, missing);
-  resolveCurl(handle, "curl_easy_escape", curl.easyEscape, missing);
-  resolveCurl(handle, "curl_easy_setopt", curl.easySetopt, missing);
-  resolveCurl(handle, "curl_easy_getinfo", curl.easyGetinfo, missing);
-  resolveCurl(handle, "curl_slist_append", curl.slistAppend, missing);
-  resolveCurl(handle, "curl_slist_free_all", curl.slistFreeAll, missing);
-  resolveCurl(handle, "curl_mime_init", curl.mimeInit, missing);
-  resolveCurl(handle, "curl_mime_free", curl.mimeFree, missing);
-  resolveCurl(handle, "curl_mime_addpart", curl.mimeAddpart, missing);
-  resolveCurl(handle, "curl_mime_name", curl.mimeName, missing);
-  resolveCurl(handle, "curl_mime_type", curl.mimeType, missing);
-  resolveCurl(handle, "curl_mime_filename", curl.mimeFilename, missing);
-  resolveCurl(handle, "curl_mime_filedata", curl.mimeFiledata, missing);
-  resolveCurl(handle, "curl_mime_data", curl.mimeData, missing);
-  resolveCurl(handle, "curl_multi_init", curl.multiInit, missing);
-  resolveCurl(handle, "curl_multi_add_handle", curl.multiAddHandle, missing);
-  resolveCurl(handle, "curl_multi_remove_handle", curl.multiRemoveHandle, missing);
-  resolveCurl(handle, "curl_multi_perform", curl.multiPerform, missing);
-  resolveCurl(handle, "curl_multi_poll", curl.multiPoll, missing);
-  resolveCurl(handle, "curl_multi_wakeup", curl.multiWakeup, missing);
-  resolveCurl(handle, "curl_multi_timeout", curl.multiTimeout, missing);
-  resolveCurl(handle, "curl_multi_info_read", curl.multiInfoRead, missing);
-  resolveCurl(handle, "curl_url", curl.url, missing);
-  resolveCurl(handle, "curl_url_cleanup", curl.urlCleanup, missing);
-  resolveCurl(handle, "curl_url_set", curl.urlSet, missing);
-  resolveCurl(handle, "curl_url_get", curl.urlGet, missing);
+  shared_library::resolve(handle, "curl_global_init", curl.globalInit, missing);
+  shared_library::resolve(handle, "curl_free", curl.free, missing);
+  shared_library::resolve(handle, "curl_easy_init", curl.easyInit, missing);
+  shared_library::resolve(handle, "curl_easy_cleanup", curl.easyCleanup, missing);
+  shared_library::resolve(handle, "curl_easy_reset", curl.easyReset, missing);
+  shared_library::resolve(handle, "curl_easy_perform", curl.easyPerform, missing);
+  shared_library::resolve(handle, "curl_easy_strerror", curl.easyStrerror, missing);
+  shared_library::resolve(handle, "curl_easy_escape", curl.easyEscape, missing);
+  shared_library::resolve(handle, "curl_easy_setopt", curl.easySetopt, missing);
+  shared_library::resolve(handle, "curl_easy_getinfo", curl.easyGetinfo, missing);
+  shared_library::resolve(handle, "curl_slist_append", curl.slistAppend, missing);
+  shared_library::resolve(handle, "curl_slist_free_all", curl.slistFreeAll, missing);
+  shared_library::resolve(handle, "curl_mime_init", curl.mimeInit, missing);
+  shared_library::resolve(handle, "curl_mime_free", curl.mimeFree, missing);
+  shared_library::resolve(handle, "curl_mime_addpart", curl.mimeAddpart, missing);
+  shared_library::resolve(handle, "curl_mime_name", curl.mimeName, missing);
+  shared_library::resolve(handle, "curl_mime_type", curl.mimeType, missing);
+  shared_library::resolve(handle, "curl_mime_filename", curl.mimeFilename, missing);
+  shared_library::resolve(handle, "curl_mime_filedata", curl.mimeFiledata, missing);
+  shared_library::resolve(handle, "curl_mime_data", curl.mimeData, missing);
+  shared_library::resolve(handle, "curl_multi_init", curl.multiInit, missing);
+  shared_library::resolve(handle, "curl_multi_add_handle", curl.multiAddHandle, missing);
+  shared_library::resolve(handle, "curl_multi_remove_handle", curl.multiRemoveHandle, missing);
+  shared_library::resolve(handle, "curl_multi_perform", curl.multiPerform, missing);
+  shared_library::resolve(handle, "curl_multi_poll", curl.multiPoll, missing);
+  shared_library::resolve(handle, "curl_multi_wakeup", curl.multiWakeup, missing);
+  shared_library::resolve(handle, "curl_multi_timeout", curl.multiTimeout, missing);
+  shared_library::resolve(handle, "curl_multi_info_read", curl.multiInfoRead, missing);
+  shared_library::resolve(handle, "curl_url", curl.url, missing);
+  shared_library::resolve(handle, "curl_url_cleanup", curl.urlCleanup, missing);
+  shared_library::resolve(handle, "curl_url_set", curl.urlSet, missing);
+  shared_library::resolve(handle, "curl_url_get", curl.urlGet, missing);
   return missing;
 }
 
@@ -108,11 +102,11 @@ std::string resolveCurlFunctions(void* handle, CurlFunctions& curl) {
 // null when libcurl is missing or lacks a function.
 const CurlFunctions* loadedCurl() {
   static const CurlFunctions* const loaded = []() -> const CurlFunctions* {
-    // Never closed: transfers and their threads may run until the process ends.
-    void* handle = ::dlopen(kCurlLibraryName, RTLD_NOW | RTLD_LOCAL);
+    // Transfers and their threads may run until the process ends.
+    std::string reason;
+    void* handle = shared_library::openForProcess(kCurlLibraryName, reason);
     if (!handle) {
-      const char* reason = ::dlerror();
-      log("net", std::string("cannot load libcurl: ") + (reason ? reason : kCurlLibraryName));
+      log("net", "cannot load libcurl: " + reason);
       return nullptr;
     }
     auto* curl = new CurlFunctions();
