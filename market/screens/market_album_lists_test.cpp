@@ -38,22 +38,14 @@ class MarketAlbumListsTest : public ::testing::Test {
   void SetUp() override {
     market_gallery::prepare({"zh-Hans", 480}).reset();
     std::string error;
-    server_ = startFixtureServers({.logSink = [this](const std::string& line) {
-                                    std::lock_guard<std::mutex> lock(logLock_);
-                                    log_.push_back(line);
-                                  }},
-                                  &error);
-    ASSERT_TRUE(server_) << error;
+    ASSERT_TRUE(servers_.start(error)) << error;
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
   }
   void TearDown() override { platform::RunLoop::main().runUntilIdle(); }
 
   int asked(const std::string& path) {
-    std::lock_guard<std::mutex> lock(logLock_);
-    return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const std::string& line) {
-      return line.find(path + " ") != std::string::npos || line.find(path + "?") != std::string::npos;
-    }));
+    return servers_.asked(path);
   }
   static void waitFor(const std::function<bool()>& condition) {
     ASSERT_TRUE(platform::RunLoop::main().runUntil(condition, 10));
@@ -72,10 +64,7 @@ class MarketAlbumListsTest : public ::testing::Test {
   static bool toastShowing() { return kAppToastView::sharedeInstance().isDisplayRunning(); }
   static void letToastGo() { platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime * 3); }
 
-  std::mutex logLock_;
-  std::vector<std::string> log_;
-  // After the log it writes to, so that it stops before the log goes.
-  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  market_gallery::LoggedFixtureServers servers_;
   std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>();
   std::shared_ptr<platform::NavigationController> navigation_ =
       std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());

@@ -2,7 +2,7 @@
 // What the newer market's gallery tests share: the Chinese cases (simplified and traditional, 3.5-
 // and 4-inch screens), the setting of one case (languages, locale, zone, the fixtures' day on the
 // clock, device, screen, the application and the fixture servers), the picture's file name and the
-// test names of the cases, the waits on replies and the clock, and the layout audit of a list
+// test names of the cases, the fixture servers with the requests they log, the waits on replies and the clock, and the layout audit of a list
 // screen. Test builds only.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,33 @@
 #include "shell/context/cvn_app.h"
 
 namespace market_gallery {
+
+// The fixture servers with the request lines they log, for tests that count what a screen asked.
+class LoggedFixtureServers {
+ public:
+  // False with the reason in error.
+  bool start(std::string& error) {
+    server_ = startFixtureServers({.logSink = [this](const std::string& line) {
+                                    std::lock_guard<std::mutex> lock(lock_);
+                                    lines_.push_back(line);
+                                  }},
+                                  &error);
+    return server_ != nullptr;
+  }
+  // How often the path was asked for, with or without a query.
+  int asked(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(lock_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const std::string& line) {
+      return line.find(path + " ") != std::string::npos || line.find(path + "?") != std::string::npos;
+    }));
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> lines_;
+  // Last, so the servers stop before the lines they write to go.
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+};
 
 struct GalleryCase {
   const char* language;
