@@ -20,6 +20,7 @@
 #include "market/screens/search_view_controller.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/http_queue.h"
 #include "platform/ui/label.h"
@@ -41,6 +42,8 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
   void SetUp() override {
     server_ = market_gallery::prepare(GetParam());
     ASSERT_TRUE(server_);
+    // The hot-word cloud draws its slots and alignments at random: one picture a case.
+    platform::random::install(platform::random::makeSeededSource(7));
     if (!isChinese()) {
       platform::Locale::setCurrent(language() == "ja" ? "ja_JP" : "en_US");
       CvnApp::currentApp().initialize();
