@@ -124,6 +124,8 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   platform::RunLoop::main().advanceBy(1);
   auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation_->topViewController());
   ASSERT_TRUE(album);
+  // The album's answer is read off the main thread and handed back to it.
+  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return !album->appData().empty(); }, 10));
   write("album");
   EXPECT_FALSE(marketPageIsInWeixinShare(album.get()));
   EXPECT_EQ(album->appData().size(), 8u);
