@@ -39,6 +39,11 @@ class RankPageFixture {
   }
   bool loadToEnd() {
     if (!page_->isLoadingCycle() && !startLoad()) return false;
+    return finishCycle();
+  }
+  // Ends a cycle that has started, whether or not a poll since then has already found the loader
+  // done: the loader's thread runs in real time while the tests move the clock.
+  bool finishCycle() {
     if (!appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); })) return false;
     platform::RunLoop::main().advanceBy(AppRankViewController::kPollSeconds);
     return !page_->isLoadingCycle();

@@ -146,7 +146,7 @@ TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   page_->CheckNetWorkState();
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
-  ASSERT_TRUE(loadToEnd());
+  ASSERT_TRUE(finishCycle());
 }
 
 TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {
