@@ -12,6 +12,7 @@
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -204,7 +205,7 @@ void MedalDataSource::onCheckAddChargingTimes(Date chargeStart) {
 
 void MedalDataSource::onTimeTryResetEnvironment() {
   tryResetEnvironment();
-  counters().saveToFile();
+  counters().saveToFile(platform::files::Durability::Replaceable);
   platform::performAfterDelay(weakSelf_.get(), "onTimeTryResetEnvironment", Value(), kResetInterval,
                               [this] { onTimeTryResetEnvironment(); });
 }

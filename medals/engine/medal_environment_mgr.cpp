@@ -266,11 +266,14 @@ void MedalEnvironmentMgr::load() {
   startOver();
 }
 
-bool MedalEnvironmentMgr::saveToFile() const {
+bool MedalEnvironmentMgr::saveToFile(platform::files::Durability durability) const {
   std::string error;
   std::optional<std::string> counters =
       platform::serializePropertyList(Value(toDictionary(true)), platform::PropertyListFormat::Binary, &error);
-  if (counters && platform::writePropertyList(ConfigFileUtility::containerOf(*counters), filePath(), &error)) return true;
+  if (counters && platform::writePropertyList(ConfigFileUtility::containerOf(*counters), filePath(), &error,
+                                              platform::PropertyListFormat::XML, durability)) {
+    return true;
+  }
   platform::log("medals", "cannot save the usage counters: " + error);
   return false;
 }

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
 
 // The counters' keys, named after their properties.
@@ -121,8 +122,9 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
 
   // --- The file ------------------------------------------------------------------------------------
   void load();
-  // YES when the file was written.
-  bool saveToFile() const;
+  // YES when the file was written. The 5 s pass saves Replaceable: a power cut then costs the
+  // seconds counted since the last durable save, where a flush every pass would wake the disk.
+  bool saveToFile(platform::files::Durability durability = platform::files::Durability::Durable) const;
   // The counters; without the keys of this process alone when stripped.
   platform::Dictionary toDictionary(bool stripped) const;
   // Moves the long keys of a version-1 layout to their short keys, then marks version 2. Layouts

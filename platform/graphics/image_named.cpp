@@ -1,8 +1,10 @@
 // Images by resource name, their cache, and the placeholder that stands in for a missing one.
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
@@ -18,9 +20,72 @@ namespace {
 
 constexpr std::string_view kTwoX = "@2x";
 
+// A named image stays cached while anything holds it; of those nothing holds any more, the most
+// recently asked are kept up to this many bytes of pixels, so that icons and buttons of pages that
+// come and go are decoded once, while a screen-sized picture nothing shows any more is let go.
+constexpr std::size_t kKeptBytes = 4u << 20;
+
 struct Cache {
+  struct Kept;
+  struct Entry {
+    std::weak_ptr<Image> image;
+    std::optional<std::list<Kept>::iterator> kept;
+  };
+  using Entries = std::map<std::string, Entry, std::less<>>;
+  struct Kept {
+    Entries::iterator entry;
+    std::shared_ptr<Image> image;
+    std::size_t bytes = 0;
+  };
+
   std::mutex mutex;
-  std::map<std::string, std::shared_ptr<Image>, std::less<>> images;
+  Entries entries;
+  std::list<Kept> kept;  // the most recently asked first
+  std::size_t keptBytes = 0;
+
+  std::shared_ptr<Image> find(std::string_view name) {
+    auto found = entries.find(name);
+    if (found == entries.end()) return nullptr;
+    std::shared_ptr<Image> image = found->second.image.lock();
+    if (!image) {
+      entries.erase(found);
+      return nullptr;
+    }
+    keep(found, image);
+    return image;
+  }
+
+  std::shared_ptr<Image> add(std::string_view name, std::shared_ptr<Image> image) {
+    // Another thread may have loaded it meanwhile: everyone gets the one image.
+    if (std::shared_ptr<Image> found = find(name)) return found;
+    auto entry = entries.emplace(std::string(name), Entry{image, std::nullopt}).first;
+    keep(entry, image);
+    return image;
+  }
+
+  // Moves the image to the front of the kept, then lets the oldest go past the bound.
+  void keep(Entries::iterator entry, const std::shared_ptr<Image>& image) {
+    if (entry->second.kept) {
+      kept.splice(kept.begin(), kept, *entry->second.kept);
+      return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4;
+    if (bytes > kKeptBytes) return;
+    kept.push_front({entry, image, bytes});
+    entry->second.kept = kept.begin();
+    keptBytes += bytes;
+    while (keptBytes > kKeptBytes) {
+      keptBytes -= kept.back().bytes;
+      kept.back().entry->second.kept.reset();
+      kept.pop_back();
+    }
+  }
+
+  void clear() {
+    kept.clear();
+    entries.clear();
+    keptBytes = 0;
+  }
 };
 
 Cache& cache() {
@@ -33,7 +98,7 @@ void registerImageNamedResetOnce() {
   std::call_once(once, [] {
     registerReset("graphics.named-images", [] {
       std::lock_guard lock(cache().mutex);
-      cache().images.clear();
+      cache().clear();
     });
   });
 }
@@ -81,7 +146,7 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
   registerImageNamedResetOnce();
   {
     std::lock_guard lock(cache().mutex);
-    if (auto found = cache().images.find(name); found != cache().images.end()) return found->second;
+    if (std::shared_ptr<Image> found = cache().find(name)) return found;
   }
   std::shared_ptr<Image> image = loadNamed(name);
   if (!image) {
@@ -90,7 +155,7 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     return nullptr;
   }
   std::lock_guard lock(cache().mutex);
-  return cache().images.emplace(std::string(name), image).first->second;
+  return cache().add(name, std::move(image));
 }
 
 std::shared_ptr<Image> Image::namedOrPlaceholder(std::string_view name) {

@@ -62,12 +62,28 @@ TEST_F(NamedImageTest, FindsTheTwoXFileFirstAndSetsTheScale) {
   EXPECT_EQ(Image::named("photo"), nullptr);
 }
 
-TEST_F(NamedImageTest, NamedImagesAreCachedUntilReset) {
+// Each image is asked once and let go; its file is then removed, so a second ask finds the image
+// only if the cache still has it.
+TEST_F(NamedImageTest, AnImageIsCachedWhileHeldAndTheRecentAreKeptWithinFourMegabytes) {
   write("cached.png", 4, 4);
+  write("screen.png", 1100, 1000);  // 4.4 MB of pixels: more than the bound alone
+  for (const char* quarter : {"a.png", "b.png", "c.png", "d.png"}) write(quarter, 600, 600);  // 1.44 MB each
+  std::shared_ptr<Image> held = Image::named("screen");
+  ASSERT_TRUE(held);
   std::shared_ptr<Image> first = Image::named("cached");
   ASSERT_TRUE(first);
-  ASSERT_TRUE(files::remove(root_ + "/cached.png"));
-  EXPECT_EQ(Image::named("cached"), first);
+  first.reset();
+  for (const char* quarter : {"a", "b", "c", "d"}) ASSERT_TRUE(Image::named(quarter));
+  for (const char* name : {"cached.png", "screen.png", "a.png", "b.png", "c.png", "d.png"}) {
+    ASSERT_TRUE(files::remove(root_ + "/" + name));
+  }
+  LogCapture quiet;
+  EXPECT_EQ(Image::named("screen"), held) << "held by a view: one image for everyone";
+  held.reset();
+  EXPECT_EQ(Image::named("screen"), nullptr) << "too big to keep once nothing holds it";
+  EXPECT_EQ(Image::named("cached"), nullptr) << "the oldest went past the bound";
+  EXPECT_EQ(Image::named("a"), nullptr);
+  for (const char* kept : {"b", "c", "d"}) EXPECT_TRUE(Image::named(kept)) << kept;
 }
 
 TEST_F(NamedImageTest, MissingImageIsLoggedOnceAndDrawsAPlaceholder) {

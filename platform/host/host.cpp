@@ -36,6 +36,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/url_opener.h"
 
 extern char** environ;
@@ -134,6 +135,7 @@ bool Host::start(std::string* error) {
     }
   }
   if (options_.display == HostDisplay::Window && !openWindow(error)) return false;
+  UpdateCycle::setScreenShown(window_ != nullptr);
   Application::shared().setNotificationSoundPlayer([](const std::string& name) { SoundOutput::shared().playNamed(name); });
   watch();
   scheduleEnd();

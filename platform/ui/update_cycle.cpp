@@ -11,46 +11,62 @@ namespace platform {
 
 namespace {
 
-bool& passScheduled() {
-  static bool* scheduled = [] {
-    auto* made = new bool(false);
-    registerReset("ui.updateCycle", [made] { *made = false; });
+struct CycleState {
+  bool passScheduled = false;
+  bool screenShown = true;
+};
+
+CycleState& cycleState() {
+  static CycleState* state = [] {
+    auto* made = new CycleState;
+    registerReset("ui.updateCycle", [made] { *made = CycleState(); });
     return made;
   }();
-  return *scheduled;
+  return *state;
 }
 
 }  // namespace
 
 void UpdateCycle::schedule() {
-  if (passScheduled()) return;
-  passScheduled() = true;
+  CycleState& state = cycleState();
+  if (state.passScheduled) return;
+  state.passScheduled = true;
   RunLoop::main().post([] { run(); });
 }
 
+void UpdateCycle::setScreenShown(bool shown) { cycleState().screenShown = shown; }
+
 void UpdateCycle::run() {
-  passScheduled() = false;
+  cycleState().passScheduled = false;
   Transaction::endTurn();
   // Nothing of an application in the background reaches the screen, so nothing is drawn for it:
   // what was marked waits for the first pass after it comes back (a snapshot still draws what it
   // needs). Animations left running would otherwise redraw whole screens for as long as the
-  // application stays in the background.
-  const bool drawn = Application::shared().applicationState() != ApplicationState::Background;
+  // application stays in the background. A headless program's layers still count as on screen,
+  // so that they animate as they would in a window; they are drawn only by a snapshot, and keep
+  // no pixels that nothing looks at.
+  if (Application::shared().applicationState() == ApplicationState::Background) {
+    for (const std::shared_ptr<Window>& window : Window::windows()) {
+      if (!window->isHidden()) window->layoutIfNeeded();
+    }
+    return;
+  }
+  const bool draw = cycleState().screenShown;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
     if (window->isHidden()) continue;
     window->layoutIfNeeded();
-    if (drawn) displayTree(window->layer());
+    displayTree(window->layer(), draw);
   }
 }
 
-void UpdateCycle::displayTree(Layer& layer) {
+void UpdateCycle::displayTree(Layer& layer, bool draw) {
   if (layer.isHidden()) return;
   layer.onScreen_ = true;
-  layer.displayIfNeeded();
-  if (layer.mask()) displayTree(*layer.mask());
+  if (draw) layer.displayIfNeeded();
+  if (layer.mask()) displayTree(*layer.mask(), draw);
   // A copy: drawing code may change the tree.
   std::vector<std::shared_ptr<Layer>> sublayers = layer.sublayers();
-  for (const std::shared_ptr<Layer>& sublayer : sublayers) displayTree(*sublayer);
+  for (const std::shared_ptr<Layer>& sublayer : sublayers) displayTree(*sublayer, draw);
 }
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 // lays out what was marked for layout and redraws what was marked for display; and the layers of
 // visible windows count as having been on screen (from then on standalone layers animate their
 // changes implicitly). An application in the background lays out but draws nothing: what it
-// marks for display waits until it comes back.
+// marks for display waits until it comes back. Neither draws a program whose screen nothing shows
+// (headless): a snapshot's renderer draws what it needs when it is taken.
 
 namespace platform {
 
@@ -16,9 +17,12 @@ class UpdateCycle {
   static void schedule();
   // The pass itself.
   static void run();
+  // Whether anything shows the screen as it changes (a window, or a test reading the layers);
+  // true until the host of a headless program says otherwise, and again after a reset.
+  static void setScreenShown(bool shown);
 
  private:
-  static void displayTree(Layer& layer);
+  static void displayTree(Layer& layer, bool draw);
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -354,6 +356,26 @@ TEST(ViewDisplay, NothingIsDrawnInTheBackgroundAndWhatWasMarkedIsDrawnOnReturn) 
   RunLoop::main().runUntilIdle();
   EXPECT_EQ(view->draws, 2) << "the frames marked in the background are drawn once, on return";
   EXPECT_FALSE(view->layer().needsDisplay());
+}
+
+TEST(ViewDisplay, AScreenNothingShowsIsDrawnOnlyForASnapshot) {
+  UpdateCycle::setScreenShown(false);
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto view = std::make_shared<CountingDraws>(Rect(0, 0, 100, 100));
+  window->addSubview(view);
+  for (int frame = 0; frame < 3; ++frame) {
+    view->setNeedsDisplay();
+    RunLoop::main().runUntilIdle();
+  }
+  EXPECT_EQ(view->draws, 0);
+  EXPECT_FALSE(view->layer().contents()) << "no pixels kept that nothing looks at";
+
+  ASSERT_TRUE(renderScreen());
+  EXPECT_EQ(view->draws, 1) << "the snapshot draws what was marked";
+  EXPECT_TRUE(view->layer().contents());
+  ASSERT_TRUE(renderScreen());
+  EXPECT_EQ(view->draws, 1) << "and nothing twice";
 }
 
 class FittingView : public View {
