@@ -67,7 +67,7 @@ TEST_F(NamedImageTest, FindsTheTwoXFileFirstAndSetsTheScale) {
 TEST_F(NamedImageTest, AnImageIsCachedWhileHeldAndTheRecentAreKeptWithinFourMegabytes) {
   write("cached.png", 4, 4);
   write("screen.png", 1100, 1000);  // 4.4 MB of pixels: more than the bound alone
-  for (const char* quarter : {"a.png", "b.png", "c.png", "d.png"}) write(quarter, 600, 600);  // 1.44 MB each
+  for (const char* quarter : {"a.png", "b.png", "c.png", "d.png"}) write(quarter, 560, 560);  // 1.25 MB each
   std::shared_ptr<Image> held = Image::named("screen");
   ASSERT_TRUE(held);
   std::shared_ptr<Image> first = Image::named("cached");
