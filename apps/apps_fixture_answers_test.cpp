@@ -231,6 +231,9 @@ TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThr
     return loader;
   };
   run();
+  // The first run asks for that record in the background and may end before the answer is taken
+  // in; the second run finds it.
+  ASSERT_TRUE(appstest::spinUntil([] { return !record(fixtureRecordName("Kugou", "kugouURL"), false).isNil(); }));
   const std::shared_ptr<AppInfoDataLoader> loader = run();
   EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningApps),
             (std::set<std::string>{"WeChat", "QQ", "Baidu Maps", "Youku", "iQiyi"}));
