@@ -4,6 +4,7 @@
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -73,7 +74,9 @@ void AppInfoManager::publish() {
   appInfoDict_ = platform::Value::dictionary({{"list", platform::Value(checkIngAppList_.value_or(platform::Array()))},
                                               {"time", platform::Value(platform::Date::fromSince1970(platform::nowSince1970()))}});
   std::string error;
-  if (!platform::writePropertyList(appInfoDict_, listFilePath(), &error)) {
+  // The scan's result: a lost file costs the next launch one more scan.
+  if (!platform::writePropertyList(appInfoDict_, listFilePath(), &error, platform::PropertyListFormat::XML,
+                                   platform::files::Durability::Replaceable)) {
     platform::log("apps", "the installed-app list could not be written: " + error);
   }
   status_ = 0;

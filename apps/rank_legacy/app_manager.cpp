@@ -65,4 +65,7 @@ void AppManager::_loadInstalledAppsFunc() {
   reloading_ = false;
 }
 
-bool AppManager::writeToFile(const platform::Value& dict) { return platform::writePropertyList(dict, _getCachePath()); }
+bool AppManager::writeToFile(const platform::Value& dict) {
+  return platform::writePropertyList(dict, _getCachePath(), nullptr, platform::PropertyListFormat::XML,
+                                    platform::files::Durability::Replaceable);
+}

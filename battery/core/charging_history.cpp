@@ -94,17 +94,18 @@ bool ChargingHistory::initDatabase() {
     platform::log("battery", "the charge history cannot open " + path + ": " + db_.lastErrorMessage());
     return false;
   }
+  // The open record is written every minute and at every level change while charging, from the
+  // heart beat; with a write-ahead log such a write does not wait for the disk, and a power cut can
+  // lose at most the latest writes, never the file. Set first, so that creating and upgrading the
+  // tables does not wait for the disk at each statement either.
+  db_.executeUpdate("PRAGMA journal_mode=WAL");
+  db_.executeUpdate("PRAGMA synchronous=NORMAL");
   db_.executeUpdate(kCreateHistory);
   if (!db_.executeUpdate(kCreateProperties) || !checkUpgradeDateBase()) {
     platform::log("battery", "the charge history stays closed: " + db_.lastErrorMessage());
     db_.close();
     return false;
   }
-  // The open record is written every minute and at every level change while charging, from the
-  // heart beat; with a write-ahead log such a write does not wait for the disk, and a power cut can
-  // lose at most the latest writes, never the file.
-  db_.executeUpdate("PRAGMA journal_mode=WAL");
-  db_.executeUpdate("PRAGMA synchronous=NORMAL");
   closeRecordsLeftOpen();
   return true;
 }

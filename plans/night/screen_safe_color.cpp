@@ -156,7 +156,9 @@ void ScreenSafeColor::saveCachedImage(const platform::Image& image, const std::s
   if (!path || platform::files::exists(*path)) return;
   std::optional<platform::Data> png = image.pngData();
   if (!png) return;
-  platform::files::writeAtomically(*path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
+  // A tinted copy, made again from the theme when lost.
+  platform::files::writeAtomically(*path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()),
+                                   nullptr, 0644, platform::files::Durability::Replaceable);
 }
 
 std::string ScreenSafeColor::applicationVersion() { return CvnApp::sharedInstance().appVersion(); }

@@ -124,7 +124,8 @@ bool HttpCache::store(const Entry& entry) const {
   for (const auto& [name, value] : entry.headers.fields()) {
     if (!fitsOnOneLine(name) || !fitsOnOneLine(value)) return false;
   }
-  return files::createDirectories(folder()) && files::writeAtomically(pathFor(entry.url), serialize(entry));
+  return files::createDirectories(folder()) &&
+         files::writeAtomically(pathFor(entry.url), serialize(entry), nullptr, 0644, files::Durability::Replaceable);
 }
 
 void HttpCache::remove(const std::string& url) const { files::remove(pathFor(url)); }

@@ -59,8 +59,9 @@ void ImageCache::download(const std::string& url, const void* requester, std::ui
       return;
     }
     files::createDirectories(folder());
-    files::writeAtomically(pathFor(url), std::string_view(reinterpret_cast<const char*>(response.body.data()),
-                                                          response.body.size()));
+    files::writeAtomically(pathFor(url),
+                           std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
+                           nullptr, 0644, files::Durability::Replaceable);
     remember(url, image);
     if (finished) finished(image);
   });
