@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "market/data/market_reports.h"
 #include "market/screens/search_widgets.h"
@@ -26,6 +27,9 @@ constexpr std::array<platform::Point, SearchEnglishHotWord::kSlotCount> kEnglish
 }};
 
 constexpr platform::Point kEnglishCloudCentre{120, 150};
+
+// Room kept between a word moved to a free place and the words it is moved beside.
+constexpr double kEnglishCloudWordGap = 4;
 
 int englishCloudDistance(platform::Point origin) {
   const double dx = origin.x - kEnglishCloudCentre.x;
@@ -136,7 +140,44 @@ Rect SearchEnglishHotWord::reCalcRectFrame(int slot, const std::string& text, do
       frame.origin.x = used.origin.x > frame.size.width ? 0 : 285 - used.size.width - frame.size.width;
     }
   }
-  return frame;
+  // A move aside can land on a word compared before it, or past the cloud's edge.
+  return isFreeFrame(frame) ? frame : nearestFreeFrame(frame.size, origin);
+}
+
+bool SearchEnglishHotWord::isFreeFrame(const Rect& frame) const {
+  if (!bounds().contains(frame)) return false;
+  return std::none_of(arrUsedRect_.begin(), arrUsedRect_.end(),
+                      [&](const Rect& used) { return used.size.width > 0 && used.intersects(frame); });
+}
+
+// A free place has its edges against the cloud's or, a gap away, against an earlier word's; the
+// nearest one to the slot wins, the first found on a tie, so that a layout repeats for its draws.
+Rect SearchEnglishHotWord::nearestFreeFrame(platform::Size size, platform::Point slot) const {
+  const Rect area = bounds();
+  std::vector<double> xs{slot.x, area.minX(), area.maxX() - size.width};
+  std::vector<double> ys{slot.y, area.minY(), area.maxY() - size.height};
+  for (const Rect& used : arrUsedRect_) {
+    if (used.size.width <= 0) continue;
+    xs.insert(xs.end(), {used.maxX() + kEnglishCloudWordGap, used.minX() - kEnglishCloudWordGap - size.width});
+    ys.insert(ys.end(), {used.maxY() + kEnglishCloudWordGap, used.minY() - kEnglishCloudWordGap - size.height});
+  }
+  std::optional<Rect> nearest;
+  double nearestDistance = 0;
+  for (double y : ys) {
+    for (double x : xs) {
+      const Rect candidate(x, y, size.width, size.height);
+      const double distance = std::hypot(x - slot.x, y - slot.y);
+      if ((!nearest || distance < nearestDistance) && isFreeFrame(candidate)) {
+        nearest = candidate;
+        nearestDistance = distance;
+      }
+    }
+  }
+  if (nearest) return *nearest;
+  // No place is free: the word stays at its slot, kept inside the cloud as far as it fits.
+  const double x = std::clamp(slot.x, area.minX(), std::max(area.minX(), area.maxX() - size.width));
+  const double y = std::clamp(slot.y, area.minY(), std::max(area.minY(), area.maxY() - size.height));
+  return Rect(x, y, size.width, size.height);
 }
 
 void SearchEnglishHotWord::layWord(int index) {

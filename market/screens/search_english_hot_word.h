@@ -7,7 +7,9 @@
 //
 // Words come from the market's server: the size ("ksi") is kept between 10 and 40 points before it
 // is measured, a word without "kw" takes no room and does not end the overlap checks of later
-// words, and more than fourteen words are cut to fourteen. The delegate is held weakly. Main thread.
+// words, and more than fourteen words are cut to fourteen. Whatever the random draws, no word
+// covers another or leaves the cloud: a word its move aside cannot clear goes to the free place
+// nearest its slot. The delegate is held weakly. Main thread.
 
 #include <array>
 #include <memory>
@@ -57,7 +59,8 @@ class SearchEnglishHotWord : public platform::Control {
   static platform::Point slotOrigin(int slot);
   // The nearest free slot, now taken; -1 when every slot is taken.
   int findMostValueablePoint();
-  // The word's frame at its slot, moved aside from the earlier words it would cover.
+  // The word's frame at its slot, moved aside from the earlier words it would cover; when the move
+  // still covers one or leaves the cloud, the free place nearest the slot.
   platform::Rect reCalcRectFrame(int slot, const std::string& text, double fontSize) const;
   // "ksi" as a font size, kept between the smallest and the largest.
   static double fontSizeOf(const platform::Value& word);
@@ -75,6 +78,9 @@ class SearchEnglishHotWord : public platform::Control {
   void clearData();
   void prepareRect();
   int takeSlotForWord(int index, int wordCount);
+  // Inside the cloud and clear of every word laid before it.
+  bool isFreeFrame(const platform::Rect& frame) const;
+  platform::Rect nearestFreeFrame(platform::Size size, platform::Point slot) const;
   void layWord(int index);
   void startShowLabelAnimation();
   void startHiddenAnimation();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/text.h"
@@ -101,7 +104,11 @@ TEST_F(EnglishHotWordCloud, LabelsAndButtonsCarryTheirTagsAndShowEightyMilliseco
 
 // Four words take slots 1, 8, 11 and 10 (neededRect order); the script names which each takes.
 TEST_F(EnglishHotWordCloud, AWordOverlappingAnEarlierOneIsMovedAside) {
-  const std::string wide = "WWWWWWWWWWWW";
+  // From slot 10 into slot 11, and clear of a short word ending at 300.
+  const std::string wide = "WWWWWW";
+  const double wideWidth = platform::measureText(wide, platform::Font::systemFont(30)).width;
+  ASSERT_GT(60 + wideWidth, 174);
+  ASSERT_LT(60 + wideWidth, 300 - platform::measureText("Maps", platform::Font::systemFont(20)).width);
   // Wide enough to reach from slot 10 into slot 11, narrower than slot 11's x.
   static constexpr const char* kMiddleWidth = "Cameras and more";
   const double middle = platform::measureText(kMiddleWidth, platform::Font::systemFont(18)).width;
@@ -137,6 +144,39 @@ TEST_F(EnglishHotWordCloud, AWordOverlappingAnEarlierOneIsMovedAside) {
       EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width, 300) << c.name;
     } else {
       EXPECT_DOUBLE_EQ(frame.origin.x, 0) << c.name;
+    }
+  }
+}
+
+// The market's own hot words, cut to what the search screen shows, as the fixture server answers them.
+Value fixtureHotWords(const std::string& file) {
+  const std::string path = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/market/search/" + file;
+  const Value answer = platform::parseJSON(platform::files::readText(path).value_or(""));
+  const Array& all = answer["data"].arrayItems();
+  return Value(Array(all.begin(), all.begin() + static_cast<long>(std::min<std::size_t>(all.size(), SearchEnglishHotWord::kSlotCount))));
+}
+
+// Every draw of the random source gives a cloud whose words lie apart and inside it. The text
+// engine measures in one language whatever the user's, so the seeds are what vary the layout.
+TEST_F(EnglishHotWordCloud, NoSeedLaysTwoWordsOverOneAnotherOrOutsideTheCloud) {
+  for (const char* file : {"hotsearch.json", "hotsearch-nokw.json"}) {
+    const Value words = fixtureHotWords(file);
+    ASSERT_GE(words.arrayItems().size(), 6u) << file;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+      platform::random::install(platform::random::makeSeededSource(seed));
+      cloud_->setHotWordsArray(words);
+      const auto& labels = cloud_->labels();
+      ASSERT_EQ(labels.size(), words.arrayItems().size());
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        const platform::Rect frame = labels[i]->frame();
+        if (labels[i]->text().empty()) continue;
+        EXPECT_TRUE(cloud_->bounds().contains(frame)) << file << " seed " << seed << ": " << labels[i]->text() << " leaves the cloud";
+        for (std::size_t j = 0; j < i; ++j) {
+          EXPECT_FALSE(frame.intersects(labels[j]->frame()))
+              << file << " seed " << seed << ": " << labels[j]->text() << " and " << labels[i]->text() << " overlap";
+        }
+      }
+      if (::testing::Test::HasFailure()) return;
     }
   }
 }
