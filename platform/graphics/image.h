@@ -6,8 +6,9 @@
 // Named images come from the application's resources and follow the phone's rules for a screen
 // of scale 2 (kMainScreenScale): "foo" finds "foo@2x.png" (scale 2) before "foo.png" (scale 1);
 // a name with its type ("foo.png", "photo.jpg") keeps that type; "foo@2x.png" is taken as
-// asked. A named image is cached while anything holds it, and the most recently asked are kept
-// up to a bound of 4 MB of pixels (a reset clears them all). A missing name is logged once; see
+// asked. A named image is cached while anything holds it, and the most recently asked of up to
+// 512 KB of pixels each are kept up to 4 MB in all (a reset clears them all). A missing name is
+// logged once; see
 // namedOrPlaceholder for views that must show something.
 //
 // Images may be shared and drawn from any thread.

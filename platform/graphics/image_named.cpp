@@ -20,9 +20,11 @@ namespace {
 
 constexpr std::string_view kTwoX = "@2x";
 
-// A named image stays cached while anything holds it; of those nothing holds any more, the most
-// recently asked are kept up to this many bytes of pixels, so that icons and buttons of pages that
-// come and go are decoded once, while a screen-sized picture nothing shows any more is let go.
+// A named image stays cached while anything holds it. Besides, the most recently asked of those up
+// to half a megabyte of pixels each are kept up to 4 MB in all, so that the icons, buttons and row
+// backgrounds of pages that come and go are decoded once, while a launch picture or a background
+// that nothing shows any more is let go.
+constexpr std::size_t kKeptImageBytes = 512u << 10;
 constexpr std::size_t kKeptBytes = 4u << 20;
 
 struct Cache {
@@ -70,7 +72,7 @@ struct Cache {
       return;
     }
     const std::size_t bytes = static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4;
-    if (bytes > kKeptBytes) return;
+    if (bytes > kKeptImageBytes) return;
     kept.push_front({entry, image, bytes});
     entry->second.kept = kept.begin();
     keptBytes += bytes;

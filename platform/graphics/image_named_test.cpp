@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
@@ -64,26 +67,25 @@ TEST_F(NamedImageTest, FindsTheTwoXFileFirstAndSetsTheScale) {
 
 // Each image is asked once and let go; its file is then removed, so a second ask finds the image
 // only if the cache still has it.
-TEST_F(NamedImageTest, AnImageIsCachedWhileHeldAndTheRecentAreKeptWithinFourMegabytes) {
+TEST_F(NamedImageTest, AnImageIsCachedWhileHeldAndTheRecentSmallOnesAreKeptWithinFourMegabytes) {
   write("cached.png", 4, 4);
-  write("screen.png", 1100, 1000);  // 4.4 MB of pixels: more than the bound alone
-  for (const char* quarter : {"a.png", "b.png", "c.png", "d.png"}) write(quarter, 560, 560);  // 1.25 MB each
+  write("screen.png", 640, 1136);  // a launch picture: 2.9 MB of pixels
+  const std::vector<std::string> rows = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8"};
+  for (const std::string& row : rows) write(row + ".png", 350, 350);  // 490,000 bytes each
   std::shared_ptr<Image> held = Image::named("screen");
   ASSERT_TRUE(held);
-  std::shared_ptr<Image> first = Image::named("cached");
-  ASSERT_TRUE(first);
-  first.reset();
-  for (const char* quarter : {"a", "b", "c", "d"}) ASSERT_TRUE(Image::named(quarter));
-  for (const char* name : {"cached.png", "screen.png", "a.png", "b.png", "c.png", "d.png"}) {
-    ASSERT_TRUE(files::remove(root_ + "/" + name));
-  }
+  ASSERT_TRUE(Image::named("cached"));
+  for (const std::string& row : rows) ASSERT_TRUE(Image::named(row));
+  ASSERT_TRUE(files::remove(root_ + "/cached.png"));
+  ASSERT_TRUE(files::remove(root_ + "/screen.png"));
+  for (const std::string& row : rows) ASSERT_TRUE(files::remove(root_ + "/" + row + ".png"));
   LogCapture quiet;
   EXPECT_EQ(Image::named("screen"), held) << "held by a view: one image for everyone";
   held.reset();
   EXPECT_EQ(Image::named("screen"), nullptr) << "too big to keep once nothing holds it";
-  EXPECT_EQ(Image::named("cached"), nullptr) << "the oldest went past the bound";
-  EXPECT_EQ(Image::named("a"), nullptr);
-  for (const char* kept : {"b", "c", "d"}) EXPECT_TRUE(Image::named(kept)) << kept;
+  EXPECT_EQ(Image::named("cached"), nullptr) << "the oldest went past the 4 MB";
+  EXPECT_EQ(Image::named("r0"), nullptr);
+  for (std::size_t row = 1; row < rows.size(); ++row) EXPECT_TRUE(Image::named(rows[row])) << rows[row];
 }
 
 TEST_F(NamedImageTest, MissingImageIsLoggedOnceAndDrawsAPlaceholder) {

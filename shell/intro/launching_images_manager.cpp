@@ -181,7 +181,9 @@ Value LaunchingImagesManager::findCanUseConfig() const {
 // --- Showing and hiding -------------------------------------------------------------------------------
 
 int LaunchingImagesManager::showLaunchingImages() {
-  const bool tall = common::screenHeight() == 568 && UIImage_Skin::imageForName("Default-568h@2x.png");
+  // Held through the call, so that the picture found here is the one shown, decoded once.
+  const std::shared_ptr<platform::Image> tall =
+      common::screenHeight() == 568 ? UIImage_Skin::imageForName("Default-568h@2x.png") : nullptr;
   return showLaunchingImages(tall ? "Default-568h@2x.png" : "Default.png");
 }
 
