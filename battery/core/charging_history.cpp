@@ -90,24 +90,31 @@ bool ChargingHistory::initDatabase() {
     db_.close();
     return false;
   }
+  const bool created = !platform::files::exists(path);
   if (!db_.open(path)) {
     platform::log("battery", "the charge history cannot open " + path + ": " + db_.lastErrorMessage());
     return false;
   }
-  // The open record is written every minute and at every level change while charging, from the
-  // heart beat; with a write-ahead log such a write does not wait for the disk, and a power cut can
-  // lose at most the latest writes, never the file. Set first, so that creating and upgrading the
-  // tables does not wait for the disk at each statement either.
-  db_.executeUpdate("PRAGMA journal_mode=WAL");
-  db_.executeUpdate("PRAGMA synchronous=NORMAL");
+  // A new file's tables are created without waiting for the disk at each statement; an existing
+  // file is left as it is until its version is known to be one this application writes.
+  if (created) useWriteAheadLog();
   db_.executeUpdate(kCreateHistory);
   if (!db_.executeUpdate(kCreateProperties) || !checkUpgradeDateBase()) {
     platform::log("battery", "the charge history stays closed: " + db_.lastErrorMessage());
     db_.close();
     return false;
   }
+  useWriteAheadLog();
   closeRecordsLeftOpen();
   return true;
+}
+
+// The open record is written every minute and at every level change while charging, from the
+// heart beat; with a write-ahead log such a write does not wait for the disk, and a power cut can
+// lose at most the latest writes, never the file.
+void ChargingHistory::useWriteAheadLog() {
+  db_.executeUpdate("PRAGMA journal_mode=WAL");
+  db_.executeUpdate("PRAGMA synchronous=NORMAL");
 }
 
 int ChargingHistory::readSchemaVersion() {

@@ -77,6 +77,7 @@ class ChargingHistory {
  private:
   ChargingHistory() = default;
 
+  void useWriteAheadLog();
   int readSchemaVersion();
   bool upgradeDateBaseTo1();
   bool upgradeDateBaseTo2();
