@@ -78,8 +78,17 @@ void ScreenSaverBreathView::clearLights() {
 
 void ScreenSaverBreathView::checkColor() {
   lightImageView1_->setImage(breathLightImage("screensaverLight1"));
-  auto ring = breathLightImage("screensaverLight2");
+  auto ring = ringImage();
   for (const auto& view : mArrAroundLightList_) view->setImage(ring);
+}
+
+std::shared_ptr<platform::Image> ScreenSaverBreathView::ringImage() {
+  const platform::Color color = ScreenSaverMode::lookColor();
+  if (!ringImage_ || !(ringColor_ == color)) {
+    ringImage_ = breathLightImage("screensaverLight2");
+    ringColor_ = color;
+  }
+  return ringImage_;
 }
 
 void ScreenSaverBreathView::animateMainLight(const char* name, double duration, platform::AnimationCurve curve,
@@ -124,7 +133,7 @@ void ScreenSaverBreathView::mainLightGoDark() {
 void ScreenSaverBreathView::createAroundLightWithInitWithDelayTime(double delay) {
   if (!bIsEnable_) return;
   auto ring = std::make_shared<platform::ImageView>(getRectWithWidth(150, 80));
-  ring->setImage(breathLightImage("screensaverLight2"));
+  ring->setImage(ringImage());
   ring->setAlpha(0);
   insertSubviewBelow(ring, lightImageView1_.get());
   mArrAroundLightList_.push_back(ring);

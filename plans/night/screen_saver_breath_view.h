@@ -13,7 +13,9 @@
 
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
+#include "platform/graphics/color.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_animation.h"
 
@@ -48,6 +50,7 @@ class ScreenSaverBreathView : public platform::View, public platform::ViewAnimat
   bool isBreathing() const { return bIsAnimation_; }
   const platform::ImageView& mainLight() const { return *lightImageView1_; }
   std::size_t ringCount() const { return mArrAroundLightList_.size(); }
+  const platform::ImageView& ring(std::size_t index) const { return *mArrAroundLightList_.at(index); }
 
  private:
   void mainLightGoMiddleLight();
@@ -60,8 +63,13 @@ class ScreenSaverBreathView : public platform::View, public platform::ViewAnimat
   void animateMainLight(const char* name, double duration, platform::AnimationCurve curve, int width, int height,
                         double alpha);
   std::shared_ptr<platform::ViewAnimationDelegate> self();
+  std::shared_ptr<platform::Image> ringImage();
 
   std::shared_ptr<platform::ImageView> lightImageView1_;
+  // The ring picture in the look's colour: a ring is made at every breath, all night long, and
+  // tinting the picture costs far more than showing it.
+  std::shared_ptr<platform::Image> ringImage_;
+  platform::Color ringColor_;
   std::vector<std::shared_ptr<platform::ImageView>> mArrAroundLightList_;
   bool bIsEnable_ = false;
   bool bIsAnimation_ = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
@@ -270,6 +272,26 @@ TEST_F(BreathingLightTest, StoppedEarlierTheDarkPhaseRunsToNothingAndANewBreathS
   light.stopChargingAnimation();
   RunLoop::main().advanceBy(3);
   EXPECT_EQ(light.mainLight().alpha(), 0);
+}
+
+// The light breathes all night: each breath's ring shows the one picture tinted for the look, not a
+// picture tinted again at every breath.
+TEST_F(BreathingLightTest, EveryBreathsRingShowsTheOneTintedPicture) {
+  start("0 0.50 charging\n");
+  ScreenSaverBreathView& light = restingLight();
+  light.startChargingAnimation();
+  std::set<const platform::ImageView*> rings;
+  std::set<const platform::Image*> pictures;
+  for (int step = 0; step < 120; ++step) {
+    RunLoop::main().advanceBy(0.1);
+    for (std::size_t index = 0; index < light.ringCount(); ++index) {
+      rings.insert(&light.ring(index));
+      pictures.insert(light.ring(index).image().get());
+    }
+  }
+  EXPECT_GE(rings.size(), 3u) << "a ring at each breath";
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_TRUE(*pictures.begin());
 }
 
 // --- Sky ------------------------------------------------------------------------------------------
