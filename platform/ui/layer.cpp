@@ -388,7 +388,8 @@ void Layer::display() {
     drawsNothing_ = true;
     return;
   }
-  contents_ = context.makeImage();
+  // The context ends here, so its pixels become the contents without a copy.
+  contents_ = context.takeImage();
 }
 
 void Layer::drawInContext(GraphicsContext& context) {
