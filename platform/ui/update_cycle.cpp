@@ -45,17 +45,11 @@ void UpdateCycle::run() {
   // application stays in the background. A headless program's layers still count as on screen,
   // so that they animate as they would in a window; they are drawn only by a snapshot, and keep
   // no pixels that nothing looks at.
-  if (Application::shared().applicationState() == ApplicationState::Background) {
-    for (const std::shared_ptr<Window>& window : Window::windows()) {
-      if (!window->isHidden()) window->layoutIfNeeded();
-    }
-    return;
-  }
-  const bool draw = cycleState().screenShown;
+  const bool background = Application::shared().applicationState() == ApplicationState::Background;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
     if (window->isHidden()) continue;
     window->layoutIfNeeded();
-    displayTree(window->layer(), draw);
+    if (!background) displayTree(window->layer(), cycleState().screenShown);
   }
 }
 
