@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/foundation/log.h"
+#include "platform/foundation/work_in_flight.h"
 
 namespace platform {
 
@@ -25,19 +26,28 @@ BackgroundState& state() {
   return *shared;
 }
 
+WorkInFlight& jobsInFlight() {
+  static auto* kind = new WorkInFlight("background jobs");
+  return *kind;
+}
+
 }  // namespace
 
 namespace background_work {
 
 void jobGiven() {
+  jobsInFlight().begin();
   std::lock_guard lock(state().mutex);
   ++state().jobs;
 }
 
 void jobEnded() {
-  std::lock_guard lock(state().mutex);
-  --state().jobs;
-  state().changed.notify_all();
+  {
+    std::lock_guard lock(state().mutex);
+    --state().jobs;
+    state().changed.notify_all();
+  }
+  jobsInFlight().end();
 }
 
 int jobsLeft() {

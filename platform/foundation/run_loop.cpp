@@ -17,6 +17,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/work_in_flight.h"
 
 namespace platform {
 
@@ -175,6 +176,34 @@ void RunLoop::runUntilIdle() {
 }
 
 void RunLoop::advanceBy(double seconds) { runUntilDate(nowSince1970() + seconds); }
+
+std::vector<std::string> RunLoop::runUntilAtRest(double realLimitSeconds) {
+  BC_DCHECK_MAIN_THREAD();
+  if (!isMainThread()) {
+    log("runloop", "runUntilAtRest called off the main thread; ignored");
+    return {"not the main thread"};
+  }
+  const auto realLimit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
+  for (;;) {
+    runUntilIdle();
+    // Work in flight ends only after its last post, so once it reads zero whatever it posted is
+    // already queued here: read the counts first, then this loop.
+    std::vector<std::string> busy = WorkInFlight::busy();
+    if (busy.empty() && !hasRunnableWork()) return {};
+    if (std::chrono::steady_clock::now() >= realLimit) {
+      if (hasRunnableWork()) busy.emplace_back("the main loop's due work");
+      return busy;
+    }
+    // Counts fall without a post to wake this thread, so look again after a short wait.
+    std::unique_lock lock(impl_->mutex);
+    impl_->wake.wait_for(lock, std::chrono::milliseconds(2), [this] { return !impl_->posted.empty(); });
+  }
+}
+
+bool RunLoop::hasRunnableWork() {
+  std::lock_guard lock(impl_->mutex);
+  return !impl_->posted.empty() || impl_->nextDate() <= nowSince1970();
+}
 
 void RunLoop::run() {
   BC_DCHECK_MAIN_THREAD();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/value.h"
 
@@ -49,6 +50,10 @@ class RunLoop {
   void runUntilIdle();
   // Lets that many seconds pass: the test driver under a manual clock (see runUntilDate).
   void advanceBy(double seconds);
+  // Runs the loop until nothing is left that can still reach it: no work in flight on another
+  // thread (work_in_flight.h) and nothing runnable here without time passing. Never moves the clock.
+  // Answers what is still busy after realLimitSeconds of real time, or nothing once at rest.
+  std::vector<std::string> runUntilAtRest(double realLimitSeconds);
 
   // Production loop: serves tasks and timers until stop(), waiting on a condition variable until
   // the next fire date or the next posted task.
@@ -77,6 +82,7 @@ class RunLoop {
   enum class Spin { Until, Date, Run };
   bool spin(const std::function<bool()>& done, double deadline, Spin kind);
   bool runTurn(const std::function<bool()>& done);
+  bool hasRunnableWork();
   bool waitForWork(double deadline, Spin kind, std::chrono::steady_clock::time_point realLimit);
   void advanceManualClock(double until);
   void fire(Scheduled& item);

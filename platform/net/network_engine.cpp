@@ -13,11 +13,18 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/net/request_delivery.h"
 
 namespace platform {
 
 namespace {
+
+// From a job's start until its end is posted to the main loop.
+WorkInFlight& transfersInFlight() {
+  static auto* kind = new WorkInFlight("HTTP transfers");
+  return *kind;
+}
 
 // Hands a transfer's events to the main loop while its job is still wanted.
 class PostingEvents final : public TransferEvents {
@@ -184,8 +191,11 @@ struct NetworkEngine::Impl {
     // The owner hears of the end first, so that whoever hears of it on the main loop finds the
     // owner past it already.
     std::shared_ptr<HttpRequest> request = job->request;
+    // The transfer counts as in flight until its answer, not only its end, is posted.
+    transfersInFlight().begin();
     end(job, failed ? Outcome::failed : Outcome::finished);
     RequestDelivery::ended(request, std::move(response), std::move(job->beforeEndIsTold));
+    transfersInFlight().end();
   }
 
   void drop(const std::shared_ptr<Job>& job) {
@@ -204,6 +214,7 @@ struct NetworkEngine::Impl {
     job->transfer.reset();
     if (job->done) job->done(job, outcome);
     RunLoop::main().post([request = std::move(job->request)] {});
+    transfersInFlight().end();
   }
 };
 
@@ -222,7 +233,10 @@ NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>()) {
   impl_->thread.detach();
 }
 
-void NetworkEngine::start(std::shared_ptr<Job> job) { impl_->push({Impl::Command::Kind::start, std::move(job)}); }
+void NetworkEngine::start(std::shared_ptr<Job> job) {
+  transfersInFlight().begin();
+  impl_->push({Impl::Command::Kind::start, std::move(job)});
+}
 
 void NetworkEngine::cancel(std::shared_ptr<Job> job) {
   job->abandoned = true;
