@@ -24,8 +24,9 @@ namespace platform {
 namespace {
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-// How long a spin under a manual clock waits for a worker to post before giving up.
-constexpr auto kRealTimeLimit = std::chrono::seconds(10);
+// How long a spin under a manual clock waits for a worker to post before giving up: a guard
+// against a worker that never posts, far above what any reply takes on a machine loaded to forty.
+constexpr auto kRealTimeLimit = std::chrono::seconds(120);
 // The phone's floor for a repeat interval; a zero interval would otherwise fire forever.
 constexpr double kShortestRepeat = 0.0001;
 
@@ -232,7 +233,7 @@ bool RunLoop::spin(const std::function<bool()>& done, double deadline, Spin kind
     if (runTurn(done) && nowSince1970() < deadline) continue;
     if (nowSince1970() >= deadline) return false;
     if (!waitForWork(deadline, kind, realLimit)) {
-      log("runloop", "runUntil gave up after ten seconds of real time under a manual clock");
+      log("runloop", "runUntil gave up after two minutes of real time under a manual clock");
       return false;
     }
   }

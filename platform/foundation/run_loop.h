@@ -40,7 +40,7 @@ class RunLoop {
 
   // Nested spin until the condition holds (true) or timeoutSeconds of clock time pass (false).
   // While nothing is runnable it blocks until a task is posted. It never moves a manual clock, so
-  // there a real-time limit of ten seconds guards against a worker that never posts.
+  // there a real-time limit of two minutes guards against a worker that never posts.
   bool runUntil(const std::function<bool()>& condition, double timeoutSeconds);
   // Nested spin until the clock reaches that date; under a manual clock it moves the clock there,
   // firing what falls due on the way in time order.

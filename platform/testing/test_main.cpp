@@ -17,8 +17,9 @@ namespace platform::testing {
 namespace {
 
 constexpr double kTestEpoch = 1700000000.0;
-// How long a test's end waits for the background jobs it left, asked to finish, before the reset.
-constexpr double kBackgroundJobsLimitSeconds = 10;
+// How long a test's end waits for the background jobs it left, asked to finish, before the reset:
+// a job reads what the reset takes away, so the wait must hold on a machine loaded to forty.
+constexpr double kBackgroundJobsLimitSeconds = 120;
 
 struct State {
   std::shared_ptr<ManualClock> clock;
