@@ -5,13 +5,16 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform {
@@ -286,6 +289,39 @@ TEST_F(RunLoopTest, RunUntilChecksTheConditionFirstAndTimesOutInClockSeconds) {
   loop.post([] { testing::clock().advance(5); });
   EXPECT_FALSE(loop.runUntil([] { return false; }, 2));
   EXPECT_TRUE(ran);
+}
+
+// A reply that goes main -> worker -> main -> worker -> main, as a parsed answer worked out on a
+// second worker does: a wait that stops at the first empty moment would miss the last step.
+TEST_F(RunLoopTest, RunUntilAtRestFollowsWorkAcrossThreadsAndLeavesLaterWorkAndTheClockAlone) {
+  std::vector<std::string> steps;
+  bool laterRan = false;
+  performAfterDelay(&laterRan, "later", {}, 5, [&] { laterRan = true; });
+  loop.post([&] {
+    steps.push_back("main");
+    DispatchQueue::global().async([&] {
+      loop.post([&] {
+        steps.push_back("parsed");
+        DispatchQueue::global().async([&] { loop.post([&] { steps.push_back("modelled"); }); });
+      });
+    });
+  });
+  EXPECT_THAT(loop.runUntilAtRest(60), ::testing::IsEmpty());
+  EXPECT_THAT(steps, ElementsAre("main", "parsed", "modelled"));
+  EXPECT_FALSE(laterRan);
+  EXPECT_DOUBLE_EQ(nowSince1970(), start);
+}
+
+TEST_F(RunLoopTest, RunUntilAtRestNamesWhatIsStillBusyAtItsBound) {
+  static auto* transfers = new WorkInFlight("test transfers");
+  std::promise<void> release;
+  DispatchQueue::global().async([gate = release.get_future()]() mutable { gate.wait(); });
+  transfers->begin();
+  EXPECT_THAT(loop.runUntilAtRest(0.05), ::testing::UnorderedElementsAre("background jobs (1)", "test transfers (1)"));
+  transfers->end();
+  release.set_value();
+  EXPECT_THAT(loop.runUntilAtRest(60), ::testing::IsEmpty());
+  EXPECT_THAT(WorkInFlight::busy(), ::testing::IsEmpty());
 }
 
 TEST_F(RunLoopTest, RunEndsOnStopFromATaskOrFromAWorker) {
