@@ -153,8 +153,8 @@ TEST_F(MarketListScreensTest, RepliesForAnotherModelOrTypeChangeNothingAndAFailu
   EXPECT_TRUE(toastShowing());
   EXPECT_FALSE(screen->bRefreshing());
   EXPECT_EQ(screen->nPage(), 2) << "the same page next time";
-  settleAndCheck([&] { return asked("v3-lf-index-p2.json") == 1 && !screen->bRefreshing(); });
-  showLastRow(*screen);
+  showLastRow(*screen);  // asked again while the first request is still out
+  EXPECT_TRUE(screen->bRefreshing());
   settleAndCheck([&] { return screen->nPage() == 3; });
   EXPECT_EQ(asked("v3-lf-index-p2.json"), 2);
 
@@ -236,7 +236,9 @@ TEST_F(MarketListScreensTest, HotRecommendationsGrowBySectionsThenGoOnWithTheRan
   auto screen = push(HotRecommendAppListViewController::create());
   EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
   EXPECT_FALSE(screen->loadingView().isHidden());
-  settleAndCheck([&] { return screen->nPage() == 2; });
+  // Only until the first page: its load-more row is in sight, so the screen asks on by itself on the
+  // next layout, which a settle would run past.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
   EXPECT_TRUE(screen->loadingView().isHidden());
   EXPECT_EQ(screen->tableView().numberOfSections(), 1);
   EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 4 + 1);
@@ -269,7 +271,8 @@ TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherLists
   auto hot = HotRecommendAppListViewController::create();
   share->pushViewController(hot, false);
   hot->view();
-  settleAndCheck([&] { return hot->nPage() == 2; });
+  // The first page's load-more row is in sight: the next page may follow at once.
+  settleAndCheck([&] { return hot->nPage() >= 2; });
   auto cell = std::dynamic_pointer_cast<kAppMarketCell>(hot->cellForRowAtIndexPath(hot->tableView(), {0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->isSharing());

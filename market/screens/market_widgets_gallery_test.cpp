@@ -152,8 +152,9 @@ TEST_P(MarketWidgetsGallery, BarBannerPriceTipRecommendedAndField) {
   // Every cover has come in or failed.
   ASSERT_TRUE(platform::testing::settle());
   for (const auto& view : banner->scrollView().subviews()) {
-    auto cover = std::dynamic_pointer_cast<MarketLoadingImageView>(view);
-    if (cover) EXPECT_FALSE(cover->activityIndicatorView().isAnimating());
+    if (auto cover = std::dynamic_pointer_cast<MarketLoadingImageView>(view)) {
+      EXPECT_FALSE(cover->activityIndicatorView().isAnimating());
+    }
   }
   const struct {
     const char* price;
