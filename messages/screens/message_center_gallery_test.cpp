@@ -52,7 +52,8 @@ class MessageCenterGallery : public MessageScreensTest, public ::testing::WithPa
     const std::string url = server.url("/icon.png");
     auto loaded = std::make_shared<bool>(false);
     platform::ImageCache::shared().load(url, this, [loaded](auto) { *loaded = true; });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded; }, 10));
+    settle();
+    EXPECT_TRUE(*loaded);
     return url;
   }
 
@@ -86,7 +87,7 @@ TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
     MessagesManage::sharedSingleton().deleteAllMessage();
     addFourKinds(icon);
     showCenter(height);
-    advance(3);
+    settleFor(3);
     expectDrawnList(save("center", height), height);
   }
 }
@@ -94,7 +95,7 @@ TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
 TEST_P(MessageCenterGallery, TheEmptyPage) {
   for (double height : {480.0, 568.0}) {
     auto page = showCenter(height);
-    advance(2);
+    settleFor(2);
     EXPECT_FALSE(page->noMessageLabel()->isHidden());
     save("center_empty", height);
   }
@@ -106,11 +107,11 @@ TEST_P(MessageCenterGallery, DeletingAllHalfWay) {
     MessagesManage::sharedSingleton().deleteAllMessage();
     addFourKinds(icon);
     auto page = showCenter(height);
-    advance(3);
+    settleFor(3);
     page->deleteAllTableViewCell();
-    advance(0.55);
+    settleFor(0.55);
     save("center_deleting", height);
-    advance(4);
+    settleFor(4);
   }
 }
 
@@ -133,7 +134,7 @@ TEST_P(MessageCenterGallery, TheBrowserWithAPage) {
     ASSERT_TRUE(web.hasEngine());
     EXPECT_TRUE(platform::WebEngineProcess::runUntil([&] { return !web.isLoading() && !web.request().url.empty(); },
                                                      kBrowserEngineSeconds));
-    advance(1);
+    settleFor(1);
     EXPECT_FALSE(browser->title().empty()) << "the page's own title";
     save("browser", height);
   }

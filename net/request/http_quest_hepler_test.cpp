@@ -4,9 +4,11 @@
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::HttpErrorClass;
 using platform::testing::Reply;
 
@@ -60,12 +62,14 @@ TEST_F(HttpQuestHeplerTest, DownloadLandsAtDestinationAndErrorPageLeavesItAlone)
         [&] { events.push_back("failed"); });
   };
   download("/gone");
-  ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+  settle();
+  ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], "failed");
   EXPECT_EQ(platform::files::readText(destination), "old");
 
   download("/file");
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+  settle();
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1], "ok " + destination);
   EXPECT_EQ(platform::files::readText(destination), "new contents");
   EXPECT_EQ(platform::files::list(documents), (std::vector<std::string>{"list.plist"}));
@@ -82,7 +86,8 @@ TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
       [&] { events.push_back("b failed"); });
   // Without a target nobody hears of it, yet it is cancelled all the same.
   helper.Get_HttpRequest(server.url("/later"), nullptr, nullptr, nullptr);
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+  settle();
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events, (std::vector<std::string>{"a failed", "b failed"}));
   EXPECT_EQ(server.hits("/later"), 0);
   EXPECT_FALSE(platform::files::exists(documents + "/b"));
@@ -96,7 +101,8 @@ TEST_F(HttpQuestHeplerTest, PostSendsTheFormWithItsUserInfo) {
       [&](platform::HttpRequest& request) { info = platform::Value(request.userInfo()); }, [] {});
   helper.Post_HttpRequest(
       server.url("/form"), {}, target, [](platform::HttpRequest&) {}, [] {});
-  ASSERT_TRUE(waitFor([&] { return !info.isNil(); }));
+  settle();
+  ASSERT_FALSE(info.isNil());
   EXPECT_EQ(server.hits("/form"), 1);
   EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"k", "a b"}, {"n", "3"}}));
   EXPECT_EQ(info["url"], platform::Value(server.url("/form")));

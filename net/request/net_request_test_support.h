@@ -44,11 +44,6 @@ class RecordingRequestDelegate : public kHttpRequestDelegate {
 
 class ServerTest : public ::testing::Test {
  protected:
-  // Spins the main loop until the condition holds; false after ten seconds of real time.
-  static bool waitFor(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 10);
-  }
-
   platform::testing::HttpTestServer server;
 };
 
