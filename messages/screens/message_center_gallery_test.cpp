@@ -18,6 +18,7 @@
 #include "platform/net/image_cache.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace message_screens_testing;
 using platform::Value;
-
-// Real seconds an engine load may take in the sanitized build on a busy machine.
-constexpr double kBrowserEngineSeconds = 60;
 
 class MessageCenterGallery : public MessageScreensTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -132,9 +130,10 @@ TEST_P(MessageCenterGallery, TheBrowserWithAPage) {
     shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
     platform::WebView& web = *browser->mainWebView();
     ASSERT_TRUE(web.hasEngine());
-    EXPECT_TRUE(platform::WebEngineProcess::runUntil([&] { return !web.isLoading() && !web.request().url.empty(); },
-                                                     kBrowserEngineSeconds));
-    settleFor(1);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(web.isLoading());
+    EXPECT_FALSE(web.request().url.empty());
+    EXPECT_TRUE(platform::testing::settleFor(1));
     EXPECT_FALSE(browser->title().empty()) << "the page's own title";
     save("browser", height);
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,8 +50,14 @@ bool PrivateDisplay::ensure(std::string& error) {
     error = "no pipe for the display server";
     return false;
   }
+  const pid_t engine = getpid();
   server_ = fork();
   if (server_ == 0) {
+    // The server ends with the engine however the engine ends, a crash or SIGKILL included: told by
+    // the kernel, it closes as on any SIGTERM. An engine already gone before that was set is seen
+    // as a parent that changed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != engine) _exit(127);
     dup2(pipeEnds[1], 3);
     if (pipeEnds[1] != 3) close(pipeEnds[1]);
     int devNull = open("/dev/null", O_RDWR);
