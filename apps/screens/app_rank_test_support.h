@@ -8,6 +8,7 @@
 #include "apps/screens/app_rank_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -42,11 +43,11 @@ class RankPageFixture {
     return finishCycle();
   }
   // Ends a cycle that has started, whether or not a poll since then has already found the loader
-  // done: the loader's thread runs in real time while the tests move the clock.
+  // done: the loader's thread runs in real time while the tests move the clock. The next poll then
+  // shows the rows, whose icons come from the server.
   bool finishCycle() {
-    if (!appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); })) return false;
-    platform::RunLoop::main().advanceBy(AppRankViewController::kPollSeconds);
-    return !page_->isLoadingCycle();
+    if (!platform::testing::settle() || AppRankDataMgr::create()->isLoading()) return false;
+    return platform::testing::settleFor(AppRankViewController::kPollSeconds) && !page_->isLoadingCycle();
   }
 
   std::shared_ptr<platform::Window> window_;

@@ -13,6 +13,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/testing/settle.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -39,7 +40,8 @@ TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) 
   EXPECT_EQ(page_->name(), "dischargerank");
   ASSERT_TRUE(startLoad());
   EXPECT_TRUE(page_->loadLockHeld());
-  EXPECT_TRUE(appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(AppRankDataMgr::create()->isLoading());
   ASSERT_TRUE(page_->sectionManager());
   const int lastSection = table().numberOfSections() - 1;
   if (lastSection >= 0) {
