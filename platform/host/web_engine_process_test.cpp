@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -348,6 +349,16 @@ TEST_F(WebEngine, ALoadStopsKeepingTheProgramBusyWhenItsPageOrItsEngineGoes) {
   pollfd ended{server, POLLIN, 0};
   EXPECT_EQ(poll(&ended, 1, static_cast<int>(kEngineSeconds * 1000)), 1) << "the display server ended with its engine";
   ::close(server);
+}
+
+// WebKit has no run-time type information, and it runs the standard library's template code that
+// the engine program holds (shared_ptr's release): a vptr check compiled into the program stops the
+// engine when WebKit lets go of its script context, a while after a script or at exit.
+TEST(WebEngineProgram, HoldsNoVptrCheck) {
+  std::ifstream program(WebEngineProcess::defaultProgram(), std::ios::binary);
+  ASSERT_TRUE(program);
+  const std::string bytes((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("__ubsan_handle_dynamic_type_cache_miss"), std::string::npos);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ namespace web_engine {
 
 namespace {
 
-// How long the server may take to name its display.
-constexpr int kDisplayStartMilliseconds = 10000;
+// How long the server may take to name its display: it starts in well under a second, but a
+// machine loaded to eight times its cores (a test run beside others) has seen it take over ten.
+constexpr int kDisplayStartMilliseconds = 60000;
 
 bool hasSessionDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -71,6 +72,8 @@ bool PrivateDisplay::ensure(std::string& error) {
   std::string number = server_ > 0 ? readDisplayNumber(pipeEnds[0]) : std::string();
   close(pipeEnds[0]);
   if (number.empty()) {
+    // A server still starting acts on SIGTERM only once it has started: it is not waited for.
+    if (server_ > 0) kill(server_, SIGKILL);
     error = "the display server (Xvfb) did not start";
     return false;
   }
