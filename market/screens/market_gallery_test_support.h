@@ -107,8 +107,7 @@ inline constexpr double kShowSeconds = 4.5;
 
 // Lets the requests out come back and what they bring be shown: the program at rest, then the
 // clock moved in half-second steps, settling after each so that a reply that a step brings acts at
-// its time. Bounded in clock time: a strip that asks for its next page on a timer cannot hold the
-// gallery up.
+// its time.
 inline void settleAndShow(double seconds = kShowSeconds) { EXPECT_TRUE(platform::testing::settleFor(seconds)); }
 
 // A finding a person accepts on a gallery picture, with the reason: its kind ("low-contrast" and
