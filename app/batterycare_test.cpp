@@ -2,7 +2,7 @@
 //
 // Every run is a launch of the sanitized program, about 4.5 s of processor time, and ctest gives the
 // tests of one suite 300 s in one process. At load 40 on 8 cores a run takes about five times its
-// processor time, so the tests are grouped in suites of at most about 40 s of processor time each.
+// processor time, so the tests are grouped in suites of at most about 30 s of processor time each.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -51,7 +51,7 @@ std::string programCommand(const std::vector<std::string>& arguments, const std:
 std::unique_ptr<platform::testing::RunningCommand> startProgram(const std::vector<std::string>& arguments,
                                                                 const std::string& launcher = "") {
   std::unique_ptr<platform::testing::RunningCommand> running =
-      platform::testing::RunningCommand::start(programCommand(arguments, launcher));
+      platform::testing::RunningCommand::start(programCommand(arguments, launcher), kRunLimitSeconds);
   if (!running) ADD_FAILURE() << "the program could not be started";
   return running;
 }
@@ -60,7 +60,7 @@ std::unique_ptr<platform::testing::RunningCommand> startProgram(const std::vecto
 // going at the bound is killed and fails the test.
 Finished finishProgram(platform::testing::RunningCommand& running) {
   Finished finished;
-  std::optional<platform::testing::CommandOutput> output = running.finish(kRunLimitSeconds);
+  std::optional<platform::testing::CommandOutput> output = running.finish();
   if (!output) {
     ADD_FAILURE() << "the program was still running after " << kRunLimitSeconds << " s";
     return finished;
@@ -175,39 +175,44 @@ std::optional<HistoryRow> onlyHistoryRow(const std::string& home) {
 // A charge that begins with the screen locked and reaches full in one level step: its record
 // follows it to full while the application is away, whether the run goes on to the unplug or ends
 // with the charger still in (as a killed run leaves it, with no unplug written); the next launch
-// then closes that charge at its end and keeps it.
-TEST(BatteryCareProgramAway, AChargeBegunInTheBackgroundIsRecordedToFull) {
+// then closes that charge at its end and keeps it. Each way is a suite of its own: its two runs
+// cost 25 s of processor time.
+struct AwayCase {
+  const char* duration;
+  double unplugLevel;
+};
+
+class BatteryCareProgramAway : public ::testing::TestWithParam<AwayCase> {};
+
+TEST_P(BatteryCareProgramAway, AChargeBegunInTheBackgroundIsRecordedToFull) {
+  const AwayCase& c = GetParam();
   const std::string script = writeFile("away.txt", "0 0.60 unplugged\n200 0.60 charging\n3300 1.00 full\n5300 1.00 unplugged\n");
   const std::string unplugged = writeFile("unplugged.txt", "0 1.00 unplugged\n");
-  struct Case {
-    const char* duration;
-    double unplugLevel;
-  };
-  for (const Case& c : {Case{"7000", 1.0}, Case{"4000", 0.0}}) {
-    SCOPED_TRACE(c.duration);
-    const std::string home = platform::testing::homePath() + "/away-" + c.duration;
-    Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
-                               "--lock-at", "100", "--home", home, "--headless"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::optional<HistoryRow> row = onlyHistoryRow(home);
-    ASSERT_TRUE(row.has_value());
-    EXPECT_DOUBLE_EQ(row->endLevel, 1.0);
-    EXPECT_DOUBLE_EQ(row->unplugLevel, c.unplugLevel);
-    EXPECT_EQ(row->deleted, 0);
-    EXPECT_GT(row->seconds, 3000) << "the charge ran from 200 s to full at 3300 s";
-    EXPECT_LT(row->seconds, 5200);
+  const std::string home = platform::testing::homePath() + "/away";
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
+                             "--lock-at", "100", "--home", home, "--headless"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::optional<HistoryRow> row = onlyHistoryRow(home);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_DOUBLE_EQ(row->endLevel, 1.0);
+  EXPECT_DOUBLE_EQ(row->unplugLevel, c.unplugLevel);
+  EXPECT_EQ(row->deleted, 0);
+  EXPECT_GT(row->seconds, 3000) << "the charge ran from 200 s to full at 3300 s";
+  EXPECT_LT(row->seconds, 5200);
 
-    Finished next = runProgram({"--battery", "scripted:" + unplugged, "--clock-speed", "1000", "--duration", "60",
-                                "--home", home, "--headless"});
-    ASSERT_EQ(next.status, 0) << next.err;
-    std::optional<HistoryRow> kept = onlyHistoryRow(home);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
-    EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
-    EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
-    EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
-  }
+  Finished next = runProgram({"--battery", "scripted:" + unplugged, "--clock-speed", "1000", "--duration", "60",
+                              "--home", home, "--headless"});
+  ASSERT_EQ(next.status, 0) << next.err;
+  std::optional<HistoryRow> kept = onlyHistoryRow(home);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
+  EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
+  EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
+  EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(ToTheUnplug, BatteryCareProgramAway, ::testing::Values(AwayCase{"7000", 1.0}));
+INSTANTIATE_TEST_SUITE_P(EndedOnTheCharger, BatteryCareProgramAway, ::testing::Values(AwayCase{"4000", 0.0}));
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   std::string badScript = writeFile("bad.txt", "0 0.5 unplugged\n10 lots charging\n");
@@ -255,7 +260,7 @@ TEST(BatteryCareProgram, SigtermEndsTheRunAtTheFastestClock) {
       {"--clock-speed", "1000", "--duration", "1e9", "--battery", "simulated", "--home",
        platform::testing::homePath() + "/home", "--headless"});
   ASSERT_TRUE(running);
-  std::optional<std::string> first = running->readLine(kRunLimitSeconds);
+  std::optional<std::string> first = running->readLine();
   ASSERT_TRUE(first) << "no charging state within " << kRunLimitSeconds << " s";
   EXPECT_NE(first->find("charging state"), std::string::npos) << *first;
   running->signal(SIGTERM);

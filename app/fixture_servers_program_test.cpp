@@ -76,23 +76,25 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   for (const std::string& argument : arguments) command += " " + quoted(argument);
   command += " 2>" + quoted(home + "/err.txt");
   ProgramRun run;
-  std::unique_ptr<platform::testing::RunningCommand> running = platform::testing::RunningCommand::start(command);
+  std::unique_ptr<platform::testing::RunningCommand> running =
+      platform::testing::RunningCommand::start(command, kRunLimitSeconds);
   if (!running) {
     ADD_FAILURE() << "the program could not be started";
     return run;
   }
   std::string seen;
   for (int shown = 0; !stopPattern.empty() && shown < stopCount;) {
-    std::optional<std::string> line = running->readLine(kRunLimitSeconds);
+    std::optional<std::string> line = running->readLine();
     if (!line) {
-      ADD_FAILURE() << "\"" << stopPattern << "\" was not printed " << stopCount << " times within " << kRunLimitSeconds << " s";
+      ADD_FAILURE() << "\"" << stopPattern << "\" was not printed " << stopCount << " times within " << kRunLimitSeconds
+                    << " s";
       break;
     }
     seen += *line + "\n";
     if (line->find(stopPattern) != std::string::npos) ++shown;
   }
   if (!stopPattern.empty()) running->signal(SIGTERM);
-  std::optional<platform::testing::CommandOutput> output = running->finish(kRunLimitSeconds);
+  std::optional<platform::testing::CommandOutput> output = running->finish();
   if (output) {
     run.status = output->status;
     run.out = seen + output->out;

@@ -46,7 +46,7 @@ std::optional<CommandOutput> runCommand(const std::string& command) {
   return output;
 }
 
-std::unique_ptr<RunningCommand> RunningCommand::start(const std::string& command) {
+std::unique_ptr<RunningCommand> RunningCommand::start(const std::string& command, double limitSeconds) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return nullptr;
   posix_spawn_file_actions_t actions;
@@ -68,7 +68,7 @@ std::unique_ptr<RunningCommand> RunningCommand::start(const std::string& command
     ::close(ends[0]);
     return nullptr;
   }
-  return std::unique_ptr<RunningCommand>(new RunningCommand(pid, ended, ends[0]));
+  return std::unique_ptr<RunningCommand>(new RunningCommand(pid, ended, ends[0], realSeconds() + limitSeconds));
 }
 
 RunningCommand::~RunningCommand() {
@@ -109,8 +109,7 @@ void RunningCommand::takeOutput() {
   }
 }
 
-std::optional<std::string> RunningCommand::readLine(double limitSeconds) {
-  const double deadline = realSeconds() + limitSeconds;
+std::optional<std::string> RunningCommand::readLine() {
   for (;;) {
     const std::size_t end = unread_.find('\n');
     if (end != std::string::npos) {
@@ -118,7 +117,7 @@ std::optional<std::string> RunningCommand::readLine(double limitSeconds) {
       unread_.erase(0, end + 1);
       return line;
     }
-    const double left = deadline - realSeconds();
+    const double left = deadline_ - realSeconds();
     if (output_ < 0 || left <= 0) return std::nullopt;
     waitForMore(millisecondsOf(left));
   }
@@ -130,10 +129,9 @@ void RunningCommand::signal(int number) {
 
 // The command's own end is what counts; what it wrote before is in the pipe then and is read at
 // once, and output something it started may still write is not waited for.
-std::optional<CommandOutput> RunningCommand::finish(double limitSeconds) {
-  const double deadline = realSeconds() + limitSeconds;
+std::optional<CommandOutput> RunningCommand::finish() {
   while (!status_) {
-    const double left = deadline - realSeconds();
+    const double left = deadline_ - realSeconds();
     if (left <= 0) {
       kill();
       return std::nullopt;
