@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -148,6 +150,8 @@ class ProbeGate {
   std::shared_ptr<State> state_;
 };
 
+// Only for a wait while a probe is held on purpose, which settle() would wait out: runs the main
+// loop until the condition, made true by work posted to it (the gate's post, a run's end), holds.
 inline bool spinUntil(const std::function<bool()>& condition) {
   return platform::RunLoop::main().runUntil(condition, 10);
 }

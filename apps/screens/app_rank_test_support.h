@@ -33,13 +33,14 @@ class RankPageFixture {
   }
 
   // The first load starts 0.8 s after the page shows; the loader works on its own thread, and the
-  // next 5 s poll finds it done.
+  // next 5 s poll finds it done. A run may end before the page first asks, which ends the cycle at
+  // once: a test that looks at the cycle under way holds the run at a probe (ProbeGate) meanwhile.
   bool startLoad() {
     platform::RunLoop::main().advanceBy(AppRankViewController::kFirstLoadDelay);
     return page_->isLoadingCycle();
   }
   bool loadToEnd() {
-    if (!page_->isLoadingCycle() && !startLoad()) return false;
+    if (!page_->isLoadingCycle()) startLoad();
     return finishCycle();
   }
   // Ends a cycle that has started, whether or not a poll since then has already found the loader
@@ -47,7 +48,8 @@ class RankPageFixture {
   // shows the rows, whose icons come from the server.
   bool finishCycle() {
     if (!platform::testing::settle() || AppRankDataMgr::create()->isLoading()) return false;
-    return platform::testing::settleFor(AppRankViewController::kPollSeconds) && !page_->isLoadingCycle();
+    if (page_->isLoadingCycle() && !platform::testing::settleFor(AppRankViewController::kPollSeconds)) return false;
+    return !page_->isLoadingCycle();
   }
 
   std::shared_ptr<platform::Window> window_;

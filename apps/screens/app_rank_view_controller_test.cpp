@@ -36,10 +36,13 @@ class AppRankPageTest : public ::testing::Test, protected ranktest::RankPageFixt
 };
 
 TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) {
+  // Held at its first probe, the run is still loading while the page is looked at.
+  appstest::ProbeGate hold("blank://");
   show();
   EXPECT_EQ(page_->name(), "dischargerank");
   ASSERT_TRUE(startLoad());
   EXPECT_TRUE(page_->loadLockHeld());
+  hold.release();
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_FALSE(AppRankDataMgr::create()->isLoading());
   ASSERT_TRUE(page_->sectionManager());
@@ -64,12 +67,14 @@ TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) 
 }
 
 TEST_F(AppRankPageTest, ARefreshDuringACycleStartsNone) {
+  appstest::ProbeGate hold("blank://");
   show();
   ASSERT_TRUE(startLoad());
   page_->pleoRefreshTableHeaderDidTriggerRefresh(*std::make_shared<PleoRefreshTableHeaderView>(platform::Rect()));
   page_->ResetTableView();
   page_->_beginLoad(true);
   EXPECT_TRUE(page_->loadLockHeld());
+  hold.release();
   ASSERT_TRUE(loadToEnd());
   EXPECT_FALSE(page_->loadLockHeld()) << "one cycle, one unlock";
 }
@@ -136,6 +141,7 @@ TEST_F(AppRankPageTest, LeavingWithATipOpenClosesIt) {
 
 TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  appstest::ProbeGate hold("blank://");
   show();
   EXPECT_FALSE(page_->wifiFailView()->isHidden());
   ASSERT_TRUE(startLoad());
@@ -148,6 +154,7 @@ TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   page_->CheckNetWorkState();
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
+  hold.release();
   ASSERT_TRUE(finishCycle());
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
