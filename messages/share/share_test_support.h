@@ -14,7 +14,6 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
 
 namespace nettest {

@@ -5,7 +5,6 @@
 #include "net/net_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/stat_test_server.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/services/service_journal.h"
 #include "platform/testing/settle.h"
 

@@ -7,7 +7,6 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
 #include "tools/memory/mem_booster.h"

@@ -81,8 +81,12 @@ TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
 
 TEST_F(MemoryPageTest, TheScanEndsAtTheAnimationWhenTheEngineAnsweredFirstAndTheBoostShowsItsResult) {
   memory_->releasePerPass = 50 * kMiB;
+  // Until the engine's first boost has ended the page's reading before the boost is a live one, so
+  // the gate keeps the passes back until the scan has taken it.
+  memory_->gate.lock();
   auto page = openPage();
-  advanceMemoryClock(0.3);
+  platform::RunLoop::main().advanceBy(0.3);
+  memory_->gate.unlock();
   settle();
   EXPECT_TRUE(page->isDelegateCalled());
   EXPECT_EQ(page->uiStatus(), 1);

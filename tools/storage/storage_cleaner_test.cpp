@@ -8,7 +8,6 @@
 #include <filesystem>
 
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"

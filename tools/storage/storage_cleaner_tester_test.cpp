@@ -6,7 +6,6 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/user_defaults.h"
