@@ -4,8 +4,8 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/net_test_support.h"
-#include "platform/testing/settle.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
