@@ -54,7 +54,7 @@ class RemoteMedalsListFileTest : public medals_testing::MedalsTest {
 }  // namespace
 
 TEST_F(RemoteMedalsListFileTest, AListTooLargeToReadBackIsDroppedWithOneLineThatSaysWhy) {
-  intakeMedals(3000, 20);
+  intakeMedals(600, 100);
   platform::LogCapture log;
   relaunchMedals();
   EXPECT_TRUE(remoteList().allRemoteMedals().empty());

@@ -40,29 +40,31 @@ constexpr std::size_t kDataLineWidth = 76;
 // The XML declaration, the document type, and the <plist> and <array> lines around the messages.
 constexpr std::size_t kFrameBytes = 256;
 
-// The writer escapes these; quotes are counted as escaped too, as another writer may.
-std::size_t escapedSize(std::string_view text) {
-  std::size_t size = 0;
-  for (char c : text) {
-    switch (c) {
-      case '&': size += 5; break;
-      case '<':
-      case '>': size += 4; break;
-      case '"':
-      case '\'': size += 6; break;
-      default: size += 1;
-    }
-  }
-  return size;
-}
+// The bytes a text takes in the file, and whether the writer takes it (it refuses texts that are
+// not UTF-8 or hold a NUL). The writer escapes & < >; quotes are counted as escaped too, as another
+// writer may. Plain ASCII, nearly every byte, is counted without decoding.
+struct TextMeasure {
+  std::size_t bytes = 0;
+  bool writable = true;
+};
 
-// The writer refuses texts and keys that are not UTF-8 or hold a NUL.
-bool isWritableText(std::string_view text) {
+TextMeasure measureText(std::string_view text) {
+  TextMeasure measure{text.size(), true};
   std::size_t at = 0;
   while (at < text.size()) {
-    if (text[at] == 0 || !platform::decodeUtf8(text, at)) return false;
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) {
+      measure.writable = measure.writable && platform::decodeUtf8(text, at).has_value();
+      if (!measure.writable) ++at;
+      continue;
+    }
+    if (c == 0) measure.writable = false;
+    if (c == '&') measure.bytes += 4;
+    if (c == '<' || c == '>') measure.bytes += 3;
+    if (c == '"' || c == '\'') measure.bytes += 5;
+    ++at;
   }
-  return true;
+  return measure;
 }
 
 bool isWritableDate(platform::Date date) {
@@ -105,8 +107,9 @@ class CostWalk {
 
  private:
   void addText(std::string_view text, std::size_t lineBytes) {
-    writable = writable && isWritableText(text);
-    cost.bytes += lineBytes + escapedSize(text);
+    const TextMeasure measure = measureText(text);
+    writable = writable && measure.writable;
+    cost.bytes += lineBytes + measure.bytes;
   }
 
   void addListLines(bool empty, int depth) {
@@ -318,7 +321,7 @@ std::size_t estimatedFileBytes(const Array& messages) {
   return total;
 }
 
-std::size_t keepWithinBound(Array& messages) {
+Trim keepWithinBound(Array& messages) {
   std::vector<MessageCost> costs;
   costs.reserve(messages.size());
   std::vector<bool> dropped(messages.size(), false);
@@ -333,7 +336,7 @@ std::size_t keepWithinBound(Array& messages) {
   std::size_t index = 0;
   const std::size_t before = messages.size();
   std::erase_if(messages, [&dropped, &index](const Value&) { return dropped[index++]; });
-  return before - messages.size();
+  return Trim{before - messages.size(), total};
 }
 
 Reading readBytes(std::string_view bytes) {

@@ -52,9 +52,13 @@ MessageCost measureMessage(const platform::Value& message);
 // The bytes of the file around its messages.
 std::size_t fileFrameBytes();
 
-// Drops messages until the list keeps the bound; the number dropped.
-std::size_t keepWithinBound(platform::Array& messages);
-// The file's bytes as keepWithinBound counts them, an upper bound of the written size.
+struct Trim {
+  std::size_t dropped = 0;    // messages dropped
+  std::size_t fileBytes = 0;  // the kept list's file, as measured: an upper bound of its size
+};
+// Drops messages until the list keeps the bound.
+Trim keepWithinBound(platform::Array& messages);
+// The file's bytes as keepWithinBound counts them.
 std::size_t estimatedFileBytes(const platform::Array& messages);
 
 struct Reading {

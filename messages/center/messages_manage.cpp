@@ -165,18 +165,19 @@ bool MessagesManage::save() {
     saveWhenBatchEnds_ = true;
     return true;
   }
-  keepWithinBound();
+  const std::size_t fileBytes = keepWithinBound();
   platform::files::createDirectories(platform::Sandbox::current().documentsPath());
-  return writer_.write(filePath(), messages_, message_store::estimatedFileBytes(messages_));
+  return writer_.write(filePath(), messages_, fileBytes);
 }
 
-void MessagesManage::keepWithinBound() {
-  const std::size_t dropped = message_store::keepWithinBound(messages_);
-  if (dropped == 0) return;
-  platform::log("messages", "the message store passed its bound; " + std::to_string(dropped) +
+std::size_t MessagesManage::keepWithinBound() {
+  const message_store::Trim trim = message_store::keepWithinBound(messages_);
+  if (trim.dropped == 0) return trim.fileBytes;
+  platform::log("messages", "the message store passed its bound; " + std::to_string(trim.dropped) +
                                 " of its oldest messages were dropped");
   newMessageCount_ = -1;
   raiseMessageCountChangeNotification();
+  return trim.fileBytes;
 }
 
 MessagesManage::ChangeBatch::ChangeBatch(MessagesManage& store) : store_(store) {

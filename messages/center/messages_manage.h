@@ -159,7 +159,8 @@ class MessagesManage {
   void deleteFirstOfType(int type);
   void replaceType(int type, platform::Value message, bool saveNow);
 
-  void keepWithinBound();
+  // Drops what passes the file's bound; the file's measured size.
+  std::size_t keepWithinBound();
 
   platform::Array messages_;
   platform::Dictionary postMessageMap_;
