@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       platform::archivedData(store).value_or(""),
       platform::archivedData(platform::Value::array({record})).value_or(""),
   });
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-fuzz-XXXXXX").string();
+  // In memory where the system has it: every input writes, reads, renames and removes files.
+  const std::filesystem::path folder = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::string pattern = (folder / "bc-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   medalsFuzzHome = pattern;
   platform::Sandbox::setHome(medalsFuzzHome);
