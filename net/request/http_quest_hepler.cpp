@@ -173,7 +173,8 @@ std::size_t HttpQuestHepler::removeLeftoverDownloads(const std::string& folder) 
   namespace fs = std::filesystem;
   std::size_t removed = 0;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
     if (it.depth() > 0) it.disable_recursion_pending();
     std::error_code statusError;
     const std::string name = it->path().filename().string();
