@@ -1,7 +1,8 @@
 // What a launch against the fixture servers leaves behind: the push token, the advertising
 // identifier and the device identifier travel in the queries of its requests (the fixture server's
-// request log shows them) but never reach the program's log; and the unfinished downloads an earlier
-// run left are gone.
+// request log shows them) but never reach the program's log, not even when answers go wrong (half
+// of them, among them answers larger than any request takes); and the unfinished downloads an
+// earlier run left are gone.
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,13 @@ class LaunchLog : public ::testing::Test {
     platform::Languages::setPreferred({"zh-Hans"});
     platform::dropLocalizedStringCache();
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  }
+  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+
+  void startServers(platform::fixtures::FaultSettings faults = {}) {
     std::string error;
-    servers = startFixtureServers({.logSink =
+    servers = startFixtureServers({.faults = faults,
+                                   .logSink =
                                        [this](const std::string& line) {
                                          std::lock_guard lock(requestLogMutex);
                                          requestLog.push_back(line);
@@ -49,7 +55,6 @@ class LaunchLog : public ::testing::Test {
                                   &error);
     ASSERT_TRUE(servers) << error;
   }
-  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
 
   // Launches, and lets the minute after it pass: the deferred launch, the configuration, the
   // keyword lists, the first statistics upload.
@@ -66,10 +71,14 @@ class LaunchLog : public ::testing::Test {
     ASSERT_TRUE(platform::testing::settleFor(60, 1));
   }
 
-  bool requestLogHas(const std::string& text) {
+  // The request log's lines that hold the text, one a line.
+  std::string requestLogLinesWith(const std::string& text) {
     std::lock_guard lock(requestLogMutex);
-    return std::any_of(requestLog.begin(), requestLog.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    std::string lines;
+    for (const std::string& line : requestLog) {
+      if (line.find(text) != std::string::npos) lines += line + "\n";
+    }
+    return lines;
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> servers;
@@ -79,11 +88,15 @@ class LaunchLog : public ::testing::Test {
 };
 
 TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
+  // Oversized answers pass every limit a request has; slow ones wait a moment only.
+  startServers({.share = 0.5, .seed = 74, .pastTimeoutSeconds = 0.2, .oversizedBytes = std::size_t{40} << 20});
   platform::LogCapture log;
   launchForAMinute();
   const std::string secrets[] = {kPushToken, platform::DeviceIdentifiers::advertisingIdentifier(),
                                  platform::DeviceIdentifiers::deviceIdentifier(), CvnApp::currentApp().udid()};
-  EXPECT_TRUE(requestLogHas(std::string("token=") + kPushToken)) << "the launch sent the token";
+  const std::string withToken = requestLogLinesWith(std::string("token=") + kPushToken);
+  EXPECT_NE(withToken.find("oversized"), std::string::npos)
+      << "the launch sent the token to an answer larger than any request takes:\n" << withToken;
   ASSERT_FALSE(log.lines().empty());
   for (const std::string& secret : secrets) {
     ASSERT_GE(secret.size(), 16u);
@@ -93,6 +106,7 @@ TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
 
 TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   namespace fs = std::filesystem;
+  startServers();
   const std::string documents = platform::Sandbox::current().documentsPath();
   const std::string tmp = platform::Sandbox::current().tmpPath();
   const std::string outside = platform::Sandbox::current().home() + "/kept.download";
