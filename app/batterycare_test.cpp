@@ -1,9 +1,15 @@
 // Runs the built application program as a person or a script would and reads what it prints.
+//
+// Every run is a launch of the sanitized program, about 4.5 s of processor time, and ctest gives the
+// tests of one suite 300 s in one process. At load 40 on 8 cores a run takes about five times its
+// processor time, so the tests are grouped in suites of at most about 30 s of processor time each.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <csignal>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -28,19 +34,47 @@ std::string inSingleQuotes(const std::string& text) {
   return quoted + "'";
 }
 
-// The launcher, when given, is a command line that starts the program (such as a timeout).
-Finished runProgram(const std::vector<std::string>& arguments, const std::string& launcher = "") {
-  std::string errPath = platform::testing::homePath() + "/stderr.txt";
+// The most one run of the program may take, in real seconds. The longest run here, the scripted
+// night (11.5 s of real time at the fastest clock), used 22 s of processor time with the sanitizers
+// (measured); on 8 cores loaded to 40 a process gets about a fifth of a core, so 110 s, and the bound
+// is twice that. A run that overruns it is killed and fails its test.
+constexpr double kRunLimitSeconds = 220;
+
+std::string programCommand(const std::vector<std::string>& arguments, const std::string& launcher) {
   std::string command = launcher + inSingleQuotes(BC_BATTERYCARE_PROGRAM);
   for (const std::string& argument : arguments) command += " " + inSingleQuotes(argument);
-  command += " 2>" + inSingleQuotes(errPath);
+  return command + " 2>" + inSingleQuotes(platform::testing::homePath() + "/stderr.txt");
+}
+
+// The program started with its standard error going to the test's home; nothing (with a failure)
+// when it cannot be started.
+std::unique_ptr<platform::testing::RunningCommand> startProgram(const std::vector<std::string>& arguments,
+                                                                const std::string& launcher = "") {
+  std::unique_ptr<platform::testing::RunningCommand> running =
+      platform::testing::RunningCommand::start(programCommand(arguments, launcher), kRunLimitSeconds);
+  if (!running) ADD_FAILURE() << "the program could not be started";
+  return running;
+}
+
+// Waits for a started program's end: its status, standard output and standard error. A run still
+// going at the bound is killed and fails the test.
+Finished finishProgram(platform::testing::RunningCommand& running) {
   Finished finished;
-  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
-  if (!output) return finished;
+  std::optional<platform::testing::CommandOutput> output = running.finish();
+  if (!output) {
+    ADD_FAILURE() << "the program was still running after " << kRunLimitSeconds << " s";
+    return finished;
+  }
   finished.out = std::move(output->out);
   finished.status = output->status;
-  finished.err = platform::files::readText(errPath).value_or("");
+  finished.err = platform::files::readText(platform::testing::homePath() + "/stderr.txt").value_or("");
   return finished;
+}
+
+// The launcher, when given, is a command line that starts the program (such as env).
+Finished runProgram(const std::vector<std::string>& arguments, const std::string& launcher = "") {
+  std::unique_ptr<platform::testing::RunningCommand> running = startProgram(arguments, launcher);
+  return running ? finishProgram(*running) : Finished{};
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -73,7 +107,7 @@ std::string writeFile(const std::string& name, const std::string& text) {
 // plugging in: the program prints each charging stage at its clock time (fast, continuous, trickle,
 // complete), the charge-complete banner shown in the background, and leaves the charge in the
 // history.
-TEST(BatteryCareProgram, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
+TEST(BatteryCareProgramNight, PrintsTheChargingStagesOfAScriptedNightAndKeepsTheCharge) {
   // Plugged in at 20 % after a minute, a percent each 90 s to full, then an hour on the charger.
   std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
   int at = 60;
@@ -141,39 +175,44 @@ std::optional<HistoryRow> onlyHistoryRow(const std::string& home) {
 // A charge that begins with the screen locked and reaches full in one level step: its record
 // follows it to full while the application is away, whether the run goes on to the unplug or ends
 // with the charger still in (as a killed run leaves it, with no unplug written); the next launch
-// then closes that charge at its end and keeps it.
-TEST(BatteryCareProgram, AChargeBegunInTheBackgroundIsRecordedToFull) {
+// then closes that charge at its end and keeps it. Each way is a suite of its own: its two runs
+// cost 25 s of processor time.
+struct AwayCase {
+  const char* duration;
+  double unplugLevel;
+};
+
+class BatteryCareProgramAway : public ::testing::TestWithParam<AwayCase> {};
+
+TEST_P(BatteryCareProgramAway, AChargeBegunInTheBackgroundIsRecordedToFull) {
+  const AwayCase& c = GetParam();
   const std::string script = writeFile("away.txt", "0 0.60 unplugged\n200 0.60 charging\n3300 1.00 full\n5300 1.00 unplugged\n");
   const std::string unplugged = writeFile("unplugged.txt", "0 1.00 unplugged\n");
-  struct Case {
-    const char* duration;
-    double unplugLevel;
-  };
-  for (const Case& c : {Case{"7000", 1.0}, Case{"4000", 0.0}}) {
-    SCOPED_TRACE(c.duration);
-    const std::string home = platform::testing::homePath() + "/away-" + c.duration;
-    Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
-                               "--lock-at", "100", "--home", home, "--headless"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    std::optional<HistoryRow> row = onlyHistoryRow(home);
-    ASSERT_TRUE(row.has_value());
-    EXPECT_DOUBLE_EQ(row->endLevel, 1.0);
-    EXPECT_DOUBLE_EQ(row->unplugLevel, c.unplugLevel);
-    EXPECT_EQ(row->deleted, 0);
-    EXPECT_GT(row->seconds, 3000) << "the charge ran from 200 s to full at 3300 s";
-    EXPECT_LT(row->seconds, 5200);
+  const std::string home = platform::testing::homePath() + "/away";
+  Finished run = runProgram({"--battery", "scripted:" + script, "--clock-speed", "1000", "--duration", c.duration,
+                             "--lock-at", "100", "--home", home, "--headless"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::optional<HistoryRow> row = onlyHistoryRow(home);
+  ASSERT_TRUE(row.has_value());
+  EXPECT_DOUBLE_EQ(row->endLevel, 1.0);
+  EXPECT_DOUBLE_EQ(row->unplugLevel, c.unplugLevel);
+  EXPECT_EQ(row->deleted, 0);
+  EXPECT_GT(row->seconds, 3000) << "the charge ran from 200 s to full at 3300 s";
+  EXPECT_LT(row->seconds, 5200);
 
-    Finished next = runProgram({"--battery", "scripted:" + unplugged, "--clock-speed", "1000", "--duration", "60",
-                                "--home", home, "--headless"});
-    ASSERT_EQ(next.status, 0) << next.err;
-    std::optional<HistoryRow> kept = onlyHistoryRow(home);
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
-    EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
-    EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
-    EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
-  }
+  Finished next = runProgram({"--battery", "scripted:" + unplugged, "--clock-speed", "1000", "--duration", "60",
+                              "--home", home, "--headless"});
+  ASSERT_EQ(next.status, 0) << next.err;
+  std::optional<HistoryRow> kept = onlyHistoryRow(home);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_DOUBLE_EQ(kept->endLevel, 1.0);
+  EXPECT_DOUBLE_EQ(kept->unplugLevel, 1.0) << "closed at its end by the next launch";
+  EXPECT_EQ(kept->deleted, 0) << "the charge is kept, not a deleted row";
+  EXPECT_DOUBLE_EQ(kept->seconds, row->seconds);
 }
+
+INSTANTIATE_TEST_SUITE_P(ToTheUnplug, BatteryCareProgramAway, ::testing::Values(AwayCase{"7000", 1.0}));
+INSTANTIATE_TEST_SUITE_P(EndedOnTheCharger, BatteryCareProgramAway, ::testing::Values(AwayCase{"4000", 0.0}));
 
 TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   std::string badScript = writeFile("bad.txt", "0 0.5 unplugged\n10 lots charging\n");
@@ -213,21 +252,26 @@ TEST(BatteryCareProgram, AnswersHelpAndBadOptionsWithTheirExitStatus) {
   EXPECT_EQ(help.find("--page", page + 1), std::string::npos) << "listed once: " << help;
 }
 
-// SIGTERM, sent six real seconds in, is seen in real time at the fastest clock: the run ends cleanly
-// (status 0) rather than being killed five seconds after the signal (status 137). Six seconds leave
-// a sanitized program on a busy machine the time to install its handlers first (status 143 is a
-// signal that came before them).
+// SIGTERM at the fastest clock is seen in real time: the run ends cleanly (status 0) rather than
+// running on to its far duration. It is sent once the program has printed its first charging state,
+// which comes after its handlers are in (before them the signal would end it with status 143).
 TEST(BatteryCareProgram, SigtermEndsTheRunAtTheFastestClock) {
-  Finished run = runProgram({"--clock-speed", "1000", "--duration", "1e9", "--battery", "simulated", "--home",
-                             platform::testing::homePath() + "/home", "--headless"},
-                            "timeout --preserve-status --signal=TERM --kill-after=5 6 ");
+  std::unique_ptr<platform::testing::RunningCommand> running = startProgram(
+      {"--clock-speed", "1000", "--duration", "1e9", "--battery", "simulated", "--home",
+       platform::testing::homePath() + "/home", "--headless"});
+  ASSERT_TRUE(running);
+  std::optional<std::string> first = running->readLine();
+  ASSERT_TRUE(first) << "no charging state within " << kRunLimitSeconds << " s";
+  EXPECT_NE(first->find("charging state"), std::string::npos) << *first;
+  running->signal(SIGTERM);
+  Finished run = finishProgram(*running);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("SIGTERM: quitting"), std::string::npos) << run.err;
 }
 
 // Hostile user-defaults files are refused from their bytes: the launch goes on, says why, and the
 // file is kept.
-TEST(BatteryCareProgram, HostileUserDefaultsAreRefusedAndKept) {
+TEST(BatteryCareProgramLaunch, HostileUserDefaultsAreRefusedAndKept) {
   const std::pair<std::string, std::string> cases[] = {
       {platform::testing::fanOutBinaryPropertyList(24), "would expand to more than"},
       {platform::testing::deepBinaryPropertyList(200000), "nested deeper than"},
@@ -250,7 +294,7 @@ TEST(BatteryCareProgram, HostileUserDefaultsAreRefusedAndKept) {
   }
 }
 
-TEST(BatteryCareProgram, PageOptionOpensThePageOnceTheTabsExist) {
+TEST(BatteryCareProgramLaunch, PageOptionOpensThePageOnceTheTabsExist) {
   const std::string home = platform::testing::homePath() + "/home";
   for (const char* page : {"history", "nosuchpage"}) {
     Finished run = runProgram({"--clock-speed", "1000", "--duration", "5", "--battery", "simulated", "--home", home,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,23 +60,48 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// Runs the program; with a stop pattern it is sent SIGTERM once its standard output shows the
-// pattern on `stopCount` lines (or after a minute of real time).
+// The most one run of the program may take, in real seconds. The longest run here, the charge
+// under faulty answers (two hours of its clock at the fastest speed, 7.5 s of real time), used 29 s
+// of processor time with the sanitizers (measured, its test's checks included); on 8 cores loaded
+// to 40 a process gets about a fifth of a core, so 145 s, and the bound is half as much again. A run
+// that overruns it is killed and fails its test before ctest's 300 s for the suite.
+constexpr double kRunLimitSeconds = 220;
+
+// Runs the program; with a stop pattern it is sent SIGTERM once its standard output has shown the
+// pattern on `stopCount` lines.
 ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& stopPattern = "",
                       int stopCount = 1) {
   const std::string home = platform::testing::homePath();
   std::string command = quoted(BC_BATTERYCARE_PROGRAM);
   for (const std::string& argument : arguments) command += " " + quoted(argument);
-  command += " >" + quoted(home + "/out.txt") + " 2>" + quoted(home + "/err.txt");
-  if (!stopPattern.empty()) {
-    command = "(" + command + ") & program=$!; for tenth in $(seq 600); do [ \"$(grep -c " + quoted(stopPattern) +
-              " " + quoted(home + "/out.txt") + " 2>/dev/null)\" -ge " + std::to_string(stopCount) +
-              " ] && break; sleep 0.1; done; kill -TERM $program; wait $program";
-  }
+  command += " 2>" + quoted(home + "/err.txt");
   ProgramRun run;
-  std::optional<platform::testing::CommandOutput> output = platform::testing::runCommand(command);
-  if (output) run.status = output->status;
-  run.out = platform::files::readText(home + "/out.txt").value_or("");
+  std::unique_ptr<platform::testing::RunningCommand> running =
+      platform::testing::RunningCommand::start(command, kRunLimitSeconds);
+  if (!running) {
+    ADD_FAILURE() << "the program could not be started";
+    return run;
+  }
+  std::string seen;
+  for (int shown = 0; !stopPattern.empty() && shown < stopCount;) {
+    std::optional<std::string> line = running->readLine();
+    if (!line) {
+      ADD_FAILURE() << "\"" << stopPattern << "\" was not printed " << stopCount << " times within " << kRunLimitSeconds
+                    << " s";
+      break;
+    }
+    seen += *line + "\n";
+    if (line->find(stopPattern) != std::string::npos) ++shown;
+  }
+  if (!stopPattern.empty()) running->signal(SIGTERM);
+  std::optional<platform::testing::CommandOutput> output = running->finish();
+  if (output) {
+    run.status = output->status;
+    run.out = seen + output->out;
+  } else {
+    ADD_FAILURE() << "the program was still running after " << kRunLimitSeconds << " s";
+    run.out = seen;
+  }
   run.err = platform::files::readText(home + "/err.txt").value_or("");
   return run;
 }
@@ -164,10 +190,11 @@ if current is not None and (current.get('t') != '2026-01-01 00:00:00' or current
   return output ? output->out : "the check did not run";
 }
 
+// A suite of its own: its run alone is half of what ctest allows a suite at load 40 (see above).
 // Two simulated hours at the fastest clock with half of all answers faulty: a charge from 20 % to
 // full with the screen locked, then unplugged. The program prints every charging stage, quits on
 // SIGTERM, and every store it wrote reads back whole, none holding a faulty answer.
-TEST(FixtureServersProgram, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWhole) {
+TEST(FixtureServersProgramFaults, AChargeUnderHalfFaultyAnswersKeepsEveryStoreWhole) {
   const std::string home = platform::testing::homePath();
   std::string night = "0 0.20 unplugged\n60 0.20 charging\n";
   int at = 60;

@@ -16,14 +16,13 @@
 #include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "net/fixture_servers.h"
-#include "net/request/in_flight.h"
-#include "net/request/http_request_with_asi.h"
 #include "platform/device/reachability.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/command_output.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -70,13 +69,14 @@ class AppsFixtureAnswersTest : public ::testing::Test {
   static void updateLibrary() {
     AppInfoUrlSchemeLibs& libs = AppInfoUrlSchemeLibs::findCurrentInstance();
     libs.update();
-    ASSERT_TRUE(appstest::spinUntil([&] { return !libs.isCheckingVersion() && !libs.isUpdating(); }));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(libs.isCheckingVersion());
+    EXPECT_FALSE(libs.isUpdating());
   }
   static void checkBlacklist() {
     RemoteBlackListHelper::sharedInstance().getRemoteBlackListVersion();
-    ASSERT_TRUE(appstest::spinUntil([] {
-      return InFlight<httpRequestWithASI>::empty() && !RemoteBlackListHelper::sharedInstance().isDownloadingBlackList();
-    }));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(RemoteBlackListHelper::sharedInstance().isDownloadingBlackList());
   }
   static Value record(const std::string& name, bool synchronous) {
     return AppInfoCache::findCurrentInstance().cacheDataWithKey(name, synchronous);
@@ -103,8 +103,8 @@ class AppsFixtureAnswersTest : public ::testing::Test {
   // A background record fetch: asked, answered, and its answer taken in.
   void fetchInBackground(const std::string& name, const std::string& pathPrefix) {
     (void)record(name, false);
-    ASSERT_TRUE(appstest::spinUntil([&] { return answered(pathPrefix + "/dataenergy/" + name); })) << pathPrefix;
-    ASSERT_TRUE(appstest::spinUntil([] { return InFlight<httpRequestWithASI>::empty(); }));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_TRUE(answered(pathPrefix + "/dataenergy/" + name)) << pathPrefix;
   }
 
   std::mutex logMutex_;
@@ -213,7 +213,8 @@ TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThr
   appstest::installSchemes({"weixin", "mqq", "baidumap", "youku", "kugouURL", "qiyi-iphone"});
   AppInfoDataLoader::setTimingSource(std::make_shared<appstest::StepTiming>());
   AppInfoManager::findCurrentInstance().startLoadInstalledApps();
-  ASSERT_TRUE(appstest::spinUntil([] { return !AppInfoManager::findCurrentInstance().isRuning(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(AppInfoManager::findCurrentInstance().isRuning());
 
   auto englishNames = [](const std::shared_ptr<AppInfoDataLoader>& loader, int type) {
     std::set<std::string> names;
@@ -226,14 +227,14 @@ TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThr
     auto loader = AppInfoDataLoader::create();
     loader->isSynchronousRequestRuningInfo = true;
     loader->start();
-    EXPECT_TRUE(appstest::spinUntil([&] { return !loader->isLoading(); }));
-    EXPECT_TRUE(appstest::spinUntil([] { return InFlight<httpRequestWithASI>::empty(); }));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(loader->isLoading());
     return loader;
   };
   run();
-  // The first run asks for that record in the background and may end before the answer is taken
-  // in; the second run finds it.
-  ASSERT_TRUE(appstest::spinUntil([] { return !record(fixtureRecordName("Kugou", "kugouURL"), false).isNil(); }));
+  // The first run asks for that record in the background; once its answer is taken in, the second
+  // run finds it.
+  ASSERT_FALSE(record(fixtureRecordName("Kugou", "kugouURL"), false).isNil());
   const std::shared_ptr<AppInfoDataLoader> loader = run();
   EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningApps),
             (std::set<std::string>{"WeChat", "QQ", "Baidu Maps", "Youku", "iQiyi"}));

@@ -23,6 +23,7 @@
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
@@ -102,14 +103,14 @@ TEST_P(AppsGallery, MemoryBoostListsTheInstalledAndPredefinedApps) {
     MemBooster::sharedInstance().resetBoostedState();
     auto page = NewMemoryCleaningViewController::create();
     show(page, height);
-    platform::RunLoop::main().advanceBy(0.2);
+    ASSERT_TRUE(platform::testing::settleFor(0.2));
     // The list shows while the scan marks its rows.
     // The icons of the rows on screen come from the server; later rows ask as they scroll in.
-    EXPECT_TRUE(appstest::spinUntil([&] { return server_.requests().size() >= 3; }));
-    platform::RunLoop::main().advanceBy(1.3);
+    EXPECT_GE(server_.requests().size(), 3u);
+    ASSERT_TRUE(platform::testing::settleFor(1.3));
     platform::Snapshot shot = save("memory_list", height);
     EXPECT_EQ(shot.height(), height * 2);
-    platform::RunLoop::main().advanceBy(10);
+    ASSERT_TRUE(platform::testing::settleFor(10));
   }
 }
 
@@ -117,8 +118,9 @@ TEST_P(AppsGallery, StorageCleanWarnsOfTheInstalledBlacklistedApps) {
   for (double height : {480.0, 568.0}) {
     auto page = StorageCleanViewController::create();
     show(page, height);
-    ASSERT_TRUE(appstest::spinUntil([&] { return page->blacklistedAppsView() != nullptr; }));
-    platform::RunLoop::main().advanceBy(1.5);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_NE(page->blacklistedAppsView(), nullptr);
+    ASSERT_TRUE(platform::testing::settleFor(1.5));
     platform::Snapshot shot = save("storage_blacklist", height);
     EXPECT_EQ(shot.height(), height * 2);
     platform::NotificationCenter::defaultCenter().post("finishedStorage");

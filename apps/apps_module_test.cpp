@@ -8,9 +8,9 @@
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_manager.h"
 #include "apps/phone/phone_apps_loader.h"
-#include "net/request/in_flight.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 #include "tools/links/tools_links.h"
 #include "tools/ports/installed_apps_port.h"
 
@@ -46,7 +46,8 @@ TEST_F(AppsModuleTest, TheToolsGetTheAppsListTheBlacklistAndTheRecordCacheWrites
 
   std::optional<std::vector<BlacklistedApp>> detected;
   ToolsLinks::shared().detectBlacklistedApps([&](std::vector<BlacklistedApp> apps) { detected = std::move(apps); });
-  ASSERT_TRUE(appstest::spinUntil([&] { return detected.has_value(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(detected.has_value());
   ASSERT_EQ(detected->size(), 2u) << "WeChat and QQ are installed";
   EXPECT_EQ((*detected)[0].appName, "WeChat");
 
@@ -64,9 +65,9 @@ TEST_F(AppsModuleTest, TheLaunchJobsWriteTheAppFilesAndAskBothHosts) {
   server_.route(appstest::recordPath("WeChat", "weixin"), Reply{200, {}, appstest::json(appstest::record("1", "WeChat"))});
   apps_launch::startLoaderWithAutoCache();
   const std::string documents = platform::Sandbox::current().documentsPath();
-  ASSERT_TRUE(appstest::spinUntil([&] {
-    return platform::files::exists(documents + "/appdateloader.plist") && !AppInfoManager::findCurrentInstance().isRuning();
-  }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(platform::files::exists(documents + "/appdateloader.plist"));
+  EXPECT_FALSE(AppInfoManager::findCurrentInstance().isRuning());
   Value loaderCache = platform::readPropertyList(documents + "/appdateloader.plist");
   EXPECT_EQ(loaderCache["systemAppsCache"].count(), 1u) << "SpringBoard";
   Value installed = platform::readPropertyList(documents + "/corvane_charge_rank_srv_data_cache_installed_apps");
@@ -75,7 +76,7 @@ TEST_F(AppsModuleTest, TheLaunchJobsWriteTheAppFilesAndAskBothHosts) {
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   apps_launch::updateUrlSchemeLibrary();
   apps_launch::checkBlacklistVersion();
-  ASSERT_TRUE(appstest::spinUntil([] { return InFlight<httpRequestWithASI>::empty(); }));
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server_.hits("/dataenergy/getplistver.json"), 1);
   EXPECT_EQ(server_.hits("/sweepora/checknewblack.php"), 1);
 }

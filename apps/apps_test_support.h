@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -97,40 +99,59 @@ class StepTiming final : public AppsLoaderTiming {
   std::atomic<int> pauses_ = 0;
 };
 
-// Holds every probe of one URL until opened.
+// Holds every probe of one URL until opened. The held probe runs on a worker that may outlive the
+// gate (a scan that gives up leaves its run waiting here), so the query and the gate share the
+// state the wait uses: whoever lets go last frees it.
 class ProbeGate {
  public:
-  explicit ProbeGate(std::string held = "gate://") : held_(std::move(held)) {
-    AppInfoManagerHelper::setCanOpenQuery([this](std::string_view url) {
-      if (url == held_) {
-        std::unique_lock lock(mutex_);
-        reached_ = true;
-        changed_.notify_all();
-        platform::RunLoop::main().post([] {});
-        changed_.wait(lock, [this] { return open_; });
-      }
+  explicit ProbeGate(std::string held = "gate://") : state_(std::make_shared<State>()) {
+    AppInfoManagerHelper::setCanOpenQuery([state = state_, held = std::move(held)](std::string_view url) {
+      if (url == held) state->hold();
       return platform::UrlOpener::shared().canOpenURL(url);
     });
   }
+  ProbeGate(const ProbeGate&) = delete;
+  ProbeGate& operator=(const ProbeGate&) = delete;
   ~ProbeGate() { release(); }
-  void release() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-  bool reached() {
-    std::lock_guard lock(mutex_);
-    return reached_;
+  void release() { state_->open(); }
+  bool reached() const { return state_->reached(); }
+  // reached() for a worker's use: it holds the gate's state, not the gate.
+  std::function<bool()> reachedTest() const {
+    return [state = state_] { return state->reached(); };
   }
 
  private:
-  const std::string held_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  bool reached_ = false;
+  class State {
+   public:
+    void hold() {
+      std::unique_lock lock(mutex_);
+      reached_ = true;
+      // Wakes a main loop that waits for this probe.
+      platform::RunLoop::main().post([] {});
+      changed_.wait(lock, [this] { return open_; });
+    }
+    void open() {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+      changed_.notify_all();
+    }
+    bool reached() {
+      std::lock_guard lock(mutex_);
+      return reached_;
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool reached_ = false;
+  };
+
+  std::shared_ptr<State> state_;
 };
 
+// Only for a wait while a probe is held on purpose, which settle() would wait out: runs the main
+// loop until the condition, made true by work posted to it (the gate's post, a run's end), holds.
 inline bool spinUntil(const std::function<bool()>& condition) {
   return platform::RunLoop::main().runUntil(condition, 10);
 }

@@ -1,24 +1,35 @@
 // Costs of the message center: one bus message from its post to its handler's store change (the
 // battery producers post two on every level change), one write of a full store file (every
-// burst of changes costs one, and some operations write at once), and the list's reload after a
-// count change: 100 rows configured and measured.
+// burst of changes costs one, and some operations write at once), the list's reload after a
+// count change: 100 rows configured and measured, and a server's push list of 1,000 items with
+// titles in 300 languages: the main thread's handling of the answer, a later save's main-thread
+// and writer-thread parts, and the next launch's reading of the file.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
+#include "messages/center/message_store_file.h"
 #include "messages/center/messages_manage.h"
+#include "messages/center/push_message_data_source.h"
 #include "messages/screens/new_message_center_view_controller.h"
 #include "platform/foundation/languages.h"
 #include "platform/ui/table_view.h"
 #include "shell/home/function_direction_table_view.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace {
 
@@ -117,6 +128,91 @@ void BM_MessageCenterHundredRows(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(page->messageArray().size());
 }
 BENCHMARK(BM_MessageCenterHundredRows)->Unit(benchmark::kMillisecond);
+
+// --- A server's long push-message list -----------------------------------------------------------------
+
+// The push list of 1,000 items whose titles come in 300 languages, as the server's JSON answer.
+std::string longPushListAnswer() {
+  platform::Array items;
+  for (int stamp = 1; stamp <= 1000; ++stamp) {
+    platform::Dictionary titles{{"default", platform::Value("Tip " + std::to_string(stamp))}};
+    for (int language = 0; language < 300; ++language) {
+      titles["l" + std::to_string(1000 + language)] =
+          platform::Value("Charging tip " + std::to_string(stamp) + " in language " + std::to_string(language));
+    }
+    items.push_back(platform::Value::dictionary({{"t.s", platform::Value(stamp)},
+                                                 {"t", platform::Value(std::move(titles))},
+                                                 {"c", platform::Value::dictionary({{"default", platform::Value("Keep it warm")}})},
+                                                 {"s", platform::Value(3)},
+                                                 {"u", platform::Value("https://news.example/tip")}}));
+  }
+  return platform::writeJSON(platform::Value(std::move(items))).value_or("");
+}
+
+// The store emptied and written, the writer's queue drained, the feed's stamp taken back.
+void emptyStoreForLongList(MessagesManage& store) {
+  store.deleteAllMessage();
+  store.save();
+  platform::background_work::finish(120);
+  platform::RunLoop::main().runUntilIdle();
+  platform::UserDefaults::standard().setInteger(-1, pushMessageDataSource::kLastTimeStampKey);
+}
+
+// What the main thread does with the answer: parse it, and store every item through the producers
+// in one pass with one save (whose long write goes to the store's writer thread, not measured).
+void BM_PushListOfThousandLongItems(benchmark::State& state) {
+  messagesBenchEnvironment();
+  MessageCenterHelper::sharedSingleton();
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  const std::string answer = longPushListAnswer();
+  for (auto _ : state) {
+    state.PauseTiming();
+    emptyStoreForLongList(store);
+    state.ResumeTiming();
+    std::optional<platform::Array> items =
+        pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer));
+    pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(*items);
+  }
+  state.counters["stored"] = static_cast<double>(store.messages().size());
+  state.counters["answerBytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_PushListOfThousandLongItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The store holding the list: the main thread's part of a later save (the bound's measure and the
+// hand-over), the writer thread's part (the XML and the flushed atomic write) and the next launch's
+// reading of the file.
+void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
+  messagesBenchEnvironment();
+  MessageCenterHelper::sharedSingleton();
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  emptyStoreForLongList(store);
+  const std::string answer = longPushListAnswer();
+  pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
+      *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer)));
+  platform::background_work::finish(120);
+  using Clock = std::chrono::steady_clock;
+  double saveSeconds = 0, writeSeconds = 0, readSeconds = 0;
+  std::size_t read = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    store.save();
+    const auto handedOver = Clock::now();
+    platform::background_work::finish(120);
+    const auto written = Clock::now();
+    read = message_store::readFile(MessagesManage::filePath()).messages.size();
+    const auto readBack = Clock::now();
+    saveSeconds += std::chrono::duration<double>(handedOver - start).count();
+    writeSeconds += std::chrono::duration<double>(written - handedOver).count();
+    readSeconds += std::chrono::duration<double>(readBack - written).count();
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["mainThreadSaveMs"] = saveSeconds / runs * 1000;
+  state.counters["writerThreadMs"] = writeSeconds / runs * 1000;
+  state.counters["launchReadMs"] = readSeconds / runs * 1000;
+  state.counters["readBack"] = static_cast<double>(read);
+  state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));
+}
+BENCHMARK(BM_LongListStoreSaveWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -118,9 +118,11 @@ TEST_F(MedalsOverTheHubTest, LaunchRequestsReachTheServerSignedAndTheRankReplyUp
   server.route("/rpc/Medal/dispatch", platform::testing::Reply{.body = R"({"errno":0,"medals":[]})"});
   medalsDownloadNewRemoteMedals();
   medalsSynRankAndBeats();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return medal->nRank() == 7; }, 10));
+  settle();
+  ASSERT_EQ(medal->nRank(), 7);
   EXPECT_FLOAT_EQ(medal->nBeat(), 0.5f);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.requests().size() == 2; }, 10));
+  settle();
+  ASSERT_EQ(server.requests().size(), 2u);
   std::vector<std::string> paths;
   for (const auto& request : server.requests()) {
     paths.push_back(request.path);
@@ -151,7 +153,8 @@ TEST_F(MedalsOverTheHubTest, HostileRankRepliesChangeNothing) {
       statuses.push_back(status);
       UiMedalsMgr::sharedSingleton().onRequestReturn(status, type, reply);
     });
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !statuses.empty(); }, 10)) << body;
+    settle();
+    ASSERT_FALSE(statuses.empty()) << body;
     EXPECT_EQ(medal->nRank(), 1) << body;
     EXPECT_FLOAT_EQ(medal->nBeat(), -1) << body;
   }

@@ -16,19 +16,22 @@
 #include "medals/store/medal_rank_requests.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 
 namespace medals_testing {
 
+// Tests wait for the program only through the settle point, and let time pass with settleFor, so
+// that what the bus, the network and the workers hand back in between acts at its time.
+using platform::testing::settle;
+using platform::testing::settleFor;
+
 // (type, parameter1, parameter2) of one event.
 using PostedEvent = std::tuple<int, int, std::int64_t>;
 
-inline void deliver() { platform::RunLoop::main().runUntilIdle(); }
-inline void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
 inline platform::Date now() { return platform::Date::fromSince1970(platform::nowSince1970()); }
 inline MedalEnvironmentMgr& counters() { return MedalEnvironmentMgr::sharedSingleton(); }
 inline std::string documentsFile(const std::string& name) {

@@ -16,9 +16,9 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
@@ -39,6 +39,9 @@
 #include "tools/storage/storage_scan_views.h"
 
 namespace {
+
+using platform::testing::settle;
+using platform::testing::settleFor;
 
 class ToolsGallery : public ::testing::TestWithParam<const char*> {
  protected:
@@ -66,7 +69,7 @@ class ToolsGallery : public ::testing::TestWithParam<const char*> {
     EXPECT_TRUE(platform::renderScreenToPNG(path)) << path;
     return platform::snapshotScreen();
   }
-  static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+  static void advance(double seconds) { settleFor(seconds); }
 
   std::shared_ptr<platform::Window> window_;
 };
@@ -148,7 +151,7 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
     show(page, height);
     advance(3.3);
     save("memory_scanning", height);
-    platform::RunLoop::main().runUntil([&] { return page->isDelegateCalled(); }, 10);
+    settle();
     advance(4);
     save("memory_scanned", height);
     page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
@@ -199,7 +202,7 @@ TEST_P(ToolsGallery, StorageCleanInItsStates) {
     }
     advance(1.0);
     free = (12ull << 30) + (700ull << 20);
-    platform::RunLoop::main().runUntil([&] { return page->cleanedFlag(); }, 10);
+    settle();
     advance(8);
     save("storage_cleaning", height);
     advance(11);

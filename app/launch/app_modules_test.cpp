@@ -29,6 +29,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -311,7 +312,8 @@ TEST(AppLinks, ThePushRegistrationGoesThroughTheRegistrationClient) {
     }
     return std::nullopt;
   };
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return registrationWithToken().has_value(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(registrationWithToken().has_value());
   const platform::testing::ServedRequest sent = *registrationWithToken();
   EXPECT_EQ(sent.method, "POST");
   std::vector<std::string> names;
@@ -329,8 +331,8 @@ TEST(AppLinks, ThePushRegistrationGoesThroughTheRegistrationClient) {
   }
   EXPECT_EQ(names, inOrder);
   EXPECT_EQ(posted["devicetoken"].stringValue(), "ab01fe");
-  // The client hears the answer and lets the request go.
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return APNSHelper::Instance().runningOperationCount() == 0; }, 10));
+  // The client has heard the answer and let the request go.
+  EXPECT_EQ(APNSHelper::Instance().runningOperationCount(), 0);
 }
 
 }  // namespace

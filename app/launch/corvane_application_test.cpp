@@ -10,8 +10,6 @@
 #include "battery/core/battery_test_support.h"
 #include "market/data/function_state_market_data.h"
 #include "net/fixture_servers.h"
-#include "net/request/http_request_with_asi.h"
-#include "net/request/in_flight.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
@@ -21,7 +19,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/bandwidth_throttle.h"
-#include "platform/net/http_queue.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
@@ -102,18 +100,11 @@ TEST_P(PromotedEntryLaunch, AsksForThePromotedEntryFiveSecondsAfterTheLaunch) {
   auto application = std::make_shared<CorvaneApplication>(false);
   platform::Application::shared().setDelegate(application);
   battery_testing::activateApplication();
-  // Every request sent so far has had its answer (the clock stands still meanwhile).
-  const auto settle = [] {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [] { return platform::HttpQueue::shared().requestCount() == 0 && InFlight<httpRequestWithASI>::empty(); }, 10));
-  };
-  platform::RunLoop::main().advanceBy(4.5);
-  settle();
+  // Every request sent by then has had its answer.
+  ASSERT_TRUE(platform::testing::settleFor(4.5));
   EXPECT_FALSE(asked()) << "not before 5 s";
-  platform::RunLoop::main().advanceBy(1);
-  settle();
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(asked(), chinese);
-  platform::RunLoop::main().runUntilIdle();
   EXPECT_EQ(FunctionStateMarketData::sharedSingleton().isNeedShowPushMarketAppInfo(), chinese);
   platform::Reachability::setOverride(std::nullopt);
 }

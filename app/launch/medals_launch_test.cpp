@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -27,6 +26,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
@@ -45,8 +45,6 @@ constexpr int kNightOwl = 101;     // no rules: won at the first event after its
 constexpr int kKindWords = 102;    // a visit of the settings (event 8), then a feedback (event 11)
 constexpr int kNextVersion = 103;  // for an application version still to come: never judged
 constexpr int kProudSharer = 104;  // a share of one's own medal (event 7 with the share counter set)
-
-bool runUntil(const std::function<bool()>& condition) { return platform::RunLoop::main().runUntil(condition, 10); }
 
 std::shared_ptr<RemoteMedalAbstract> listed(int serverId) {
   for (const auto& medal : RemoteMedalsMgr::sharedSingleton().allRemoteMedals()) {
@@ -87,7 +85,7 @@ class MedalsLaunch : public ::testing::TestWithParam<std::tuple<const char*, dou
     application = std::make_shared<CorvaneApplication>(false);
     platform::Application::shared().setDelegate(application);
     battery_testing::activateApplication();
-    platform::RunLoop::main().advanceBy(10);
+    ASSERT_TRUE(platform::testing::settleFor(10));
   }
 
   void savePicture(const std::string& screen) {
@@ -112,17 +110,15 @@ class MedalsLaunch : public ::testing::TestWithParam<std::tuple<const char*, dou
 
 TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   launch();
-  ASSERT_TRUE(runUntil([] { return RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size() == 4; }))
-      << "the launch fetched the server's medal list";
+  ASSERT_EQ(RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size(), 4u) << "the launch fetched the server's medal list";
   const auto nightOwl = listed(kNightOwl);
   const auto kindWords = listed(kKindWords);
   const auto nextVersion = listed(kNextVersion);
   const auto proudSharer = listed(kProudSharer);
   ASSERT_TRUE(nightOwl && kindWords && nextVersion && proudSharer);
 
-  platform::RunLoop::main().advanceBy(2);  // the pictures are asked for 2 s after the list
-  ASSERT_TRUE(runUntil([&] { return nightOwl->isValid() && kindWords->isValid() && proudSharer->isValid(); }))
-      << "pictures downloaded";
+  ASSERT_TRUE(platform::testing::settleFor(2));  // the pictures are asked for 2 s after the list
+  ASSERT_TRUE(nightOwl->isValid() && kindWords->isValid() && proudSharer->isValid()) << "pictures downloaded";
   EXPECT_FALSE(nextVersion->isValid()) << "meant for a later version";
 
   // The settings page reports its visit: the first event after the pictures wins the medal
@@ -132,9 +128,9 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   medalEventsPort().get()->onUseSystemFuction(MedalFunctionSettings);
   ASSERT_TRUE(owned(kNightOwl));
   EXPECT_FALSE(owned(kKindWords));
-  platform::RunLoop::main().advanceBy(1);  // the banner has slid in
+  ASSERT_TRUE(platform::testing::settleFor(1));  // the banner has slid in
   savePicture("banner");
-  platform::RunLoop::main().advanceBy(15);  // and out again
+  ASSERT_TRUE(platform::testing::settleFor(15));  // and out again
   medalEventsPort().get()->onFeedBackByChannel("feedback.email");
   ASSERT_TRUE(owned(kKindWords)) << "won on the event that meets its second rule";
   EXPECT_FALSE(owned(kNextVersion));
@@ -142,16 +138,17 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   ASSERT_EQ(RemoteMedalsMgr::sharedSingleton().allRemoteMedals().size(), 2u) << "won medals leave the list";
   EXPECT_TRUE(listed(kNextVersion) && listed(kProudSharer));
 
-  ASSERT_TRUE(runUntil([] { return owned(kNightOwl)->nRank() == 3 && owned(kKindWords)->nRank() == 41; }))
-      << "the server ranked the new medals";
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(owned(kNightOwl)->nRank(), 3) << "the server ranked the new medals";
+  EXPECT_EQ(owned(kKindWords)->nRank(), 41);
   EXPECT_FLOAT_EQ(owned(kNightOwl)->nBeat(), 0.96f);
   EXPECT_EQ(owned(kNightOwl)->name(), language() == std::string("en") ? "Night owl" : "夜猫子");
 
   // The medals page, opened as the message center and the banner open it.
-  platform::RunLoop::main().advanceBy(15);
+  ASSERT_TRUE(platform::testing::settleFor(15));
   turnDownAlerts();
   ASSERT_TRUE(CorvaneAppDelegate::sharedInstance()->switchTo("medals1"));
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   auto navigation =
       std::dynamic_pointer_cast<platform::NavigationController>(application->appTabBarController()->selectedViewController());
   ASSERT_TRUE(navigation);

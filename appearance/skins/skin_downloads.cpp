@@ -51,11 +51,6 @@ void SkinDownloads::runOnMainLoop(std::function<void()> task) {
   });
 }
 
-void SkinDownloads::waitUntilIdle() {
-  workers_.waitUntilAllFinished();
-  platform::RunLoop::main().runUntilIdle();
-}
-
 void SkinDownloads::getRemoteSkins() {
   if (isCheckRemoteSkins_) return;
   isCheckRemoteSkins_ = true;

@@ -58,8 +58,6 @@ class SkinDownloads {
   platform::HttpQueue& packageQueue() { return packageQueue_; }
   const platform::codec::UnzipLimits& unzipLimits() const { return unzipLimits_; }
   void setUnzipLimits(const platform::codec::UnzipLimits& limits) { unzipLimits_ = limits; }
-  // Waits for the workers' jobs and hands their results over (tests, and the end of the program).
-  void waitUntilIdle();
   // Unpacks the finished package on a worker and installs the record, or, when the package is
   // refused, deletes it and offers the record again.
   void install(const std::shared_ptr<SkinDownload>& download);

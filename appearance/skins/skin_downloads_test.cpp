@@ -2,6 +2,7 @@
 // the package's download with pausing, failure and resuming, the installation, hostile packages
 // and the removal that offers a skin again.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "appearance/skins/skin_package_rules.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/testing/relaunch.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(SkinDownloadsTest, OnlyEntriesForThisBuildAndDeviceThatAreNotInstalledAre
   EXPECT_EQ(folders[0].size(), 32u) << "the hostile id caches under its digest, inside remoteSkins";
   EXPECT_FALSE(fs::exists(fs::path(documents()).parent_path() / "Library" / "info.plist"));
   // The icon arrives on a worker and is cached beside the entry.
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return fs::exists(cache / "blue" / "skin_icon.png"); }, 20));
+  EXPECT_TRUE(fs::exists(cache / "blue" / "skin_icon.png"));
   EXPECT_NE(remote("blue")->icon(), platform::Image::named("skin_icon_loading.png"));
 }
 
@@ -109,10 +111,11 @@ TEST_F(SkinDownloadsTest, ADownloadedPackageInstallsAsALocalSkinWithItsIndexAndI
   fetch();
   auto skin = remote("blue");
   ASSERT_TRUE(skin);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return skin->icon() != platform::Image::named("skin_icon_loading.png"); }, 20));
+  ASSERT_NE(skin->icon(), platform::Image::named("skin_icon_loading.png"));
   SkinDownloads::shared().downloadFor(skin)->startDownloadSkinZip();
   EXPECT_EQ(skin->skinState(), kSkinStateDownloading);
-  ASSERT_TRUE(waitForState(skin, kSkinStateInstalled));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateInstalled);
 
   SkinManager& registry = SkinManager::sharedManager();
   EXPECT_EQ(registry.localSkins().back(), skin);
@@ -153,7 +156,8 @@ TEST_F(SkinDownloadsTest, APausedDownloadIsFoundAfterARestartAndResumesFromItsPa
   EXPECT_NEAR(skin->downloadPercent(), 0.4, 0.01);
 
   download->startDownloadSkinZip();
-  ASSERT_TRUE(waitForState(skin, kSkinStateInstalled));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateInstalled);
   std::string range;
   for (const auto& request : server.requests()) {
     if (request.method == "GET" && request.path == "/zip/blue_iphone_retina.zip") range = request.header("Range");
@@ -172,7 +176,8 @@ TEST_F(SkinDownloadsTest, AFailedDownloadKeepsItsPartialFileAndTellsTheScreens) 
   auto skin = remote("blue");
   auto download = SkinDownloads::shared().downloadFor(skin);
   download->startDownloadSkinZip();
-  ASSERT_TRUE(waitForState(skin, kSkinStateFailed));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateFailed);
   EXPECT_EQ(failures, 1);
   download->pauseDownloadSkinZip();
   EXPECT_EQ(skin->skinState(), kSkinStatePaused);
@@ -206,9 +211,14 @@ TEST_F(SkinDownloadsTest, HostilePackagesLeaveTheHomeAsItWasAndTheSkinOfferedAga
   for (const auto& [name, bytes] : packages) {
     auto skin = remote(name);
     ASSERT_TRUE(skin) << name;
+    std::vector<std::int32_t> states;
+    platform::ScopedObservation watched = skin->observe([&](std::string_view key) {
+      if (key == "skinState") states.push_back(skin->skinState());
+    });
     SkinDownloads::shared().downloadFor(skin)->startDownloadSkinZip();
-    ASSERT_TRUE(waitForState(skin, kSkinStateUnpacking)) << name;
-    ASSERT_TRUE(waitForState(skin, kSkinStateOffered)) << name;
+    ASSERT_TRUE(platform::testing::settle()) << name;
+    EXPECT_NE(std::find(states.begin(), states.end(), kSkinStateUnpacking), states.end()) << name << " was unpacked";
+    ASSERT_EQ(skin->skinState(), kSkinStateOffered) << name;
     EXPECT_EQ(SkinDownloads::shared().downloadFor(skin)->hasDownloadedSize(), 0) << name;
   }
   EXPECT_EQ(failures, static_cast<int>(packages.size()));
@@ -222,7 +232,6 @@ TEST_F(SkinDownloadsTest, AnIconThatIsNoPictureKeepsThePlaceholder) {
   server.route("/pics/blue_icon.png", Reply{.body = "<html>not a picture</html>"});
   serveList({skinEntry(server, "blue", "Blue", "blue")});
   fetch();
-  SkinDownloads::shared().waitUntilIdle();
   EXPECT_EQ(remote("blue")->icon(), platform::Image::named("skin_icon_loading.png"));
   EXPECT_FALSE(fs::exists(fs::path(documents()) / "remoteSkins" / "blue" / "skin_icon.png"));
 }
@@ -234,7 +243,8 @@ TEST_F(SkinDownloadsTest, ARemovedSkinIsOfferedAgain) {
   fetch();
   EXPECT_FALSE(remote("blue"));
   SkinDownloads::shared().removeSkin(SkinManager::sharedManager().localSkins()[1]);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return remote("blue") != nullptr; }, 20));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(remote("blue"));
   EXPECT_EQ(remote("blue")->skinState(), kSkinStateOffered);
   EXPECT_FALSE(fs::exists(fs::path(documents()) / "skins" / "blue_iphone_retina"));
   EXPECT_EQ(SkinManager::sharedManager().localSkins().size(), 1u);

@@ -7,6 +7,7 @@
 #include "common/widgets/page_controls.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/image.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 
@@ -35,7 +36,7 @@ TEST_F(SkinScreensTest, FiveLocalSkinsMakeTwoRowsAndEditModeSparesTheCurrentAndD
   EXPECT_TRUE(row(0, 0).tile(1).selectedView().isHidden());
 
   list->rightButtonPressed();
-  settle();
+  settleScreens();
   EXPECT_EQ(table.numberOfSections(), 1);
   const bool closeShown[] = {false, true, false, true};
   for (int tile = 0; tile < 4; ++tile) EXPECT_EQ(!row(0, 0).tile(tile).closeButton().isHidden(), closeShown[tile]) << tile;
@@ -43,10 +44,10 @@ TEST_F(SkinScreensTest, FiveLocalSkinsMakeTwoRowsAndEditModeSparesTheCurrentAndD
   row(0, 0).tile(1).bottomButtonPressed();
   EXPECT_EQ(SkinManager::sharedManager().currentSkin()->name(), "Ember");
   row(0, 0).tile(1).closeButtonPressed();
-  settle();
+  settleScreens();
   EXPECT_EQ(SkinManager::sharedManager().localSkins().size(), 4u);
   list->rightButtonPressed();
-  settle();
+  settleScreens();
   EXPECT_EQ(table.numberOfSections(), 2);
 }
 
@@ -87,7 +88,7 @@ TEST_F(SkinScreensTest, TheDownloadButtonFollowsTheNetwork) {
   // Without a network only the tip shows.
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   list->reachabilityChanged();
-  settle();
+  settleScreens();
   row(1, 0).tile(0).bottomButtonPressed();
   EXPECT_EQ(skin->skinState(), kSkinStatePaused);
   EXPECT_TRUE(list->networkTip().isTimerRunning());
@@ -123,7 +124,7 @@ TEST_F(SkinScreensTest, NoNetworkAndCheckingRowsShowWhenNothingIsOffered) {
   EXPECT_EQ(list->noNetworkView().textLabel().text(), "需要网络连接");
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   list->reachabilityChanged();
-  settle();
+  settleScreens();
   EXPECT_EQ(row(1, 0).reuseIdentifier(), "LoadingCell");
 }
 
@@ -158,12 +159,12 @@ TEST_F(SkinScreensTest, ThePreviewShowsItsPagesFollowsTheScrollAndUsesAnInstalle
   auto counter = std::make_shared<DismissCounter>();
   list->setDelegate(counter);
   row(1, 0).tile(0).iconButtonPressed();
-  settle();
+  settleScreens();
   auto preview = std::dynamic_pointer_cast<SkinPreviewViewController>(navigation->topViewController());
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->title(), "皮肤预览");
   EXPECT_EQ(preview->pageControl().numberOfPages(), 3);
-  settle();
+  settleScreens();
   for (int index = 0; index < 3; ++index) EXPECT_TRUE(preview->page(index)->hasPicture()) << index;
   EXPECT_FALSE(preview->isPageTimerRunning()) << "every page shows: the timer stops";
   preview->scrollView().setContentOffset({500, 0});
@@ -174,7 +175,8 @@ TEST_F(SkinScreensTest, ThePreviewShowsItsPagesFollowsTheScrollAndUsesAnInstalle
 
   EXPECT_EQ(preview->button().currentTitle(), "免费下载");
   preview->downloadButtonPressed();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return skin->skinState() == kSkinStateInstalled; }, 20));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateInstalled);
   EXPECT_EQ(preview->button().currentTitle(), "使用");
   preview->downloadButtonPressed();
   EXPECT_EQ(SkinManager::sharedManager().currentSkin(), skin);
@@ -187,15 +189,15 @@ TEST_F(SkinScreensTest, APreviewThatNeverArrivesStopsItsTimerWhenTheScreenGoes) 
   auto skin = offer("night", "Night");
   showList();
   row(1, 0).tile(0).iconButtonPressed();
-  settle();
+  settleScreens();
   auto preview = std::dynamic_pointer_cast<SkinPreviewViewController>(navigation->topViewController());
   ASSERT_TRUE(preview);
-  settle();
+  settleScreens();
   EXPECT_TRUE(preview->isPageTimerRunning());
   std::weak_ptr<SkinPreviewViewController> gone = preview;
   preview->navigationBackButtonPressed();
   preview.reset();
-  settle();
+  settleScreens();
   EXPECT_TRUE(gone.expired()) << "nothing keeps the screen once it has left";
 }
 

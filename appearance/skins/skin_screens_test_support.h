@@ -18,6 +18,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -48,7 +49,11 @@ class SkinScreensTest : public ::testing::Test {
     ASSERT_TRUE(SkinManager::sharedManager().initialize());
   }
 
-  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override {
+    platform::testing::settle();
+    platform::Reachability::setOverride(std::nullopt);
+  }
 
   static void useLanguage(const std::string& language) {
     platform::Languages::setPreferred({language});
@@ -73,7 +78,7 @@ class SkinScreensTest : public ::testing::Test {
                                             platform::Value(server.url("/pics/" + look + "_p1.png")),
                                             platform::Value(server.url("/pics/" + look + "_p2.png"))}));
     SkinDownloads::shared().mergeRemoteList(*platform::writeJSON(platform::Value::array({entry})));
-    SkinDownloads::shared().waitUntilIdle();
+    platform::testing::settle();
     for (const auto& skin : SkinManager::sharedManager().remoteSkins()) {
       if (skin->skinId() == look) return skin;
     }
@@ -86,13 +91,11 @@ class SkinScreensTest : public ::testing::Test {
     navigation = std::make_shared<platform::NavigationController>(list);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
-    settle();
+    settleScreens();
   }
 
-  static void settle() {
-    SkinDownloads::shared().waitUntilIdle();
-    platform::RunLoop::main().advanceBy(1);
-  }
+  // Lets what the workers bring land and the screens' moves (a second at most) end.
+  static void settleScreens() { platform::testing::settleFor(1); }
 
   SkinTableViewCell& row(int section, int index) {
     auto cell = std::dynamic_pointer_cast<SkinTableViewCell>(list->tableView()->cellForRowAtIndexPath({section, index}));

@@ -7,6 +7,7 @@
 #include "appearance/skins/skin_screens_test_support.h"
 #include "common/widgets/page_controls.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -23,7 +24,7 @@ class SkinsGallery : public SkinScreensTest, public ::testing::WithParamInterfac
   }
 
   void save(const std::string& screen, double height) {
-    settle();
+    settleScreens();
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("skins_" + screen + "_" + size + "_" + GetParam() + ".png")));
@@ -42,7 +43,7 @@ class SkinsGallery : public SkinScreensTest, public ::testing::WithParamInterfac
       entry.set("ic", server.url("/pics/" + std::string(look) + "_icon.png"));
       SkinDownloads::shared().mergeRemoteList(*platform::writeJSON(platform::Value::array({entry})));
     }
-    SkinDownloads::shared().waitUntilIdle();
+    platform::testing::settle();
     const auto& remote = SkinManager::sharedManager().remoteSkins();
     ASSERT_EQ(remote.size(), 4u);
     remote[1]->setSkinState(kSkinStateDownloading);
@@ -95,10 +96,10 @@ TEST_P(SkinsGallery, ThePreviewWithItsThreePages) {
     useScreen(height);
     showList();
     row(1, 0).tile(0).iconButtonPressed();
-    settle();
+    settleScreens();
     auto preview = std::dynamic_pointer_cast<SkinPreviewViewController>(navigation->topViewController());
     ASSERT_TRUE(preview);
-    settle();
+    settleScreens();
     EXPECT_TRUE(preview->page(0)->hasPicture());
     save("preview", height);
   }

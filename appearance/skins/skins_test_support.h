@@ -17,6 +17,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace skins_testing {
@@ -57,6 +58,8 @@ inline std::string goodPackage() {
 
 class SkinDownloadsTest : public ::testing::Test {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { platform::testing::settle(); }
   void SetUp() override {
     skin_testing::useResources({"skin_icon_default@2x.png", "skin_icon_loading.png"});
     platform::ServerHosts::shared().set("config", server.url(""));
@@ -70,10 +73,11 @@ class SkinDownloadsTest : public ::testing::Test {
   }
   void serveListText(const std::string& text) { server.route("/tskin/skinlist_1.0.json", Reply{.body = text}); }
 
-  // Fetches the list and waits for the merge.
+  // Fetches the list and lets the merge and the icon downloads it starts end.
   void fetch() {
     SkinDownloads::shared().getRemoteSkins();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !SkinDownloads::shared().isCheckingRemoteSkins(); }, 20));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_FALSE(SkinDownloads::shared().isCheckingRemoteSkins());
   }
 
   std::shared_ptr<SkinOnlineObject> remote(const std::string& id) {
@@ -81,10 +85,6 @@ class SkinDownloadsTest : public ::testing::Test {
       if (skin->skinId() == id) return skin;
     }
     return nullptr;
-  }
-
-  bool waitForState(const std::shared_ptr<SkinOnlineObject>& skin, std::int32_t state) {
-    return platform::RunLoop::main().runUntil([&] { return skin->skinState() == state; }, 20);
   }
 
   static std::string documents() { return platform::Sandbox::current().documentsPath(); }

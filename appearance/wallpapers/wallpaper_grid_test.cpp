@@ -3,6 +3,7 @@
 #include "appearance/wallpapers/wallpaper_cell.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "platform/foundation/resources.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -150,11 +151,11 @@ TEST_F(WallpaperGridTest, APullRefreshesOnceUntilTheReplyCame) {
   fill(30, 95);
   grid->pleoRefreshTableHeaderDidTriggerRefresh();
   grid->pleoRefreshTableHeaderDidTriggerRefresh();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   EXPECT_EQ(delegate->wishes, std::vector<std::string>{"refresh"});
   grid->pleoRefreshTableHeaderChangeStatusToNormal();
   grid->pleoRefreshTableHeaderDidTriggerRefresh();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   EXPECT_EQ(delegate->wishes.size(), 2u);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/graphics_context.h"
 #include "platform/services/chat_app.h"
 #include "platform/services/photo_library.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class WallpaperPager : public WallpaperScreenTest {
     return items;
   }
 
+  // Shows the pager and runs its first turn: the downloads it starts are still on their way.
   std::shared_ptr<WallpaperDetailViewController> present(Array items, int index, int page = 2, bool more = false) {
     auto pager = WallpaperDetailViewController::create(std::move(items), index, page, more);
     root->presentViewController(pager, false);
@@ -39,9 +41,9 @@ class WallpaperPager : public WallpaperScreenTest {
     return pager;
   }
 
+  // Whether the page shows its downloaded picture once the program is at rest.
   static bool downloaded(WallpaperDetailViewController& pager, int index) {
-    return platform::RunLoop::main().runUntil(
-        [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(pager.photoView(index)) != nullptr; }, 10);
+    return platform::testing::settle() && std::dynamic_pointer_cast<WallpaperDetailView>(pager.photoView(index)) != nullptr;
   }
 
   void pageTo(WallpaperDetailViewController& pager, int index) {
@@ -59,6 +61,13 @@ class WallpaperPager : public WallpaperScreenTest {
   static std::string lastToast() {
     const auto& view = kAppToastView::sharedeInstance().view();
     return view ? view->textView().text() : std::string();
+  }
+
+  // Serves the fixture wallpaper at the path once the test lets the held answers go.
+  void holdPicture(const std::string& path, const std::string& fixture) {
+    server.route(path, held.hold(platform::testing::Reply{.body = *platform::files::readText(
+                                                              platform::fixtures::FixtureServer::defaultAnswersFolder() +
+                                                              "/wallpaper/wp/" + fixture)}));
   }
 };
 
@@ -81,10 +90,7 @@ TEST_F(WallpaperPager, ACachedPictureShowsAtOnceWithoutARequestAndOnlyTheShownPa
 }
 
 TEST_F(WallpaperPager, PagingBackOntoARunningDownloadKeepsItsView) {
-  server.route("/slow.jpg", platform::testing::Reply{.body = *platform::files::readText(
-                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
-                                                        "/wallpaper/wp/full-3@2x.jpg"),
-                                                    .delaySeconds = 30});
+  holdPicture("/slow.jpg", "full-3@2x.jpg");
   Array items = pictureItems(6);
   items[1].set("bu", server.url("/slow.jpg"));
   auto pager = present(items, 1);
@@ -113,13 +119,14 @@ TEST_F(WallpaperPager, AnErrorPageLeavesNoCacheFileAndOffersTheRetry) {
     auto pager = present(items, 0);
     auto page = std::dynamic_pointer_cast<WallpaperDownloadView>(pager->photoView(0));
     ASSERT_TRUE(page);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !page->retryButton().isHidden(); }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_FALSE(page->retryButton().isHidden());
     EXPECT_FALSE(page->hasLoad());
     EXPECT_FALSE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0])));
     EXPECT_FALSE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0]) + "temp"));
     EXPECT_EQ(pager->requestArray().size(), 1u);  // a fresh one waits for the retry
     pager->dismissViewController(false);
-    platform::RunLoop::main().runUntilIdle();
+    platform::testing::settle();
   }
 }
 
@@ -144,15 +151,14 @@ TEST_F(WallpaperPager, ADamagedCacheFileIsReplacedByTheNextDownload) {
 }
 
 TEST_F(WallpaperPager, ADownloadEndingTwoPagesAwayKeepsItsFileAndBuildsNoView) {
-  server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
-                                                        platform::fixtures::FixtureServer::defaultAnswersFolder() +
-                                                        "/wallpaper/wp/full-5@2x.jpg"),
-                                                    .delaySeconds = 0.5});
+  holdPicture("/late.jpg", "full-5@2x.jpg");
   Array items = pictureItems(5);
   items[0].set("bu", server.url("/late.jpg"));
   auto pager = present(items, 0);
   pageTo(*pager, 2);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->photoView(0) == nullptr; }, 10));
+  held.letGo();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(pager->photoView(0), nullptr);
   EXPECT_TRUE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0])));
 }
 
@@ -161,10 +167,11 @@ TEST_F(WallpaperPager, SavingTwiceSaysSoAndANewPagerForgets) {
   auto pager = present(items, 0);
   ASSERT_TRUE(downloaded(*pager, 0));
   pager->saveImage();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->saveImages().contains(0); }, 10));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") == 1; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(pager->saveImages().contains(0));
+  ASSERT_EQ(server.hits("/click"), 1);
   pager->saveImage();
-  platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime + 0.5);
+  platform::testing::settleFor(kAppToastView::kDefaultShowTime + 0.5);
   EXPECT_EQ(lastToast(), platform::localizedString("wp_image_has_saved"));
   pager->dismissViewController(false);
   auto fresh = present(items, 0);
@@ -172,7 +179,7 @@ TEST_F(WallpaperPager, SavingTwiceSaysSoAndANewPagerForgets) {
   // Not downloaded yet: the second item.
   pageTo(*fresh, 1);
   fresh->saveImage();
-  platform::RunLoop::main().advanceBy(3);
+  platform::testing::settleFor(3);
   EXPECT_FALSE(fresh->saveImages().contains(1));
 }
 
@@ -209,13 +216,14 @@ TEST_F(WallpaperPager, TheFifthSaveOfADayRaisesTheRatingPromptOnBack) {
     auto observation = platform::NotificationCenter::defaultCenter().observe(
         WallpaperDetailViewController::kScoreAlertNotification, nullptr, [&](const platform::Notification&) { ++notices; });
     pager->saveImage();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->saveImages().contains(0); }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(pager->saveImages().contains(0));
     EXPECT_EQ(pager->showScoreAlert(), c.prompt);
     EXPECT_EQ(defaults.dictionaryForKey(WallpaperDetailViewController::kSaveSuccessKey), stored(c.score, c.after));
     EXPECT_EQ(notices, 0);
     pager->goBack();
     EXPECT_EQ(notices, c.prompt ? 1 : 0);
-    platform::RunLoop::main().advanceBy(1);
+    platform::testing::settleFor(1);
   }
 }
 
@@ -230,7 +238,8 @@ TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
   pageTo(*pager, 3);
   EXPECT_TRUE(pager->isLoading());
   EXPECT_FALSE(pager->saveButton()->isEnabled());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->lastView()->isFailed(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(pager->lastView()->isFailed());
   EXPECT_EQ(asks, 1);
   pageTo(*pager, 3);
   EXPECT_FALSE(pager->isLoading());
@@ -243,14 +252,15 @@ TEST_F(WallpaperPager, TheLoadMorePageAsksOnceAndRetriesAfterAFailure) {
   // The retry asks again on the next turn; the page arrives and the first new item is shown.
   server.route("/mh/wp-t6-p2.json", jsonReply(wallpaperPage(30, 30, 95)));
   pager->lastView()->retryFetchMore();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->dataArray().size() == 33u; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(pager->dataArray().size(), 33u);
   EXPECT_EQ(pager->currentIndex(), 3);
   EXPECT_EQ(pager->currentPage(), 3);
   EXPECT_TRUE(pager->hasMore());
   EXPECT_TRUE(pager->saveButton()->isEnabled());
   EXPECT_TRUE(pager->shareButton()->isEnabled());
   // Nothing moves any more: nothing turns.
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(1);
   EXPECT_FALSE(anythingSpins(*pager->view()));
 }
 
@@ -279,7 +289,7 @@ TEST_F(WallpaperPager, LeavingFromTheLoadMorePageReportsTheItemCount) {
     std::vector<int> indexes;
   };
   auto opener = std::make_shared<Opener>();
-  server.route("/mh/wp-t6-p2.json", platform::testing::Reply{.body = "{}", .delaySeconds = 30});
+  server.route("/mh/wp-t6-p2.json", held.hold(platform::testing::Reply{.body = "{}"}));
   auto pager = present(wallpaperItems(3), 2, 2, true);
   pager->setWpDelegate(opener);
   pageTo(*pager, 3);
@@ -313,20 +323,18 @@ class WallpaperPagerShare : public WallpaperPager {
 
   // Picks the chat target of the open panel (second in the Chinese list).
   void shareToChat() {
-    platform::RunLoop::main().advanceBy(1);
+    platform::testing::settleFor(1);
     std::vector<std::shared_ptr<platform::Button>> targets;
     collectShareTargets(*window, targets);
     ASSERT_GE(targets.size(), 2u);
     targets[1]->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-    platform::RunLoop::main().advanceBy(1);
+    platform::testing::settleFor(1);
   }
 
-  // A picture served 2 s late, so that a share can start before it arrives on a busy machine too.
-  Array latePictureItem() {
-    server.route("/late.jpg", platform::testing::Reply{.body = *platform::files::readText(
-                                                          platform::fixtures::FixtureServer::defaultAnswersFolder() +
-                                                          "/wallpaper/wp/full-7@2x.jpg"),
-                                                      .delaySeconds = 2});
+  // A picture held back until the test lets it go, so that a share starts before it arrives
+  // however busy the machine is.
+  Array heldPictureItem() {
+    holdPicture("/late.jpg", "full-7@2x.jpg");
     Array items = pictureItems(1);
     items[0].set("bu", server.url("/late.jpg"));
     return items;
@@ -334,7 +342,7 @@ class WallpaperPagerShare : public WallpaperPager {
 };
 
 TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAndGoesOut) {
-  auto pager = present(latePictureItem(), 0);
+  auto pager = present(heldPictureItem(), 0);
   pager->shareWallpaper();
   const std::shared_ptr<CvnShareData> shown = pager->shareData();
   ASSERT_TRUE(shown);
@@ -344,6 +352,7 @@ TEST_F(WallpaperPagerShare, AShareBeforeTheDownloadGetsItsPictureWhenItArrivesAn
   EXPECT_FALSE(shown->imageData);
   EXPECT_NE(shown->body.find("\u200B"), std::string::npos);
   EXPECT_NE(shown->url.value_or("").find("mt=8"), std::string::npos);
+  held.letGo();
   ASSERT_TRUE(downloaded(*pager, 0));
   // The panel's own data is filled in: the share that follows carries the picture.
   ASSERT_TRUE(shown->image);
@@ -383,7 +392,7 @@ TEST_F(WallpaperPagerShare, AShareThatCannotGoShowsItsNotice) {
     EXPECT_FALSE(pager->shareData());
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     pager->dismissViewController(false);
-    platform::RunLoop::main().advanceBy(5);
+    platform::testing::settleFor(5);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -14,7 +15,7 @@ TEST_F(WallpaperScreen, OpensOnTheNewGridWithItsFirstPage) {
   serveLists(95);
   auto screen = pushScreen();
   WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
-  ASSERT_TRUE(waitForItems(fresh, 30));
+  ASSERT_EQ(settledItems(fresh), 30u);
   EXPECT_TRUE(fresh.isDisplay());
   EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 1);
   EXPECT_EQ(server.hits("/mh/hot-p1.json"), 0);
@@ -32,7 +33,7 @@ TEST_F(WallpaperScreen, ThirtyOfThirtyShowNoFooterAndThirtyOneDo) {
     auto screen = pushScreen();
     WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
     screen->segmentControlDidSelectIndex(*screen->segmentView(), WallpaperViewController::kHotGrid);
-    ASSERT_TRUE(waitForItems(hot, 30));
+    ASSERT_EQ(settledItems(hot), 30u);
     EXPECT_EQ(hot.isMore(), total == 31);
     EXPECT_EQ(hot.tableFooterView()->frame().size.height, total == 31 ? WallpaperBaseTableView::kFooterHeight : 0);
     navigation->popViewControllerAnimated(false);
@@ -44,7 +45,7 @@ TEST_F(WallpaperScreen, ANextPageForAnotherPageFailsAndEndsTheLoadMore) {
   server.route("/mh/wp-t6-p2.json", jsonReply(wallpaperPage(30, 30, 300)));
   auto screen = pushScreen();
   WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
-  ASSERT_TRUE(waitForItems(fresh, 30));
+  ASSERT_EQ(settledItems(fresh), 30u);
   fresh.scrollViewWillBeginDragging();
   fresh.setContentOffset({0, fresh.contentSize().height - fresh.bounds().size.height});
   fresh.scrollViewDidScroll();
@@ -72,26 +73,27 @@ TEST_F(WallpaperScreen, ANextPageForAnotherPageFailsAndEndsTheLoadMore) {
 TEST_F(WallpaperScreen, SegmentsAndSwipesChangeGridsAndTheRandomGridDrawsAfresh) {
   serveLists(95);
   auto screen = pushScreen();
-  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  ASSERT_EQ(settledItems(*screen->grid(WallpaperViewController::kNewGrid)), 30u);
   screen->handleNewViewLeftSwipeGesture();
-  platform::RunLoop::main().advanceBy(WallpaperViewController::kSlideDuration + 0.1);
+  platform::testing::settleFor(WallpaperViewController::kSlideDuration + 0.1);
   WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
   EXPECT_TRUE(hot.isDisplay());
   EXPECT_FALSE(screen->grid(WallpaperViewController::kNewGrid)->isDisplay());
   EXPECT_EQ(screen->segmentView()->selectedIndex(), WallpaperViewController::kHotGrid);
   EXPECT_EQ(screen->currentSelect(), WallpaperViewController::kNewGrid);
-  ASSERT_TRUE(waitForItems(hot, 30));
+  ASSERT_EQ(settledItems(hot), 30u);
   EXPECT_EQ(hot.frame().origin.x, 0);
 
   screen->handleHotViewLeftSwipeGesture();
-  platform::RunLoop::main().advanceBy(WallpaperViewController::kSlideDuration + 0.1);
+  platform::testing::settleFor(WallpaperViewController::kSlideDuration + 0.1);
   WallpaperBaseTableView& random = *screen->grid(WallpaperViewController::kRandomGrid);
-  ASSERT_TRUE(waitForItems(random, 30));
+  ASSERT_EQ(settledItems(random), 30u);
   const int randomAsks = server.hits("/mh/rand-p0.json") + server.hits("/mh/rand-p1.json") + server.hits("/mh/rand-p2.json");
   EXPECT_EQ(randomAsks, 1);
   // Its segment tapped while it shows: a fresh draw.
   screen->segmentControlDidSelectIndex(*screen->segmentView(), WallpaperViewController::kRandomGrid);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !random.pleoRefreshing(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(random.pleoRefreshing());
   EXPECT_EQ(server.hits("/mh/rand-p0.json") + server.hits("/mh/rand-p1.json") + server.hits("/mh/rand-p2.json"), 2);
   EXPECT_EQ(random.contentOffset().y, 0);
 }
@@ -100,7 +102,7 @@ TEST_F(WallpaperScreen, BackFromThePagerShowsItsLastWallpaper) {
   serveLists(300);
   auto screen = pushScreen();
   WallpaperBaseTableView& fresh = *screen->grid(WallpaperViewController::kNewGrid);
-  ASSERT_TRUE(waitForItems(fresh, 30));
+  ASSERT_EQ(settledItems(fresh), 30u);
   fresh.setTotal(300);
   fresh.setNeedLoadMore(true);
   fresh.setMoreData(wallpaperItems(90));
@@ -117,17 +119,17 @@ TEST_F(WallpaperScreen, BackFromThePagerShowsItsLastWallpaper) {
 TEST_F(WallpaperScreen, AMemoryWarningWhileHiddenRebuildsTheGrids) {
   serveLists(95);
   auto screen = pushScreen();
-  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  ASSERT_EQ(settledItems(*screen->grid(WallpaperViewController::kNewGrid)), 30u);
   auto cover = std::make_shared<platform::ViewController>();
   navigation->pushViewController(cover, false);
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidReceiveMemoryWarningNotification);
   EXPECT_FALSE(screen->isViewLoaded());
   EXPECT_EQ(screen->grid(WallpaperViewController::kNewGrid), nullptr);
   navigation->popViewControllerAnimated(false);
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   ASSERT_NE(screen->grid(WallpaperViewController::kNewGrid), nullptr);
-  ASSERT_TRUE(waitForItems(*screen->grid(WallpaperViewController::kNewGrid), 30));
+  ASSERT_EQ(settledItems(*screen->grid(WallpaperViewController::kNewGrid)), 30u);
   // From the page cache: the server was asked once.
   EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 1);
 }

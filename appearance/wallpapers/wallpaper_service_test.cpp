@@ -9,6 +9,7 @@
 #include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(WallpaperServiceTest, AFailedPageIsAnnouncedWithItsPageAndTag) {
   kService::instance().getHotWallpaper(3, ui);
   kService::instance().getWallpaper(3, ui);
   kService::instance().getRandomWallpaper(3, ui);
-  ASSERT_TRUE(waitForPosts(3));
+  ASSERT_EQ(settledPosts(), 3u);
   std::set<std::string> names;
   for (const auto& post : listener.posts) {
     names.insert(post.name);
@@ -163,7 +164,7 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
     const Value ui = wallpaper::makeUiUserInfo(wallpaper::kRefresh, wallpaper::kHotGridTag);
     if (hot) kService::instance().getHotWallpaper(1, ui);
     else kService::instance().getWallpaper(1, ui);
-    ASSERT_TRUE(waitForPosts(1));
+    ASSERT_EQ(settledPosts(), 1u);
     EXPECT_EQ(listener.posts[0].info, (Dictionary{{"code", -1}, {"wp_page", 1}, {"ui_user_info", ui}}));
   }
   EXPECT_TRUE(kService::instance().wpCacheData().dataArray().empty());
@@ -174,23 +175,22 @@ TEST_F(WallpaperServiceTest, HeldPagesAreAnsweredFromMemoryButARefreshAlwaysAsks
   server.route("/mh/wp-t6-p2.json", jsonReply(wallpaperPage(30, 30, 95)));
   kService& service = kService::instance();
   service.getWallpaper(1, wallpaper::makeUiUserInfo(wallpaper::kFirstLoad, wallpaper::kNewGridTag));
-  ASSERT_TRUE(waitForPosts(1));
+  ASSERT_EQ(settledPosts(), 1u);
   service.getWallpaper(2, wallpaper::makeUiUserInfo(wallpaper::kNextPage, wallpaper::kNewGridTag));
-  ASSERT_TRUE(waitForPosts(2));
+  ASSERT_EQ(settledPosts(), 2u);
   ASSERT_EQ(service.wpCacheData().dataArray().size(), 2u);
 
   const Value stripAsks = wallpaper::makeUiUserInfo(wallpaper::kNextPage, wallpaper::kStripTag);
   service.getWallpaper(2, stripAsks);
   EXPECT_EQ(listener.posts.size(), 2u);  // not in the same turn
-  platform::RunLoop::main().runUntilIdle();
-  ASSERT_EQ(listener.posts.size(), 3u);
+  ASSERT_EQ(settledPosts(), 3u);
   EXPECT_TRUE(wallpaper::isFromPageCache(listener.posts[2].info));
   EXPECT_EQ(listener.posts[2].info.at("ui_user_info"), stripAsks);
   EXPECT_EQ(wallpaper::replyItems(listener.posts[2].info)[0]["id"], Value(30));
   EXPECT_EQ(server.hits("/mh/wp-t6-p2.json"), 1);
 
   service.getWallpaper(1, wallpaper::makeUiUserInfo(wallpaper::kRefresh, wallpaper::kStripTag));
-  ASSERT_TRUE(waitForPosts(4));
+  ASSERT_EQ(settledPosts(), 4u);
   EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 2);
   EXPECT_EQ(service.wpCacheData().dataArray().size(), 1u);
 }
@@ -198,10 +198,9 @@ TEST_F(WallpaperServiceTest, HeldPagesAreAnsweredFromMemoryButARefreshAlwaysAsks
 TEST_F(WallpaperServiceTest, TheSaveReportCarriesExactlyItsThreeFields) {
   server.route("/click", platform::testing::Reply{.body = "ok"});
   kService::instance().reportWallpaperSave(Value(4711));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") == 1; }, 10));
+  EXPECT_EQ(settledPosts(), 0u);
+  ASSERT_EQ(server.hits("/click"), 1);
   EXPECT_EQ(server.lastRequest().query, "id=4711&src=2&type=wpdown");
-  platform::RunLoop::main().runUntilIdle();
-  EXPECT_TRUE(listener.posts.empty());
 }
 
 TEST(WallpaperPageCache, PagesAreKeptInOrderWithoutGaps) {
@@ -245,7 +244,7 @@ TEST(WallpaperPageCache, APageGoneBeforeItsAnswerIsAnnouncedAsAFailure) {
   cache.fetchWallpaperReturn(*wallpaper::wallpaperReplyInfo(
       WallpaperList::kNew, wallpaperPage(0, 30, 95),
       wallpaper::makeRequestInfo(1, wallpaper::makeUiUserInfo(wallpaper::kRefresh, wallpaper::kNewGridTag))));
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(listener.posts.size(), 1u);
   EXPECT_EQ(listener.posts[0].info, (Dictionary{{"code", -1}, {"ui_user_info", ui}}));
 }

@@ -4,6 +4,7 @@
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ TEST_F(WallpaperStrip, TheFirstRefreshLoadsAndLaterOnesRefreshWithTheUpdateTime)
   server.route("/mh/wp-t6-p1.json", jsonReply(wallpaperPage(0, 30, 95, 1700000500)));
   WallpaperUtility::setWallpaperGridViewFirstDisplayTime();
   strip->refreshData();
-  ASSERT_TRUE(waitForPosts(1));
+  ASSERT_EQ(settledPosts(), 1u);
   EXPECT_EQ(wallpaper::replyFetchType(listener.posts[0].info), wallpaper::kFirstLoad);
   EXPECT_EQ(strip->dataArray().size(), 30u);
   EXPECT_TRUE(strip->isMore());
   EXPECT_EQ(platform::UserDefaults::standard().dateForKey(WallpaperUtility::kRecentlyDisplayTimeKey)->since1970(), 1700000500);
   strip->refreshData();
-  ASSERT_TRUE(waitForPosts(2));
+  ASSERT_EQ(settledPosts(), 2u);
   EXPECT_EQ(wallpaper::replyFetchType(listener.posts[1].info), wallpaper::kRefresh);
   EXPECT_EQ(server.hits("/mh/wp-t6-p1.json"), 2);
 }
@@ -95,7 +96,7 @@ TEST_F(WallpaperStrip, ADragToTheEndAsksOnceAndAppendsWhenTheStripStops) {
   strip->setContentOffset({strip->contentSize().width - 320, 0});
   strip->scrollViewDidScroll();
   strip->scrollViewDidScroll();
-  ASSERT_TRUE(waitForPosts(1));
+  ASSERT_EQ(settledPosts(), 1u);
   EXPECT_EQ(server.hits("/mh/wp-t6-p2.json"), 1);
   EXPECT_EQ(strip->dataArray().size(), 30u);  // still held by the finger
   // The wallpaper screen's replies are its own.
@@ -122,7 +123,7 @@ TEST_F(WallpaperStrip, AFailedOrForeignNextPageStopsTheLoadMore) {
   strip->scrollViewDidEndDragging(false);
   EXPECT_FALSE(strip->isLoadMore());
   EXPECT_FALSE(strip->activityView()->isAnimating());
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(1);
   EXPECT_LE(strip->contentOffset().x, strip->contentSize().width - 320 - 60);
   // A next page for another page than the one due is refused.
   strip->fetchWallpaperReturn(*wallpaper::wallpaperReplyInfo(

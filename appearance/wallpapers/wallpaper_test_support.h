@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace wallpapertest {
 
@@ -76,18 +78,51 @@ class WallpaperListener {
   std::vector<platform::ScopedObservation> observations_;
 };
 
+// Answers held back until the test lets them go, so that a test sees its screens while a download
+// is still on its way however busy the machine is.
+class ReplyGate {
+ public:
+  platform::fixtures::LoopbackServer::Handler hold(platform::testing::Reply reply) {
+    return [this, reply = std::move(reply)](const platform::fixtures::ServedRequest&) {
+      std::unique_lock lock(mutex_);
+      opened_.wait(lock, [this] { return open_; });
+      return reply;
+    };
+  }
+  void letGo() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
 class WallpaperServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::ServerHosts::shared().set("wallpaper", server.url(""));
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   }
-  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
-
-  bool waitForPosts(std::size_t count) {
-    return platform::RunLoop::main().runUntil([&] { return listener.posts.size() >= count; }, 10);
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override {
+    held.letGo();
+    platform::testing::settle();
+    platform::Reachability::setOverride(std::nullopt);
   }
 
+  // The replies announced so far, once the program is at rest.
+  std::size_t settledPosts() {
+    platform::testing::settle();
+    return listener.posts.size();
+  }
+
+  ReplyGate held;  // outlives the server, whose threads may wait on it
   platform::testing::HttpTestServer server;
   WallpaperListener listener;
 };
@@ -174,6 +209,7 @@ class WallpaperScreenTest : public WallpaperServerTest {
     }
   }
 
+  // Shows the screen and runs its first turn: the pages it asks for are still on their way.
   std::shared_ptr<WallpaperViewController> pushScreen() {
     auto screen = WallpaperViewController::create();
     navigation->pushViewController(screen, false);
@@ -181,8 +217,10 @@ class WallpaperScreenTest : public WallpaperServerTest {
     return screen;
   }
 
-  bool waitForItems(WallpaperBaseTableView& grid, std::size_t count) {
-    return platform::RunLoop::main().runUntil([&] { return grid.data() && grid.data()->size() >= count; }, 10);
+  // The grid's items once the program is at rest.
+  static std::size_t settledItems(WallpaperBaseTableView& grid) {
+    platform::testing::settle();
+    return grid.data() ? grid.data()->size() : 0;
   }
 
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();

@@ -9,6 +9,7 @@
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -44,11 +45,13 @@ class WallpaperGridGallery : public WallpaperScreenTest, public ::testing::WithP
     return true;
   }
 
-  void settle(WallpaperBaseTableView& grid) {
-    ASSERT_TRUE(waitForItems(grid, 30));
+  // The grid's first page and the thumbnails on screen arrived, and its moves ended.
+  static void settleGrid(WallpaperBaseTableView& grid) {
+    ASSERT_EQ(settledItems(grid), 30u);
     grid.layoutIfNeeded();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return thumbnailsArrived(grid); }, 10));
-    platform::RunLoop::main().advanceBy(1);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(thumbnailsArrived(grid));
+    platform::testing::settleFor(1);
   }
 
   void save(const std::string& picture, double height) {
@@ -62,11 +65,11 @@ TEST_P(WallpaperGridGallery, TheThreeGrids) {
   for (double height : {480.0, 568.0}) {
     showOn(height);
     auto screen = pushScreen();
-    settle(*screen->grid(WallpaperViewController::kNewGrid));
+    settleGrid(*screen->grid(WallpaperViewController::kNewGrid));
     save("new", height);
     for (auto which : {WallpaperViewController::kHotGrid, WallpaperViewController::kRandomGrid}) {
       screen->segmentView()->buttonClicked(*screen->segmentView()->buttons()[which]);
-      settle(*screen->grid(which));
+      settleGrid(*screen->grid(which));
       save(which == WallpaperViewController::kHotGrid ? "hot" : "random", height);
     }
   }
@@ -77,25 +80,26 @@ TEST_P(WallpaperGridGallery, TheHeaderAndTheFooter) {
     showOn(height);
     auto screen = pushScreen();
     WallpaperBaseTableView& grid = *screen->grid(WallpaperViewController::kNewGrid);
-    settle(grid);
+    settleGrid(grid);
     grid.setContentOffset({0, grid.contentSize().height - grid.bounds().size.height});
     grid.layoutIfNeeded();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return thumbnailsArrived(grid); }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(thumbnailsArrived(grid));
     grid.loadingMoreActivity()->startAnimating();
-    platform::RunLoop::main().advanceBy(0.2);
+    platform::testing::settleFor(0.2);
     save("footer", height);
     grid.loadingMoreActivity()->stopAnimating();
     grid.setContentOffset({0, 0});
     grid.pleoRefresh().setState(PleoRefreshTableHeaderView::kLoading);
     grid.setContentInset({PleoRefreshTableHeaderView::kLoadingInset, 0, 0, 0});
     grid.setContentOffset({0, -PleoRefreshTableHeaderView::kLoadingInset});
-    platform::RunLoop::main().advanceBy(0.2);
+    platform::testing::settleFor(0.2);
     save("refresh", height);
   }
 }
 
 TEST_P(WallpaperGridGallery, TheLoadingAndFailurePlaceholders) {
-  server.route("/mh/wp-t6-p1.json", platform::testing::Reply{.body = "{}", .delaySeconds = 30});
+  server.route("/mh/wp-t6-p1.json", held.hold(platform::testing::Reply{.body = "{}"}));
   server.route("/mh/hot-p1.json", platform::testing::Reply{.status = 404, .body = "<html>gone</html>"});
   for (double height : {480.0, 568.0}) {
     showOn(height);
@@ -105,7 +109,10 @@ TEST_P(WallpaperGridGallery, TheLoadingAndFailurePlaceholders) {
     save("loading", height);
     screen->segmentView()->buttonClicked(*screen->segmentView()->buttons()[WallpaperViewController::kHotGrid]);
     WallpaperBaseTableView& hot = *screen->grid(WallpaperViewController::kHotGrid);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !hot.pleoRefreshing(); }, 10));
+    // The new list's answer is held back on purpose, so the program never comes to rest here: the
+    // wait is for the pictured outcome itself, the hot grid's failure panel.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return hot.wifiFail().panel().alpha() == 1; }, 10));
+    EXPECT_FALSE(hot.pleoRefreshing());
     platform::RunLoop::main().advanceBy(0.5);
     save("failed", height);
   }

@@ -17,6 +17,7 @@
 #include "common/helpers/utility_helper.h"
 #include "platform/services/chat_app.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
 
@@ -62,10 +63,10 @@ class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::With
     useLanguage(GetParam());
     serveFixtureAnswers();
     const std::string folder = platform::fixtures::FixtureServer::defaultAnswersFolder() + "/wallpaper/wp/";
-    server.route("/slow/full.jpg", platform::testing::Reply{.body = *platform::files::readText(folder + "full-4@2x.jpg"),
-                                                            .delaySeconds = 30});
+    const std::string slowPicture = *platform::files::readText(folder + "full-4@2x.jpg");
+    server.route("/slow/full.jpg", held.hold(platform::testing::Reply{.body = slowPicture}));
     server.route("/missing.jpg", platform::testing::Reply{.status = 404, .body = "<html>gone</html>"});
-    server.route("/mh/wp-t6-p9.json", platform::testing::Reply{.body = "{}", .delaySeconds = 30});
+    server.route("/mh/wp-t6-p9.json", held.hold(platform::testing::Reply{.body = "{}"}));
   }
 
   void showOn(double height) {
@@ -90,10 +91,14 @@ class WallpaperPagerGallery : public WallpaperScreenTest, public ::testing::With
     return pager;
   }
 
+  // The slow picture's answer is held back on purpose, so the program does not come to rest while
+  // its page shows: the wait is for the pictured outcome itself, the page's thumbnail.
   static bool thumbnailShown(WallpaperDownloadView& page) {
     return platform::RunLoop::main().runUntil([&] { return page.picView().image() != nullptr; }, 10);
   }
 
+  // Lets the screen's moves end first. Only the clock moves: several pictures show an answer that
+  // is held back on purpose, and what they wait for they have waited for already.
   void save(const std::string& picture, double height) {
     platform::RunLoop::main().advanceBy(0.5);
     const std::string size = height > 480 ? "568" : "480";
@@ -114,8 +119,8 @@ TEST_P(WallpaperPagerGallery, ADownloadedPageWithItsToolBarPreviewsAndTheBarHidd
   for (double height : {480.0, 568.0}) {
     showOn(height);
     auto pager = present(Array{item("/wp/full-1@2x.jpg", 1), item("/wp/full-9@2x.jpg", 9)}, 0, false);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0)) != nullptr; }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(std::dynamic_pointer_cast<WallpaperDetailView>(pager->photoView(0)));
     save("downloaded", height);
     platform::ActionSheet sheet("", nullptr, "cancel", std::nullopt, {"lock", "home"});
     pager->clickedButtonAtIndex(sheet, sheet.firstOtherButtonIndex());
@@ -143,6 +148,7 @@ TEST_P(WallpaperPagerGallery, TheRingAndTheRetry) {
     auto failed = present(Array{item("/missing.jpg", 6)}, 0, false);
     auto retry = std::dynamic_pointer_cast<WallpaperDownloadView>(failed->photoView(0));
     ASSERT_TRUE(retry && thumbnailShown(*retry));
+    // The ring's slow answer may still be held: the wait is for the pictured retry itself.
     ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !retry->retryButton().isHidden(); }, 10));
     save("failed", height);
     failed->dismissViewController(false);
@@ -193,6 +199,7 @@ TEST_P(WallpaperPagerGallery, TheSharePanelAndTheNoticesOfAShareThatCannotGo) {
     platform::RunLoop::main().advanceBy(5);
 
     auto offline = present(Array{item("/wp/full-3@2x.jpg", 3)}, 0, false);
+    // The slow answer's connection is still held: the wait is for the downloaded page itself.
     ASSERT_TRUE(platform::RunLoop::main().runUntil(
         [&] { return std::dynamic_pointer_cast<WallpaperDetailView>(offline->photoView(0)) != nullptr; }, 10));
     platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
@@ -215,22 +222,20 @@ TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
     auto strip = WallpaperThumbScrollView::create(platform::Rect(0, 10.5, 320, 166), Array{});
     page->view()->addSubview(strip);
     strip->refreshData();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return strip->dataArray().size() == 30; }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_EQ(strip->dataArray().size(), 30u);
     strip->setContentOffset({strip->contentSize().width - 320, 0});
     strip->layoutSubviews();
     strip->activityView()->startAnimating();
     const auto thumbnailsShown = [&] {
-      return platform::RunLoop::main().runUntil(
-          [&] {
-            for (const auto& tile : strip->visibleTileViews()) {
-              if (tile->imageView().image() == platform::Image::named(WallpaperThumbView::kPlaceholderImage)) return false;
-            }
-            return true;
-          },
-          10);
+      if (!platform::testing::settle()) return false;
+      for (const auto& tile : strip->visibleTileViews()) {
+        if (tile->imageView().image() == platform::Image::named(WallpaperThumbView::kPlaceholderImage)) return false;
+      }
+      return true;
     };
     ASSERT_TRUE(thumbnailsShown());
-    platform::RunLoop::main().advanceBy(0.5);
+    platform::testing::settleFor(0.5);
     const std::string size = height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_footer_" + size + "_" + GetParam() + ".png")));
@@ -239,7 +244,7 @@ TEST_P(WallpaperPagerGallery, TheStripWithItsFooter) {
     strip->layoutSubviews();
     strip->activityView()->stopAnimating();
     ASSERT_TRUE(thumbnailsShown());
-    platform::RunLoop::main().advanceBy(0.5);
+    platform::testing::settleFor(0.5);
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("wallpapers_strip_start_" + size + "_" + GetParam() + ".png")));
     expectALayoutWithoutFaults("strip start " + size);

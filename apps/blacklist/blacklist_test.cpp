@@ -6,11 +6,11 @@
 #include "apps/apps_test_support.h"
 #include "apps/blacklist/blacklist_detector.h"
 #include "apps/blacklist/remote_black_list_helper.h"
-#include "net/request/in_flight.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -62,8 +62,8 @@ class BlacklistUpdateTest : public ::testing::Test {
     server_.route("/sweepora/checknewblack.php", std::move(version));
     server_.route("/sweepora/blacklist.bundle.zip", std::move(zip));
     helper().getRemoteBlackListVersion();
-    ASSERT_TRUE(appstest::spinUntil(
-        [] { return InFlight<httpRequestWithASI>::empty() && !helper().isDownloadingBlackList(); }));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(helper().isDownloadingBlackList());
   }
   static RemoteBlackListHelper& helper() { return RemoteBlackListHelper::sharedInstance(); }
   static std::vector<std::string> detectedNames() {
@@ -187,7 +187,8 @@ TEST_F(BlacklistDetectorTest, AListThatIsNoArrayAnswersNothingOnTheMainThread) {
   auto detector = BlacklistDetector::create();
   detector->setDelegate(receiver);
   detector->run();
-  ASSERT_TRUE(appstest::spinUntil([&] { return receiver->called; }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(receiver->called);
   EXPECT_FALSE(receiver->apps);
 }
 

@@ -6,6 +6,7 @@
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_cache.h"
 #include "platform/foundation/clock.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -36,13 +37,14 @@ TEST_F(AppInfoCacheTest, ARecordServesADayAndIsThenRefetchedWhileTheOldCopyServe
   storeRecordAged("a.json", 23 * kHour);
   serve("a.json", Reply{200, {}, appstest::json(appstest::record("7", "New"))});
   EXPECT_EQ(cache().cacheDataWithKey("a.json", true)["en"].text(), "Old");
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(hits("a.json"), 0) << "23 hours old: no fetch";
 
   platform::RunLoop::main().advanceBy(2 * kHour);
   EXPECT_EQ(cache().cacheDataWithKey("a.json", true)["en"].text(), "Old") << "25 hours old: answered at once";
-  ASSERT_TRUE(appstest::spinUntil([&] { return hits("a.json") == 1; }));
-  ASSERT_TRUE(appstest::spinUntil([&] { return cache().cacheDataWithKey("a.json", false)["en"].text() == "New"; }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(hits("a.json"), 1);
+  EXPECT_EQ(cache().cacheDataWithKey("a.json", false)["en"].text(), "New");
 }
 
 TEST_F(AppInfoCacheTest, AMissingRecordIsFetchedFirstOnlyWhenSynchronousWasAsked) {
@@ -50,7 +52,8 @@ TEST_F(AppInfoCacheTest, AMissingRecordIsFetchedFirstOnlyWhenSynchronousWasAsked
   serve("b.json", Reply{200, {}, appstest::json(appstest::record("2", "Background"))});
   EXPECT_EQ(cache().cacheDataWithKey("s.json", true)["en"].text(), "Sync");
   EXPECT_TRUE(cache().cacheDataWithKey("b.json", false).isNil());
-  ASSERT_TRUE(appstest::spinUntil([&] { return !cache().cacheDataWithKey("b.json", false).isNil(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(cache().cacheDataWithKey("b.json", false).isNil());
   EXPECT_EQ(hits("b.json"), 1) << "a fresh record is not asked again";
   EXPECT_TRUE(cache().cacheDataWithKey("", true).isNil());
 }
@@ -85,8 +88,8 @@ TEST_F(AppInfoCacheTest, RefusedAnswersStoreNothingAndKeepTheOlderRecord) {
   }
   serve("old.json", Reply{200, {}, appstest::json(noGroup)});
   EXPECT_EQ(cache().cacheDataWithKey("old.json", true)["en"].text(), "Old");
-  ASSERT_TRUE(appstest::spinUntil([&] { return hits("old.json") == 1; }));
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(hits("old.json"), 1);
   EXPECT_EQ(cache().cacheDataWithKey("old.json", false)["en"].text(), "Old");
   EXPECT_FALSE(AppInfoCache::LoadSrvDataFromCache().contains("r.json"));
 }

@@ -8,6 +8,7 @@
 #include "apps/info/app_info_manager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ class AppInfoDataLoaderTest : public ::testing::Test {
   // A finished installed-app list, so that the not-running pass looks at it once.
   static void finishInstalledList() {
     AppInfoManager::findCurrentInstance().startLoadInstalledApps();
-    ASSERT_TRUE(appstest::spinUntil([] { return !AppInfoManager::findCurrentInstance().isRuning(); }));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_FALSE(AppInfoManager::findCurrentInstance().isRuning());
   }
 
   std::shared_ptr<AppInfoDataLoader> run(bool autoCache, bool notRunningPass = true) {
@@ -56,7 +58,8 @@ class AppInfoDataLoaderTest : public ::testing::Test {
     loader->isSynchronousRequestRuningInfo = true;
     loader->isloadNotRunningApps = notRunningPass;
     loader->start();
-    EXPECT_TRUE(appstest::spinUntil([&] { return !loader->isLoading(); }));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(loader->isLoading());
     return loader;
   }
 
@@ -117,7 +120,8 @@ TEST_F(AppInfoDataLoaderTest, NoCacheIsWrittenWithoutTheNotRunningPassOrAfterASt
   ASSERT_TRUE(appstest::spinUntil([&] { return gate.reached(); }));
   loader->stop();
   gate.release();
-  ASSERT_TRUE(appstest::spinUntil([&] { return !loader->isLoading(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(loader->isLoading());
   EXPECT_FALSE(platform::files::exists(AppInfoDataLoader::cacheFilePath()));
   EXPECT_FALSE(AppInfoManager::findCurrentInstance().isRuning()) << "a stopped run never reaches the installed apps";
 }
@@ -131,7 +135,8 @@ TEST_F(AppInfoDataLoaderTest, TheNotRunningPassGivesUpAfter30SecondsOfAListStill
   EXPECT_LE(timing_->pauses(), 32) << "about one look a second";
   EXPECT_TRUE(loader->getApps(AppInfoDataLoader::kNotRunningApps, false)->empty());
   gate.release();
-  ASSERT_TRUE(appstest::spinUntil([] { return !AppInfoManager::findCurrentInstance().isRuning(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(AppInfoManager::findCurrentInstance().isRuning());
 }
 
 TEST(AppInfoDataLoaderSortTest, LevelFirstThenFigureHigherFirst) {

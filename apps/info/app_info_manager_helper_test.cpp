@@ -45,18 +45,21 @@ TEST(AppInfoManagerHelperTest, SchemeListsAreProbedInOrderUntrimmedUntilOneOpens
       {"weixin", {"weixin"}, "weixin", {"weixin://"}},
       {"", {"a"}, std::nullopt, {}},
   };
+  // One query for every case, taken away before what it writes to goes.
+  std::mutex mutex;
+  std::vector<std::string> probes;
+  AppInfoManagerHelper::setCanOpenQuery([&](std::string_view url) {
+    std::lock_guard lock(mutex);
+    probes.emplace_back(url);
+    return platform::UrlOpener::shared().canOpenURL(url);
+  });
   for (const Case& c : cases) {
-    std::mutex mutex;
-    std::vector<std::string> probes;
-    AppInfoManagerHelper::setCanOpenQuery([&](std::string_view url) {
-      std::lock_guard lock(mutex);
-      probes.emplace_back(url);
-      return platform::UrlOpener::shared().canOpenURL(url);
-    });
+    probes.clear();
     appstest::installSchemes(c.installed);
     EXPECT_EQ(AppInfoManagerHelper::isExistApp(c.schemes), c.opened) << c.schemes;
     EXPECT_EQ(probes, c.probes) << c.schemes;
   }
+  AppInfoManagerHelper::setCanOpenQuery(nullptr);
   EXPECT_FALSE(AppInfoManagerHelper::isExistAppUsingLib(platform::Value::dictionary({{"proname", "a"}})));
 }
 

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_manager_helper.h"
 #include "platform/foundation/clock.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -38,7 +36,10 @@ class AppInfoManagerTest : public ::testing::Test {
     appstest::installSchemes({"a", "b", "gate", "d"});
   }
   static AppInfoManager& apps() { return AppInfoManager::findCurrentInstance(); }
-  static void waitForProbe() { ASSERT_TRUE(appstest::spinUntil([] { return !apps().isRuning(); })); }
+  static void waitForProbe() {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_FALSE(apps().isRuning());
+  }
 };
 
 void writeListAged(double seconds) {
@@ -74,7 +75,8 @@ void answersAgedList(double age, bool probes) {
   EXPECT_EQ(pronames(AppInfoManager::findCurrentInstance().getInstalledApps(&building)), std::vector<std::string>{"Old"});
   EXPECT_FALSE(building);
   EXPECT_EQ(AppInfoManager::findCurrentInstance().isRuning(), probes);
-  ASSERT_TRUE(appstest::spinUntil([] { return !AppInfoManager::findCurrentInstance().isRuning(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(AppInfoManager::findCurrentInstance().isRuning());
 }
 
 TEST_F(AppInfoManagerTest, AListOf23HoursServesWithoutAProbe) { answersAgedList(23 * 3600, false); }

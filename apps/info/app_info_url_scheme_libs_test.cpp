@@ -7,6 +7,7 @@
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ class LibraryUpdateTest : public ::testing::Test {
     server_.route("/dataenergy/lib.zip", zip);
     AppInfoUrlSchemeLibs& libs = AppInfoUrlSchemeLibs::findCurrentInstance();
     libs.update();
-    ASSERT_TRUE(appstest::spinUntil([&] { return !libs.isCheckingVersion() && !libs.isUpdating(); }));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(libs.isCheckingVersion());
+    EXPECT_FALSE(libs.isUpdating());
   }
 
   Reply answer(const std::string& version) {

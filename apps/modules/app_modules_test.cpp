@@ -8,13 +8,13 @@
 #include "apps/modules/app_module_data_source.h"
 #include "apps/modules/we_chat_show_data.h"
 #include "net/config/remote_switch_config.h"
-#include "net/request/in_flight.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -134,7 +134,7 @@ TEST_F(ModulesTest, AnIconUrlIsFetchedOnceAndKeptOnlyWhenItIsAPicture) {
   for (int pass = 0; pass < 2; ++pass) {
     modules().appModuleItemIsCanShow(good, true);
     modules().appModuleItemIsCanShow(bad, true);
-    ASSERT_TRUE(appstest::spinUntil([] { return InFlight<httpRequestWithASI>::empty(); }));
+    ASSERT_TRUE(platform::testing::settle());
   }
   EXPECT_EQ(server_.hits("/icons/good.png"), 1);
   EXPECT_EQ(server_.hits("/icons/bad.png"), 1) << "a failed URL is not asked again in this run";
@@ -190,7 +190,8 @@ TEST_F(ModulesTest, RequestsAreSpacedAndAFailureDoesNotBlockTheNext) {
   weChat().requestWechatItemInfo();
   platform::testing::clock().advance(1);
   weChat().requestWechatItemInfo();
-  ASSERT_TRUE(appstest::spinUntil([] { return !weChat().isRequesting(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(weChat().isRequesting());
   EXPECT_EQ(server_.hits(path), 1);
   EXPECT_TRUE(weChat().weChatData().isNil() || weChat().weChatData().count() == 0);
   const double spacing = WeChatShowData::kRequestSpacingSeconds;
@@ -199,7 +200,8 @@ TEST_F(ModulesTest, RequestsAreSpacedAndAFailureDoesNotBlockTheNext) {
   EXPECT_EQ(server_.hits(path), 1) << "the 8-hour spacing holds after a failure";
   platform::testing::clock().advance(WeChatShowData::kRequestSpacingSeconds);
   weChat().requestWechatItemInfo();
-  ASSERT_TRUE(appstest::spinUntil([] { return !weChat().isRequesting(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(weChat().isRequesting());
   EXPECT_EQ(server_.hits(path), 2);
   EXPECT_TRUE(weChat().isHaveActivity());
   setLanguage("en");

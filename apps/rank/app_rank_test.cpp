@@ -12,6 +12,7 @@
 #include "apps/rank/rank_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ TEST_F(AppRankDataMgrTest, OneLiveInstanceWhileHeldAndAFreshOneAfter) {
 TEST_F(AppRankDataMgrTest, SectionsFollowTheSortTable) {
   std::shared_ptr<AppRankDataMgr> mgr = AppRankDataMgr::create();
   mgr->StartLoadData();
-  ASSERT_TRUE(appstest::spinUntil([&] { return !mgr->isLoading(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(mgr->isLoading());
   std::shared_ptr<const AppRankViewSectionManager> sorted = mgr->getSectionManager({});
   ASSERT_EQ(sorted->getSectionCount(), 1u) << "no installed-only and no system apps here";
   EXPECT_EQ(sorted->getSectionAtIndex(0)->title(), platform::localizedString("usage_left_title_history"));
@@ -111,14 +113,16 @@ TEST_F(AppRankDataMgrTest, AScanWhoseRunNeverEndsReturnsAfterItsBound) {
   // Zgate comes last in the run's name order, after Blank, Heavy, Light and Mid.
   appstest::writeProcessTable({"Light", "Heavy", "Mid", "Blank", "Zgate"});
   appstest::ProbeGate gate;
-  auto bounded = std::make_shared<ranktest::ScanTiming>(AppRankDataMgr::kFilterScanPause, [&] { return gate.reached(); });
+  auto bounded = std::make_shared<ranktest::ScanTiming>(AppRankDataMgr::kFilterScanPause, gate.reachedTest());
   AppInfoDataLoader::setTimingSource(bounded);
   platform::Array found = AppRankDataMgr::create()->getRunningAppsAboveLevel(1);
   EXPECT_GT(bounded->now(), AppRankDataMgr::kFilterScanLimit);
   EXPECT_EQ(bounded->pauses(), 61);
   ASSERT_EQ(found.size(), 3u) << "what the run found before it was held";
   EXPECT_EQ(found[0]["en"].text(), "Heavy");
+  // The run the scan gave up on ends once its probe is answered.
   gate.release();
+  ASSERT_TRUE(platform::testing::settle());
 }
 
 TEST_F(AppRankDataMgrTest, ScansOnWorkersWhileTheScreenTakesAndDropsTheModel) {
@@ -141,7 +145,8 @@ TEST_F(AppRankDataMgrTest, ScansOnWorkersWhileTheScreenTakesAndDropsTheModel) {
   }
   for (std::thread& worker : workers) worker.join();
   EXPECT_EQ(scans.load(), 12);
-  ASSERT_TRUE(appstest::spinUntil([&] { return !screen->isLoading(); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(screen->isLoading());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -114,12 +115,12 @@ TEST_F(RankLegacyTest, TheOlderUpdateInstallsLikeTheLiveOneAndKeepsARefusedLibra
   platform::LogCapture log;
   serveZip(rankLibrary("9", false));
   AppRankHelper::UpdateLocalLibFile();
-  ASSERT_TRUE(appstest::spinUntil([&] { return log.contains("library was refused"); }));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(log.contains("library was refused"));
   EXPECT_FALSE(platform::files::exists(AppInfoUrlSchemeLibs::downloadedLibraryPath())) << "refused, nothing installed";
   serveZip(rankLibrary("9"));
   AppRankHelper::UpdateLocalLibFile();
-  ASSERT_TRUE(appstest::spinUntil(
-      [] { return platform::UserDefaults::standard().stringForKey(AppInfoUrlSchemeLibs::kLastVersionKey).has_value(); }));
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(platform::UserDefaults::standard().stringForKey(AppInfoUrlSchemeLibs::kLastVersionKey), "9");
   EXPECT_EQ(platform::readPropertyList(AppInfoUrlSchemeLibs::downloadedLibraryPath())["version"].text(), "9");
 }

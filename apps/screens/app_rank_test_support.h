@@ -8,6 +8,7 @@
 #include "apps/screens/app_rank_view_controller.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -32,20 +33,22 @@ class RankPageFixture {
   }
 
   // The first load starts 0.8 s after the page shows; the loader works on its own thread, and the
-  // next 5 s poll finds it done.
+  // next 5 s poll finds it done. A run may end before the page first asks, which ends the cycle at
+  // once: a test that looks at the cycle under way holds the run at a probe (ProbeGate) meanwhile.
   bool startLoad() {
     platform::RunLoop::main().advanceBy(AppRankViewController::kFirstLoadDelay);
     return page_->isLoadingCycle();
   }
   bool loadToEnd() {
-    if (!page_->isLoadingCycle() && !startLoad()) return false;
+    if (!page_->isLoadingCycle()) startLoad();
     return finishCycle();
   }
   // Ends a cycle that has started, whether or not a poll since then has already found the loader
-  // done: the loader's thread runs in real time while the tests move the clock.
+  // done: the loader's thread runs in real time while the tests move the clock. The next poll then
+  // shows the rows, whose icons come from the server.
   bool finishCycle() {
-    if (!appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); })) return false;
-    platform::RunLoop::main().advanceBy(AppRankViewController::kPollSeconds);
+    if (!platform::testing::settle() || AppRankDataMgr::create()->isLoading()) return false;
+    if (page_->isLoadingCycle() && !platform::testing::settleFor(AppRankViewController::kPollSeconds)) return false;
     return !page_->isLoadingCycle();
   }
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/testing/settle.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -35,11 +36,15 @@ class AppRankPageTest : public ::testing::Test, protected ranktest::RankPageFixt
 };
 
 TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) {
+  // Held at its first probe, the run is still loading while the page is looked at.
+  appstest::ProbeGate hold("blank://");
   show();
   EXPECT_EQ(page_->name(), "dischargerank");
   ASSERT_TRUE(startLoad());
   EXPECT_TRUE(page_->loadLockHeld());
-  EXPECT_TRUE(appstest::spinUntil([] { return !AppRankDataMgr::create()->isLoading(); }));
+  hold.release();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(AppRankDataMgr::create()->isLoading());
   ASSERT_TRUE(page_->sectionManager());
   const int lastSection = table().numberOfSections() - 1;
   if (lastSection >= 0) {
@@ -62,12 +67,14 @@ TEST_F(AppRankPageTest, PollsWhileLoadingThenShowsThreeSectionsAndHoldsNoTimer) 
 }
 
 TEST_F(AppRankPageTest, ARefreshDuringACycleStartsNone) {
+  appstest::ProbeGate hold("blank://");
   show();
   ASSERT_TRUE(startLoad());
   page_->pleoRefreshTableHeaderDidTriggerRefresh(*std::make_shared<PleoRefreshTableHeaderView>(platform::Rect()));
   page_->ResetTableView();
   page_->_beginLoad(true);
   EXPECT_TRUE(page_->loadLockHeld());
+  hold.release();
   ASSERT_TRUE(loadToEnd());
   EXPECT_FALSE(page_->loadLockHeld()) << "one cycle, one unlock";
 }
@@ -134,6 +141,7 @@ TEST_F(AppRankPageTest, LeavingWithATipOpenClosesIt) {
 
 TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  appstest::ProbeGate hold("blank://");
   show();
   EXPECT_FALSE(page_->wifiFailView()->isHidden());
   ASSERT_TRUE(startLoad());
@@ -146,6 +154,7 @@ TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   page_->CheckNetWorkState();
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
+  hold.release();
   ASSERT_TRUE(finishCycle());
 }
 

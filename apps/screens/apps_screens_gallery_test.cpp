@@ -18,6 +18,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/ui/button.h"
 #include "platform/ui/snapshot.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST_P(AppsScreensGallery, RankPageWithItsThreeSectionsAndATip) {
     installApps();
     show(height);
     ASSERT_TRUE(loadToEnd());
-    EXPECT_TRUE(appstest::spinUntil([&] { return server_.requests().size() >= 5; }));
-    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_GE(server_.requests().size(), 5u);
+    ASSERT_TRUE(platform::testing::settleFor(0.5));
     save("rank", height);
     page_->didSelectRowAtIndexPath(*page_->tableview(), platform::IndexPath::forRow(0, 0));
     platform::RunLoop::main().advanceBy(1);
@@ -149,7 +150,8 @@ TEST_P(AppsScreensGallery, ScreenshotGalleryUprightAndOnItsSide) {
     auto gallery = BigImageViewController::create({}, big, 1, "1");
     window_->setRootViewController(gallery);
     window_->makeKeyAndVisible();
-    ASSERT_TRUE(appstest::spinUntil([&] { return gallery->waitViews()[1]->imageStatus() == ImageWaitView::kLoaded; }));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_EQ(gallery->waitViews()[1]->imageStatus(), ImageWaitView::kLoaded);
     save("gallery", height);
     // On its side the phone keeps its screen's bounds and turns the window: the gallery's view is
     // drawn alone, as the person sees it turned.

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -99,7 +99,8 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   bool cached = false;
   platform::ImageCache::shared().load(server.url("/intro/small.png"), &cached, [&](std::shared_ptr<platform::Image>) { cached = true; },
                                       [](platform::ImageLoadFailure) {});
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return cached; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(cached);
 
   std::vector<IntroductionImageItem> items = introductionItems(3);
   items[1].url = server.url("/intro/big.png");
@@ -110,7 +111,8 @@ TEST(IntroductionPagerTest, TheShownPageComesFromItsServerOverItsCachedSmallPict
   EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 2);
   EXPECT_TRUE(pager->waitViews()[1]->imageView().image()) << "the small picture meanwhile";
   EXPECT_EQ(pager->waitViews()[2]->imageStatus(), 3) << "a neighbour comes by name";
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return pager->waitViews()[1]->imageStatus() == 3; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(pager->waitViews()[1]->imageStatus(), 3);
   EXPECT_EQ(server.hits("/intro/big.png"), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -82,7 +83,8 @@ TEST_F(PictureViewsTest, AFailedLoadStopsTheIndicatorAndIsTriedAgain) {
     view.setImageStatus(ImageWaitView::kLoading);
     view.startActivityAnimation();
     view.setImageWithURL(server_.url(path));
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !view.bIsAnimation(); }, 10)) << path;
+    ASSERT_TRUE(platform::testing::settle()) << path;
+    EXPECT_FALSE(view.bIsAnimation()) << path;
     EXPECT_EQ(view.imageStatus(), ImageWaitView::kIdle) << path;
     EXPECT_FALSE(view.imageView().image()) << path;
   }
@@ -91,7 +93,8 @@ TEST_F(PictureViewsTest, AFailedLoadStopsTheIndicatorAndIsTriedAgain) {
   view.setImageStatus(ImageWaitView::kLoading);
   view.startActivityAnimation();
   view.setImageWithURL(server_.url("/shot/big.png"));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view.imageStatus() == ImageWaitView::kLoaded; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(view.imageStatus(), ImageWaitView::kLoaded);
   EXPECT_FALSE(view.bIsAnimation());
 }
 
@@ -114,8 +117,9 @@ TEST_F(PictureViewsTest, GalleryLoadsThePageAndItsNeighboursAndKeepsThePageOnRot
   for (const auto& view : gallery->waitViews()) statuses.push_back(view->imageStatus());
   EXPECT_EQ(statuses, (std::vector<int>{0, 2, 2, 2, 0})) << "pages 1, 2 and 3";
   EXPECT_DOUBLE_EQ(gallery->imageScrollView().contentOffset().x, 2 * 340.0);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return gallery->waitViews()[2]->imageStatus() == 3; }, 10));
-  platform::RunLoop::main().runUntil([&] { return gallery->waitViews()[1]->imageStatus() == 3; }, 10);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(gallery->waitViews()[2]->imageStatus(), 3);
+  EXPECT_EQ(gallery->waitViews()[1]->imageStatus(), 3);
   gallery->waitViews()[3]->setImageStatus(ImageWaitView::kIdle);
   gallery->showNumIndexImage(2);
   EXPECT_EQ(gallery->waitViews()[3]->imageStatus(), 0) << "a shown page loads nothing";

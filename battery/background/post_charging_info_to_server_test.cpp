@@ -10,6 +10,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr const char* kReportPath = "/rpc/ios/active";
 
 class ChargeReportTest : public ::testing::Test {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { platform::testing::settle(); }
   // Charging in the background, with the switches that allow the report.
   void start(const std::string& script) {
     battery_testing::useBatteryScript(script);
@@ -46,10 +49,10 @@ class ChargeReportTest : public ::testing::Test {
         Value(platform::Date::fromSince1970(platform::nowSince1970() - secondsAgo)), "userDefaultSaveTime");
     platform::UserDefaults::standard().setFloat(level, "userDefaultSaveBatteryLevel");
   }
-  // Runs the main loop until the report's answer was handled.
+  // Lets the report's answer arrive and be handled: it moved the last report or logged its failure.
   void waitForTheAnswer(const platform::LogCapture& log) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return PostChargingInfoToServer::getPostTimeFromDefault() || log.contains("charge report"); }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(PostChargingInfoToServer::getPostTimeFromDefault() || log.contains("charge report"));
   }
 
   platform::testing::HttpTestServer server;

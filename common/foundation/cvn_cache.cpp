@@ -30,7 +30,7 @@ CvnCache& CvnCache::sharedInstance() {
   static const bool registered = [] {
     platform::registerReset("CvnCache", [] {
       std::lock_guard guard(sharedSlotLock());
-      // A sweep still running keeps its own hold on the old cache.
+      // A sweep already running holds the old cache until it ends; one not yet begun finds it gone.
       sharedSlot().reset();
     });
     return true;
@@ -100,8 +100,10 @@ void CvnCache::_startTimer() {
 }
 
 void CvnCache::_onCheckExpire() {
-  std::shared_ptr<CvnCache> self = shared_from_this();
-  platform::detachThread([self] { self->_checkExpire(); });
+  std::weak_ptr<CvnCache> weak = weak_from_this();
+  platform::detachThread([weak] {
+    if (std::shared_ptr<CvnCache> cache = weak.lock()) cache->_checkExpire();
+  });
 }
 
 void CvnCache::_checkExpire() {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/foundation/foundation_test_support.h"
 #include "common/foundation/cvn_auto_retry_invoker.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -16,11 +16,10 @@ class CvnCacheTest : public ::testing::Test {
  protected:
   CvnCache& cache = CvnCache::sharedInstance();
 
-  // Lets the sweep timer fire and waits for the sweep's background thread to finish, timer request
-  // for the next sweep included.
+  // Lets the sweep timer fire and the sweep's background thread end, timer request for the next
+  // sweep included.
   void sweepAfter(double seconds, std::size_t expectedSweeps) {
-    RunLoop::main().advanceBy(seconds);
-    ASSERT_TRUE(foundation_testing::serveMainLoopUntil([&] { return cache.sweepCount() >= expectedSweeps; }));
+    ASSERT_TRUE(platform::testing::settleFor(seconds));
     EXPECT_EQ(cache.sweepCount(), expectedSweeps);
   }
 };
@@ -69,8 +68,7 @@ TEST_F(CvnCacheTest, OneSweepChainEvery30SecondsUntilTheCacheIsEmpty) {
   EXPECT_EQ(cache.itemCount(), 0u);
   EXPECT_FALSE(cache.isTimerRunning()) << "sweeping stops once the cache is empty";
 
-  RunLoop::main().advanceBy(120);
-  RunLoop::main().runUntilIdle();
+  platform::testing::settleFor(120);
   EXPECT_EQ(cache.sweepCount(), 3u);
 
   cache.addObject(Value("again"), "k", 10);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
-#include "common/foundation/foundation_test_support.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -74,18 +74,21 @@ TEST(MainThreadCallTest, AMissingOperationRunsNothing) {
 TEST(MainThreadCallTest, WorkerCallRunsOnTheMainThread) {
   std::atomic<bool> ranOnMain{false};
   std::atomic<bool> returned{false};
-  std::thread worker([&] {
-    performSelectorOnMainThread([&](int) { ranOnMain = RunLoop::isMainThread(); }, Array{Value(1)}, true);
-    returned = true;
-  });
-  EXPECT_TRUE(foundation_testing::serveMainLoopUntil([&] { return returned.load(); }));
-  worker.join();
+  {
+    platform::DispatchQueue worker("main thread call test");  // its end waits for its block
+    worker.async([&] {
+      performSelectorOnMainThread([&](int) { ranOnMain = RunLoop::isMainThread(); }, Array{Value(1)}, true);
+      returned = true;
+    });
+    EXPECT_TRUE(platform::testing::settle());
+  }
+  EXPECT_TRUE(returned);
   EXPECT_TRUE(ranOnMain);
 
   bool ran = false;
   performSelectorOnMainThread([&] { ran = true; }, Array{}, false);
   EXPECT_FALSE(ran) << "a call that does not wait goes to a later turn";
-  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(platform::testing::settle());
   EXPECT_TRUE(ran);
 }
 

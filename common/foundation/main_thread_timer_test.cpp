@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "common/foundation/cvn_rand.h"
-#include "common/foundation/foundation_test_support.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -21,18 +21,21 @@ TEST(MainThreadTimerTest, WorkerRequestReturnsOnceTheMainThreadMadeTheTimer) {
   std::atomic<bool> firedOnMain{false};
   std::shared_ptr<platform::Timer> timer;
   std::atomic<bool> returned{false};
-  std::thread worker([&] {
-    timer = NSTimer_CvnExtension::scheduledTimerWithTimeIntervalOnMainThread(
-        5,
-        [&](platform::Timer&, const Value& userInfo) {
-          firedOnMain = RunLoop::isMainThread() && userInfo == Value("info");
-          ++fired;
-        },
-        Value("info"), true);
-    returned = true;
-  });
-  EXPECT_TRUE(foundation_testing::serveMainLoopUntil([&] { return returned.load(); }));
-  worker.join();
+  {
+    platform::DispatchQueue worker("main thread timer test");  // its end waits for its block
+    worker.async([&] {
+      timer = NSTimer_CvnExtension::scheduledTimerWithTimeIntervalOnMainThread(
+          5,
+          [&](platform::Timer&, const Value& userInfo) {
+            firedOnMain = RunLoop::isMainThread() && userInfo == Value("info");
+            ++fired;
+          },
+          Value("info"), true);
+      returned = true;
+    });
+    EXPECT_TRUE(platform::testing::settle());
+  }
+  EXPECT_TRUE(returned);
   ASSERT_TRUE(timer);
   EXPECT_TRUE(timer->isValid());
   RunLoop::main().advanceBy(10);

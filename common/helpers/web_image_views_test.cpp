@@ -6,6 +6,7 @@
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ class WebImageTest : public ::testing::Test {
     server_.route("/slow.png", Reply{.body = webImagePng(7, 7), .delaySeconds = 0.3});
     server_.route("/broken.png", Reply{.status = 404});
   }
-  static bool waitFor(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 10);
-  }
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { platform::testing::settle(); }
   static bool pending(const void* requester) { return platform::ImageCache::shared().hasPendingLoad(requester); }
 
   HttpTestServer server_;
@@ -42,7 +42,8 @@ class WebImageTest : public ::testing::Test {
 TEST_F(WebImageTest, ACachedPictureShowsAtOnceWithoutPlaceholderOrDownload) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), placeholder_);
   EXPECT_EQ(view_->image(), placeholder_);
-  ASSERT_TRUE(waitFor([&] { return view_->image() != placeholder_; }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view_->image(), placeholder_);
   EXPECT_EQ(view_->image()->pixelWidth(), 3);
 
   auto second = std::make_shared<platform::ImageView>();
@@ -55,7 +56,8 @@ TEST_F(WebImageTest, ACachedPictureShowsAtOnceWithoutPlaceholderOrDownload) {
 TEST_F(WebImageTest, ASecondURLCancelsTheFirstAndANilURLStartsNothing) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/slow.png"), placeholder_);
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/b.png"), placeholder_);
-  ASSERT_TRUE(waitFor([&] { return view_->image() != placeholder_; }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view_->image(), placeholder_);
   EXPECT_EQ(view_->image()->pixelWidth(), 5);
   EXPECT_FALSE(pending(view_.get())) << "the slow download was cancelled, not left waiting";
 
@@ -66,7 +68,8 @@ TEST_F(WebImageTest, ASecondURLCancelsTheFirstAndANilURLStartsNothing) {
 
 TEST_F(WebImageTest, AFailedLoadKeepsThePlaceholderAndIsNotRetried) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/broken.png"), placeholder_);
-  ASSERT_TRUE(waitFor([&] { return !pending(view_.get()); }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(pending(view_.get()));
   EXPECT_EQ(view_->image(), placeholder_);
   EXPECT_EQ(server_.requests().size(), 1u);
 }
@@ -77,7 +80,8 @@ TEST_F(WebImageTest, RoundedViewSavesTrafficWithTheCacheOnly) {
   EXPECT_EQ(rounded->image(), placeholder_);
   EXPECT_FALSE(pending(rounded.get()));
   rounded->setImageWithURL(server_.url("/a.png"), placeholder_, false);
-  ASSERT_TRUE(waitFor([&] { return rounded->image() != placeholder_; }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(rounded->image(), placeholder_);
   rounded->setImageWithURL(server_.url("/a.png"), placeholder_, true);
   EXPECT_EQ(rounded->image()->pixelWidth(), 3) << "now cached";
   EXPECT_TRUE(server_.requests().size() == 1u);
@@ -85,7 +89,8 @@ TEST_F(WebImageTest, RoundedViewSavesTrafficWithTheCacheOnly) {
 
 TEST_F(WebImageTest, AfterClearingMemoryEveryLookUpReadsTheDisk) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/a.png"), nullptr);
-  ASSERT_TRUE(waitFor([&] { return view_->image() != nullptr; }));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view_->image(), nullptr);
   ImageCacheClearMemory();
   platform::ImageCache& cache = platform::ImageCache::shared();
   std::shared_ptr<platform::Image> first = cache.cachedImage(server_.url("/a.png"));

@@ -11,6 +11,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -39,9 +40,8 @@ class KeywordFilesTest : public ::testing::Test {
 
   std::string documents(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 
-  bool waitUntil(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 10);
-  }
+  // Lets every download out end and its file be handled; whether that brought the outcome.
+  static bool settledWith(const std::function<bool()>& outcome) { return platform::testing::settle() && outcome(); }
 
   std::string zipOf(const std::vector<platform::codec::ZipEntry>& entries) {
     const std::string path = platform::testing::homePath() + "/fixture.zip";
@@ -58,7 +58,7 @@ TEST_F(KeywordFilesTest, KeywordListIsInstalledOnlyWhenEveryEntryIsWhole) {
   server.route("/data/keywords.plist",
                Reply{.body = plistText(Value::array({keyword("天气", true), keyword("日历", true)}))});
   source.synAppCompetePlist();
-  ASSERT_TRUE(waitUntil([&] { return platform::files::exists(documents("keywords.plist")); }));
+  ASSERT_TRUE(settledWith([&] { return platform::files::exists(documents("keywords.plist")); }));
   const std::int64_t installed = AppItemDataSource::getDownloadTimeForKey("lastDownloadCompetePlistTime");
   EXPECT_GT(installed, 0);
   EXPECT_EQ(AppItemDataSource::getAppCompetFile().count(), 2u);
@@ -71,8 +71,8 @@ TEST_F(KeywordFilesTest, KeywordListIsInstalledOnlyWhenEveryEntryIsWhole) {
   server.route("/data/keywords.plist",
                Reply{.body = plistText(Value::array({keyword("天气", true), keyword("日历", false)}))});
   source.synAppCompetePlist();
-  ASSERT_TRUE(waitUntil([&] { return server.hits("/data/keywords.plist") == 2; }));
-  ASSERT_TRUE(waitUntil([&] { return !platform::files::exists(documents("keywords.plist.tmp")); }));
+  ASSERT_TRUE(settledWith([&] { return server.hits("/data/keywords.plist") == 2; }));
+  ASSERT_TRUE(settledWith([&] { return !platform::files::exists(documents("keywords.plist.tmp")); }));
   EXPECT_EQ(AppItemDataSource::getDownloadTimeForKey("lastDownloadCompetePlistTime"), installed);
   EXPECT_EQ(AppItemDataSource::getAppCompetFile().count(), 2u);
 }
@@ -93,7 +93,7 @@ TEST_F(KeywordFilesTest, RefreshesWaitForSimplifiedChineseOffTheMobileNetwork) {
   // Then one that may go: it is the only request the server ever sees.
   defaults.removeObjectForKey("lastDownloadCompetePlistTime");
   source.synAppCompetePlist();
-  ASSERT_TRUE(waitUntil([&] { return !server.requests().empty(); }));
+  ASSERT_TRUE(settledWith([&] { return !server.requests().empty(); }));
   EXPECT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0].path, "/data/keywords.plist");
 }
@@ -103,7 +103,7 @@ TEST_F(KeywordFilesTest, SuggestionArchiveGivesOnlyItsListAndNothingOutside) {
   server.route("/data/newtop3000.zip",
                Reply{.body = zipOf({{"../escaped.plist", plistText(apps)}, {"newtop3000.plist", plistText(apps)}})});
   source.synSearchNewTop3000File();
-  ASSERT_TRUE(waitUntil([&] { return server.hits("/data/newtop3000.zip") == 1 && !platform::files::exists(documents("newtop3000.zip")); }));
+  ASSERT_TRUE(settledWith([&] { return server.hits("/data/newtop3000.zip") == 1 && !platform::files::exists(documents("newtop3000.zip")); }));
   EXPECT_FALSE(platform::files::exists(documents("newtop3000.plist")));
   EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().documentsPath() + "/../escaped.plist"));
   EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().tmpPath() + "/escaped.plist"));
@@ -111,7 +111,7 @@ TEST_F(KeywordFilesTest, SuggestionArchiveGivesOnlyItsListAndNothingOutside) {
 
   server.route("/data/newtop3000.zip", Reply{.body = zipOf({{"newtop3000.plist", plistText(apps)}, {"other.txt", "x"}})});
   source.synSearchNewTop3000File();
-  ASSERT_TRUE(waitUntil([&] { return platform::files::exists(documents("newtop3000.plist")); }));
+  ASSERT_TRUE(settledWith([&] { return platform::files::exists(documents("newtop3000.plist")); }));
   EXPECT_FALSE(platform::files::exists(documents("other.txt")));
   EXPECT_GT(AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time"), 0);
   EXPECT_EQ(AppItemDataSource::configTop3000Array(), apps);

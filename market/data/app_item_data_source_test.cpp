@@ -10,8 +10,8 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -45,17 +45,23 @@ class AppItemDataSourceTest : public ::testing::Test {
         this, AppItemDataSource::kReturnNotification, nullptr,
         [this](const platform::Notification& n) { notices.push_back(n.userInfo); });
   }
-  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  void TearDown() override {
+    EXPECT_TRUE(platform::testing::settle());
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
 
-  void waitForNotices(std::size_t count) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return notices.size() >= count; }, 10));
+  // Lets every request out be answered and its reply worked into the model, then checks that the
+  // notices came.
+  void settleAndCheckNotices(std::size_t count) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GE(notices.size(), count);
   }
 
   void loadIndex(const Value& index, const std::shared_ptr<AppInfoDataCollection>& into) {
     server.route("/data/v3-index.json", Reply{.body = fx::json(index)});
     const std::size_t before = notices.size();
     source.synAllRootAppItemsToDataInfo(into);
-    waitForNotices(before + 1);
+    settleAndCheckNotices(before + 1);
   }
 
   platform::testing::HttpTestServer server;
@@ -123,15 +129,15 @@ TEST_F(AppItemDataSourceTest, PagedListsAddUpTheirCountsAndRankPagesReplaceTheir
   server.route("/data/v3-rank-all-p1.json",
                Reply{.body = fx::listReply(fx::apps(200, 5), {{"errno", "0"}, {"data_replace", ""}, {"count", "5"}, {"total", "9"}})});
   source.synTimeLimitFreeBInPage(1, model);
-  waitForNotices(2);
+  settleAndCheckNotices(2);
   source.synTimeLimitFreeBInPage(2, model);
-  waitForNotices(3);
+  settleAndCheckNotices(3);
   EXPECT_EQ(model->dicTimeLimitFreeAppsB["count"], Value("40"));
   EXPECT_EQ(model->dicTimeLimitFreeAppsB["page"], Value(2));
   EXPECT_FALSE(model->isTimeLimitFreeBFull());
   for (int round = 0; round < 2; ++round) {
     source.synDownloadRankInPage(1, model);
-    waitForNotices(4 + round);
+    settleAndCheckNotices(4 + round);
   }
   EXPECT_EQ(model->appRootListItemsForType(2).count(), hotRows + 5);
   EXPECT_EQ(model->aryListHotRecommendListDics.count(), 2u);
@@ -139,7 +145,7 @@ TEST_F(AppItemDataSourceTest, PagedListsAddUpTheirCountsAndRankPagesReplaceTheir
   server.route("/data/v3-rank-all-p2.json", Reply{.status = 200, .body = "not json"});
   const AppInfoDataCollection before = *model;
   source.synDownloadRankInPage(2, model);
-  waitForNotices(6);
+  settleAndCheckNotices(6);
   EXPECT_EQ(valueFor(notices[5], "status"), Value(3));
   EXPECT_EQ(valueFor(notices[5], "page"), Value(0));
   EXPECT_EQ(model->dicRootLists, before.dicRootLists);
@@ -157,7 +163,7 @@ TEST_F(AppItemDataSourceTest, CategoryAndCustomListPages) {
             model);
   server.route("/data/custom-7-p2.json", Reply{.body = fx::pageReply(fx::apps(300, 3), 6, 3)});
   source.synCustomListForNum(0, 2, model);
-  waitForNotices(2);
+  settleAndCheckNotices(2);
   EXPECT_EQ(model->customRootListForIndex(0).count(), 6u);
   EXPECT_EQ(model->customRootListForIndex(0)[5]["id"], Value(302));
   EXPECT_TRUE(model->isCustomApplistFull(0));
@@ -171,7 +177,7 @@ TEST_F(AppItemDataSourceTest, CategoryAndCustomListPages) {
 
   server.route("/data/rank-g6014-p2.json", Reply{.body = fx::pageReply(fx::apps(400, 3), 40, 3)});
   source.synCategoryAppsListByUrlStr(server.url("/data/rank-g6014-p2.json"), 2, "6014", model);
-  waitForNotices(4);
+  settleAndCheckNotices(4);
   EXPECT_EQ(valueFor(notices[3], "gid"), Value("6014"));
   EXPECT_EQ(model->appListForCategoryGid("6014").count(), 3u);
   EXPECT_EQ(model->dicCategoryAppsList["6014"]["page"], Value(2));
@@ -183,7 +189,7 @@ TEST_F(AppItemDataSourceTest, AlbumUnderANumericIdIsFound) {
                Reply{.body = fx::listReply(fx::apps(1, 2, "zh-Hant"), {{"id", 12}, {"c", "http://img.example/a.png"},
                                                                        {"desc", "海之日"}})});
   source.synAlbumAppListByID(12, model);
-  waitForNotices(1);
+  settleAndCheckNotices(1);
   EXPECT_EQ(model->albumAppListForId(12).count(), 2u);
   EXPECT_EQ(model->albumDescriptionForId(12), Value("海之日"));
   EXPECT_EQ(source.infoCollection(), model);
@@ -198,7 +204,7 @@ TEST_F(AppItemDataSourceTest, TwoIndexRepliesInFlightLeaveOneWholeModel) {
   });
   source.synAllRootAppItemsToDataInfo(model);
   source.synAllRootAppItemsToDataInfo(model);
-  waitForNotices(2);
+  settleAndCheckNotices(2);
   const Array types = sectionTypes(*model);
   EXPECT_TRUE(types == Value::array({"0", "2", "1", "6", "4", "5", "7", "group"}).arrayItems() ||
               types == Value::array({"0", "2", "1", "6", "4", "5", "7"}).arrayItems());

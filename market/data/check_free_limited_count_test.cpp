@@ -10,6 +10,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ class CheckFreeLimitedCountTest : public ::testing::Test {
     });
     EXPECT_TRUE(counter->start());
     counter.reset();  // a started check keeps itself
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return result.done; }, 10));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_TRUE(result.done);
     return result;
   }
 

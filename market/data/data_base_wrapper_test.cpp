@@ -4,6 +4,7 @@
 
 #include "market/data/data_base_manage.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(DataBaseWrapperTest, ResigningActiveWritesEverythingAndAQueuedWriteBackTo
 
   wrapper.updateApp(Value(Dictionary{{"id", 5}, {"n", "Rain"}}));
   for (int i = 0; i < 20; ++i) wrapper.synchronize();
-  wrapper.waitForWriteBack();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(storedApps().size(), 2u);
 }
 

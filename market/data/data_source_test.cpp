@@ -10,8 +10,8 @@
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -47,11 +47,15 @@ class DataSourceTest : public ::testing::Test {
     source.addToDelegates(delegate);
   }
 
-  // Sends, waits for the one answer and gives it.
+  // No answer of a test's requests may reach the next test.
+  void TearDown() override { EXPECT_TRUE(platform::testing::settle()); }
+
+  // Sends, lets the answer come and gives it.
   Call answer(const std::function<void()>& send) {
     const std::size_t before = delegate->calls.size();
     send();
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return delegate->calls.size() > before; }, 10));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_GT(delegate->calls.size(), before);
     return delegate->calls.size() > before ? delegate->calls.back() : Call{};
   }
 

@@ -14,17 +14,14 @@
 #include "market/data/medal_check_value_port.h"
 #include "market/data/medal_network.h"
 #include "net/fixture_servers.h"
-#include "net/request/http_request_with_asi.h"
-#include "net/request/in_flight.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
-#include "platform/net/http_queue.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -63,10 +60,8 @@ class MarketConfigFixtureAnswers : public ::testing::Test {
     useVariant(prefix);
     const std::size_t before = answeredCount("/corvane/OptimizeLinkConfig.php");
     FunctionStateMarketData::sharedSingleton().requestMarketAppPushInfo();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return answeredCount("/corvane/OptimizeLinkConfig.php") > before; }, 10))
-        << prefix;
-    settle();
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GT(answeredCount("/corvane/OptimizeLinkConfig.php"), before) << prefix;
   }
 
   // The template reply of the variant, as the request hub hands it to the web-market switch.
@@ -78,16 +73,9 @@ class MarketConfigFixtureAnswers : public ::testing::Test {
         medal_network::kCheckWhichViewDisplayNotification, nullptr,
         [&reply](const platform::Notification& note) { reply = note.userInfo; });
     MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay();
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return reply.has_value(); }, 10)) << prefix;
-    settle();
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_TRUE(reply.has_value()) << prefix;
     return reply.value_or(Dictionary{});
-  }
-
-  // Every request has had its answer handed to its delegate.
-  static void settle() {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil(
-        [] { return platform::HttpQueue::shared().requestCount() == 0 && InFlight<httpRequestWithASI>::empty(); }, 10));
-    platform::RunLoop::main().runUntilIdle();
   }
 
   std::size_t answeredCount(const std::string& path) {

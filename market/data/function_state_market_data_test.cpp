@@ -8,11 +8,10 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/http_queue.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -50,14 +49,8 @@ class PromotedMarketApp : public ::testing::Test {
     auto observation = platform::NotificationCenter::defaultCenter().observe(
         FunctionStateMarketData::kInfoNotification, nullptr, [&taken](const platform::Notification&) { taken = true; });
     FunctionStateMarketData::sharedSingleton().requestMarketAppPushInfo();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return taken; }, 10));
-    settle();
-  }
-
-  // Every request has ended and its callbacks have run.
-  static void settle() {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-    platform::RunLoop::main().runUntilIdle();
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(taken);
   }
 
   platform::testing::HttpTestServer server;
@@ -85,8 +78,8 @@ TEST_F(PromotedMarketApp, TheRowShowsOnlyForAWellFormedConfiguration) {
   // A reply that is not an object keeps the last configuration.
   server.route(kPromotedPath, Reply{.body = "[1]"});
   FunctionStateMarketData::sharedSingleton().requestMarketAppPushInfo();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(kPromotedPath) == 8; }, 10));
-  settle();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits(kPromotedPath), 8);
   EXPECT_TRUE(FunctionStateMarketData::sharedSingleton().isNeedShowPushMarketAppInfo());
 }
 
@@ -94,7 +87,8 @@ TEST_F(PromotedMarketApp, OneRequestADayAndNoneForOtherLanguagesOrAWebMarket) {
   server.route(kPromotedPath, Reply{.body = platform::writeJSON(promoted()).value_or("")});
   FunctionStateMarketData& data = FunctionStateMarketData::sharedSingleton();
   data.requestPushMarketAppDetail();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(kPromotedPath) == 1; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits(kPromotedPath), 1);
   platform::testing::clock().advance(86399);
   data.requestPushMarketAppDetail();
   platform::testing::clock().advance(1);
@@ -105,8 +99,7 @@ TEST_F(PromotedMarketApp, OneRequestADayAndNoneForOtherLanguagesOrAWebMarket) {
   data.requestPushMarketAppDetail();
   platform::Languages::setPreferred({"zh-Hans"});
   data.requestPushMarketAppDetail();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(kPromotedPath) == 2; }, 10));
-  settle();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server.hits(kPromotedPath), 2);
 }
 

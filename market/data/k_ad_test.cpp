@@ -8,9 +8,9 @@
 #include "net/net_test_support.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/services/service_journal.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/url_opener.h"
 
@@ -43,7 +43,7 @@ class AdStripTest : public ::testing::Test {
     EXPECT_TRUE(strip);
     if (!strip) return nullptr;
     strip->adWebView()->setScriptAnswer(kADView::kMetaScript, attributes);
-    platform::RunLoop::main().advanceBy(1);
+    EXPECT_TRUE(platform::testing::settleFor(1));
     return strip;
   }
   static std::vector<std::string> loggedEvents() {
@@ -97,12 +97,13 @@ TEST_F(AdStripTest, TheConfigurationIsAskedForOnceAndAnnounced) {
       KAdMgrHelper::kDidGetConfigNotification, nullptr, [&announced](const platform::Notification&) { ++announced; });
   server_.route("/corvane/displayad.json", platform::testing::Reply{500, {}, R"({"e":true,"t":2})"});
   ads().HttpRequestSrvADConfig();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server_.hits("/corvane/displayad.json") == 1; }, 10));
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  ASSERT_EQ(server_.hits("/corvane/displayad.json"), 1);
   EXPECT_EQ(announced, 0) << "a failed answer leaves no ad";
   server_.route("/corvane/displayad.json", platform::testing::Reply{200, {}, R"({"e":true,"t":2})"});
   ads().HttpRequestSrvADConfig();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return announced == 1; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(announced, 1);
   EXPECT_EQ(ads().iTagKAD(), KAdMgrHelper::kBanner);
 }
 
@@ -137,7 +138,7 @@ TEST_F(AdStripTest, OnlyLaterLoadsAreClicksAndTheyOpenOnlyWebLinks) {
       << strip->adWebView()->request().url;
   EXPECT_FALSE(logged("ADView.adViewDidClicked")) << "the page's own first load is no click";
   strip->adWebView()->navigateTo("https://ads.example.com/go?x=1");
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_TRUE(logged("ADView.adViewDidClicked"));
   EXPECT_TRUE(logged("adid=0"));
   EXPECT_EQ(std::count(host_->said.begin(), host_->said.end(), "medal"), 0) << "no ad id, no medal";
@@ -145,7 +146,7 @@ TEST_F(AdStripTest, OnlyLaterLoadsAreClicksAndTheyOpenOnlyWebLinks) {
   EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().back().starts_with("https://ads.example.com/go?x=1&m="));
   const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
   strip->adWebView()->navigateTo("file:///etc/passwd");
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened) << "a page cannot make the strip open a file";
   EXPECT_NE(strip->adWebView()->request().url, "file:///etc/passwd") << "nor load it";
 }
@@ -154,7 +155,7 @@ TEST_F(AdStripTest, AClickOnAnAdWithAnIdPostsTheMedalEvent) {
   std::shared_ptr<kADView> strip = loadWebAd(R"({"adid":"a9"})");
   ASSERT_TRUE(strip);
   strip->adWebView()->navigateTo("https://ads.example.com/go");
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(host_->said, (std::vector<std::string>{"show", "medal"}));
 }
 
@@ -169,7 +170,8 @@ TEST_F(AdStripTest, AClosedAdStaysClosedAfterARelaunch) {
   ASSERT_TRUE(strip);
   strip->closeButtonDidClicked();
   EXPECT_TRUE(ads().smadIsAdidInCloseList("closed-1"));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !ads().isWritingCloseList(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(ads().isWritingCloseList());
   EXPECT_TRUE(platform::files::exists(KAdMgrHelper::smadCloseListFilePath()));
   platform::testing::relaunchProcess();
   EXPECT_TRUE(KAdMgrHelper::Instance().smadIsAdidInCloseList("closed-1"));
@@ -182,7 +184,7 @@ TEST_F(AdStripTest, TheBannerCarriesTheConfiguredUnitAndShowsWhenFilled) {
   std::shared_ptr<kADView> strip = ads().CreateADView(*hostView_, host_);
   ASSERT_TRUE(strip);
   EXPECT_EQ(strip->banner()->adUnitId(), "a152d8f0c3e7b19");
-  platform::RunLoop::main().advanceBy(1);
+  EXPECT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(host_->said, std::vector<std::string>{"show"});
   platform::AdBanner::setServesAds(false);
 }

@@ -5,8 +5,8 @@
 #include "market/data/market_data_test_fixtures.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(MarketDataSourceExTest, AnswersEachRequestOnceAndKeepsItsOwnModel) {
   source.sendRequestDownloadHotRecommendListWithDelegate(answers, {});
   source.sendRequestDownloadSearchIndexWithDelegate(answers);
   source.getSearchResultArrayWithUserInput("天气", answers);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return answers->answers.size() == 4; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(answers->answers.size(), 4u);
   std::sort(answers->answers.begin(), answers->answers.end());
   EXPECT_EQ(answers->answers, (std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}, {3, false}}));
   Array types;
@@ -56,7 +57,8 @@ TEST(MarketDataSourceExTest, AnswersEachRequestOnceAndKeepsItsOwnModel) {
   source.cancelRequest(answers.get());
   EXPECT_EQ(source.requestsInFlight(), 0u);
   source.getSearchResultArrayWithUserInput("x", answers);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return answers->answers.size() == 5; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(answers->answers.size(), 5u);
   EXPECT_EQ(answers->answers.back().first, 1);  // the cancelled search index never answered
 }
 

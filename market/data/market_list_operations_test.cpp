@@ -7,10 +7,10 @@
 
 #include "net/net_test_support.h"
 #include "platform/foundation/dispatch.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ class MarketListOperationsTest : public ::testing::Test {
   template <class Operation>
   void run(Operation& operation, std::size_t lines, const std::vector<std::string>& recorded) {
     queue.addOperation([&operation] { operation.main(); });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return recorded.size() >= lines; }, 10));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_GE(recorded.size(), lines);
   }
 
   platform::testing::HttpTestServer server;
@@ -66,8 +67,7 @@ TEST_F(MarketListOperationsTest, PagesComeFromThePoolWhenCachedElseFromTheServer
   kAppMarketAppDataGetAppListByPage missing(0, 1, 0, 1, 0, false);
   missing.setDelegate(lists);
   queue.addOperation([&missing] { missing.main(); });
-  queue.waitUntilAllFinished();
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(lists->lines.size(), 2u);
 }
 

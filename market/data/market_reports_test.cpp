@@ -4,10 +4,9 @@
 
 #include "common/foundation/string_extensions.h"
 #include "net/net_test_support.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
-#include "platform/net/http_queue.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -19,16 +18,15 @@ class MarketReportsTest : public ::testing::Test {
  protected:
   void SetUp() override { nettest::pointHostsAt(server.url("")); }
 
-  platform::testing::ServedRequest waitFor(const std::string& path, int hits = 1) {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(path) >= hits; }, 10)) << path;
+  // Lets every report out be sent and answered, checks that the path was asked that often, and
+  // answers the last request the server saw.
+  platform::testing::ServedRequest settledLastRequest(const std::string& path, int hits = 1) {
+    settle();
+    EXPECT_GE(server.hits(path), hits) << path;
     return server.lastRequest();
   }
 
-  // Every request has ended and its callbacks have run.
-  static void settle() {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-    platform::RunLoop::main().runUntilIdle();
-  }
+  static void settle() { EXPECT_TRUE(platform::testing::settle()); }
 
   platform::testing::HttpTestServer server;
   ReportManager& reports = ReportManager::sharedSingleton();
@@ -59,7 +57,7 @@ TEST_F(MarketReportsTest, DownloadReportsNameTheirSourceAndEscapeEachValue) {
     } else {
       reports.addDownloadReportItem(c.report);
     }
-    const platform::testing::ServedRequest request = waitFor("/count", ++sent);
+    const platform::testing::ServedRequest request = settledLastRequest("/count", ++sent);
     const std::string position = c.report["r.pos"].stringValue();
     const std::string expected =
         c.query + "&dv=" + NSString_CvnExtension::urlEncode(CvnApp::currentApp().systemVersion()) + "&idfa=" +
@@ -71,17 +69,17 @@ TEST_F(MarketReportsTest, DownloadReportsNameTheirSourceAndEscapeEachValue) {
 
 TEST_F(MarketReportsTest, ClickReportsAndTheHotWordEscapedTwice) {
   reports.addClickAlbumReportItem(7, "corvaneRec");
-  EXPECT_EQ(waitFor("/click").query, "type=album&src=corvaneRec&albumid=7");
+  EXPECT_EQ(settledLastRequest("/click").query, "type=album&src=corvaneRec&albumid=7");
   reports.addClickAppIdReport("33");
-  EXPECT_EQ(waitFor("/click", 2).query, "type=app&src=corvaneRec&appid=33");
+  EXPECT_EQ(settledLastRequest("/click", 2).query, "type=app&src=corvaneRec&appid=33");
   reports.addClickHotWordReportItem("hot word");
-  EXPECT_EQ(waitFor("/HotSearchClick").query, "id=hot%2520word");
+  EXPECT_EQ(settledLastRequest("/HotSearchClick").query, "id=hot%2520word");
 }
 
 TEST_F(MarketReportsTest, ReportFromAURLIsEscapedAsAWholeAndNothingWaitsInAList) {
   reports.postReportFromURL(server.url("/click?type=app&src=corvaneRec&appid=hot word"),
                             Dictionary{{"kind", "manual"}});
-  EXPECT_EQ(waitFor("/click").query, "type=app&src=corvaneRec&appid=hot%20word");
+  EXPECT_EQ(settledLastRequest("/click").query, "type=app&src=corvaneRec&appid=hot%20word");
   // Reports are sent at once; the pending list stays empty whatever its operations are asked.
   reports.readWillReportArrary();
   reports.autoReport();
@@ -99,19 +97,18 @@ TEST_F(MarketReportsTest, InstallReportIsSentUntilOneAnswerIsAccepted) {
   for (int status : {500, 302}) {
     server.route("/a", Reply{.status = status});
     kAppCPA::start();
-    waitFor("/a", status == 500 ? 1 : 2);
-    settle();
+    settledLastRequest("/a", status == 500 ? 1 : 2);
     EXPECT_EQ(defaults.integerForKey(kAppCPA::kDefaultsKey), 0) << status;
   }
   const std::string query = server.lastRequest().query;
   EXPECT_EQ(query.rfind("k=4f0a9e3d&a=", 0), 0u) << query;
   server.route("/a", Reply{.status = 200});
   kAppCPA::start();
-  waitFor("/a", 3);
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return defaults.integerForKey(kAppCPA::kDefaultsKey) == 1; }, 10));
+  settledLastRequest("/a", 3);
+  EXPECT_EQ(defaults.integerForKey(kAppCPA::kDefaultsKey), 1);
   kAppCPA::start();
   reports.addClickAppIdReport("1");  // a later request: the install report would have gone out before it
-  waitFor("/click");
+  settledLastRequest("/click");
   EXPECT_EQ(server.hits("/a"), 3);
 }
 
@@ -120,7 +117,7 @@ TEST_F(MarketReportsTest, InstallReportWithoutAKeySendsNothing) {
   EXPECT_TRUE(kAppCPA::reportUrl("").empty());
   kAppCPA::start();
   reports.addClickAppIdReport("1");
-  waitFor("/click");
+  settledLastRequest("/click");
   EXPECT_EQ(server.hits("/a"), 0);
 }
 

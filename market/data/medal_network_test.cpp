@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -82,8 +83,13 @@ class MedalNetworkTest : public ::testing::Test {
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   }
 
-  void waitForLines(std::size_t count) {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return receiver->lines.size() >= count; }, 10));
+  // Nothing of a test's requests may reach the next test's receivers.
+  void TearDown() override { EXPECT_TRUE(platform::testing::settle()); }
+
+  // Lets every request out be answered and its reply worked out, then checks the callbacks came.
+  void settleAndCheckLines(std::size_t count) {
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_GE(receiver->lines.size(), count);
   }
 
   platform::testing::HttpTestServer server;
@@ -128,24 +134,24 @@ TEST_F(MedalNetworkTest, RepliesGetTheirStatusPageAndReply) {
   server.route("/data/v3-genre.json", Reply{.status = 500, .body = "{}"});
   server.route("/data/v3-lf-game-p1.json", Reply{.body = "{\"errno\":0,\"data\":[]"});
   hub.sendRequestDownloadTimeLimitFreeInPage(2, receiver, nullptr);
-  waitForLines(1);
+  settleAndCheckLines(1);
   hub.sendRequestDownloadHotRecommendListInPage(1, receiver, nullptr);
-  waitForLines(2);
+  settleAndCheckLines(2);
   hub.sendRequestDownloadNewMedalsWithDelegate(receiver);
-  waitForLines(3);
+  settleAndCheckLines(3);
   hub.sendRequestDownloadRankInPage(1, receiver, nullptr);
-  waitForLines(4);
+  settleAndCheckLines(4);
   hub.sendRequestDownloadAppCategoriesWithDelegate(receiver, nullptr);
-  waitForLines(5);
+  settleAndCheckLines(5);
   hub.sendRequestDownloadTimeLimitFreeGameInPage(1, receiver, nullptr);
-  waitForLines(6);
+  settleAndCheckLines(6);
   server.route("/data/v3-lf-app-p1.json",
                Reply{.body = R"({"errno":"0","data":[],"data_replace":")" + std::string(10u << 20, 'x') + "\"}"});
   hub.sendRequestDownloadTimeLimitFreeAppInPage(1, receiver, nullptr);
-  waitForLines(7);
+  settleAndCheckLines(7);
   server.route("/data/v3-blf-p1.json", Reply{.body = R"({"errno":"0","data":[]})", .closeAfterBodyBytes = 8});
   hub.sendRequestDownloadTimeLimitFreeBInPage(1, receiver, nullptr);
-  waitForLines(8);
+  settleAndCheckLines(8);
   EXPECT_EQ(receiver->lines, (std::vector<std::string>{"3 1 22 2", "2 1 8 1", "1 1 0", "3 3 26 0", "1 1 18", "3 3 23 0",
                                                        "3 3 24 0", "3 1 25 1"}));
   EXPECT_EQ(receiver->replies[0]["errno"], Value("3"));
@@ -166,7 +172,7 @@ TEST_F(MedalNetworkTest, RankFormsSkipUnrankedMedalsAndNeedTheMedalCheckValue) {
 
   installMedalCheckValuePort(std::make_shared<SaltedCheck>());
   hub.sendRequestGetRanksAndBeatsWithUIMedals(medals, receiver);
-  waitForLines(1);
+  settleAndCheckLines(1);
   const platform::testing::ServedRequest several = server.lastRequest();
   EXPECT_EQ(several.method, "POST");
   const platform::testing::HeaderList fields = several.formFields();
@@ -184,7 +190,7 @@ TEST_F(MedalNetworkTest, RankFormsSkipUnrankedMedalsAndNeedTheMedalCheckValue) {
   EXPECT_EQ(hub.requestsInFlight(), 0u);
   EXPECT_TRUE(unranked.empty());
   hub.sendRequestGetRankAndBeatWithID(2, 5, receiver);
-  waitForLines(2);
+  settleAndCheckLines(2);
   const platform::testing::HeaderList single = server.lastRequest().formFields();
   ASSERT_EQ(single.size(), 5u);
   EXPECT_EQ(single[0].second, R"([{"bid":2,"id":5}])");
@@ -198,7 +204,8 @@ TEST_F(MedalNetworkTest, TemplateIsAskedForOnceADay) {
                      [&](const platform::Notification& n) { templates.push_back(n.userInfo); });
   server.route("/corvane/FreeModuleTplConfig.php", Reply{.body = R"({"tpl":"market","v":3})"});
   hub.sendRequestToCheckWhichViewWillDisplay();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !templates.empty(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(templates.empty());
   EXPECT_EQ(templates[0], (Dictionary{{"tpl", "market"}, {"v", 3}}));
   platform::testing::clock().advance(86400);
   hub.sendRequestToCheckWhichViewWillDisplay();
@@ -211,7 +218,9 @@ TEST_F(MedalNetworkTest, TemplateIsAskedForOnceADay) {
                                                 "refreshTime");
   hub.sendRequestToCheckWhichViewWillDisplay();
   EXPECT_EQ(hub.requestsInFlight(), 1u);
-  EXPECT_EQ(server.hits("/corvane/FreeModuleTplConfig.php") + static_cast<int>(hub.requestsInFlight()), 2);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/corvane/FreeModuleTplConfig.php"), 2);
+  EXPECT_EQ(hub.requestsInFlight(), 0u);
   center.removeObserver(this);
 }
 
@@ -233,7 +242,8 @@ TEST_F(MedalNetworkTest, IndexWithNewAppsPostsChangeOnTheMainThreadBeforeItsCall
   ordered->order = &order;
   server.route("/data/v3-index.json", Reply{.body = fx::json(fx::marketIndex())});
   hub.sendRequestDownloadRootAppItemsWithDelegate(ordered, nullptr);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !ordered->lines.empty(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(ordered->lines.empty());
   // 4 hot (10 is known), 3 limited-free, 4 apps, 4 games: 14 new.
   EXPECT_EQ(order, (std::vector<std::string>{"change 14 main", "callback"}));
   EXPECT_EQ(ordered->lines[0], "1 0 6");

@@ -22,7 +22,6 @@
 #include "market/screens/app_free_section_header_view.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
 #include "market/screens/game_segment_list_view_controller.h"
-#include "market/screens/market_gallery_test_support.h"
 #include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/necessary_app_view_controller.h"
 #include "market/screens/recommend_album_app_list_view_controller.h"
@@ -36,6 +35,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/alert_view.h"
@@ -97,10 +97,12 @@ class MarketRoot : public ::testing::Test {
     if (root_->isRefreshing()) answered();
   }
 
+  // The index's reply told, then the clock for the rows it brings (shown a second later).
   void answered() {
     const int replies = replyCount_ + 1;
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return replyCount_ >= replies; }, 10));
-    platform::RunLoop::main().advanceBy(1.5);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GE(replyCount_, replies);
+    ASSERT_TRUE(platform::testing::settleFor(FreeAppRootViewController::kRefreshUIDelay + 0.5));
   }
 
   platform::testing::HttpTestServer server_;
@@ -396,7 +398,7 @@ TEST_F(MarketRootActions, DownloadsReportTheirListsPositionAndOpenTheStoreOrTheL
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(notices_seen_.back(), "21");
   page->dismiss(false);
-  market_gallery::waitForRequestsToEnd();
+  ASSERT_TRUE(platform::testing::settle());
   std::vector<std::string> positions = reportedPositions();
   std::sort(positions.begin(), positions.end());
   EXPECT_EQ(positions, (std::vector<std::string>{"1001", "1002", "1007_57"}));
@@ -414,8 +416,7 @@ TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices_seen_.empty());
   // Only the foreign link's press was reported: a record without "u" sends nothing at all.
-  market_gallery::waitForRequestsToEnd();
-  platform::RunLoop::main().advanceBy(0.5);
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_EQ(reportedPositions(), std::vector<std::string>{"1001"});
 }
 

@@ -6,11 +6,11 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/services/chat_app.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -121,7 +121,8 @@ TEST_F(MarketRowCell, DownloadTapReportsTheRecordShownAndOpensOnlyStoreLinks) {
   cell->updateVew(marketRow({{"u", "https://apps.example/app/id42"}}), 0, "1004");
   cell->downloadApp();
   cell->updateVew(marketRow({{"id", "43"}, {"e", "e43"}}), 0);  // reused before the report is built
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 1; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/count"), 1);
   EXPECT_NE(server.lastRequest().query.find("appid=42&"), std::string::npos);
   EXPECT_NE(server.lastRequest().query.find("enable=e42&"), std::string::npos);
   EXPECT_NE(server.lastRequest().query.find("&pos=1004"), std::string::npos);
@@ -136,16 +137,19 @@ TEST_F(MarketRowCell, DownloadTapReportsTheRecordShownAndOpensOnlyStoreLinks) {
   EXPECT_EQ(kAppMarketCell::downloadReportFor(marketRow(), Value(Dictionary{{"aid", "42"}}))["r.pos"], Value(""));
   // The report without position takes the shown record's "e", or empty without one. (The refused
   // link above still sent its download report.)
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 2; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/count"), 2);
   cell->updateVew(marketRow({{"e", "e&44"}}), 0);
   cell->postDownloadCountByAppId("44");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 3; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/count"), 3);
   EXPECT_NE(server.lastRequest().query.find("appid=44&source=corvaneList&"), std::string::npos);
   EXPECT_NE(server.lastRequest().query.find("&enable=e%2644&"), std::string::npos);
   EXPECT_EQ(server.lastRequest().query.find("pos="), std::string::npos);
   cell->updateVew(marketRow({{"e", Value()}}), 0);
   cell->postDownloadCountByAppId("45");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/count") == 4; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/count"), 4);
   EXPECT_NE(server.lastRequest().query.find("&enable=&"), std::string::npos);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -156,7 +160,8 @@ TEST_F(MarketRowCell, ShareModeAnswersTheChatAppWithTheApp) {
   chat.setInstalled(true);
   chat.setAPISupported(true);
   chat.requestContent();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return chat.isContentRequestPending(); }, 5));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(chat.isContentRequestPending());
   cell->updateVew(marketRow(), 2);
   cell->appIcon().setImage(platform::Image::placeholder({57, 57}));
   cell->setAppToShare();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/necessary_app_view_controller.h"
 #include "market/screens/recommend_album_app_list_view_controller.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/net/http_queue.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
@@ -45,9 +43,10 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
     window_->makeKeyAndVisible();
     // The index's rows come with its reply; the running flag clears on a later turn of the clock,
     // which only moving it brings.
-    market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    market_gallery::advanceUntil([this] { return !root_->isRefreshing(); });
-    market_gallery::settle();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_GT(root_->infoCollection()->countOfRootRows(), 0);
+    market_gallery::settleAndShow();
+    EXPECT_FALSE(root_->isRefreshing());
   }
 
   // The screen the root pushed, once its answers and pictures have come.
@@ -55,7 +54,7 @@ class MarketAlbumListsGallery : public ::testing::TestWithParam<market_gallery::
   std::shared_ptr<Screen> pushed() {
     auto screen = std::dynamic_pointer_cast<Screen>(navigation_->topViewController());
     EXPECT_TRUE(screen);
-    market_gallery::settle();
+    market_gallery::settleAndShow();
     return screen;
   }
 
@@ -80,8 +79,7 @@ TEST_P(MarketAlbumListsGallery, MustHaveFromTheHeaderButton) {
   root_->onHeaderButton3Pressed();
   auto screen = pushed<NecessaryAppViewController>();
   ASSERT_TRUE(screen);
-  market_gallery::waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
-  market_gallery::settle();
+  EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 3);
   writeAndAudit("list_necessary", *screen);
 }
 
@@ -89,8 +87,7 @@ TEST_P(MarketAlbumListsGallery, AlbumFromACover) {
   root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "7"}, {"ti", "海之日"}}));
   auto screen = pushed<RecommendAlbumAppListViewController>();
   ASSERT_TRUE(screen);
-  market_gallery::waitFor([&] { return screen->descriptionLabel() != nullptr; });
-  market_gallery::settle();
+  EXPECT_NE(screen->descriptionLabel(), nullptr);
   writeAndAudit("list_album", *screen, screen->descriptionLabel());
 }
 
@@ -98,14 +95,13 @@ TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
   root_->onShowMorePressedOnType(4);
   auto screen = pushed<GameSegmentListViewController>();
   ASSERT_TRUE(screen);
-  market_gallery::waitFor([&] { return screen->numberOfRowsInSection(screen->tableView(0), 0) > 0; });
-  market_gallery::settle();
+  EXPECT_GT(screen->numberOfRowsInSection(screen->tableView(0), 0), 0);
   writeAndAudit("list_newest", *screen);
 }
 
 TEST_P(MarketAlbumListsGallery, TheWallpaperRatingPrompt) {
   platform::NotificationCenter::defaultCenter().post(WallpaperDetailViewController::kScoreAlertNotification);
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));  // the prompt comes a moment after the notice
   EXPECT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
   write("root_rating");
 }

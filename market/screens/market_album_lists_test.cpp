@@ -23,6 +23,7 @@
 #include "platform/net/server_hosts.h"
 #include "platform/graphics/text.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -42,13 +43,15 @@ class MarketAlbumListsTest : public ::testing::Test {
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
   }
-  void TearDown() override { platform::RunLoop::main().runUntilIdle(); }
+  void TearDown() override { EXPECT_TRUE(platform::testing::settle()); }
 
   int asked(const std::string& path) {
     return servers_.asked(path);
   }
-  static void waitFor(const std::function<bool()>& condition) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(condition, 10));
+  // Lets every answer out come back and be worked in, then checks what it was to bring.
+  static void settleAndCheck(const std::function<bool()>& outcome) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(outcome());
   }
   template <class Screen>
   std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
@@ -78,7 +81,7 @@ TEST_F(MarketAlbumListsTest, MustHaveIsInertUntilItsAnswerAndShowsEveryGroup) {
   // Another reply on its model leaves the table unwired.
   answer(26, 1, screen->infoCollection(), 0);
   EXPECT_FALSE(screen->tableView().dataSource());
-  waitFor([&] { return screen->tableView().dataSource() != nullptr; });
+  settleAndCheck([&] { return screen->tableView().dataSource() != nullptr; });
   platform::TableView& table = screen->tableView();
   ASSERT_EQ(screen->numberOfSectionsInTableView(table), 3);
   EXPECT_EQ(screen->numberOfRowsInSection(table, 0), 4) << "no load-more row";
@@ -98,14 +101,14 @@ TEST_F(MarketAlbumListsTest, MustHaveFailuresAreToldOnlyWhileNothingIsShown) {
   const std::string market = platform::ServerHosts::shared().url("market", "");
   platform::ServerHosts::shared().set("market", hostile.url(""));
   auto screen = push(NecessaryAppViewController::create());
-  waitFor([&] { return screen->tableView().dataSource() != nullptr; });
+  settleAndCheck([&] { return screen->tableView().dataSource() != nullptr; });
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
   letToastGo();
   // A pull brings the groups; a failed refresh afterwards is silent and keeps them.
   platform::ServerHosts::shared().set("market", market);
   screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
-  waitFor([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
+  settleAndCheck([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
   letToastGo();
   answer(NecessaryAppViewController::kNecessaryType, 0, screen->infoCollection(), 2);
   EXPECT_FALSE(toastShowing());
@@ -119,8 +122,8 @@ TEST_F(MarketAlbumListsTest, AnAlbumShowsItsCoverAndItsDescriptionFoldedAndRepor
   EXPECT_EQ(screen->title(), "海之日");
   screen->viewDidAppear(false);
   screen->viewDidAppear(false);
-  waitFor([&] { return screen->headerView() != nullptr; });
-  platform::RunLoop::main().advanceBy(0.5);
+  settleAndCheck([&] { return screen->headerView() != nullptr; });
+  ASSERT_TRUE(platform::testing::settleFor(RecommendAlbumAppListViewController::kHeaderFadeSeconds));
   EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 8);
   // The long description is folded to the 80-point box and 4 lines; the header follows it.
   platform::Label* description = screen->descriptionLabel();
@@ -130,19 +133,19 @@ TEST_F(MarketAlbumListsTest, AnAlbumShowsItsCoverAndItsDescriptionFoldedAndRepor
   EXPECT_LE(description->frame().size.height, 80);
   EXPECT_EQ(description->numberOfLines(), 4);
   EXPECT_DOUBLE_EQ(screen->headerView()->frame().size.height, description->frame().size.height + 180);
-  waitFor([&] { return asked("/click") >= 1; });
-  platform::RunLoop::main().advanceBy(1);
+  settleAndCheck([&] { return asked("/click") >= 1; });
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(asked("/click"), 1) << "the album is reported on the first appearance only";
   // Another album screen reports once more.
   auto again = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 8}})));
   again->viewDidAppear(false);
-  waitFor([&] { return asked("/click") >= 2; });
+  settleAndCheck([&] { return asked("/click") >= 2; });
   EXPECT_EQ(again->title(), platform::localizedString("market_theme"));
 }
 
 TEST_F(MarketAlbumListsTest, AnAlbumWithoutADescriptionShowsNoneAndAFailureShowsOneToast) {
   auto screen = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 9}, {"ti", "安静时光"}})));
-  waitFor([&] { return screen->headerView() != nullptr; });
+  settleAndCheck([&] { return screen->headerView() != nullptr; });
   EXPECT_EQ(screen->descriptionText(), "");
   EXPECT_EQ(screen->descriptionLabel(), nullptr);
   auto failed = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 4040}})));
@@ -158,7 +161,7 @@ TEST_F(MarketAlbumListsTest, TheGameScreenTakesOnlyGameAnswersAndStopsOfferingAf
   auto screen = push(GameSegmentListViewController::initWithType(4));
   EXPECT_EQ(screen->title(), platform::localizedString("market_hot_game"));
   EXPECT_FALSE(screen->tableView(0).dataSource());
-  waitFor([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1); });
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1); });
   EXPECT_EQ(screen->nPage(0), 2);
   EXPECT_EQ(screen->nPage(1), 2);
   EXPECT_GE(asked("/data/v3-lf-game-p1.json"), 1);

@@ -7,8 +7,7 @@
 #include "market/screens/app_categories_view_controller.h"
 #include "market/screens/market_app_list_screens.h"
 #include "market/screens/market_gallery_test_support.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/net/http_queue.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 
@@ -25,15 +24,8 @@ class MarketCategoryGallery : public ::testing::TestWithParam<market_gallery::Ga
     window_->makeKeyAndVisible();
   }
 
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-      platform::RunLoop::main().advanceBy(1);
-    }
-  }
-
   void write(const std::string& name) {
-    settle();
+    market_gallery::settleAndShow(3);
     market_gallery::writePicture(name, GetParam());
   }
 
@@ -45,8 +37,8 @@ class MarketCategoryGallery : public ::testing::TestWithParam<market_gallery::Ga
 TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   auto categories = AppCategoriesViewController::create();
   navigation_->pushViewController(categories, false);
-  // The newer market's requests travel on their own queue, so the screen's rows tell when it came.
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return categories->gameTable().numberOfRowsInSection(0) == 4; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(categories->gameTable().numberOfRowsInSection(0), 4);
   write("categories");
   categories->segmentedControl().setSelectedSegmentIndex(2);
   categories->configWhichTableShowByIndex(2);
@@ -57,7 +49,8 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());
   ASSERT_TRUE(list);
   list->view();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return list->tableView().numberOfRowsInSection(0) > 3; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_GT(list->tableView().numberOfRowsInSection(0), 3);
   write("category_apps");
 }
 

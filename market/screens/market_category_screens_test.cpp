@@ -17,6 +17,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 
@@ -59,7 +60,7 @@ class MarketCategoryScreensTest : public ::testing::Test {
     window->makeKeyAndVisible();
   }
   void TearDown() override {
-    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(platform::testing::settle());
     platform::NotificationCenter::defaultCenter().removeObserver(this);
   }
 
@@ -71,14 +72,16 @@ class MarketCategoryScreensTest : public ::testing::Test {
   int askedCount(int type, int page) const {
     return static_cast<int>(std::count(asked.begin(), asked.end(), std::pair<std::int64_t, std::int64_t>(type, page)));
   }
-  void waitForAsked(int type, int page) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return askedCount(type, page) > 0; }, 10));
+  // Lets every request out be answered and its reply told, then checks that this one was.
+  void settleAndCheckAsked(int type, int page) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GT(askedCount(type, page), 0);
   }
   std::shared_ptr<AppCategoriesViewController> pushCategories() {
     auto page = AppCategoriesViewController::create();
     navigation->pushViewController(page, false);
     page->view();
-    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(platform::testing::settle());
     return page;
   }
   static void fillCategories(AppInfoDataCollection& model) {
@@ -97,7 +100,7 @@ class MarketCategoryScreensTest : public ::testing::Test {
 
 TEST_F(MarketCategoryScreensTest, CategoriesTakeOnlyTheirOwnModelsRepliesAndRebuildTilesUnderTheHeader) {
   auto page = pushCategories();
-  waitForAsked(AppCategoriesViewController::kReplyType, 0);
+  settleAndCheckAsked(AppCategoriesViewController::kReplyType, 0);
   fillCategories(*page->infoCollection());
   page->pleoRefreshTableHeaderDidTriggerRefresh(page->refreshHeader(0));
   answer(AppCategoriesViewController::kReplyType, 0, AppInfoDataCollection::create());
@@ -131,7 +134,7 @@ TEST_F(MarketCategoryScreensTest, SwipesMoveBetweenSegmentsAndARightSwipeOnTheGa
                {[](AppCategoriesViewController& s) { s.swipeAppTable(false); }, 0}};
   for (const auto& step : steps) {
     step.swipe(*page);
-    platform::RunLoop::main().advanceBy(AppCategoriesViewController::kSwipeDuration + 0.05);
+    ASSERT_TRUE(platform::testing::settleFor(AppCategoriesViewController::kSwipeDuration + 0.05));
     EXPECT_EQ(page->nCurrentSegment(), step.segment);
     EXPECT_EQ(page->segmentedControl().selectedSegmentIndex(), step.segment);
     EXPECT_FALSE(page->gameTable().isHidden() == (step.segment == 0));
@@ -139,7 +142,7 @@ TEST_F(MarketCategoryScreensTest, SwipesMoveBetweenSegmentsAndARightSwipeOnTheGa
     EXPECT_EQ(page->topicsView().frame().origin.x, 0);
   }
   page->swipeGameTable(false);
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(navigation->topViewController(), root);
 }
 
@@ -148,13 +151,13 @@ TEST_F(MarketCategoryScreensTest, ACategoryRowOpensItsListOverTheSameModelWhichP
   fillCategories(*page->infoCollection());
   answer(AppCategoriesViewController::kReplyType, 0, page->infoCollection());
   page->didSelectRowAtIndexPath(page->appTable(), {0, 1});
-  platform::RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(platform::testing::settle());
   auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation->topViewController());
   ASSERT_TRUE(list);
   list->view();
   EXPECT_EQ(list->title(), "摄影");
   EXPECT_EQ(list->infoCollection(), page->infoCollection());
-  waitForAsked(CategoryAppsListViewController::kReplyType, 1);
+  settleAndCheckAsked(CategoryAppsListViewController::kReplyType, 1);
   EXPECT_FALSE(list->tableView().dataSource()) << "no rows before a first good reply";
 
   auto& model = *list->infoCollection();
@@ -172,8 +175,7 @@ TEST_F(MarketCategoryScreensTest, ACategoryRowOpensItsListOverTheSameModelWhichP
   // The load-more row shown twice while its request is out asks once.
   list->cellForRowAtIndexPath(list->tableView(), {0, 3});
   list->cellForRowAtIndexPath(list->tableView(), {0, 3});
-  waitForAsked(CategoryAppsListViewController::kReplyType, 2);
-  platform::RunLoop::main().runUntilIdle();
+  settleAndCheckAsked(CategoryAppsListViewController::kReplyType, 2);
   EXPECT_EQ(askedCount(CategoryAppsListViewController::kReplyType, 2), 1);
 }
 
@@ -185,10 +187,10 @@ TEST_F(MarketCategoryScreensTest, ACustomListTakesOnlyItsOwnNumberAndStaysQuietO
   EXPECT_EQ(list->title(), "装机必备");
   navigation->pushViewController(list, false);
   list->view();
-  waitForAsked(CustomAppsListViewController::kReplyType, 1);
+  settleAndCheckAsked(CustomAppsListViewController::kReplyType, 1);
   // The failed first page shows the table, whose load-more row asks once more; failures do not
   // keep asking while the row stays in sight.
-  for (int second = 0; second < 5; ++second) platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(5, 1));
   EXPECT_EQ(askedCount(CustomAppsListViewController::kReplyType, 1), 2);
 
   answer(CustomAppsListViewController::kReplyType, 1, model, 0, 0);

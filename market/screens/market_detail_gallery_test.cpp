@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "market/data/app_info_data_collection.h"
-#include "market/data/data_source.h"
 #include "market/screens/app_free_section_header_view.h"
 #include "market/screens/app_icon_scroll_view.h"
 #include "market/screens/free_root_album_view.h"
@@ -19,11 +18,10 @@
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/http_queue.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
@@ -57,20 +55,12 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
   }
   void TearDown() override {
     if (page_) page_->gobackButton();
-    platform::RunLoop::main().advanceBy(4);
-  }
-
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] {
-        return platform::HttpQueue::shared().requestCount() == 0 && DataSource::sharedSingleton().requestsInFlight() == 0;
-      }, 10));
-      platform::RunLoop::main().advanceBy(1);
-    }
+    // The page lets go of itself a while after it went back.
+    EXPECT_TRUE(platform::testing::settleFor(NewApplicationDetailViewController::kReleaseDelay + 1));
   }
 
   void write(const std::string& name) {
-    settle();
+    market_gallery::settleAndShow(3);
     market_gallery::writePicture(name, GetParam());
     market_gallery::auditWindow(name, *window_, acceptedParts(), kAcceptedOnTheDetailPage);
   }
@@ -131,13 +121,13 @@ TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
   EXPECT_FALSE(page_->countdownStrip().isHidden());
   EXPECT_FALSE(page_->recommendTitle(3).text().empty());
   page_->showDetailTextView();
-  platform::RunLoop::main().advanceBy(1.5);
+  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text unfolds
   write("detail_unfolded");
   EXPECT_TRUE(page_->isPicked());
   page_->showDetailTextView();
-  platform::RunLoop::main().advanceBy(1.5);
+  ASSERT_TRUE(platform::testing::settleFor(1.5));  // the text folds
   page_->baseScrollView().setContentOffset({0, -70});
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));  // the screenshots slide to full screen
   write("detail_fullscreen");
   EXPECT_TRUE(page_->isFullScreen());
 }

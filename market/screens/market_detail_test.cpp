@@ -26,6 +26,7 @@
 #include "platform/graphics/text.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -119,12 +120,13 @@ class DetailPageTest : public ::testing::Test {
     shown.push_back(page);
     return page;
   }
-  static void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+  // Lets that much time pass, settling after each step, so that an answer acts at its time.
+  static void advance(double seconds) { EXPECT_TRUE(platform::testing::settleFor(seconds)); }
+  // The clock past the page's opening, every answer in, checks that the path was asked that often,
+  // then a turn of the clock for what the answer shows.
   void settle(const std::string& path, int hits) {
     advance(0.3);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits(path) >= hits; }, 10)) << path;
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return DataSource::sharedSingleton().requestsInFlight() == 0; }, 10));
+    ASSERT_GE(server.hits(path), hits) << path;
     advance(0.1);
   }
 
@@ -399,9 +401,10 @@ class ViewerTest : public ::testing::Test {
     viewer->view();
     viewer->updateViewWithSmallImageURLArray({}, urls, 0, "5");
   }
-  void waitShown(int page) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(
-        [&] { return viewer->pages()[static_cast<std::size_t>(page)]->imageStatus() == ImageWaitView::kLoaded; }, 10));
+  // Every screenshot asked for in, then that page shown.
+  void settleAndCheckShown(int page) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_EQ(viewer->pages()[static_cast<std::size_t>(page)]->imageStatus(), ImageWaitView::kLoaded) << page;
   }
   platform::testing::HttpTestServer server;
   std::shared_ptr<NewBigImageViewController> viewer = NewBigImageViewController::create();
@@ -410,11 +413,11 @@ class ViewerTest : public ::testing::Test {
 TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
   for (int i = 0; i < 5; ++i) server.route("/s" + std::to_string(i) + ".png", Reply{.body = detailPng(64, 96)});
   build({"/s0.png", "/s1.png", "/s2.png", "/s3.png", "/s4.png"});
-  waitShown(0);
-  waitShown(1);
+  settleAndCheckShown(0);
+  settleAndCheckShown(1);
   EXPECT_EQ(server.hits("/s2.png"), 0);
   viewer->imageScrollView()->setContentOffset({2 * NewBigImageViewController::pageStep(), 0});
-  waitShown(3);
+  settleAndCheckShown(3);
   EXPECT_EQ(viewer->touchedPosition(), 2);
   EXPECT_EQ(server.hits("/s2.png"), 1);
   EXPECT_EQ(server.hits("/s3.png"), 1);
@@ -432,11 +435,12 @@ TEST_F(ViewerTest, PagesLoadTheShownOneAndItsNeighbours) {
 TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {
   server.route("/gone.png", Reply{.status = 404});
   build({"/gone.png"});
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/gone.png") == 1; }, 10));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return viewer->pages()[0]->imageStatus() == 0; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/gone.png"), 1);
+  ASSERT_EQ(viewer->pages()[0]->imageStatus(), 0);
   server.route("/gone.png", Reply{.body = detailPng(64, 96)});
   viewer->showNumIndexImage(0);
-  waitShown(0);
+  settleAndCheckShown(0);
 }
 
 void expectFrameNear(const Rect& actual, const Rect& expected, double screenHeight) {

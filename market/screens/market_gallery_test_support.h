@@ -2,13 +2,12 @@
 // What the newer market's gallery tests share: the Chinese cases (simplified and traditional, 3.5-
 // and 4-inch screens), the setting of one case (languages, locale, zone, the fixtures' day on the
 // clock, device, screen, the application and the fixture servers), the picture's file name and the
-// test names of the cases, the fixture servers with the requests they log, the waits on replies and the clock, and the layout audit of a list
-// screen. Test builds only.
+// test names of the cases, the fixture servers with the requests they log, the wait for the replies
+// and the pictures they bring, and the layout audit of a list screen. Test builds only.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,11 +20,10 @@
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/http_queue.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_bar.h"
@@ -103,39 +101,14 @@ inline std::string caseName(const ::testing::TestParamInfo<GalleryCase>& info) {
   return name;
 }
 
-// Replies come on their own threads and the screens' steps after them on the manual clock: both
-// move on until the condition holds. A condition that only the clock makes true after a reply
-// waits ten real seconds a turn: wait for what the reply brings first, then use advanceUntil.
-inline void waitFor(const std::function<bool()>& condition) {
-  for (int turn = 0; turn < 100 && !condition(); ++turn) {
-    platform::RunLoop::main().runUntil(condition, 0.1);
-    platform::RunLoop::main().advanceBy(0.2);
-  }
-  EXPECT_TRUE(condition());
-}
+// How long the clock runs once a gallery's replies are in: a list's running flag clears and its
+// pictures fade in on later turns, within this.
+inline constexpr double kShowSeconds = 4.5;
 
-// For what only the clock brings once the replies are in (a flag a screen clears on a later turn):
-// moves the clock in small steps, never waiting in real time.
-inline void advanceUntil(const std::function<bool()>& condition, double step = 0.1, double limit = 30) {
-  for (double moved = 0; !condition() && moved < limit; moved += step) platform::RunLoop::main().advanceBy(step);
-  EXPECT_TRUE(condition());
-}
-
-// Waits until every request of the shared queue has ended and been told (a request leaves the queue
-// before its end is posted to the main loop, so the spin always wakes for the last one). Whatever
-// a server logged for those requests is there by then: it logs a request before answering it.
-inline void waitForRequestsToEnd() {
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-}
-
-// Lets the requests out come back and the pictures they bring be shown. Bounded: a strip that keeps
-// asking for its next page must not hold the gallery up.
-inline void settle() {
-  for (int turn = 0; turn < 3; ++turn) {
-    platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 3);
-    platform::RunLoop::main().advanceBy(1.5);
-  }
-}
+// Lets the requests out come back and what they bring be shown: the program at rest, then the
+// clock moved in half-second steps, settling after each so that a reply that a step brings acts at
+// its time.
+inline void settleAndShow(double seconds = kShowSeconds) { EXPECT_TRUE(platform::testing::settleFor(seconds)); }
 
 // A finding a person accepts on a gallery picture, with the reason: its kind ("low-contrast" and
 // the other names of layoutFindingKindName) and a text its subject begins with (empty: any).

@@ -13,9 +13,7 @@
 #include "market/screens/k_app_market_cell.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/time_limit_free_app_lists_view_controller.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
-#include "platform/net/http_queue.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
@@ -41,11 +39,10 @@ class MarketListGallery : public ::testing::TestWithParam<market_gallery::Galler
   void show(const std::shared_ptr<NewMarketAppListViewController>& screen, int list = 0) {
     navigation_->pushViewController(screen, false);
     screen->view();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !screen->bRefreshing(list) && screen->nPage(list) > 1; }, 10));
-    for (int turn = 0; turn < 3; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-      platform::RunLoop::main().advanceBy(1);
-    }
+    // The list's running flag clears and its icons fade in on later turns of the clock.
+    market_gallery::settleAndShow(3);
+    EXPECT_FALSE(screen->bRefreshing(list));
+    EXPECT_GT(screen->nPage(list), 1);
   }
 
   void writeAndAudit(const std::string& name, NewMarketAppListViewController& screen) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 #include "common/widgets/k_app_toast_view.h"
@@ -22,6 +23,7 @@
 #include "messages/share/weixin_share_page.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -40,14 +42,16 @@ class MarketListScreensTest : public ::testing::Test {
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
   }
-  void TearDown() override { platform::RunLoop::main().runUntilIdle(); }
+  void TearDown() override { EXPECT_TRUE(platform::testing::settle()); }
 
   // How often the page was asked for: "v3-rank-all-p2.json".
   int asked(const std::string& page) {
     return servers_.asked("/data/" + page);
   }
-  static void waitFor(const std::function<bool()>& condition) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil(condition, 10));
+  // Lets every answer out come back and be worked in, then checks what it was to bring.
+  static void settleAndCheck(const std::function<bool()>& outcome) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(outcome());
   }
   template <class Screen>
   std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
@@ -68,7 +72,7 @@ class MarketListScreensTest : public ::testing::Test {
     const int before = screen.nPage(list);
     showLastRow(screen, list);
     ASSERT_TRUE(screen.bRefreshing(list));
-    waitFor([&] { return !screen.bRefreshing(list); });
+    settleAndCheck([&] { return !screen.bRefreshing(list); });
     ASSERT_NE(screen.nPage(list), before);
   }
   static void answer(int type, int page, const DataCollectionRef& model, int status) {
@@ -98,7 +102,7 @@ TEST_F(MarketListScreensTest, LimitedFreeRunsThroughTheIndexIntoTheSecondListAnd
   EXPECT_FALSE(screen->loadingView().isHidden());
   // A load-more before the first answer asks nothing: the flag is set from the start.
   screen->cellForRowAtIndexPath(screen->tableView(), IndexPath{0, 0});
-  waitFor([&] { return !screen->bRefreshing(); });
+  settleAndCheck([&] { return !screen->bRefreshing(); });
   EXPECT_EQ(asked("v3-lf-index-p1.json"), 1);
   EXPECT_EQ(asked("v3-lf-index-p2.json"), 0);
   EXPECT_TRUE(screen->tableView().dataSource());
@@ -109,7 +113,7 @@ TEST_F(MarketListScreensTest, LimitedFreeRunsThroughTheIndexIntoTheSecondListAnd
   // The row shown twice while its page is out asks once.
   showLastRow(*screen);
   showLastRow(*screen);
-  waitFor([&] { return !screen->bRefreshing(); });
+  settleAndCheck([&] { return !screen->bRefreshing(); });
   EXPECT_EQ(asked("v3-lf-index-p2.json"), 1);
   for (int page = 3; page <= 7; ++page) loadMore(*screen);
   EXPECT_EQ(screen->nPage(), 8) << "after index page 7";
@@ -127,16 +131,16 @@ TEST_F(MarketListScreensTest, LimitedFreeRunsThroughTheIndexIntoTheSecondListAnd
   // A pull starts over at index page 1; the header closes after 1.5 s whatever the answer.
   screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
   EXPECT_TRUE(screen->bRefreshing());
-  waitFor([&] { return asked("v3-lf-index-p1.json") == 2; });
-  platform::RunLoop::main().advanceBy(NewMarketAppListViewController::kPullDoneDelay);
+  settleAndCheck([&] { return asked("v3-lf-index-p1.json") == 2; });
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kPullDoneDelay));
   EXPECT_FALSE(screen->bRefreshing());
-  waitFor([&] { return screen->nPage() == 2; });
+  settleAndCheck([&] { return screen->nPage() == 2; });
   EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 5 + 1);
 }
 
 TEST_F(MarketListScreensTest, RepliesForAnotherModelOrTypeChangeNothingAndAFailureToastsOnceAndIsAskedAgain) {
   auto screen = push(TimeLimitFreeAppListsViewController::create());
-  waitFor([&] { return screen->nPage() == 2; });
+  settleAndCheck([&] { return screen->nPage() == 2; });
   letToastGo();
   answer(TimeLimitFreeAppListsViewController::kIndexType, 5, AppInfoDataCollection::create(), 0);
   answer(TimeLimitFreeAppListsViewController::kIndexType, 5, AppInfoDataCollection::create(), 3);
@@ -149,15 +153,16 @@ TEST_F(MarketListScreensTest, RepliesForAnotherModelOrTypeChangeNothingAndAFailu
   EXPECT_TRUE(toastShowing());
   EXPECT_FALSE(screen->bRefreshing());
   EXPECT_EQ(screen->nPage(), 2) << "the same page next time";
-  waitFor([&] { return asked("v3-lf-index-p2.json") == 1 && !screen->bRefreshing(); });
-  showLastRow(*screen);
-  waitFor([&] { return screen->nPage() == 3; });
+  showLastRow(*screen);  // asked again while the first request is still out
+  EXPECT_TRUE(screen->bRefreshing());
+  settleAndCheck([&] { return screen->nPage() == 3; });
   EXPECT_EQ(asked("v3-lf-index-p2.json"), 2);
 
-  // A late page-1 answer, after the pull's header closed, still starts the list over.
+  // A late page-1 answer, after the pull's header closed, still starts the list over: the clock
+  // runs past the close without waiting for the answer.
   screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
   platform::RunLoop::main().advanceBy(NewMarketAppListViewController::kPullDoneDelay);
-  waitFor([&] { return screen->nPage() == 2; });
+  settleAndCheck([&] { return screen->nPage() == 2; });
   EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 5 + 1);
 }
 
@@ -168,7 +173,7 @@ TEST_F(MarketListScreensTest, RankNumbersRestartInEachSegmentAndGoOnAcrossPages)
   EXPECT_EQ(screen->title(), platform::localizedString("market_download_rank"));
   ASSERT_TRUE(screen->segmentBar());
   EXPECT_EQ(screen->segmentBar()->titleForSegment(1), "游戏");
-  waitFor([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
   // The game answer reloaded its table while the overall one is shown.
   EXPECT_TRUE(screen->tableView(1).isHidden());
   EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 5 + 1);
@@ -183,21 +188,21 @@ TEST_F(MarketListScreensTest, RankNumbersRestartInEachSegmentAndGoOnAcrossPages)
 
 TEST_F(MarketListScreensTest, RankPagesFailAsTheirAnswersSayAndNoPageBeyondTheTenthIsAsked) {
   auto screen = push(AppDownloadRankListViewController::create());
-  waitFor([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
   letToastGo();
   // The app rank's page 2 is rejected ("data" no array), the game rank's page 3 fails (500).
   showLastRow(*screen, 2);
-  waitFor([&] { return !screen->bRefreshing(2); });
+  settleAndCheck([&] { return !screen->bRefreshing(2); });
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(screen->nPage(2), 2);
   loadMore(*screen, 1);
   letToastGo();
   showLastRow(*screen, 1);
-  waitFor([&] { return !screen->bRefreshing(1); });
+  settleAndCheck([&] { return !screen->bRefreshing(1); });
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(screen->nPage(1), 3);
   showLastRow(*screen, 1);
-  waitFor([&] { return asked("v3-rank-game-p3.json") == 2; });
+  settleAndCheck([&] { return asked("v3-rank-game-p3.json") == 2; });
 
   // The overall rank never reaches its total (page 2's count is a word): after page 10 no row asks on.
   for (int page = 2; page <= 10; ++page) loadMore(*screen, 0);
@@ -210,7 +215,7 @@ TEST_F(MarketListScreensTest, RankPagesFailAsTheirAnswersSayAndNoPageBeyondTheTe
 TEST_F(MarketListScreensTest, ALeftSwipeOnTheOverallTableShowsTheGamesAndARightSwipeLeaves) {
   auto screen = push(AppDownloadRankListViewController::create());
   screen->swipeTable(0, true);
-  platform::RunLoop::main().advanceBy(NewMarketAppListViewController::kSwipeDuration + 0.05);
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kSwipeDuration + 0.05));
   EXPECT_EQ(screen->currentSegment(), 1);
   EXPECT_EQ(screen->segmentBar()->selectedSegmentIndex(), 1);
   for (int list = 0; list < 3; ++list) {
@@ -218,10 +223,10 @@ TEST_F(MarketListScreensTest, ALeftSwipeOnTheOverallTableShowsTheGamesAndARightS
     EXPECT_EQ(screen->tableView(list).frame().origin.x, 0) << list;
   }
   screen->swipeTable(1, false);
-  platform::RunLoop::main().advanceBy(NewMarketAppListViewController::kSwipeDuration + 0.05);
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kSwipeDuration + 0.05));
   EXPECT_EQ(screen->currentSegment(), 0);
   screen->swipeTable(0, false);
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_NE(navigation_->topViewController(), screen);
 }
 
@@ -231,7 +236,9 @@ TEST_F(MarketListScreensTest, HotRecommendationsGrowBySectionsThenGoOnWithTheRan
   auto screen = push(HotRecommendAppListViewController::create());
   EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
   EXPECT_FALSE(screen->loadingView().isHidden());
-  waitFor([&] { return screen->nPage() == 2; });
+  // Only until the first page: its load-more row is in sight, so the screen asks on by itself on the
+  // next layout, which a settle would run past.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
   EXPECT_TRUE(screen->loadingView().isHidden());
   EXPECT_EQ(screen->tableView().numberOfSections(), 1);
   EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 4 + 1);
@@ -264,7 +271,8 @@ TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherLists
   auto hot = HotRecommendAppListViewController::create();
   share->pushViewController(hot, false);
   hot->view();
-  waitFor([&] { return hot->nPage() == 2; });
+  // The first page's load-more row is in sight: the next page may follow at once.
+  settleAndCheck([&] { return hot->nPage() >= 2; });
   auto cell = std::dynamic_pointer_cast<kAppMarketCell>(hot->cellForRowAtIndexPath(hot->tableView(), {0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->isSharing());
@@ -274,7 +282,7 @@ TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherLists
   auto rank = AppDownloadRankListViewController::create();
   share->pushViewController(rank, false);
   rank->view();
-  waitFor([&] { return !rank->bRefreshing(0); });
+  settleAndCheck([&] { return !rank->bRefreshing(0); });
   cell = std::dynamic_pointer_cast<kAppMarketCell>(rank->cellForRowAtIndexPath(rank->tableView(0), {0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_FALSE(cell->isSharing());

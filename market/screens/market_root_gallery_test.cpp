@@ -20,10 +20,10 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/http_queue.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -52,10 +52,12 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
     if (!wait) return;
-    // The rows come with the index's reply; the running flag clears on a later turn of the clock.
-    market_gallery::waitFor([this] { return root_->infoCollection()->countOfRootRows() > 0; });
-    market_gallery::advanceUntil([this] { return !root_->isRefreshing(); });
-    market_gallery::settle();
+    // The rows come with the index's reply; the running flag clears and the sections show on later
+    // turns of the clock.
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_GT(root_->infoCollection()->countOfRootRows(), 0);
+    market_gallery::settleAndShow();
+    EXPECT_FALSE(root_->isRefreshing());
   }
 
   void write(const std::string& name, const std::vector<market_gallery::AcceptedFinding>& accepted = {}) {
@@ -83,7 +85,7 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
     field.setText("");
     field.becomeFirstResponder();
     field.insertText(text);
-    market_gallery::settle();
+    market_gallery::settleAndShow();
   }
 
   std::unique_ptr<platform::fixtures::FixtureServer> server_;
@@ -96,10 +98,10 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
 TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
   show();
   EXPECT_GE(root_->infoCollection()->countOfRootRows(), 9);
-  platform::RunLoop::main().advanceBy(6);  // the index's own note has gone
+  ASSERT_TRUE(platform::testing::settleFor(6));  // the index's own note has gone
   write("root");
   root_->tableView()->setContentOffset({0, 640});
-  market_gallery::settle();
+  market_gallery::settleAndShow();
   write("root_lower");
   EXPECT_FALSE(root_->tableView()->isHidden());
 }
@@ -130,9 +132,10 @@ TEST_P(MarketRootGallery, LoadingAndFailed) {
   EXPECT_TRUE(root_->tableView()->isHidden());
   gate.set_value();
   // The failed reply itself, then the clock for the running flag and the placeholder's fade.
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return failures > 0; }, 10));
-  market_gallery::advanceUntil([&] { return !root_->isRefreshing(); });
-  platform::RunLoop::main().advanceBy(3);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_GT(failures, 0);
+  ASSERT_TRUE(platform::testing::settleFor(FreeAppRootViewController::kDoneLoadingDelay + 3));
+  EXPECT_FALSE(root_->isRefreshing());
   write("root_failed", {{"low-contrast", "", "the failed placeholder's text is black at half opacity"}});
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
 }
@@ -141,8 +144,8 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   show();
   SearchViewManager& search = *root_->searchViewManager();
   ASSERT_TRUE(search.searchBar().textField().becomeFirstResponder());
-  market_gallery::waitFor([&] { return search.searchHotWordsView().labels().size() == 9 && search.suggestionLists(); });
-  market_gallery::settle();
+  market_gallery::settleAndShow();
+  EXPECT_TRUE(search.suggestionLists());
   write("search_hotwords", {{"low-contrast", "", "each hot word takes the colour the server gives it (\"kcl\")"}});
   EXPECT_EQ(search.searchHotWordsView().labels().size(), 9u);
   type("tian");
@@ -150,14 +153,14 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   EXPECT_GE(search.searchSuggection().size(), 3u);
   type("地图");
   search.kSearchBarShouldReturn(search.searchBar());
-  market_gallery::waitFor([&] { return !search.isLoading(); });
-  market_gallery::settle();
+  market_gallery::settleAndShow();
+  EXPECT_FALSE(search.isLoading());
   write("search_results");
   EXPECT_EQ(search.allSearchResultArray().size(), 3u);
   type("无结果");
   search.kSearchBarShouldReturn(search.searchBar());
-  market_gallery::waitFor([&] { return !search.isLoading(); });
-  market_gallery::settle();
+  market_gallery::settleAndShow();
+  EXPECT_FALSE(search.isLoading());
   write("search_empty");
   EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
 }

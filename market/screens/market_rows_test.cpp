@@ -19,6 +19,7 @@
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -48,7 +49,10 @@ class IconRowTest : public ::testing::Test {
         [this](const platform::Notification& n) { asked.emplace_back(n.userInfo.at("type").integerValue(),
                                                                      n.userInfo.at("page").integerValue()); });
   }
-  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  void TearDown() override {
+    EXPECT_TRUE(platform::testing::settle());
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
 
   // A good page of that reply type for the model (posted as the data source would).
   void answer(int type, int page, const std::shared_ptr<AppInfoDataCollection>& to, int status = 0, int num = 0) {
@@ -56,8 +60,10 @@ class IconRowTest : public ::testing::Test {
         AppItemDataSource::kReturnNotification, &AppItemDataSource::sharedSingleton(),
         {{"status", status}, {"type", type}, {"page", page}, {"num", num}, {"collect", Value(to)}});
   }
-  void waitForAsked(std::size_t count) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return asked.size() >= count; }, 10));
+  // Lets every request out be answered and told, then checks that at least that many were.
+  void settleAndCheckAsked(std::size_t count) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GE(asked.size(), count);
   }
   std::shared_ptr<AppIconScrollView> rootRow(int type, int items) {
     auto row = AppIconScrollView::initWithDicsArray(iconRowItems(items), type, model);
@@ -77,14 +83,15 @@ TEST_F(IconRowTest, AShortRowAsksPageTwoAtOnceAndShowsAWaitingTileUntilTheAnswer
   EXPECT_TRUE(row->visibleTileViewForIndex(2)->isWaiting());
   EXPECT_FALSE(row->visibleTileViewForIndex(1)->isWaiting());
   EXPECT_EQ(row->visibleTileViewForIndex(0)->nameLabel()->text(), "叶子笔记");
-  waitForAsked(1);
+  // Only until the first failure: the row asks again at once, which a settle would run past.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !asked.empty(); }, 10));
   EXPECT_EQ(asked[0], std::make_pair(std::int64_t{22}, std::int64_t{2}));
   // The failure's reload finds the list still short and asks again, until four failures.
   EXPECT_EQ(row->requestFailedCount(), 1);
   EXPECT_EQ(row->nextPage(), 2);
-  waitForAsked(4);
+  settleAndCheckAsked(4);
   EXPECT_EQ(asked[3], std::make_pair(std::int64_t{22}, std::int64_t{2}));
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(asked.size(), 4u);
   EXPECT_FALSE(row->isLoading());
   EXPECT_EQ(row->visibleTileViews().size(), 2u);
@@ -95,7 +102,7 @@ TEST_F(IconRowTest, PagesRunThroughTheIndexListThenTheSecondListAndStopAtItsLimi
   for (int page = 2; page <= 7; ++page) answer(8, page, model);
   EXPECT_EQ(row->nextPage(), 8);
   row->sendRequestForNextPage();
-  waitForAsked(7);
+  settleAndCheckAsked(7);
   EXPECT_EQ(asked.back(), std::make_pair(std::int64_t{26}, std::int64_t{1}));
   answer(26, 1, model);
   EXPECT_EQ(row->nextPage(), 9);
@@ -113,23 +120,23 @@ TEST_F(IconRowTest, PagesRunThroughTheIndexListThenTheSecondListAndStopAtItsLimi
   EXPECT_TRUE(limited->isListFull());
   const std::size_t before = asked.size();
   limited->setContentOffset({limited->contentSize().width - 320 + 31, 0});
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_FALSE(limited->isLoading());
   EXPECT_EQ(asked.size(), before);
 }
 
 TEST_F(IconRowTest, AfterFourFailuresTheWaitingTileStaysAwayButAPullStillAsks) {
   auto row = rootRow(4, 2);
-  waitForAsked(4);
+  settleAndCheckAsked(4);
   EXPECT_EQ(row->requestFailedCount(), 4);
   row->reloadData();
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(asked.size(), 4u);
   EXPECT_EQ(row->tilesCount(), 2);
   row->setContentOffset({31, 0});
   EXPECT_TRUE(row->isLoading());
   EXPECT_EQ(row->tilesCount(), 2);  // no waiting tile
-  waitForAsked(5);
+  settleAndCheckAsked(5);
   EXPECT_EQ(asked[4], std::make_pair(std::int64_t{23}, std::int64_t{2}));
   platform::NotificationCenter::defaultCenter().post(AppIconScrollView::kResetFailedCountNotification);
   EXPECT_EQ(row->requestFailedCount(), 0);
@@ -310,21 +317,22 @@ TEST(MarketImage, TallPicturesAreCutToTheBannerAndOnlyTheLastLoadShows) {
     auto view = std::make_shared<MarketImageView>(Rect(0, 0, 320, 140));
     view->setMarketImageWithURL(server.url(path), placeholder);
     EXPECT_EQ(view->image(), placeholder);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view->image() != placeholder; }, 10)) << path;
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_NE(view->image(), placeholder) << path;
     EXPECT_EQ(view->image()->pixelWidth(), width) << path;
     EXPECT_EQ(view->image()->pixelHeight(), height) << path;
   }
   auto twice = std::make_shared<MarketImageView>(Rect(0, 0, 320, 140));
   twice->setMarketImageWithURL(server.url("/wide.png"));
   twice->setMarketImageWithURL(server.url("/upright.png"));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return twice->image() != nullptr; }, 10));
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  ASSERT_NE(twice->image(), nullptr);
   EXPECT_EQ(twice->image()->pixelWidth(), 320);
 
   auto broken = std::make_shared<MarketImageView>(Rect(0, 0, 320, 140));
   broken->setMarketImageWithURL(server.url("/broken.png"), placeholder);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/broken.png") == 1; }, 10));
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  ASSERT_EQ(server.hits("/broken.png"), 1);
   EXPECT_EQ(broken->image(), placeholder);
 }
 
@@ -334,11 +342,12 @@ TEST(MarketImage, TrafficSavingShowsOnlyCachedPictures) {
   server.route("/fresh.png", Reply{.body = rowsPngOf(40, 30)});
   auto loader = std::make_shared<MarketImageView>(Rect(0, 0, 40, 30));
   loader->setMarketImageWithURL(server.url("/cached.png"));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return loader->image() != nullptr; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(loader->image(), nullptr);
   const auto placeholder = platform::Image::named("iconMask.png");
   auto saving = std::make_shared<MarketImageView>(Rect(0, 0, 40, 30));
   saving->setImageWithURL(server.url("/fresh.png"), placeholder, true);
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(saving->image(), placeholder);
   EXPECT_EQ(server.hits("/fresh.png"), 0);
   saving->setImageWithURL(server.url("/cached.png"), placeholder, true);
@@ -372,8 +381,9 @@ TEST(CategoryRow, AReusedRowTakesTheNewCategoryAndAMissingCountShowsNothing) {
   EXPECT_EQ(cell->titleLabel().text(), "游戏");
   EXPECT_EQ(cell->countLabel().text(), "共120款应用");
   EXPECT_EQ(cell->reportPos(), "1002");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil(
-      [&] { return cell->icon().image() && cell->icon().image()->pixelWidth() == 56; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(cell->icon().image());
+  EXPECT_EQ(cell->icon().image()->pixelWidth(), 56);
   cell->updateCellWithDic(Value(Dictionary{{"name", "工具"}, {"total", 7}}));
   EXPECT_EQ(cell->titleLabel().text(), "工具");
   EXPECT_EQ(cell->countLabel().text(), "");

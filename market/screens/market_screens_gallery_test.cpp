@@ -14,11 +14,10 @@
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/net/http_queue.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -66,19 +65,15 @@ class MarketScreensGallery : public ::testing::TestWithParam<MarketScreensCase> 
     window_ = std::make_shared<platform::Window>();
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
-    settle();
+    settleAndShow();
   }
 
-  // Every request answered and every picture in.
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-      platform::RunLoop::main().advanceBy(1);
-    }
-  }
+  // Every request answered and its reply worked in, then the clock for what the screens do on
+  // later turns (a list's reload after its answer, its pictures' fade), settling after each step.
+  static void settleAndShow() { EXPECT_TRUE(platform::testing::settleFor(3)); }
 
   platform::Snapshot write(const std::string& name) {
-    settle();
+    settleAndShow();
     const std::string file = "market_" + name + "_" + GetParam().language + "_" +
                              std::to_string(static_cast<int>(GetParam().height)) + ".png";
     EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(file)));
@@ -97,7 +92,7 @@ TEST_P(MarketScreensGallery, LimitedFreeHotAndMustHave) {
   XSMFViewController& limitedFree = *root->xsmfViewController();
   ASSERT_EQ(limitedFree.days().size(), 1u);
   EXPECT_EQ(XSMFViewController::dayTitle(limitedFree.days()[0]["date"].stringValue()), platform::localizedString("updatetoday"));
-  platform::RunLoop::main().advanceBy(6);  // the first load's own note has gone
+  ASSERT_TRUE(platform::testing::settleFor(6));  // the first load's own note has gone
   limitedFree.showNoteLabelWithString(XSMFViewController::noteText(3, 2));
   write("limitfree");
   root->segView()->setSelectionIndex(1);
@@ -115,17 +110,16 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   platform::TableView& table = *root->xsmfViewController()->tableView();
   for (int day = 1; day <= 3; ++day) {
     table.scrollToRowAtIndexPath({day - 1, table.numberOfRowsInSection(day - 1) - 1}, platform::TableViewScrollPosition::Bottom, false);
-    settle();
+    settleAndShow();
   }
   EXPECT_GE(root->xsmfViewController()->days().size(), 3u);
   write("limitfree_days");
   root->showAppListWithListID("7", "corvaneMsg");
-  settle();
-  platform::RunLoop::main().advanceBy(1);
+  settleAndShow();
   auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation_->topViewController());
   ASSERT_TRUE(album);
   // The album's answer is read off the main thread and handed back to it.
-  EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return !album->appData().empty(); }, 10));
+  EXPECT_FALSE(album->appData().empty());
   write("album");
   EXPECT_FALSE(marketPageIsInWeixinShare(album.get()));
   EXPECT_EQ(album->appData().size(), 8u);
@@ -135,7 +129,7 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   show(sharePage);
   auto second = AppMarketViewController::create();
   navigation_->pushViewController(second, false);
-  settle();
+  settleAndShow();
   write("share");
   EXPECT_GT(second->listBaseHeight(), root->listBaseHeight());
 }

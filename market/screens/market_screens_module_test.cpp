@@ -7,8 +7,8 @@
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "shell/home/home_links.h"
 
 namespace {
@@ -25,7 +25,8 @@ TEST(MarketScreensModule, TheHomeTabsMarketLinksReachTheCountAndTheFlag) {
   ASSERT_TRUE(links.startFreeLimitedCount([&count](bool success, int newApps, std::string) {
     count = success ? newApps : -2;
   }));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return count != -1; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(count, -1);
   EXPECT_EQ(count, 15);
   links.setMarketHasNew(true);
   EXPECT_TRUE(CheckFreeLimitedCount::marketHasNew());

@@ -21,6 +21,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -58,10 +59,9 @@ class MarketScreens : public ::testing::Test {
     return root;
   }
 
-  void settle() {
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return DataSource::sharedSingleton().requestsInFlight() == 0; }, 10));
-    platform::RunLoop::main().runUntilIdle();
-  }
+  static void settle() { EXPECT_TRUE(platform::testing::settle()); }
+  // Lets that many seconds pass for what a screen does on later turns, settling after each step.
+  static void settleFor(double seconds) { EXPECT_TRUE(platform::testing::settleFor(seconds)); }
 
   platform::testing::HttpTestServer server;
   std::shared_ptr<platform::NavigationController> navigation;
@@ -97,7 +97,7 @@ TEST_F(MarketScreens, AFailedDayKeepsTheMarketMarkAndADayClearsIt) {
   platform::NotificationCenter::defaultCenter().addObserver(this, MarketPagedListViewController::kNetworkBadNotification,
                                                             nullptr, [&](const platform::Notification&) { ++tips; });
   auto root = showRoot();
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   XSMFViewController& list = *root->xsmfViewController();
   EXPECT_TRUE(list.days().empty());
   EXPECT_TRUE(list.tableView()->isHidden());
@@ -134,7 +134,8 @@ TEST_F(MarketScreens, BannerAppsReportAndAlbumsOpenTheirList) {
   XSMFViewController& list = *root->xsmfViewController();
   platform::LogCapture log;
   list.AlbumViewDidSelectedAtIndex(0);  // the app entry
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") == 1; }, 10));
+  settle();
+  ASSERT_EQ(server.hits("/click"), 1);
   EXPECT_EQ(server.lastRequest().query, "type=app&src=corvaneRec&appid=101");
   EXPECT_TRUE(log.contains("app detail page for app 101"));
   list.AlbumViewDidSelectedAtIndex(1);  // the album entry
@@ -184,30 +185,26 @@ TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   ASSERT_TRUE(album);
   EXPECT_EQ(album->albumSource(), "corvaneMsg");
   EXPECT_EQ(root->segView()->currentSelection(), 0);
-  settle();
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(album->appData().size(), 4u);
-  // The report travels on its own; wait for it, then make sure it came once.
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/click") >= 1; }, 10));
-  settle();
+  // The report travels on its own; the settle above waited for it too.
+  ASSERT_GE(server.hits("/click"), 1);
   EXPECT_EQ(server.hits("/click"), 1) << "the album click is reported once";
   // Another album's reply changes nothing.
   server.route("/data/album-8.json", Reply{.body = fx::listReply(fx::apps(90, 2))});
   DataSource::sharedSingleton().getAlbumArrayWithAlbumID("8");
-  settle();
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(album->appData().size(), 4u);
   EXPECT_TRUE(album->loadingIconView()->isHidden());
   // A rejected reply shows the failure icon and keeps the rows.
   server.route("/data/album-7.json", Reply{.body = "<html>busy</html>"});
   album->beginLoadWithAlbumId(7);
-  settle();
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_FALSE(album->loadingIconView()->isHidden());
   EXPECT_EQ(album->appData().size(), 4u);
   navigation->popViewControllerAnimated(false);
   navigation->pushViewController(album, false);
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(server.hits("/click"), 1);
 }
 
@@ -241,9 +238,7 @@ TEST_F(MarketScreens, RootSegmentsTipAndNewLimitedFreeApps) {
   center.post(AppMarketViewController::kNewFreeLimitedNotification);
   EXPECT_TRUE(root->isHasNewFreeLimited());
   root->viewDidAppear(false);
-  settle();
-  platform::RunLoop::main().advanceBy(0.1);
-  settle();
+  settleFor(0.1);
   EXPECT_EQ(root->segView()->currentSelection(), 0);
   EXPECT_EQ(server.hits("/data/lf-0.json"), loads + 1);
 }
@@ -281,7 +276,8 @@ TEST(MarketWebView, CloseLinksCloseAndOrdinaryLinksLoad) {
       << "refused without a listener";
   EXPECT_EQ(listener->closes, 1);
   web->startLoadWithURL("https://market.example/web/index.html");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return web->request().url == "https://market.example/web/index.html"; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(web->request().url, "https://market.example/web/index.html");
 }
 
 }  // namespace
@@ -297,7 +293,8 @@ TEST(MarketWebView, TheManagerFollowsTheDecisionAndTheCloseLink) {
   manager->checkWhichViwWillDisplay(
       {{"code", "0"}, {"flag", "1"}, {"pattern_str", "TRUEPREDICATE"}, {"url", "https://m.example/web/"}});
   EXPECT_EQ(manager->webView().superview(), navigation->view());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return manager->webView().request().url == "https://m.example/web/"; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(manager->webView().request().url, "https://m.example/web/");
   platform::URLRequest close;
   close.url = "corvaneinvoke://close";
   manager->webView().shouldStartLoadWithRequest(manager->webView(), close, platform::WebViewNavigationType::LinkClicked);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <set>
 
@@ -21,8 +20,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/random.h"
-#include "platform/foundation/run_loop.h"
-#include "platform/net/http_queue.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
@@ -66,19 +64,12 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     window_->setRootViewController(tabs_);
     window_->makeKeyAndVisible();
     navigation_->pushViewController(screen, false);
-    settle();
-  }
-
-  static void settle() {
-    for (int turn = 0; turn < 3; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] { return platform::HttpQueue::shared().requestCount() == 0; }, 10));
-      platform::RunLoop::main().advanceBy(1.5);
-    }
+    market_gallery::settleAndShow();
   }
 
   // The picture, and the audit of what it shows; `own` limits the audit to an area of its own.
   void picture(const std::string& name, std::optional<platform::Rect> own = std::nullopt) {
-    settle();
+    market_gallery::settleAndShow();
     market_gallery::writePicture(name, GetParam());
     std::vector<platform::Rect> rows;
     collectRows(*window_, rows);
@@ -107,15 +98,6 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     return finding.kind == platform::LayoutFindingKind::LowContrast && hotWordTexts_.count(finding.subject) > 0;
   }
 
-  // Replies are worked out on workers and applied on the main loop: both move on until it holds.
-  static void waitFor(const std::function<bool()>& condition) {
-    for (int turn = 0; turn < 100 && !condition(); ++turn) {
-      platform::RunLoop::main().runUntil(condition, 0.1);
-      platform::RunLoop::main().advanceBy(0.2);
-    }
-    EXPECT_TRUE(condition());
-  }
-
   std::set<std::string> hotWordTexts_;
 
   // Typed as a person types it, then the keyboard's search key.
@@ -123,9 +105,10 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     ASSERT_TRUE(screen.searchBar()->becomeFirstResponder());
     screen.searchBar()->searchField().setText("");
     screen.searchBar()->searchField().insertText(text);
-    platform::RunLoop::main().advanceBy(0.5);
+    ASSERT_TRUE(platform::testing::settleFor(0.5));
     screen.searchBar()->searchField().insertText("\n");
-    waitFor([&] { return !screen.isSearching(); });
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(screen.isSearching());
   }
 
   // The apps of a fixture answer, with this server's addresses.
@@ -149,7 +132,7 @@ TEST_P(MarketSearchGallery, NewerSearchScreen) {
   if (!isChinese()) GTEST_SKIP() << "the newer market is Chinese";
   auto screen = SearchViewController::create();
   show(screen);
-  waitFor([&] { return !screen->searchHotWordsView()->labels().empty() && screen->vIconScroll(); });
+  EXPECT_FALSE(screen->searchHotWordsView()->labels().empty());
   for (const auto& label : screen->searchHotWordsView()->labels()) hotWordTexts_.insert(label->text());
   EXPECT_TRUE(screen->vIconScroll());
   picture("search_screen");

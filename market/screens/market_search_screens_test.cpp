@@ -4,10 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <mutex>
 
-#include "market/data/data_source.h"
 #include "market/screens/k_app_market_cell.h"
 #include "market/screens/search_english_view_controller.h"
 #include "market/screens/search_history_manager.h"
@@ -18,10 +16,9 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
-#include "platform/net/http_queue.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -82,14 +79,9 @@ class MarketSearchScreens : public ::testing::Test {
     settle();
   }
 
-  static void settle() {
-    for (int turn = 0; turn < 2; ++turn) {
-      EXPECT_TRUE(platform::RunLoop::main().runUntil([] {
-        return DataSource::sharedSingleton().requestsInFlight() == 0 && platform::HttpQueue::shared().requestCount() == 0;
-      }, 10));
-      platform::RunLoop::main().advanceBy(0.5);
-    }
-  }
+  // Every answer in, then a second of the clock, settling after each half: a screen fades its
+  // results in and lets a tap through again half a second after the last.
+  static void settle() { EXPECT_TRUE(platform::testing::settleFor(1)); }
 
   std::shared_ptr<MarketSearchScreen> make(SearchScreenKind kind) {
     if (kind == SearchScreenKind::kOlder) return SearchEnglishViewController::create();
@@ -248,17 +240,17 @@ TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwi
   std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
   show(screen);
   ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
-  platform::RunLoop::main().advanceBy(0.5);
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_DOUBLE_EQ(screen->maxSearchTableViewHeight(), 372 - platform::Keyboard::kHeight);
   screen->searchBar()->searchField().insertText("e");
-  platform::RunLoop::main().advanceBy(0.5);
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_TRUE(screen->searchHotWordsView()->isHidden());
   EXPECT_GT(screen->searchSuggection().size(), 10u);
   EXPECT_EQ(screen->searchTableView()->numberOfRowsInSection(0), 10);
   EXPECT_LE(screen->searchTableView()->frame().size.height, 372 - platform::Keyboard::kHeight);
   EXPECT_FALSE(screen->searchTableView()->isHidden());
   screen->searchBar()->searchField().deleteBackward();
-  platform::RunLoop::main().advanceBy(0.5);
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_EQ(screen->searchSuggection(), (std::vector<std::string>{"stars", "tide", "maps"}));
   EXPECT_EQ(screen->searchTableView()->frame().size.height, 3 * 44);
   screen->commitEditingStyle(*screen->searchTableView(), platform::TableViewCellEditingStyle::Delete, {0, 1});

@@ -18,10 +18,10 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/label.h"
@@ -105,7 +105,7 @@ class MarketWidgetsGallery : public ::testing::TestWithParam<GalleryCase> {
   }
 
   platform::Snapshot write(const std::string& name) {
-    platform::RunLoop::main().advanceBy(1);
+    EXPECT_TRUE(platform::testing::settleFor(1));  // pictures fade in
     std::filesystem::path folder = std::filesystem::current_path() / "gallery";
     std::filesystem::create_directories(folder);
     const std::string file = "market_widgets_" + name + "_" + GetParam().language + "_" +
@@ -150,15 +150,12 @@ TEST_P(MarketWidgetsGallery, BarBannerPriceTipRecommendedAndField) {
   banner->reloadAlbumView();
   window_->addSubview(banner);
   // Every cover has come in or failed.
-  ASSERT_TRUE(platform::RunLoop::main().runUntil(
-      [&] {
-        for (const auto& view : banner->scrollView().subviews()) {
-          auto cover = std::dynamic_pointer_cast<MarketLoadingImageView>(view);
-          if (cover && cover->activityIndicatorView().isAnimating()) return false;
-        }
-        return true;
-      },
-      10));
+  ASSERT_TRUE(platform::testing::settle());
+  for (const auto& view : banner->scrollView().subviews()) {
+    if (auto cover = std::dynamic_pointer_cast<MarketLoadingImageView>(view)) {
+      EXPECT_FALSE(cover->activityIndicatorView().isAnimating());
+    }
+  }
   const struct {
     const char* price;
     const char* old;

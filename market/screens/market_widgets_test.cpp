@@ -14,11 +14,11 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
@@ -111,14 +111,18 @@ TEST(MarketLoadingCover, RotationTrafficSavingAndReload) {
   EXPECT_EQ(server.hits("/cover.png"), 0);
   // A cover that is not a picture fails; a tap on the reload area asks again.
   auto broken = MarketLoadingImageView::create(server.url("/broken.png"), Rect(0, 0, 147, 83), false);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return broken->isFailedShown(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(broken->isFailedShown());
   EXPECT_EQ(broken->image(), platform::Image::named("albumCoverFailed.png"));
   std::static_pointer_cast<platform::Button>(broken->viewWithTag(MarketLoadingImageView::kReloadButtonTag))
       ->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   EXPECT_FALSE(broken->isFailedShown());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/broken.png") == 2; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/broken.png"), 2);
   auto good = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), false);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return good->image() && good->image()->size().width == 8; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(good->image());
+  EXPECT_EQ(good->image()->size().width, 8);
   EXPECT_FALSE(good->isFailedShown());
   // Now cached: traffic saving shows it without the network.
   auto cached = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), true);
@@ -212,9 +216,9 @@ TEST(MarketHotWords, NineOfTwelveColoursAndOneSearchPerRebuild) {
   EXPECT_EQ(SearchHotWordView::colorFromHex("zz"), platform::Color::fromRGB255(0, 0, 0));
   panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 4);
   panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 5);
-  platform::RunLoop::main().advanceBy(0.3);
+  ASSERT_TRUE(platform::testing::settleFor(0.3));
   EXPECT_EQ(listener->calls, (std::vector<std::string>{"activity", "search w4"}));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return server.hits("/HotSearchClick") == 1; }, 10));
+  ASSERT_EQ(server.hits("/HotSearchClick"), 1);
   EXPECT_EQ(server.lastRequest().query, "id=id%25204");
   panel->setHidden(true);
   panel->setHidden(false);  // shown again: rebuilt, accepting a touch
@@ -236,18 +240,20 @@ TEST(MarketDailyImage, AFailedPictureOffersAReloadThatAsksAgain) {
   platform::OperationQueue queue(1);
   auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
   view->loadImageUrl(server.url("/daily.png"), queue);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view->viewWithTag(kDailyAppImageView::kFailedLabelTag) != nullptr; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
   EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
   const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(10, 20))->pngData().value();
   server.route("/daily.png", platform::testing::Reply{.body = std::string(png.begin(), png.end())});
   std::static_pointer_cast<platform::Button>(view->viewWithTag(kDailyAppImageView::kReloadButtonTag))
       ->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return view->image() != nullptr; }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view->image(), nullptr);
   EXPECT_EQ(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
   EXPECT_EQ(server.hits("/daily.png"), 2);
   EXPECT_EQ(view->image()->size(), (platform::Size{20, 10}));  // portrait picture, landscape view: turned
   view->reloadButtonDidClicked(false);  // no failure shown: nothing happens
-  queue.waitUntilAllFinished();
+  ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server.hits("/daily.png"), 2);
 }
 

@@ -6,7 +6,6 @@
 #include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/k_search_think_app_cell.h"
-#include "market/screens/market_gallery_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
@@ -15,6 +14,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
@@ -67,23 +67,26 @@ class SearchOverlay : public ::testing::Test {
     answered(2);
   }
 
-  // Waits until the overlay's collection has had that many answers in all.
+  // Lets every answer out come back, checks that the overlay's collection has had that many in
+  // all, then half a second for what they show.
   void answered(int replies) {
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return replyCount_ >= replies; }, 10));
-    platform::RunLoop::main().advanceBy(0.5);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_GE(replyCount_, replies);
+    ASSERT_TRUE(platform::testing::settleFor(0.5));
   }
 
   void open() {
     ASSERT_TRUE(manager_->searchBar().textField().becomeFirstResponder());
-    platform::RunLoop::main().advanceBy(1);
+    ASSERT_TRUE(platform::testing::settleFor(1));
   }
 
   void type(const std::string& text) {
     manager_->searchBar().textField().insertText(text);
-    platform::RunLoop::main().advanceBy(0.1);
+    ASSERT_TRUE(platform::testing::settleFor(0.1));
   }
 
-  bool settle(const std::function<bool()>& done) { return platform::RunLoop::main().runUntil(done, 10); }
+  // Lets every answer out come back and be worked in; whether they brought the outcome.
+  static bool settledWith(const std::function<bool()>& outcome) { return platform::testing::settle() && outcome(); }
 
   platform::testing::HttpTestServer server_;
   std::shared_ptr<platform::Window> window_;
@@ -153,7 +156,7 @@ TEST_F(SearchOverlay, SearchesResultsEmptyAndFailure) {
   open();
   type("地图");
   EXPECT_TRUE(manager_->kSearchBarShouldReturn(manager_->searchBar()));
-  ASSERT_TRUE(settle([&] { return !manager_->isLoading(); }));
+  ASSERT_TRUE(settledWith([&] { return !manager_->isLoading(); }));
   EXPECT_EQ(manager_->allSearchResultArray().size(), 3u);
   EXPECT_FALSE(manager_->searchResultTableView().isHidden());
   EXPECT_EQ(manager_->searchResultTableView().numberOfRowsInSection(0), 3);
@@ -163,14 +166,14 @@ TEST_F(SearchOverlay, SearchesResultsEmptyAndFailure) {
   searchResults_.clear();
   manager_->searchBar().textField().setText("无");
   manager_->kSearchBarSearchButtonClicked();
-  ASSERT_TRUE(settle([&] { return !manager_->isLoading(); }));
+  ASSERT_TRUE(settledWith([&] { return !manager_->isLoading(); }));
   EXPECT_EQ(manager_->loadingViewLabel().text(), "无搜索结果");
   EXPECT_FALSE(manager_->loadingView().isHidden());
   // A hot word while a search is loading starts no second search.
   const int searches = server_.hits("/search");
   manager_->kSearchBarSearchButtonClicked();
   manager_->userSelectedHotword("词1");
-  ASSERT_TRUE(settle([&] { return !manager_->isLoading(); }));
+  ASSERT_TRUE(settledWith([&] { return !manager_->isLoading(); }));
   EXPECT_EQ(server_.hits("/search"), searches + 1);
 }
 
@@ -197,7 +200,7 @@ TEST_F(SearchOverlay, TheBatchButtonSendsOnePairASecondAndTheIndexKeepsTypedText
   open();
   const int index = server_.hits("/data/web-search-index.json");
   const int more = server_.hits("/data/v3-searchmore.json");
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   const int replies = replyCount_;
   manager_->changeInfoButtonWasClick();
   manager_->changeInfoButtonWasClick();
@@ -206,7 +209,7 @@ TEST_F(SearchOverlay, TheBatchButtonSendsOnePairASecondAndTheIndexKeepsTypedText
   EXPECT_EQ(server_.hits("/data/v3-searchmore.json"), more + 1);
   EXPECT_FALSE(manager_->isShowLabelAnimation());
   type("天");
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   manager_->changeInfoButtonWasClick();
   answered(replies + 4);
   EXPECT_EQ(manager_->searchBar().textField().text(), "天");
@@ -239,7 +242,7 @@ TEST_F(SearchOverlay, TheSuggestionRowsDownloadOpensTheStorePageOrOnlyAWebLink) 
   auto page = platform::StoreProductPage::presented();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->itemId(), "21");
-  ASSERT_TRUE(settle([&] { return server_.hits("/count") == 1; }));
+  ASSERT_TRUE(settledWith([&] { return server_.hits("/count") == 1; }));
   EXPECT_NE(server_.lastRequest().query.find("pos=1006"), std::string::npos);
   page->pressDone();
   platform::RunLoop::main().advanceBy(0.4);
@@ -253,8 +256,7 @@ TEST_F(SearchOverlay, TheSuggestionRowsDownloadOpensTheStorePageOrOnlyAWebLink) 
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
   press("1", "javascript:alert(1)");
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
-  market_gallery::waitForRequestsToEnd();
-  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(server_.hits("/count"), 1);
   EXPECT_EQ(notices.size(), 1u);
 }

@@ -1,9 +1,11 @@
 #include "medals/engine/config_file_utility.h"
 
 #include "platform/crypto/digest.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/property_list_bounds.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Value;
@@ -53,8 +55,21 @@ bool ConfigFileUtility::saveData(const std::string& path, const Value& root) {
   return false;
 }
 
-Value ConfigFileUtility::reloadFromFile(const std::string& path) {
-  std::optional<std::string> archive =
-      checkedContents(platform::readPropertyList(path, platform::PropertyListRoot::Dictionary));
-  return archive ? platform::unarchive(*archive) : Value();
+Value ConfigFileUtility::reloadFromFile(const std::string& path, std::string* problem) {
+  const auto fail = [problem](std::string why) {
+    if (problem) *problem = std::move(why);
+    return Value();
+  };
+  if (!platform::files::exists(path)) return fail("there is no file");
+  const Value container = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  if (!container[configKeyData()].isData()) return fail("it is no checked container");
+  std::optional<std::string> archive = checkedContents(container);
+  if (!archive) return fail("its check value does not match");
+  // An archive is a binary property list: one that would expand past the reader's bounds is
+  // refused unread, and the caller is told so rather than finding nothing.
+  const std::string bounds = platform::propertyListBoundsProblem(
+      *archive, platform::kPropertyListMaximumValues, platform::kPropertyListMaximumDepth);
+  if (!bounds.empty()) return fail("its archive is refused: " + bounds);
+  Value root = platform::unarchive(*archive);
+  return root.isNil() ? fail("its archive does not decode") : root;
 }

@@ -33,8 +33,9 @@ class ConfigFileUtility {
   // Archives the root, wraps it in its container and writes that atomically; YES only when the file
   // was written.
   static bool saveData(const std::string& path, const platform::Value& root);
-  // The root object, or nil when the file is missing, no container, unchecked or undecodable.
-  static platform::Value reloadFromFile(const std::string& path);
+  // The root object, or nil when the file is missing, no container, unchecked or undecodable; then
+  // problem (when given) says which, for the caller's log line.
+  static platform::Value reloadFromFile(const std::string& path, std::string* problem = nullptr);
 
   static std::string medalSalt();
 };

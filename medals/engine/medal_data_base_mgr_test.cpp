@@ -29,7 +29,7 @@ TEST_F(MedalDataBaseMgrTest, ServerMedalsHearAnEventDuringItsPostAndTheEngineOnA
   MedalDataBaseMgr::sharedSingleton().postEvent(MedalEventAdClick, 0, 0, Value("ad"));
   EXPECT_EQ(heard, (std::vector<std::string>{"5 at 1 boosts, 0 medals", "12 ad at 0 boosts, 0 medals"}))
       << "the live counters, before the engine";
-  deliver();
+  settle();
   EXPECT_EQ(UiMedalsMgr::sharedSingleton().allLocalMedals().size(), 1u) << "judged on the copy of the post";
 }
 

@@ -114,29 +114,29 @@ TEST_F(MedalDataSourceTest, RunOfDaysGrowsOnlyOverConsecutiveDays) {
 
 TEST_F(MedalDataSourceTest, UseTimeCountsOnlyPassesInTheForeground) {
   source().appControlWillResume(nullptr, {});
-  advance(5);
+  settleFor(5);
   EXPECT_EQ(counters().seconds(key::useTimes), 5);
 
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidEnterBackgroundNotification);
-  advance(3600);
+  settleFor(3600);
   source().appControlWillEnterForeground(nullptr, {});
   source().appControlWillResume(nullptr, {});
   EXPECT_EQ(counters().seconds(key::useTimes), 5) << "the hour away and the resume add nothing";
-  advance(5);
+  settleFor(5);
   EXPECT_EQ(counters().seconds(key::useTimes), 10);
   EXPECT_EQ(counters().seconds(key::useTimes_day), 10);
 }
 
 TEST_F(MedalDataSourceTest, TimedPassesStopWhenTheBackgroundTaskEndsAndComeBackWithTheResume) {
   source().appControlWillResume(nullptr, {});
-  advance(5);
+  settleFor(5);
   EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
   source().appControlDidEnterbackground(nullptr, {});
   const platform::Date away = now();
-  advance(600);
+  settleFor(600);
   EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), away);
   source().appControlWillResume(nullptr, {});
-  advance(5);
+  settleFor(5);
   EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
 }
 
@@ -217,11 +217,11 @@ TEST_F(MedalChargeCountTest, RestoredChargeIsCheckedAMinuteAfterItsStart) {
     tagBATTERYCHARGING_CONTEXT backup;
     backup.uChargingStartTime = static_cast<std::uint32_t>(platform::nowSince1970() - elapsed);
     source().onChargingStateRestore(BatteryCharging::sharedInstance(), &backup, &backup);
-    deliver();
+    settle();
     EXPECT_EQ(eventsOfType(3).size(), elapsed >= 60 ? 1u : 0u);
-    advance(60 - elapsed - 1);
+    settleFor(60 - elapsed - 1);
     EXPECT_EQ(eventsOfType(3).size(), elapsed >= 60 ? 1u : 0u);
-    advance(1);
+    settleFor(1);
     EXPECT_EQ(eventsOfType(3).size(), 1u);
   }
 }

@@ -44,7 +44,7 @@ class MedalEngineTest : public MedalsTest {
   // Posts the event and lets the engine judge it.
   void judge(int type, int parameter1 = 0, std::int64_t parameter2 = 0) {
     MedalDataBaseMgr::sharedSingleton().postEvent(type, parameter1, parameter2);
-    deliver();
+    settle();
   }
   std::vector<Medal> owned() const {
     std::vector<Medal> medals;
@@ -113,7 +113,7 @@ TEST_F(MedalEngineTest, RulesJudgeTheCountersAsTheyStoodAtPosting) {
   counters().setCount(key::useQuicken_All, 5);
   MedalDataBaseMgr::sharedSingleton().postEvent(MedalEventBoost, 0, 0);
   counters().setCount(key::useQuicken_All, 10);
-  deliver();
+  settle();
   EXPECT_EQ(owned(), (std::vector<Medal>{{12, 1}, {12, 5}}));
   EXPECT_EQ(notices.size(), 1u) << "both in one notice";
   EXPECT_EQ(MedalsMgr::sharedSingleton().allMedals().size(), 31u);
@@ -131,10 +131,10 @@ TEST_F(MedalEngineTest, EveryFunctionInOneDayNeedsAllTenFlags) {
   for (int function = MedalFunctionState; function < MedalFunctionSettings; ++function) {
     MedalDataSource::sharedSingleton().onUseSystemFuction(function);
   }
-  deliver();
+  settle();
   EXPECT_TRUE(owned().empty());
   MedalDataSource::sharedSingleton().onUseSystemFuction(MedalFunctionSettings);
-  deliver();
+  settle();
   EXPECT_EQ(owned(), (std::vector<Medal>{{1001, 0}}));
 }
 

@@ -29,7 +29,8 @@ using platform::Value;
 namespace {
 
 using namespace medal_screens_testing;
-using medals_testing::advance;
+using medals_testing::settle;
+using medals_testing::settleFor;
 
 class MedalScreensGallery : public MedalScreensTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -62,7 +63,8 @@ class MedalScreensGallery : public MedalScreensTest, public ::testing::WithParam
     const std::string url = server.url("/owl.png");
     auto loaded = std::make_shared<bool>(false);
     platform::ImageCache::shared().load(url, this, [loaded](auto) { *loaded = true; });
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded; }, 10));
+    settle();
+    ASSERT_TRUE(*loaded);
     UiMedalsMgr::sharedSingleton().addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary({
         {"id", Value(200)},
         {"sid", Value(7)},
@@ -102,7 +104,7 @@ TEST_P(MedalScreensGallery, NewMedalBanner) {
     show(std::make_shared<platform::ViewController>(), height);
     platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
                                                        {{"Medals", Value::array({Value(record)})}});
-    advance(0.5);
+    settleFor(0.5);
     EXPECT_EQ(save("banner", height).height(), height * 2);
   }
 }
@@ -120,7 +122,7 @@ TEST_P(MedalScreensGallery, PopUpOfAStorageCleaningMedal) {
     }
     auto popUp = std::dynamic_pointer_cast<MedalUngotView>(window->viewWithTag(MedalUngotView::kTag));
     ASSERT_TRUE(popUp && popUp->type() == 17);
-    advance(0.6);
+    settleFor(0.6);
     EXPECT_TRUE(popUp->actionButton());
     EXPECT_EQ(save("popup17", height).height(), height * 2);
     popUp->removeFromSuperview();

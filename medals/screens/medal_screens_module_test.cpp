@@ -24,7 +24,7 @@ using platform::Value;
 namespace {
 
 using namespace medal_screens_testing;
-using medals_testing::advance;
+using medals_testing::settleFor;
 using medals_testing::EventLog;
 using medals_testing::PostedEvent;
 
@@ -57,7 +57,7 @@ TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndAS
   auto page = std::make_shared<MedalTableListViewController>();
   show(page);
   HomeLinks::shared().shareFirstMedal(*page);
-  advance(0.3);
+  settleFor(0.3);
   ASSERT_EQ(sharing->shown.size(), 1u);
   const ShareContent& content = sharing->shown[0];
   const auto medal = UiMedalsMgr::sharedSingleton().allHaveMedals()[0];

@@ -65,7 +65,7 @@ class MedalScreensTest : public medals_testing::MedalsTest {
     navigation->pushViewController(std::move(page), false);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
-    medals_testing::advance(1);
+    medals_testing::settleFor(1);
   }
 
   std::shared_ptr<RecordingSharing> sharing = std::make_shared<RecordingSharing>();

@@ -18,7 +18,7 @@ using platform::Value;
 namespace {
 
 using namespace medal_screens_testing;
-using medals_testing::advance;
+using medals_testing::settleFor;
 
 class MedalListTest : public MedalScreensTest {
  protected:
@@ -95,17 +95,17 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
       [&announced](const platform::Notification& note) { announced.push_back(note.userInfo); });
 
   page->shareFirstMedal();
-  advance(0.2);
+  settleFor(0.2);
   EXPECT_TRUE(sharing->shown.empty());
-  advance(0.1);
+  settleFor(0.1);
   ASSERT_EQ(sharing->shown.size(), 1u) << "0.3 s after the push";
   EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
   EXPECT_NE(sharing->shown[0].url.value_or("").find("mt=8"), std::string::npos);
 
-  advance(1);
+  settleFor(1);
   page->gotTiles()[0]->press();
   EXPECT_EQ(sharing->shown.size(), 1u) << "within 2 s of the last share";
-  advance(1);
+  settleFor(1);
   page->gotTiles()[0]->press();
   ASSERT_EQ(sharing->shown.size(), 2u);
 
@@ -120,7 +120,7 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
 TEST_F(MedalListTest, ShareOfAPageWithoutMedalsShowsNothing) {
   show(page);
   shareMedalListFirstMedal(*page);
-  advance(1);
+  settleFor(1);
   EXPECT_TRUE(sharing->shown.empty());
 }
 
@@ -138,7 +138,7 @@ TEST_F(MedalListTest, PopUpOffersTheJumpOfItsMedalAndARemotePushRemovesIt) {
   auto popUp = std::dynamic_pointer_cast<MedalUngotView>(window->viewWithTag(MedalUngotView::kTag));
   ASSERT_TRUE(popUp);
   EXPECT_FALSE(page->view()->isUserInteractionEnabled()) << "the page waits for the fade";
-  advance(0.6);
+  settleFor(0.6);
   EXPECT_TRUE(page->view()->isUserInteractionEnabled());
   EXPECT_EQ(popUp->alpha(), 1);
   platform::NotificationCenter::defaultCenter().post(MedalUngotView::kRemotePushNotification);

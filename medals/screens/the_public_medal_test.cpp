@@ -17,7 +17,7 @@ using platform::Value;
 namespace {
 
 using namespace medal_screens_testing;
-using medals_testing::advance;
+using medals_testing::settleFor;
 
 class NewMedalBannerTest : public MedalScreensTest {
  protected:
@@ -66,7 +66,7 @@ TEST_F(NewMedalBannerTest, OneEventShowsOneBannerAndMarksEveryMedalSeen) {
   EXPECT_EQ(tips[0].count(), 2u);
   EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(ThePublicMedal::kMedalAlreadyGetKey));
 
-  advance(ThePublicMedal::kForegroundDelay + TheLittleMedalView::kShowSeconds);
+  settleFor(ThePublicMedal::kForegroundDelay + TheLittleMedalView::kShowSeconds);
   EXPECT_TRUE(banners().empty()) << "slid out after 15 s";
 }
 
@@ -77,9 +77,9 @@ TEST_F(NewMedalBannerTest, TappedBannerSlidesOutOnlyOnce) {
   auto banner = banners()[0];
   banner->backGroundButton()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   EXPECT_TRUE(banner->bIsJump());
-  advance(0.2);
+  settleFor(0.2);
   EXPECT_TRUE(banners().empty());
-  advance(TheLittleMedalView::kShowSeconds);
+  settleFor(TheLittleMedalView::kShowSeconds);
   EXPECT_TRUE(banners().empty()) << "the 15 s timer does nothing more";
 }
 
@@ -91,18 +91,18 @@ TEST_F(NewMedalBannerTest, MedalsWonInTheBackgroundShowAfterTheNextActivation) {
   }
   application.resignActive();
   application.enterBackground();
-  medals_testing::deliver();
+  medals_testing::settle();
   ASSERT_EQ(application.applicationState(), platform::ApplicationState::Background);
   platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
                                                      {{"Medals", award({{6, 2}})}});
   EXPECT_TRUE(banners().empty());
   EXPECT_TRUE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew()) << "still new";
   application.enterForeground();
-  medals_testing::deliver();
+  medals_testing::settle();
   ThePublicMedal::sharedSingleton().resignObserverWhenEnterForeground();
-  advance(0.7);
+  settleFor(0.7);
   EXPECT_TRUE(banners().empty());
-  advance(0.1);
+  settleFor(0.1);
   EXPECT_EQ(banners().size(), 1u);
   EXPECT_FALSE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew());
 }

@@ -13,6 +13,7 @@
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -30,6 +31,14 @@ constexpr double kRemoteAutoCheckInterval = 600;
 constexpr double kRemoteAutoCheckDelay = 1;
 
 platform::Date remoteNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
+
+// Why a decoded list file is not one of ours; empty when it is.
+std::string remoteListProblem(const Value& stored) {
+  if (!stored.isDictionary()) return "it holds no dictionary";
+  if (!stored["v"].isNumber() || stored["v"].intValue() != RemoteMedalsMgr::kFileVersion) return "it is of another version";
+  if (!stored["r.m"].isArray()) return "it holds no list";
+  return {};
+}
 
 // The live counters, lent to the rule object for the length of one evaluation.
 std::shared_ptr<MedalEnvironmentMgr> borrowed(MedalEnvironmentMgr& environment) {
@@ -68,9 +77,15 @@ bool RemoteMedalsMgr::saveToFile() const { return ConfigFileUtility::saveData(fi
 
 void RemoteMedalsMgr::reloadRemoteMedal() {
   aryAllRemoteMedals_.clear();
-  Value stored = ConfigFileUtility::reloadFromFile(filePath());
-  if (!stored.isDictionary() || !stored["v"].isNumber() || stored["v"].intValue() != kFileVersion) return;
-  if (!stored["r.m"].isArray()) return;
+  if (!platform::files::exists(filePath())) return;
+  std::string problem;
+  Value stored = ConfigFileUtility::reloadFromFile(filePath(), &problem);
+  if (problem.empty()) problem = remoteListProblem(stored);
+  if (!problem.empty()) {
+    // Fetched again at the next launch; the reason tells a hostile list from a damaged file.
+    platform::log("medals", "the server medal list in " + filePath() + " is dropped: " + problem);
+    return;
+  }
   for (const Value& item : stored["r.m"].arrayItems()) {
     if (item.isDictionary()) aryAllRemoteMedals_.push_back(std::make_shared<RemoteMedalAbstract>(item));
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_backup_mgr.h"
@@ -86,7 +88,8 @@ class RemoteMedalsMgrTest : public MedalsTest {
     for (const char* path : {"/big.png", "/small.png"}) {
       platform::ImageCache::shared().load(server.url(path), path, [loaded](auto) { ++*loaded; });
     }
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded == 2; }, 10));
+    settle();
+    ASSERT_EQ(*loaded, 2);
   }
 
   bool intake(std::initializer_list<Value> medals) {
@@ -286,8 +289,9 @@ TEST_F(RemoteMedalsMgrTest, PollerTellsWhenPicturesArriveAndDropsMedalsThatCanno
     const platform::ImageCache& cache = platform::ImageCache::shared();
     return cache.hasPendingLoad(owner) || cache.hasPendingLoad(owner + 1) || cache.hasPendingLoad(owner + 2);
   };
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !downloading(good) && !downloading(dead); }, 10));
-  advance(1);
+  settle();
+  ASSERT_TRUE(!downloading(good) && !downloading(dead));
+  settleFor(1);
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "the timer stopped with the last entry";
   EXPECT_EQ(ready, std::vector<int>{1});
 
@@ -321,7 +325,8 @@ TEST_F(RemoteMedalsMgrTest, OwnedServerMedalsGetTheirTextsFromTheServer) {
     ASSERT_TRUE(fetcher->downloadRemoteMedalByID({Value(7), Value(12)}));
     std::weak_ptr<RemoteMedalAbstractWithID> alive = fetcher;
     fetcher.reset();  // it keeps itself alive until the answer
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&alive] { return alive.expired(); }, 10));
+    settle();
+    ASSERT_TRUE(alive.expired());
     EXPECT_EQ(told, test.told ? std::vector<int>{7} : std::vector<int>{});
   }
   const platform::testing::ServedRequest request = server.lastRequest();
@@ -344,16 +349,20 @@ TEST_F(RemoteMedalsMgrTest, StoreTakesTheTextsOfItsServerMedalsAndTellsWhenTheir
   platform::NotificationCenter::defaultCenter().addObserver(this, UiMedalsMgr::kRemoteMergeMedalsNotification,
                                                             nullptr, [&merged](const auto&) { ++merged; });
   store().updateRemoteMedalInfo();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValidNames(); }, 10));
+  settle();
+  ASSERT_TRUE(store().allRemoteMedals()[0]->isValidNames());
   EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Owl");
   EXPECT_FALSE(store().allRemoteMedals()[1]->isValidNames()) << "8 was not in the answer";
-  EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"ids", "[7,8]"}}));
+  const std::vector<platform::testing::ServedRequest> requests = server.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front().path, "/rpc/Medal/getMinfo");
+  EXPECT_EQ(requests.front().formFields(), (platform::testing::HeaderList{{"ids", "[7,8]"}}));
 
-  deliver();  // the picture check on the next turn queues 7 alone
+  // The picture check on the turn after the answer queued 7 alone, and its pictures came.
   ASSERT_TRUE(DownLoadMedalHelper::current());
   EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), 1u);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return store().allRemoteMedals()[0]->isValid(); }, 10));
-  advance(1);
+  ASSERT_TRUE(store().allRemoteMedals()[0]->isValid());
+  settleFor(1);
   EXPECT_EQ(merged, 1);
   EXPECT_EQ(store().allHaveMedals().size(), 1u);
   platform::NotificationCenter::defaultCenter().removeObserver(this);

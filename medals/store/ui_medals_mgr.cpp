@@ -316,11 +316,13 @@ void UiMedalsMgr::reloadMedals() {
   otherKeys_.clear();
   const std::string path = filePath();
   if (!platform::files::exists(path)) return;
-  Value store = ConfigFileUtility::reloadFromFile(path);
+  std::string problem = "its records do not read";
+  Value store = ConfigFileUtility::reloadFromFile(path, &problem);
   if (store.isDictionary() && applyStoreDictionary(store)) return;
   if (!store.isDictionary() && loadLegacyFile(path)) return;
   // A file that does not check would be written over by the next save: keep it aside.
-  platform::log("medals", "the owned medals in " + path + " do not check; kept aside, the store starts empty");
+  platform::log("medals", "the owned medals in " + path + " do not check (" + problem +
+                              "); kept aside, the store starts empty");
   platform::files::moveAside(path);
   local_.clear();
   remote_.clear();

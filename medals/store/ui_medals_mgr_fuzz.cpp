@@ -2,19 +2,24 @@
 // whatever a checked ".medals" or "medalEvironment.plist" holds, the store and the counters must
 // read it or start over, and every record it gives must answer its texts and hints. The fuzzed
 // bytes are signed as the application signs them, so they reach past the check value.
+//
+// An input touches the two files and the two objects that read them, and only those are made anew:
+// the files are written again and read again by the objects' own loads, which start over first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "shell/context/cvn_app.h"
@@ -23,15 +28,13 @@ namespace {
 
 std::string medalsFuzzHome;
 
-// The home and the salt again, as a new process in the same home would find them.
-void startMedalsFuzzProcess() {
-  platform::Sandbox::setHome(medalsFuzzHome);
-  CvnApp::currentApp().loadInfo();
-}
+std::string medalsFuzzFile(const std::string& name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 
+// Written plainly: the harness's own file needs no flush to disk.
 void writeSigned(const std::string& name, std::string_view bytes) {
-  platform::writePropertyList(ConfigFileUtility::containerOf(bytes),
-                              platform::Sandbox::current().documentsPath() + "/" + name);
+  const std::optional<std::string> container =
+      platform::serializePropertyList(ConfigFileUtility::containerOf(bytes), platform::PropertyListFormat::XML);
+  if (!container || !platform::files::writeFile(medalsFuzzFile(name), *container)) std::abort();
 }
 
 }  // namespace
@@ -44,10 +47,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       platform::archivedData(store).value_or(""),
       platform::archivedData(platform::Value::array({record})).value_or(""),
   });
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-fuzz-XXXXXX").string();
+  // In memory where the system has it: every input writes, reads, renames and removes files.
+  const std::filesystem::path folder = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  std::string pattern = (folder / "bc-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
   medalsFuzzHome = pattern;
-  startMedalsFuzzProcess();
+  platform::Sandbox::setHome(medalsFuzzHome);
+  CvnApp::currentApp().loadInfo();  // the salt the files are signed with
+  std::filesystem::create_directories(platform::Sandbox::current().documentsPath());
   return 0;
 }
 
@@ -56,18 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeSigned(UiMedalsMgr::kFileName, bytes);
   writeSigned(MedalEnvironmentMgr::kFileName, bytes);
   UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+  store.reloadMedals();
+  MedalEnvironmentMgr& counters = MedalEnvironmentMgr::sharedSingleton();
+  counters.load();
   for (const auto& record : store.allHaveMedalsUsingInRank()) {
     (void)record->name();
     (void)record->strDescription();
     (void)record->strRank();
   }
   (void)store.nextMedals();
-  (void)MedalEnvironmentMgr::sharedSingleton().duplicate()->useTimes_once();
-  platform::resetAll();
-  startMedalsFuzzProcess();
-  // Files kept aside would pile up over millions of inputs.
-  const std::string documents = platform::Sandbox::current().documentsPath();
-  std::filesystem::remove_all(documents);
-  std::filesystem::create_directories(documents);
+  (void)counters.duplicate()->useTimes_once();
+  // A legacy file asks for a save on the main loop, which no input runs; a file that does not
+  // check is kept aside, and that name is freed for the next one.
+  platform::cancelPerformRequests(&store);
+  platform::files::remove(medalsFuzzFile(UiMedalsMgr::kFileName) + ".damaged");
+  platform::files::remove(medalsFuzzFile(MedalEnvironmentMgr::kFileName) + ".damaged");
   return 0;
 }

@@ -78,7 +78,7 @@ TEST_F(UiMedalsMgrTest, LegacyFileIsReadAndRewrittenAsAContainerOnTheNextTurn) {
   EXPECT_EQ(medalsOf(store().allLocalMedals()), (std::vector<Medal>{{2, 1}}));
   EXPECT_TRUE(store().allRemoteMedals().empty());
   EXPECT_TRUE(ConfigFileUtility::reloadFromFile(path).isNil()) << "not yet";
-  deliver();
+  settle();
   Value rewritten = ConfigFileUtility::reloadFromFile(path);
   EXPECT_EQ(rewritten["v"], Value(2));
   EXPECT_EQ(rewritten["medals"], Value::array({recordDictionary(2, 1, 100)}));

@@ -10,10 +10,11 @@
 #include "messages/center/apns_helper.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 
 constexpr const char* kApnsPath = "/rpc/report/device";
@@ -54,7 +55,8 @@ TEST_F(ApnsHelperTest, TheFormKeepsTheServersOrderAndLeavesOutTheMissingCity) {
   server.route(kApnsPath, platform::testing::Reply{});
   registerAs("full", apnsFields(true));
   registerAs("cityless", apnsFields(false));
-  ASSERT_TRUE(waitFor([&] { return ends.size() == 2; }));
+  settle();
+  ASSERT_EQ(ends.size(), 2u);
   EXPECT_EQ(ends, (std::vector<std::string>{"full:ok", "cityless:ok"}));
   const std::vector<platform::testing::ServedRequest> sent = server.requests();
   ASSERT_EQ(sent.size(), 2U);
@@ -70,7 +72,8 @@ TEST_F(ApnsHelperTest, TheFormKeepsTheServersOrderAndLeavesOutTheMissingCity) {
 TEST_F(ApnsHelperTest, AServerErrorOrSilencePastTheTimeOutIsAFailure) {
   server.route(kApnsPath, platform::testing::Reply{.status = 500});
   registerAs("error", apnsFields(true));
-  ASSERT_TRUE(waitFor([&] { return ends.size() == 1; }));
+  settle();
+  ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends.back(), "error:failed");
 }
 
@@ -80,7 +83,8 @@ TEST_F(ApnsHelperTest, CancellingAllTellsNoTarget) {
   registerAs("second", apnsFields(true));
   EXPECT_EQ(APNSHelper::Instance().runningOperationCount(), 2U);
   APNSHelper::Instance().cancelAllOperations();
-  EXPECT_FALSE(platform::RunLoop::main().runUntil([&] { return !ends.empty(); }, 1.5));
+  settle();
+  EXPECT_TRUE(ends.empty());
   EXPECT_EQ(APNSHelper::Instance().runningOperationCount(), 0U);
 }
 
@@ -91,7 +95,8 @@ TEST_F(ApnsHelperTest, WithdrawalSendsItsElevenFields) {
   fields["city"] = Value("not a withdrawal field");
   bool ended = false;
   APNSHelper::Instance().requestDeactiveAPNS(nullptr, [&](platform::HttpRequest&) { ended = true; }, nullptr, fields);
-  ASSERT_TRUE(waitFor([&] { return ended; }));
+  settle();
+  ASSERT_TRUE(ended);
   EXPECT_EQ(fieldNames(server.lastRequest()).size(), 11U);
 }
 

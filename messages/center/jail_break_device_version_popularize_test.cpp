@@ -66,13 +66,13 @@ TEST_F(PromotionTest, TheDecisionWaitsTheConfiguredDaysAndRunsOncePerRun) {
       Value(platform::Date::fromSince1970(platform::nowSince1970() - 4 * 86400)),
       JailBreakDeviceVersionPopularize::kLastShownDateKey);
   promotion.checkIsInstallJailBreakVersion();
-  messages_testing::advance(2);
+  messages_testing::settleFor(2);
   EXPECT_TRUE(JailBreakDeviceVersionPopularize::isDecided());
   EXPECT_TRUE(messages_testing::storedTypes().empty());
 
   platform::UserDefaults::standard().removeObjectForKey(JailBreakDeviceVersionPopularize::kLastShownDateKey);
   promotion.checkIsInstallJailBreakVersion();
-  messages_testing::advance(2);
+  messages_testing::settleFor(2);
   EXPECT_TRUE(messages_testing::storedTypes().empty()) << "decided once this run";
 }
 
@@ -82,7 +82,7 @@ TEST_F(PromotionTest, AChineseInterfaceOnAJailbrokenDeviceGetsTheRecommendationA
   EXPECT_FALSE(JailBreakDeviceVersionPopularize::isDecided());
   platform::Languages::setPreferred({"zh-Hant"});
   JailBreakDeviceVersionPopularize().checkIsInstallJailBreakVersion();
-  messages_testing::advance(1.1);
+  messages_testing::settleFor(1.1);
   EXPECT_EQ(messages_testing::storedTypes(), (std::vector<messages_testing::TypeAndSubType>{{11, 5}}));
 }
 

@@ -14,6 +14,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/work_in_flight.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Array;
@@ -30,6 +31,12 @@ constexpr int kHeavyAppRetries = 10;
 constexpr float kLowFreeMemoryRate = 0.2f;
 
 platform::Date checkerNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
+
+// A checker thread's work may post the heavy-app message to the main loop until it returns.
+platform::WorkInFlight& checkerThreadsInFlight() {
+  static auto* kind = new platform::WorkInFlight("local message checker threads");
+  return *kind;
+}
 
 }  // namespace
 
@@ -99,9 +106,15 @@ void PowerConsumptionChecker::kickOffChecker() {
       kHeavyAppRetries);
 }
 
-void PowerConsumptionChecker::appControlWillSuspend(const void*, const Value&) {
-  if (checkerThread_) checkerThread_->request_stop();
+void PowerConsumptionChecker::startCheckerThread(std::function<void(std::stop_token)> work) {
+  checkerThreadsInFlight().begin();
+  checkerThread_ = std::jthread([work = std::move(work)](std::stop_token stop) {
+    work(stop);
+    checkerThreadsInFlight().end();
+  });
 }
+
+void PowerConsumptionChecker::appControlWillSuspend(const void*, const Value&) { checkerThread_.request_stop(); }
 
 // --- PostMessageChecker and FreeMemoryChecker -----------------------------------------------------
 

@@ -8,7 +8,9 @@
 // registered by the deferred launch. All rules run on the main thread, except the heavy-app rule,
 // which may run on a worker and hands its store update to the main loop.
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 
@@ -55,12 +57,15 @@ class PowerConsumptionChecker final : public AppControlObserver {
   void appControlWillSuspend(const void* sender, const platform::Value& object) override;
   void appControlWillResume(const void*, const platform::Value&) override {}
 
-  // A worker that a caller may hand in; the checker asks it to stop when the application suspends.
-  void setCheckerThread(std::shared_ptr<std::jthread> thread) { checkerThread_ = std::move(thread); }
-  const std::shared_ptr<std::jthread>& checkerThread() const { return checkerThread_; }
+  // Runs a caller's work on a worker of the checker's own (none runs unless a caller starts one;
+  // a second start stops and joins the first). The work gets a stop token, which the checker
+  // raises when the application suspends; it is counted as work in flight until it returns, so
+  // what it hands to the main loop is waited for, and the checker joins it when it goes.
+  void startCheckerThread(std::function<void(std::stop_token)> work);
+  bool hasCheckerThread() const { return checkerThread_.joinable(); }
 
  private:
-  std::shared_ptr<std::jthread> checkerThread_;
+  std::jthread checkerThread_;
 };
 
 class PostMessageChecker final : public AppControlObserver {

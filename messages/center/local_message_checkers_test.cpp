@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <vector>
+
 #include "battery/ports/app_rank_test_support.h"
 #include "common/foundation/user_defaults_extensions.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/messages_test_support.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/work_in_flight.h"
+#include "platform/testing/relaunch.h"
 
-using messages_testing::deliver;
+using messages_testing::settle;
 using messages_testing::storedTypes;
 using messages_testing::TypeAndSubType;
 using platform::Value;
@@ -19,6 +27,16 @@ namespace {
 Value drainRecord(const char* english, const char* simplified, double level) {
   return Value::dictionary({{"en", Value(english)}, {"Cn", Value(simplified)}, {"l", Value(level)}});
 }
+
+// A checker thread's work that runs until the checker asks it to stop.
+void untilStopped(std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any asked;
+  std::unique_lock lock(mutex);
+  asked.wait(lock, stop, [] { return false; });
+}
+
+const std::vector<std::string> kOneCheckerThread = {"local message checker threads (1)"};
 
 }  // namespace
 
@@ -33,7 +51,7 @@ TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleStoresOneMessageWithEachNameOnc
   });
   EXPECT_TRUE(PowerConsumptionChecker::sharedInstance()._promptPowerConsumption());
   EXPECT_TRUE(storedTypes().empty()) << "handed to a later turn of the main loop";
-  deliver();
+  settle();
   ASSERT_EQ(storedTypes(), (std::vector<TypeAndSubType>{{12, 0}}));
   const Value message = MessagesManage::sharedSingleton().messages().front();
   EXPECT_EQ(message["contents"], Value::array({Value("Maps"), Value("Video"), Value("Game"), Value("Chat")}));
@@ -49,8 +67,33 @@ TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleNeedsMoreThanTwoAppsAndAnswersW
   EXPECT_TRUE(checker._promptPowerConsumption());
   answerAppRank([](int) { return Value::array({}); });
   EXPECT_TRUE(checker._promptPowerConsumption()) << "an empty list is an answer";
-  deliver();
+  settle();
   EXPECT_TRUE(storedTypes().empty());
+}
+
+TEST(PowerConsumptionCheckerTest, ACheckerThreadsMessageIsWaitedForAndTheThreadStopsWhenTheAppSuspends) {
+  answerAppRank([](int) {
+    return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7), drainRecord("Game", "游戏", 9)});
+  });
+  PowerConsumptionChecker& checker = PowerConsumptionChecker::sharedInstance();
+  EXPECT_FALSE(checker.hasCheckerThread());
+  checker.startCheckerThread([](std::stop_token stop) {
+    PowerConsumptionChecker::sharedInstance()._promptPowerConsumption();
+    untilStopped(stop);
+  });
+  EXPECT_TRUE(checker.hasCheckerThread());
+  EXPECT_EQ(platform::WorkInFlight::busy(), kOneCheckerThread) << "counted from its start";
+  checker.appControlWillSuspend(nullptr, Value());
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(platform::WorkInFlight::busy().empty());
+  EXPECT_EQ(storedTypes(), (std::vector<TypeAndSubType>{{12, 0}})) << "posted from the thread before it ended";
+}
+
+TEST(PowerConsumptionCheckerTest, ACheckerThatGoesStopsAndJoinsItsThread) {
+  PowerConsumptionChecker::sharedInstance().startCheckerThread(untilStopped);
+  EXPECT_EQ(platform::WorkInFlight::busy(), kOneCheckerThread);
+  platform::testing::relaunchProcess();
+  EXPECT_TRUE(platform::WorkInFlight::busy().empty()) << "joined before the checker was gone";
 }
 
 TEST(PowerConsumptionCheckerTest, TheHeavyAppTimingWaitsFiveDaysFromTheFourthLaunch) {

@@ -124,6 +124,7 @@ void MessageCenterHelper::onAppModuleDataSourceUpdate(const Notification& notifi
 void MessageCenterHelper::makeAppModuleDataSourceUpdateMessage() {
   const AppModuleSource* source = MessageCenterLinks::appModules();
   if (!source) return;
+  MessagesManage::ChangeBatch storeOnce(producerStore());
   for (int index = 0; index < source->getAppModuleCount(); ++index) {
     Value item = source->getAppModuleWithIndex(index);
     if (source->getAppModuleItemIsNew(item) == 0) continue;

@@ -25,8 +25,8 @@
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/facade/weather_sync_adapter.h"
 
-using messages_testing::advance;
-using messages_testing::deliver;
+using messages_testing::settle;
+using messages_testing::settleFor;
 using messages_testing::storedTypes;
 using messages_testing::TypeAndSubType;
 using platform::Value;
@@ -78,6 +78,22 @@ Types storedWeatherTypes() {
   return types;
 }
 
+// Counts the facade's status 4 and runs a step each time it is told, after the listeners that
+// joined before it.
+class StatusFourListener final : public weather::WeatherSyncAdapterDelegate {
+ public:
+  explicit StatusFourListener(std::function<void()> step) : step_(std::move(step)) {}
+  void weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int status) override {
+    if (status != weather::WeatherSyncAdapter::kCurrentStatus) return;
+    ++told;
+    if (step_) step_();
+  }
+  int told = 0;
+
+ private:
+  std::function<void()> step_;
+};
+
 }  // namespace
 
 // The producers registered with the weather facade, which shows one chosen city and fetches its
@@ -101,24 +117,25 @@ class WeatherMessageTest : public MessageProducersTest {
   }
 
   // A forecast of the shown city whose first day has the server's weather code arrives: the facade
-  // tells the producers status 4, then the result; `beforeCheck` runs then. The check runs on the
-  // next turn and its bus message after it, and again a second later for the result.
-  void deliverResult(int weatherCode, const std::function<void()>& beforeCheck = {}) {
+  // tells the producers status 4, then the result; `beforeCheck` runs as status 4 is told, after
+  // the producers heard it. The check runs on the next turn and its bus message after it, and again
+  // a second later for the result.
+  void deliverResult(int weatherCode, std::function<void()> beforeCheck = {}) {
     const std::string code = engine().getUserDefinedCityInfos().front()->cityCode.value_or("");
     Value reply = weathertest::forecastReply(code, 4);
     platform::Array days = reply["forecast"][code].arrayItems();
     days[0].set("wc", Value::array({weatherCode, weatherCode}));
     reply.set("forecast", Value::dictionary({{code, Value(days)}}));
     server.route("/api/forecasts", platform::testing::Reply{200, {}, weathertest::json(reply)});
+    weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
+    auto statusFour = std::make_shared<StatusFourListener>(std::move(beforeCheck));
+    facade.addToDelegates(statusFour);
     engine().clearLastRefreshTime();
-    weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !engine().isRequestingWeather(); }, 10));
-    ASSERT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 4) << "the forecast passed its check";
-    if (beforeCheck) beforeCheck();
-    deliver();
-    deliver();
-    advance(1);
-    deliver();
+    facade.refreshWeather();
+    settleFor(1);
+    facade.removeFromDelegates(statusFour.get());
+    ASSERT_FALSE(engine().isRequestingWeather());
+    ASSERT_EQ(statusFour->told, 1) << "the forecast passed its check";
   }
 
   static inline const std::string kHangzhou = "101210101";
@@ -136,7 +153,7 @@ TEST_F(WeatherMessageTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["code"], Value("1"))
       << "the widget's icon number of rain";
 
-  advance(3 * 3600);
+  settleFor(3 * 3600);
   deliverResult(kSunny);
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}})) << "same city 3 hours later: nothing posted";
 
@@ -144,7 +161,7 @@ TEST_F(WeatherMessageTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce
   deliverResult(kSunny);
   EXPECT_TRUE(storedWeatherTypes().empty()) << "another city posts at once; fine weather removes the warning";
 
-  advance(4 * 3600);
+  settleFor(4 * 3600);
   deliverResult(kSnow);
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}})) << "four hours later the same city posts again";
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["city"], Value("宁波"));
@@ -154,8 +171,8 @@ TEST_F(WeatherMessageTest, AResultIsCheckedOnlyWhenEverythingIsKnownAndTheServic
   weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
   engine().saveUserDefinedCityInfos({});
   producers().weatherManagerWeatherStatusChange(facade, 4);
-  deliver();
-  deliver();
+  settle();
+  settle();
   showCity(kHangzhou, "杭州");
   deliverResult(kRain, [] { engine().setEnabled(false); });
   EXPECT_TRUE(storedWeatherTypes().empty()) << "no city, then the weather switched off";
@@ -163,13 +180,13 @@ TEST_F(WeatherMessageTest, AResultIsCheckedOnlyWhenEverythingIsKnownAndTheServic
 
   engine().setEnabled(true);
   producers().weatherManagerCheckResult(facade, Value::dictionary({{"wc.i", Value("wc.i.rwi")}, {"wc.e", Value(1)}}));
-  advance(2);
+  settleFor(2);
   EXPECT_TRUE(storedWeatherTypes().empty()) << "a result with an error is not checked";
   producers().weatherManagerCheckResult(facade, Value::dictionary({{"wc.i", Value("wc.i.rwi")}}));
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_TRUE(storedWeatherTypes().empty());
-  advance(0.5);
-  deliver();
+  settleFor(0.5);
+  settle();
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}})) << "checked 1 s after the result";
 }
 
@@ -267,7 +284,7 @@ TEST_F(MessageProducersTest, VersionInformationReplacesItsMessageAndANewVersionP
   post("hasNewAppVersionMessage.notification", info);
   post("hasNewAppVersionMessage.notification", info);
   post("onCheckHasNewAppVersion.notification");
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{10, 0}}));
   EXPECT_EQ(MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front()), "faster");
 }
@@ -284,12 +301,12 @@ TEST_F(MessageProducersTest, AModuleUpdateOfTypeTwoGivesOneMessagePerNewModule) 
   MessageCenterLinks::linkAppModules([&modules] { return &modules; });
 
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(1)}});
-  deliver();
+  settle();
   EXPECT_TRUE(storedTypes().empty()) << "type 1 adds nothing";
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(2)}});
-  deliver();
+  settle();
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(2)}});
-  deliver();
+  settle();
   ASSERT_EQ(storedTypes(), (Types{{9, 0}})) << "the second update replaces the module's message";
   EXPECT_EQ(MessagesItem::moduleid(MessagesManage::sharedSingleton().messages().front(), -1), 11);
 
@@ -306,12 +323,12 @@ TEST_F(MessageProducersTest, NewMedalsBecomeOneMessageAndAreReadBackAsRecords) {
   const Value medals = Value::array({Value::dictionary({{"medal", Value(5)}}), Value::dictionary({{"medal", Value(6)}})});
   post("ShowMedalTip.notification", {{"ShowMedalTip.Info.Medals.notification", medals}});
   EXPECT_EQ(producers().hasNewMedalsCount(), 0) << "delivered later through the bus";
-  deliver();
+  settle();
   EXPECT_EQ(producers().hasNewMedalsCount(), 2);
   EXPECT_EQ(producers().getNewMedalsArray(), (platform::Array{Value::dictionary({{"medal", Value(5)}})}));
 
   post("ShowMedalTip.notification", {{"ShowMedalTip.Info.Medals.notification", Value::array({medals[1]})}});
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{16, 0}}));
   EXPECT_EQ(producers().hasNewMedalsCount(), 1);
   const std::string content = MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front());
@@ -323,20 +340,20 @@ TEST_F(MessageProducersTest, TheBadgeShowsOneWhileNewMessagesExist) {
   MessagesManage& store = MessagesManage::sharedSingleton();
   store.updateNeedFullChargeMsg();
   store.updateFreeMemoryMsg();
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_EQ(application.applicationIconBadgeNumber(), 1);
   Value message = store.messages().front();
   MessagesItem::setMessageIsNew(message, false);
   store.raiseMessageCountChangeNotification();
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_EQ(application.applicationIconBadgeNumber(), 1) << "one new message left";
   store.deleteAllMessage();
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_EQ(application.applicationIconBadgeNumber(), 0);
 
   CAppSetting::sharedInstance().setBNoInterrupt(true);
   store.updateNeedFullChargeMsg();
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_EQ(application.applicationIconBadgeNumber(), 0) << "no badge while not to be interrupted";
 }
 
@@ -353,11 +370,11 @@ TEST_F(MessageProducersTest, TheJailbrokenEditionRuleLeavesAJapaneseInterfaceAlo
 
   platform::Languages::setPreferred({"ja"});
   producers().checkNeedRcommend_JDVersion();
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{17, 1}})) << "never recommended to a Japanese interface: nothing changes";
 
   platform::Languages::setPreferred({"en"});
   producers().checkNeedRcommend_JDVersion();
-  deliver();
+  settle();
   EXPECT_TRUE(storedTypes().empty()) << "without the installer's helper the edition cannot be offered";
 }

@@ -10,7 +10,7 @@
 #include "platform/foundation/notification_center.h"
 #include "shell/settings/c_app_setting.h"
 
-using messages_testing::deliver;
+using messages_testing::settle;
 using messages_testing::storedTypes;
 using messages_testing::TypeAndSubType;
 using platform::Value;
@@ -60,7 +60,7 @@ TEST(MessageBusStaging, TheChargeReminderFollowsLevelAndChargingState) {
   for (const StagingStep& step : steps) {
     SCOPED_TRACE(step.what);
     MessageCenterManage::PostMessage(step.id, step.info);
-    deliver();
+    settle();
     EXPECT_EQ(storedTypes(), step.stored);
     EXPECT_EQ(busFlags(), step.flags);
   }
@@ -68,11 +68,11 @@ TEST(MessageBusStaging, TheChargeReminderFollowsLevelAndChargingState) {
 
 TEST(MessageBusStaging, EachReplacementIsANewMessage) {
   MessageCenterManage::PostBatteryLeveChangeMsg(0.45f);
-  deliver();
+  settle();
   Value first = MessagesManage::sharedSingleton().messages().front();
-  messages_testing::advance(1);
+  messages_testing::settleFor(1);
   MessageCenterManage::PostBatteryLeveChangeMsg(0.15f);
-  deliver();
+  settle();
   Value second = MessagesManage::sharedSingleton().messages().front();
   EXPECT_NE(first["id"], second["id"]);
   EXPECT_NE(first["date"], second["date"]);
@@ -81,7 +81,7 @@ TEST(MessageBusStaging, EachReplacementIsANewMessage) {
 
 TEST(MessageBusDelivery, UnknownIdsDeliverNothing) {
   for (int id : {300, 255, 257}) MessageCenterManage::PostMessage(id, Value::dictionary({{"level", Value(0.1f)}}));
-  deliver();
+  settle();
   EXPECT_TRUE(storedTypes().empty());
   EXPECT_EQ(busFlags(), (BusFlags{false, false, false}));
 }
@@ -95,17 +95,17 @@ TEST(MessageBusDelivery, APostIsHandledLaterAndInPostingOrderFromAnyThread) {
     MessageCenterManage::PostChargingCompleteMsg(1);
   });
   worker.join();
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{1, 1}})) << "258, then 256 twice, then 269 type 1 removing the full-charge message";
 }
 
 TEST(MessageBusDelivery, ChargingCompleteOfTypeTwoKeepsTheFullChargeMessage) {
   MessageCenterManage::PostNeedFullChargeMsg();
   MessageCenterManage::PostChargingCompleteMsg(2);
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{2, 0}}));
   MessageCenterManage::PostChargingCompleteMsg(1);
-  deliver();
+  settle();
   EXPECT_TRUE(storedTypes().empty());
 }
 
@@ -114,14 +114,14 @@ TEST(MessageBusDelivery, StoreMessagesOfTheOtherIds) {
   MessageCenterManage::PostHasNewMedals({Value::dictionary({{"id", Value(3)}}), Value::dictionary({{"id", Value(4)}})});
   MessageCenterManage::PostMessage(MessageCenterManage::kFreeMemory, Value::dictionary({{"type", Value(14)}}));
   MessageCenterManage::PostWeatherChangeMsg(Value::dictionary({{"code", Value("10")}}));
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{8, 0}, {14, 0}, {16, 0}, {17, 0}}));
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(16, 0)["count"], Value(2));
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(16, 0)["info"]["id"], Value(3));
 
   MessageCenterManage::PostWeatherChangeMsg(Value::dictionary({{"code", Value("6")}}));
   MessageCenterManage::PosetDeleteHasNewMedalMsg();
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{14, 0}, {17, 0}}));
 }
 
@@ -133,7 +133,7 @@ TEST_P(MessageBusLaunch, TheLaunchMessageIssuesTheTipOfItsLaunchCountOnce) {
   const int launch = GetParam();
   messages_testing::launchTimes(launch);
   MessageCenterManage::PostApplicationDidFinishLaunching();
-  deliver();
+  settle();
   Types tips;
   for (const TypeAndSubType& t : storedTypes()) {
     if (t.first != 1) tips.push_back(t);  // the level may issue a charge reminder
@@ -144,7 +144,7 @@ TEST_P(MessageBusLaunch, TheLaunchMessageIssuesTheTipOfItsLaunchCountOnce) {
   EXPECT_EQ(CAppSetting::sharedInstance().bIsShowedAlarmClockTip(), launch == 7);
 
   MessageCenterManage::PostApplicationDidFinishLaunching();
-  deliver();
+  settle();
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgsWithType(launch == 7 ? 6 : 7, 0).count(), launch == 4 || launch == 7 ? 1u : 0u)
       << "a tip is issued at most once";
 }
@@ -156,6 +156,6 @@ TEST(MessageBusLaunchOrder, BatteryStatusComesFirstThenTheTip) {
   messages_testing::launchTimes(4);
   battery_testing::useBatteryScript("0 0.30 unplugged\n");
   MessageCenterManage::PostApplicationDidFinishLaunching();
-  deliver();
+  settle();
   EXPECT_EQ(storedTypes(), (Types{{7, 0}, {1, 2}})) << "265 and 256 before 267";
 }

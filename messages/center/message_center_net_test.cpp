@@ -12,9 +12,11 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 
 constexpr const char* kMessageCenterManifestPath = "/corvane/options/t/versions.php";
@@ -34,7 +36,8 @@ TEST_F(MessageCenterNetTest, ComingBackAsksForTheVersionManifestThreeSecondsLate
   platform::RunLoop::main().advanceBy(2.9);
   EXPECT_EQ(server.hits(kMessageCenterManifestPath), 0);
   platform::RunLoop::main().advanceBy(0.2);
-  EXPECT_TRUE(waitFor([&] { return server.hits(kMessageCenterManifestPath) == 1; }));
+  settle();
+  EXPECT_EQ(server.hits(kMessageCenterManifestPath), 1);
 }
 
 TEST_F(MessageCenterNetTest, OpeningARecommendedAppIsCounted) {

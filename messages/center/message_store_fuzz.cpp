@@ -1,33 +1,19 @@
 // The message store's file lies in Documents, where a restore or another program may leave
-// anything. Whatever it holds: the store loads without harm, its readers answer, and a list that
-// loads is saved and loads again with as many messages.
+// anything. Whatever it holds: the store's reader takes what it can without harm, the bound leaves
+// a list the writer can write, the texts the store's readers show answer for every message, the
+// written file is no larger than the bound counted, and it reads back whole with as many messages.
+//
+// The store reads and writes its file through these functions; an input touches nothing else, so
+// nothing is reset between inputs and no file is written.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "messages/center/messages_manage.h"
-#include "platform/foundation/file_manager.h"
-#include "platform/foundation/reset_registry.h"
-#include "platform/foundation/sandbox.h"
+#include "messages/center/message_store_file.h"
+#include "messages/center/messages_item.h"
 #include "platform/testing/fuzz_seeds.h"
-
-namespace {
-
-std::string& fuzzHome() {
-  static std::string home;
-  return home;
-}
-
-// A fresh store over the file as it now lies in Documents.
-MessagesManage& freshStore() {
-  platform::resetAll();
-  platform::Sandbox::setHome(fuzzHome());
-  return MessagesManage::sharedSingleton();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::testing::writeFuzzSeedsWhenAsked({
@@ -36,26 +22,26 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<dict><key>en</key><string>New</string></dict><key>langindexs</key><array><string>en</string></array>)"
       R"(</dict></array></plist>)",
       R"(<plist version="1.0"><dict><key>type</key><string>x</string></dict></plist>)",
+      R"(<plist version="1.0"><array><dict><key>type</key><integer>1</integer></dict><dict><key>t</key></plist>)",
   });
-  char folder[] = "/tmp/bc-messages-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  fuzzHome() = folder;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::Sandbox::setHome(fuzzHome());
-  const std::string documents = platform::Sandbox::current().documentsPath();
-  platform::files::remove(documents);  // damaged files kept aside would pile up
-  platform::files::createDirectories(documents);
-  const std::string file = MessagesManage::filePath();
-  if (!platform::files::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size))) std::abort();
-  MessagesManage& store = freshStore();
-  store.newMessageCount();
-  store.getMessagesWithTitle();
-  for (int type = 0; type < 12; ++type) store.findMsgsWithType(type, 0);
-  const int loaded = store.messageCount();
-  if (!store.save()) __builtin_trap();  // what loads must save
-  if (freshStore().messageCount() != loaded) __builtin_trap();
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  message_store::Reading reading = message_store::readBytes(bytes);
+  platform::Array& messages = reading.messages;
+  message_store::keepWithinBound(messages);
+  for (const platform::Value& message : messages) {
+    (void)MessagesItem::isVisible(message);
+    (void)MessagesItem::getMessageContent(message);
+    (void)MessagesItem::getMessageIsNew(message);
+  }
+  std::string error;
+  const std::optional<std::string> written = message_store::fileBytes(messages, &error);
+  if (!written) __builtin_trap();  // what loads must save
+  if (written->size() > message_store::estimatedFileBytes(messages)) __builtin_trap();
+  const message_store::Reading again = message_store::readBytes(*written);
+  if (!again.whole() || again.messages.size() != messages.size()) __builtin_trap();
   return 0;
 }

@@ -11,7 +11,6 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
@@ -25,14 +24,6 @@ constexpr const char* kSaveAction = "doSave";
 constexpr const char* kPostAction = "doPostNotification:";
 
 void checkStoreOnMainThread() { assert(platform::RunLoop::isMainThread() && "the message store is main-thread only"); }
-
-// The first free name beside the file: ".damaged", then ".damaged.1", ".damaged.2", ..., so that a
-// copy kept from an earlier launch is never replaced.
-std::string freeDamagedStorePath(const std::string& path) {
-  std::string candidate = path + ".damaged";
-  for (int n = 1; platform::files::exists(candidate); ++n) candidate = path + ".damaged." + std::to_string(n);
-  return candidate;
-}
 
 }  // namespace
 
@@ -54,17 +45,16 @@ void MessagesManage::load() {
   const std::string path = filePath();
   bool isDirectory = false;
   if (!platform::files::exists(path, &isDirectory) || isDirectory) return;
-  Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Array);
-  if (!stored.isArray()) {
-    const std::string aside = freeDamagedStorePath(path);
-    if (platform::files::move(path, aside)) {
-      platform::log("messages", "cannot read the message store " + path + "; kept as " + aside + ", starting empty");
-    } else {
-      platform::log("messages", "cannot read the message store " + path + " nor move it aside; starting empty");
-    }
-    return;
-  }
-  messages_ = stored.arrayItems();
+  message_store::Reading reading = message_store::readFile(path);
+  messages_ = std::move(reading.messages);
+  keepWithinBound();
+  if (reading.whole()) return;
+  const std::string aside = platform::files::moveAside(path);
+  const std::string kept = aside.empty() ? "cannot move it aside" : "kept as " + aside;
+  platform::log("messages", "cannot read the message store " + path + " whole (" + reading.problem + "); " + kept +
+                                ", starting with the " + std::to_string(messages_.size()) + " messages read");
+  // What was read is the store now: written under the store's name, beside the kept copy.
+  if (!aside.empty() && !messages_.empty()) save();
 }
 
 // --- The list --------------------------------------------------------------------------------------
@@ -171,13 +161,34 @@ void MessagesManage::recordMessageReadTimes(Value& message) {
 
 bool MessagesManage::save() {
   checkStoreOnMainThread();
-  const std::string path = filePath();
+  if (openBatches_ > 0) {
+    saveWhenBatchEnds_ = true;
+    return true;
+  }
+  const std::size_t fileBytes = keepWithinBound();
   platform::files::createDirectories(platform::Sandbox::current().documentsPath());
-  std::string error;
-  if (platform::writePropertyList(Value(messages_), path, &error)) return true;
-  // The list in memory stays as it is; the next change tries again.
-  platform::log("messages", "cannot write the message store " + path + ": " + error);
-  return false;
+  return writer_.write(filePath(), messages_, fileBytes);
+}
+
+std::size_t MessagesManage::keepWithinBound() {
+  const message_store::Trim trim = message_store::keepWithinBound(messages_);
+  if (trim.dropped == 0) return trim.fileBytes;
+  platform::log("messages", "the message store passed its bound; " + std::to_string(trim.dropped) +
+                                " of its oldest messages were dropped");
+  newMessageCount_ = -1;
+  raiseMessageCountChangeNotification();
+  return trim.fileBytes;
+}
+
+MessagesManage::ChangeBatch::ChangeBatch(MessagesManage& store) : store_(store) {
+  checkStoreOnMainThread();
+  ++store_.openBatches_;
+}
+
+MessagesManage::ChangeBatch::~ChangeBatch() {
+  if (--store_.openBatches_ > 0 || !store_.saveWhenBatchEnds_) return;
+  store_.saveWhenBatchEnds_ = false;
+  store_.save();
 }
 
 void MessagesManage::trySave() {

@@ -8,9 +8,14 @@
 // one coalesced "MessagesManageNotification.MessagesCountChange" 0.5 s after the first change of a
 // burst, and one coalesced write of the file 1.0 s after it; some operations also write at once.
 //
-// The file is written atomically. A file that exists but cannot be read is moved aside under a
-// name of its own (".messagescfg.plist.damaged", then ".damaged.1", ...), never written over,
-// and the store starts empty; the fault is logged.
+// The file is written atomically, within the bound of message_store_file.h: past it the oldest
+// server messages go first, the user's own messages are kept. A long list is written off the main
+// thread. A file that exists but cannot be read whole is moved aside under a name of its own
+// (".messagescfg.plist.damaged", then ".damaged.1", ...), never written over, and the store starts
+// with the messages that could be read from it; the fault is logged.
+//
+// Changes made inside a batch (ChangeBatch: a producer taking a server's list) write the file once,
+// when the batch ends, however many of them ask to save at once.
 //
 // Main thread only (checked in debug builds): producers on other threads hand over through the
 // message bus. Created on first use under a lock; the pending save and notice are delayed calls
@@ -19,6 +24,7 @@
 #include <cstdint>
 #include <string>
 
+#include "messages/center/message_store_file.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 
@@ -70,12 +76,27 @@ class MessagesManage {
   void set_newMessageCount(int count) { newMessageCount_ = count; }
 
   // --- Saving and the count notice -------------------------------------------------------------
-  // Writes the list now; false when it could not be written (logged).
+  // Drops what passes the bound and writes the list: at once when it is short, else handed to the
+  // store's writer thread. False when a write at once failed (logged). Inside a batch it only
+  // notes that the batch's end must write.
   bool save();
   void trySave();
   void doSave();
   void postNotification(const std::string& name);
   void doPostNotification(const std::string& name);
+
+  // Holds the store's immediate writes while it lives; its end writes once when any was asked for.
+  // Batches nest; main thread.
+  class ChangeBatch {
+   public:
+    explicit ChangeBatch(MessagesManage& store);
+    ~ChangeBatch();
+    ChangeBatch(const ChangeBatch&) = delete;
+    ChangeBatch& operator=(const ChangeBatch&) = delete;
+
+   private:
+    MessagesManage& store_;
+  };
 
   // Marks a message (the caller's copy and the stored one) as counted when it was opened; no save,
   // no notice.
@@ -138,9 +159,15 @@ class MessagesManage {
   void deleteFirstOfType(int type);
   void replaceType(int type, platform::Value message, bool saveNow);
 
+  // Drops what passes the file's bound; the file's measured size.
+  std::size_t keepWithinBound();
+
   platform::Array messages_;
   platform::Dictionary postMessageMap_;
   int newMessageCount_ = -1;
   bool isSaveing_ = false;
+  int openBatches_ = 0;
+  bool saveWhenBatchEnds_ = false;
+  MessageStoreWriter writer_;
   platform::WeakSelf weakSelf_{this};  // owner of the coalesced save and notice: skipped once it goes
 };

@@ -13,7 +13,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/relaunch.h"
 
-using messages_testing::advance;
+using messages_testing::settleFor;
 using messages_testing::CountNoticeCounter;
 using messages_testing::storedTypes;
 using messages_testing::TypeAndSubType;
@@ -38,23 +38,23 @@ TEST(MessagesManageSaving, ABurstOfChangesRaisesOneNoticeAtHalfASecondAndOneWrit
   MessagesManage& store = MessagesManage::sharedSingleton();
   CountNoticeCounter notices;
   store.addMessage(storeTestMessage(1, 2));
-  advance(0.25);
+  settleFor(0.25);
   store.addMessage(storeTestMessage(3));
 
-  advance(0.125);
+  settleFor(0.125);
   EXPECT_EQ(notices.count, 0);
-  advance(0.125);
+  settleFor(0.125);
   EXPECT_EQ(notices.count, 1) << "0.5 s after the first change";
-  advance(0.25);
+  settleFor(0.25);
   EXPECT_FALSE(platform::files::exists(MessagesManage::filePath()));
-  advance(0.25);
+  settleFor(0.25);
   ASSERT_TRUE(platform::files::exists(MessagesManage::filePath())) << "1.0 s after the first change";
   EXPECT_EQ(platform::readPropertyList(MessagesManage::filePath()).count(), 2u);
 
-  advance(5);
+  settleFor(5);
   EXPECT_EQ(notices.count, 1);
   store.deleteAllMessage();
-  advance(1);
+  settleFor(1);
   EXPECT_EQ(notices.count, 2) << "a later change starts a new burst";
   EXPECT_EQ(platform::readPropertyList(MessagesManage::filePath()).count(), 0u);
 }
@@ -64,7 +64,7 @@ TEST(MessagesManageSaving, SaveNowOperationsWriteAtOnceAndTheListComesBackAtTheN
   store.updateNeedFullChargeMsg();
   ASSERT_TRUE(platform::files::exists(MessagesManage::filePath()));
   store.updateChargeMsg(true);
-  advance(1);
+  settleFor(1);
   Value newest = store.messages().front();
 
   platform::testing::relaunchProcess();
@@ -115,7 +115,7 @@ TEST(MessagesManageList, FindHonoursItsBoundsAndAgeingKeepsSevenDaysExactly) {
   EXPECT_TRUE(store.findMsgWithType(1, 0).isNil()) << "empty list";
   EXPECT_TRUE(store.findMsgsWithType(1, 0).isNil());
   store.addMessage(storeTestMessage(1));
-  advance(1);
+  settleFor(1);
   store.addMessage(storeTestMessage(2));
   EXPECT_EQ(store.findMsgWithType(1, -5)["type"], Value(1)) << "a negative start searches from 0";
   EXPECT_TRUE(store.findMsgWithType(1, 2).isNil()) << "start equal to the count";
@@ -139,9 +139,9 @@ TEST(MessagesManageList, AgeingKeepsUndatedEntriesAndEntriesThatAreNoDictionarie
   CountNoticeCounter notices;
   store.deleteMessagesUponDays(7);
   EXPECT_EQ(storedTypes(), (std::vector<TypeAndSubType>{{0, 0}, {2, 0}}));
-  advance(0.5);
+  settleFor(0.5);
   store.deleteMessagesUponDays(7);
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_EQ(notices.count, 2) << "ageing raises the notice also when nothing goes";
 }
 
@@ -182,9 +182,9 @@ TEST(MessagesManageTypes, ModuleNewsIsDeletedNewestFirstOrAllAtOnce) {
   MessagesManage& store = MessagesManage::sharedSingleton();
   const Value titles = Value::dictionary({{"default", Value("news")}});
   store.addAppModuleHasNewMsg(7, titles, titles, Value());
-  advance(1);
+  settleFor(1);
   store.addAppModuleHasNewMsg(8, titles, titles, Value());
-  advance(1);
+  settleFor(1);
   store.addAppModuleHasNewMsg(7, titles, titles, Value());
   const Value newerOfSeven = store.messages().front();
 

@@ -15,17 +15,19 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/relaunch.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
 
 namespace messages_testing {
 
-// Runs everything posted to the main loop that is due now.
-inline void deliver() { platform::RunLoop::main().runUntilIdle(); }
-inline void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+// Tests wait for the program only through the settle point, and let time pass with settleFor, so
+// that what the bus, the network and the workers hand back in between acts at its time.
+using platform::testing::settle;
+using platform::testing::settleFor;
+
 
 using TypeAndSubType = std::pair<int, int>;
 

@@ -7,6 +7,7 @@
 
 #include "common/helpers/common.h"
 #include "net/config/app_check_versions_manage.h"
+#include "messages/center/messages_manage.h"
 #include "net/config/commom_url.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
@@ -134,6 +135,8 @@ void pushMessageDataSource::_doUpdateWithUpdateInfo(const platform::Array& items
   const std::int64_t last = _getLastTimeStamp();
   std::int64_t newest = last;
   bool posted = false;
+  // The producers store each item, and the store writes once for the whole list.
+  MessagesManage::ChangeBatch storeOnce(MessagesManage::sharedSingleton());
   for (const platform::Value& item : items) {
     if (!item.isDictionary()) continue;
     const std::optional<std::int64_t> stamp = _getTimeStamp(item);

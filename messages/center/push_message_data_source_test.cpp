@@ -12,10 +12,12 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 
 constexpr const char* kPushListPath = "/corvane/options/t/messages.php";
@@ -36,7 +38,8 @@ class PushFeedTest : public nettest::ServerTest {
     pushMessageDataSource::sharedSingleton().onCheckUpdate(Value(platform::Dictionary{{"p.v", Value(index)}}));
   }
   void awaitAnswer() {
-    ASSERT_TRUE(waitFor([] { return !pushMessageDataSource::sharedSingleton().isCheckUpdateIng(); }));
+    settle();
+    ASSERT_FALSE(pushMessageDataSource::sharedSingleton().isCheckUpdateIng());
   }
   static std::int64_t storedStamp() {
     return platform::UserDefaults::standard().integerForKey(pushMessageDataSource::kLastTimeStampKey);

@@ -18,6 +18,7 @@
 #include "platform/net/image_cache.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -27,9 +28,6 @@ namespace {
 
 using namespace message_screens_testing;
 using platform::Value;
-
-// Real seconds an engine load may take in the sanitized build on a busy machine.
-constexpr double kBrowserEngineSeconds = 60;
 
 class MessageCenterGallery : public MessageScreensTest, public ::testing::WithParamInterface<const char*> {
  protected:
@@ -52,7 +50,8 @@ class MessageCenterGallery : public MessageScreensTest, public ::testing::WithPa
     const std::string url = server.url("/icon.png");
     auto loaded = std::make_shared<bool>(false);
     platform::ImageCache::shared().load(url, this, [loaded](auto) { *loaded = true; });
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([loaded] { return *loaded; }, 10));
+    settle();
+    EXPECT_TRUE(*loaded);
     return url;
   }
 
@@ -86,7 +85,7 @@ TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
     MessagesManage::sharedSingleton().deleteAllMessage();
     addFourKinds(icon);
     showCenter(height);
-    advance(3);
+    settleFor(3);
     expectDrawnList(save("center", height), height);
   }
 }
@@ -94,7 +93,7 @@ TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
 TEST_P(MessageCenterGallery, TheEmptyPage) {
   for (double height : {480.0, 568.0}) {
     auto page = showCenter(height);
-    advance(2);
+    settleFor(2);
     EXPECT_FALSE(page->noMessageLabel()->isHidden());
     save("center_empty", height);
   }
@@ -106,11 +105,11 @@ TEST_P(MessageCenterGallery, DeletingAllHalfWay) {
     MessagesManage::sharedSingleton().deleteAllMessage();
     addFourKinds(icon);
     auto page = showCenter(height);
-    advance(3);
+    settleFor(3);
     page->deleteAllTableViewCell();
-    advance(0.55);
+    settleFor(0.55);
     save("center_deleting", height);
-    advance(4);
+    settleFor(4);
   }
 }
 
@@ -131,9 +130,10 @@ TEST_P(MessageCenterGallery, TheBrowserWithAPage) {
     shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
     platform::WebView& web = *browser->mainWebView();
     ASSERT_TRUE(web.hasEngine());
-    EXPECT_TRUE(platform::WebEngineProcess::runUntil([&] { return !web.isLoading() && !web.request().url.empty(); },
-                                                     kBrowserEngineSeconds));
-    advance(1);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(web.isLoading());
+    EXPECT_FALSE(web.request().url.empty());
+    EXPECT_TRUE(platform::testing::settleFor(1));
     EXPECT_FALSE(browser->title().empty()) << "the page's own title";
     save("browser", height);
   }

@@ -13,11 +13,11 @@
 #include "messages/screens/new_message_center_view_controller.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/device/device.h"
+#include "platform/testing/settle.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -25,7 +25,11 @@
 
 namespace message_screens_testing {
 
-inline void advance(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+// Tests wait for the program only through the settle point, and let time pass with settleFor, so
+// that what the bus, the network and the workers hand back in between acts at its time.
+using platform::testing::settle;
+using platform::testing::settleFor;
+
 
 inline void useLanguage(const std::string& language) {
   platform::Languages::setPreferred({language});
@@ -77,7 +81,7 @@ class MessageScreensTest : public ::testing::Test {
     shown.tabs->setSelectedIndex(0);
     auto page = NewMessageCenterViewController::create();
     shown.tabs->currentSelectedNavigationController()->pushViewController(page, false);
-    advance(0.1);
+    settleFor(0.1);
     return page;
   }
 

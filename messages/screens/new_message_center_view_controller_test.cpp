@@ -75,7 +75,7 @@ TEST_F(MessageCenterPageTest, AListedPushOfSubtypeOneStaysAndOthersLeaveTheStore
   ASSERT_EQ(page->messageArray().size(), 2U);
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});  // the module news, newest
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 1});  // the push of subtype 1
-  advance(1.5);
+  settleFor(1.5);
   const platform::Array& stored = MessagesManage::sharedSingleton().messages();
   ASSERT_EQ(stored.size(), 1U) << "a module message without \"info\" opens nothing but still leaves";
   EXPECT_EQ(MessagesItem::type(stored[0]), 400);
@@ -88,9 +88,9 @@ TEST_F(MessageCenterPageTest, AMarketTargetOpensTheAppDetailHalfASecondAfterTheJ
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
   EXPECT_EQ(shown.tabs->selectedIndex(), 2U) << "the market tab";
   EXPECT_EQ(market->opened, std::vector<std::string>{"refresh"}) << "the Chinese market root reloads at the jump";
-  advance(0.4);
+  settleFor(0.4);
   EXPECT_EQ(market->opened.size(), 1U);
-  advance(0.2);
+  settleFor(0.2);
   EXPECT_EQ(market->opened, (std::vector<std::string>{"refresh", "app 123"}));
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
 }
@@ -100,7 +100,7 @@ TEST_F(MessageCenterPageTest, AMarketTargetOpensNothingInJapaneseAndTheMessageSt
   addMessage(pushMessage(4, "market:album:9"));
   auto page = showCenter();
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
-  advance(2);
+  settleFor(2);
   EXPECT_EQ(shown.tabs->selectedIndex(), 0U);
   EXPECT_TRUE(market->opened.empty());
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
@@ -114,11 +114,11 @@ TEST_F(MessageCenterPageTest, PushLinksOpenOnlyWhenTheirSchemeIsSafe) {
   auto page = showCenter();
   std::shared_ptr<platform::NavigationController> navigation = shown.tabs->currentSelectedNavigationController();
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
-  advance(1.5);
+  settleFor(1.5);
   EXPECT_EQ(navigation->topViewController(), page) << "nothing opened";
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 1);
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
-  advance(1.5);
+  settleFor(1.5);
   auto browser = std::dynamic_pointer_cast<VorboWebViewController>(navigation->topViewController());
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->url(), "https://news.example/today");
@@ -132,7 +132,7 @@ TEST_F(MessageCenterPageTest, DeletingAnEditionMessageRemembersTheDateAndTheNext
   auto page = showCenter();
   ASSERT_EQ(page->messageArray().size(), 1U);
   page->commitEditingStyle(*page->functionTableView(), platform::TableViewCellEditingStyle::Delete, {0, 0});
-  advance(3);
+  settleFor(3);
   EXPECT_TRUE(MessagesManage::sharedSingleton().messages().empty());
   EXPECT_FALSE(page->isLocked()) << "the row's animation has ended";
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -145,7 +145,7 @@ TEST_F(MessageCenterPageTest, DeletingAnEditionMessageRemembersTheDateAndTheNext
 TEST_F(MessageCenterPageTest, DeleteAllSweepsRowByRowThenEmptiesTheStoreAndFliesTheIcons) {
   for (int level : {1, 2, 1}) addMessage({{"type", Value(1)}, {"subType", Value(level)}});
   auto page = showCenter();
-  advance(3);  // the entrance
+  settleFor(3);  // the entrance
   std::vector<std::shared_ptr<MessageItemCell>> rows;
   for (const auto& cell : page->functionTableView()->visibleCells()) {
     rows.push_back(std::dynamic_pointer_cast<MessageItemCell>(cell));
@@ -163,22 +163,22 @@ TEST_F(MessageCenterPageTest, DeleteAllSweepsRowByRowThenEmptiesTheStoreAndFlies
   };
   page->deleteAllTableViewCell();
   EXPECT_EQ(swept(), (std::vector<bool>{false, false, false}));
-  advance(0.01);
+  settleFor(0.01);
   EXPECT_EQ(swept(), (std::vector<bool>{true, false, false}));
-  advance(0.2);
+  settleFor(0.2);
   EXPECT_EQ(swept(), (std::vector<bool>{true, true, false}));
-  advance(0.2);
+  settleFor(0.2);
   EXPECT_EQ(swept(), (std::vector<bool>{true, true, true}));
-  advance(0.68);  // 1.09 s
+  settleFor(0.68);  // 1.09 s
   EXPECT_EQ(MessagesManage::sharedSingleton().messages().size(), 3U);
-  advance(0.02);
+  settleFor(0.02);
   EXPECT_TRUE(MessagesManage::sharedSingleton().messages().empty());
-  advance(0.28);  // 1.39 s
+  settleFor(0.28);  // 1.39 s
   EXPECT_EQ(flown(), 0);
-  advance(0.02);
+  settleFor(0.02);
   EXPECT_EQ(flown(), 3);
   EXPECT_TRUE(page->isLocked());
-  advance(1.9);
+  settleFor(1.9);
   EXPECT_FALSE(page->isLocked());
   EXPECT_FALSE(page->noMessageLabel()->isHidden());
 }
@@ -189,10 +189,10 @@ TEST_F(MessageCenterPageTest, UntitledMessagesLeaveAnEmptyPageWhoseDeleteButtonG
   auto page = showCenter();
   EXPECT_EQ(page->navigationItem().rightBarButtonItems().size(), 1U);
   MessagesManage::sharedSingleton().deleteMessage(MessagesManage::sharedSingleton().messages()[0]);
-  advance(0.6);  // the count notice
+  settleFor(0.6);  // the count notice
   EXPECT_FALSE(page->noMessageLabel()->isHidden());
   EXPECT_EQ(page->navigationItem().rightBarButtonItems().size(), 1U);
-  advance(1.5);
+  settleFor(1.5);
   EXPECT_TRUE(page->navigationItem().rightBarButtonItems().empty());
   EXPECT_EQ(page->functionTableView()->numberOfRowsInSection(0), 0);
 }
@@ -201,7 +201,7 @@ TEST_F(MessageCenterPageTest, LeavingThePageMarksTheListedMessagesRead) {
   addMessage(pushMessage(1));
   auto page = showCenter();
   shown.tabs->currentSelectedNavigationController()->popViewControllerAnimated(false);
-  advance(0.5);
+  settleFor(0.5);
   EXPECT_TRUE(page->isUpdateMessageStatused());
   EXPECT_EQ(MessagesManage::sharedSingleton().newMessageCount(), 0);
 }

@@ -41,7 +41,7 @@ TEST_F(TopTipTest, TheEndOfTheBackgroundTaskHidesTheTipAtOnce) {
   showCenter();
   TopTipViewManage& tips = TopTipViewManage::sharedSingleton();
   tips.showNeedChargeTip();
-  advance(1);
+  settleFor(1);
   tips.appControlDidEnterbackground(nullptr, Value());
   EXPECT_TRUE(tips.viewTopTip()->isHidden());
   EXPECT_FALSE(tips.viewTopTip()->isCustomed());
@@ -65,7 +65,7 @@ TEST_F(TopTipTest, MessagesRouteToTheirPagesAndUnknownOnesOpenNothing) {
   for (const RouteCase& route : cases) {
     showCenter();
     TopTipViewManage::sharedSingleton().dealMessage(Value(route.message));
-    advance(1);
+    settleFor(1);
     EXPECT_EQ(shown.tabs->selectedIndex(), route.selectedTab) << route.what;
   }
 }
@@ -75,7 +75,7 @@ TEST_F(TopTipTest, MessagesRouteToTheirPagesAndUnknownOnesOpenNothing) {
 TEST_F(TopTipTest, TheAlarmClockTipOpensTheChargePlans) {
   showCenter();
   TopTipViewManage::sharedSingleton().dealMessage(Value::dictionary({{"type", Value(6)}}));
-  advance(1);
+  settleFor(1);
   auto navigation = shown.tabs->currentSelectedNavigationController();
   ASSERT_TRUE(navigation);
   auto* page = dynamic_cast<KViewControllerProtocol*>(navigation->topViewController().get());

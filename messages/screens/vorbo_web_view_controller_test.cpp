@@ -23,7 +23,7 @@ class BrowserTest : public MessageScreensTest {
     showCenter();
     auto browser = VorboWebViewController::initWithAddress(url);
     shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
-    advance(0.1);
+    settleFor(0.1);
     return browser;
   }
 };
@@ -47,7 +47,7 @@ TEST_F(BrowserTest, TheToolbarAfterALoad) {
   auto& navigation = *shown.tabs->currentSelectedNavigationController();
   EXPECT_FALSE(navigation.isToolbarHidden());
   browser->mainWebView()->loadHTMLString("<html><title>Tips</title><body>Warm</body></html>", "https://news.example/");
-  advance(1);
+  settleFor(1);
   browser->webViewDidFinishLoad(*browser->mainWebView());
   EXPECT_TRUE(browser->actionBarButtonItem()->isEnabled());
   EXPECT_FALSE(browser->backBarButtonItem()->isEnabled());

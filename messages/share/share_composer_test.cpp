@@ -58,7 +58,8 @@ class ShareComposerTest : public ShareTest {
     auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
     page->view()->setFrame(window->bounds());
     window->addSubview(page->view());
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return page->previewImageIsLoaded(); }, 10));
+    settle();
+    EXPECT_TRUE(page->previewImageIsLoaded());
     return page;
   }
 
@@ -108,7 +109,7 @@ TEST_F(ShareComposerTest, APostThatWentOutClosesThePageWithZeroAndBackReportsOne
   auto page = openComposer(1, "hello");
   page->sendMicroblogging();
   EXPECT_TRUE(page->isSending());
-  settle(1);
+  settleFor(1);
   ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.back().weiboClass, 2);
   EXPECT_EQ(statuses, std::vector<int>{0});
@@ -138,7 +139,7 @@ TEST_F(ShareComposerTest, TencentWeiboAnswersThatRemoveTheLoginAndOnesThatKeepIt
     statuses.clear();
     auto page = openComposer(2, "hello");
     page->sendMicroblogging();
-    settle(1);
+    settleFor(1);
     ASSERT_EQ(notices.size(), 1u) << c.code;
     EXPECT_EQ(notices.back().succeeded, c.code == 0) << c.code;
     EXPECT_EQ(notices.back().errorCode, c.errorCode) << c.code;
@@ -150,7 +151,7 @@ TEST_F(ShareComposerTest, TencentWeiboAnswersThatRemoveTheLoginAndOnesThatKeepIt
   logIn(OpenPlatformKind::TencentWeibo);
   platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).setPostErrorCode(36);
   openComposer(2, "hello")->sendMicroblogging();
-  settle(1);
+  settleFor(1);
   openComposer(2, "hello")->sendMicroblogging();
   ASSERT_TRUE(SDKUtility::openPage());
   EXPECT_EQ(SDKUtility::openPage()->nType(), OpenPlatformKind::TencentWeibo);
@@ -161,7 +162,7 @@ TEST_F(ShareComposerTest, WithoutNetworkSendingChangesNothing) {
   auto page = openComposer(3, "hello");
   setNetwork(false);
   page->sendMicroblogging();
-  settle(1);
+  settleFor(1);
   EXPECT_FALSE(page->isSending());
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(statuses.empty());
@@ -170,10 +171,10 @@ TEST_F(ShareComposerTest, WithoutNetworkSendingChangesNothing) {
 TEST_F(ShareComposerTest, ThePreviewGoesFullScreenAndBack) {
   auto page = openComposer(1, "hello");
   page->wantToFullScrennDisplayPreview();
-  settle(1);
+  settleFor(1);
   EXPECT_TRUE(page->isPreviewFullScreen());
   page->wantToFullScrennDisplayPreview();
-  settle(1);
+  settleFor(1);
   EXPECT_FALSE(page->isPreviewFullScreen());
 }
 

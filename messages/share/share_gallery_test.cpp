@@ -43,7 +43,7 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
   }
 
   void save(const std::string& screen) {
-    settle(1);
+    settleFor(1);
     const std::string size = GetParam().height > 480 ? "568" : "480";
     EXPECT_TRUE(platform::renderScreenToPNG(
         platform::testing::galleryPicturePath("share_" + screen + "_" + size + "_" + GetParam().language + ".png")));
@@ -57,7 +57,8 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
     auto page = kDailyAppSharePageViewController::create(std::move(info), {});
     page->view()->setFrame(window->bounds());
     window->addSubview(page->view());
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return page->previewImageIsLoaded(); }, 10));
+    settle();
+    EXPECT_TRUE(page->previewImageIsLoaded());
     return page;
   }
 
@@ -88,7 +89,7 @@ TEST_P(ShareGallery, TheComposer) {
   platform::RunLoop::main().advanceBy(0.05);
   EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
       std::string("share_composer_sending_") + (GetParam().height > 480 ? "568" : "480") + "_" + GetParam().language + ".png")));
-  settle(2);
+  settleFor(2);
   auto preview = composer("preview");
   preview->wantToFullScrennDisplayPreview();
   save("composer_preview");

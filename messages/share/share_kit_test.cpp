@@ -81,7 +81,7 @@ class ShareKitTest : public ShareTest {
     Share started = startShare(std::move(data));
     started.chooser->choose(opName.empty() ? std::nullopt : CvnShareItem::itemFromString("name=" + opName));
     started.chooser.reset();
-    settle(1);
+    settleFor(1);
     EXPECT_EQ(results.size(), 1u) << opName;
     EXPECT_TRUE(started.share.expired()) << opName;
     return results.empty() ? -1 : results.front().statusCode();
@@ -120,7 +120,7 @@ TEST_F(ShareKitTest, TheChatAppsOwnAnswerIsTheStatus) {
   ASSERT_TRUE(platform::MessageComposer::presented());
   EXPECT_EQ(platform::MessageComposer::presented()->body(), "sms");
   platform::MessageComposer::presented()->finish(platform::MessageComposeResult::Cancelled);
-  settle(1);
+  settleFor(1);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results.front().statusCode(), share_status::kCancelled);
 }
@@ -165,7 +165,7 @@ TEST_F(ShareKitTest, UnbindingQQSpaceRemovesOnlyItsDomainsCookies) {
 TEST_F(ShareKitTest, TheEntryFillsTheApplicationNameAndShowsTheRichPanelInTheWindow) {
   auto data = CvnShareData::dataWithBody("b");
   CvnShare::exShowWithData(data, root);
-  settle(1);
+  settleFor(1);
   EXPECT_EQ(data->appName.value_or(""), "VantrelCorvane" + CvnApp::currentApp().appVersion());
   EXPECT_EQ(data->appId, CvnApp::currentApp().appId());
   auto plain = CvnShareData::dataWithBody("b");
@@ -201,10 +201,10 @@ TEST_F(ShareKitTest, ALabelTapChoosesWithoutTheMenuNoticeAndHidingPostsTheButton
   std::vector<std::optional<CvnShareItem>> chosen;
   panel->select({namedItem("WeiXin")}, window,
                 [&](const std::optional<CvnShareItem>& item, const std::any&) { chosen.push_back(item); }, {});
-  settle(1);
+  settleFor(1);
   EXPECT_TRUE(panel->isShown());
   panel->labelButtons().front()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  settle(1);
+  settleFor(1);
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen.front()->opName, "WeiXin");
   EXPECT_EQ(menuNotices, 0);

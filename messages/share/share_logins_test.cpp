@@ -30,7 +30,7 @@ class ShareLoginTest : public ShareTest {
   std::shared_ptr<kAppConnectViewController> openLogin(OpenPlatformKind kind) {
     auto page = SDKUtility::connect2OpenPlatform(kind);
     page->view();
-    settle(0.1);
+    settleFor(0.1);
     return page;
   }
 
@@ -46,7 +46,8 @@ TEST_F(ShareLoginTest, ASinaRedirectWithThisPagesStateExchangesTheCodeValueForAT
   auto page = openLogin(OpenPlatformKind::SinaWeibo);
   EXPECT_NE(page->authorizeAddress().find("state=" + page->state()), std::string::npos);
   EXPECT_FALSE(navigate(*page, sinaRedirect() + "?code=ab12&state=" + page->state() + "&from=mobile"));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !notices.empty(); }, 10));
+  settle();
+  ASSERT_FALSE(notices.empty());
   EXPECT_EQ(notices.front().weiboClass, 1);
   EXPECT_TRUE(notices.front().succeeded);
   EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo));
@@ -71,7 +72,7 @@ TEST_F(ShareLoginTest, RedirectsThatMustNotLogAnybodyIn) {
   };
   for (const Case& c : cases) {
     navigate(*page, c.address);
-    settle(1);
+    settleFor(1);
     EXPECT_TRUE(notices.empty()) << c.what;
     EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo)) << c.what;
   }
@@ -90,13 +91,13 @@ TEST_F(ShareLoginTest, TencentRedirectsStoreAToken_FailEmpty_AndExpireNowWithout
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_TRUE(notices.back().succeeded);
   EXPECT_TRUE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
-  settle(1);
+  settleFor(1);
   EXPECT_TRUE(ShareLogins::clearIfExpired(OpenPlatformKind::TencentWeibo));
   EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo));
 
   page = openLogin(OpenPlatformKind::TencentWeibo);
   navigate(*page, tencentRedirect() + "#access_token=tq-99&openid=o1&expires_in=600&state=" + page->state());
-  settle(1);
+  settleFor(1);
   EXPECT_FALSE(ShareLogins::clearIfExpired(OpenPlatformKind::TencentWeibo));
 }
 
@@ -104,7 +105,8 @@ TEST_F(ShareLoginTest, NoTokenOrCodeReachesTheLogOrTheUserDefaults) {
   platform::LogCapture log;
   auto page = openLogin(OpenPlatformKind::SinaWeibo);
   navigate(*page, sinaRedirect() + "?code=secretcode55&state=" + page->state());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !notices.empty(); }, 10));
+  settle();
+  ASSERT_FALSE(notices.empty());
   page = openLogin(OpenPlatformKind::TencentWeibo);
   navigate(*page, tencentRedirect() + "#access_token=tencent-token-31&openid=o1&expires_in=60&state=" + page->state());
   platform::UserDefaults::standard().synchronize();

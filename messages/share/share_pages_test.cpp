@@ -31,7 +31,7 @@ class WeixinSharePageTest : public ShareTest {
     chat.setHandler(&CvnShareCallbacks::shared());
     CvnShareCallbacks::link({[] { return WeixinSharePage::create(); }, [this] { return window; }});
     chat.requestContent();
-    settle(1);
+    settleFor(1);
   }
   void TearDown() override {
     platform::ChatApp::shared().setHandler(nullptr);
@@ -48,7 +48,7 @@ TEST_F(WeixinSharePageTest, TheScoreRowSendsNothingAndLeavesThePageOpen) {
   ASSERT_TRUE(page());
   page()->view();
   page()->didSelectRowAtIndexPath(*page()->tableView(), {0, 0});
-  settle(1);
+  settleFor(1);
   EXPECT_TRUE(page());
   EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
 }
@@ -66,7 +66,7 @@ TEST_F(WeixinSharePageTest, CancelAndTheBackgroundCloseThePageUnanswered) {
   EXPECT_FALSE(page());
   EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
   platform::ChatApp::shared().requestContent();
-  settle(1);
+  settleFor(1);
   ASSERT_TRUE(page());
   page()->view();
   platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidEnterBackgroundNotification);
@@ -81,7 +81,7 @@ class ShareSettingPageTest : public ShareTest {
     auto navigation = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
     navigation->pushViewController(page, false);
     window->setRootViewController(navigation);
-    settle(1);
+    settleFor(1);
     return page;
   }
   static std::string buttonTitle(ShareSettingViewController& page, int row) {
@@ -102,14 +102,14 @@ TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheBu
   EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_bind"));
   ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
   SDKUtility::authWeiboSucceeded();
-  settle(1);
+  settleFor(1);
   EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_unbind"));
   setNetwork(false);
   page->onBindButtonTouchUpInside(page->itemArray().front());
   EXPECT_TRUE(ShareLogins::isBound(platform::OpenPlatformKind::SinaWeibo));
   setNetwork(true);
   page->onBindButtonTouchUpInside(page->itemArray().front());
-  settle(0.1);
+  settleFor(0.1);
   EXPECT_FALSE(ShareLogins::isBound(platform::OpenPlatformKind::SinaWeibo));
   EXPECT_TRUE(kAppToastView::sharedeInstance().isDisplayRunning());
   EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString("share_setting_bind"));
@@ -123,11 +123,11 @@ TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheBu
 TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsTheStatusBarAsItShrinks) {
   auto image = platform::Image::placeholder({40, 40});
   PlvPreview::showPreview(image, platform::Rect(10, 10, 40, 40));
-  settle(1);
+  settleFor(1);
   auto first = PlvPreview::sharedInstance();
   EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
   PlvPreview::showPreview(image, platform::Rect(20, 30, 50, 50));
-  settle(1);
+  settleFor(1);
   EXPECT_EQ(PlvPreview::sharedInstance(), first);
   EXPECT_EQ(PlvPreview::rememberedRect().origin.y, 30);
   int focusNotices = 0;
@@ -136,7 +136,7 @@ TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsThe
   first->hidePreview();
   EXPECT_FALSE(platform::Application::shared().isStatusBarHidden());
   EXPECT_EQ(focusNotices, 0);
-  settle(1);
+  settleFor(1);
   EXPECT_EQ(focusNotices, 1);
   EXPECT_FALSE(first->superview());
 }

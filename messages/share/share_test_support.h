@@ -14,10 +14,10 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_controller.h"
@@ -26,6 +26,11 @@
 #include "shell/outside/cvn_share_callbacks.h"
 
 namespace sharetest {
+
+// The share kit's tests wait only through the settle point: its pages load in the web engine and
+// its requests cross the HTTP workers, so time moves by settleFor.
+using platform::testing::settle;
+using platform::testing::settleFor;
 
 struct WeiboNotice {
   int weiboClass = 0;
@@ -69,7 +74,6 @@ class ShareTest : public ::testing::Test {
     window->setRootViewController(root);
     window->makeKeyAndVisible();
   }
-  static void settle(double seconds = 1) { platform::RunLoop::main().advanceBy(seconds); }
   static void setNetwork(bool up) {
     platform::Reachability::setOverride(up ? platform::NetworkStatus::ReachableViaWiFi : platform::NetworkStatus::NotReachable);
   }

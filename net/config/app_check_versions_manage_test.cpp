@@ -9,10 +9,12 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 using platform::testing::Reply;
 
@@ -30,14 +32,14 @@ class VersionManifestTest : public nettest::ServerTest {
   }
   void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
-  // Asks for the manifest and waits until the answer and the turn after it have been served.
+  // Asks for the manifest and settles: the helper hears of the manifest a turn after its answer, and
+  // may then ask for the update message.
   void check() {
     appCheckVersionsManage& manager = appCheckVersionsManage::sharedSingleton();
     manager.checkUpdate();
-    ASSERT_TRUE(waitFor([&] { return !manager.isCheckUpdateing(); }));
-    // The helper hears of the manifest a turn later, and may then ask for the update message.
-    platform::RunLoop::main().runUntilIdle();
-    ASSERT_TRUE(waitFor([&] { return !appUpdateCheckHelper::sharedSingleton().isCheckUpdateIng(); }));
+    settle();
+    ASSERT_FALSE(manager.isCheckUpdateing());
+    ASSERT_FALSE(appUpdateCheckHelper::sharedSingleton().isCheckUpdateIng());
   }
 
   std::vector<Value> updateMessages;

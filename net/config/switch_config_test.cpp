@@ -8,9 +8,11 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 using platform::testing::Reply;
 
@@ -105,7 +107,8 @@ TEST_F(SwitchConfigTest, RemoteSwitchesAreFetchedWithTheQueryTailAndStored) {
   manager.checkUpdateRemoteSwitchConfig(true);
   EXPECT_TRUE(manager.isConfigEmptyAndLoading());
   manager.checkUpdateRemoteSwitchConfig(true);  // in flight: nothing more is sent
-  ASSERT_TRUE(waitFor([&] { return !manager.isCheckUpdateIng(); }));
+  settle();
+  ASSERT_FALSE(manager.isCheckUpdateIng());
 
   EXPECT_EQ(server.hits(kRemotePath), 1);
   EXPECT_EQ(server.lastRequest().query, "ver=4.2.1.0&lang=en&product=corvane&token=&channel=0&jb=0");
@@ -130,10 +133,12 @@ TEST_F(SwitchConfigTest, EmptyAnswerIsStoredAndAskedForAgain) {
   server.route(kRemotePath, Reply{.body = "{}"});
   RemoteSwitchConfigManager& manager = RemoteSwitchConfigManager::sharedSingleton();
   manager.checkUpdateRemoteSwitchConfig(true);
-  ASSERT_TRUE(waitFor([&] { return !manager.isCheckUpdateIng(); }));
+  settle();
+  ASSERT_FALSE(manager.isCheckUpdateIng());
   EXPECT_TRUE(platform::files::exists(documents("remote_cfg.cfg")));
   manager.checkUpdateRemoteSwitchConfig(true);
-  ASSERT_TRUE(waitFor([&] { return !manager.isCheckUpdateIng(); }));
+  settle();
+  ASSERT_FALSE(manager.isCheckUpdateIng());
   EXPECT_EQ(server.hits(kRemotePath), 2);
 }
 
@@ -159,7 +164,8 @@ TEST_F(SwitchConfigTest, UnusableAnswersLeaveTheStoredSetAsItWas) {
     manager.loadCurrentConfig();
     server.route(kRemotePath, c.reply);
     manager.downloadUrl(server.url(kRemotePath), c.tag, Value());
-    ASSERT_TRUE(waitFor([] { return InFlight<httpRequestWithASI>::empty(); }));
+    settle();
+    ASSERT_TRUE(InFlight<httpRequestWithASI>::empty());
     EXPECT_EQ(manager.config()->dictionary(), kept);
     EXPECT_EQ(platform::readPropertyList(documents("remote_cfg.cfg")), kept);
   }
@@ -200,7 +206,7 @@ TEST_F(SwitchConfigTest, RealTimeSwitchesAreAskedAtMostOnceADay) {
   RealTimeSwitchConfigManager& manager = RealTimeSwitchConfigManager::sharedSingleton();
   auto check = [&] {
     manager.checkUpdateRemoteSwitchConfig();
-    return waitFor([&] { return !manager.isCheckUpdateIng(); });
+    return settle() && !manager.isCheckUpdateIng();
   };
   ASSERT_TRUE(check());
   EXPECT_EQ(server.hits(kRealTimePath), 1);

@@ -11,9 +11,11 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 using platform::testing::Reply;
 
@@ -57,7 +59,7 @@ TEST(MarketRequestTest, AnswersReachTheDelegateOneAtATime) {
                                                                 platform::Dictionary{{"k", Value("v")}}));
   queue.sendRequest(
       kMarketRequest::requestWithCallbackDelegate(recorder, "GET", server.refusingUrl("/x"), std::nullopt));
-  queue.waitUntilAllFinished();
+  settle();
 
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"result 1", "result 1", "nil", "failed 1"}));
   const auto requests = server.requests();
@@ -121,7 +123,8 @@ TEST_F(DownloadManagerTest, EveryOutcomeReachesTheDelegateAndEndsTheBusyMark) {
     std::unique_ptr<DownloadManager> manager = make(c.url, c.target, c.maxBytes);
     manager->startDownload();
     EXPECT_TRUE(manager->isDownloading());
-    ASSERT_TRUE(waitFor([&] { return !recorder->flags.empty(); }));
+    settle();
+    ASSERT_FALSE(recorder->flags.empty());
     EXPECT_EQ(recorder->flags, std::vector<int>{c.flag});
     EXPECT_EQ(recorder->bytes, c.bytes);
     EXPECT_FALSE(manager->isDownloading());
@@ -142,9 +145,9 @@ TEST_F(DownloadManagerTest, MobileNetworkStartsNothingAndASecondStartReplacesThe
   recorder->flags.clear();
   manager->startDownload();
   manager->startDownload();
-  ASSERT_TRUE(waitFor([&] { return !recorder->flags.empty(); }));
+  settle();
+  ASSERT_FALSE(recorder->flags.empty());
   // The first was cancelled on the main thread before it could answer: it is never heard of.
-  platform::RunLoop::main().runUntilIdle();
   EXPECT_EQ(recorder->flags, std::vector<int>{DownloadManager::kFlagFinished});
 
   manager->cacelConnect();  // after the end it only clears the mark
@@ -157,7 +160,8 @@ TEST_F(DownloadManagerTest, BackgroundDownloadRunsOneAtATimeAndKeepsNoFile) {
   BackgroundDowloadTaskManager& manager = BackgroundDowloadTaskManager::sharedSingleton();
   EXPECT_TRUE(manager.downloadNew());
   EXPECT_FALSE(manager.download(server.url("/file")));
-  ASSERT_TRUE(waitFor([&] { return !manager.isDownloading(); }));
+  settle();
+  ASSERT_FALSE(manager.isDownloading());
   EXPECT_EQ(server.lastRequest().query, "s=" + std::to_string(platform::nowSince1970Whole()));
   EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().tmpPath() + "/" + manager.backgroundSession()));
 }

@@ -11,6 +11,7 @@
 
 namespace {
 
+using platform::testing::settle;
 using platform::HttpErrorClass;
 using platform::testing::Reply;
 
@@ -71,12 +72,14 @@ TEST_F(HttpQuestHeplerTest, DownloadLandsAtDestinationAndErrorPageLeavesItAlone)
         [&](HttpQuestHepler::DownloadFailure) { events.push_back("failed"); });
   };
   download("/gone");
-  ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+  settle();
+  ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], "failed");
   EXPECT_EQ(platform::files::readText(destination), "old");
 
   download("/file");
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+  settle();
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1], "ok " + destination);
   EXPECT_EQ(platform::files::readText(destination), "new contents");
   EXPECT_EQ(platform::files::list(documents), (std::vector<std::string>{"list.plist"}));
@@ -95,7 +98,8 @@ TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
       [&](HttpQuestHepler::DownloadFailure) { events.push_back("b failed"); });
   // Without a target nobody hears of it, yet it is cancelled all the same.
   helper.Get_HttpRequest(server.url("/later"), nullptr, nullptr, nullptr);
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+  settle();
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events, (std::vector<std::string>{"a failed", "b failed"}));
   EXPECT_EQ(server.hits("/later"), 0);
   EXPECT_FALSE(platform::files::exists(documents + "/b"));
@@ -168,7 +172,8 @@ TEST_F(HttpQuestHeplerTest, PostSendsTheFormWithItsUserInfo) {
       [&](platform::HttpRequest& request) { info = platform::Value(request.userInfo()); }, [] {});
   helper.Post_HttpRequest(
       server.url("/form"), {}, target, [](platform::HttpRequest&) {}, [] {});
-  ASSERT_TRUE(waitFor([&] { return !info.isNil(); }));
+  settle();
+  ASSERT_FALSE(info.isNil());
   EXPECT_EQ(server.hits("/form"), 1);
   EXPECT_EQ(server.lastRequest().formFields(), (platform::testing::HeaderList{{"k", "a b"}, {"n", "3"}}));
   EXPECT_EQ(info["url"], platform::Value(server.url("/form")));

@@ -2,9 +2,11 @@
 
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/gzip.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using nettest::RecordingRequestDelegate;
 using platform::testing::Reply;
 
@@ -50,7 +52,8 @@ TEST_F(HttpRequestWithAsiTest, FormFieldsOnlyOnFormRequestsAndRawBytesOnBoth) {
     request->setPostValue("1 2&3", "a");
     if (c.name != "form post") request->addData(bytes("raw"));
     started(request, "/echo", delegate);
-    ASSERT_TRUE(waitFor([&] { return delegate.ended > 0; }));
+    settle();
+    ASSERT_TRUE(delegate.ended > 0);
     EXPECT_EQ(server.lastRequest().method, c.sentMethod);
     EXPECT_EQ(server.lastRequest().body, c.sentBody);
     EXPECT_EQ(server.lastRequest().header("Connection"), "close");
@@ -72,7 +75,8 @@ TEST_F(HttpRequestWithAsiTest, CollectedBodyIsInflatedAndAbsentWhenEmptyOrNotCol
   notCollecting->setKeepReceiveData(false);
   started(notCollecting, "/plain", uncollected);
   auto latinRequest = started(httpRequestWithASI::create(), "/plain", latin);
-  ASSERT_TRUE(waitFor([&] { return zipped.ended && empty.ended && uncollected.ended && latin.ended; }));
+  settle();
+  ASSERT_TRUE(zipped.ended && empty.ended && uncollected.ended && latin.ended);
 
   EXPECT_EQ(zippedRequest->responseData(), bytes(original));
   EXPECT_EQ(zipped.bodyAtFinish, original);
@@ -95,7 +99,8 @@ TEST_F(HttpRequestWithAsiTest, RedirectReachesDelegateAsSecondStartWithFinalAnsw
   server.route("/new", Reply{.body = "final"});
   RecordingRequestDelegate delegate;
   auto request = started(httpRequestWithASI::create(), "/old", delegate);
-  ASSERT_TRUE(waitFor([&] { return delegate.ended > 0; }));
+  settle();
+  ASSERT_TRUE(delegate.ended > 0);
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "started", "headers", "data", "finished 200"}));
   EXPECT_EQ(delegate.bodyAtFinish, "final");
   EXPECT_FALSE(request->isRedirected());
@@ -111,7 +116,8 @@ TEST_F(HttpRequestWithAsiTest, FailuresAreClassedAndCancelNoOtherRequest) {
   refusedRequest->setDelegate(&refused);
   refusedRequest->start();
   started(httpRequestWithASI::create(), "/missing", missing);
-  ASSERT_TRUE(waitFor([&] { return slow.ended && refused.ended && missing.ended; }));
+  settle();
+  ASSERT_TRUE(slow.ended && refused.ended && missing.ended);
   EXPECT_EQ(refused.events.back(), "failed 1");
   EXPECT_EQ(slow.events.back(), "finished 200");
   // An error page finishes; its status tells the caller.
@@ -124,7 +130,8 @@ TEST_F(HttpRequestWithAsiTest, TimeOutIsRetriedOnceWhenATimeOutIsSet) {
   auto request = httpRequestWithASI::create();
   request->setTimeOutSeconds(1);
   started(request, "/slow", delegate);
-  ASSERT_TRUE(waitFor([&] { return delegate.ended > 0; }));
+  settle();
+  ASSERT_TRUE(delegate.ended > 0);
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "failed 2"}));
   EXPECT_EQ(server.hits("/slow"), 2);
 }
@@ -139,7 +146,8 @@ TEST_F(HttpRequestWithAsiTest, StartedWrapperKeepsItselfAliveUntilItsAnswer) {
     request->setTag(7);
     request->start();
   }
-  ASSERT_TRUE(waitFor([&] { return delegate.ended > 0; }));
+  settle();
+  ASSERT_TRUE(delegate.ended > 0);
   EXPECT_EQ(delegate.events.back(), "finished 200");
   EXPECT_EQ(delegate.bodyAtFinish, "done");
 }

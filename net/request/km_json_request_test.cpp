@@ -3,9 +3,11 @@
 #include "net/request/http_network_base.h"
 #include "net/request/km_network_manager.h"
 #include "net/request/net_request_test_support.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 using platform::testing::Reply;
 
@@ -61,7 +63,8 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
     request->setUrl(c.url);
     ASSERT_TRUE(request->trySend());
     request.reset();  // the answer keeps it alive
-    ASSERT_TRUE(waitFor([&] { return !events.empty(); }));
+    settle();
+    ASSERT_FALSE(events.empty());
     EXPECT_EQ(events, std::vector<std::string>{c.event});
   }
 }
@@ -69,16 +72,19 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
 TEST_F(KMJsonRequestTest, QueriesAreEscapedAndKindsChooseTheRequest) {
   server.route("/q", Reply{.body = "{}"});
   send("/q", KMJsonRequest::kGet, {{"a", "1&2"}, {"b", "x=y"}, {"c", "p q"}, {"d", Value()}});
-  ASSERT_TRUE(waitFor([&] { return events.size() == 1; }));
+  settle();
+  ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(server.lastRequest().query, "a=1%262&b=x%3Dy&c=p%20q");
   EXPECT_EQ(server.lastRequest().method, "GET");
 
   send("/q");
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
+  settle();
+  ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(server.lastRequest().query, "");
 
   send("/q", KMJsonRequest::kFormPost, {{"page", 2}});
-  ASSERT_TRUE(waitFor([&] { return events.size() == 3; }));
+  settle();
+  ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(server.lastRequest().method, "POST");
   EXPECT_EQ(server.lastRequest().query, "page=2");
   EXPECT_EQ(server.lastRequest().header("Content-Type"), "application/x-www-form-urlencoded");
@@ -150,7 +156,8 @@ TEST_F(KMJsonRequestTest, MarketItemAsksThePreferredCheckAndHandsOnTheAnswer) {
     item->setDelegate(&delegate);
     item->start(c.url);
     item.reset();
-    ASSERT_TRUE(waitFor([&] { return delegate.completeType != -2; }));
+    settle();
+    ASSERT_TRUE(delegate.completeType != -2);
     EXPECT_EQ(delegate.asked, c.asked);
     EXPECT_EQ(delegate.completeType, c.completeType);
     EXPECT_EQ(delegate.object, c.object);

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
 
 namespace nettest {
@@ -44,11 +42,6 @@ class RecordingRequestDelegate : public kHttpRequestDelegate {
 
 class ServerTest : public ::testing::Test {
  protected:
-  // Spins the main loop until the condition holds; false after ten seconds of real time.
-  static bool waitFor(const std::function<bool()>& condition) {
-    return platform::RunLoop::main().runUntil(condition, 10);
-  }
-
   platform::testing::HttpTestServer server;
 };
 

@@ -8,9 +8,11 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 
 class ReportTest : public nettest::ServerTest {
@@ -38,7 +40,8 @@ TEST_F(ReportTest, EachClickIsSentOnceAndOnlyTwoHundredsCountAsDelivered) {
   server.route("/c", platform::testing::Reply{.status = 200});
   manager.addAppModulesPopularizeReport(clickLink("s=1"), false);
   manager.addAppModulesPopularizeReport(clickLink("s=2"), true);
-  ASSERT_TRUE(waitFor([&] { return manager.reportTasks().empty(); }));
+  settle();
+  ASSERT_TRUE(manager.reportTasks().empty());
   EXPECT_EQ(server.hits("/c"), 2);
   int nojump = 0;
   for (const auto& sent : server.requests()) nojump += sent.query.ends_with("&idfa=&nojump=1") ? 1 : 0;
@@ -50,14 +53,17 @@ TEST_F(ReportTest, EachClickIsSentOnceAndOnlyTwoHundredsCountAsDelivered) {
   ReportTaskHelper::setGuarantee(guaranteed, true);
   manager.addReportTask(guaranteed);
   manager.addAppModulesPopularizeReport(clickLink("s=4"), false);
-  ASSERT_TRUE(waitFor([&] { return server.hits("/c") == 4 && manager.reportTasks().size() == 1; }));
+  settle();
+  ASSERT_EQ(server.hits("/c"), 4);
+  ASSERT_EQ(manager.reportTasks().size(), 1u);
   EXPECT_TRUE(log.contains("click report not delivered (status 500)"));
-  ASSERT_TRUE(waitFor([&] { return ReportTaskHelper::status(guaranteed) == 0; }));
+  EXPECT_EQ(ReportTaskHelper::status(guaranteed), 0);
 
   // The guaranteed task waits for the next added task, then goes out again.
   server.route("/c", platform::testing::Reply{.status = 200});
   manager.addAppModulesPopularizeReport(clickLink("s=5"), false);
-  ASSERT_TRUE(waitFor([&] { return manager.reportTasks().empty(); }));
+  settle();
+  ASSERT_TRUE(manager.reportTasks().empty());
   EXPECT_EQ(server.hits("/c"), 6);
 }
 
@@ -76,7 +82,8 @@ TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
 
   AsyncReportResultHelper::reportStorageCleanResult(3, 2.5, 1.5);
   AsyncReportResultHelper::reportStorageCleanResult(3, 2.5, 1.5);
-  ASSERT_TRUE(waitFor([&] { return server.hits("/rpc/cm/report") == 2; }));
+  settle();
+  ASSERT_EQ(server.hits("/rpc/cm/report"), 2);
   EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kTotalStorageKey), 6);
   const platform::testing::ServedRequest form = server.lastRequest();
   const platform::testing::HeaderList fields = form.formFields();
@@ -94,7 +101,8 @@ TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
   EXPECT_EQ(registered, 2);
 
   AsyncReportResultHelper::reportMemoryBoostResult(0, 0, 1);  // no lower bound for a boost
-  ASSERT_TRUE(waitFor([&] { return server.hits("/rpc/cm/report") == 3; }));
+  settle();
+  ASSERT_EQ(server.hits("/rpc/cm/report"), 3);
   EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kLastMemoryKey), 0);
 
   std::map<std::string, int> names;
@@ -109,7 +117,8 @@ TEST_F(ReportTest, CleanResultAnsweredWithAnErrorIsLogged) {
   server.route("/rpc/cm/report", platform::testing::Reply{.status = 503});
   platform::LogCapture log;
   AsyncReportResultHelper::reportMemoryBoostResult(5, 4, 1);
-  ASSERT_TRUE(waitFor([&] { return log.contains("clean result report not delivered: status 503"); }));
+  settle();
+  ASSERT_TRUE(log.contains("clean result report not delivered: status 503"));
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey(AsyncReportResultHelper::kTotalMemoryKey), 5);
 }
 

@@ -5,11 +5,12 @@
 #include "net/net_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/stat_test_server.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/services/service_journal.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settleFor;
 using platform::Value;
 
 std::vector<std::string> frontServiceNames(std::string_view service, std::string_view call, std::string_view key) {
@@ -112,10 +113,10 @@ TEST(TqmStatTest, RecordsBeforeCreationAreLostAndTheFirstTickUploadsTheRest) {
       TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({{"udid", Value("device-1")}}));
   stat->uploader().setKeyFiller(stattest::kTestKeyFiller);
 
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   stat->trackPageviewOnlyV5("view.charge");
-  platform::RunLoop::main().advanceBy(29);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !stat->isUploading(); }, 10));
+  settleFor(29);
+  ASSERT_FALSE(stat->isUploading());
   const auto uploads = server.uploads();
   ASSERT_EQ(uploads.size(), 1u);
   ASSERT_EQ(uploads[0].lines.size(), 1u);

@@ -7,11 +7,12 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 
 namespace {
 
+using platform::testing::settleFor;
 using platform::Value;
 
 constexpr const char* kBasePageRecord = "page_times";
@@ -31,10 +32,10 @@ class TqmStatBaseTest : public ::testing::Test {
     base->addRecordWithName(kBasePageRecord, {{"page", Value(page)}, {"times", Value(1)}});
   }
 
-  // Moves the clock and lets a started upload thread finish.
+  // Moves the clock, letting each upload thread a tick starts finish before it moves on.
   void advance(double seconds) {
-    platform::RunLoop::main().advanceBy(seconds);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([this] { return !base->isUploading(); }, 10));
+    settleFor(seconds);
+    ASSERT_FALSE(base->isUploading());
   }
 
   static std::string pageFile() { return TqmStatV5RecordCollection::cachePath(kBasePageRecord); }

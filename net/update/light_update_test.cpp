@@ -10,9 +10,11 @@
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
+using platform::testing::settle;
 using platform::Value;
 using platform::testing::Reply;
 
@@ -123,7 +125,8 @@ TEST_F(LightUpdateTest, LaunchInstallsAPackageAndTellsTheRuntimeContext) {
     notices.push_back(platform::valueFor(n.userInfo, "path").text());
   });
   app.preFinishLaunching();
-  ASSERT_TRUE(waitFor([&] { return !notices.empty(); }));
+  settle();
+  ASSERT_FALSE(notices.empty());
   // The pass writes its context file on the worker after the notice was sent.
   ASSERT_TRUE(passEnded());
 

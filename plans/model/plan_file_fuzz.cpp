@@ -1,6 +1,9 @@
 // The charge plan file lies in Documents, where a restore or another program may leave anything.
 // Whatever it holds: a list that loads can be saved, and the saved list loads again with the same
 // plans and the same global switch.
+//
+// The save flushes the file and its folder to disk, which costs far more than everything else an
+// input does; the files therefore lie in memory (/dev/shm) where the system has it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,8 +33,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(</dict></array></dict></plist>)",
       R"(<plist version="1.0"><dict><key>plans</key><string>x</string></dict></plist>)",
   });
-  char folder[] = "/tmp/bc-plan-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
+  std::string folder = platform::files::exists("/dev/shm") ? "/dev/shm/bc-plan-fuzz.XXXXXX" : "/tmp/bc-plan-fuzz.XXXXXX";
+  if (!::mkdtemp(folder.data())) std::abort();
   fuzzHome() = folder;
   platform::Sandbox::setHome(fuzzHome());
   return 0;

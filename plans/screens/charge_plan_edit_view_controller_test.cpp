@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/cvn_table_view_cells.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "plans/screens/charge_plan_edit_interval_view_controller.h"
 #include "plans/screens/charge_plan_screens_test_support.h"
@@ -21,7 +22,7 @@ class ChargePlanEditViewControllerTest : public ::testing::Test, protected PlanS
   std::shared_ptr<ChargePlanEditViewController> openEditor(const CvnChargePlanItemPtr& plan) {
     show();
     page->_editChargePlan(plan, ChargePlanEditCallbackArgs::kEdit);
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
     return std::dynamic_pointer_cast<ChargePlanEditViewController>(navigation->topViewController());
   }
 };
@@ -32,7 +33,7 @@ TEST_F(ChargePlanEditViewControllerTest, UntickingEveryWorkDayMakesTheSavedPlanA
   ASSERT_TRUE(editor);
   EXPECT_EQ(editor->intervalCell()->value(), platform::Value("Weekdays"));
   editor->intervalCell()->raiseTouchUp();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   auto days = std::dynamic_pointer_cast<ChargePlanEditIntervalViewController>(navigation->topViewController());
   ASSERT_TRUE(days);
   std::vector<bool> ticks;
@@ -42,12 +43,12 @@ TEST_F(ChargePlanEditViewControllerTest, UntickingEveryWorkDayMakesTheSavedPlanA
     EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*days->dayCells()[day])) << day;
   }
   days->cancelButtonClick();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(navigation->topViewController(), editor);
   EXPECT_EQ(editor->intervalCell()->value(), platform::Value("Never"));
   EXPECT_EQ(plan->selectedWeekDayCount(), 5) << "nothing reaches the plan before saving";
   editor->_saveButton_pressed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(plan->selectedWeekDayCount(), 0);
   EXPECT_EQ(plan->notifyTime, at(kWednesdayMidnightUtc + kDay + 7 * kHour)) << "its next 07:00";
 }
@@ -59,7 +60,7 @@ TEST_F(ChargePlanEditViewControllerTest, LeavingWithBackKeepsThePlanAndDropsANew
   editor->_updateNotifyType(0);
   editor->_updateNotifyTime(at(kWednesdayMidnightUtc + 6 * kHour));
   editor->cancelButtonClick();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(navigation->topViewController(), page);
   EXPECT_EQ(plan->notifyType, 1);
   EXPECT_FALSE(plan->enable);
@@ -67,11 +68,11 @@ TEST_F(ChargePlanEditViewControllerTest, LeavingWithBackKeepsThePlanAndDropsANew
 
   platform::RunLoop::main().advanceBy(1);
   page->_addButton_onProcessed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   auto adding = std::dynamic_pointer_cast<ChargePlanEditViewController>(navigation->topViewController());
   ASSERT_TRUE(adding);
   adding->cancelButtonClick();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(CvnChargePlan::sharedInstance().planManger().planCount(), 1u);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -53,7 +54,7 @@ class PlanGallery : public ::testing::TestWithParam<const char*>, protected Plan
   }
 
   platform::Snapshot save(const std::string& name) {
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
     std::filesystem::path folder = std::filesystem::current_path() / "gallery";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / ("plans_" + name + "_" + GetParam() + ".png")).string();

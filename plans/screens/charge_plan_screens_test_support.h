@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "plans/plans_test_support.h"
@@ -33,12 +33,12 @@ class PlanScreenFixture {
     navigation = std::make_shared<platform::NavigationController>(page);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
     return page;
   }
 
-  // Lets every slide, delayed reload and pending save run.
-  static void settle() { platform::RunLoop::main().advanceBy(2); }
+  // Long enough for every slide, delayed reload and pending save to run.
+  static constexpr double kScreenMovesSeconds = 2;
 
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
   std::shared_ptr<platform::NavigationController> navigation;

@@ -7,6 +7,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -46,7 +47,7 @@ class ChargePlanViewControllerTest : public ::testing::Test, protected PlanScree
     std::shared_ptr<ChargePlanEditViewController> editor = topEditor();
     ASSERT_TRUE(editor);
     editor->_updateNotifyType(kind);
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
     editor->_saveButton_pressed();
   }
   std::size_t savedPlans() const {
@@ -84,9 +85,9 @@ TEST_F(ChargePlanViewControllerTest, TheTenthPlanOpensTheEditorAndAnEleventhOnly
   ASSERT_TRUE(editor) << "nine plans: the editor opens";
   EXPECT_EQ(editor->model().editMode(), ChargePlanEditCallbackArgs::kAdd);
   EXPECT_TRUE(editor->deleteCell()->isHidden());
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   editor->_saveButton_pressed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(navigation->topViewController(), page);
   EXPECT_EQ(CvnChargePlan::sharedInstance().planManger().planCount(), 10u);
 
@@ -102,7 +103,7 @@ TEST_F(ChargePlanViewControllerTest, AddingTheFirstOfAKindAddsItsSectionInKindOr
   addPlan(1, kWednesdayMidnightUtc + 22 * kHour, kEveryDay, true);
   show();
   addThroughEditor(0);
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"ChargePlans", "AlarmPlans"})) << "the alarms after";
   EXPECT_EQ(page->tableView()->numberOfSections(), 2);
   EXPECT_EQ(savedPlans(), 2u) << "saved on the turn after the editor closed";
@@ -112,7 +113,7 @@ TEST_F(ChargePlanViewControllerTest, AddingTheFirstOfAKindAddsItsSectionInKindOr
   page->refreshData();
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"AlarmPlans"}));
   addThroughEditor(1);
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"ChargePlans", "AlarmPlans"})) << "the charge plans before";
   EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 1);
 }
@@ -126,7 +127,7 @@ TEST_F(ChargePlanViewControllerTest, DeletingTheLastPlansRemovesTheirSectionsAnd
     std::shared_ptr<ChargePlanEditViewController> editor = topEditor();
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->deleteCell()->isHidden());
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
     for (const char* answer : {"cancel", "ok"}) {
       editor->_onDeleteCellProcessed();
       platform::RunLoop::main().advanceBy(1);
@@ -148,7 +149,7 @@ TEST_F(ChargePlanViewControllerTest, DeletingTheLastPlansRemovesTheirSectionsAnd
     }
     platform::RunLoop::main().advanceBy(0.9);
     EXPECT_FALSE(page->cellCollection()->groupForName(plan == alarm ? "AlarmPlans" : "ChargePlans"));
-    settle();
+    platform::testing::settleFor(kScreenMovesSeconds);
   }
   EXPECT_TRUE(page->cellCollection()->allGroups().empty());
   EXPECT_FALSE(page->noChargePlanLable()->isHidden()) << "shown as soon as the editor has closed";
@@ -164,11 +165,11 @@ TEST_F(ChargePlanViewControllerTest, EditingSavesTheEditorsValuesAndASecondTouch
   ASSERT_TRUE(editor);
   page->_editChargePlan(plan, ChargePlanEditCallbackArgs::kEdit);
   EXPECT_EQ(navigation->viewControllers().size(), 2u) << "no second editor within 1 s";
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   setNow(kWednesdayMidnightUtc + 23 * kHour);
   editor->_updateNotifyTime(at(kWednesdayMidnightUtc - 5 * kDay + 6.5 * kHour + 42));
   editor->_saveButton_pressed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   row = std::static_pointer_cast<CvnTableViewChargePlanCell>(page->bodyChargePlansGroup()->allCells()[0]);
   EXPECT_TRUE(plan->enable) << "saving switches it on";
   EXPECT_FALSE(plan->shake);
@@ -187,7 +188,7 @@ TEST_F(ChargePlanViewControllerTest, APlanTheSchedulerSwitchesOffTurnsItsRowOffW
   EXPECT_FALSE(passed->enable);
   EXPECT_FALSE(row->on());
   EXPECT_FALSE(page->model().isSavePending());
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   EXPECT_FALSE(platform::files::exists(CvnChargePlan::sharedInstance().fileName())) << "the row saved nothing";
 }
 
@@ -213,14 +214,14 @@ TEST_F(ChargePlanViewControllerTest, AMemoryWarningUnderTheEditorLosesNoPlan) {
   addPlan(1, kWednesdayMidnightUtc + 22 * kHour, kEveryDay, true);
   show();
   page->_addButton_onProcessed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   std::shared_ptr<ChargePlanEditViewController> editor = topEditor();
   ASSERT_TRUE(editor);
   page->didReceiveMemoryWarning();
   ASSERT_FALSE(page->isViewLoaded()) << "the list's view went while the editor covered it";
   editor->_updateNotifyType(0);
   editor->_saveButton_pressed();
-  settle();
+  platform::testing::settleFor(kScreenMovesSeconds);
   EXPECT_EQ(CvnChargePlan::sharedInstance().planManger().planCount(), 2u);
   EXPECT_EQ(groupNames(), (std::vector<std::string>{"ChargePlans", "AlarmPlans"}));
   EXPECT_EQ(savedPlans(), 2u);

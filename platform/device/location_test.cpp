@@ -9,12 +9,14 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace platform {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using platform::testing::settle;
 
 // Writes each delegate call as a short line with the seconds since the test began.
 class LocationRecordingDelegate : public LocationManagerDelegate {
@@ -47,8 +49,6 @@ class LocationTest : public ::testing::Test {
     manager.setDistanceFilter(100);
     manager.setDesiredAccuracy(kLocationAccuracyHundredMeters);
   }
-  void settle() { RunLoop::main().runUntilIdle(); }
-
   LocationRecordingDelegate delegate;
   LocationManager manager;
 };

@@ -315,7 +315,7 @@ TEST_F(RunLoopTest, RunUntilAtRestFollowsWorkAcrossThreadsAndLeavesLaterWorkAndT
 TEST_F(RunLoopTest, RunUntilAtRestNamesWhatIsStillBusyAtItsBound) {
   static auto* transfers = new WorkInFlight("test transfers");
   std::promise<void> release;
-  DispatchQueue::global().async([gate = release.get_future()]() mutable { gate.wait(); });
+  DispatchQueue::global().async([gate = release.get_future().share()] { gate.wait(); });
   transfers->begin();
   EXPECT_THAT(loop.runUntilAtRest(0.05), ::testing::UnorderedElementsAre("background jobs (1)", "test transfers (1)"));
   transfers->end();

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/host/descriptor_watch.h"
@@ -51,11 +53,24 @@ struct WebEngineState {
   std::shared_ptr<WebEngineProcess::Connection> connection;
 };
 
+// Pages whose load the application waits for: from a command that may start one until the engine
+// says the page is at rest, or the page, the connection or the engine goes. One count a request.
+WorkInFlight& pagesLoading() {
+  static auto* kind = new WorkInFlight("web engine pages loading");
+  return *kind;
+}
+
+// Ended engines not yet reaped: their thread waits for the process and reaps it.
+WorkInFlight& enginesEnding() {
+  static auto* kind = new WorkInFlight("web engine processes ending");
+  return *kind;
+}
+
 WebEngineState& webEngineState() {
   static WebEngineState state;
   static const bool registered = [] {
     registerReset("host.webEngine", [] {
-      webEngineState().connection.reset();
+      WebEngineProcess::stop();
       webEngineState().options = {};
     });
     return true;
@@ -91,12 +106,15 @@ class WebEngineProcess::Connection : public std::enable_shared_from_this<Connect
 
   void removePage(std::uint32_t page) {
     pages_.erase(page);
+    stopAwaitingRest([page](std::uint32_t awaiting) { return awaiting == page; });
     MessageWriter destroy(Kind::DestroyPage, page);
     send(destroy);
     if (pages_.empty()) scheduleIdleEnd();
   }
 
   void send(MessageWriter& message) { send(message.take()); }
+  // Counts the page as loading until the engine says it is at rest after what was sent so far.
+  void awaitRest(std::uint32_t page);
   std::optional<std::string> evaluate(std::uint32_t page, std::string_view script);
   bool waitAndHandle(int milliseconds);
   void setProxy(const std::string& proxy) {
@@ -117,6 +135,9 @@ class WebEngineProcess::Connection : public std::enable_shared_from_this<Connect
   void handleDecision(std::uint32_t page, WebPageEngineClient& client, MessageReader& message);
   void scheduleIdleEnd();
   void closedByEngine();
+  bool awaitsRest(std::uint32_t page) const;
+  void restReached(std::int32_t request);
+  void stopAwaitingRest(const std::function<bool(std::uint32_t page)>& which);
 
   int socket_;
   pid_t process_;
@@ -125,6 +146,8 @@ class WebEngineProcess::Connection : public std::enable_shared_from_this<Connect
   web_engine::MessageBuffer buffer_;
   std::deque<std::string> queue_;
   std::map<std::uint32_t, WebPageEngineClient*> pages_;
+  // AwaitRest requests not answered yet, and their pages; each holds one count of pagesLoading().
+  std::map<std::int32_t, std::uint32_t> restAwaited_;
   std::uint32_t nextPage_ = 1;
   std::int32_t nextRequest_ = 1;
   bool handling_ = false;
@@ -149,15 +172,17 @@ class ProcessPage : public WebPageEngine {
   void loadURL(const std::string& url) override {
     MessageWriter message(Kind::LoadURL, page_);
     connection_->send(message.text(url));
+    connection_->awaitRest(page_);
   }
   void loadHTML(const std::string& html, const std::string& baseURL) override {
     MessageWriter message(Kind::LoadHTML, page_);
     connection_->send(message.text(html).text(baseURL));
+    connection_->awaitRest(page_);
   }
-  void stop() override { simple(Kind::Stop); }
-  void reload() override { simple(Kind::Reload); }
-  void goBack() override { simple(Kind::GoBack); }
-  void goForward() override { simple(Kind::GoForward); }
+  void stop() override { loadCommand(Kind::Stop); }
+  void reload() override { loadCommand(Kind::Reload); }
+  void goBack() override { loadCommand(Kind::GoBack); }
+  void goForward() override { loadCommand(Kind::GoForward); }
   std::optional<std::string> evaluate(std::string_view script) override {
     return connection_->evaluate(page_, script);
   }
@@ -175,9 +200,10 @@ class ProcessPage : public WebPageEngine {
   }
 
  private:
-  void simple(Kind kind) {
+  void loadCommand(Kind kind) {
     MessageWriter message(kind, page_);
     connection_->send(message);
+    connection_->awaitRest(page_);
   }
 
   std::shared_ptr<WebEngineProcess::Connection> connection_;
@@ -242,6 +268,8 @@ void WebEngineProcess::Connection::close(bool waitForEnd) {
   idleTimer_.stop();
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
+  // No answer can come any more.
+  stopAwaitingRest([](std::uint32_t) { return true; });
   if (process_ <= 0) return;
   pid_t process = process_;
   process_ = -1;
@@ -249,7 +277,11 @@ void WebEngineProcess::Connection::close(bool waitForEnd) {
   if (waitForEnd) {
     waitpid(process, nullptr, 0);
   } else {
-    std::thread([process] { waitpid(process, nullptr, 0); }).detach();
+    enginesEnding().begin();
+    std::thread([process] {
+      waitpid(process, nullptr, 0);
+      enginesEnding().end();
+    }).detach();
   }
 }
 
@@ -264,6 +296,33 @@ void WebEngineProcess::Connection::scheduleIdleEnd() {
     // The pages' pictures were large; what the heap kept of them goes back to the system with the
     // engine.
     malloc_trim(0);
+  });
+}
+
+// --- Rest --------------------------------------------------------------------------------------------------
+
+void WebEngineProcess::Connection::awaitRest(std::uint32_t page) {
+  if (!isOpen()) return;
+  const std::int32_t request = nextRequest_++;
+  restAwaited_[request] = page;
+  pagesLoading().begin();
+  MessageWriter message(Kind::AwaitRest, page);
+  send(message.integer(request));
+}
+
+bool WebEngineProcess::Connection::awaitsRest(std::uint32_t page) const {
+  return std::ranges::any_of(restAwaited_, [page](const auto& awaited) { return awaited.second == page; });
+}
+
+void WebEngineProcess::Connection::restReached(std::int32_t request) {
+  if (restAwaited_.erase(request) > 0) pagesLoading().end();
+}
+
+void WebEngineProcess::Connection::stopAwaitingRest(const std::function<bool(std::uint32_t page)>& which) {
+  std::erase_if(restAwaited_, [&](const auto& awaited) {
+    if (!which(awaited.second)) return false;
+    pagesLoading().end();
+    return true;
   });
 }
 
@@ -372,13 +431,18 @@ void WebEngineProcess::Connection::handleQueued() {
 void WebEngineProcess::Connection::handle(const std::string& body) {
   if (body.empty()) return closedByEngine();
   MessageReader message(body);
+  // A page that went stopped awaiting its rest when it went.
+  if (message.kind() == Kind::AtRest) return restReached(message.integer());
   auto found = pages_.find(message.page());
   if (found == pages_.end()) return;
   WebPageEngineClient& client = *found->second;
   switch (message.kind()) {
     case Kind::Frame: return handleFrame(client, message);
     case Kind::DecidePolicy: return handleDecision(message.page(), client, message);
-    case Kind::LoadStarted: return client.engineLoadStarted(message.text());
+    case Kind::LoadStarted:
+      // A load the page started itself (a link, a script) is waited for from when it is heard of.
+      if (!awaitsRest(message.page())) awaitRest(message.page());
+      return client.engineLoadStarted(message.text());
     case Kind::LoadCommitted: {
       std::string url = message.text();
       bool back = message.integer() != 0;

@@ -8,6 +8,11 @@
 // an idle program is not woken for the engine. A script's value is waited for (the phone's web view
 // answers scripts at once); other messages that come meanwhile are handled after it.
 //
+// A page's load is work in flight (work_in_flight.h), so the settle point waits for it: from the
+// command that may start one (or, for a load the page starts itself, from when its start is heard
+// of) until the engine says the page is at rest and what it sent before has been handled, or the
+// page, the process or its connection goes. An ended process counts until it is reaped.
+//
 // In tests and picture runs the proxy setting sends every address of every page to a loopback
 // server, so nothing leaves the machine. Main thread only; the test reset ends the process.
 
@@ -42,7 +47,8 @@ class WebEngineProcess {
   static bool waitForMessages(int milliseconds);
   // For tests, picture runs and benchmarks: handles the engine's messages and the main loop's due
   // work until the condition holds (true) or that many real seconds passed (false). The clock is not
-  // moved.
+  // moved. Tests use it only for a state a page reaches by itself (after a tap or a script), which
+  // no count of work can know of; loads are waited for by the settle point.
   static bool runUntil(const std::function<bool()>& condition, double realSeconds);
   // Ends the engine now (pages still open show nothing more).
   static void stop();

@@ -1,15 +1,29 @@
 #include "platform/host/web_engine_process.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/scoped_environment_variable.h"
+#include "platform/foundation/work_in_flight.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/snapshot.h"
@@ -46,6 +60,51 @@ class EngineLog : public WebViewDelegate {
   WebError failure;
 };
 
+// The processes whose parent is `parent` and whose name is `name`.
+std::vector<pid_t> childrenNamed(pid_t parent, const std::string& name) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid ...": the name may hold spaces, but not the ") " before the state.
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(") ");
+    if (open == std::string::npos || close == std::string::npos) continue;
+    char state = 0;
+    pid_t ppid = 0;
+    std::istringstream(line.substr(close + 2)) >> state >> ppid;
+    if (ppid == parent && line.substr(open + 1, close - open - 1) == name) children.push_back(std::stoi(pid));
+  }
+  return children;
+}
+
+// A proxy that takes connections and never answers: a page asked through it stays loading.
+class SilentProxy {
+ public:
+  SilentProxy() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(socket_, 16) == 0 &&
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentProxy() { ::close(socket_); }
+  SilentProxy(const SilentProxy&) = delete;
+  SilentProxy& operator=(const SilentProxy&) = delete;
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
 class WebEngine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,9 +114,19 @@ class WebEngine : public ::testing::Test {
     web_->setDelegate(log_);
     window_->addSubview(web_);
   }
+  // For a state the page reaches by itself after a tap, a drag or a script: nothing counts it.
   bool waitFor(const std::function<bool()>& condition) { return WebEngineProcess::runUntil(condition, kEngineSeconds); }
-  bool loaded(int finishedOrFailed) {
-    return waitFor([&] { return log_->finished + log_->failed >= finishedOrFailed; });
+  // A new engine with that proxy, and a new view on it.
+  void restartWithProxy(const std::string& proxy) {
+    WebEngineProcess::stop();
+    WebEngineProcess::install({.program = {}, .proxy = proxy, .idleSeconds = 10});
+    web_ = std::make_shared<WebView>(Rect(0, 0, 320, 400));
+    web_->setDelegate(log_);
+  }
+  void loadURL(const std::string& url) {
+    URLRequest request;
+    request.url = url;
+    web_->loadRequest(request);
   }
   std::string script(const std::string& text) { return web_->stringByEvaluatingJavaScriptFromString(text); }
   std::string bridgePageURL() { return "file://" + Resources::root() + "/webtest/bridge.html"; }
@@ -86,7 +155,8 @@ TEST_F(WebEngine, AnHTMLStringRunsItsScriptsAndItsPictureReachesTheView) {
       "<html><head><title>电池 Battery</title></head>"
       "<body style='margin:0;background:rgb(0,128,255)'><script>var answer = 6 * 7;</script></body></html>",
       "http://pages.example.test/");
-  ASSERT_TRUE(loaded(1));
+  // The settle point waits for the load's end to be handled: no other wait.
+  ASSERT_TRUE(testing::settle());
   EXPECT_EQ(log_->events, (std::vector<std::string>{"should http://pages.example.test/ 5", "start", "finish"}));
   EXPECT_EQ(web_->request().url, "http://pages.example.test/");
   EXPECT_EQ(script("answer"), "42");
@@ -105,7 +175,7 @@ TEST_F(WebEngine, AResourcePageLoadsItsRelativeStyleAndPictureAndTakesTapsDragsA
   URLRequest request;
   request.url = bridgePageURL();
   web_->loadRequest(request);
-  ASSERT_TRUE(loaded(1));
+  ASSERT_TRUE(testing::settle());
   EXPECT_EQ(log_->events.back(), "finish");
   EXPECT_EQ(script("getComputedStyle(document.body).backgroundColor"), "rgb(255, 236, 200)");
   EXPECT_EQ(script("document.getElementById('picture').naturalWidth > 0"), "true");
@@ -153,16 +223,12 @@ TEST_F(WebEngine, FailedLoadsReportTheDelegatesFailureNeverTheAddress) {
       {"http://unreachable.example.test/secret?token=1", WebError::kCannotConnectToHost},
   };
   // The proxy refuses, so the page's server cannot be reached.
-  WebEngineProcess::stop();
-  WebEngineProcess::install({.program = {}, .proxy = server_.refusingUrl(""), .idleSeconds = 10});
-  web_ = std::make_shared<WebView>(Rect(0, 0, 320, 400));
-  web_->setDelegate(log_);
+  restartWithProxy(server_.refusingUrl(""));
   int done = 0;
   for (const Case& c : cases) {
-    URLRequest request;
-    request.url = c.url;
-    web_->loadRequest(request);
-    ASSERT_TRUE(loaded(++done)) << c.url;
+    loadURL(c.url);
+    ASSERT_TRUE(testing::settle()) << c.url;
+    ASSERT_EQ(log_->finished + log_->failed, ++done) << c.url;
     EXPECT_EQ(log_->failure.code, c.code) << c.url;
     EXPECT_EQ(log_->failure.description.find("example.test"), std::string::npos);
     EXPECT_EQ(log_->failure.description.find("missing"), std::string::npos);
@@ -178,7 +244,7 @@ TEST_F(WebEngine, PagesComeThroughTheProxyAndTheProcessEndsAWhileAfterTheLastVie
   URLRequest request;
   request.url = "http://shop.example.test/page.html";
   web_->loadRequest(request);
-  ASSERT_TRUE(loaded(1));
+  ASSERT_TRUE(testing::settle());
   EXPECT_EQ(log_->events.back(), "finish");
   EXPECT_EQ(web_->pageTitle(), "Shop");
   EXPECT_EQ(server_.hits("http://shop.example.test/page.html"), 1) << "the page came from the loopback server";
@@ -191,7 +257,108 @@ TEST_F(WebEngine, PagesComeThroughTheProxyAndTheProcessEndsAWhileAfterTheLastVie
   EXPECT_EQ(WebEngineProcess::runningProcess(), engine) << "it stays a while for the next page";
   RunLoop::main().advanceBy(6);
   EXPECT_EQ(WebEngineProcess::runningProcess(), -1);
-  EXPECT_TRUE(waitFor([&] { return kill(engine, 0) != 0; })) << "the process is gone and reaped";
+  ASSERT_TRUE(testing::settle());
+  EXPECT_NE(kill(engine, 0), 0) << "the process is gone and reaped";
+}
+
+// Each load the view starts keeps the program from rest until its end was handled: loads of
+// addresses and of HTML, moves in the history, a reload; a stop with nothing loading, or a move
+// within the page, starts none.
+TEST_F(WebEngine, SettlingWaitsForEachLoadsEnd) {
+  for (const char* name : {"a", "c"}) {
+    server_.route(std::string("http://") + name + ".example.test/page.html",
+                  testing::Reply{200, {{"Content-Type", "text/html"}}, std::string("<title>") + name + "</title>"});
+  }
+  struct Step {
+    std::string name;
+    std::function<void(WebView&)> act;
+    std::string title;  // the page shown once at rest
+    int finished;       // the loads finished so far
+  };
+  const Step steps[] = {
+      {"an address", [&](WebView&) { loadURL("http://a.example.test/page.html"); }, "a", 1},
+      {"another", [&](WebView&) { loadURL("http://c.example.test/page.html"); }, "c", 2},
+      {"back", [](WebView& web) { web.goBack(); }, "a", 3},
+      {"forward", [](WebView& web) { web.goForward(); }, "c", 4},
+      {"reload", [](WebView& web) { web.reload(); }, "c", 5},
+      {"a stop at rest", [](WebView& web) { web.stopLoading(); }, "c", 5},
+      {"an HTML string", [](WebView& web) { web.loadHTMLString("<title>h</title>", "http://h.example.test/"); }, "h", 6},
+      {"a load overtaken by another",
+       [](WebView& web) {
+         web.loadHTMLString("<title>b</title>", "http://b.example.test/");
+         web.loadHTMLString("<title>d</title>", "http://d.example.test/");
+       },
+       "d", 7},
+  };
+  for (const Step& step : steps) {
+    step.act(*web_);
+    ASSERT_TRUE(testing::settle()) << step.name;
+    EXPECT_FALSE(web_->isLoading()) << step.name;
+    EXPECT_EQ(log_->events.back(), "finish") << step.name;
+    EXPECT_EQ(log_->finished, step.finished) << step.name;
+    EXPECT_EQ(script("document.title"), step.title) << step.name;
+  }
+  // A move within the document, then back to where it came from: neither loads, and the program
+  // rests once the page shows the address moved to.
+  script("location.hash = 'part'");
+  ASSERT_TRUE(testing::settle());
+  web_->goBack();
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(script("location.hash"), "");
+  EXPECT_FALSE(web_->isLoading());
+}
+
+TEST_F(WebEngine, ALoadStopsKeepingTheProgramBusyWhenItsPageOrItsEngineGoes) {
+  const auto pagesLoading = [] {
+    return std::ranges::any_of(WorkInFlight::busy(), [](const std::string& kind) { return kind.starts_with("web engine pages"); });
+  };
+  // A page asked for through this proxy never comes; without a display the engine starts a server of
+  // its own.
+  SilentProxy proxy;
+  ScopedEnvironmentVariable noDisplay("DISPLAY", nullptr);
+  ScopedEnvironmentVariable noWayland("WAYLAND_DISPLAY", nullptr);
+  restartWithProxy(proxy.url());
+
+  loadURL("http://slow.example.test/");
+  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(web_->isLoading());
+  EXPECT_TRUE(pagesLoading());
+  web_.reset();
+  EXPECT_FALSE(pagesLoading()) << "a closed page is waited for no more";
+
+  web_ = std::make_shared<WebView>(Rect(0, 0, 320, 400));
+  web_->setDelegate(log_);
+  web_->loadHTMLString("<title>Up</title>", "http://up.example.test/");
+  ASSERT_TRUE(testing::settle());
+  ASSERT_EQ(log_->finished, 1);
+  loadURL("http://slow.example.test/");
+  RunLoop::main().runUntilIdle();
+  const pid_t engine = WebEngineProcess::runningProcess();
+  const std::vector<pid_t> servers = childrenNamed(engine, "Xvfb");
+  ASSERT_EQ(servers.size(), 1u) << "the engine's own display server";
+  const int server = static_cast<int>(syscall(SYS_pidfd_open, servers[0], 0));
+  ASSERT_GE(server, 0);
+  ASSERT_EQ(kill(engine, SIGKILL), 0);
+
+  // The settle point waits for the engine's end to be heard: the load fails then.
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(log_->failed, 1);
+  EXPECT_EQ(log_->failure.code, WebError::kCannotConnectToHost);
+  EXPECT_EQ(WebEngineProcess::runningProcess(), -1);
+  // The server is no process of this program's: its end is waited for where the kernel tells it.
+  pollfd ended{server, POLLIN, 0};
+  EXPECT_EQ(poll(&ended, 1, static_cast<int>(kEngineSeconds * 1000)), 1) << "the display server ended with its engine";
+  ::close(server);
+}
+
+// WebKit has no run-time type information, and it runs the standard library's template code that
+// the engine program holds (shared_ptr's release): a vptr check compiled into the program stops the
+// engine when WebKit lets go of its script context, a while after a script or at exit.
+TEST(WebEngineProgram, HoldsNoVptrCheck) {
+  std::ifstream program(WebEngineProcess::defaultProgram(), std::ios::binary);
+  ASSERT_TRUE(program);
+  const std::string bytes((std::istreambuf_iterator<char>(program)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("__ubsan_handle_dynamic_type_cache_miss"), std::string::npos);
 }
 
 }  // namespace

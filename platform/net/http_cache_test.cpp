@@ -5,6 +5,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/net_test_support.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
@@ -12,6 +13,9 @@ namespace {
 
 class HttpCacheTest : public NetTest {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { settle(); }
+
   // Serves "v1" with the headers, and 304 to a request whose validator matches.
   void serve(const std::string& path, HeaderList headers) {
     server.route(path, [headers](const ServedRequest& request) {
@@ -63,7 +67,8 @@ TEST_F(HttpCacheTest, SecondGetFollowsTheServersCacheControl) {
     second->options().cachePolicy = c.policy;
     second->setDelegate(&delegate);
     second->start();
-    ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(delegate.ended);
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "headers 200", "data", "finished 200"}));
     EXPECT_EQ(text(second->response().body), "v1");
     EXPECT_EQ(second->response().fromCache, c.fromCache);

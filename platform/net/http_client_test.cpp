@@ -6,12 +6,17 @@
 #include "platform/net/http_queue.h"
 #include "platform/net/net_test_support.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
 namespace {
 
-using HttpClientTest = NetTest;
+class HttpClientTest : public NetTest {
+ protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { settle(); }
+};
 
 TEST_F(HttpClientTest, GetTellsEveryStepInOrderAndKeepsTheAnswer) {
   server.route("/hello", Reply{.headers = {{"Content-Type", "text/plain"}, {"X-Answer", "42"}}, .body = "hello"});
@@ -24,7 +29,8 @@ TEST_F(HttpClientTest, GetTellsEveryStepInOrderAndKeepsTheAnswer) {
   hello->onFinished([&](HttpRequest& finished) { finishedCalls += finished.tag() == 7 ? 1 : 100; });
   hello->onFailed([&](HttpRequest&) { ADD_FAILURE() << "failed"; });
   hello->start();
-  ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(delegate.ended);
 
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "headers 200", "data", "finished 200"}));
   EXPECT_EQ(finishedCalls, 1);
@@ -49,7 +55,8 @@ TEST_F(HttpClientTest, ErrorStatusesFinishRatherThanFail) {
     auto failing = request("/error");
     failing->setDelegate(&delegate);
     failing->start();
-    ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(delegate.ended);
     EXPECT_EQ(delegate.events.back(), "finished " + std::to_string(status));
     EXPECT_FALSE(failing->response().isSuccessStatus());
     EXPECT_EQ(text(failing->response().body), "oops");
@@ -70,7 +77,8 @@ TEST_F(HttpClientTest, GzipBodyArrivesInflatedWhileChunksStayAsSent) {
   auto broken = request("/broken");
   broken->setDelegate(&brokenDelegate);
   broken->start();
-  ASSERT_TRUE(waitFor([&] { return delegate.ended && brokenDelegate.ended; }));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(delegate.ended && brokenDelegate.ended);
 
   EXPECT_EQ(text(zipped->response().body), original);
   EXPECT_EQ(delegate.body, text(compressed));
@@ -87,7 +95,8 @@ TEST_F(HttpClientTest, RedirectIsReportedAndFollowedToTheFinalAnswer) {
   auto moved = request("/old");
   moved->setDelegate(&delegate);
   moved->start();
-  ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(delegate.ended);
 
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "redirect " + server.url("/new"), "started",
                                                        "headers 200", "data", "finished 200"}));
@@ -99,7 +108,8 @@ TEST_F(HttpClientTest, RedirectIsReportedAndFollowedToTheFinalAnswer) {
   tooFar->options().maxRedirects = 0;
   tooFar->setDelegate(&limited);
   tooFar->start();
-  ASSERT_TRUE(waitFor([&] { return limited.ended; }));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(limited.ended);
   EXPECT_EQ(limited.events.back(), "finished 302");
   EXPECT_EQ(tooFar->response().headers.value("Location"), "/new");
 }
@@ -115,7 +125,8 @@ TEST_F(HttpClientTest, TimeOutIsRetriedAsAskedThenClassedAsTimeOut) {
     slow->options().retriesOnTimeout = retries;
     slow->setDelegate(&delegate);
     slow->start();
-    ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(delegate.ended);
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "failed 2"}));
     EXPECT_EQ(server.hits("/slow") - hitsBefore, retries + 1);
   }
@@ -144,7 +155,8 @@ TEST_F(HttpClientTest, FailuresAreClassedAndNeverTold) {
     failing->setDelegate(&delegate);
     failing->start();
     EXPECT_TRUE(delegate.events.empty()) << "told inside start()";
-    ASSERT_TRUE(waitFor([&] { return delegate.ended; }));
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(delegate.ended);
     EXPECT_EQ(delegate.events.back(), "failed " + std::to_string(static_cast<int>(c.expected)));
     EXPECT_EQ(failing->response().errorClass, c.expected);
     EXPECT_FALSE(failing->response().errorDescription.empty());
@@ -181,8 +193,8 @@ TEST_F(HttpClientTest, CancelledRequestIsNeverHeardOfAgain) {
   quick->setDelegate(&after);
   queue.add(quick);
 
-  ASSERT_TRUE(waitFor([&] { return after.ended; }));
-  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(after.ended);
   EXPECT_TRUE(silent.events.empty());
   EXPECT_EQ(cancelling.events, (std::vector<std::string>{"started", "headers 200"}));
   EXPECT_FALSE(callbackCalled);
@@ -201,7 +213,7 @@ TEST_F(HttpClientTest, SynchronousRequestAnswersOnTheCallingThreadWithoutCalls) 
 
   HttpResponse refused = HttpRequest::create(server.refusingUrl("/"))->sendSynchronously();
   EXPECT_EQ(refused.errorClass, HttpErrorClass::connectionFailure);
-  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(settle());
   EXPECT_TRUE(delegate.events.empty());
 }
 

@@ -12,6 +12,9 @@ const std::string kContent = "0123456789";
 
 class HttpDownloadTest : public NetTest {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { settle(); }
+
   // Downloads the path to `destination` and waits for the end.
   std::shared_ptr<HttpRequest> download(std::string_view path, const std::string& temporary = {}) {
     auto request = this->request(path);
@@ -19,7 +22,8 @@ class HttpDownloadTest : public NetTest {
     request->options().downloadTemporaryPath = temporary;
     request->setDelegate(&delegate);
     request->start();
-    EXPECT_TRUE(waitFor([&] { return delegate.ended; }));
+    EXPECT_TRUE(settle());
+    EXPECT_TRUE(delegate.ended);
     return request;
   }
 

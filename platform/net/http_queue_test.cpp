@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/net/net_test_support.h"
+#include "platform/testing/settle.h"
 
 namespace platform::testing {
 namespace {
@@ -29,8 +33,45 @@ struct ConcurrencyProbe : HttpRequestDelegate {
   }
 };
 
+// Holds a route's answers until it lets them go, or until it goes, so that a test sees requests
+// running however busy the machine is.
+class HeldAnswers {
+ public:
+  explicit HeldAnswers(Reply reply) : reply_(std::move(reply)) {}
+  ~HeldAnswers() { letGo(); }
+  HeldAnswers(const HeldAnswers&) = delete;
+  HeldAnswers& operator=(const HeldAnswers&) = delete;
+
+  fixtures::LoopbackServer::Handler handler() const {
+    return [gate = gate_, reply = reply_](const ServedRequest&) {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+      return reply;
+    };
+  }
+  void letGo() {
+    {
+      std::lock_guard lock(gate_->mutex);
+      gate_->open = true;
+    }
+    gate_->opened.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+  Reply reply_;
+};
+
 class HttpQueueTest : public NetTest {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { settle(); }
+
   std::shared_ptr<HttpRequest> probed(const std::string& url, std::int64_t tag) {
     auto request = HttpRequest::create(url);
     request->setDelegate(&probe);
@@ -42,13 +83,17 @@ class HttpQueueTest : public NetTest {
 };
 
 TEST_F(HttpQueueTest, WidthLimitsHowManyRunAtOnce) {
-  server.route("/r", Reply{.body = "ok", .delaySeconds = 0.1});
   for (int width : {1, 3}) {
     SCOPED_TRACE(width);
     probe = {};
+    HeldAnswers answers(Reply{.body = "ok"});
+    server.route("/r", answers.handler());
     HttpQueue queue(width);
     for (int tag = 1; tag <= 3; ++tag) queue.add(probed(server.url("/r"), tag));
-    ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return probe.active == width; }));
+    answers.letGo();
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(probe.endOrder.size(), 3u);
     EXPECT_EQ(probe.mostActive, width);
     if (width == 1) {
       EXPECT_EQ(probe.endOrder, (std::vector<std::int64_t>{1, 2, 3}));
@@ -57,13 +102,17 @@ TEST_F(HttpQueueTest, WidthLimitsHowManyRunAtOnce) {
 }
 
 TEST_F(HttpQueueTest, WideningARunningQueueStartsTheWaitingRequests) {
-  server.route("/r", Reply{.body = "ok", .delaySeconds = 0.2});
+  HeldAnswers answers(Reply{.body = "ok"});
+  server.route("/r", answers.handler());
   HttpQueue queue(1);
   for (int tag = 1; tag <= 3; ++tag) queue.add(probed(server.url("/r"), tag));
   ASSERT_TRUE(waitFor([&] { return probe.active == 1; }));
   EXPECT_EQ(queue.requestCount(), 3u);
   queue.setWidth(3);
-  ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return probe.active == 3; }));
+  answers.letGo();
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(probe.endOrder.size(), 3u);
   EXPECT_EQ(probe.mostActive, 3);
   EXPECT_EQ(queue.requestCount(), 0u);
 }
@@ -84,7 +133,8 @@ TEST_F(HttpQueueTest, FailureCancelsTheOthersOnlyWhenAsked) {
     queue.add(failing);
     queue.add(probed(server.url("/slow"), 2));  // running when the first fails
     queue.add(probed(server.url("/ok"), 3));    // still waiting
-    ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 3; }));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(probe.endOrder.size(), 3u);
     if (cancels) {
       EXPECT_EQ(probe.outcomes, (std::vector<std::string>{"failed 2", "failed 3", "failed 3"}));
       EXPECT_EQ(server.hits("/ok"), okHitsBefore);
@@ -104,15 +154,17 @@ TEST_F(HttpQueueTest, AFailureCancelsWhatJoinsBeforeTheMainLoopHearsOfIt) {
   failing->onFailed([&](HttpRequest&) { queue.add(retry); });
   queue.add(failing);
   // The network thread is through with the failure once the request has left the queue. Waiting
-  // for that here, without a turn of the main loop, is what a slow main thread amounts to.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // for that here, without a turn of the main loop, is what a slow main thread amounts to; the
+  // settle point cannot stand in, since it turns the loop. Its bound holds on a loaded machine.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSettleLimitSeconds);
   while (queue.requestCount() != 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
   ASSERT_EQ(queue.requestCount(), 0u);
 
   queue.add(probed(server.url("/ok"), 2));
   queue.add(probed(server.url("/ok"), 3));
   EXPECT_EQ(queue.requestCount(), 2u);
-  ASSERT_TRUE(waitFor([&] { return probe.endOrder.size() == 4; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(probe.endOrder.size(), 4u);
   EXPECT_EQ(probe.endOrder, (std::vector<std::int64_t>{1, 2, 3, 4}));
   EXPECT_EQ(probe.outcomes, (std::vector<std::string>{"failed 1", "failed 3", "failed 3", "finished 200"}));
   EXPECT_EQ(server.hits("/ok"), 1);  // only the request added once the failure was told
@@ -131,8 +183,8 @@ TEST_F(HttpQueueTest, CancelAllSilencesRunningAndWaitingRequests) {
   auto quick = HttpRequest::create(server.url("/quick"));
   quick->setDelegate(&after);
   queue.add(quick);
-  ASSERT_TRUE(waitFor([&] { return after.ended; }));
-  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(after.ended);
   EXPECT_TRUE(probe.endOrder.empty());
   EXPECT_EQ(probe.mostActive, 2);  // the waiting two never started
   EXPECT_LE(server.hits("/slow"), 2);

@@ -7,6 +7,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/net_test_support.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace platform::testing {
@@ -34,6 +35,9 @@ struct Requester {
 
 class ImageCacheTest : public NetTest {
  protected:
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override { settle(); }
+
   static std::string png(int width, int height) {
     std::optional<Data> bytes = Image::fromPixels(PixelBuffer::make(width, height))->pngData();
     return std::string(bytes->begin(), bytes->end());
@@ -54,14 +58,16 @@ TEST_F(ImageCacheTest, PictureComesFromTheNetworkOnceThenFromMemoryAndDisk) {
   Requester first;
   load(url, first);
   EXPECT_EQ(first.calls, 0) << "told inside load()";
-  ASSERT_TRUE(waitFor([&] { return first.calls == 1; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(first.calls, 1);
   ASSERT_TRUE(first.image);
   EXPECT_EQ(first.image->pixelWidth(), 3);
 
   Requester second;
   load(url, second);
   EXPECT_EQ(second.calls, 0);
-  ASSERT_TRUE(waitFor([&] { return second.calls == 1; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(second.calls, 1);
   EXPECT_EQ(second.image, first.image);
   EXPECT_EQ(server.hits("/a.png"), 1);
 
@@ -92,7 +98,8 @@ TEST_F(ImageCacheTest, FailedOrPicturelessDownloadIsToldAndKeepsNothing) {
     SCOPED_TRACE(url);
     Requester requester;
     load(url, requester);
-    ASSERT_TRUE(waitFor([&] { return requester.calls == 1; }));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(requester.calls, 1);
     EXPECT_EQ(requester.failure, failure);
     EXPECT_FALSE(requester.image);
     EXPECT_FALSE(cache.cachedImage(url));
@@ -111,8 +118,8 @@ TEST_F(ImageCacheTest, RequesterHearsOnlyOfItsLatestLoad) {
   cache.cancel(&cancelled);
   EXPECT_FALSE(cache.hasPendingLoad(&cancelled));
 
-  ASSERT_TRUE(waitFor([&] { return view.calls == 1; }));
-  RunLoop::main().runUntilIdle();
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(view.calls, 1);
   ASSERT_TRUE(view.image);
   EXPECT_EQ(view.image->pixelWidth(), 2);
   EXPECT_EQ(cancelled.calls, 0);
@@ -124,14 +131,16 @@ TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
   server.route("/new.png", Reply{.body = png(1, 1)});
   Requester requester;
   load(server.url("/old.png"), requester);
-  ASSERT_TRUE(waitFor([&] { return requester.calls == 1; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(requester.calls, 1);
   const std::vector<std::string> oldFiles = files::list(imagesFolder());
   ASSERT_EQ(oldFiles.size(), 1u);
   const double eightDaysAgo = clock().now() - 8 * 24 * 3600;
   const timespec times[2] = {{static_cast<time_t>(eightDaysAgo), 0}, {static_cast<time_t>(eightDaysAgo), 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (imagesFolder() + "/" + oldFiles[0]).c_str(), times, 0), 0);
   load(server.url("/new.png"), requester);
-  ASSERT_TRUE(waitFor([&] { return requester.calls == 2; }));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(requester.calls, 2);
 
   cache.cleanDisk();
   cache.clearMemory();

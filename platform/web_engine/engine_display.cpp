@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +14,9 @@ namespace web_engine {
 
 namespace {
 
-// How long the server may take to name its display.
-constexpr int kDisplayStartMilliseconds = 10000;
+// How long the server may take to name its display: it starts in well under a second, but a
+// machine loaded to eight times its cores (a test run beside others) has seen it take over ten.
+constexpr int kDisplayStartMilliseconds = 60000;
 
 bool hasSessionDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -49,8 +51,14 @@ bool PrivateDisplay::ensure(std::string& error) {
     error = "no pipe for the display server";
     return false;
   }
+  const pid_t engine = getpid();
   server_ = fork();
   if (server_ == 0) {
+    // The server ends with the engine however the engine ends, a crash or SIGKILL included: told by
+    // the kernel, it closes as on any SIGTERM. An engine already gone before that was set is seen
+    // as a parent that changed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != engine) _exit(127);
     dup2(pipeEnds[1], 3);
     if (pipeEnds[1] != 3) close(pipeEnds[1]);
     int devNull = open("/dev/null", O_RDWR);
@@ -64,6 +72,8 @@ bool PrivateDisplay::ensure(std::string& error) {
   std::string number = server_ > 0 ? readDisplayNumber(pipeEnds[0]) : std::string();
   close(pipeEnds[0]);
   if (number.empty()) {
+    // A server still starting acts on SIGTERM only once it has started: it is not waited for.
+    if (server_ > 0) kill(server_, SIGKILL);
     error = "the display server (Xvfb) did not start";
     return false;
   }

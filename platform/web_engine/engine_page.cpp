@@ -72,6 +72,15 @@ std::string scriptQuoted(std::string_view text) {
   return quoted + "\"";
 }
 
+// Whether loading `to` from `from` is a move within the document (to an anchor): such a load is
+// not started, the address changes.
+bool isMoveWithinDocument(const char* from, std::string_view to) {
+  const std::size_t anchor = to.find('#');
+  if (!from || anchor == std::string_view::npos) return false;
+  const std::string_view current(from);
+  return current.substr(0, current.find('#')) == to.substr(0, anchor);
+}
+
 // How long after a change (a tap, a drag, a script, the engine's own damage) the picture is taken.
 constexpr guint kFrameDelayMilliseconds = 50;
 
@@ -118,6 +127,9 @@ EnginePage::EnginePage(std::uint32_t number, Channel& channel, WebKitWebContext*
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&onDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&onLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(&onLoadFailed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&onWebProcessEnded), this);
+  g_signal_connect(view_, "notify::is-loading", G_CALLBACK(&onLoadingOrAddressChanged), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(&onLoadingOrAddressChanged), this);
   g_signal_connect(window_, "damage-event", G_CALLBACK(&onDamage), this);
   gtk_widget_show_all(window_);
 }
@@ -143,10 +155,10 @@ void EnginePage::receive(MessageReader& message) {
     }
     case Kind::LoadURL: load(message, false); break;
     case Kind::LoadHTML: load(message, true); break;
-    case Kind::Stop: webkit_web_view_stop_loading(view_); break;
-    case Kind::Reload: webkit_web_view_reload(view_); break;
-    case Kind::GoBack: webkit_web_view_go_back(view_); break;
-    case Kind::GoForward: webkit_web_view_go_forward(view_); break;
+    case Kind::Stop: stop(); break;
+    case Kind::Reload:
+    case Kind::GoBack:
+    case Kind::GoForward: moveInHistory(message.kind()); break;
     case Kind::Evaluate: {
       std::int32_t request = message.integer();
       evaluate(request, message.text());
@@ -174,6 +186,7 @@ void EnginePage::receive(MessageReader& message) {
       insertText(message.text());
       scheduleFrame();
       break;
+    case Kind::AwaitRest: awaitRest(message.integer()); break;
     default: break;
   }
 }
@@ -192,10 +205,35 @@ void EnginePage::load(MessageReader& message, bool html) {
   ownNavigationPending_ = true;
   failed_ = false;
   if (html) {
+    expectLoad({}, false);
     webkit_web_view_load_html(view_, first.c_str(), base.empty() ? nullptr : base.c_str());
   } else {
+    expectLoad(isMoveWithinDocument(webkit_web_view_get_uri(view_), first) ? first : std::string(), false);
     webkit_web_view_load_uri(view_, first.c_str());
   }
+}
+
+// The page's history moves are asked of the application when they start; one that cannot be made
+// is no load.
+void EnginePage::moveInHistory(Kind kind) {
+  if (kind == Kind::Reload) {
+    if (!webkit_web_view_get_uri(view_)) return;
+    expectLoad({}, true);
+    webkit_web_view_reload(view_);
+    return;
+  }
+  WebKitBackForwardList* history = webkit_web_view_get_back_forward_list(view_);
+  WebKitBackForwardListItem* item = kind == Kind::GoBack ? webkit_back_forward_list_get_back_item(history)
+                                                         : webkit_back_forward_list_get_forward_item(history);
+  if (!item) return;
+  expectLoad(webkit_back_forward_list_item_get_uri(item), true);
+  webkit_web_view_go_to_back_forward_list_item(view_, item);
+}
+
+// A stop ends the load under way (which fails as cancelled) and the one asked for, started or not.
+void EnginePage::stop() {
+  loadNoLongerExpected();
+  webkit_web_view_stop_loading(view_);
 }
 
 // --- Navigation decisions ---------------------------------------------------------------------------------
@@ -254,8 +292,10 @@ void EnginePage::decide(std::int32_t number, bool use) {
     webkit_policy_decision_use(decision);
   } else {
     webkit_policy_decision_ignore(decision);
+    if (expectedLoadAsked_) loadNoLongerExpected();
   }
   g_object_unref(decision);
+  answerRestIfAtRest();
 }
 
 // --- Load steps --------------------------------------------------------------------------------------------
@@ -269,25 +309,82 @@ void EnginePage::sendLoadStep(WebKitLoadEvent event) {
   std::string url = uri ? uri : "";
   if (event == WEBKIT_LOAD_STARTED) {
     failed_ = false;
+    loadNoLongerExpected();
+    loadUnderWay_ = true;
     MessageWriter step(Kind::LoadStarted, number_);
     channel_.send(step.text(url));
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     MessageWriter step(Kind::LoadCommitted, number_);
     step.text(url).integer(webkit_web_view_can_go_back(view_)).integer(webkit_web_view_can_go_forward(view_));
     channel_.send(step);
-  } else if (event == WEBKIT_LOAD_FINISHED && !failed_) {
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    loadUnderWay_ = false;
     // The finished page's picture goes first, so that the application shows it when it hears.
-    sendFrame(url);
+    if (!failed_) sendFrame(url);
+    answerRestIfAtRest();
   }
 }
 
 gboolean EnginePage::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
   auto* page = static_cast<EnginePage*>(self);
   page->failed_ = true;
+  // Before any start, the load asked for is the one that failed.
+  if (!page->loadUnderWay_) page->loadNoLongerExpected();
   MessageWriter step(Kind::LoadFailed, page->number_);
   page->channel_.send(step.text(uri ? uri : "").integer(phoneErrorCode(error)));
   // The application shows the failure; the engine's own error page (with the address) is not shown.
   return TRUE;
+}
+
+// --- Rest ------------------------------------------------------------------------------------------------------
+
+void EnginePage::expectLoad(std::string addressWithinDocument, bool askedOfApplication) {
+  loadExpected_ = true;
+  expectedLoadAsked_ = askedOfApplication;
+  expectedAddress_ = std::move(addressWithinDocument);
+}
+
+void EnginePage::loadNoLongerExpected() {
+  loadExpected_ = false;
+  expectedAddress_.clear();
+}
+
+// The load under way ends with the page's process, told or not.
+void EnginePage::onWebProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  auto* page = static_cast<EnginePage*>(self);
+  page->loadNoLongerExpected();
+  page->loadUnderWay_ = false;
+  page->answerRestIfAtRest();
+}
+
+// A move within the document is done once the page shows its address and WebKit loads nothing.
+void EnginePage::onLoadingOrAddressChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* page = static_cast<EnginePage*>(self);
+  const char* address = webkit_web_view_get_uri(page->view_);
+  if (page->loadExpected_ && !page->expectedAddress_.empty() && !page->loadUnderWay_ &&
+      !webkit_web_view_is_loading(page->view_) && address && page->expectedAddress_ == address) {
+    // The application's own load ends there, as a load would; a move in the history was never one.
+    if (!page->expectedLoadAsked_) page->sendFrame(page->expectedAddress_);
+    page->loadNoLongerExpected();
+  }
+  page->answerRestIfAtRest();
+}
+
+void EnginePage::awaitRest(std::int32_t request) {
+  restRequests_.push_back(request);
+  answerRestIfAtRest();
+}
+
+void EnginePage::answerRestIfAtRest() {
+  if (restRequests_.empty() || loadExpected_ || loadUnderWay_ || webkit_web_view_is_loading(view_) ||
+      finishingSnapshots_ > 0 || !decisions_.empty()) {
+    return;
+  }
+  for (std::int32_t request : restRequests_) {
+    MessageWriter answer(Kind::AtRest, number_);
+    channel_.send(answer.integer(request));
+  }
+  restRequests_.clear();
 }
 
 // --- Pictures ------------------------------------------------------------------------------------------------
@@ -320,6 +417,7 @@ void EnginePage::sendFrame(std::optional<std::string> finishedURL) {
   }
   snapshotPending_ = true;
   frameDirty_ = false;
+  if (finishedURL) ++finishingSnapshots_;
   auto* pending = new PendingSnapshot{this, liveness_, std::move(finishedURL)};
   webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
                                &onSnapshot, pending);
@@ -345,8 +443,10 @@ void EnginePage::snapshotTaken(cairo_surface_t* surface, const std::optional<std
     const char* title = webkit_web_view_get_title(view_);
     MessageWriter step(Kind::LoadFinished, number_);
     channel_.send(step.text(*finishedURL).text(title ? title : ""));
+    --finishingSnapshots_;
   }
   if (frameDirty_) sendFrame(std::nullopt);
+  answerRestIfAtRest();
 }
 
 // --- Scripts and input ---------------------------------------------------------------------------------------

@@ -6,6 +6,11 @@
 //
 // A navigation the application started itself was asked about already: the first main-frame
 // decision after it is taken without asking again.
+//
+// The application's AwaitRest requests are answered once the page is at rest: no load asked for and
+// not started yet, none under way, no decision waiting for the application, and the last load's end
+// sent. WebKit's own is-loading is not enough: it falls for a while between a load asked for and its
+// start, and before the load's end is told.
 
 #include <webkit2/webkit2.h>
 
@@ -14,11 +19,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/web_engine/web_engine_protocol.h"
 
 namespace web_engine {
 
 class Channel;
-class MessageReader;
 
 class EnginePage {
  public:
@@ -38,6 +45,8 @@ class EnginePage {
                                  gpointer self);
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static void onWebProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
+  static void onLoadingOrAddressChanged(GObject*, GParamSpec*, gpointer self);
   static gboolean onDamage(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onFrameDue(gpointer self);
   static void onSnapshot(GObject* view, GAsyncResult* result, gpointer pending);
@@ -55,6 +64,12 @@ class EnginePage {
   void sendFrame(std::optional<std::string> finishedURL);
   void scheduleFrame();
   void sendLoadStep(WebKitLoadEvent event);
+  void moveInHistory(Kind kind);
+  void stop();
+  void expectLoad(std::string addressWithinDocument, bool askedOfApplication);
+  void loadNoLongerExpected();
+  void awaitRest(std::int32_t request);
+  void answerRestIfAtRest();
 
   std::uint32_t number_;
   Channel& channel_;
@@ -68,6 +83,20 @@ class EnginePage {
   guint frameSource_ = 0;
   bool snapshotPending_ = false;
   bool frameDirty_ = false;
+  // A load asked for (by the application, or a move in the history) that has not started yet.
+  bool loadExpected_ = false;
+  // Whether the application is asked about the expected load (a move in the history) and may refuse
+  // it, so that it never starts.
+  bool expectedLoadAsked_ = false;
+  // Where the expected load takes the page if it is a move within the document, which starts no
+  // load; empty when it cannot be one.
+  std::string expectedAddress_;
+  // Between a load's start and its end.
+  bool loadUnderWay_ = false;
+  // Pictures under way whose load's end is sent after them.
+  int finishingSnapshots_ = 0;
+  // AwaitRest requests not answered yet.
+  std::vector<std::int32_t> restRequests_;
   // Snapshots under way hold this; a page gone meanwhile reads false.
   std::shared_ptr<bool> liveness_ = std::make_shared<bool>(true);
   struct PendingSnapshot {

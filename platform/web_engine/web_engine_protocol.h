@@ -8,6 +8,11 @@
 // and their bytes. A reader that finds a field running past its message's end marks the message bad
 // and reads empty values from then on.
 //
+// A load's end is told by LoadFinished or LoadFailed, but a load overtaken by another also fails,
+// and a Reload, GoBack or GoForward may start none. So the application, after each command that may
+// start a load, sends AwaitRest: the engine answers it once the page has no load under way and has
+// sent the end of its last one. Each AwaitRest of a page that still stands is answered exactly once.
+//
 // Standard library only: the engine process includes no other header of the application.
 
 #include <cstdint>
@@ -38,6 +43,7 @@ enum class Kind : std::uint8_t {
   ScrollBy,         // dx, dy (points)
   InsertText,       // text ("\b" deletes backwards)
   SetProxy,         // proxy url ("" for none)
+  AwaitRest,        // request number: answered with AtRest once the page is at rest after all sent before
   // From the engine.
   Ready = 64,       // (page 0) the engine runs
   Frame,            // width, height (pixels), pixels (rows of 0xAARRGGBB, premultiplied)
@@ -47,6 +53,7 @@ enum class Kind : std::uint8_t {
   LoadFinished,     // url, title
   LoadFailed,       // url, error code (the phone's numbering)
   EvaluateResult,   // request number, answered (0 or 1), text
+  AtRest,           // request number (of AwaitRest): no load under way, the last one's end already sent
 };
 
 // The phone's URL error codes the engine reports.

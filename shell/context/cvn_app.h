@@ -120,6 +120,8 @@ class CvnApp final : public platform::ValueObject,
   // The entry for the current language, else for its part before "-", else before "_", else
   // "default"; nil for a value that is no dictionary.
   platform::Value getLanguageSpecial(const platform::Value& dictionary) const;
+  // The same for a language given: any thread.
+  static platform::Value languageSpecial(const platform::Value& dictionary, const std::string& language);
   // The UI kit's constant of that name, nil when this platform does not export it.
   static platform::Value getUIKitSymbol(std::string_view name);
   // Characters picked at random from the given ones (hexadecimal digits when empty).
@@ -173,9 +175,9 @@ class CvnApp final : public platform::ValueObject,
   void doCheckLiveMessage();
   void CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string& messageId);
   void alertLiveMessage(UIAlertView2& alert, int buttonIndex);
-  // Starts the check on a worker thread when the internet is reachable.
+  // Starts the check on a worker thread when the internet is reachable; a newer version is told to
+  // the delegate on the main loop.
   void tryCheckNewVersion();
-  void checkNewVersion_Work();
   void checkNewVersion_CallDelegate(const platform::Value& entry);
   void CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
                                  const std::string& updateUrl);

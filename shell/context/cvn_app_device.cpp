@@ -144,8 +144,11 @@ std::optional<std::string> CvnApp::pathForFile(std::string_view fileName) const 
 }
 
 Value CvnApp::getLanguageSpecial(const Value& dictionary) const {
+  return languageSpecial(dictionary, currentLanguage());
+}
+
+Value CvnApp::languageSpecial(const Value& dictionary, const std::string& language) {
   if (!dictionary.isDictionary()) return Value();
-  std::string language = currentLanguage();
   if (Value entry = dictionary[language]) return entry;
   for (char separator : {'-', '_'}) {
     std::size_t at = language.find(separator);

@@ -11,6 +11,7 @@
 #include "platform/net/server_hosts.h"
 #include "platform/services/service_journal.h"
 #include "platform/services/system_sounds.h"
+#include "platform/testing/settle.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
 
@@ -297,7 +298,7 @@ TEST_F(CvnAppLaunchTest, DeliveredPackagesAreAnnouncedOnTheMainLoop) {
     std::thread worker([&] { lightUpdate.delegate->luDidUpdatePackage(path, Value::dictionary({}), c.success); });
     worker.join();
     EXPECT_EQ(*packages, 0);  // nothing before the main loop turns
-    platform::RunLoop::main().runUntilIdle();
+    platform::testing::settle();
     EXPECT_EQ(*packages, c.packageNotices);
     EXPECT_EQ(received, c.packageNotices ? path : "");
     EXPECT_EQ(app.queryRemoteOption("k"), Value(c.reloads ? 2 : 1));

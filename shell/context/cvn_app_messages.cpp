@@ -35,6 +35,23 @@ std::string liveMessageId(const std::string& folder) {
   return version;
 }
 
+// The new-version file's entry for the language when it offers a version above the running one; nil
+// otherwise. Any thread: it waits for the file.
+platform::Value newerVersionEntry(const std::string& url, const std::string& running, const std::string& language) {
+  platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
+  if (response.failed() || response.body.empty()) return {};
+  platform::Value file = platform::readPropertyListData(
+      std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
+      platform::PropertyListRoot::Dictionary);
+  if (file.isNil()) return {};
+  platform::Value protocol = file["protocolversion"];
+  if (!protocol.isNil() && protocol.stringValue() != "1") return {};
+  platform::Value entry = CvnApp::languageSpecial(file["locale"], language);
+  const std::string* version = entry["version"].asText();
+  if (version == nullptr || CompareVersionStrings(*version, running) <= 0) return {};
+  return entry;
+}
+
 std::optional<CvnLiveMessage> liveMessageOf(const platform::Value& entry) {
   CvnLiveMessage message;
   std::pair<const char*, std::string*> fields[] = {{"title", &message.title},
@@ -111,30 +128,14 @@ void CvnApp::tryCheckNewVersion() {
   // on it would outlive whoever asked.
   const std::string url = resolveServerUrl(infoValue("checknewversion").stringValue());
   if (url.empty() || platform::ServerHosts::isUnsetHostUrl(url)) return;
+  // The worker is given all it reads and holds the application weakly, so it never keeps it.
   std::weak_ptr<CvnApp> weak = weak_from_this();
-  platform::detachThread([weak] {
-    if (auto self = weak.lock()) self->checkNewVersion_Work();
-  });
-}
-
-void CvnApp::checkNewVersion_Work() {
-  const std::string url = resolveServerUrl(infoValue("checknewversion").stringValue());
-  if (url.empty()) return;
-  std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
-  platform::HttpResponse response = request->sendSynchronously();
-  if (response.failed() || response.body.empty()) return;
-  platform::Value file = platform::readPropertyListData(
-      std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
-      platform::PropertyListRoot::Dictionary);
-  if (file.isNil()) return;
-  platform::Value protocol = file["protocolversion"];
-  if (!protocol.isNil() && protocol.stringValue() != "1") return;
-  platform::Value entry = getLanguageSpecial(file["locale"]);
-  const std::string* version = entry["version"].asText();
-  if (version == nullptr || CompareVersionStrings(*version, appVersion()) <= 0) return;
-  std::weak_ptr<CvnApp> weak = weak_from_this();
-  platform::RunLoop::main().post([weak, entry] {
-    if (auto self = weak.lock()) self->checkNewVersion_CallDelegate(entry);
+  platform::detachThread([weak, url, running = appVersion(), language = currentLanguage()] {
+    platform::Value entry = newerVersionEntry(url, running, language);
+    if (entry.isNil()) return;
+    platform::RunLoop::main().post([weak, entry] {
+      if (auto self = weak.lock()) self->checkNewVersion_CallDelegate(entry);
+    });
   });
 }
 

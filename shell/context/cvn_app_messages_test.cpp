@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "common/widgets/ui_alert_view2.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
@@ -92,6 +94,7 @@ TEST_F(CvnAppMessagesTest, ALiveMessageOpensOnlyLinksThatPassTheServerLinkRule) 
 TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {
   platform::testing::HttpTestServer server;
   platform::ServerHosts::shared().set("config", server.url(""));
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   auto plist = [](const char* protocol, const char* version, bool withUrl) {
     Value entry = Value::dictionary({{"version", version}, {"releasenote", "faster"}});
     if (withUrl) entry.set("updateurl", "http://get");
@@ -111,8 +114,8 @@ TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {
   for (const auto& [body, expected] : cases) {
     delegate->versions.clear();
     server.route("/corvane/options/t/newversion.plist", platform::testing::Reply{.body = body});
-    app->checkNewVersion_Work();
-    platform::RunLoop::main().runUntilIdle();
+    app->tryCheckNewVersion();
+    ASSERT_TRUE(platform::testing::settle());
     EXPECT_EQ(delegate->versions, expected) << body;
   }
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/url_opener.h"
 #include "shell/settings/c_app_setting.h"
 #include "platform/foundation/file_manager.h"
@@ -122,7 +123,7 @@ class CorvaneAppDelegateTest : public ::testing::Test {
   void launch() {
     Application::shared().launch();
     Application::shared().becomeActive();
-    platform::RunLoop::main().runUntilIdle();
+    platform::testing::settle();
   }
 
   std::shared_ptr<RecordingServices> services;
@@ -132,7 +133,7 @@ class CorvaneAppDelegateTest : public ::testing::Test {
 TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
   double start = testNow();
   Application::shared().launch();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   // With the switches stored the wait returns at once.
   EXPECT_EQ(testNow(), start);
   const std::vector<std::string>& steps = delegate->launchSteps();
@@ -191,11 +192,11 @@ TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDela
   launch();
   double tabs = testNow();
   EXPECT_NEAR(tabs - start, 2.0, 0.15);
-  platform::RunLoop::main().advanceBy(14.8);
+  platform::testing::settleFor(14.8);
   EXPECT_TRUE(platform::files::exists(oldPicture));
-  platform::RunLoop::main().advanceBy(0.4);
+  platform::testing::settleFor(0.4);
   EXPECT_FALSE(platform::files::exists(oldPicture)) << "the image cache's disk clean ran";
-  platform::RunLoop::main().advanceBy(31 - 15.2);
+  platform::testing::settleFor(31 - 15.2);
   // The launch handler's jobs count from the launch, the deferred launch's from after the wait.
   for (auto [job, delay, from] : std::vector<std::tuple<std::string, double, double>>{
            {"appInfoUrlSchemeLibs_update", 5, start}, {"blacklist", 10, start},   {"realtime", 5, start},
@@ -216,7 +217,7 @@ TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
   EXPECT_EQ(delegate->appControlObserverCount(), 1u);
   launch();
   Application::shared().resignActive();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   // Registered during the walk: kept, but not told of the call that was going out.
   EXPECT_EQ(delegate->appControlObserverCount(), 2u);
   EXPECT_EQ(first.heard, std::vector<std::string>{"willSuspend"});
@@ -226,19 +227,19 @@ TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
 TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
   CountingObserver observer;
   launch();
-  platform::RunLoop::main().advanceBy(0.2);
+  platform::testing::settleFor(0.2);
   delegate->addAppControlObserver(&observer);
   Application::shared().enterBackground();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   EXPECT_TRUE(services->called("remindersArmed"));
   EXPECT_TRUE(services->called("beginBackgroundTask"));
   EXPECT_EQ(observer.heard, std::vector<std::string>{"willSuspend"});
   // Back while the task runs: no didEnterbackground, no willEnterForeground; willResume 0.1 s later.
   Application::shared().enterForeground();
-  platform::RunLoop::main().advanceBy(0.2);
+  platform::testing::settleFor(0.2);
   EXPECT_EQ(observer.heard, (std::vector<std::string>{"willSuspend", "willResume"}));
   Application::shared().enterBackground();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   delegate->applicationWillEndBackgroundTask(Application::shared());
   services->taskHeld = false;
   EXPECT_EQ(observer.heard.back(), "didEnterbackground");
@@ -249,7 +250,7 @@ TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbac
   launch();
   delegate->addAppControlObserver(&observer);
   Application::shared().enterBackground();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   int answers = 0;
   auto count = [&answers](platform::BackgroundFetchResult) { ++answers; };
   // The background task still runs: answered at once, no window.
@@ -259,17 +260,17 @@ TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbac
   services->taskHeld = false;
   delegate->performFetchWithCompletionHandler(Application::shared(), count);
   EXPECT_TRUE(delegate->isInBackgroundFetch());
-  platform::RunLoop::main().advanceBy(19.9);
+  platform::testing::settleFor(19.9);
   EXPECT_EQ(answers, 1);
-  platform::RunLoop::main().advanceBy(0.2);
+  platform::testing::settleFor(0.2);
   EXPECT_EQ(answers, 2);
   EXPECT_FALSE(delegate->isInBackgroundFetch());
   // Back to the foreground inside a window: answered once on the next turn, the 20 s end does nothing.
   delegate->performFetchWithCompletionHandler(Application::shared(), count);
   Application::shared().enterForeground();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   EXPECT_EQ(answers, 3);
-  platform::RunLoop::main().advanceBy(21);
+  platform::testing::settleFor(21);
   EXPECT_EQ(answers, 3);
   EXPECT_EQ(std::count(observer.heard.begin(), observer.heard.end(), "didEndFetch"), 2);
 }
@@ -373,7 +374,7 @@ TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
         &posted, name, nullptr, [&posted](const platform::Notification& notice) { posted.push_back(notice.name); });
   }
   Application::shared().enterBackground();
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settle();
   for (const char* type : {CorvaneAppDelegate::kMonthFullChargingType, "web.own.type",
                            CorvaneAppDelegate::kBackgroundTaskAlertType}) {
     platform::LocalNotification notification;

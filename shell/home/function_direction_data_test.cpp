@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/screen.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/home_links.h"
@@ -141,9 +142,8 @@ TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced
   FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
   data.appControlWillResume(nullptr, {});
   EXPECT_TRUE(data.getPowerConsumpAppsInfo().empty());  // the first answer is the old texts
-  platform::RunLoop::main().advanceBy(5);  // within 10 s of becoming active it waits 5 s
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&data] { return !data.isPowerConsumpJobRunning(); }, 5));
-  platform::RunLoop::main().runUntilIdle();
+  platform::testing::settleFor(5);  // within 10 s of becoming active it waits 5 s
+  ASSERT_FALSE(data.isPowerConsumpJobRunning());
   EXPECT_FALSE(askedOnMain);
   EXPECT_EQ(announced, 1);
   EXPECT_FALSE(data.getPowerConsumpAppsInfo().empty());

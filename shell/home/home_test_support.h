@@ -19,6 +19,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -80,7 +81,7 @@ struct HomeTabFixture {
     platform::Application::shared().launch();
     platform::Application::shared().becomeActive();
     Battery::sharedInstance();
-    platform::RunLoop::main().advanceBy(1);
+    platform::testing::settleFor(1);
     home = NewStateViewController::create();
     // A new skin drops the class-wide tab item, so each picture's tab speaks its language.
     platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
@@ -96,7 +97,7 @@ struct HomeTabFixture {
     tabs->setViewControllers({navigation, second});
     window->setRootViewController(tabs);
     window->makeKeyAndVisible();
-    platform::RunLoop::main().advanceBy(3);
+    platform::testing::settleFor(3);
   }
   ~HomeTabFixture() { window->setHidden(true); }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/touch_dispatcher.h"
@@ -69,13 +70,13 @@ TEST(NewStateTipsTest, TipChecksRunAtMostEveryTenSecondsAndNeverAskTheMarketInJa
       done(false, 0, "");
       return true;
     };
-    platform::RunLoop::main().advanceBy(10);
+    platform::testing::settleFor(10);
     tab.home->customTopTip();
-    platform::RunLoop::main().advanceBy(5);
+    platform::testing::settleFor(5);
     tab.home->customTopTip();
     const int english = std::string(language) == "en" ? 1 : 0;
     EXPECT_EQ(requests, english) << language;
-    platform::RunLoop::main().advanceBy(5);
+    platform::testing::settleFor(5);
     tab.home->customTopTip();
     EXPECT_EQ(requests, 2 * english) << language;
   }
@@ -106,7 +107,7 @@ TEST(NewStateTipsTest, NewLimitedFreeAppsBadgeTheMarketTabAndAnnounceThemselves)
     RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
         Value::dictionary({{"i.s.c", 1}, {"i.s.a", c.marketShown ? 1 : 0}})));
     tab.home->CheckFreeLimitedCount(c.succeeded, c.count, "Puzzle");
-    platform::RunLoop::main().runUntilIdle();
+    platform::testing::settle();
     EXPECT_EQ(badges, c.badge ? std::vector<std::string>{c.badge} : std::vector<std::string>{}) << c.count;
     ASSERT_EQ(announced.size(), c.announces ? 1u : 0u) << c.count;
     if (c.announces) {
@@ -132,9 +133,9 @@ TEST(NewStateTipsTest, ReviewPromptComesOnceFromTheThirdLaunchThreeDaysOn) {
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_FALSE(CAppSetting::sharedInstance().bRemindWriteAReview());
   EXPECT_EQ(alerts[0]->title(), platform::localizedString("msg_write_a_review$title"));
-  platform::RunLoop::main().advanceBy(0.5);  // the alert has come in
+  platform::testing::settleFor(0.5);  // the alert has come in
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(1)));
-  platform::RunLoop::main().advanceBy(0.5);
+  platform::testing::settleFor(0.5);
   const auto opened = platform::UrlOpener::shared().openedURLs();
   ASSERT_FALSE(opened.empty());
   EXPECT_TRUE(opened.back().starts_with("itms-apps://")) << opened.back();

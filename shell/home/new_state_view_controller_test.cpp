@@ -20,6 +20,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/animation.h"
@@ -48,7 +49,7 @@ TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySe
   EXPECT_FALSE(tab.home->isBatteryTimerRunning());
   tab.home->appControlWillResume(nullptr, {});
   EXPECT_TRUE(tab.home->isBatteryTimerRunning());
-  platform::RunLoop::main().advanceBy(120);
+  platform::testing::settleFor(120);
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "50");
 }
 
@@ -75,8 +76,8 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
 TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {
   HomeTabFixture tab("en", true, "0 0.80 unplugged\n30 0.40 unplugged\n");
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "80");
-  platform::RunLoop::main().advanceBy(30);  // the next battery poll, well before the 60 s refresh
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(30);  // the next battery poll, well before the 60 s refresh
+  platform::testing::settleFor(1);
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "40");
   EXPECT_EQ(tab.home->functionDirectionView()->item(FunctionDirectionKind::kUsefulTime).title, "Usable 7h 50min");
 }
@@ -89,11 +90,11 @@ TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWai
     return titles;
   };
   tab.home->willShowWeatherView(true, true);
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(1);
   EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSearchCityViewController"}));
   tab.navigation->popToRootViewControllerAnimated(false);
   tab.home->willShowWeatherView(false, false);
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(1);
   EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSettingViewController"}));
 
   std::vector<std::string> details;
@@ -104,13 +105,13 @@ TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWai
   links.marketShowsWebPage = [&webPage] { return webPage; };
   const platform::Value app = platform::Value::dictionary({{"id", "7"}});
   EXPECT_TRUE(tab.home->_jumpToTarget("market", app, 2));
-  platform::RunLoop::main().advanceBy(0.4);
+  platform::testing::settleFor(0.4);
   EXPECT_TRUE(details.empty());
-  platform::RunLoop::main().advanceBy(0.2);
+  platform::testing::settleFor(0.2);
   EXPECT_EQ(details, (std::vector<std::string>{"7"}));
   webPage = true;
   tab.home->_jumpToTarget("market", app, 2);
-  platform::RunLoop::main().advanceBy(1);
+  platform::testing::settleFor(1);
   EXPECT_EQ(details.size(), 1u);
   links.switchTo = [](std::string_view) { return false; };
   EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused
@@ -133,7 +134,7 @@ TEST(NewStateViewControllerTest, TheMessageCenterMovesInFromTheTopWhenPresentedA
   auto lasting = moveIn->clone();
   lasting->duration = 10;
   layer.addAnimation(*lasting, NewStateViewController::kMessageCenterTransitionKey);
-  platform::RunLoop::main().advanceBy(0.3);
+  platform::testing::settleFor(0.3);
   EXPECT_EQ(layer.animationForKey(NewStateViewController::kMessageCenterTransitionKey), nullptr)
       << "taken off 0.3 s later";
 
@@ -154,7 +155,7 @@ TEST(NewStateViewControllerTest, FirstAppearanceWaitsForTheLaunchImagesWhileTheS
   launchImages = false;
   platform::NotificationCenter::defaultCenter().post("willHideLaunchingImages.notification");
   EXPECT_FALSE(tab.home->firstTimeLoad());
-  platform::RunLoop::main().advanceBy(1);  // the count runs 0.6 s
+  platform::testing::settleFor(1);  // the count runs 0.6 s
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "60");
   EXPECT_TRUE(tab.home->stateViewDidAppear());
 }
@@ -194,7 +195,7 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
   for (const Picture& p : pictures) {
     useHome(p.full);
     HomeTabFixture tab(p.language, p.fourInch, "0 0.62 charging\n");
-    platform::RunLoop::main().advanceBy(5);
+    platform::testing::settleFor(5);
     const std::string path = platform::testing::galleryPicturePath(std::string("home_") + (p.full ? "full_" : "plain_") +
                                                                    p.language + (p.fourInch ? "_4inch" : "_35inch") + ".png");
     EXPECT_TRUE(platform::renderScreenToPNG(path));

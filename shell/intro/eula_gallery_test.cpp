@@ -10,9 +10,9 @@
 
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/host/web_engine_process.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -21,9 +21,6 @@
 #include "shell/intro/eula_view_controllers.h"
 
 namespace {
-
-// Real seconds an engine load may take in the sanitized build on a busy machine.
-constexpr double kEulaEngineSeconds = 60;
 
 struct EulaLanguage {
   const char* language;
@@ -50,9 +47,10 @@ class EulaGallery : public ::testing::TestWithParam<EulaLanguage> {
 
   // Waits for the page, then lets the screen's own animations end.
   static void waitForPage(platform::WebView& web) {
-    EXPECT_TRUE(platform::WebEngineProcess::runUntil(
-        [&] { return !web.isLoading() && !web.request().url.empty(); }, kEulaEngineSeconds));
-    platform::RunLoop::main().advanceBy(1);
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(web.isLoading());
+    EXPECT_FALSE(web.request().url.empty());
+    EXPECT_TRUE(platform::testing::settleFor(1));
   }
 
   platform::Snapshot save(const std::string& name) {
@@ -92,7 +90,7 @@ TEST_P(EulaGallery, TheSettingsAgreementShowsItsTextInChinese) {
     platform::WebView& web = *page->webView();
     if (english) {
       // The settings have the agreement in Chinese only: nothing is loaded.
-      platform::RunLoop::main().runUntilIdle();
+      ASSERT_TRUE(platform::testing::settle());
       EXPECT_EQ(web.request().url, "");
       continue;
     }

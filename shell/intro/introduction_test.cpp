@@ -13,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/page_control.h"
@@ -39,7 +40,6 @@ class IntroductionTest : public ::testing::Test {
     window->makeKeyAndVisible();
     useCleaningSwitch(false);
   }
-  static void settle() { platform::RunLoop::main().advanceBy(1); }
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
 };
 
@@ -114,7 +114,7 @@ TEST_F(IntroductionTest, TheOverlayWaitsForTheLaunchPictureAndGoesWhenThePagerEn
   LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
   platform::RunLoop::main().advanceBy(0.01);
   EXPECT_TRUE(IntroductionMaskLayer::isShowing()) << "as the launch picture begins to fade";
-  settle();
+  platform::testing::settleFor(1);
   std::shared_ptr<NewIntroductionViewController> pager = overlay.lock()->uiBigImageView();
   ASSERT_TRUE(pager);
   EXPECT_EQ(pager->view()->superview().get(), window.get());

@@ -11,6 +11,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -42,23 +43,28 @@ class LaunchingImagesTest : public ::testing::Test {
     platform::NotificationCenter::defaultCenter().addObserver(this, LaunchingImagesManager::kWillHide, nullptr,
                                                               [this](const platform::Notification&) { ++told; });
   }
-  void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+  // Nothing the test started may still talk to the server when it goes.
+  void TearDown() override {
+    platform::testing::settle();
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+  }
 
   // Takes the configuration as the server's answer and waits until its pictures were fetched.
   void takeConfig(const Value& config, int version) {
     manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(version)}, {"c.c", config}}));
     const std::string url = config["p"][0].text();
     const std::string path = url.substr(url.rfind('/'));
+    ASSERT_TRUE(platform::testing::settle());
     if (path != "/broken.png") {
-      ASSERT_TRUE(platform::RunLoop::main().runUntil(
-          [&] { return platform::ImageCache::shared().cachedImage(url) != nullptr; }, 10));
+      ASSERT_TRUE(platform::ImageCache::shared().cachedImage(url));
       return;
     }
-    // The cache turns the bytes away; ask it once more and wait for its answer.
+    // The cache turned the bytes away; asked once more, it says so.
     bool refused = false;
     platform::ImageCache::shared().load(
         url, this, [](std::shared_ptr<platform::Image>) {}, [&refused](platform::ImageLoadFailure) { refused = true; });
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return refused; }, 10));
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(refused);
   }
   static LaunchingImagesManager& manager() { return LaunchingImagesManager::sharedSingleton(); }
 
@@ -158,7 +164,8 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
   takeConfig(first, 2);
   manager().checkUpdateNewLaunchingImages();
   EXPECT_TRUE(manager().isCheckUpdateIng());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(manager().isCheckUpdateIng());
   EXPECT_EQ(server.lastRequest().path, "/corvane/options/t/launchcfg.php");
   EXPECT_NE(server.lastRequest().query.find("product=corvane"), std::string::npos);
   EXPECT_EQ(manager().currentLaunchConfig(), first);
@@ -169,7 +176,8 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
                Reply{.body = "{\"v\": \"3\", \"c.c\": {\"p\": [\"" + server.url("/holiday.png") + "\"], \"t\": \"" +
                              next["t"].text() + "\", \"k.d\": 3, \"d.s\": 1}}"});
   manager().checkUpdateNewLaunchingImages();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(manager().isCheckUpdateIng());
   EXPECT_EQ(manager().LaunchingConfigVersion(), 3);
   EXPECT_EQ(manager().currentLaunchConfig()["t"], next["t"]);
 
@@ -179,7 +187,8 @@ TEST_F(LaunchingImagesTest, TheCheckAsksTheConfiguredHostAndKeepsTheFileOnAWrong
                Reply{.status = 500, .body = "{\"v\": 9, \"c.c\": {\"p\": [\"" + server.url("/holiday.png") + "\"], \"t\": \"" +
                                              errorPage["t"].text() + "\", \"k.d\": 4, \"d.s\": 2}}"});
   manager().checkUpdateNewLaunchingImages();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return !manager().isCheckUpdateIng(); }, 10));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(manager().isCheckUpdateIng());
   EXPECT_EQ(manager().LaunchingConfigVersion(), 3);
   EXPECT_EQ(manager().currentLaunchConfig()["t"], next["t"]);
 }

@@ -7,6 +7,7 @@
 #include "battery/core/time_limit_list.h"
 #include "platform/device/device.h"
 #include "platform/services/service_journal.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "shell/setting_screens/settings_screens_test_support.h"
@@ -118,7 +119,7 @@ TEST_F(StaticListEditTest, TouchesToggleVisibilityAndTheOrderIsStoredWhenLeaving
   const Value lastId = page->arraySetting()[last]["Id"];
   page->moveRowAtIndexPath(table, {0, last}, {0, 0});
   navigation->popViewControllerAnimated(false);
-  settle();
+  platform::testing::settleFor(1);
   const platform::Array stored = TimeLimitList::sharedInstance().getListForSetting();
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored[0]["Id"], lastId);

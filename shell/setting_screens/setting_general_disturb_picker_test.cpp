@@ -6,6 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -30,7 +31,7 @@ TEST_F(DisturbPickerTest, TheWheelsHoldTheDaysHalfHoursAndStoreWhatIsPickedUntil
   open();
   EXPECT_FALSE(page->disturbTimePickerView()) << "made only when asked for";
   page->onAction_ChooseDisturbTime();
-  settle();
+  platform::testing::settleFor(1);
   platform::PickerView& picker = *page->disturbTimePickerView();
   ASSERT_EQ(page->disturbTimeArray().size(), 48u);
   EXPECT_EQ(page->disturbTimeArray().front(), "00:00");
@@ -50,7 +51,7 @@ TEST_F(DisturbPickerTest, TheWheelsHoldTheDaysHalfHoursAndStoreWhatIsPickedUntil
 
   picker.selectRow(14, 1);
   page->hiddenPickerButton()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_EQ(stored(Page::kNoAlarmEndKey), "07:00");
   EXPECT_TRUE(page->hiddenPickerButton()->isHidden());
   EXPECT_GE(picker.frame().origin.y, pageHeight) << "out of sight below the page";
@@ -81,7 +82,7 @@ TEST_P(DisturbPickerGallery, ThePickerOpenOverTheSettings) {
   settings_testing::useLanguage(GetParam().language);
   open();
   page->onAction_ChooseDisturbTime();
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_TRUE(platform::renderScreenToPNG(
       platform::testing::galleryPicturePath(std::string("settings_disturb_picker_") + GetParam().name + ".png")));
 }

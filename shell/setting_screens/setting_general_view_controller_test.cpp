@@ -6,6 +6,7 @@
 #include "battery/core/charging_history.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -94,13 +95,13 @@ TEST_F(SettingGeneralTest, ClearingTheHistoryAsksAndOnlySureEmptiesIt) {
   open();
   auto answer = [this](int button) {
     page->didSelectRowAtIndexPath(*page->tableView(), {0, 2});
-    settle();
+    platform::testing::settleFor(1);
     auto alerts = platform::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0]->title(), text("clear_charging_history"));
     EXPECT_EQ(alerts[0]->message(), text("msg_clear_charging_history"));
     ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(button)));
-    settle();
+    platform::testing::settleFor(1);
   };
   answer(0);
   EXPECT_EQ(history.selectAllRecords()->size(), 2u) << "cancel keeps the history";

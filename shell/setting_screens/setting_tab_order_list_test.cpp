@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
@@ -71,7 +72,7 @@ TEST_F(SettingTabOrderTest, TheFirstPageKeepsItsPlaceAndMovesReorderThePages) {
 }
 
 TEST_F(SettingTabOrderTest, Picture) {
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath("settings_tab_order.png")));
 }
 

@@ -7,6 +7,7 @@
 #include "net/fixture_servers.h"
 #include "platform/device/reachability.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/snapshot.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/setting_screens/setting_view_helper.h"
@@ -26,7 +27,11 @@ class SettingSkinTest : public SettingsScreenFixture {
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     ASSERT_TRUE(SkinManager::sharedManager().initialize());
   }
-  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+  // Nothing the test started may still talk to the servers when they go.
+  void TearDown() override {
+    platform::testing::settle();
+    platform::Reachability::setOverride(std::nullopt);
+  }
 
   static std::shared_ptr<SkinOnlineObject> offered(const std::string& id) {
     for (const auto& skin : SkinManager::sharedManager().remoteSkins()) {
@@ -42,24 +47,26 @@ TEST_F(SettingSkinTest, ASkinFromTheServerIsDownloadedChosenAndDrawsTheSettingsP
   auto page = SettingViewController::create();
   show(page);
   page->onAction_ChangeSkin();
-  settle();
+  platform::testing::settleFor(1);
   std::shared_ptr<SkinViewController> list = page->skinViewController();
   ASSERT_TRUE(list);
   ASSERT_TRUE(list->isViewLoaded()) << "presented 0.2 s after the call";
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([] { return offered("prism") != nullptr; }, 30));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(offered("prism"));
   std::vector<std::string> ids;
   for (const auto& skin : SkinManager::sharedManager().remoteSkins()) ids.push_back(skin->skinId());
   EXPECT_EQ(ids, (std::vector<std::string>{"sky", "night", "prism"})) << "the list's format 2.0 skin is not offered";
 
   std::shared_ptr<SkinOnlineObject> sky = offered("sky");
   SkinDownloads::shared().downloadFor(sky)->startDownloadSkinZip();
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return sky->skinState() == kSkinStateInstalled; }, 30));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(sky->skinState(), kSkinStateInstalled);
   EXPECT_EQ(sky->skinFolder(), "sky_iphone_retina");
   EXPECT_FALSE(sky->info()[SkinOnlineObject::kImageIndexKey]["tabbar_bg@2x.png"].isNil());
 
   ASSERT_TRUE(SkinManager::sharedManager().setSkin(sky));
   list->navigationBackButtonPressed();
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_FALSE(page->presentedViewController()) << "the list is dismissed";
   std::optional<platform::Color> cellColor = SettingViewHelper::cellTextColor();
   ASSERT_TRUE(cellColor) << "the skin's style for settings cells";

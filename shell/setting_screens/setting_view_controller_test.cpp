@@ -12,6 +12,7 @@
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/pasteboard.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -92,7 +93,7 @@ TEST_F(SettingViewControllerTest, SwitchesShowTheStoreAndStoreOnlyWhatTheUserFli
 
   noInterrupt->setOn(false, true);
   EXPECT_FALSE(setting.bNoInterrupt());
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_EQ(raised, 1) << "badges follow the new setting";
   platform::NotificationCenter::defaultCenter().removeObserver(this);
   autoDisplay->setOn(true, true);
@@ -126,12 +127,12 @@ TEST_F(SettingViewControllerTest, TheWeatherRowReadsTheWeatherSwitch) {
 TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThePick) {
   open();
   page->didSelectRowAtIndexPath(*page->tableView(), {1, 1});
-  settle();
+  platform::testing::settleFor(1);
   auto picker = std::dynamic_pointer_cast<ScreenSafeLockTimeViewController>(navigation->topViewController());
   ASSERT_TRUE(picker) << "the lock-time page is pushed";
   picker->didSelectRowAtIndexPath(picker->tableView(), {0, 1});
   navigation->popViewControllerAnimated(false);
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_EQ(page->onAction_getScreenSafeLockTime(), "5" + text("lock_time_min"));
   auto cell = page->tableView()->cellForRowAtIndexPath({1, 1});
   ASSERT_TRUE(cell && cell->accessoryView());
@@ -203,7 +204,7 @@ TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentM
   EXPECT_EQ(body.rfind("\n\n\n\n---------\n", 0), 0u);
 
   mail->finish(platform::MailComposeResult::Sent);
-  settle();
+  platform::testing::settleFor(1);
   auto alerts = platform::AlertView::visibleAlerts();
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0]->message(), text("mail_send_success"));
@@ -282,7 +283,7 @@ TEST_F(SettingViewControllerTest, TheVersionRowOpensTheStoreOnlyWhileANewerVersi
 TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAndReports) {
   open();
   page->didSelectRowAtIndexPath(*page->tableView(), {0, 0});
-  settle();
+  platform::testing::settleFor(1);
   auto general = std::dynamic_pointer_cast<SettingGeneralViewController>(navigation->topViewController());
   ASSERT_TRUE(general);
   EXPECT_TRUE(general->isShowChargeCellStyle());
@@ -294,12 +295,12 @@ TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAn
 TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnReturn) {
   open();
   page->onAction_ChargeComplete();
-  settle();
+  platform::testing::settleFor(1);
   const std::shared_ptr<platform::TableView> before = page->tableView();
   platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
   EXPECT_FALSE(page->isViewLoaded());
   navigation->popViewControllerAnimated(false);
-  settle();
+  platform::testing::settleFor(1);
   ASSERT_TRUE(page->tableView());
   EXPECT_NE(page->tableView(), before) << "a new table in the new skin";
   EXPECT_EQ(page->tableView()->numberOfSections(), 3);
@@ -312,14 +313,14 @@ TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsT
   for (int use = 1; use <= 3; ++use) {
     SCOPED_TRACE(use);
     page->onAttentionWeiXin();
-    settle();
+    platform::testing::settleFor(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<JumpToWeChatViewController>(navigation->topViewController()));
     navigation->popViewControllerAnimated(false);
-    settle();
+    platform::testing::settleFor(1);
   }
   platform::Pasteboard::general().setString("before");
   page->onAttentionWeiXin();
-  settle();
+  platform::testing::settleFor(1);
   EXPECT_EQ(navigation->topViewController(), page) << "the fourth use shows the banner instead";
   platform::RunLoop::main().advanceBy(2);
   EXPECT_EQ(platform::Pasteboard::general().string(), SettingViewController::kWeChatAccount)

@@ -16,6 +16,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/services/service_journal.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
@@ -43,9 +44,8 @@ class SettingsScreenFixture : public ::testing::Test {
     navigation->pushViewController(std::move(page), false);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
-    settle();
+    platform::testing::settleFor(1);
   }
-  static void settle() { platform::RunLoop::main().advanceBy(1); }
 
   static std::vector<std::string> eventLabels() {
     std::vector<std::string> labels;

@@ -11,6 +11,7 @@
 #include "platform/foundation/resources.h"
 #include "platform/host/web_engine_process.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 #include "shell/web/k_web_view_controller.h"
@@ -33,10 +34,12 @@ class WebBridgeEngine : public ::testing::Test {
     window_->addSubview(page_->view());
     platform::WebView& web = *page_->theWebView();
     EXPECT_TRUE(web.hasEngine());
-    EXPECT_TRUE(waitFor([&] { return !web.isLoading(); }));
+    EXPECT_TRUE(platform::testing::settle());
+    EXPECT_FALSE(web.isLoading());
     EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), "Bridge");
     return web;
   }
+  // For what the page's own script does after a call: nothing counts it.
   static bool waitFor(const std::function<bool()>& condition) {
     return platform::WebEngineProcess::runUntil(condition, kBridgeEngineSeconds);
   }

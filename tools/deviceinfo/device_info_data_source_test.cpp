@@ -7,11 +7,13 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "tools/deviceinfo/device_info_data_source.h"
 
 namespace {
+
+using platform::testing::settle;
 
 const char* const kValidAnswer =
     R"({"Phone9,9":{"Name":"Phone Nine","BatteryTimeLimit":[{"Id":"x","FullTime":60}],)"
@@ -22,11 +24,6 @@ class DeviceInfoDataSourceTest : public ::testing::Test {
  protected:
   void SetUp() override { nettest::pointHostsAt(server_.url("")); }
   static DeviceInfoDataSource& source() { return DeviceInfoDataSource::sharedSingleton(); }
-  // Runs the main loop until the request came back, then waits for the background write.
-  void settle() {
-    platform::RunLoop::main().runUntil([] { return !source().isRequsting(); }, 10);
-    source().waitUntilAnswersStored();
-  }
   std::string storedPath() { return source().getPlistPath(DeviceInfoDataSource::kRemoteFileName); }
 
   platform::testing::HttpTestServer server_;

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/memory_boost_test_support.h"
 
 namespace {
+
+using platform::testing::settle;
 
 using memorytest::kMiB;
 using memorytest::ScriptedMemory;
@@ -31,9 +33,6 @@ class MemBoosterTest : public ::testing::Test {
     engine().setDelegate(listener_);
   }
   static MemBooster& engine() { return MemBooster::sharedInstance(); }
-  void waitForAnswers(std::size_t count = 1) {
-    platform::RunLoop::main().runUntil([&] { return listener_->after.size() >= count; }, 10);
-  }
   std::shared_ptr<ScriptedMemory> memory_;
   std::shared_ptr<CountingBoostListener> listener_ = std::make_shared<CountingBoostListener>();
 };
@@ -59,7 +58,7 @@ TEST_F(MemBoosterTest, OptimalAtExactlyFortyPercentAndNoBoost) {
   memory_->set(400 * kMiB, 600 * kMiB);
   engine().scanAndBoostSecretly();
   EXPECT_FALSE(engine().isBoosting());
-  platform::RunLoop::main().runUntil([&] { return listener_->notNeeded > 0; }, 10);
+  settle();
   EXPECT_EQ(listener_->notNeeded, 1);
   EXPECT_TRUE(memory_->passes.empty());
   EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(MemBooster::kIsOptimalKey));
@@ -72,7 +71,7 @@ TEST_F(MemBoosterTest, ABoostReportsTheMeasuredFiguresInOrder) {
   EXPECT_TRUE(engine().isBoosting());
   engine().scanAndBoostSecretly();  // refused while the first runs: no answer of its own
   memory_->gate.unlock();
-  waitForAnswers();
+  settle();
   ASSERT_EQ(listener_->released.size(), 1u);
   EXPECT_EQ(listener_->released[0], 60 * kMiB);
   EXPECT_EQ(memory_->passes.size(), 3u);
@@ -86,14 +85,14 @@ TEST_F(MemBoosterTest, ABoostReportsTheMeasuredFiguresInOrder) {
 TEST_F(MemBoosterTest, MemoryThatGrewReleasedNothingAndAFailedAllocationStillAnswers) {
   memory_->releasePerPass = -5 * kMiB;
   engine().scanAndBoostSecretly();
-  waitForAnswers();
+  settle();
   EXPECT_EQ(listener_->released.at(0), 0) << "never a wrapped figure";
 
   memory_->set(700 * kMiB, 300 * kMiB);
   memory_->failAllocations = true;
   memory_->passes.clear();
   engine().scanAndBoostSecretly();
-  waitForAnswers(2);
+  settle();
   EXPECT_EQ(memory_->passes.size(), 1u);
   EXPECT_EQ(listener_->after.size(), 2u);
 }
@@ -107,7 +106,7 @@ TEST_F(MemBoosterTest, TheShownReadingFollowsTheFlags) {
 
   memory_->releasePerPass = 100 * kMiB;
   engine().scanAndBoostSecretly();
-  waitForAnswers();
+  settle();
   memory_->set(900 * kMiB, 100 * kMiB);
   EXPECT_EQ(engine().getUsedMem().used, 400 * kMiB) << "boosted: the after amounts";
   defaults.setBool(false, MemBooster::kIsBoostedKey);

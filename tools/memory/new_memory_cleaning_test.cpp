@@ -7,6 +7,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "shell/settings/c_app_setting.h"
@@ -19,11 +20,14 @@
 
 namespace {
 
+using platform::testing::settle;
+using platform::testing::settleFor;
+
 using memorytest::kMiB;
 using memorytest::ScriptedMemory;
 using Page = NewMemoryCleaningViewController;
 
-void advanceMemoryClock(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+void advanceMemoryClock(double seconds) { settleFor(seconds); }
 
 class MemoryPageTest : public ::testing::Test {
  protected:
@@ -46,9 +50,6 @@ class MemoryPageTest : public ::testing::Test {
     page->viewDidAppear(false);
     return page;
   }
-  static void waitForEngine(const Page& page) {
-    platform::RunLoop::main().runUntil([&] { return page.isDelegateCalled(); }, 10);
-  }
 
   std::shared_ptr<ScriptedMemory> memory_;
   std::vector<std::string> badges;
@@ -59,13 +60,16 @@ TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
   memory_->gate.lock();
   auto page = openPage();
   EXPECT_TRUE(page->isBoostingInProgress());
-  advanceMemoryClock(0.3);
+  // The gate holds the engine's worker inside its first pass, so nothing comes back while the clock
+  // moves; settling now would wait for the gate.
+  platform::RunLoop::main().advanceBy(0.3);
   EXPECT_EQ(page->uiStatus(), 1);
-  advanceMemoryClock(6.1);
+  platform::RunLoop::main().advanceBy(6.1);
   EXPECT_EQ(page->uiStatus(), 2);
   EXPECT_TRUE(page->isBoostingInProgress()) << "the engine has not answered yet";
   memory_->gate.unlock();
-  waitForEngine(*page);
+  settle();
+  EXPECT_TRUE(page->isDelegateCalled());
   EXPECT_FALSE(page->isBoostingInProgress());
   EXPECT_FALSE(page->canOptimal());
   // One pass when the worker took its start before the clock moved past 6 s, up to three when after.
@@ -77,9 +81,14 @@ TEST_F(MemoryPageTest, TheScanEndsWhenTheEngineAnswersAfterTheAnimation) {
 
 TEST_F(MemoryPageTest, TheScanEndsAtTheAnimationWhenTheEngineAnsweredFirstAndTheBoostShowsItsResult) {
   memory_->releasePerPass = 50 * kMiB;
+  // Until the engine's first boost has ended the page's reading before the boost is a live one, so
+  // the gate keeps the passes back until the scan has taken it.
+  memory_->gate.lock();
   auto page = openPage();
-  advanceMemoryClock(0.3);
-  waitForEngine(*page);
+  platform::RunLoop::main().advanceBy(0.3);
+  memory_->gate.unlock();
+  settle();
+  EXPECT_TRUE(page->isDelegateCalled());
   EXPECT_EQ(page->uiStatus(), 1);
   EXPECT_TRUE(page->isBoostingInProgress());
   advanceMemoryClock(6.0);
@@ -106,7 +115,8 @@ TEST_F(MemoryPageTest, NothingToReleaseOpensTheNoNeedPanelWithoutABoostButton) {
   memory_->set(300 * kMiB, 700 * kMiB);
   auto page = openPage();
   advanceMemoryClock(0.3);
-  waitForEngine(*page);
+  settle();
+  EXPECT_TRUE(page->isDelegateCalled());
   advanceMemoryClock(6.0);
   EXPECT_TRUE(page->canOptimal());
   advanceMemoryClock(1.5);
@@ -128,7 +138,8 @@ TEST_F(MemoryPageTest, TheBadgeFollowsTheUsedShareOfPhysicalMemory) {
     advanceMemoryClock(0.3);
     advanceMemoryClock(1.0);
     EXPECT_EQ(badges, c.posted) << c.usedMiB;
-    waitForEngine(*page);
+    settle();
+    EXPECT_TRUE(page->isDelegateCalled());
     advanceMemoryClock(8);
   }
 }

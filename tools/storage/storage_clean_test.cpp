@@ -9,9 +9,9 @@
 
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -28,9 +28,12 @@
 
 namespace {
 
+using platform::testing::settle;
+using platform::testing::settleFor;
+
 constexpr std::uint64_t kPageMiB = 1ull << 20;
 
-void advanceStorageClock(double seconds) { platform::RunLoop::main().advanceBy(seconds); }
+void advanceStorageClock(double seconds) { settleFor(seconds); }
 
 // Free space the test sets; pauses that take no time, so the fill ends at once.
 class InstantFillSource final : public StorageFillSource {
@@ -69,7 +72,7 @@ class StoragePageTest : public ::testing::Test {
     EXPECT_TRUE(page.isCleaningInProgress());
     advanceStorageClock(1.0);
     free_ = after;
-    platform::RunLoop::main().runUntil([&] { return page.cleanedFlag(); }, 10);
+    settle();
     advanceStorageClock(17.5);
   }
   std::atomic<std::uint64_t> free_{20ull << 30};

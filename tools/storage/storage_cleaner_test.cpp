@@ -8,13 +8,15 @@
 #include <filesystem>
 
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "tools/storage/storage_cleaner.h"
 #include "tools/storage/storage_helper.h"
 
 namespace {
+
+using platform::testing::settle;
 
 constexpr std::uint64_t kFillMiB = 1ull << 20;
 
@@ -61,8 +63,7 @@ class StorageCleanerTest : public ::testing::Test {
     cleaner->setDelegate(listener);
     cleaner->setFillSource(source);
     cleaner->kickOffCleaning();
-    platform::RunLoop::main().runUntil([&] { return !listener->results.empty(); }, 20);
-    platform::RunLoop::main().runUntilIdle();
+    settle();
     return listener->results;
   }
   std::size_t entriesIn(const std::string& folder) {

@@ -6,15 +6,17 @@
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/sqlite_database.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "tools/storage/clean_cvn.h"
 #include "tools/storage/storage_cleaner_tester.h"
 
 namespace {
+
+using platform::testing::settle;
 
 class TesterFillSource final : public StorageFillSource {
  public:
@@ -39,7 +41,7 @@ TEST(StorageCleanerTesterTest, LogsTheSpaceBeforeAndAfterOneFillAndHowLongItTook
   tester->kickOffTests();
   EXPECT_EQ(tester->timeBeforeCleaning(), platform::testing::clock().now());
   platform::testing::clock().advance(16.5);
-  platform::RunLoop::main().runUntil([&] { return log.contains("cleaning finished"); }, 20);
+  settle();
   std::vector<std::string> lines;
   for (const std::string& line : log.lines()) {
     if (line.rfind("tools: ", 0) == 0) lines.push_back(line.substr(7));

@@ -7,9 +7,9 @@
 #include "common/foundation/percent_escapes.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/languages.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "weather/core/weather_helper.h"
 #include "weather/core/weather_manager_helper.h"
 #include "weather/core/weather_test_replies.h"
@@ -190,7 +190,8 @@ class WeatherProtocolRequestTest : public ::testing::Test {
     request->onFinished([&](platform::HttpRequest&) { ended = finished = true; });
     request->onFailed([&](platform::HttpRequest&) { ended = true; });
     request->start();
-    EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return ended; }, 10));
+    platform::testing::settle();
+    EXPECT_TRUE(ended);
     if (!finished || !WeatherHelper::isReadableReply(*request)) return false;
     *reply = WeatherHelper::parseResponseJSON(*request);
     return true;

@@ -54,8 +54,10 @@ TEST_F(WeatherEngineTest, RemovingTheFirstCityDropsItsDaysAndTheNextBecomesFirst
   settle();
   server.route("/api/forecasts", jsonReply(forecastReply(kBeijing, 4)));
   engine().refreshWeatherInfoWithCityCode(city(kBeijing, "北京"), false);
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return engine().getWeatherInfoForCity(kBeijing).has_value(); }, 10));
   settle();
+  const std::optional<WeatherDays> beijing = engine().getWeatherInfoForCity(kBeijing);
+  ASSERT_TRUE(beijing);
+  EXPECT_EQ(beijing->size(), 4u) << "the days of its own reply";
   engine().removeCity(city(kShanghai, "上海"));
   EXPECT_FALSE(engine().getWeatherInfoForCity(kShanghai));
   EXPECT_TRUE(engine().getWeatherInfoForCity(kBeijing));

@@ -16,10 +16,16 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "weather/core/weather_test_replies.h"
 #include "weather/engine/weather_manager_v2.h"
 
 namespace weathertest {
+
+// The weather's tests wait for the engine only through the settle point: a refresh crosses the
+// location receiver's turns, the loopback server and the HTTP workers before it ends.
+using platform::testing::settle;
+using platform::testing::settleFor;
 
 // Every call as a short line: "status 1", "error 14", "refreshed", "check" (or "check e" for a
 // flagged result), "alert ok 3", "alert failed 3", "cities 2" (or "cities none"), "switch 1 0".
@@ -84,12 +90,6 @@ class WeatherEngineTest : public ::testing::Test {
   // Spins the main loop until the delegate has seen the event.
   bool waitFor(const std::string& event) {
     return platform::RunLoop::main().runUntil([&] { return delegate->saw(event); }, 10);
-  }
-
-  // Lets every request in flight end.
-  void settle() {
-    platform::RunLoop::main().runUntil([&] { return !engine().isRequestingWeather() && !engine().isLocating(); }, 10);
-    platform::RunLoop::main().runUntilIdle();
   }
 
   std::shared_ptr<CityInfo> city(const std::string& code, const char* name) {

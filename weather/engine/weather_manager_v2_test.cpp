@@ -104,7 +104,7 @@ TEST_F(WeatherEngineTest, AFailedFixStopsTheReceiver) {
   delegate->events.clear();
   // A receiver left running would now report the new position and locate it.
   platform::LocationManager::setSimulatedLocation(platform::Coordinate{31.2304, 121.4737});
-  platform::RunLoop::main().runUntilIdle();
+  settle();
   EXPECT_TRUE(delegate->events.empty());
   EXPECT_EQ(server.hits("/api/city/locate"), 1);
 }
@@ -117,6 +117,7 @@ TEST_F(WeatherEngineTest, ASecondForecastWhileOneIsInFlightSendsNothing) {
   EXPECT_EQ(delegate->events, (Events{"status 0"}));
   EXPECT_EQ(engine().requestWeatherTag(), 1);
   ASSERT_TRUE(waitFor("check"));
+  settle();
   EXPECT_EQ(server.hits("/api/forecasts"), 1);
   EXPECT_FALSE(engine().isRequestingWeather());
 }
@@ -167,9 +168,7 @@ TEST_F(WeatherEngineTest, FailedRepliesAreReportedAsFailures) {
     engine().clearLastRefreshTime();
     engine().refreshAll(false);
     ++tag;
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return delegate->events.size() == c.events.size(); }, 10))
-        << c.what;
-    settle();
+    ASSERT_TRUE(settle()) << c.what;
     EXPECT_EQ(delegate->events, c.events) << c.what;
   }
   EXPECT_EQ(tag, engine().requestWeatherTag());

@@ -140,7 +140,7 @@ TEST_F(WeatherFacadeTest, TheEnginesReportsReachTheListenersInOrder) {
   listener->events.clear();
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   engine().refreshAllWeatherInfo();
-  platform::RunLoop::main().runUntilIdle();
+  settle();
   EXPECT_EQ(listener->events, (Events{"status 5", "error 0 at 5"}));
   EXPECT_EQ(facade().weatherStatus(), 5);
 
@@ -156,7 +156,7 @@ TEST_F(WeatherFacadeTest, TheEnginesReportsReachTheListenersInOrder) {
 TEST_F(WeatherFacadeTest, ACitySearchIsRelayed) {
   server.route("/api/city/search", jsonReply(cityReply({cityObject(kShanghai, "Asia/Shanghai", "上海", "")})));
   facade().searchCities("shang");
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !listener->events.empty(); }, 10));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(listener->events, (Events{"cities 1"}));
 }
 

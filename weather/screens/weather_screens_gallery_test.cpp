@@ -25,7 +25,6 @@
 namespace {
 
 using namespace weathertest;
-using platform::testing::Reply;
 
 // 2025-12-13 16:40 in Beijing: the sample alert is in force and the data is a few hours old.
 constexpr double kWeatherGalleryNow = 1765615200;
@@ -97,20 +96,20 @@ TEST_P(WeatherGallery, TheEmptyPageAndTheLoadingPicture) {
     save("show_empty", height);
   }
   // The forecast of the chosen city is on its way for as long as the pictures take.
-  Reply slow = jsonReply(forecastReply(kBeijing, 5));
-  slow.delaySeconds = 60;
-  server.route("/api/forecasts", slow);
+  HeldReply forecast(server, "/api/forecasts", jsonReply(forecastReply(kBeijing, 5)));
   showChosenCity(kBeijing);
   engine().clearLastRefreshTime();
   engine().refreshWeatherIfExceedsInterval(14400);
   ASSERT_TRUE(engine().isRequestingWeather());
   for (double height : {480.0, 568.0}) {
     showOn(height);
-    auto loading = pushWeatherScreen();
+    auto loading = pushWeatherScreenWhileReplyHeld();
     EXPECT_FALSE(loading->loadingBlueView().isHidden());
     EXPECT_TRUE(loading->emptyView().isHidden());
     save("show_loading", height);
   }
+  forecast.release();
+  settle();
 }
 
 TEST_P(WeatherGallery, TheCitySearchWithSuggestionsAndWithResults) {
@@ -126,7 +125,7 @@ TEST_P(WeatherGallery, TheCitySearchWithSuggestionsAndWithResults) {
     search->searchBar().setText("bei");
     search->searchBarTextDidChange("bei");
     platform::RunLoop::main().advanceBy(WeatherSearchCityViewController::kSearchDelay);
-    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !search->getCity(); }, 10));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(search->arrCityInfo().size(), 3u);
     save("search_results", height);
   }

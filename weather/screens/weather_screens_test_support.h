@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,40 @@ class RecordingSharePanel : public WeatherSharePanel {
   std::vector<WeatherShareData> shared;
   std::vector<int> types;
   std::function<void(int)> lastAfterShare;
+};
+
+// Holds every answer of one path until released, and at the latest when it goes, so that a test
+// sees the screens while a request is under way however slow the machine is. A test's locals end
+// before its fixture, so the server's worker is let go before the server stops.
+class HeldReply {
+ public:
+  HeldReply(platform::testing::HttpTestServer& server, const std::string& path, platform::testing::Reply reply)
+      : gate_(std::make_shared<Gate>()) {
+    server.route(path, [gate = gate_, reply = std::move(reply)](const platform::testing::ServedRequest&) {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&gate] { return gate->open; });
+      return reply;
+    });
+  }
+  ~HeldReply() { release(); }
+  HeldReply(const HeldReply&) = delete;
+  HeldReply& operator=(const HeldReply&) = delete;
+
+  void release() {
+    {
+      std::lock_guard lock(gate_->mutex);
+      gate_->open = true;
+    }
+    gate_->opened.notify_all();
+  }
+
+ private:
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> gate_;
 };
 
 class WeatherScreenTest : public WeatherEngineTest {
@@ -90,6 +126,15 @@ class WeatherScreenTest : public WeatherEngineTest {
 
   // The weather screen pushed over the root page, settled.
   std::shared_ptr<WeatherShowViewController> pushWeatherScreen() {
+    auto screen = WeatherShowViewController::create();
+    navigation->pushViewController(screen, false);
+    settle();
+    return screen;
+  }
+
+  // The same while a HeldReply keeps the engine's request under way: only the turns the push
+  // posted run, since settling would wait for the held answer.
+  std::shared_ptr<WeatherShowViewController> pushWeatherScreenWhileReplyHeld() {
     auto screen = WeatherShowViewController::create();
     navigation->pushViewController(screen, false);
     platform::RunLoop::main().runUntilIdle();

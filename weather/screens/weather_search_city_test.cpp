@@ -61,6 +61,9 @@ TEST_F(WeatherSearchTest, OnlySpacesBringTheSuggestionsBackAfterTheirWaitAndSend
 
 TEST_F(WeatherSearchTest, ThreeLettersWithinASecondSendOneSearchASecondAfterTheLast) {
   auto search = showSearch();
+  HeldReply answer(server, "/api/city/search",
+                   jsonReply(cityReply({cityObject("101010200", "Asia/Shanghai", "北京", "海淀"),
+                                        cityObject("101010300", "Asia/Shanghai", "北京", "朝阳")})));
   type(*search, "b");
   platform::RunLoop::main().advanceBy(0.4);
   type(*search, "be");
@@ -69,8 +72,10 @@ TEST_F(WeatherSearchTest, ThreeLettersWithinASecondSendOneSearchASecondAfterTheL
   platform::RunLoop::main().advanceBy(0.9);
   EXPECT_FALSE(search->getCity());
   platform::RunLoop::main().advanceBy(0.2);
-  EXPECT_TRUE(search->getCity());
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !search->getCity(); }, 10));
+  EXPECT_TRUE(search->getCity()) << "under way while the server holds its answer";
+  answer.release();
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(search->getCity());
   EXPECT_EQ(server.hits("/api/city/search"), 1);
   ASSERT_EQ(search->arrCityInfo().size(), 2u);
   EXPECT_EQ(search->arrCityInfo()[1]->getDisplayName(), "朝阳");
@@ -107,8 +112,8 @@ TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearch
   EXPECT_EQ(server.hits("/api/city/search"), 0);
 
   // A search under way hears a refresh's error (13) and then the engine's no-network error (0). The
-  // server holds its answer back, so the search is still under way however fast the machine is.
-  server.route("/api/city/search", platform::testing::Reply{.body = "{}", .delaySeconds = 1.5});
+  // server holds its answer back, so the search is still under way however the machine runs.
+  HeldReply answer(server, "/api/city/search", platform::testing::Reply{.body = "{}"});
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   type(*search, "shang");
   platform::RunLoop::main().advanceBy(1.1);
@@ -119,6 +124,7 @@ TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearch
   search->weatherManagerError(weather::WeatherSyncAdapter::sharedInstance(), 0);
   EXPECT_FALSE(search->getCity());
   EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
+  answer.release();
   settle();
 }
 
@@ -126,10 +132,10 @@ TEST_F(WeatherSearchTest, PushedOverTheWeatherScreenTheSearchAnswersToIt) {
   auto screen = pushWeatherScreen();
   auto search = WeatherSearchCityViewController::create();
   navigation->pushViewController(search, false);
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(search->delegate(), screen);
   search->whenBackButtonPressed();
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(navigation->topViewController(), root) << "a cancelled search closes the weather screen too";
 }
 

@@ -30,7 +30,7 @@ class WeatherSettingTest : public WeatherScreenTest {
     auto settings = WeatherSettingViewController::create(index);
     settings->setDelegate(listener);
     navigation->pushViewController(settings, false);
-    platform::RunLoop::main().runUntilIdle();
+    settle();
     return settings;
   }
 
@@ -72,6 +72,7 @@ TEST_F(WeatherSettingTest, TurningTheWeatherOnReachesTheEngineAfterAPauseAndRefr
   EXPECT_TRUE(engine().isEnabled());
   platform::RunLoop::main().advanceBy(WeatherSettingViewController::kReloadDelay);
   EXPECT_TRUE(waitForEventStarting("check"));
+  settle();
   EXPECT_TRUE(settings->bIsChangeConfig());
   navigation->popViewControllerAnimated(false);
   EXPECT_EQ(listener->changes, 1);
@@ -91,9 +92,9 @@ TEST_F(WeatherSettingTest, LocationOnBlocksTouchesAndRefreshesWithClearedCachesO
   platform::RunLoop::main().advanceBy(WeatherSettingViewController::kReloadDelay);
   EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
   EXPECT_FALSE(delegate->events.empty());  // the refresh started with the caches cleared
-  platform::RunLoop::main().advanceBy(WeatherSettingViewController::kTouchPause - WeatherSettingViewController::kReloadDelay);
+  // The refresh runs its course on the way: the pause is kept whatever the replies do.
+  settleFor(WeatherSettingViewController::kTouchPause - WeatherSettingViewController::kReloadDelay);
   EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
-  settle();
 
   ASSERT_TRUE(engine().getLastRefreshTime());
   flip(*location, false);
@@ -113,7 +114,7 @@ TEST_F(WeatherSettingTest, ChoosingACityTurnsLocationOffAndWeatherOn) {
   EXPECT_TRUE(settings->isReport());
   ASSERT_TRUE(settings->weatherSwitch());
   EXPECT_TRUE(settings->weatherSwitch()->isOn());
-  platform::RunLoop::main().advanceBy(1);
+  settleFor(1);
   EXPECT_EQ(navigation->topViewController(), settings);
   EXPECT_EQ(settings->numberOfSectionsInTableView(settings->tableView()), 2);
   EXPECT_EQ(settings->onAction_getCityName(), "北京");
@@ -149,9 +150,7 @@ TEST_F(WeatherSettingTest, TwoTapsOnRefreshSendOneRefreshAndTheRowFollowsTheStat
 TEST_F(WeatherSettingTest, TheRefreshRowHearsTheEnginesAnswerThroughTheFacade) {
   fillWeather(5, false);
   auto settings = pushSettings(3);
-  auto refreshed = [&settings] {
-    return platform::RunLoop::main().runUntil([&settings] { return !settings->bIsRefresh(); }, 10);
-  };
+  auto refreshed = [&settings] { return settle() && !settings->bIsRefresh(); };
   // The reload that follows each status shows the row's text, which ends the refresh.
   settings->onAction_getSelectedWeatherRefresh();
   ASSERT_TRUE(refreshed());
@@ -161,7 +160,6 @@ TEST_F(WeatherSettingTest, TheRefreshRowHearsTheEnginesAnswerThroughTheFacade) {
   settings->onAction_getSelectedWeatherRefresh();
   ASSERT_TRUE(refreshed());
   EXPECT_EQ(settings->wStatus(), weather::WeatherSyncAdapter::kErrorRelayedStatus);
-  settle();
 }
 
 TEST_F(WeatherSettingTest, BackingOutWithTheWeatherOffDependsOnTheOpener) {

@@ -19,7 +19,6 @@
 namespace {
 
 using namespace weathertest;
-using platform::testing::Reply;
 
 // 2025-12-13 16:40 in Beijing: the sample alert is in force.
 constexpr double kWeatherScreenNow = 1765615200;
@@ -60,22 +59,21 @@ TEST_F(WeatherShowTest, TheScreenShowsTheTableTheLoadingPictureOrTheEmptyPage) {
 
   // A chosen city whose forecast is on its way: the loading state shows and its automatic pull
   // forces a refresh of its own.
-  Reply slow = jsonReply(forecastReply(kBeijing, 5));
-  slow.delaySeconds = 1;
-  server.route("/api/forecasts", slow);
+  HeldReply forecast(server, "/api/forecasts", jsonReply(forecastReply(kBeijing, 5)));
   showChosenCity(kBeijing);
   engine().clearLastRefreshTime();
   engine().refreshWeatherIfExceedsInterval(14400);
   ASSERT_TRUE(engine().isRequestingWeather());
   navigation->popToRootViewControllerAnimated(false);
-  auto loading = pushWeatherScreen();
+  auto loading = pushWeatherScreenWhileReplyHeld();
   EXPECT_EQ(loading->weatherRefreshStatus(), 0);
   EXPECT_FALSE(loading->loadingBlueView().isHidden());
   EXPECT_TRUE(loading->emptyView().isHidden());
   platform::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(loading->weatherTableView().loading());
-  ASSERT_TRUE(waitFor("refreshed"));
-  settle();
+  forecast.release();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(delegate->saw("refreshed"));
   EXPECT_EQ(loading->weatherRefreshStatus(), 1);
   EXPECT_TRUE(loading->loadingBlueView().isHidden());
   EXPECT_FALSE(loading->weatherTableView().isHidden());

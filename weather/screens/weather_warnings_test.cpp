@@ -62,7 +62,7 @@ class WeatherWarningsTest : public WeatherScreenTest {
   template <class Screen>
   std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
     navigation->pushViewController(screen, false);
-    platform::RunLoop::main().runUntilIdle();
+    settle();
     return screen;
   }
 };

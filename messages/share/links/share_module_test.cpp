@@ -50,12 +50,12 @@ TEST_F(ShareModuleTest, TheChargingShareOpensTheRichPanelAndAChatCancelIsNoSucce
   ChargingScreenLinks::current().exShowWithData(content, *root, [&](bool succeed, const std::string& opName) {
     answers.emplace_back(succeed, opName);
   }, 0);
-  settle(1);
+  settleFor(1);
   std::vector<std::shared_ptr<platform::Button>> targets;
   collectTargetButtons(*window, targets);
   ASSERT_GE(targets.size(), 2u);
   targets[1]->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);  // the chat, in Chinese
-  settle(1);
+  settleFor(1);
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers.front().first);
   EXPECT_EQ(answers.front().second, "WeiXin");
@@ -76,14 +76,14 @@ TEST_F(ShareModuleTest, AMedalSentFromTheMedalListCountsTowardsTheShareMedal) {
   medals_testing::EventLog log;
   auto page = std::make_shared<MedalTableListViewController>();
   window->setRootViewController(std::make_shared<platform::NavigationController>(page));
-  settle(1);
+  settleFor(1);
   page->shareFirstMedal();
-  settle(1);
+  settleFor(1);
   std::vector<std::shared_ptr<platform::Button>> targets;
   collectTargetButtons(*window, targets);
   ASSERT_GE(targets.size(), 2u);
   targets[1]->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);  // the chat, in Chinese
-  settle(1);
+  settleFor(1);
   EXPECT_EQ(log.events, (std::vector<medals_testing::PostedEvent>{{7, 2, 5}}));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
 }

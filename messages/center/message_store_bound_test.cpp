@@ -1,0 +1,244 @@
+// The message store under long server lists: a list is stored in one pass and written once, the
+// file keeps one bound that its reader accepts (the oldest server messages go first, the user's own
+// messages stay), and a file that cannot be read whole gives the messages that read.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_store_file.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
+#include "messages/center/push_message_data_source.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/property_list_bounds.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/testing/relaunch.h"
+#include "platform/testing/settle.h"
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kStoreWriteFailure = "cannot write the message store";
+
+// A server item of the push list: titles in `languages` languages, stamped `stamp`.
+Value boundPushItem(int stamp, int languages) {
+  platform::Dictionary titles{{"default", Value("Title " + std::to_string(stamp))}};
+  for (int i = 0; i < languages; ++i) {
+    titles["l" + std::to_string(1000 + i)] = Value("Title " + std::to_string(stamp) + " in language " + std::to_string(i));
+  }
+  return Value::dictionary({{"t.s", Value(stamp)}, {"t", Value(std::move(titles))}, {"s", Value(3)}});
+}
+
+platform::Array boundPushList(int first, int count, int languages) {
+  platform::Array items;
+  for (int stamp = first; stamp < first + count; ++stamp) items.push_back(boundPushItem(stamp, languages));
+  return items;
+}
+
+// The store as the producers fill it from the feed's list.
+void takePushList(const platform::Array& items) {
+  MessageCenterHelper::sharedSingleton();
+  pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(items);
+}
+
+int countBoundLogLines(const platform::LogCapture& log, const std::string& fragment) {
+  int count = 0;
+  for (const std::string& line : log.lines()) count += line.find(fragment) != std::string::npos ? 1 : 0;
+  return count;
+}
+
+int storedOfType(int type) {
+  int count = 0;
+  for (const Value& message : MessagesManage::sharedSingleton().messages()) count += MessagesItem::type(message) == type;
+  return count;
+}
+
+void writeBoundStoreBytes(const std::string& bytes) {
+  platform::files::createDirectories(platform::Sandbox::current().documentsPath());
+  ASSERT_TRUE(platform::files::writeFile(MessagesManage::filePath(), bytes));
+}
+
+// The user's own messages: a charge reminder, a weather warning and a new-medals message.
+void addOwnMessages() {
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  store.updateChargeMsg(true);
+  store.updateWeatherRainMsg(Value::dictionary({{"city", Value("Oslo")}}));
+  store.updateHasNewMedalsMsg({});
+}
+
+}  // namespace
+
+// --- One pass, one write ----------------------------------------------------------------------------
+
+TEST(MessageStorePushList, AListIsStoredInOnePassAndWrittenOnce) {
+  // Every write fails while a folder stands at the store's name, and says so once a write.
+  ASSERT_TRUE(platform::files::createDirectories(MessagesManage::filePath()));
+  platform::LogCapture log;
+  takePushList(boundPushList(1, 60, 2));
+  EXPECT_EQ(storedOfType(MessageType::Push), 60);
+  EXPECT_EQ(MessagesItem::title(MessagesManage::sharedSingleton().messages().front()), "Title 60")
+      << "the list's last item is the newest message";
+  EXPECT_EQ(countBoundLogLines(log, kStoreWriteFailure), 1) << "one write for the whole list";
+
+  ASSERT_TRUE(platform::files::remove(MessagesManage::filePath()));
+  takePushList(boundPushList(61, 5, 2));
+  ASSERT_TRUE(platform::testing::settle());
+  platform::testing::relaunchProcess();
+  EXPECT_EQ(storedOfType(MessageType::Push), 65);
+}
+
+// A server text the property list cannot hold (JSON's null) must not stop every later write.
+TEST(MessageStorePushList, AnItemThePropertyListCannotHoldIsNotStoredAndWritesGoOn) {
+  platform::Array items = boundPushList(1, 3, 1);
+  items[1].set("t", Value::dictionary({{"en", Value(platform::Null{})}}));
+  platform::LogCapture log;
+  takePushList(items);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(log.contains(kStoreWriteFailure));
+  platform::testing::relaunchProcess();
+  EXPECT_EQ(storedOfType(MessageType::Push), 2);
+}
+
+// --- The bound ----------------------------------------------------------------------------------------
+
+// More values than the property-list reader takes in one list (130 messages of about 2,000): before,
+// the next launch refused the file and started empty.
+TEST(MessageStoreBound, AStoreOfMoreValuesThanOneListHoldsReadsBackWhole) {
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  addOwnMessages();
+  for (const Value& item : boundPushList(1, 130, 500)) {
+    store.addMessage(Value::dictionary({{"type", Value(400)}, {"titles", item["t"]}, {"contents", item["t"]}}));
+  }
+  platform::RunLoop::main().advanceBy(MessagesManage::kSaveDelaySeconds);
+  ASSERT_TRUE(platform::testing::settle());
+  const std::vector<Value> before = store.messages();
+
+  platform::testing::relaunchProcess();
+  EXPECT_EQ(MessagesManage::sharedSingleton().messages().size(), 133u);
+  EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == before);
+}
+
+TEST(MessageStoreBound, PastTheBoundTheOldestServerMessagesGoAndTheUsersOwnStay) {
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  // 30 server messages of about 1.47 MB of base64 each: 22 fit the file's 32 MiB with the user's
+  // own messages, which come among the oldest.
+  const Value megabyte(platform::Data(1 << 20, 0x5a));
+  std::optional<MessagesManage::ChangeBatch> oneWrite(std::in_place, store);
+  for (int i = 0; i < 30; ++i) {
+    if (i == 2) addOwnMessages();
+    store.addMessage(Value::dictionary({{"type", Value(400)}, {"n", Value(i)}, {"info", megabyte}}));
+    store.save();
+  }
+  oneWrite.reset();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_LE(*platform::files::fileSize(MessagesManage::filePath()), message_store::kMaximumFileBytes);
+
+  platform::testing::relaunchProcess();
+  MessagesManage& again = MessagesManage::sharedSingleton();
+  EXPECT_EQ(storedOfType(MessageType::Charge) + storedOfType(MessageType::WeatherRain) +
+                storedOfType(MessageType::NewMedals), 3);
+  ASSERT_EQ(storedOfType(MessageType::Push), 22);
+  EXPECT_EQ(again.messages().front()["n"], Value(29)) << "the newest stay";
+  EXPECT_EQ(again.findMsgsWithType(MessageType::Push, 0).arrayItems().back()["n"], Value(8));
+}
+
+// The file's measure: its bytes never below what the writer writes, its values exactly what the
+// reader counts (two elements for <plist> and <array>).
+TEST(MessageStoreBound, AMessagesMeasureBoundsItsBytesAndCountsItsValuesExactly) {
+  Value nested = Value("deep");
+  for (int i = 0; i < 20; ++i) nested = Value::array({nested, Value(i)});
+  const Value messages[] = {
+      Value::dictionary({{"type", Value(400)}}),
+      Value::dictionary({{"t&<>\"'", Value("a&b<c>d\"e'f")}, {"empty", Value("")}, {"list", Value(platform::Array{})}}),
+      Value::dictionary({{"n", Value(-9223372036854775807LL)}, {"r", Value(-1.2345678901234567e-308)},
+                         {"d", Value(platform::Date{-1e9})}, {"b", Value(false)}}),
+      Value::dictionary({{"data", Value(platform::Data(1000, 7))}, {"deep", nested}}),
+      Value("a message that is no dictionary"),
+      Value::dictionary({{"多语言", Value("新的充电小贴士")}}),
+  };
+  for (const Value& message : messages) {
+    SCOPED_TRACE(message.description());
+    const message_store::MessageCost cost = message_store::measureMessage(message);
+    std::string error;
+    const std::optional<std::string> bytes = message_store::fileBytes({message}, &error);
+    ASSERT_TRUE(bytes) << error;
+    EXPECT_LE(bytes->size(), message_store::fileFrameBytes() + cost.bytes);
+    EXPECT_EQ(platform::propertyListBoundsProblem(*bytes, cost.values + 2, 600), "");
+    EXPECT_NE(platform::propertyListBoundsProblem(*bytes, cost.values + 1, 600), "");
+  }
+}
+
+TEST(MessageStoreBound, MessagesTheFileCannotHoldAreDroppedWhateverTheirKind) {
+  Value tooDeep = Value(1);
+  for (int i = 0; i < message_store::kMaximumMessageHeight; ++i) tooDeep = Value::array({tooDeep});
+  Value deepest = Value(1);
+  for (int i = 0; i < message_store::kMaximumMessageHeight - 1; ++i) deepest = Value::array({deepest});
+  platform::Array messages = {
+      Value::dictionary({{"type", Value(1)}, {"info", Value::array({tooDeep})}}),
+      Value::dictionary({{"type", Value(1)}, {"info", deepest}}),
+      Value::dictionary({{"type", Value(8)}, {"info", Value(platform::Null{})}}),
+      Value::dictionary({{"type", Value(16)}, {"date", Value(platform::Date{1e12})}}),
+      Value::dictionary({{"type", Value(2)}, {"text", Value(std::string("a\0b", 3))}}),
+      Value::dictionary({{"type", Value(3)}}),
+  };
+  EXPECT_EQ(message_store::keepWithinBound(messages).dropped, 4u);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["info"], deepest);
+  std::string error;
+  EXPECT_TRUE(message_store::fileBytes(messages, &error)) << error;
+}
+
+// --- Reading what can be read -----------------------------------------------------------------------
+
+TEST(MessageStoreReading, AFileThatCannotBeReadWholeGivesTheMessagesThatRead) {
+  const std::string one = "<dict><key>type</key><integer>1</integer><key>subType</key><integer>1</integer></dict>";
+  const std::string two = "<dict><key>type</key><integer>16</integer><key>count</key><integer>2</integer></dict>";
+  const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+  struct Case {
+    std::string bytes;
+    std::size_t read;
+  };
+  const Case cases[] = {
+      {head + one + "\n" + two + "\n<dict><key>type</key><integer>8</in", 2},  // cut short
+      {head + one + "<dict><key>a</key><wrong/></dict><!-- a note <dict> -->" + two + "</array></plist>", 2},
+      {head + one + "<string>stray</string><wrong>x</wrong>" + two + "</array></plist>", 3},
+      {head + "<array/><dict><key>type</key><integer>2</integer></dict></plist>", 2},  // no </array>
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].bytes);
+    writeBoundStoreBytes(cases[i].bytes);
+    platform::LogCapture log;
+    MessagesManage& store = MessagesManage::sharedSingleton();
+    ASSERT_EQ(store.messages().size(), cases[i].read);
+    const std::string aside = MessagesManage::filePath() + ".damaged" + (i == 0 ? "" : "." + std::to_string(i));
+    EXPECT_EQ(platform::files::readText(aside), cases[i].bytes) << "kept as it was";
+    EXPECT_EQ(countBoundLogLines(log, "kept as " + aside), 1);
+    ASSERT_TRUE(platform::testing::settle());
+    const std::vector<Value> read = store.messages();
+    platform::testing::relaunchProcess();
+    EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == read) << "what was read is the store now";
+    ASSERT_TRUE(platform::files::remove(MessagesManage::filePath()));
+    platform::testing::relaunchProcess();
+  }
+}
+
+TEST(MessageStoreReading, SoundFilesReadWholeInEitherFormAndStayInPlace) {
+  const platform::Array list = {Value::dictionary({{"type", Value(2)}}), Value::dictionary({{"type", Value(14)}})};
+  for (platform::PropertyListFormat format : {platform::PropertyListFormat::XML, platform::PropertyListFormat::Binary}) {
+    platform::files::createDirectories(platform::Sandbox::current().documentsPath());
+    ASSERT_TRUE(platform::writePropertyList(Value(list), MessagesManage::filePath(), nullptr, format));
+    platform::LogCapture log;
+    EXPECT_TRUE(MessagesManage::sharedSingleton().messages() == list);
+    EXPECT_FALSE(log.contains("message store"));
+    EXPECT_FALSE(platform::files::exists(MessagesManage::filePath() + ".damaged"));
+    platform::testing::relaunchProcess();
+  }
+}

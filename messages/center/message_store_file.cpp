@@ -1,0 +1,392 @@
+// The message store's file: what a message costs in it, the bound the writer keeps, the reader
+// that takes the file message by message, and the writer that puts it in place.
+
+#include "messages/center/message_store_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "messages/center/messages_item.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/utf8.h"
+
+using platform::Array;
+using platform::Value;
+
+namespace message_store {
+
+namespace {
+
+// --- What a message costs -------------------------------------------------------------------------
+// The XML writer puts every value on lines of its own, indented by one tab a level, a dictionary's
+// key on the line before its value; data is base64 on lines of 76 characters less 8 for each tab
+// (at most 8 tabs). The sizes below are each line's most: tags, tabs and newline.
+
+constexpr std::size_t kTextLine = 17 + 1;      // <string></string>
+constexpr std::size_t kKeyLine = 11 + 1;       // <key></key>
+constexpr std::size_t kIntegerLine = 19 + 20 + 1;
+constexpr std::size_t kRealLine = 13 + 32 + 1;
+constexpr std::size_t kDateLine = 13 + 20 + 1;
+constexpr std::size_t kBoolLine = 8 + 1;       // <false/>
+constexpr std::size_t kEmptyListLine = 8 + 1;  // <array/>
+constexpr std::size_t kOpenListLine = 7 + 1;   // <array>
+constexpr std::size_t kCloseListLine = 8 + 1;  // </array>
+constexpr std::size_t kDataTagLines = 6 + 1 + 7 + 1;
+constexpr int kMostDataTabs = 8;
+constexpr std::size_t kDataLineWidth = 76;
+// The XML declaration, the document type, and the <plist> and <array> lines around the messages.
+constexpr std::size_t kFrameBytes = 256;
+
+// The bytes a text takes in the file, and whether the writer takes it (it refuses texts that are
+// not UTF-8 or hold a NUL). The writer escapes & < >; quotes are counted as escaped too, as another
+// writer may. Plain ASCII, nearly every byte, is counted without decoding.
+struct TextMeasure {
+  std::size_t bytes = 0;
+  bool writable = true;
+};
+
+TextMeasure measureText(std::string_view text) {
+  TextMeasure measure{text.size(), true};
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) {
+      measure.writable = measure.writable && platform::decodeUtf8(text, at).has_value();
+      if (!measure.writable) ++at;
+      continue;
+    }
+    if (c == 0) measure.writable = false;
+    if (c == '&') measure.bytes += 4;
+    if (c == '<' || c == '>') measure.bytes += 3;
+    if (c == '"' || c == '\'') measure.bytes += 5;
+    ++at;
+  }
+  return measure;
+}
+
+bool isWritableDate(platform::Date date) {
+  const double seconds = std::trunc(date.sinceReferenceDate);
+  return std::isfinite(seconds) && seconds >= std::numeric_limits<std::int32_t>::min() &&
+         seconds <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::size_t dataBytes(std::size_t size, int depth) {
+  const std::size_t tabs = static_cast<std::size_t>(std::min(depth, kMostDataTabs));
+  const std::size_t base64 = (size + 2) / 3 * 4;
+  const std::size_t lines = base64 / (kDataLineWidth - 8 * tabs) + 1;
+  return 2 * static_cast<std::size_t>(depth) + kDataTagLines + base64 + lines * (tabs + 1);
+}
+
+class CostWalk {
+ public:
+  MessageCost cost;
+  bool writable = true;
+
+  // The height of the value (0 for one that holds nothing).
+  int add(const Value& value, int depth) {
+    ++cost.values;
+    const auto tabs = static_cast<std::size_t>(depth);
+    switch (value.kind()) {
+      case Value::Kind::Bool: cost.bytes += tabs + kBoolLine; return 0;
+      case Value::Kind::Integer: cost.bytes += tabs + kIntegerLine; return 0;
+      case Value::Kind::Real: cost.bytes += tabs + kRealLine; return 0;
+      case Value::Kind::Date:
+        writable = writable && isWritableDate(value.date());
+        cost.bytes += tabs + kDateLine;
+        return 0;
+      case Value::Kind::Text: addText(value.text(), tabs + kTextLine); return 0;
+      case Value::Kind::Data: cost.bytes += dataBytes(value.data().size(), depth); return 0;
+      case Value::Kind::Array: return addArray(value.arrayItems(), depth);
+      case Value::Kind::Dictionary: return addDictionary(value.dictionaryItems(), depth);
+      default: writable = false; return 0;  // nil, the null placeholder, objects
+    }
+  }
+
+ private:
+  void addText(std::string_view text, std::size_t lineBytes) {
+    const TextMeasure measure = measureText(text);
+    writable = writable && measure.writable;
+    cost.bytes += lineBytes + measure.bytes;
+  }
+
+  void addListLines(bool empty, int depth) {
+    const auto tabs = static_cast<std::size_t>(depth);
+    cost.bytes += empty ? tabs + kEmptyListLine : 2 * tabs + kOpenListLine + kCloseListLine;
+  }
+
+  int addArray(const Array& items, int depth) {
+    addListLines(items.empty(), depth);
+    int height = 0;
+    for (const Value& item : items) height = std::max(height, add(item, depth + 1) + 1);
+    return height;
+  }
+
+  int addDictionary(const platform::Dictionary& entries, int depth) {
+    addListLines(entries.empty(), depth);
+    int height = 0;
+    for (const auto& [key, item] : entries) {
+      ++cost.values;  // the <key> element
+      addText(key, static_cast<std::size_t>(depth + 1) + kKeyLine);
+      height = std::max(height, add(item, depth + 1) + 1);
+    }
+    return height;
+  }
+};
+
+// Many come at a time from the servers' lists; the rest are one of a kind each.
+bool isServerMessage(const Value& message) {
+  const int type = MessagesItem::type(message);
+  return type == MessageType::Push || type == MessageType::AppModuleNews;
+}
+
+// Marks messages from the oldest (the list's end) on, those the rule picks, while the file is over
+// the bound.
+void markOldestWhileOver(const Array& messages, const std::vector<MessageCost>& costs, std::vector<bool>& dropped,
+                         std::size_t& total, bool serverOnly) {
+  for (std::size_t i = messages.size(); i-- > 0 && total > kMaximumFileBytes;) {
+    if (dropped[i] || (serverOnly && !isServerMessage(messages[i]))) continue;
+    dropped[i] = true;
+    total -= costs[i].bytes;
+  }
+}
+
+// --- Reading ----------------------------------------------------------------------------------------
+
+// The tags of an XML text, one at a time, with what lies between them skipped.
+class XmlTags {
+ public:
+  enum class Kind { Open, Close, Empty, End };
+  struct Tag {
+    Kind kind = Kind::End;
+    std::string_view name;
+    std::size_t begin = 0;
+    std::size_t end = 0;  // just past its '>'
+  };
+
+  explicit XmlTags(std::string_view bytes) : bytes_(bytes) {}
+
+  // The next element tag; declarations, comments and character data are passed over. End at the
+  // text's end or at markup cut short.
+  Tag next() {
+    while ((at_ = bytes_.find('<', at_)) != std::string_view::npos) {
+      const std::string_view rest = bytes_.substr(at_);
+      if (rest.starts_with("<?")) {
+        skipPast("?>");
+      } else if (rest.starts_with("<!--")) {
+        skipPast("-->");
+      } else if (rest.starts_with("<![CDATA[")) {
+        skipPast("]]>");
+      } else if (rest.starts_with("<!")) {
+        skipPast(">");
+      } else {
+        return elementTag();
+      }
+    }
+    return Tag{};
+  }
+
+  // The end of the element the open tag starts, just past its close tag; 0 when it is cut short.
+  std::size_t endOfElement() {
+    int depth = 1;
+    for (Tag tag = next(); tag.kind != Kind::End; tag = next()) {
+      if (tag.kind == Kind::Open) ++depth;
+      if (tag.kind == Kind::Close && --depth == 0) return tag.end;
+    }
+    return 0;
+  }
+
+ private:
+  void skipPast(std::string_view closing) {
+    const std::size_t found = bytes_.find(closing, at_);
+    at_ = found == std::string_view::npos ? found : found + closing.size();
+  }
+
+  Tag elementTag() {
+    Tag tag;
+    tag.begin = at_;
+    std::size_t end = at_ + 1;
+    char quote = 0;
+    while (end < bytes_.size() && (quote != 0 || bytes_[end] != '>')) {
+      if (quote != 0 && bytes_[end] == quote) {
+        quote = 0;
+      } else if (quote == 0 && (bytes_[end] == '"' || bytes_[end] == '\'')) {
+        quote = bytes_[end];
+      }
+      ++end;
+    }
+    if (end >= bytes_.size()) {
+      at_ = std::string_view::npos;
+      return Tag{};
+    }
+    const bool closing = bytes_[at_ + 1] == '/';
+    tag.kind = closing ? Kind::Close : bytes_[end - 1] == '/' ? Kind::Empty : Kind::Open;
+    const std::size_t nameStart = at_ + (closing ? 2 : 1);
+    const std::size_t nameEnd = bytes_.find_first_of(" \t\r\n/>", nameStart);
+    tag.name = bytes_.substr(nameStart, std::min(nameEnd, end) - nameStart);
+    tag.end = end + 1;
+    at_ = tag.end;
+    return tag;
+  }
+
+  std::string_view bytes_;
+  std::size_t at_ = 0;
+};
+
+// One message's element read on its own.
+std::optional<Value> readMessageElement(std::string_view element) {
+  std::string document = "<plist version=\"1.0\">";
+  document.append(element);
+  document.append("</plist>");
+  Value message = platform::readPropertyListData(document);
+  if (message.isNil()) return std::nullopt;
+  return message;
+}
+
+// The messages of the list that starts after the open tag of the <array>.
+void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
+  std::size_t unreadable = 0;
+  for (;;) {
+    const XmlTags::Tag tag = tags.next();
+    if (tag.kind == XmlTags::Kind::End) {
+      reading.problem = "it ends before its list does";
+      break;
+    }
+    if (tag.kind == XmlTags::Kind::Close) {
+      if (tag.name != "array") reading.problem = "its markup is damaged";
+      break;
+    }
+    const std::size_t end = tag.kind == XmlTags::Kind::Empty ? tag.end : tags.endOfElement();
+    if (end == 0) {
+      reading.problem = "it ends inside a message";
+      break;
+    }
+    std::optional<Value> message = readMessageElement(bytes.substr(tag.begin, end - tag.begin));
+    if (message) {
+      reading.messages.push_back(std::move(*message));
+    } else {
+      ++unreadable;
+    }
+  }
+  if (unreadable > 0 && reading.problem.empty()) {
+    reading.problem = std::to_string(unreadable) + " of its messages do not read";
+  }
+}
+
+Reading readXml(std::string_view bytes) {
+  Reading reading;
+  XmlTags tags(bytes);
+  const XmlTags::Tag root = tags.next();
+  if (root.kind != XmlTags::Kind::Open || root.name != "plist") {
+    reading.problem = "it is no XML property list";
+    return reading;
+  }
+  const XmlTags::Tag list = tags.next();
+  if (list.kind == XmlTags::Kind::Empty && list.name == "array") return reading;
+  if (list.kind != XmlTags::Kind::Open || list.name != "array") {
+    reading.problem = "it holds no list";
+    return reading;
+  }
+  readXmlMessages(bytes, tags, reading);
+  return reading;
+}
+
+Reading readBinary(std::string_view bytes) {
+  Reading reading;
+  Value list = platform::readPropertyListData(bytes, platform::PropertyListRoot::Array);
+  if (list.isArray()) {
+    reading.messages = list.arrayItems();
+  } else {
+    reading.problem = "it is a binary list that does not read";
+  }
+  return reading;
+}
+
+}  // namespace
+
+MessageCost measureMessage(const Value& message) {
+  CostWalk walk;
+  walk.cost.height = walk.add(message, 1);
+  walk.cost.writable = walk.writable;
+  return walk.cost;
+}
+
+std::size_t fileFrameBytes() { return kFrameBytes; }
+
+std::size_t estimatedFileBytes(const Array& messages) {
+  std::size_t total = kFrameBytes;
+  for (const Value& message : messages) total += measureMessage(message).bytes;
+  return total;
+}
+
+Trim keepWithinBound(Array& messages) {
+  std::vector<MessageCost> costs;
+  costs.reserve(messages.size());
+  std::vector<bool> dropped(messages.size(), false);
+  std::size_t total = kFrameBytes;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    costs.push_back(measureMessage(messages[i]));
+    dropped[i] = !costs[i].fitsAlone();
+    if (!dropped[i]) total += costs[i].bytes;
+  }
+  markOldestWhileOver(messages, costs, dropped, total, true);
+  markOldestWhileOver(messages, costs, dropped, total, false);
+  std::size_t index = 0;
+  const std::size_t before = messages.size();
+  std::erase_if(messages, [&dropped, &index](const Value&) { return dropped[index++]; });
+  return Trim{before - messages.size(), total};
+}
+
+Reading readBytes(std::string_view bytes) {
+  if (bytes.starts_with("bplist")) return readBinary(bytes);
+  return readXml(bytes);
+}
+
+Reading readFile(const std::string& path) {
+  std::optional<std::string> bytes = platform::files::readText(path, kMaximumReadBytes);
+  if (!bytes) {
+    Reading reading;
+    reading.problem = "it is no regular file, or larger than " + std::to_string(kMaximumReadBytes) + " bytes";
+    return reading;
+  }
+  return readBytes(*bytes);
+}
+
+std::optional<std::string> fileBytes(const Array& messages, std::string* error) {
+  std::optional<std::string> bytes =
+      platform::serializePropertyList(Value(messages), platform::PropertyListFormat::XML, error);
+  if (bytes && bytes->size() > kMaximumFileBytes) {
+    if (error) *error = std::to_string(bytes->size()) + " bytes pass the store's bound";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+}  // namespace message_store
+
+// --- The writer -----------------------------------------------------------------------------------------
+
+namespace {
+
+bool writeMessageStore(const std::string& path, const Array& messages) {
+  std::string error;
+  std::optional<std::string> bytes = message_store::fileBytes(messages, &error);
+  if (bytes && platform::files::writeAtomically(path, *bytes, &error)) return true;
+  // The list in memory stays as it is; the next change tries again.
+  platform::log("messages", "cannot write the message store " + path + ": " + error);
+  return false;
+}
+
+}  // namespace
+
+bool MessageStoreWriter::write(const std::string& path, Array messages, std::size_t estimatedBytes) {
+  if (estimatedBytes <= kWriteAtOnceBytes && queuedWrites_->load() == 0) return writeMessageStore(path, messages);
+  queuedWrites_->fetch_add(1);
+  queue_.async([path, messages = std::move(messages), queued = queuedWrites_] {
+    writeMessageStore(path, messages);
+    queued->fetch_sub(1);
+  });
+  return true;
+}

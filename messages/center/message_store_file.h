@@ -1,0 +1,100 @@
+#pragma once
+// The message store's file and its bound. The store is an XML property list: an array of message
+// dictionaries, newest first. One bound holds for writing and for reading:
+//
+// - the file is at most kMaximumFileBytes (the largest property list the platform reads);
+// - each message can be read on its own by the property-list reader: at most
+//   kPropertyListMaximumValues values, nested no deeper than the writer writes.
+//
+// The writer keeps the bound by dropping messages, the oldest server messages (push messages and
+// module news, which the servers' lists add many at a time) first; the user's own messages (charge,
+// medal, weather, tips, ...) go only when they alone pass the bound, as a file from elsewhere may.
+// The reader takes the file message by message, so a file that cannot be read whole (damaged,
+// truncated, too large for the platform's reader, from an older build without the bound) still
+// gives every message that reads.
+//
+// Stateless functions, any thread; the writer's queue is the store's own (MessageStoreWriter).
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/value.h"
+
+namespace message_store {
+
+inline constexpr std::size_t kMaximumFileBytes = platform::kPropertyListMaximumFileBytes;
+// A message sits one level below the file's array, so its own nesting may take one level less.
+inline constexpr int kMaximumMessageHeight = platform::kPropertyListMaximumDepth - 1;
+// What a message read on its own may hold: the reader counts the list's own <plist> element too.
+inline constexpr std::uint64_t kMaximumMessageValues = platform::kPropertyListMaximumValues - 1;
+// The reach of the reader when it takes what it can from a file over the bound.
+inline constexpr std::size_t kMaximumReadBytes = platform::files::kDefaultReadLimit;
+
+// What a message costs in the file.
+struct MessageCost {
+  std::size_t bytes = 0;     // at most this many bytes of the XML file (an upper bound)
+  std::uint64_t values = 0;  // exactly the XML elements it is written as (keys count)
+  int height = 0;            // levels of nesting below the message itself
+  bool writable = true;      // holds only what a property list can (no nil, null, objects, bad texts)
+  // It can be written, and read back on its own.
+  bool fitsAlone() const { return writable && values <= kMaximumMessageValues && height <= kMaximumMessageHeight; }
+};
+
+MessageCost measureMessage(const platform::Value& message);
+// The bytes of the file around its messages.
+std::size_t fileFrameBytes();
+
+struct Trim {
+  std::size_t dropped = 0;    // messages dropped
+  std::size_t fileBytes = 0;  // the kept list's file, as measured: an upper bound of its size
+};
+// Drops messages until the list keeps the bound.
+Trim keepWithinBound(platform::Array& messages);
+// The file's bytes as keepWithinBound counts them.
+std::size_t estimatedFileBytes(const platform::Array& messages);
+
+struct Reading {
+  platform::Array messages;
+  // Every message of a sound file was read; otherwise why not.
+  std::string problem;
+  bool whole() const { return problem.empty(); }
+};
+
+// The messages of the file at the path, which must exist.
+Reading readFile(const std::string& path);
+Reading readBytes(std::string_view bytes);
+
+// The file's bytes: nothing, with the reason in error, when a message cannot be written or the
+// file would pass the bound.
+std::optional<std::string> fileBytes(const platform::Array& messages, std::string* error);
+
+}  // namespace message_store
+
+// Writes the store's file atomically: a short list at once on the calling thread, a long one (or
+// any list while an earlier one is still being written) on a serial queue of its own, so that the
+// writes land in the order given and a long one never holds up the main thread. Its end waits for
+// the writes it queued.
+class MessageStoreWriter {
+ public:
+  // Lists estimated above this many bytes are written off the calling thread.
+  static constexpr std::size_t kWriteAtOnceBytes = 256 * 1024;
+
+  MessageStoreWriter() = default;
+  MessageStoreWriter(const MessageStoreWriter&) = delete;
+  MessageStoreWriter& operator=(const MessageStoreWriter&) = delete;
+
+  // False when a write at once failed; a queued write logs its own failure.
+  bool write(const std::string& path, platform::Array messages, std::size_t estimatedBytes);
+
+ private:
+  std::shared_ptr<std::atomic<int>> queuedWrites_ = std::make_shared<std::atomic<int>>(0);
+  platform::DispatchQueue queue_{"messages.store-writer"};
+};
