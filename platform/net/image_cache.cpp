@@ -51,6 +51,14 @@ ImageCache& ImageCache::shared() {
   return *cache;
 }
 
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(std::string_view bytes, double scale) {
+  return declaresTooManyPixels(bytes) ? nullptr : Image::fromData(bytes, scale);
+}
+
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale) {
+  return decodeWithinLimit(textOf(bytes), scale);
+}
+
 void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
@@ -136,7 +144,7 @@ std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url) {
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   // A file too large or damaged is better fetched again (and judged again) than kept.
-  std::shared_ptr<Image> image = declaresTooManyPixels(textOf(*bytes)) ? nullptr : Image::fromData(*bytes);
+  std::shared_ptr<Image> image = decodeWithinLimit(*bytes);
   if (!image) {
     files::remove(path);
     return nullptr;

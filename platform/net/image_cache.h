@@ -48,6 +48,12 @@ class ImageCache {
 
   static ImageCache& shared();
 
+  // A server's picture fetched some other way (the skins' previews), judged as load() judges one:
+  // null when its header declares more than kPictureMaximumBytes decoded (logged; nothing is
+  // decoded) or when it does not decode.
+  static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale = 1);
+  static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale = 1);
+
   // The picture for the URL from memory, else disk, else the network.
   void load(const std::string& url, const void* requester, Finished finished, Failed failed = {});
   // Cancels the requester's pending download; nothing more is said to it.
