@@ -106,6 +106,8 @@ int httpRequestWithASI::responseStatusCode() const { return request_->response()
 
 int httpRequestWithASI::httpRequestErrorType() const { return static_cast<int>(request_->response().errorClass); }
 
+bool httpRequestWithASI::answerWasTooLarge() const { return request_->response().bodyTooLarge; }
+
 void httpRequestWithASI::requestStarted(platform::HttpRequest&) {
   isRedirected_ = false;
   if (delegate_) delegate_->requestStarted(*this);
