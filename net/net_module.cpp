@@ -11,9 +11,11 @@
 #include "net/config/commom_url.h"
 #include "net/config/real_time_switch_config.h"
 #include "net/config/remote_switch_config.h"
+#include "net/request/http_quest_hepler.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "net/update/light_update.h"
+#include "platform/foundation/sandbox.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -90,6 +92,10 @@ class NetUsageStatistics final : public UsageStatisticsPort {
 }  // namespace
 
 void installNetModule() {
+  // Downloads of an earlier run that a crash or a kill cut short.
+  for (const std::string& folder : {platform::Sandbox::current().documentsPath(), platform::Sandbox::current().tmpPath()}) {
+    HttpQuestHepler::removeLeftoverDownloads(folder);
+  }
   appServices::install(std::make_shared<NetModuleServices>());
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
   common::linkJailBreakDownloadURL([] { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); });

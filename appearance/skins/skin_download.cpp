@@ -13,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,7 @@ void SkinDownload::startDownloadIcon() {
 
 void SkinDownload::iconArrived(const platform::Data& bytes) {
   if (bytes.empty()) return;
-  auto icon = platform::Image::fromData(bytes, 2);
+  auto icon = platform::ImageCache::decodeWithinLimit(bytes, 2);
   if (!icon) {
     platform::log("skins", "the icon of skin " + skin_->skinId() + " is no picture");
     return;
@@ -148,7 +149,7 @@ void SkinDownload::startDownloadPreviewImageAtIndex(int index) {
       auto self = weakSelf.lock();
       if (!self) return;
       self->previewsOnTheirWay_[index] = false;
-      auto picture = bytes.empty() ? nullptr : platform::Image::fromData(bytes, 2);
+      auto picture = bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2);
       if (!picture) return;
       self->previews_[index] = std::move(picture);
       SkinManager::sharedManager().skinOnlineObjectDidDownloadPreviewImageAtIndex(*self->skin_, index);

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr double kSkinPackageRequestTimeout = 120;
+// A skin is a set of interface pictures for every screen size: a few MB (the fixtures' are 2 KB).
+constexpr std::int64_t kSkinPackageMaximumBytes = std::int64_t{32} << 20;
 
 }  // namespace
 
@@ -42,6 +44,7 @@ void SkinDownload::startPackageRequest() {
   options.downloadTemporaryPath = path + ".tmp";
   options.timeoutSeconds = kSkinPackageRequestTimeout;
   options.allowsResume = true;
+  options.maxBodyBytes = kSkinPackageMaximumBytes;
   options.cachePolicy = platform::CachePolicy::ignoreCache;
   options.headers.set("Accept-Encoding", "identity");
   packageRequest_->setDelegate(this);

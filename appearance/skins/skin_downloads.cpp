@@ -1,7 +1,5 @@
 #include "appearance/skins/skin_downloads.h"
 
-#include <filesystem>
-
 #include "appearance/skin/skin_manager.h"
 #include "appearance/skins/skin_download.h"
 #include "appearance/skins/skin_installer.h"
@@ -14,8 +12,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/graphics/image.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -133,8 +129,9 @@ void SkinDownloads::pauseRunningDownloads() {
 void SkinDownloads::install(const std::shared_ptr<SkinDownload>& download) {
   SkinManager& registry = SkinManager::sharedManager();
   const std::string zipPath = download->zipPath();
-  const std::string base = fs::path(skin_rules::packageFileName(download->packageURL())).stem().string();
-  const std::string folderName = skin_rules::folderNameFor(base);
+  // Named by the skin's id, which no other record of the registry shares; the package's file name
+  // is the server's to choose and two skins may share it.
+  const std::string folderName = skin_rules::folderNameFor(download->skin()->skinId());
   std::optional<std::string> iconPNG;
   if (auto icon = download->skin()->icon(); icon && download->hasGotIcon()) {
     if (auto png = icon->pngData()) iconPNG = std::string(png->begin(), png->end());

@@ -121,7 +121,7 @@ TEST_F(SkinDownloadsTest, ADownloadedPackageInstallsAsALocalSkinWithItsIndexAndI
   EXPECT_EQ(registry.localSkins().back(), skin);
   EXPECT_FALSE(remote("blue"));
   EXPECT_FLOAT_EQ(skin->downloadPercent(), 1.0f);
-  const fs::path folder = fs::path(documents()) / "skins" / "blue_iphone_retina";
+  const fs::path folder = fs::path(documents()) / "skins" / "blue";
   const platform::Value info = platform::readPropertyList((folder / "info.plist").string());
   const platform::Value index = info[SkinOnlineObject::kImageIndexKey];
   EXPECT_EQ(index["state_bg@2x.png"].stringValue(), "state/state_bg@2x.png");

@@ -8,15 +8,38 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Makes the skin's folder, so that a package only ever fills a folder of its own: anything of that
+// name already there (another skin's folder, a link, a file) refuses the package. A folder without
+// "info.plist" is what an install cut short leaves (nothing reads it as a skin) and is cleared
+// first; a link inside it is removed, never followed. Empty on success, else why not.
+std::string claimFolder(const fs::path& folder) {
+  std::error_code code;
+  const bool isFolder = fs::symlink_status(folder, code).type() == fs::file_type::directory;
+  if (isFolder && fs::symlink_status(folder / "info.plist", code).type() == fs::file_type::not_found) {
+    fs::remove_all(folder, code);
+  }
+  if (fs::create_directory(folder, code)) return {};
+  if (code) return "cannot create the folder " + folder.filename().string() + ": " + code.message();
+  return "the folder " + folder.filename().string() + " holds another skin";
+}
+
+}  // namespace
+
 SkinInstallResult installSkinPackage(const std::string& zipPath, const std::string& skinsFolder,
                                      const std::string& folderName, const platform::Value& entry,
                                      const std::optional<std::string>& iconPNG,
                                      const platform::codec::UnzipLimits& limits) {
   SkinInstallResult result;
   const std::string folder = (fs::path(skinsFolder) / folderName).string();
-  const bool existed = platform::files::exists(folder);
+  if (std::string taken = claimFolder(folder); !taken.empty()) {
+    result.error = taken;
+    return result;
+  }
   platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipPath, folder, limits);
   if (!unzipped.ok()) {
+    platform::files::remove(folder);
     result.error = "the package does not unpack: " + unzipped.error;
     return result;
   }
@@ -32,7 +55,7 @@ SkinInstallResult installSkinPackage(const std::string& zipPath, const std::stri
   written.mutableDictionary().erase("skinFolder");
   std::string error;
   if (!platform::writePropertyList(written, (fs::path(folder) / "info.plist").string(), &error)) {
-    if (!existed) platform::files::remove(folder);
+    platform::files::remove(folder);
     result.error = "cannot write info.plist: " + error;
     return result;
   }

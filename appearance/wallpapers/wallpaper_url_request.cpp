@@ -24,6 +24,7 @@ void WallpaperURLRequest::startLoading() {
   totalLength_ = -1;
   status_ = 0;
   connection_ = platform::HttpRequest::create(url_);
+  connection_->options().maxBodyBytes = kLargestWallpaperBytes;
   connection_->setDelegate(this);
   connection_->start();
 }

@@ -80,11 +80,11 @@ void RemoteBlackListHelper::_getRemoteBlackListZipInServer() {
   isDownloadingBlackList_ = true;
   std::weak_ptr<RemoteBlackListHelper> weak = weak_from_this();
   HttpQuestHepler::Instance().HttpDownloadFile(
-      CommomURL::sharedMyURL().get_BlackList_Zip_Url(), blacklistZipPath(), shared_from_this(),
+      CommomURL::sharedMyURL().get_BlackList_Zip_Url(), blacklistZipPath(), kZipMaximumBytes, shared_from_this(),
       [weak](platform::HttpRequest&) {
         if (auto self = weak.lock()) self->downloadFinished(true);
       },
-      [weak] {
+      [weak](HttpQuestHepler::DownloadFailure) {
         if (auto self = weak.lock()) self->downloadFinished(false);
       });
 }

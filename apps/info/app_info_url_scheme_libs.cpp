@@ -205,11 +205,11 @@ void AppInfoUrlSchemeLibs::update(const platform::Value& answer) {
   platform::files::remove(zipPath);
   std::weak_ptr<AppInfoUrlSchemeLibs> weak = weak_from_this();
   HttpQuestHepler::Instance().HttpDownloadFile(
-      url.text(), zipPath, shared_from_this(),
+      url.text(), zipPath, kZipMaximumBytes, shared_from_this(),
       [weak, zipPath](platform::HttpRequest&) {
         if (auto self = weak.lock()) self->downloadFinished(zipPath, true);
       },
-      [weak, zipPath] {
+      [weak, zipPath](HttpQuestHepler::DownloadFailure) {
         if (auto self = weak.lock()) self->downloadFinished(zipPath, false);
       });
 }

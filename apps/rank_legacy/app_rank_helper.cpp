@@ -150,10 +150,10 @@ void AppRankHelper::UpdateLocalLibFile() {
   }
   const std::string zipPath = GetDownloadDir() + "/" + AppInfoUrlSchemeLibs::kZipFileName;
   HttpQuestHepler::Instance().HttpDownloadFile(
-      libraryUrl.text(), zipPath, std::make_shared<int>(0),
+      libraryUrl.text(), zipPath, AppInfoUrlSchemeLibs::kZipMaximumBytes, std::make_shared<int>(0),
       [zipPath](platform::HttpRequest&) {
         std::lock_guard lock(rankInstallMutex());
         AppInfoUrlSchemeLibs::installLibraryPackage(zipPath);
       },
-      [] {});
+      [](HttpQuestHepler::DownloadFailure) {});
 }

@@ -137,7 +137,9 @@ std::string ChargeRankCell::drainText(const platform::Value& record) {
   const double shown = figure < 1.0 ? 1.0 : figure;
   char printed[64];
   std::snprintf(printed, sizeof printed, "%.2f", shown);
-  const int hundredths = static_cast<int>(std::strtof(printed, nullptr) * 100);
+  const float scaled = std::strtof(printed, nullptr) * 100;
+  // A figure past what an int holds (a server's 1e300) counts as whole.
+  const int hundredths = scaled < 2e9f ? static_cast<int>(scaled) : 0;
   const char* key = hundredths % 100 == 0 ? "proc_running_ma3" : hundredths % 10 == 0 ? "proc_running_ma2" : "proc_running_ma";
   return platform::format(platform::localizedString(key), {shown});
 }

@@ -49,7 +49,9 @@ TEST(ChargeRankCellTest, DrainFigureUnitFollowsTheSinglePrecisionHundredths) {
                {Value::dictionary({{"ph", "0.3"}, {"sys", "1"}}), "proc_running_ma3", 1.0},
                {Value::dictionary({{"ph", "100"}}), "proc_running_ma", 100.0 / 60},
                {Value::dictionary({{"ph", "120"}, {"sys", "0"}}), "proc_running_ma3", 2.0},
-               {Value::dictionary({}), "proc_running_ma3", 1.0}};
+               {Value::dictionary({}), "proc_running_ma3", 1.0},
+               // past anything single precision holds: counted as whole
+               {Value::dictionary({{"ph", 1e300}, {"sys", "1"}}), "proc_running_ma3", 1e300}};
   for (const Case& c : cases) {
     EXPECT_EQ(ChargeRankCell::drainText(c.record), localized(c.key, {c.shown})) << c.record.description();
   }

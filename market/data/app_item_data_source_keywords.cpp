@@ -23,6 +23,10 @@ using platform::Value;
 constexpr const char* kTop3000TimeKey = "lastDownloadTop3000Time";
 constexpr const char* kCompeteTimeKey = "lastDownloadCompetePlistTime";
 constexpr const char* kTop3000File = "newtop3000.plist";
+// The lists shipped among the resources are 43 KB (keywords) and 60 KB (suggestions); a downloaded
+// one sixteen times that is no list this search shows.
+constexpr std::int64_t kKeywordListMaximumBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kSuggestionArchiveMaximumBytes = std::int64_t{1} << 20;
 
 std::string documentsFile(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 
@@ -100,15 +104,17 @@ void AppItemDataSource::synSearchNewTop3000File() {
     downloadtop3k_->cacelConnect();
   }
   downloadtop3k_ = std::make_unique<DownloadManager>(CommomURL::sharedMyURL().get__DownLoadTop3k_URL(),
-                                                     documentsFile("newtop3000.zip"));
+                                                     documentsFile("newtop3000.zip"), kSuggestionArchiveMaximumBytes);
   downloadtop3k_->setDelegate(weak_from_this());
   downloadtop3k_->startDownload();
 }
 
-void AppItemDataSource::downloadManager(DownloadManager&, int flag, const std::optional<platform::Data>&) {
+void AppItemDataSource::downloadManager(DownloadManager& manager, int flag, const std::optional<platform::Data>&) {
   if (flag == DownloadManager::kFlagFinished && platform::files::exists(documentsFile("newtop3000.zip"))) {
     installSuggestionArchive();
   }
+  // An answer too large to be a list waits for the next refresh rather than coming every launch.
+  if (flag == DownloadManager::kFlagFailed && manager.answerWasTooLarge()) setDownloadTimeForKey(kTop3000TimeKey);
 }
 
 // Unpacks into a folder of its own and takes only the suggestion list out of it.
@@ -136,11 +142,14 @@ void AppItemDataSource::synAppCompetePlist() {
   platform::files::remove(temporary);
   std::weak_ptr<AppItemDataSource> weakSource = weak_from_this();
   HttpQuestHepler::Instance().HttpDownloadFile(
-      CommomURL::sharedMyURL().get_downloadAppCompeteFile_Url(), temporary, shared_from_this(),
+      CommomURL::sharedMyURL().get_downloadAppCompeteFile_Url(), temporary, kKeywordListMaximumBytes, shared_from_this(),
       [weakSource](platform::HttpRequest&) {
         if (auto source = weakSource.lock()) source->installKeywordList();
       },
-      [] {});
+      [](HttpQuestHepler::DownloadFailure failure) {
+        // An answer too large to be a list waits for the next refresh rather than coming every launch.
+        if (failure == HttpQuestHepler::DownloadFailure::answerTooLarge) setDownloadTimeForKey(kCompeteTimeKey);
+      });
 }
 
 void AppItemDataSource::installKeywordList() {

@@ -67,8 +67,8 @@ class DataSource final : private kHttpRequestDelegate {
     kErrorRejected = 4,
     kErrorFailed = 5,
   };
-  // A reply longer than this is refused as rejected before it is parsed.
-  static constexpr std::size_t kMaximumReplyBytes = 4u << 20;
+  // A reply past the server-answer limit (net/request/answer_limits.h) ends at the transport and is
+  // refused as rejected, as any other answer that is no reply of its kind.
   static constexpr unsigned kAlbumTimeoutSeconds = 30;
 
   static DataSource& sharedSingleton();

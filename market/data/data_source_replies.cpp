@@ -92,7 +92,9 @@ Value DataSource::getNewApplicationInfomation(const Value& newReply, const Value
 void DataSource::requestFailed(kHttpRequest& request) {
   const int kind = request.tag();
   const int errorType = request.httpRequestErrorType();
+  const bool tooLarge = request.answerWasTooLarge();
   release(request);
+  if (tooLarge) return postErrorInfoToDelegateIdentify(kind, kErrorRejected);
   if (errorType != 0) postErrorInfoToDelegateIdentify(kind, kErrorFailed);
 }
 
@@ -104,7 +106,6 @@ void DataSource::requestFinished(kHttpRequest& request) {
   release(request);
   if (status < 200 || status > 299) return postErrorInfoToDelegateIdentify(kind, kErrorFailed);
   if (!text || text->empty()) return postErrorInfoToDelegateIdentify(kind, kErrorEmptyReply);
-  if (text->size() > kMaximumReplyBytes) return postErrorInfoToDelegateIdentify(kind, kErrorRejected);
   handleReply(kind, *text, userInfo);
 }
 

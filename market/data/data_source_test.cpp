@@ -8,6 +8,7 @@
 #include "market/data/foreign_market_data_source_helper.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "net/net_test_support.h"
+#include "net/request/answer_limits.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/testing/http_test_server.h"
@@ -221,6 +222,8 @@ TEST_F(DataSourceTest, HostileAnswersReachTheDelegatesAsErrorsAndChangeNoList) {
   answer([&] { source.getNecessaryAppsArrayWithPageNum(0); });
   const Array before = model.slots();
   const std::string eightMegabytes = "{\"data\":[{\"id\":1,\"n\":\"" + std::string(8u << 20, 'x') + "\"}]}";
+  std::string pastTheLimit = fx::pageReply(fx::apps(1, 4), 4, 4);
+  pastTheLimit.resize(answer_limits::kServerAnswerBytes + 1, ' ');
   struct Case {
     const char* name;
     std::string path;
@@ -240,6 +243,8 @@ TEST_F(DataSourceTest, HostileAnswersReachTheDelegatesAsErrorsAndChangeNoList) {
       {"kw number", "/data/hotsearch.json", Reply{.body = "{\"data\":[{\"kw\":\"a\"},{\"kw\":3}]}"},
        [&] { source.getSearchHotWordsArray(); }, 4},
       {"8 MB", "/data/tag-necessary-p1.json", Reply{.body = eightMegabytes},
+       [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 4},
+      {"a byte past the server-answer limit", "/data/tag-necessary-p1.json", Reply{.body = pastTheLimit},
        [&] { source.getNecessaryAppsArrayWithPageNum(0); }, 4},
       {"truncated", "/data/tag-necessary-p1.json",
        Reply{.body = fx::pageReply(fx::apps(1, 4), 4, 4), .closeAfterBodyBytes = 30},

@@ -83,7 +83,9 @@ void FunctionStateMarketData::requestFinished(kHttpRequest& request) {
 }
 
 bool FunctionStateMarketData::isInfoDictionaryLegal(const Value& info, const std::string& type) {
-  switch (static_cast<int>(promotedLeadingNumber(type))) {
+  const double leading = promotedLeadingNumber(type);
+  // Only 1 to 3 name a kind; any other number (a server's 1e300 or "nan" among them) needs no whole part.
+  switch (leading >= 1 && leading < 4 ? static_cast<int>(leading) : 0) {
     case 1: return info.isDictionary();
     case 2: return info.isDictionary() && (info.count() == 0 || info["id"].isText());
     case 3: return promotedAllTexts(info);

@@ -73,7 +73,7 @@ int statusOfDictionary(const Value& dictionary) {
 // The reply is parsed once; the type's checks and the new-app count read the parsed value.
 HubOutcome evaluateReply(int type, const std::optional<std::string>& text, int page) {
   HubOutcome outcome;
-  if (!text || text->empty() || text->size() > MedalNetwork::kMaximumReplyBytes) return outcome;
+  if (!text || text->empty()) return outcome;
   const Value root = MedalNetworkHelper::objectWithJsonString(*text);
   if (type >= 6 && type <= 31 && !MedalNetworkHelper::checkReturnValue(root, type)) return outcome;
   if (type == MedalNetwork::kRequestHotRecommendList) {
@@ -262,7 +262,10 @@ MedalNetwork::Args MedalNetwork::release(kHttpRequest& request) {
 
 void MedalNetwork::requestFailed(kHttpRequest& request) {
   const int type = request.tag();
+  const bool tooLarge = request.answerWasTooLarge();
   const Args args = release(request);
+  // An answer past the limit is refused as every reply that is none of its kind: page 0, no reply.
+  if (tooLarge) return route(type, kStatusRejected, 0, Value(), args);
   onRequestReturnWithType(type, kStatusFailed, args);
 }
 

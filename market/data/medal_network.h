@@ -15,7 +15,7 @@
 // Statuses (the first argument of every callback): 0 success, 1 failure (the request failed, the
 // server answered an HTTP error, the reply did not parse to the callback's kind, or its "errno" is
 // not 0: the dictionary is still passed), 2 no network (nothing was sent; reported at once, on the
-// calling thread), 3 rejected (empty or undecodable body, a body over kMaximumReplyBytes, or a
+// calling thread), 3 rejected (empty or undecodable body, a body past the server-answer limit, or a
 // reply that fails its type's checks).
 //
 // Threads: senders and callbacks on the main thread. Receivers are held weakly: a receiver that is
@@ -100,7 +100,6 @@ class MedalNetwork final : private kHttpRequestDelegate {
   static constexpr double kMedalTimeoutSeconds = 5;
   // The free-module template is asked for at most once in this many seconds.
   static constexpr std::int64_t kTemplateIntervalSeconds = 86401;
-  static constexpr std::size_t kMaximumReplyBytes = 4u << 20;
 
   static MedalNetwork& sharedSingleton();
   ~MedalNetwork() override;

@@ -229,7 +229,8 @@ void kAppMarketCell::updateCountdown(const platform::Value& record) {
   std::optional<std::string> text;
   if ((mode == 1 || mode == 2) && end != 0) {
     const double left = end - platform::nowSince1970();
-    if (left > 0) text = countdownText(static_cast<std::int64_t>(left));
+    // An end further off than a whole number of seconds can hold is no offer's end.
+    if (left > 0 && left < 9.2e18) text = countdownText(static_cast<std::int64_t>(left));
   }
   imageCountDown_->setHidden(!text);
   if (text) labelShowTime_->setText(*text);

@@ -41,7 +41,8 @@ std::int64_t detailNowSeconds() { return static_cast<std::int64_t>(platform::Clo
 std::optional<std::string> NewApplicationDetailViewController::ratingImageName(const Value& rating) {
   // A record without a rating (an app opened by its id alone) shows no stars either.
   if (rating.stringValue() == "0" || rating.stringValue().empty()) return std::nullopt;
-  const int stars = std::clamp(static_cast<int>(std::floor(rating.doubleValue() * 2)), 0, 10);
+  // Kept to the table before it becomes a whole number: a server's 1e300 is ten half stars.
+  const int stars = static_cast<int>(std::clamp(std::floor(rating.doubleValue() * 2), 0.0, 10.0));
   return platform::format("Star%d", {stars});
 }
 

@@ -12,6 +12,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/net/loggable_url.h"
 #include "shell/context/cvn_app.h"
 
 
@@ -76,7 +77,7 @@ void MedalBackupMgr::checkMergeMedal() {
 
 void MedalBackupMgr::send(const Request& request) {
   // The medal server takes no backups: nothing reaches it while the allow check answers NO.
-  platform::log("medals", "a medal backup request to " + request.url + " is not sent: backups are off");
+  platform::log("medals", "a medal backup request to " + platform::loggableUrl(request.url) + " is not sent: backups are off");
 }
 
 std::string MedalBackupMgr::uid() { return CvnApp::currentApp().deviceID(); }

@@ -1,5 +1,7 @@
 #include "messages/share/share_login_page.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -42,6 +44,16 @@ void showLoginMessageBox(const std::string& message) {
   alert->show();
 }
 
+// The longest login a platform grants. A lifetime from a server is cut to it, and one that is no
+// number of seconds ahead (negative, zero, not a number) is none, so that what is stored stays a time
+// within reason and whole seconds of it stay a whole number.
+constexpr double kLongestLoginSeconds = 10 * 365 * 86400.0;
+
+double loginLifetime(double seconds) {
+  if (std::isnan(seconds) || seconds <= 0) return 0;
+  return std::trunc(std::min(seconds, kLongestLoginSeconds));
+}
+
 std::string loginStateValue() {
   return std::to_string(platform::random::arc4random()) + std::to_string(platform::random::arc4random());
 }
@@ -54,7 +66,7 @@ bool storeSinaLoginAnswer(const std::optional<std::string>& body) {
   const platform::Value uid = answer["uid"];
   if (!uid.isText() && !uid.isNumber()) return false;
   const std::string userId = uid.isText() ? uid.stringValue() : std::to_string(uid.integerValue());
-  const double lifetime = static_cast<double>(answer["expires_in"].integerValue());
+  const double lifetime = loginLifetime(static_cast<double>(answer["expires_in"].integerValue()));
   ShareLogins::store(OpenPlatformKind::SinaWeibo,
                      {answer["access_token"].stringValue(), userId, platform::nowSince1970() + lifetime});
   return true;
@@ -164,8 +176,8 @@ bool kAppConnectViewController::handleTencentRedirect(const std::string& address
     SDKUtility::authWeiboFailed();
     return false;
   }
-  const double lifetime = std::atof(login_redirect::parameter(address, "expires_in").value_or("0").c_str());
-  ShareLogins::store(kind_, {*token, userId, platform::nowSince1970() + static_cast<long long>(lifetime)});
+  const double lifetime = loginLifetime(std::atof(login_redirect::parameter(address, "expires_in").value_or("0").c_str()));
+  ShareLogins::store(kind_, {*token, userId, platform::nowSince1970() + lifetime});
   closePage();
   SDKUtility::authWeiboSucceeded();
   return false;

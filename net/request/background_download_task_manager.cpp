@@ -20,6 +20,7 @@ bool BackgroundDowloadTaskManager::download(std::string_view url) {
   backgroundTask_ = platform::HttpRequest::create(std::string(url));
   backgroundTask_->options().downloadPath = platform::Sandbox::current().tmpPath() + "/" + sessionIdentifier_;
   backgroundTask_->options().allowsResume = false;
+  backgroundTask_->options().maxBodyBytes = kMaximumBytes;
   backgroundTask_->onFinished([this](platform::HttpRequest& request) { onEnded(request); });
   backgroundTask_->onFailed([this](platform::HttpRequest& request) { onEnded(request); });
   backgroundTask_->start();

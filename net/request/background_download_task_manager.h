@@ -4,6 +4,7 @@
 //
 // Main thread only; the download's end is told there and drops the task.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ class BackgroundDowloadTaskManager {
   static constexpr const char* kBackgroundSessionIdentifier = "com.vantrel.BackgroundDownload.BackgroundSession";
   // The server-host setting of the file that downloadNew fetches.
   static constexpr const char* kDownloadHost = "backgrounddownload";
+  // The fixture host's largest answer is 1.2 MB.
+  static constexpr std::int64_t kMaximumBytes = std::int64_t{8} << 20;
 
   static BackgroundDowloadTaskManager& sharedSingleton();
   ~BackgroundDowloadTaskManager();

@@ -85,8 +85,9 @@ class DownloadManagerTest : public nettest::ServerTest {
   void SetUp() override { platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi); }
   void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
 
-  std::unique_ptr<DownloadManager> make(const std::string& url, std::optional<std::string> target) {
-    auto manager = std::make_unique<DownloadManager>(url, std::move(target));
+  std::unique_ptr<DownloadManager> make(const std::string& url, std::optional<std::string> target,
+                                        std::int64_t maxBytes = 1024) {
+    auto manager = std::make_unique<DownloadManager>(url, std::move(target), maxBytes);
     manager->setDelegate(recorder);
     return manager;
   }
@@ -104,18 +105,22 @@ TEST_F(DownloadManagerTest, EveryOutcomeReachesTheDelegateAndEndsTheBusyMark) {
     int flag;
     std::string bytes;
     bool written;
+    std::int64_t maxBytes = 1024;
+    bool tooLarge = false;
   };
   const Case cases[] = {
       {server.url("/names"), target, DownloadManager::kFlagFinished, "name list", true},
       {server.url("/names"), std::nullopt, DownloadManager::kFlagFinished, "name list", false},
       {server.url("/missing"), target, DownloadManager::kFlagFailed, "<none>", false},
       {server.refusingUrl("/names"), target, DownloadManager::kFlagFailed, "<none>", false},
+      {server.url("/names"), target, DownloadManager::kFlagFailed, "<none>", false, 8, true},
+      {server.url("/names"), target, DownloadManager::kFlagFinished, "name list", true, 9},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.url);
+    SCOPED_TRACE(c.url + " at most " + std::to_string(c.maxBytes));
     platform::files::remove(target);
     recorder->flags.clear();
-    std::unique_ptr<DownloadManager> manager = make(c.url, c.target);
+    std::unique_ptr<DownloadManager> manager = make(c.url, c.target, c.maxBytes);
     manager->startDownload();
     EXPECT_TRUE(manager->isDownloading());
     settle();
@@ -123,6 +128,7 @@ TEST_F(DownloadManagerTest, EveryOutcomeReachesTheDelegateAndEndsTheBusyMark) {
     EXPECT_EQ(recorder->flags, std::vector<int>{c.flag});
     EXPECT_EQ(recorder->bytes, c.bytes);
     EXPECT_FALSE(manager->isDownloading());
+    EXPECT_EQ(manager->answerWasTooLarge(), c.tooLarge);
     EXPECT_EQ(platform::files::readText(target).value_or(""), c.written ? "name list" : "");
   }
 }

@@ -4,9 +4,10 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
+#include "platform/net/loggable_url.h"
 
-DownloadManager::DownloadManager(std::string sourceURL, std::optional<std::string> targetPath)
-    : strSourceURL_(std::move(sourceURL)), strTargetPath_(std::move(targetPath)) {}
+DownloadManager::DownloadManager(std::string sourceURL, std::optional<std::string> targetPath, std::int64_t maxBytes)
+    : strSourceURL_(std::move(sourceURL)), strTargetPath_(std::move(targetPath)), maxBytes_(maxBytes) {}
 
 DownloadManager::~DownloadManager() {
   if (urlConnection_) urlConnection_->cancel();
@@ -24,7 +25,9 @@ void DownloadManager::startDownload() {
   }
   bIsEnable_ = true;
   if (urlConnection_) urlConnection_->cancel();
+  answerWasTooLarge_ = false;
   urlConnection_ = platform::HttpRequest::create(strSourceURL_);
+  urlConnection_->options().maxBodyBytes = maxBytes_;
   urlConnection_->onFinished([this](platform::HttpRequest& request) { onEnded(request); });
   urlConnection_->onFailed([this](platform::HttpRequest& request) { onEnded(request); });
   urlConnection_->start();
@@ -46,8 +49,9 @@ void DownloadManager::onEnded(platform::HttpRequest& request) {
   const platform::HttpResponse& response = request.response();
   // An error page is not the file that was asked for.
   if (response.failed() || !response.isSuccessStatus()) {
+    answerWasTooLarge_ = response.bodyTooLarge;
     platform::log("net",
-                  "download of " + strSourceURL_ + " failed: " +
+                  "download of " + platform::loggableUrl(strSourceURL_) + " failed: " +
                       (response.failed() ? response.errorDescription : "status " + std::to_string(response.status)));
     tell(kFlagFailed, std::nullopt);
     return;

@@ -3,19 +3,27 @@
 #include <filesystem>
 
 #include "net/package_install.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/singleton.h"
 #include "platform/codec/zip_reader.h"
-#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/random.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/http_cache.h"
 
 namespace {
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
+
+// "<name>.download", or "<name>_<digits>_tmp" as older versions named their downloads.
+bool isLeftoverDownloadName(std::string_view name) {
+  if (name.size() > 9 && name.ends_with(".download")) return true;
+  if (!name.ends_with("_tmp")) return false;
+  name.remove_suffix(4);
+  const std::size_t underscore = name.find_last_not_of("0123456789");
+  return underscore != std::string_view::npos && underscore > 0 && underscore + 1 < name.size() &&
+         name[underscore] == '_';
+}
 
 // The first file of the folder whose extension is "plist"; empty when there is none.
 std::string firstPropertyList(const std::string& folder) {
@@ -71,6 +79,7 @@ std::optional<platform::Data> HttpQuestHepler::SynHttpGetQuest3(const std::strin
                                                                 const platform::Dictionary* header, int* statusCode) {
   auto request = platform::HttpRequest::create(url);
   request->options().timeoutSeconds = kDefaultTimeoutSeconds;
+  request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
   if (header) {
     for (const auto& [name, value] : *header) request->options().headers.set(name, value.stringValue());
   }
@@ -115,6 +124,7 @@ void HttpQuestHepler::Get_HttpRequest(const std::string& url, std::shared_ptr<vo
 void HttpQuestHepler::Get_HttpRequest(const std::string& url, std::shared_ptr<TargetDelegateHelper> targetDelegate) {
   auto request = platform::HttpRequest::create(url);
   request->options().timeoutSeconds = kDefaultTimeoutSeconds;
+  request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
   addNetworkOperation(std::move(request), std::move(targetDelegate));
 }
 
@@ -132,25 +142,47 @@ void HttpQuestHepler::Post_HttpRequest(const std::string& url, const platform::D
   options.method = "POST";
   for (const auto& [key, value] : param) options.addFormField(key, value.stringValue());
   options.timeoutSeconds = kPostTimeoutSeconds;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   options.textEncoding = "UTF-8";
   request->setUserInfo({{"reqDate", platform::Value(param)}, {"url", platform::Value(url)}});
   addNetworkOperation(std::move(request), std::move(targetDelegate));
 }
 
-void HttpQuestHepler::HttpDownloadFile(const std::string& url, const std::string& savePath,
+void HttpQuestHepler::HttpDownloadFile(const std::string& url, const std::string& savePath, std::int64_t maxBytes,
                                        std::shared_ptr<void> target, TargetDelegateHelper::SuccessSelector success,
-                                       TargetDelegateHelper::FailedSelector failed) {
+                                       DownloadFailedSelector failed) {
   auto request = platform::HttpRequest::create(url);
   platform::HttpRequestOptions& options = request->options();
   options.timeoutSeconds = kDefaultTimeoutSeconds;
-  options.downloadPath = savePath;
-  options.downloadTemporaryPath = platform::format(
-      "%@_%d%llu_tmp", {platform::Value(savePath), platform::Value(platform::random::arc4randomUniform(50000)),
-                        platform::Value(static_cast<std::int64_t>(platform::nowSince2001() * 1e6))});
+  options.downloadPath = savePath;  // through the client's own "<path>.download"
   options.allowsResume = false;
-  platform::files::remove(options.downloadTemporaryPath);
+  options.maxBodyBytes = maxBytes;
   request->setUserInfo({{"localpath", platform::Value(savePath)}});
-  addNetworkOperation(std::move(request), makeHelper(std::move(target), std::move(success), std::move(failed)));
+  TargetDelegateHelper::FailedSelector failedWithReason;
+  if (failed) {
+    failedWithReason = [failed = std::move(failed), weakRequest = std::weak_ptr<platform::HttpRequest>(request)] {
+      const auto ended = weakRequest.lock();
+      failed(ended && ended->response().bodyTooLarge ? DownloadFailure::answerTooLarge : DownloadFailure::other);
+    };
+  }
+  addNetworkOperation(std::move(request),
+                      makeHelper(std::move(target), std::move(success), std::move(failedWithReason)));
+}
+
+std::size_t HttpQuestHepler::removeLeftoverDownloads(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::size_t removed = 0;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    if (it.depth() > 0) it.disable_recursion_pending();
+    std::error_code statusError;
+    const std::string name = it->path().filename().string();
+    if (!isLeftoverDownloadName(name) || !fs::is_regular_file(it->symlink_status(statusError))) continue;
+    if (fs::remove(it->path(), statusError)) ++removed;
+  }
+  if (removed > 0) platform::log("net", "removed " + std::to_string(removed) + " unfinished downloads of earlier runs");
+  return removed;
 }
 
 void HttpQuestHepler::addNetworkOperation(std::shared_ptr<platform::HttpRequest> request,

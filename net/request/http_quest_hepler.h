@@ -8,6 +8,7 @@
 // synchronous calls return nothing for it (the status still comes back), the asynchronous ones
 // call the failure callback, and a download leaves the destination alone.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -83,9 +84,20 @@ class HttpQuestHepler {
   void Post_HttpRequest(const std::string& url, const platform::Dictionary& param,
                         std::shared_ptr<TargetDelegateHelper> targetDelegate);
 
-  // Downloads to the path through a temporary file beside it; the user info holds "localpath".
-  void HttpDownloadFile(const std::string& url, const std::string& savePath, std::shared_ptr<void> target,
-                        TargetDelegateHelper::SuccessSelector success, TargetDelegateHelper::FailedSelector failed);
+  // Why a file download failed: its answer passed the download's size limit, or anything else.
+  enum class DownloadFailure { answerTooLarge, other };
+  using DownloadFailedSelector = std::function<void(DownloadFailure)>;
+
+  // Downloads at most maxBytes to the path through "<path>.download" beside it: a retry replaces
+  // that file, and a download that fails or is cancelled leaves none. The user info holds
+  // "localpath".
+  void HttpDownloadFile(const std::string& url, const std::string& savePath, std::int64_t maxBytes,
+                        std::shared_ptr<void> target, TargetDelegateHelper::SuccessSelector success,
+                        DownloadFailedSelector failed);
+  // What the file downloads of earlier runs left in the folder and the folders right inside it:
+  // "<name>.download" files, and the "<name>_<digits>_tmp" files of older versions. Only plain
+  // files go; a link of such a name is neither removed nor followed. Answers how many went.
+  static std::size_t removeLeftoverDownloads(const std::string& folder);
 
   void addNetworkOperation(std::shared_ptr<platform::HttpRequest> request,
                            std::shared_ptr<TargetDelegateHelper> targetDelegate);

@@ -1,5 +1,8 @@
 #include "net/request/http_quest_hepler.h"
 
+#include <atomic>
+#include <filesystem>
+
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/file_manager.h"
@@ -14,10 +17,17 @@ using platform::testing::Reply;
 
 class HttpQuestHeplerTest : public nettest::ServerTest {
  protected:
+  static constexpr std::int64_t kLimit = 64 * 1024;
+
   HttpQuestHepler& helper = HttpQuestHepler::Instance();
   std::string documents = platform::Sandbox::current().documentsPath();
   std::shared_ptr<int> target = std::make_shared<int>(0);
 };
+
+bool plant(const std::string& path) {
+  return platform::files::createDirectories(std::filesystem::path(path).parent_path().string()) &&
+         platform::files::writeFile(path, "x");
+}
 
 TEST_F(HttpQuestHeplerTest, SynchronousGetReturnsOnlySuccessfulBodies) {
   server.route("/ok", Reply{.body = "payload"});
@@ -55,11 +65,11 @@ TEST_F(HttpQuestHeplerTest, DownloadLandsAtDestinationAndErrorPageLeavesItAlone)
   std::vector<std::string> events;
   auto download = [&](std::string_view path) {
     helper.HttpDownloadFile(
-        server.url(path), destination, target,
+        server.url(path), destination, kLimit, target,
         [&](platform::HttpRequest& request) {
           events.push_back("ok " + platform::valueFor(request.userInfo(), "localpath").text());
         },
-        [&] { events.push_back("failed"); });
+        [&](HttpQuestHepler::DownloadFailure) { events.push_back("failed"); });
   };
   download("/gone");
   settle();
@@ -79,11 +89,13 @@ TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
   server.route("/later", Reply{.body = "fine"});
   std::vector<std::string> events;
   helper.HttpDownloadFile(
-      server.refusingUrl("/a"), documents + "/a", target, [&](platform::HttpRequest&) { events.push_back("a ok"); },
-      [&] { events.push_back("a failed"); });
+      server.refusingUrl("/a"), documents + "/a", kLimit, target,
+      [&](platform::HttpRequest&) { events.push_back("a ok"); },
+      [&](HttpQuestHepler::DownloadFailure) { events.push_back("a failed"); });
   helper.HttpDownloadFile(
-      server.url("/later"), documents + "/b", target, [&](platform::HttpRequest&) { events.push_back("b ok"); },
-      [&] { events.push_back("b failed"); });
+      server.url("/later"), documents + "/b", kLimit, target,
+      [&](platform::HttpRequest&) { events.push_back("b ok"); },
+      [&](HttpQuestHepler::DownloadFailure) { events.push_back("b failed"); });
   // Without a target nobody hears of it, yet it is cancelled all the same.
   helper.Get_HttpRequest(server.url("/later"), nullptr, nullptr, nullptr);
   settle();
@@ -91,6 +103,65 @@ TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
   EXPECT_EQ(events, (std::vector<std::string>{"a failed", "b failed"}));
   EXPECT_EQ(server.hits("/later"), 0);
   EXPECT_FALSE(platform::files::exists(documents + "/b"));
+}
+
+// An endless answer ends at the download's limit, leaves no file at all, and says why it failed;
+// each retry starts over in the same temporary file rather than adding one.
+TEST_F(HttpQuestHeplerTest, AnAnswerPastTheLimitFailsAsTooLargeAndLeavesNoFile) {
+  server.route("/endless", Reply{.generated = platform::fixtures::GeneratedBody{.item = std::string(4096, 'x')}});
+  std::atomic<std::size_t> endlessBytes = 0;
+  server.setSentObserver([&](const platform::testing::ServedRequest&, const Reply&, std::size_t bytes) {
+    endlessBytes += bytes;
+  });
+  server.route("/cut", Reply{.body = std::string(1000, 'y'), .closeAfterBodyBytes = 500});
+  const std::string destination = documents + "/keywords.plist.tmp";
+  struct Case {
+    std::string url;
+    HttpQuestHepler::DownloadFailure failure;
+  };
+  const Case cases[] = {
+      {server.url("/endless"), HttpQuestHepler::DownloadFailure::answerTooLarge},
+      {server.url("/endless"), HttpQuestHepler::DownloadFailure::answerTooLarge},
+      {server.url("/cut"), HttpQuestHepler::DownloadFailure::other},
+      {server.refusingUrl("/endless"), HttpQuestHepler::DownloadFailure::other},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::vector<HttpQuestHepler::DownloadFailure> failures;
+    helper.HttpDownloadFile(
+        c.url, destination, kLimit, target, [](platform::HttpRequest&) { ADD_FAILURE() << "no answer is whole"; },
+        [&](HttpQuestHepler::DownloadFailure failure) { failures.push_back(failure); });
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(failures, std::vector<HttpQuestHepler::DownloadFailure>{c.failure});
+    EXPECT_EQ(platform::files::list(documents), std::vector<std::string>{});
+  }
+  // Both endless answers together: what the client read up to its limit, and what was on its way.
+  server.setSentObserver(nullptr);
+  EXPECT_LT(endlessBytes, std::size_t{64} << 20) << "the client stopped reading near the limit";
+}
+
+// What downloads of earlier runs left, a folder deep: the current and the older names go, links and
+// their targets stay, and so does everything else.
+TEST_F(HttpQuestHeplerTest, LeftoverDownloadsOfEarlierRunsAreRemovedWithoutFollowingLinks) {
+  namespace fs = std::filesystem;
+  const std::string home = platform::Sandbox::current().home();
+  const std::vector<std::string> leftovers = {
+      "keywords.plist.tmp.download", "keywords.plist.tmp_312341786543210987_tmp", "urllib/lib.zip_9_tmp",
+      "urllib/corvane_charge_rank_data_lib.zip.download"};
+  const std::vector<std::string> kept = {"keywords.plist", "a_tmp", "b_x1_tmp", "_12_tmp", ".download",
+                                         "urllib/deeper/c.zip.download", "skins/pack.zip.tmp"};
+  for (const std::string& name : leftovers) ASSERT_TRUE(plant(documents + "/" + name));
+  for (const std::string& name : kept) ASSERT_TRUE(plant(documents + "/" + name));
+  ASSERT_TRUE(plant(home + "/outside/d.zip.download"));
+  fs::create_symlink(home + "/outside/d.zip.download", documents + "/linked.download");
+  fs::create_directory_symlink(home + "/outside", documents + "/linkedfolder");
+
+  EXPECT_EQ(HttpQuestHepler::removeLeftoverDownloads(documents), leftovers.size());
+  for (const std::string& name : leftovers) EXPECT_FALSE(platform::files::exists(documents + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(platform::files::exists(documents + "/" + name)) << name;
+  EXPECT_TRUE(fs::is_symlink(documents + "/linked.download"));
+  EXPECT_TRUE(platform::files::exists(home + "/outside/d.zip.download"));
+  EXPECT_EQ(HttpQuestHepler::removeLeftoverDownloads(documents + "/missing"), 0u);
 }
 
 TEST_F(HttpQuestHeplerTest, PostSendsTheFormWithItsUserInfo) {

@@ -1,5 +1,6 @@
 #include "net/request/http_request_with_asi.h"
 
+#include "net/request/answer_limits.h"
 #include "net/request/in_flight.h"
 #include "platform/codec/gzip.h"
 #include "platform/foundation/ascii.h"
@@ -44,6 +45,7 @@ httpRequestWithASI::httpRequestWithASI(bool isForm, std::string method)
   options.cachePolicy = platform::CachePolicy::ignoreCache;
   options.timeoutSeconds = kDefaultTimeoutSeconds;
   options.retriesOnTimeout = 0;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   request_->setDelegate(this);
 }
 
@@ -84,7 +86,7 @@ void httpRequestWithASI::setRequestMethod(int method) { request_->options().meth
 std::optional<platform::Data> httpRequestWithASI::responseData() const {
   if (!isAutoKeepReceiveData_ || receiveData_.empty()) return std::nullopt;
   if (!isCompressed(request_->response().headers)) return receiveData_;
-  return platform::codec::decompress(receiveData_);
+  return platform::codec::decompress(receiveData_, nullptr, answer_limits::kServerAnswerBytes);
 }
 
 std::optional<std::string> httpRequestWithASI::responseString(std::string_view encoding) const {
@@ -103,6 +105,8 @@ std::optional<std::string> httpRequestWithASI::responseStringWithUtf8() const { 
 int httpRequestWithASI::responseStatusCode() const { return request_->response().status; }
 
 int httpRequestWithASI::httpRequestErrorType() const { return static_cast<int>(request_->response().errorClass); }
+
+bool httpRequestWithASI::answerWasTooLarge() const { return request_->response().bodyTooLarge; }
 
 void httpRequestWithASI::requestStarted(platform::HttpRequest&) {
   isRedirected_ = false;

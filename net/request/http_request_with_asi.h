@@ -69,6 +69,9 @@ class kHttpRequest {
   virtual int responseStatusCode() const = 0;
   // 0 no error, 1 the connection failed, 2 timed out, 3 anything else.
   virtual int httpRequestErrorType() const = 0;
+  // The request failed because its answer passed the size limit (answer_limits.h): the server sent
+  // what no reader takes, which callers refuse as a bad answer rather than a failed connection.
+  virtual bool answerWasTooLarge() const = 0;
   virtual kHttpRequestDelegate* delegate() const = 0;
   virtual void setDelegate(kHttpRequestDelegate* delegate) = 0;
   virtual const platform::Value& userInfo() const = 0;
@@ -117,6 +120,7 @@ class httpRequestWithASI final : public kHttpRequest,
   std::optional<platform::Data> responseData() const override;
   int responseStatusCode() const override;
   int httpRequestErrorType() const override;
+  bool answerWasTooLarge() const override;
   kHttpRequestDelegate* delegate() const override { return delegate_; }
   void setDelegate(kHttpRequestDelegate* delegate) override { delegate_ = delegate; }
   const platform::Value& userInfo() const override { return userInfo_; }

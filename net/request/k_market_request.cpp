@@ -1,6 +1,7 @@
 #include "net/request/k_market_request.h"
 
 #include "common/foundation/string_extensions.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/singleton.h"
 
@@ -44,6 +45,7 @@ std::shared_ptr<kMarketRequest> kMarketRequest::requestWithCallbackDelegate(
   request->delegate_ = std::move(delegate);
   request->request_.url = std::string(url);
   request->request_.method = std::string(httpMethod);
+  request->request_.maxBodyBytes = answer_limits::kServerAnswerBytes;
   if (params && httpMethod == "GET") request->request_.url += "?" + NSDictionary_Rest::restString(*params);
   if (params && httpMethod == "POST")
     NSMutableURLRequest_WebServiceClient::setFormPostParameters(request->request_, *params);

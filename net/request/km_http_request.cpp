@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/foundation/string_extensions.h"
+#include "net/request/answer_limits.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -41,6 +42,7 @@ void KMHttpRequest::get(const std::string& fullUrl, int timeout, const platform:
   auto request = platform::HttpRequest::create(fullUrl);
   request->options().timeoutSeconds = effectiveTimeout(timeout);
   request->options().retriesOnTimeout = 1;
+  request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
   request->setUserInfo(userInfo);
   enqueue(std::move(request));
 }
@@ -58,6 +60,7 @@ void KMHttpRequest::post(const std::string& fullUrl, const platform::Dictionary&
   options.timeoutSeconds = effectiveTimeout(timeout);
   options.retriesOnTimeout = 0;
   options.persistentConnection = true;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   for (const auto& [name, value] : headers) options.headers.set(name, value.description());
   options.appendBody(body);
   request->setUserInfo(userInfo);

@@ -5,6 +5,7 @@
 
 #include "common/foundation/percent_escapes.h"
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -107,6 +108,7 @@ void kReportManager::reportFromURL(std::string_view url, const ReportTask& task)
   options.retriesOnTimeout = 0;
   options.textEncoding = "UTF-8";
   options.persistentConnection = false;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   request->onFinished([this, task](platform::HttpRequest& ended) { onRequestEnded(ended, task); });
   request->onFailed([this, task](platform::HttpRequest& ended) { onRequestEnded(ended, task); });
   requests_.push_back(request);

@@ -6,6 +6,7 @@
 #include "common/foundation/base64.h"
 #include "common/foundation/cvn_gzip_utility.h"
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "net/stats/tqm_encrypt.h"
 #include "net/stats/tqm_stat_extensions.h"
 #include "platform/foundation/log.h"
@@ -202,6 +203,7 @@ std::optional<Data> TqmStatV5RecordUploader::_dataByQueryUrl(const std::string& 
   options.cachePolicy = platform::CachePolicy::ignoreCache;
   options.headers.set("Content-Type", "application/octet-stream");
   options.timeoutSeconds = kRequestTimeoutSeconds;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   if (body && options.method == "POST") options.body = *body;
   const platform::HttpResponse response = request->sendSynchronously();
   if (!response.failed() && response.isSuccessStatus()) return response.body;

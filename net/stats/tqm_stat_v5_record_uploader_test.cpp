@@ -171,7 +171,7 @@ TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
 TEST(TqmStatUploaderTest, AnErrorPageOfAnySizeLogsOnlyItsStart) {
   stattest::StatTestServer stat;
   stat.server.route(TqmStatV5RecordUploader::kDataPath,
-                    platform::testing::Reply{.status = 500, .body = "maintenance " + std::string(1 << 20, 'x')});
+                    platform::testing::Reply{.status = 500, .body = "maintenance " + std::string(1 << 19, 'x')});
   platform::LogCapture log;
   EXPECT_FALSE(uploaderWithTestFiller().uploadRecords({uploaderTextRecord("x")}, {}));
   std::vector<std::string> lines = log.lines();
@@ -179,7 +179,7 @@ TEST(TqmStatUploaderTest, AnErrorPageOfAnySizeLogsOnlyItsStart) {
                            [](const std::string& l) { return l.find("response error: maintenance x") != std::string::npos; });
   ASSERT_NE(line, lines.end());
   EXPECT_LT(line->size(), 400u);
-  EXPECT_NE(line->find("(1048588 bytes)"), std::string::npos) << *line;
+  EXPECT_NE(line->find("(524300 bytes)"), std::string::npos) << *line;
 }
 
 TEST(TqmStatUploaderTest, NothingIsSentWithoutRecordsOrWithoutKeyFiller) {

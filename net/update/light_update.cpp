@@ -5,6 +5,7 @@
 #include "common/foundation/base64.h"
 #include "common/foundation/version_string.h"
 #include "net/package_install.h"
+#include "net/request/answer_limits.h"
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/device/device.h"
@@ -173,7 +174,7 @@ void LightUpdate::checkUpdate(Value& context, const std::string& name, const std
 }
 
 void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
-  std::optional<platform::Data> bytes = luUrlDownload::urlToData(url);
+  std::optional<platform::Data> bytes = luUrlDownload::urlToData(url, answer_limits::kServerAnswerBytes);
   if (!bytes || bytes->empty()) return;
   const Value manifest =
       platform::readPropertyListData(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
@@ -225,7 +226,7 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!predicate->evaluate(facts)) return false;
 
   const std::string packageFile = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
-  if (!luUrlDownload::urlToFile(url.text(), packageFile)) return false;
+  if (!luUrlDownload::urlToFile(url.text(), packageFile, luUrlDownload::kPackageMaximumBytes)) return false;
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   if (listener) listener->luWillUpdatePackage(localPath, branch);
   const bool installed = extractPkg(packageFile, localPath);

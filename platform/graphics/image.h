@@ -37,6 +37,12 @@ inline constexpr std::int64_t kImageMaximumPixels = 4000 * 4000;
 // The largest image file read.
 inline constexpr std::size_t kImageFileMaximumBytes = 32u << 20;
 
+// A picture's sides in pixels, as its file's header declares them.
+struct PixelSides {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
 class Image {
  public:
   struct Internals;  // the bitmap and its settings; only the drawing code sees inside
@@ -57,6 +63,10 @@ class Image {
   // sides within kImageMaximumPixels) and the file checked for its end (a PNG's chunks reach IEND,
   // a JPEG ends with its end marker), but no pixel is decoded.
   static bool canDecode(std::string_view bytes);
+  // The sides a PNG's or JPEG's header declares, read without decoding a pixel or checking the rest
+  // of the file, so that a caller can refuse a picture by its size before paying for it; nothing
+  // for another format or a header that does not read.
+  static std::optional<PixelSides> headerSides(std::string_view bytes);
   // A copy of the pixels; null for an empty buffer.
   static std::shared_ptr<Image> fromPixels(const PixelBuffer& pixels, double scale = 1);
 

@@ -203,15 +203,25 @@ std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale) {
   return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
 }
 
-bool Image::canDecode(std::string_view bytes) {
+// libjpeg takes a header cut short for a warning and leaves the sides unset; sides of zero are no
+// picture in either format.
+std::optional<PixelSides> Image::headerSides(std::string_view bytes) {
+  std::optional<PixelSides> sides;
   if (isPng(bytes)) {
-    auto sides = pngSides(bytes);
-    return sides && sidesAllowed(sides->first, sides->second) && pngChunksComplete(bytes);
+    if (auto png = pngSides(bytes)) sides = PixelSides{png->first, png->second};
+  } else if (isJpeg(bytes)) {
+    JpegHandle decoder(tjInitDecompress());
+    std::optional<JpegHeader> header = decoder.handle ? jpegHeader(decoder.handle, bytes) : std::nullopt;
+    if (header) sides = PixelSides{header->width, header->height};
   }
-  if (!isJpeg(bytes)) return false;
-  JpegHandle decoder(tjInitDecompress());
-  std::optional<JpegHeader> header = decoder.handle ? jpegHeader(decoder.handle, bytes) : std::nullopt;
-  return header && sidesAllowed(header->width, header->height) && jpegEndsWithItsMarker(bytes);
+  if (!sides || sides->width <= 0 || sides->height <= 0) return std::nullopt;
+  return sides;
+}
+
+bool Image::canDecode(std::string_view bytes) {
+  std::optional<PixelSides> sides = headerSides(bytes);
+  if (!sides || !sidesAllowed(sides->width, sides->height)) return false;
+  return isPng(bytes) ? pngChunksComplete(bytes) : jpegEndsWithItsMarker(bytes);
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path) {

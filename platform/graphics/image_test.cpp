@@ -146,6 +146,28 @@ TEST(ImageTest, PicturesOverThePixelLimitAreRefusedFromTheirHeader) {
   EXPECT_TRUE(Image::canDecode(jpeg + std::string(16, '\0'))) << "padding after the end marker";
 }
 
+// The sides come from the header alone, whatever the rest of the file holds; a header that does not
+// read gives nothing.
+TEST(ImageTest, HeaderSidesAreReadWithoutDecoding) {
+  std::string png = bytesOf(*quadrants(2)->pngData());
+  std::string jpeg = bytesOf(*quadrants(2)->jpegData(0.8));
+  for (const std::string& picture : {png, jpeg}) {
+    SCOPED_TRACE(picture.substr(1, 3));
+    std::optional<PixelSides> sides = Image::headerSides(picture);
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->width, 40);
+    EXPECT_EQ(sides->height, 20);
+    std::optional<PixelSides> claimed = Image::headerSides(withSides(picture, 4000, 3000));
+    ASSERT_TRUE(claimed) << "pixels that do not match the sides are not looked at";
+    EXPECT_EQ(claimed->width, 4000);
+    EXPECT_EQ(claimed->height, 3000);
+  }
+  EXPECT_EQ(Image::headerSides(withSides(png, 0xFFFFFFFF, 0xFFFFFFFF))->width, 0xFFFFFFFFLL);
+  for (const std::string& unread : {std::string(), std::string("GIF89a"), png.substr(0, 20), jpeg.substr(0, 20)}) {
+    EXPECT_FALSE(Image::headerSides(unread)) << unread.size();
+  }
+}
+
 TEST(ImageTest, PixelBufferRoundTripAndByteOrder) {
   PixelBuffer buffer = PixelBuffer::make(3, 2);
   buffer.set(0, 0, Rgba8{10, 20, 30, 255});

@@ -16,6 +16,7 @@
 #include "platform/foundation/number_text.h"
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/http_cache.h"
+#include "platform/net/loggable_url.h"
 #include "platform/net/server_hosts.h"
 #include "platform/net/request_timeout_limit.h"
 
@@ -124,6 +125,9 @@ struct CurlTransfer::Impl {
   std::FILE* file = nullptr;
   std::int64_t resumeOffset = 0;
   bool resumedWhole = false;  // a 416 says the partial file already holds everything
+  bool wroteTemporary = false;  // this transfer opened the temporary file
+  bool partialRefused = false;  // the server cannot continue the partial file
+  bool downloadComplete = false;
   std::string abortReason;
 
   bool cacheable = false;
@@ -139,6 +143,8 @@ struct CurlTransfer::Impl {
 
   ~Impl() {
     closeFile();
+    // A download cancelled on the way keeps its part only to resume from it.
+    if (wroteTemporary && !downloadComplete && !options.allowsResume) files::remove(options.temporaryPath());
     releaseAttempt();
     if (easy) curl_easy_cleanup(easy);
   }
@@ -159,7 +165,7 @@ struct CurlTransfer::Impl {
   Step begin() {
     if (options.url.empty()) return fail(HttpErrorClass::other, "The request has no address");
     if (ServerHosts::isUnsetHostUrl(options.url)) {
-      return fail(HttpErrorClass::connectionFailure, "No connection: no server is set for " + options.url);
+      return fail(HttpErrorClass::connectionFailure, "No connection: no server is set for " + loggableUrl(options.url));
     }
     cacheable = options.methodToSend() == "GET" && options.downloadPath.empty() && usesCache(options.cachePolicy);
     if (cacheable) cached = HttpCache::shared().load(options.url);
@@ -383,6 +389,7 @@ struct CurlTransfer::Impl {
       ContentRange range = parseContentRange(response.headers.value("Content-Range"));
       if (range.first != resumeOffset) {
         abortReason = "The server resumed the download at another place";
+        partialRefused = true;
         return;
       }
       openFile("ab");
@@ -405,6 +412,7 @@ struct CurlTransfer::Impl {
       abortReason = "Cannot write the download to " + temporary;
       return;
     }
+    wroteTemporary = true;
     sink = Sink::file;
   }
 
@@ -418,7 +426,9 @@ struct CurlTransfer::Impl {
   size_t bodyBytes(std::span<const std::uint8_t> chunk) {
     if (!abortReason.empty()) return 0;  // curl then ends the transfer with a write error
     if (sink != Sink::discard && received + static_cast<std::int64_t>(chunk.size()) > options.bodyLimit()) {
-      abortReason = "The answer from " + options.url + " is larger than " + std::to_string(options.bodyLimit()) + " bytes";
+      abortReason = "The answer from " + loggableUrl(options.url) + " is larger than " +
+                    std::to_string(options.bodyLimit()) + " bytes";
+      response.bodyTooLarge = true;
       log("net", abortReason);
       return 0;
     }
@@ -435,11 +445,17 @@ struct CurlTransfer::Impl {
     return chunk.size();
   }
 
+  // A download that ends unfinished removes its temporary file: always when it was refused (too
+  // large, unwritable, not continued where it stopped), otherwise unless it may resume from it.
   Step finish(CURLcode code) {
     closeFile();
     if (code == CURLE_OPERATION_TIMEDOUT && attempts <= options.retriesOnTimeout) return prepareAttempt();
-    if (!abortReason.empty()) return fail(HttpErrorClass::other, abortReason);
+    if (!abortReason.empty()) {
+      if (sink == Sink::file || partialRefused) files::remove(options.temporaryPath());
+      return fail(HttpErrorClass::other, abortReason);
+    }
     if (code != CURLE_OK) {
+      if (wroteTemporary && !options.allowsResume) files::remove(options.temporaryPath());
       return fail(classify(code), errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)));
     }
     char* effective = nullptr;
@@ -508,6 +524,7 @@ struct CurlTransfer::Impl {
       return fail(HttpErrorClass::other, "Cannot move the download to " + options.downloadPath);
     }
     if (resumedWhole) response.status = 200;
+    downloadComplete = true;
     response.downloadPath = options.downloadPath;
     return Step::done;
   }
@@ -517,7 +534,7 @@ struct CurlTransfer::Impl {
     if (response.body.empty() || (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")) return;
     std::string error;
     std::optional<Data> inflated = codec::decompress(response.body, &error, static_cast<std::size_t>(options.bodyLimit()));
-    if (!inflated) log("net", "Dropped a body that does not inflate (" + error + ") from " + response.url);
+    if (!inflated) log("net", "Dropped a body that does not inflate (" + error + ") from " + loggableUrl(response.url));
     response.body = inflated ? std::move(*inflated) : Data();
   }
 };

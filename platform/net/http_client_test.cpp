@@ -2,6 +2,7 @@
 
 #include "platform/codec/gzip.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/net_test_support.h"
 #include "platform/net/server_hosts.h"
@@ -218,9 +219,19 @@ TEST_F(HttpClientTest, SynchronousRequestAnswersOnTheCallingThreadWithoutCalls) 
 
 TEST_F(HttpClientTest, AnswersPastTheirSizeLimitFailWithAnError) {
   server.route("/endless", Reply{.generated = fixtures::GeneratedBody{.item = std::string(4096, 'x')}});
-  HttpResponse endless = request("/endless")->sendSynchronously();
+  LogCapture log;
+  HttpResponse endless = request("/endless?token=feed0123&idfa=AD-1")->sendSynchronously();
   EXPECT_TRUE(endless.failed());
-  EXPECT_NE(endless.errorDescription.find("larger than 33554432 bytes"), std::string::npos) << endless.errorDescription;
+  EXPECT_TRUE(endless.bodyTooLarge);
+  EXPECT_NE(endless.errorDescription.find(server.url("/endless") + " is larger than 4194304 bytes"), std::string::npos)
+      << endless.errorDescription;
+  // The address's query carries the device's token and identifiers: neither the error nor the log has it.
+  ASSERT_FALSE(log.lines().empty());
+  for (const std::string& line : log.lines()) {
+    EXPECT_EQ(line.find("feed0123"), std::string::npos) << line;
+    EXPECT_EQ(line.find("AD-1"), std::string::npos) << line;
+  }
+  EXPECT_EQ(endless.errorDescription.find("feed0123"), std::string::npos);
 
   server.route("/small", Reply{.body = std::string(1000, 'y')});
   auto limited = request("/small");
@@ -228,7 +239,9 @@ TEST_F(HttpClientTest, AnswersPastTheirSizeLimitFailWithAnError) {
   EXPECT_TRUE(limited->sendSynchronously().failed());
   auto fits = request("/small");
   fits->options().maxBodyBytes = 1000;
-  EXPECT_EQ(fits->sendSynchronously().body.size(), 1000u);
+  const HttpResponse fitting = fits->sendSynchronously();
+  EXPECT_EQ(fitting.body.size(), 1000u);
+  EXPECT_FALSE(fitting.bodyTooLarge);
 
   // A small compressed answer that inflates past the limit is dropped, not inflated whole.
   const Data bomb = *codec::gzip(std::string(4096, 'z'));

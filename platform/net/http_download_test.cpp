@@ -115,5 +115,70 @@ TEST_F(HttpDownloadTest, RefusedDownloadLeavesTheFilesAsTheyWere) {
   }
 }
 
+// A download that will not complete keeps its part only when it may resume from it: one refused for
+// its size, or stopped on the way without resuming, leaves no temporary file.
+TEST_F(HttpDownloadTest, UnfinishedDownloadLeavesAPartOnlyToResumeFrom) {
+  struct Case {
+    std::string name;
+    Reply reply;
+    bool allowsResume;
+    std::int64_t maxBodyBytes;
+    std::optional<std::string> partialAfter;
+  };
+  const Case cases[] = {
+      {"too large", Reply{.body = kContent}, true, 4, std::nullopt},
+      {"too large after a resumed part", Reply{.body = kContent, .honourRange = true}, true, 6, std::nullopt},
+      {"cut, not resumable", Reply{.body = kContent, .closeAfterBodyBytes = 4}, false, 0, std::nullopt},
+      {"cut, resumable", Reply{.body = kContent, .closeAfterBodyBytes = 4}, true, 0, "0123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate = {};
+    files::remove(temporary);
+    if (c.name.find("resumed") != std::string::npos) {
+      ASSERT_TRUE(files::createDirectories(homePath() + "/Library/Caches/skins") && files::writeFile(temporary, "0123"));
+    }
+    server.route("/file", c.reply);
+    auto request = this->request("/file");
+    request->options().downloadPath = destination;
+    request->options().allowsResume = c.allowsResume;
+    request->options().maxBodyBytes = c.maxBodyBytes;
+    request->setDelegate(&delegate);
+    request->start();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(delegate.events.back(), "failed 3");
+    EXPECT_EQ(request->response().bodyTooLarge, c.maxBodyBytes > 0);
+    EXPECT_EQ(contents(temporary), c.partialAfter);
+    EXPECT_FALSE(files::exists(destination));
+  }
+}
+
+// A download cancelled on the way that may not resume takes its part with it.
+TEST_F(HttpDownloadTest, CancelledDownloadThatMayNotResumeLeavesNoPart) {
+  class CancellingDelegate : public RecordingDelegate {
+   public:
+    void requestReceivedData(HttpRequest& request, std::span<const std::uint8_t> chunk, std::int64_t received,
+                             std::int64_t expected) override {
+      RecordingDelegate::requestReceivedData(request, chunk, received, expected);
+      request.cancel();
+    }
+  };
+  server.route("/endless", Reply{.generated = fixtures::GeneratedBody{.item = std::string(4096, 'x')}});
+  for (const bool allowsResume : {false, true}) {
+    SCOPED_TRACE(allowsResume ? "may resume" : "may not resume");
+    files::remove(temporary);
+    CancellingDelegate cancelling;
+    auto request = this->request("/endless");
+    request->options().downloadPath = destination;
+    request->options().allowsResume = allowsResume;
+    request->setDelegate(&cancelling);
+    request->start();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(cancelling.body.empty());
+    EXPECT_FALSE(cancelling.ended);
+    EXPECT_EQ(files::exists(temporary), allowsResume);
+  }
+}
+
 }  // namespace
 }  // namespace platform::testing

@@ -37,11 +37,8 @@ std::string HttpRequestOptions::temporaryPath() const {
 }
 
 std::int64_t HttpRequestOptions::bodyLimit() const {
-  constexpr std::int64_t kMiB = 1024 * 1024;
-  constexpr std::int64_t kMemoryBodyLimit = 32 * kMiB;
-  constexpr std::int64_t kDownloadLimit = 1024 * kMiB;
   if (maxBodyBytes > 0) return maxBodyBytes;
-  return downloadPath.empty() ? kMemoryBodyLimit : kDownloadLimit;
+  return downloadPath.empty() ? kDefaultMemoryBodyBytes : kDefaultDownloadBytes;
 }
 
 std::shared_ptr<HttpRequest> HttpRequest::create(std::string url) {

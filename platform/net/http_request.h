@@ -76,12 +76,19 @@ struct HttpRequestOptions {
   int maxRedirects = 10;  // 0 does not follow redirects
   // When set, a successful body goes to this file through a temporary file, moved into place only
   // once complete; with allowsResume a partial temporary file is continued with a Range request.
+  // A download that does not complete leaves no temporary file behind, unless it may resume and
+  // stopped on the way (a broken connection, a time-out, a cancel).
   std::string downloadPath;
   std::string downloadTemporaryPath;  // empty: downloadPath + ".download"
   bool allowsResume = true;
-  // The most bytes an answer's body may have; past it the request fails with an error. 0 takes the
-  // default: 32 MiB for a body read into memory, 1 GiB for a download to a file.
+  // The most bytes an answer's body may have; past it the request fails with an error (and
+  // HttpResponse::bodyTooLarge). 0 takes the default, kDefaultMemoryBodyBytes for a body read into
+  // memory and kDefaultDownloadBytes for a download to a file; callers set what their kind of
+  // answer needs (docs/net.md).
   std::int64_t maxBodyBytes = 0;
+
+  static constexpr std::int64_t kDefaultMemoryBodyBytes = std::int64_t{4} << 20;
+  static constexpr std::int64_t kDefaultDownloadBytes = std::int64_t{64} << 20;
 
   void addFormField(std::string name, std::string_view value);
   void addFileData(std::string name, Data bytes, std::string fileName, std::string contentType = {});

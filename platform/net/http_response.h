@@ -54,7 +54,8 @@ struct HttpResponse {
   bool fromCache = false;
   std::string downloadPath;         // where a download was moved once complete
   HttpErrorClass errorClass = HttpErrorClass::none;
-  std::string errorDescription;
+  std::string errorDescription;      // names an address only as loggableUrl() gives it
+  bool bodyTooLarge = false;         // failed because the body passed the request's maxBodyBytes
   // Used to read a body whose Content-Type names no charset.
   std::string defaultTextEncoding = "UTF-8";
 

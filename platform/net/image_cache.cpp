@@ -1,17 +1,43 @@
 #include "platform/net/image_cache.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/crypto/digest.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/ui/application.h"
 
 namespace platform {
 
 namespace {
 
 constexpr double kDownloadTimeoutSeconds = 30;
+constexpr std::int64_t kBytesPerPixel = 4;
+constexpr std::int64_t kPictureMaximumPixels = ImageCache::kPictureMaximumBytes / kBytesPerPixel;
+
+std::string_view textOf(const Data& bytes) {
+  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+// Whether the header declares more pixels than a picture may have. A header that does not read is
+// left to the decoder to refuse.
+bool declaresTooManyPixels(std::string_view bytes) {
+  std::optional<PixelSides> sides = Image::headerSides(bytes);
+  if (!sides || sides->width <= kPictureMaximumPixels / sides->height) return false;
+  log("net", "refusing a picture of " + std::to_string(sides->width) + " x " + std::to_string(sides->height) +
+                 " pixels: a picture may take " + std::to_string(ImageCache::kPictureMaximumBytes) + " bytes decoded");
+  return true;
+}
+
+std::size_t decodedBytes(const Image& image) {
+  return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * kBytesPerPixel;
+}
 
 }  // namespace
 
@@ -25,11 +51,20 @@ ImageCache& ImageCache::shared() {
   return *cache;
 }
 
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(std::string_view bytes, double scale) {
+  return declaresTooManyPixels(bytes) ? nullptr : Image::fromData(bytes, scale);
+}
+
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale) {
+  return decodeWithinLimit(textOf(bytes), scale);
+}
+
 void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
-  memory_.clear();
+  clearMemory();
   memoryEnabled_ = true;
+  memoryWarnings_.reset();
 }
 
 void ImageCache::load(const std::string& url, const void* requester, Finished finished, Failed failed) {
@@ -51,25 +86,29 @@ void ImageCache::download(const std::string& url, const void* requester, std::ui
   request->options().cachePolicy = CachePolicy::ignoreCache;  // this cache keeps the pictures itself
   request->options().timeoutSeconds = kDownloadTimeoutSeconds;
   request->onFinished([this, url, requester, token, finished, failed](HttpRequest& done) {
-    if (!takePending(requester, token)) return;
-    const HttpResponse& response = done.response();
-    std::shared_ptr<Image> image = response.isSuccessStatus() ? Image::fromData(response.body) : nullptr;
-    if (!image) {
-      if (failed) failed(response.isSuccessStatus() ? ImageLoadFailure::notAnImage : ImageLoadFailure::downloadFailed);
-      return;
-    }
-    files::createDirectories(folder());
-    files::writeAtomically(pathFor(url),
-                           std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
-                           nullptr, 0644, files::Durability::Replaceable);
-    remember(url, image);
-    if (finished) finished(image);
+    if (takePending(requester, token)) downloaded(url, done.response(), finished, failed);
   });
   request->onFailed([this, requester, token, failed](HttpRequest&) {
     if (takePending(requester, token) && failed) failed(ImageLoadFailure::downloadFailed);
   });
   pending_[requester].request = request;
   queue_.add(request);
+}
+
+void ImageCache::downloaded(const std::string& url, const HttpResponse& response, const Finished& finished,
+                            const Failed& failed) {
+  auto fail = [&failed](ImageLoadFailure why) {
+    if (failed) failed(why);
+  };
+  if (!response.isSuccessStatus()) return fail(ImageLoadFailure::downloadFailed);
+  const std::string_view bytes = textOf(response.body);
+  if (declaresTooManyPixels(bytes)) return fail(ImageLoadFailure::tooLarge);
+  std::shared_ptr<Image> image = Image::fromData(bytes);
+  if (!image) return fail(ImageLoadFailure::notAnImage);
+  files::createDirectories(folder());
+  files::writeAtomically(pathFor(url), bytes, nullptr, 0644, files::Durability::Replaceable);
+  remember(url, image);
+  if (finished) finished(image);
 }
 
 bool ImageCache::takePending(const void* requester, std::uint64_t token) {
@@ -89,38 +128,76 @@ void ImageCache::cancel(const void* requester) {
 bool ImageCache::hasPendingLoad(const void* requester) const { return pending_.contains(requester); }
 
 std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url) {
-  auto it = memory_.find(url);
-  if (it != memory_.end()) return it->second;
+  if (std::shared_ptr<Image> image = fromMemory(url)) return image;
   return fromDisk(url);
+}
+
+std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url) {
+  auto it = memory_.find(url);
+  if (it == memory_.end()) return nullptr;
+  recency_.splice(recency_.begin(), recency_, it->second.recency);
+  return it->second.image;
 }
 
 std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url) {
   const std::string path = pathFor(url);
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
-  std::shared_ptr<Image> image = Image::fromData(*bytes);
+  // A file too large or damaged is better fetched again (and judged again) than kept.
+  std::shared_ptr<Image> image = decodeWithinLimit(*bytes);
   if (!image) {
-    files::remove(path);  // damaged: better fetched again than kept
+    files::remove(path);
     return nullptr;
   }
   remember(url, image);
   return image;
 }
 
+// The newest picture goes first in the recency list; the oldest go until the layer fits its bound.
 void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& image) {
-  if (memoryEnabled_) memory_[url] = image;
+  if (!memoryEnabled_) return;
+  watchMemoryWarnings();
+  forget(url);
+  recency_.push_front(url);
+  const std::size_t bytes = decodedBytes(*image);
+  memory_[url] = Remembered{image, bytes, recency_.begin()};
+  memoryBytes_ += bytes;
+  while (memoryBytes_ > kMemoryLayerMaximumBytes) {
+    const std::string oldest = recency_.back();
+    forget(oldest);
+  }
+}
+
+void ImageCache::forget(const std::string& url) {
+  auto it = memory_.find(url);
+  if (it == memory_.end()) return;
+  memoryBytes_ -= it->second.bytes;
+  recency_.erase(it->second.recency);
+  memory_.erase(it);
+}
+
+// The warning is posted on the main loop, where the layer lives. A reset ends every observation of
+// the default center, so the layer starts watching again with the next picture it keeps.
+void ImageCache::watchMemoryWarnings() {
+  if (memoryWarnings_) return;
+  memoryWarnings_ = NotificationCenter::defaultCenter().observe(kApplicationDidReceiveMemoryWarningNotification,
+                                                                nullptr, [this](const Notification&) { clearMemory(); });
 }
 
 void ImageCache::remove(const std::string& url) {
-  memory_.erase(url);
+  forget(url);
   files::remove(pathFor(url));
 }
 
-void ImageCache::clearMemory() { memory_.clear(); }
+void ImageCache::clearMemory() {
+  memory_.clear();
+  recency_.clear();
+  memoryBytes_ = 0;
+}
 
 void ImageCache::setMemoryLayerEnabled(bool enabled) {
   memoryEnabled_ = enabled;
-  if (!enabled) memory_.clear();
+  if (!enabled) clearMemory();
 }
 
 void ImageCache::cleanDisk(double maxAgeSeconds) {

@@ -2,15 +2,25 @@
 // Pictures from URLs, kept in memory and on disk (Library/Caches/images, one file a URL) and
 // downloaded when neither has them. The key of a picture is its URL's text.
 //
+// The pictures come from servers, so what one costs is bounded: a picture whose header declares
+// more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
+// neither stored nor kept. The memory layer holds decoded pictures up to kMemoryLayerMaximumBytes
+// in all, dropping the least recently used first, and empties itself on the application's memory
+// warning; a picture a view still shows stays alive through the view.
+//
 // A requester (any object, compared by address and never dereferenced) has at most one pending
 // download: asking again for the same requester cancels the earlier one. Results come on the main
 // loop, always on a later turn than the call that asked. Main thread only.
 
+#include <cstddef>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/foundation/observer_list.h"
 #include "platform/graphics/image.h"
 #include "platform/net/http_queue.h"
 
@@ -19,6 +29,7 @@ namespace platform {
 enum class ImageLoadFailure {
   downloadFailed,  // no answer, or an HTTP error status
   notAnImage,      // bytes arrived but do not decode as a picture
+  tooLarge,        // the picture's header declares more pixels than kPictureMaximumBytes allows
 };
 
 class ImageCache {
@@ -27,8 +38,21 @@ class ImageCache {
   using Failed = std::function<void(ImageLoadFailure)>;
 
   static constexpr double kDefaultMaxDiskAge = 7 * 24 * 60 * 60;
+  // One screen of the tallest phone, 640 × 1136 pixels of 4 bytes: what a picture costs decoded.
+  static constexpr std::size_t kScreenBytes = std::size_t{640} * 1136 * 4;
+  // A few screens: more than any picture shown here (a wallpaper is one screen), far less than a
+  // hostile host's 4000 × 4000 PNG of 53 KB, which decodes to 64 MB.
+  static constexpr std::size_t kPictureMaximumBytes = 4 * kScreenBytes;
+  // The market's icons and the wallpaper thumbnails of a few pages; about 46 MB.
+  static constexpr std::size_t kMemoryLayerMaximumBytes = 16 * kScreenBytes;
 
   static ImageCache& shared();
+
+  // A server's picture fetched some other way (the skins' previews), judged as load() judges one:
+  // null when its header declares more than kPictureMaximumBytes decoded (logged; nothing is
+  // decoded) or when it does not decode.
+  static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale = 1);
+  static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale = 1);
 
   // The picture for the URL from memory, else disk, else the network.
   void load(const std::string& url, const void* requester, Finished finished, Failed failed = {});
@@ -50,19 +74,33 @@ class ImageCache {
     std::uint64_t token = 0;
     std::shared_ptr<HttpRequest> request;  // null while a cached picture is on its way
   };
+  // A picture of the memory layer, with its decoded size and its place in the recency list.
+  struct Remembered {
+    std::shared_ptr<Image> image;
+    std::size_t bytes = 0;
+    std::list<std::string>::iterator recency;
+  };
 
   ImageCache() = default;
   void reset();
   std::string folder() const;
   std::string pathFor(const std::string& url) const;
+  std::shared_ptr<Image> fromMemory(const std::string& url);
   std::shared_ptr<Image> fromDisk(const std::string& url);
   void remember(const std::string& url, const std::shared_ptr<Image>& image);
+  void forget(const std::string& url);
+  void watchMemoryWarnings();
   void download(const std::string& url, const void* requester, std::uint64_t token, Finished finished, Failed failed);
+  void downloaded(const std::string& url, const HttpResponse& response, const Finished& finished,
+                  const Failed& failed);
   // True when the token is still the requester's pending load, which it then stops being.
   bool takePending(const void* requester, std::uint64_t token);
 
-  std::map<std::string, std::shared_ptr<Image>> memory_;
+  std::map<std::string, Remembered> memory_;
+  std::list<std::string> recency_;  // the memory layer's URLs, the most recently used first
+  std::size_t memoryBytes_ = 0;     // the decoded sizes of the memory layer's pictures
   bool memoryEnabled_ = true;
+  ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it
   std::map<const void*, Pending> pending_;
   std::uint64_t nextToken_ = 0;
   HttpQueue queue_{4};

@@ -61,7 +61,7 @@ TEST_F(SettingSkinTest, ASkinFromTheServerIsDownloadedChosenAndDrawsTheSettingsP
   SkinDownloads::shared().downloadFor(sky)->startDownloadSkinZip();
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(sky->skinState(), kSkinStateInstalled);
-  EXPECT_EQ(sky->skinFolder(), "sky_iphone_retina");
+  EXPECT_EQ(sky->skinFolder(), "sky") << "a downloaded skin unpacks into the folder of its id";
   EXPECT_FALSE(sky->info()[SkinOnlineObject::kImageIndexKey]["tabbar_bg@2x.png"].isNil());
 
   ASSERT_TRUE(SkinManager::sharedManager().setSkin(sky));

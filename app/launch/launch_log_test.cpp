@@ -1,0 +1,129 @@
+// What a launch against the fixture servers leaves behind: the push token, the advertising
+// identifier and the device identifier travel in the queries of its requests (the fixture server's
+// request log shows them) but never reach the program's log, not even when answers go wrong (half
+// of them, among them answers larger than any request takes); and the unfinished downloads an
+// earlier run left are gone.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/launch/corvane_application.h"
+#include "battery/core/battery_test_support.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device_identifiers.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/application.h"
+#include "shell/context/cvn_app.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
+
+namespace {
+
+constexpr const char* kPushToken = "5e1f0a9c3b7d4e2f8a6c1b0d9e3f7a2c5b8d1e4f7a0c3b6d9e2f5a8c1b4d7e0f";
+
+class LaunchLog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Languages::setPreferred({"zh-Hans"});
+    platform::dropLocalizedStringCache();
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  }
+  void TearDown() override { platform::Reachability::setOverride(std::nullopt); }
+
+  void startServers(platform::fixtures::FaultSettings faults = {}) {
+    std::string error;
+    servers = startFixtureServers({.faults = faults,
+                                   .logSink =
+                                       [this](const std::string& line) {
+                                         std::lock_guard lock(requestLogMutex);
+                                         requestLog.push_back(line);
+                                       }},
+                                  &error);
+    ASSERT_TRUE(servers) << error;
+  }
+
+  // Launches, and lets the minute after it pass: the deferred launch, the configuration, the
+  // keyword lists, the first statistics upload.
+  void launchForAMinute() {
+    platform::UserDefaults& defaults = platform::UserDefaults::standard();
+    defaults.setBool(true, IntroductionMaskLayer::kDecidedKey);
+    defaults.setBool(true, IntroductionEulaView::kAcceptedKey);
+    defaults.setObject(platform::Value(kPushToken), "General.DeviceToken");
+    battery_testing::useBatteryScript("0 0.40 unplugged\n");
+    CvnApp::currentApp().initialize();
+    application = std::make_shared<CorvaneApplication>(false);
+    platform::Application::shared().setDelegate(application);
+    battery_testing::activateApplication();
+    ASSERT_TRUE(platform::testing::settleFor(60, 1));
+  }
+
+  // The request log's lines that hold the text, one a line.
+  std::string requestLogLinesWith(const std::string& text) {
+    std::lock_guard lock(requestLogMutex);
+    std::string lines;
+    for (const std::string& line : requestLog) {
+      if (line.find(text) != std::string::npos) lines += line + "\n";
+    }
+    return lines;
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> servers;
+  std::shared_ptr<CorvaneApplication> application;
+  std::mutex requestLogMutex;
+  std::vector<std::string> requestLog;
+};
+
+TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
+  // Oversized answers pass every limit a request has; slow ones wait a moment only.
+  startServers({.share = 0.5, .seed = 74, .pastTimeoutSeconds = 0.2, .oversizedBytes = std::size_t{40} << 20});
+  platform::LogCapture log;
+  launchForAMinute();
+  const std::string secrets[] = {kPushToken, platform::DeviceIdentifiers::advertisingIdentifier(),
+                                 platform::DeviceIdentifiers::deviceIdentifier(), CvnApp::currentApp().udid()};
+  const std::string withToken = requestLogLinesWith(std::string("token=") + kPushToken);
+  EXPECT_NE(withToken.find("oversized"), std::string::npos)
+      << "the launch sent the token to an answer larger than any request takes:\n" << withToken;
+  ASSERT_FALSE(log.lines().empty());
+  for (const std::string& secret : secrets) {
+    ASSERT_GE(secret.size(), 16u);
+    for (const std::string& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
+}
+
+TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
+  namespace fs = std::filesystem;
+  startServers();
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string tmp = platform::Sandbox::current().tmpPath();
+  const std::string outside = platform::Sandbox::current().home() + "/kept.download";
+  const std::vector<std::string> leftovers = {documents + "/keywords.plist.tmp_419871234567890123_tmp",
+                                              documents + "/keywords.plist.tmp.download",
+                                              documents + "/urllib/corvane_charge_rank_data_lib.zip.download",
+                                              tmp + "/com.vantrel.BackgroundDownload.BackgroundSession.download"};
+  for (const std::string& path : leftovers) {
+    ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
+    ASSERT_TRUE(platform::files::writeFile(path, std::string(4096, 'x')));
+  }
+  ASSERT_TRUE(platform::files::writeFile(outside, "x"));
+  fs::create_symlink(outside, documents + "/linked.download");
+  launchForAMinute();
+  for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
+  EXPECT_TRUE(fs::is_symlink(documents + "/linked.download"));
+  EXPECT_TRUE(platform::files::exists(outside));
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// What the image cache's pictures may cost: a picture too large decoded is refused from its header,
+// the memory layer keeps the most recently used within its bound, and a memory warning empties it.
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/net/image_cache.h"
+#include "platform/net/net_test_support.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/application.h"
+
+namespace platform::testing {
+namespace {
+
+// What a load ended with.
+struct LoadOutcome {
+  std::shared_ptr<Image> image;
+  std::optional<ImageLoadFailure> failure;
+};
+
+class ImageCacheLimits : public NetTest {
+ protected:
+  // A grey picture as a hostile host sends one: a few kilobytes for any sides. Made straight with
+  // zlib and TurboJPEG, as drawing 16 megapixels first would cost the test seconds.
+  static std::string encoded(int width, int height, bool asJpeg) {
+    return asJpeg ? greyJpeg(width, height) : greyPng(width, height);
+  }
+
+  static std::string greyPng(int width, int height) {
+    auto chunk = [](std::string_view type, const std::string& data) {
+      std::string out = bigEndian(static_cast<std::uint32_t>(data.size())) + std::string(type) + data;
+      const auto* typed = reinterpret_cast<const Bytef*>(out.data() + 4);
+      return out + bigEndian(static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(out.size() - 4))));
+    };
+    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5);
+    const std::string rows(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height), '\0');
+    std::string deflated(compressBound(rows.size()), '\0');
+    uLongf deflatedSize = deflated.size();
+    compress(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize, reinterpret_cast<const Bytef*>(rows.data()),
+             rows.size());
+    deflated.resize(deflatedSize);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", "");
+  }
+
+  static std::string greyJpeg(int width, int height) {
+    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 128);
+    tjhandle encoder = tjInitCompress();
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY, 50, 0), 0);
+    std::string bytes(reinterpret_cast<const char*>(jpeg), size);
+    tjFree(jpeg);
+    tjDestroy(encoder);
+    return bytes;
+  }
+
+  static std::string bigEndian(std::uint32_t value) {
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+  }
+
+  // Serves the picture at the path and loads it to the end.
+  LoadOutcome loadServed(const std::string& path, const std::string& bytes) {
+    server.route(path, Reply{.body = bytes});
+    LoadOutcome outcome;
+    cache.load(
+        server.url(path), &outcome, [&outcome](std::shared_ptr<Image> image) { outcome.image = std::move(image); },
+        [&outcome](ImageLoadFailure why) { outcome.failure = why; });
+    EXPECT_TRUE(settle());
+    return outcome;
+  }
+
+  static std::string imagesFolder() { return Sandbox::current().cachesPath() + "/images"; }
+  // Leaves the memory layer as the only place a picture can come from.
+  static void emptyTheDisk() { files::remove(imagesFolder()); }
+
+  ImageCache& cache = ImageCache::shared();
+};
+
+// Before, every picture was decoded whatever its size: a 53 KB PNG of 4000 x 4000 became 64 MB.
+TEST_F(ImageCacheLimits, APictureTooLargeDecodedIsRefusedFromItsHeaderAndNeverStored) {
+  constexpr int kWidth = 1000;
+  constexpr int kMostRows = static_cast<int>(ImageCache::kPictureMaximumBytes / 4 / kWidth);
+  const std::string hostilePng = encoded(4000, 4000, false);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"a PNG at the limit", encoded(kWidth, kMostRows, false), false},
+      {"a PNG one row past it", encoded(kWidth, kMostRows + 1, false), true},
+      {"a JPEG one row past it", encoded(kWidth, kMostRows + 1, true), true},
+      {"a hostile host's PNG", hostilePng, true},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string path = "/picture" + std::to_string(i);
+    const LoadOutcome outcome = loadServed(path, c.bytes);
+    if (c.refused) {
+      EXPECT_EQ(outcome.failure, ImageLoadFailure::tooLarge);
+      EXPECT_FALSE(outcome.image);
+      EXPECT_FALSE(cache.cachedImage(server.url(path)));
+    } else {
+      ASSERT_TRUE(outcome.image);
+      EXPECT_EQ(outcome.image->pixelHeight(), kMostRows);
+    }
+  }
+  EXPECT_EQ(files::list(imagesFolder()).size(), 1u) << "only the picture within the limit is stored";
+
+  // A file an earlier build stored is judged as a download is, and goes.
+  emptyTheDisk();
+  const std::string stored = server.url("/stored.png");
+  ASSERT_TRUE(loadServed("/stored.png", encoded(1, 1, false)).image);
+  cache.clearMemory();
+  const std::vector<std::string> names = files::list(imagesFolder());
+  ASSERT_EQ(names.size(), 1u);
+  files::writeFile(imagesFolder() + "/" + names[0], hostilePng);
+  EXPECT_FALSE(cache.cachedImage(stored));
+  EXPECT_TRUE(files::list(imagesFolder()).empty());
+}
+
+// Before, the memory layer kept every picture until a clearMemory, whatever they took together.
+TEST_F(ImageCacheLimits, TheMemoryLayerKeepsTheMostRecentlyUsedPicturesWithinItsBound) {
+  constexpr int kSide = 1200;
+  constexpr std::size_t kFit = ImageCache::kMemoryLayerMaximumBytes / (std::size_t{kSide} * kSide * 4);
+  ASSERT_GE(kFit, 2u);
+  const std::string picture = encoded(kSide, kSide, false);
+  std::vector<std::string> urls;
+  for (std::size_t i = 0; i <= kFit; ++i) {
+    urls.push_back(server.url("/p" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(loadServed("/p" + std::to_string(i) + ".png", picture).image);
+    // The first is used again just before the last arrives, so the second is the oldest then.
+    if (i + 1 == kFit) {
+      ASSERT_TRUE(cache.cachedImage(urls[0]));
+    }
+  }
+  emptyTheDisk();
+  EXPECT_TRUE(cache.cachedImage(urls[0]));
+  EXPECT_FALSE(cache.cachedImage(urls[1])) << "the least recently used went to make room";
+  for (std::size_t i = 2; i <= kFit; ++i) {
+    EXPECT_TRUE(cache.cachedImage(urls[i])) << i;
+  }
+}
+
+// Before, a memory warning left the layer as it was; only the launch's one clearMemory emptied it.
+TEST_F(ImageCacheLimits, AMemoryWarningEmptiesTheMemoryLayerWhichThenKeepsPicturesAgain) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::string path = "/shown" + std::to_string(round) + ".png";
+    const LoadOutcome shown = loadServed(path, encoded(4, 4, false));
+    ASSERT_TRUE(shown.image);
+    emptyTheDisk();
+    EXPECT_EQ(cache.cachedImage(server.url(path)), shown.image);
+    NotificationCenter::defaultCenter().post(kApplicationDidReceiveMemoryWarningNotification);
+    EXPECT_FALSE(cache.cachedImage(server.url(path)));
+    EXPECT_EQ(shown.image->pixelWidth(), 4) << "a picture a view holds stays whole";
+  }
+}
+
+}  // namespace
+}  // namespace platform::testing
