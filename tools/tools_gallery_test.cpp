@@ -175,7 +175,11 @@ class GalleryFillSource final : public StorageFillSource {
   std::atomic<double> time_{0};
 };
 
-TEST_P(ToolsGallery, StorageCleanInItsStates) {
+// The storage page's run is the longest of the tools' pictures: a suite of its own keeps each
+// suite's time well inside its bound on a loaded machine.
+class ToolsStorageGallery : public ToolsGallery {};
+
+TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
   std::atomic<std::uint64_t> free{(12ull << 30) + (400ull << 20)};
   StorageHelper::setVolumeSource([&free] { return StorageVolumeFigures{64ull << 30, free.load()}; });
   platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
@@ -216,5 +220,6 @@ TEST_P(ToolsGallery, StorageCleanInItsStates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, ToolsStorageGallery, ::testing::Values("zh-Hans", "en"));
 
 }  // namespace
