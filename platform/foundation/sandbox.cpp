@@ -23,9 +23,11 @@ struct State {
   std::string home;
 };
 
+// Never destroyed: jobs and transfers still running while the process exits read the home after
+// the program's other statics are gone.
 State& state() {
-  static State s;
-  return s;
+  static auto* s = new State;
+  return *s;
 }
 
 void registerOnce() {

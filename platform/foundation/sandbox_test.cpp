@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/scoped_environment_variable.h"
 #include "platform/testing/test_environment.h"
@@ -40,6 +44,27 @@ TEST(SandboxTest, DefaultHomeFollowsTheUsersDataFolder) {
   ScopedEnvironmentVariable data("XDG_DATA_HOME", nullptr);
   Sandbox::setHome({});
   EXPECT_EQ(Sandbox::current().home(), "/home/someone/.local/share/batterycare");
+}
+
+// The program's end does not wait for every transfer: one still running reads the home while the
+// statics are destroyed.
+TEST(SandboxTest, WorkStillRunningAtTheProgramsEndReadsTheHome) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Sandbox::setHome(platform::testing::homePath() + "/longer-than-any-short-string");
+        std::atomic<bool> reading = false;
+        std::thread([&reading] {
+          for (;;) {
+            const std::string home = Sandbox::current().home();
+            reading = !home.empty();
+          }
+        }).detach();
+        while (!reading) {
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
