@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 
+#include "appearance/wallpapers/wallpapers_module.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/screens/free_app_root_view_controller.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -167,5 +169,29 @@ TEST_P(MarketRootGallery, SearchOverlay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
                          market_gallery::caseName);
+
+// The lists the four header buttons open, each tapped through the window as a finger does:
+// gallery/market_header_<n>_*.png, in Chinese and English.
+class MarketHeaderButtonsGallery : public MarketRootGallery {};
+
+TEST_P(MarketHeaderButtonsGallery, EachButtonOpensItsList) {
+  installWallpapersModule();
+  show();
+  ASSERT_TRUE(root_->headerButtons());
+  const std::vector<std::shared_ptr<platform::View>> buttons = root_->headerButtons()->subviews();
+  ASSERT_EQ(buttons.size(), 4u);
+  for (std::size_t index = 0; index < buttons.size(); ++index) {
+    EXPECT_EQ(platform::TouchDispatcher::shared().tap(*buttons[index]), buttons[index]) << index;
+    market_gallery::settleAndShow();
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u) << index;
+    market_gallery::writePicture("header_" + std::to_string(index + 1), GetParam());
+    navigation_->popToRootViewControllerAnimated(false);
+    market_gallery::settleAndShow();
+  }
+}
+
+constexpr market_gallery::GalleryCase kHeaderCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"en", 480}, {"en", 568}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketHeaderButtonsGallery, ::testing::ValuesIn(kHeaderCases), market_gallery::caseName);
 
 }  // namespace
