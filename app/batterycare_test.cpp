@@ -332,7 +332,7 @@ TEST(BatteryCareProgram, ARelativeSnapshotPathIsWrittenInTheFolderItWasStartedIn
   ASSERT_TRUE(platform::files::createDirectories(folder));
   Finished run = runProgram({"--battery", "simulated", "--home", platform::testing::homePath() + "/home", "--snapshot",
                              "rel.png", "--after", "0"},
-                            "cd " + inSingleQuotes(folder) + " && ");
+                            "env -C " + inSingleQuotes(folder) + " ");
   EXPECT_EQ(run.status, 0) << run.err;
   const std::optional<std::string> picture = platform::files::readText(folder + "/rel.png");
   ASSERT_TRUE(picture) << run.err;
