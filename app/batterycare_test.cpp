@@ -325,4 +325,18 @@ TEST(BatteryCareProgram, AHeadlessRunWithoutServersLoadsNeitherTheWindowNorTheNe
   EXPECT_EQ(run.err.find("libcurl"), std::string::npos);
 }
 
+// A relative picture path is taken from the folder the program was started in, as a person typing
+// it in a shell means it.
+TEST(BatteryCareProgram, ARelativeSnapshotPathIsWrittenInTheFolderItWasStartedIn) {
+  const std::string folder = platform::testing::homePath() + "/started here";
+  ASSERT_TRUE(platform::files::createDirectories(folder));
+  Finished run = runProgram({"--battery", "simulated", "--home", platform::testing::homePath() + "/home", "--snapshot",
+                             "rel.png", "--after", "0"},
+                            "env -C " + inSingleQuotes(folder) + " ");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::optional<std::string> picture = platform::files::readText(folder + "/rel.png");
+  ASSERT_TRUE(picture) << run.err;
+  EXPECT_EQ(picture->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
 }  // namespace

@@ -223,9 +223,11 @@ void AppRankViewController::UpdateUIData() {
     platform::RunLoop::main().post([self = weakSelf()] {
       if (auto page = self.lock()) page->isCanSelectCell_ = true;
     });
-  } else if (wifiFailView_) {
-    wifiFailView_->loadFailed();
   }
+  // A load that has ended without a single app (its records could not be fetched) fails like one
+  // that gave no sections: the placeholder would otherwise read "loading" for good. Its tap retries.
+  const bool endedEmpty = sectionManager_ && !loading_ && sectionManager_->isEmpty();
+  if ((!sectionManager_ || endedEmpty) && wifiFailView_) wifiFailView_->loadFailed();
 }
 
 void AppRankViewController::_reloadItemData() {

@@ -13,6 +13,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/settle.h"
 #include "shell/tabs/k_page_directory.h"
 
@@ -156,6 +157,43 @@ TEST_F(AppRankPageTest, WithoutNetworkTheNoticeShowsAtMostOnceInFourSeconds) {
   EXPECT_EQ(page_->alertNetworkBadTipsLabel()->alpha(), 1);
   hold.release();
   ASSERT_TRUE(finishCycle());
+}
+
+// The apps run and are installed, but none of their records is cached and the server answers 404
+// for each: the load ends with no app at all.
+class AppRankFailedRecordsTest : public ::testing::Test, protected ranktest::RankPageFixture {
+ protected:
+  void SetUp() override {
+    appstest::useLibrary(ranktest::rankLibrary());
+    ASSERT_TRUE(platform::writePropertyList(Value::dictionary({}), platform::Resources::root() + "/sysproc_filter_to_show.plist"));
+    nettest::pointHostsAt(server_.url(""));
+    appstest::writeProcessTable({"Light", "Heavy", "Mid", "Blank"});
+    appstest::installSchemes({"light", "heavy", "mid", "blank", "gate"});
+    AppInfoDataLoader::setTimingSource(std::make_shared<ranktest::ScanTiming>(0));
+  }
+
+  platform::testing::HttpTestServer server_;
+};
+
+TEST_F(AppRankFailedRecordsTest, ALoadWithoutAnyAppShowsTheFailureAndItsTapRetries) {
+  show();
+  ASSERT_TRUE(loadToEnd());
+  ASSERT_TRUE(page_->sectionManager());
+  EXPECT_TRUE(page_->sectionManager()->isEmpty());
+  WifiFailView& placeholder = *page_->wifiFailView();
+  EXPECT_EQ(placeholder.alpha(), 1);
+  EXPECT_EQ(placeholder.panel().alpha(), 1) << "the failure, not the loading picture";
+  EXPECT_TRUE(page_->tableview()->isHidden());
+
+  // The records come back: a tap on the failure, hit-tested from the window, loads the rank.
+  ranktest::installRankFixture(server_);
+  ASSERT_FALSE(placeholder.panel().subviews().empty());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*placeholder.panel().subviews().front()));
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(loadToEnd());
+  EXPECT_GT(page_->tableview()->numberOfSections(), 0);
+  EXPECT_FALSE(page_->tableview()->isHidden());
+  EXPECT_EQ(placeholder.alpha(), 0);
 }
 
 TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {

@@ -139,6 +139,24 @@ TEST_P(AppsScreensGallery, RankPageLoadingWithoutNetwork) {
   }
 }
 
+// The apps run but the server answers 404 for every record and none is cached: once the load has
+// ended, the placeholder shows its failure with the retry.
+TEST_P(AppsScreensGallery, RankPageWhenNoRecordCame) {
+  for (double height : {480.0, 568.0}) {
+    appstest::useLibrary(ranktest::rankLibrary());
+    ASSERT_TRUE(platform::writePropertyList(Value::dictionary({}), platform::Resources::root() + "/sysproc_filter_to_show.plist"));
+    nettest::pointHostsAt(server_.url(""));
+    appstest::writeProcessTable({"Light", "Heavy", "Mid", "Blank"});
+    appstest::installSchemes({"light", "heavy", "mid", "blank"});
+    linkApplicationResources();
+    AppInfoDataLoader::setTimingSource(std::make_shared<ranktest::ScanTiming>(0));
+    show(height);
+    ASSERT_TRUE(loadToEnd());
+    EXPECT_EQ(page_->wifiFailView()->panel().alpha(), 1);
+    save("rank_no_records", height);
+  }
+}
+
 TEST_P(AppsScreensGallery, ScreenshotGalleryUprightAndOnItsSide) {
   for (double height : {480.0, 568.0}) {
     platform::Screen::setMainBounds({320, height});

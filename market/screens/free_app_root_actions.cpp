@@ -9,6 +9,7 @@
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source_helper.h"
 #include "market/data/market_reports.h"
+#include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/game_segment_list_view_controller.h"
@@ -82,7 +83,7 @@ void FreeAppRootViewController::onRankButtonPressed() {
 
 void FreeAppRootViewController::onHeaderButton2Pressed() {
   freeRootRecordUse("AppCategoriesButtonClick");
-  pushPageNamed("AppCategoriesViewController");
+  pushPage(AppCategoriesViewController::create());
 }
 
 void FreeAppRootViewController::onHeaderButton3Pressed() {

@@ -18,6 +18,7 @@
 #include "market/data/check_free_limited_count.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/app_free_section_header_view.h"
 #include "market/screens/cykel_cycle_scroll_view.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/search_bar.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/home_links.h"
@@ -458,6 +460,7 @@ TEST_F(MarketRootActions, HeaderButtonsAndMoreOpenTheirLists) {
   auto top = [&] { return navigation_->topViewController().get(); };
   const std::vector<std::pair<std::function<void()>, std::function<bool()>>> cases = {
       {[&] { root_->onHeaderButton1Pressed(); }, [&] { return dynamic_cast<AppDownloadRankListViewController*>(top()); }},
+      {[&] { root_->onHeaderButton2Pressed(); }, [&] { return dynamic_cast<AppCategoriesViewController*>(top()); }},
       {[&] { root_->onHeaderButton3Pressed(); }, [&] { return dynamic_cast<NecessaryAppViewController*>(top()); }},
       {[&] { root_->onShowMorePressedOnType(1); }, [&] { return dynamic_cast<TimeLimitFreeAppListsViewController*>(top()); }},
       {[&] { root_->onShowMorePressedOnType(2); }, [&] { return dynamic_cast<HotRecommendAppListViewController*>(top()); }},
@@ -472,9 +475,32 @@ TEST_F(MarketRootActions, HeaderButtonsAndMoreOpenTheirLists) {
     EXPECT_TRUE(cases[index].second()) << index;
     navigation_->popToRootViewControllerAnimated(false);
   }
-  // The categories page is another subsystem's: nothing while it is not registered.
-  root_->onHeaderButton2Pressed();
-  EXPECT_EQ(pushed(), 0u);
+}
+
+// The four header buttons as a finger presses them: hit-tested from the window down, each opens
+// its list, in a Chinese and an English interface.
+TEST_F(MarketRootActions, EachHeaderButtonTappedOpensItsList) {
+  auto top = [&] { return navigation_->topViewController(); };
+  const std::vector<std::function<bool()>> opened = {
+      [&] { return std::dynamic_pointer_cast<AppDownloadRankListViewController>(top()) != nullptr; },
+      [&] { return std::dynamic_pointer_cast<AppCategoriesViewController>(top()) != nullptr; },
+      [&] { return std::dynamic_pointer_cast<NecessaryAppViewController>(top()) != nullptr; },
+      [&] { return top() == wallpapers_; },
+  };
+  ASSERT_TRUE(root_->headerButtons());
+  const std::vector<std::shared_ptr<platform::View>> buttons = root_->headerButtons()->subviews();
+  ASSERT_EQ(buttons.size(), opened.size());
+  for (const char* language : {"en", "zh-Hans"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+      EXPECT_EQ(platform::TouchDispatcher::shared().tap(*buttons[index]), buttons[index]) << language << " " << index;
+      EXPECT_EQ(pushed(), 1u) << language << " " << index;
+      EXPECT_TRUE(opened[index]()) << language << " " << index;
+      navigation_->popToRootViewControllerAnimated(false);
+      ASSERT_TRUE(platform::testing::settle());
+    }
+  }
 }
 
 TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnceRegistered) {

@@ -135,16 +135,26 @@ void FreeAppRootViewController::viewDidLoad() {
 void FreeAppRootViewController::initHeaderButtonsView() {
   if (vButtonHeader_) return view()->addSubview(vButtonHeader_);
   vButtonHeader_ = std::make_shared<platform::View>(Rect(0, 0, 320, kHeaderBarHeight));
+  // The root lives for the whole process, so its buttons may call it by plain pointer.
   const struct {
     const char* normal;
     const char* highlighted;
     std::string title;
-  } buttons[] = {{"market_tab1-.png", "market_tab1.png", platform::localizedString("rank_title")},
-                 {"market_tab2-.png", "market_tab2.png", "分类"},
-                 {"market_tab3-.png", "market_tab3.png", platform::localizedString("market_necessary")},
-                 {"market_tab4-.png", "market_tab4.png", "壁纸"}};
+    const char* action;
+    void (FreeAppRootViewController::*pressed)();
+  } buttons[] = {{"market_tab1-.png", "market_tab1.png", platform::localizedString("rank_title"), "onHeaderButton1Pressed:",
+                  &FreeAppRootViewController::onHeaderButton1Pressed},
+                 {"market_tab2-.png", "market_tab2.png", "分类", "onHeaderButton2Pressed:",
+                  &FreeAppRootViewController::onHeaderButton2Pressed},
+                 {"market_tab3-.png", "market_tab3.png", platform::localizedString("market_necessary"),
+                  "onHeaderButton3Pressed:", &FreeAppRootViewController::onHeaderButton3Pressed},
+                 {"market_tab4-.png", "market_tab4.png", "壁纸", "onHeaderButton4Pressed:",
+                  &FreeAppRootViewController::onHeaderButton4Pressed}};
   for (int index = 0; index < 4; ++index) {
     auto button = std::make_shared<platform::Button>(Rect(80.0 * index, 0, 80, kHeaderBarHeight));
+    button->addTarget(this, buttons[index].action,
+                      [this, pressed = buttons[index].pressed](platform::Control&) { (this->*pressed)(); },
+                      platform::ControlEvent::kTouchUpInside);
     button->setBackgroundImage(UIImage_Skin::imageForName(buttons[index].normal), platform::ControlState::kNormal);
     button->setBackgroundImage(UIImage_Skin::imageForName(buttons[index].highlighted), platform::ControlState::kHighlighted);
     button->setExclusiveTouch(true);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 
+#include "appearance/wallpapers/wallpapers_module.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/screens/free_app_root_view_controller.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/button.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -167,5 +169,31 @@ TEST_P(MarketRootGallery, SearchOverlay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
                          market_gallery::caseName);
+
+// The lists the four header buttons open: gallery/market_header_<n>_*.png, in Chinese and English.
+// The buttons are pressed by their touch-up-inside action: the cases change the screen's size under
+// the process's one root, whose view then stays blocked by an interrupted push animation, so taps
+// through the window are left to the root's own tests at one size.
+class MarketHeaderButtonsGallery : public MarketRootGallery {};
+
+TEST_P(MarketHeaderButtonsGallery, EachButtonOpensItsList) {
+  installWallpapersModule();
+  for (std::size_t index = 0; index < 4; ++index) {
+    show();
+    ASSERT_TRUE(root_->headerButtons());
+    const std::vector<std::shared_ptr<platform::View>> buttons = root_->headerButtons()->subviews();
+    ASSERT_EQ(buttons.size(), 4u);
+    auto* button = dynamic_cast<platform::Button*>(buttons[index].get());
+    ASSERT_TRUE(button);
+    button->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    market_gallery::settleAndShow();
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u) << index;
+    market_gallery::writePicture("header_" + std::to_string(index + 1), GetParam());
+  }
+}
+
+constexpr market_gallery::GalleryCase kHeaderCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"en", 480}, {"en", 568}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketHeaderButtonsGallery, ::testing::ValuesIn(kHeaderCases), market_gallery::caseName);
 
 }  // namespace

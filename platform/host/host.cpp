@@ -83,10 +83,18 @@ std::optional<Dictionary> readPushPayload(const std::string& path, std::string* 
   return payload.dictionaryItems();
 }
 
+// A path as the person who started the program meant it: a relative one is taken from the folder
+// the program runs in, which it never leaves. The file layer writes only to absolute paths.
+std::string fromStartFolder(const std::string& path) {
+  std::error_code failure;
+  std::filesystem::path absolute = std::filesystem::absolute(path, failure);
+  return failure ? path : absolute.lexically_normal().string();
+}
+
 // "batterycare-N.png" in the current folder, with the first N not taken.
 std::string freeSnapshotName() {
   for (int n = 1;; ++n) {
-    std::string name = "batterycare-" + std::to_string(n) + ".png";
+    std::string name = fromStartFolder("batterycare-" + std::to_string(n) + ".png");
     if (!files::exists(name)) return name;
   }
 }
@@ -157,6 +165,7 @@ void Host::applyWebEngine() {
 }
 
 bool Host::applyFolders(std::string* error) {
+  if (!options_.snapshotPath.empty()) options_.snapshotPath = fromStartFolder(options_.snapshotPath);
   if (!options_.resources.empty()) {
     if (!isFolder(options_.resources)) {
       if (error) *error = "--resources " + inQuotes(options_.resources) + ": not a folder";

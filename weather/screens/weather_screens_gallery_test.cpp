@@ -86,6 +86,25 @@ TEST_P(WeatherGallery, TheWeatherOfACityOnBothScreens) {
   }
 }
 
+// The located city with its alert strip, then the screen once another city without alerts is chosen
+// (the strip shows only in simplified Chinese).
+TEST_P(WeatherGallery, AChosenCityAfterTheLocatedOneWithAnAlert) {
+  for (double height : {480.0, 568.0}) {
+    engine().setLocationEnabled(true);
+    fillWeather(5, true);
+    showOn(height);
+    auto screen = pushWeatherScreen();
+    save("show_located_alert", height);
+    server.route("/api/forecasts", jsonReply(forecastReply(kShanghai, 5, 24, false)));
+    showChosenCity(kShanghai);
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);  // the city search
+    screen->userSelectedCityInfo();
+    ASSERT_TRUE(settleFor(1));
+    EXPECT_TRUE(screen->weatherAlertArray().empty());
+    save("show_chosen_city", height);
+  }
+}
+
 TEST_P(WeatherGallery, TheEmptyPageAndTheLoadingPicture) {
   // Neither a position nor a chosen city: nothing to fetch.
   engine().setLocationEnabled(false);

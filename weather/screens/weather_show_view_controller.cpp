@@ -242,7 +242,9 @@ void WeatherShowViewController::reloadData() {
   showState();
   if (city_ && city_->cityCode) weatherTableView_->setCity(city_);
   if (!weatherArray_.empty()) weatherTableView_->setWeather(weatherArray_);
-  if (!weatherAlertArray_.empty()) weatherTableView_->setWeatherAlert(weatherAlertArray_);
+  // The alerts are handed over even when there are none: a city without alerts must not keep
+  // showing the strip of the city shown before it.
+  weatherTableView_->setWeatherAlert(weatherAlertArray_);
   titleLabel_->setText(name);
   weatherTableView_->reloadData();
 }

@@ -7,10 +7,12 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/relaunch.h"
 #include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/screens/forecast_cell.h"
 #include "weather/screens/today_weather_cell.h"
+#include "weather/screens/warning_view.h"
 #include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/weather_screens_test_support.h"
@@ -176,6 +178,38 @@ TEST_F(WeatherShowTest, TheStripActionsOpenTheirScreensAndAnyOtherValueNothing) 
   EXPECT_EQ(airQuality, 1);
   EXPECT_EQ(badWeather, 1);
   EXPECT_EQ(navigation->viewControllers().size(), 4u);
+}
+
+// The located city has an alert; the chosen one has none. Its screen shows no strip, so a tap where
+// the strip stood opens no bad-weather page.
+TEST_F(WeatherShowTest, AChosenCityWithoutAlertsDropsTheStripOfTheCityBefore) {
+  fillWeather(5, true);
+  int badWeather = 0;
+  registerCountedPage("BadWeatherViewController", badWeather);
+  auto screen = pushWeatherScreen();
+  WarningView& strip = todayCell(*screen).heavyWeatherWarningView();
+  ASSERT_FALSE(strip.isHidden());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().tap(strip));
+  ASSERT_TRUE(settleFor(1));
+  ASSERT_EQ(badWeather, 1) << "the strip of the located city opens its alerts";
+  navigation->popViewControllerAnimated(false);
+
+  server.route("/api/forecasts", jsonReply(forecastReply(kShanghai, 5, 24, false)));
+  showChosenCity(kShanghai);
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);  // the city search
+  screen->userSelectedCityInfo();
+  ASSERT_TRUE(settleFor(1));
+  ASSERT_EQ(navigation->topViewController(), screen);
+  EXPECT_EQ(screen->titleLabel().text(), "上海");
+  EXPECT_EQ(screen->weatherArray().size(), 5u);
+  EXPECT_TRUE(screen->weatherAlertArray().empty());
+  EXPECT_TRUE(screen->weatherTableView().weatherAlert().empty());
+  WarningView& after = todayCell(*screen).heavyWeatherWarningView();
+  EXPECT_TRUE(after.isHidden());
+  platform::TouchDispatcher::shared().tap(after);
+  ASSERT_TRUE(settleFor(1));
+  EXPECT_EQ(badWeather, 1);
+  EXPECT_EQ(navigation->topViewController(), screen);
 }
 
 TEST_F(WeatherShowTest, ATapOnTheForecastSwitchesEveryRowAndTheChoiceHoldsAfterARelaunch) {
