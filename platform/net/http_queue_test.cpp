@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/net/net_test_support.h"
+#include "platform/testing/held_reply.h"
 #include "platform/testing/settle.h"
 
 namespace platform::testing {
@@ -33,40 +31,6 @@ struct ConcurrencyProbe : HttpRequestDelegate {
   }
 };
 
-// Holds a route's answers until it lets them go, or until it goes, so that a test sees requests
-// running however busy the machine is.
-class HeldAnswers {
- public:
-  explicit HeldAnswers(Reply reply) : reply_(std::move(reply)) {}
-  ~HeldAnswers() { letGo(); }
-  HeldAnswers(const HeldAnswers&) = delete;
-  HeldAnswers& operator=(const HeldAnswers&) = delete;
-
-  fixtures::LoopbackServer::Handler handler() const {
-    return [gate = gate_, reply = reply_](const ServedRequest&) {
-      std::unique_lock lock(gate->mutex);
-      gate->opened.wait(lock, [&] { return gate->open; });
-      return reply;
-    };
-  }
-  void letGo() {
-    {
-      std::lock_guard lock(gate_->mutex);
-      gate_->open = true;
-    }
-    gate_->opened.notify_all();
-  }
-
- private:
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-  };
-  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
-  Reply reply_;
-};
-
 class HttpQueueTest : public NetTest {
  protected:
   // Nothing the test started may still talk to the server when it goes.
@@ -86,12 +50,11 @@ TEST_F(HttpQueueTest, WidthLimitsHowManyRunAtOnce) {
   for (int width : {1, 3}) {
     SCOPED_TRACE(width);
     probe = {};
-    HeldAnswers answers(Reply{.body = "ok"});
-    server.route("/r", answers.handler());
+    HeldReply answers(server, "/r", Reply{.body = "ok"});
     HttpQueue queue(width);
     for (int tag = 1; tag <= 3; ++tag) queue.add(probed(server.url("/r"), tag));
     ASSERT_TRUE(waitFor([&] { return probe.active == width; }));
-    answers.letGo();
+    answers.release();
     ASSERT_TRUE(settle());
     ASSERT_EQ(probe.endOrder.size(), 3u);
     EXPECT_EQ(probe.mostActive, width);
@@ -102,15 +65,14 @@ TEST_F(HttpQueueTest, WidthLimitsHowManyRunAtOnce) {
 }
 
 TEST_F(HttpQueueTest, WideningARunningQueueStartsTheWaitingRequests) {
-  HeldAnswers answers(Reply{.body = "ok"});
-  server.route("/r", answers.handler());
+  HeldReply answers(server, "/r", Reply{.body = "ok"});
   HttpQueue queue(1);
   for (int tag = 1; tag <= 3; ++tag) queue.add(probed(server.url("/r"), tag));
   ASSERT_TRUE(waitFor([&] { return probe.active == 1; }));
   EXPECT_EQ(queue.requestCount(), 3u);
   queue.setWidth(3);
   ASSERT_TRUE(waitFor([&] { return probe.active == 3; }));
-  answers.letGo();
+  answers.release();
   ASSERT_TRUE(settle());
   ASSERT_EQ(probe.endOrder.size(), 3u);
   EXPECT_EQ(probe.mostActive, 3);

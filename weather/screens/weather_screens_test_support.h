@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "platform/ui/screen.h"
 #include "platform/device/device.h"
 #include "platform/ui/window.h"
+#include "platform/testing/held_reply.h"
 #include "platform/testing/test_environment.h"
 #include "weather/engine/weather_engine_test_support.h"
 #include "weather/screens/weather_share_panel.h"
@@ -41,39 +40,7 @@ class RecordingSharePanel : public WeatherSharePanel {
   std::function<void(int)> lastAfterShare;
 };
 
-// Holds every answer of one path until released, and at the latest when it goes, so that a test
-// sees the screens while a request is under way however slow the machine is. A test's locals end
-// before its fixture, so the server's worker is let go before the server stops.
-class HeldReply {
- public:
-  HeldReply(platform::testing::HttpTestServer& server, const std::string& path, platform::testing::Reply reply)
-      : gate_(std::make_shared<Gate>()) {
-    server.route(path, [gate = gate_, reply = std::move(reply)](const platform::testing::ServedRequest&) {
-      std::unique_lock lock(gate->mutex);
-      gate->opened.wait(lock, [&gate] { return gate->open; });
-      return reply;
-    });
-  }
-  ~HeldReply() { release(); }
-  HeldReply(const HeldReply&) = delete;
-  HeldReply& operator=(const HeldReply&) = delete;
-
-  void release() {
-    {
-      std::lock_guard lock(gate_->mutex);
-      gate_->open = true;
-    }
-    gate_->opened.notify_all();
-  }
-
- private:
-  struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-  };
-  std::shared_ptr<Gate> gate_;
-};
+using platform::testing::HeldReply;
 
 class WeatherScreenTest : public WeatherEngineTest {
  protected:
