@@ -220,6 +220,8 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ToolsGallery, ::testing::Values("zh-Hans", "en"));
-INSTANTIATE_TEST_SUITE_P(Languages, ToolsStorageGallery, ::testing::Values("zh-Hans", "en"));
+// One suite a language: the storage run alone takes minutes on a loaded machine.
+INSTANTIATE_TEST_SUITE_P(Chinese, ToolsStorageGallery, ::testing::Values("zh-Hans"));
+INSTANTIATE_TEST_SUITE_P(English, ToolsStorageGallery, ::testing::Values("en"));
 
 }  // namespace
