@@ -8,6 +8,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/table_view_cell.h"
 #include "appearance/skin/skin_manager.h"
+#include "shell/context/cvn_app.h"
 #include "shell/home/function_direction_cell.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/function_direction_table_view.h"
@@ -169,7 +170,8 @@ void FunctionDirectionView::refreshMarketCellAppInfo() {
   const HomeLinks& links = HomeLinks::shared();
   const Value promoted = links.promotedMarketApp ? links.promotedMarketApp() : Value();
   if (promoted.isDictionary()) {
-    const std::string language = FunctionDirectionData::getPreferredLanguageSimple();
+    // The configuration keys its texts by the interface's own language code ("zh-Hans", "en", ...).
+    const std::string language = CvnApp::sharedInstance().currentLanguage();
     item.explain = promoted["r_word"][language].stringValue();
     item.title = promoted["l_word"][language].stringValue();
     item.explainColor = isClickNewAppCell_ ? Color::whiteColor() : FunctionDirectionData::warningColor();

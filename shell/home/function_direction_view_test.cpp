@@ -137,6 +137,31 @@ TEST(FunctionDirectionViewTest, TappingThePromotedAppOpensTheMarketAndCalmsTheRo
   platform::NotificationCenter::defaultCenter().removeObserver(&clicks);
 }
 
+TEST(FunctionDirectionViewTest, PromotedRowShowsTheTextsOfTheInterfaceLanguage) {
+  const struct Case {
+    const char* language;
+    const char* title;
+    const char* explain;
+  } cases[] = {{"zh-Hans", "今日限免", "3款应用限时免费"},
+               {"zh-Hant", "今日限免 繁", "3款應用限時免費"},
+               {"en", "Free today", "3 apps free for a while"}};
+  HomeLinks::shared().promotedMarketApp = [] {
+    return Value::dictionary(
+        {{"l_word", Value::dictionary({{"zh-Hans", "今日限免"}, {"zh-Hant", "今日限免 繁"}, {"en", "Free today"}})},
+         {"r_word", Value::dictionary({{"zh-Hans", "3款应用限时免费"}, {"zh-Hant", "3款應用限時免費"},
+                                       {"en", "3 apps free for a while"}})},
+         {"type", 1},
+         {"info", Value::dictionary({})}});
+  };
+  for (const Case& c : cases) {
+    useGuidanceSetting(c.language, "6.1", true);
+    auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 500));
+    EXPECT_EQ(list->item(Kind::kNewFreeApps).title, c.title) << c.language;
+    EXPECT_EQ(list->item(Kind::kNewFreeApps).explain, c.explain) << c.language;
+  }
+  HomeLinks::shared().promotedMarketApp = nullptr;
+}
+
 TEST(FunctionDirectionViewTest, FadeInEndsTheIntervalAfterItsLastCellAndReloadsWhenAsked) {
   useGuidanceSetting("en", "6.1", true);
   auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 240));  // four rows show
