@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "platform/device/reachability.h"
@@ -16,7 +18,9 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/testing/settle.h"
 #include "weather/core/weather_utility.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_animation_view.h"
@@ -181,6 +185,46 @@ TEST_F(WeatherWarningsTest, WithTheMissingMarkerTheShareCarriesNoFigure) {
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "");
   EXPECT_TRUE(sharePanel->shared.back().title.empty());
   EXPECT_EQ(sharePanel->shared.back().body.find("99999999"), std::string::npos);
+}
+
+// --- The back arrow ------------------------------------------------------------------------------
+
+// A finger anywhere in the back arrow's place on the bar, not only on its small picture, goes back:
+// tapped through the window at points of the arrow's button (24 × 24 points, the arrow drawn in
+// its left two thirds).
+TEST_F(WeatherWarningsTest, TheBackArrowOfEachWarningPageTakesTapsAcrossItsPlaceOnTheBar) {
+  fillWeather(5);
+  const std::vector<std::function<std::shared_ptr<platform::ViewController>()>> pages = {
+      [] { return PMWarningViewController::create(); }, [] { return BadWeatherViewController::create(); }};
+  struct Tap {
+    platform::Point inButton;
+    bool goesBack;
+    const char* where;
+  };
+  const Tap taps[] = {
+      {{12, 12}, true, "on the arrow"},
+      {{30, 12}, true, "14 points right of the arrow"},
+      {{33, 12}, true, "at the right end of its place"},
+      {{12, -9}, true, "at the top of the bar"},
+      {{12, 33}, true, "at the bottom of the bar"},
+      {{70, 12}, false, "well past its place, in the title"},
+  };
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    for (const Tap& tap : taps) {
+      auto screen = push(pages[page]());
+      platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+      ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+      auto arrow = screen->navigationItem().leftBarButtonItem()->customView();
+      ASSERT_TRUE(arrow && arrow->window());
+      const platform::Point point = arrow->convertPointToView(tap.inButton, nullptr);
+      platform::TouchDispatcher::shared().touch(point, platform::TouchPhase::Began);
+      platform::TouchDispatcher::shared().touch(point, platform::TouchPhase::Ended);
+      ASSERT_TRUE(platform::testing::settleFor(1, 0.25));
+      EXPECT_EQ(navigation->topViewController() != screen, tap.goesBack) << "page " << page << ", " << tap.where;
+      navigation->popToRootViewControllerAnimated(false);
+      ASSERT_TRUE(platform::testing::settle());
+    }
+  }
 }
 
 // --- The bad-weather screen -------------------------------------------------------------------
