@@ -150,6 +150,30 @@ TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesFo
   EXPECT_EQ(screen->sharePMView()->numberLabel().text(), "120");
 }
 
+// The dial's whole ring shows below the navigation bar on both screens: the screen's top row is
+// bare background and the ring's top comes just under it, above the inner track.
+TEST_F(WeatherWarningsTest, TheDialsRingShowsWholeBelowTheBarOnBothScreens) {
+  fillWeather(5);
+  const platform::Rgba8 background{48, 50, 58, 255};
+  auto isBackground = [&](platform::Rgba8 pixel) {
+    return std::abs(pixel.red - background.red) <= 6 && std::abs(pixel.green - background.green) <= 6 &&
+           std::abs(pixel.blue - background.blue) <= 6 && pixel.alpha == 255;
+  };
+  for (double height : {480.0, 568.0}) {
+    useScreen(height);
+    auto screen = push(PMWarningViewController::create());
+    const platform::Snapshot picture = platform::snapshot(*screen->view());
+    for (double x = 20; x <= 300; x += 2) {
+      EXPECT_TRUE(isBackground(picture.at({x, 0.25}))) << height << " x " << x;
+    }
+    bool ringSeen = false;
+    for (double y = 0; y < 28 && !ringSeen; y += 0.5) ringSeen = !isBackground(picture.at({170, y}));
+    EXPECT_TRUE(ringSeen) << height;
+    navigation->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::settle());
+  }
+}
+
 TEST_F(WeatherWarningsTest, TheTouchPauseEndsEvenWhenTheScreenIsGone) {
   fillWeather(5);
   {
