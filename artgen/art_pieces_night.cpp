@@ -243,7 +243,9 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"weatherForecast_updateButton_back.png", {280, 45}, [](Canvas& c) { plateButton(c, false); }});
   pieces.push_back({"weather_updateWeatherApp.png", {24, 24},
                     [](Canvas& c) { c.icon("system_update", {12, 12}, 22, inkBright()); }});
-  // The air-quality dial: a ring from clean green through amber to red.
+  // The air-quality dial: a ring from clean green through amber to red. The screen lays the
+  // square 18 points (4 inch) or 8 of its 210 points (3.5 inch) above its content, under the
+  // navigation bar, so the ring keeps clear of the square's top 25 points.
   pieces.push_back({"weather_pm_circleBack.png", {260, 260}, [](Canvas& c) {
                       auto& context = c.context();
                       const Color steps[] = {normalGreen(), Color::fromRGB255(214, 180, 40), Color::fromRGB255(226, 130, 40),
@@ -251,7 +253,7 @@ void addListsAndWeather(std::vector<ArtPiece>& pieces) {
                       const double start = 2.356;  // lower left, clockwise round to the lower right
                       for (int i = 0; i < 4; ++i) {
                         context.beginPath();
-                        context.addArc({130, 130}, 118, start + i * 1.178, start + (i + 1) * 1.178 - 0.04, false);
+                        context.addArc({130, 130}, 100, start + i * 1.178, start + (i + 1) * 1.178 - 0.04, false);
                         context.setStrokeColor(withAlpha(steps[i], 0.85));
                         context.setLineWidth(10);
                         context.setLineCap(platform::LineCap::Round);

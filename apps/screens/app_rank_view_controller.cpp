@@ -1,5 +1,7 @@
 #include "apps/screens/app_rank_view_controller.h"
 
+#include "appearance/skin/skin_color.h"
+#include "appearance/skin/skin_manager.h"
 #include "apps/info/app_info_manager_environment.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "common/helpers/utility_helper.h"
@@ -124,6 +126,11 @@ void AppRankViewController::buildTable() {
   refreshHeaderView_->refreshLastUpdatedDate();
   wifiFailView_ = std::make_shared<WifiFailView>(tableview_->frame());
   wifiFailView_->setDelegate(this);
+  // The placeholder's failure text is dark for the light market lists; on this dark page it takes
+  // the skin's colour for the placeholder's texts, as its loading text does.
+  wifiFailView_->textLabel().setTextColor(
+      SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(LoadingView::kLabelSkinKey))
+          .value_or(platform::Color::whiteColor()));
   view()->insertSubviewBelow(wifiFailView_, tableview_.get());
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apps/screens/app_rank_test_support.h"
 #include "apps/screens/apps_screens_module.h"
 #include "battery/ports/app_rank_port.h"
@@ -13,6 +15,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/settle.h"
 #include "shell/tabs/k_page_directory.h"
@@ -194,6 +197,26 @@ TEST_F(AppRankFailedRecordsTest, ALoadWithoutAnyAppShowsTheFailureAndItsTapRetri
   EXPECT_GT(page_->tableview()->numberOfSections(), 0);
   EXPECT_FALSE(page_->tableview()->isHidden());
   EXPECT_EQ(placeholder.alpha(), 0);
+}
+
+// The failure text reads light on the page's dark background, as the skin colours its loading text.
+TEST_F(AppRankFailedRecordsTest, TheFailureTextIsLightOnTheDarkPage) {
+  show();
+  ASSERT_TRUE(loadToEnd());
+  WifiFailView& placeholder = *page_->wifiFailView();
+  ASSERT_EQ(placeholder.panel().alpha(), 1);
+  const platform::Label& text = placeholder.textLabel();
+  ASSERT_FALSE(text.text().empty());
+  const platform::Rect area = text.convertRectToView(text.bounds(), page_->view().get());
+  const platform::Snapshot picture = platform::snapshot(*page_->view());
+  int brightest = 0;
+  for (double y = area.minY(); y < area.maxY(); y += 0.5) {
+    for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+      const platform::Rgba8 pixel = picture.at({x, y});
+      brightest = std::max(brightest, (pixel.red * 299 + pixel.green * 587 + pixel.blue * 114) / 1000);
+    }
+  }
+  EXPECT_GT(brightest, 180) << "the page is RGB 48, 50, 58";
 }
 
 TEST_F(AppRankPageTest, TheModuleRegistersThePageAndFillsTheLinks) {

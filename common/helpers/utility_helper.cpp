@@ -1,5 +1,7 @@
 #include "common/helpers/utility_helper.h"
 
+#include <algorithm>
+
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "platform/foundation/file_manager.h"
@@ -26,6 +28,22 @@ using platform::Rect;
 std::shared_ptr<Button> utilityCustomButton(const Rect& frame) {
   return std::make_shared<Button>(frame, platform::ButtonType::Custom);
 }
+
+// The back arrow is drawn small, but a finger needs a bigger target: the button answers taps
+// across at least kMinimumTapSide × kMinimumTapSide points around its middle, which on the bar
+// spans the whole bar height and the bar button's place.
+class BackArrowButton : public Button {
+ public:
+  static constexpr double kMinimumTapSide = 44;
+  using Button::Button;
+
+  bool pointInside(platform::Point point, const platform::Event*) const override {
+    const Rect shown = bounds();
+    const double growX = std::max(0.0, (kMinimumTapSide - shown.width()) / 2);
+    const double growY = std::max(0.0, (kMinimumTapSide - shown.height()) / 2);
+    return shown.insetBy(-growX, -growY).contains(point);
+  }
+};
 
 std::shared_ptr<platform::ImageView> utilitySkinImageView(const Rect& frame, const char* name) {
   auto view = std::make_shared<platform::ImageView>(frame);
@@ -84,7 +102,8 @@ void UtilityHelper::scrollToTop(platform::ScrollView& scrollView, bool animated)
 std::shared_ptr<platform::BarButtonItem> UtilityHelper::marketNavBackButton(const platform::ActionTarget& target,
                                                                             std::string action,
                                                                             platform::ControlAction call) {
-  auto button = utilityCustomButton(common::isIos7Later() ? Rect(0, 0, 24, 24) : Rect(0, 0, 54, 24));
+  auto button = std::make_shared<BackArrowButton>(common::isIos7Later() ? Rect(0, 0, 24, 24) : Rect(0, 0, 54, 24),
+                                                  platform::ButtonType::Custom);
   std::shared_ptr<platform::Image> arrow = platform::Image::named("navbar_back_btn.png");
   button->setImage(arrow, kNormal);
   button->setImage(arrow, platform::ControlState::kDisabled);

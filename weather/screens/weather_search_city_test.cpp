@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 
@@ -57,6 +61,20 @@ TEST_F(WeatherSearchTest, OnlySpacesBringTheSuggestionsBackAfterTheirWaitAndSend
   EXPECT_EQ(search->arrCityInfo().size(), suggestions);
   platform::RunLoop::main().advanceBy(2);
   EXPECT_EQ(server.hits("/api/city/search"), 0);
+}
+
+// The list sits on the dark page like every other list: the rule under each row is dark, never the
+// table's default light line.
+TEST_F(WeatherSearchTest, TheRuleUnderEachRowIsDark) {
+  auto search = showSearch();
+  const int rows = static_cast<int>(search->arrCityInfo().size());
+  ASSERT_GT(rows, 0);
+  const platform::Snapshot picture = platform::snapshot(search->tableView());
+  for (int row = 0; row < rows; ++row) {
+    const platform::Rect rect = search->tableView().rectForRowAtIndexPath({0, row});
+    const platform::Rgba8 rule = picture.at(platform::Point(rect.midX(), rect.maxY() - 0.25));
+    EXPECT_LT(std::max({rule.red, rule.green, rule.blue}), 100) << "row " << row;
+  }
 }
 
 TEST_F(WeatherSearchTest, ThreeLettersWithinASecondSendOneSearchASecondAfterTheLast) {

@@ -100,6 +100,10 @@ void WeatherSearchCityViewController::viewDidLoad() {
   tableView_ = std::make_shared<platform::TableView>(Rect(0, top, 320, view()->bounds().size.height - top));
   tableView_->setAutoresizingMask(platform::Autoresizing::kFlexibleHeight);
   tableView_->setBackgroundColor(platform::Color::clearColor());
+  // Each row's background picture carries its own dark rule, as in every other dark list; the
+  // table's default light line would draw a white one over it.
+  tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+  tableView_->setSeparatorColor(platform::Color::fromRGB255(17, 17, 21));
   rows_ = std::make_shared<Rows>(*this);
   tableView_->setDataSource(rows_);
   tableView_->setDelegate(rows_);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "platform/device/reachability.h"
@@ -14,9 +16,13 @@
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/testing/settle.h"
 #include "weather/core/weather_utility.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_animation_view.h"
@@ -146,6 +152,30 @@ TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesFo
   EXPECT_EQ(screen->sharePMView()->numberLabel().text(), "120");
 }
 
+// The dial's whole ring shows below the navigation bar on both screens: the screen's top row is
+// bare background and the ring's top comes just under it, above the inner track.
+TEST_F(WeatherWarningsTest, TheDialsRingShowsWholeBelowTheBarOnBothScreens) {
+  fillWeather(5);
+  const platform::Rgba8 background{48, 50, 58, 255};
+  auto isBackground = [&](platform::Rgba8 pixel) {
+    return std::abs(pixel.red - background.red) <= 6 && std::abs(pixel.green - background.green) <= 6 &&
+           std::abs(pixel.blue - background.blue) <= 6 && pixel.alpha == 255;
+  };
+  for (double height : {480.0, 568.0}) {
+    useScreen(height);
+    auto screen = push(PMWarningViewController::create());
+    const platform::Snapshot picture = platform::snapshot(*screen->view());
+    for (double x = 20; x <= 300; x += 2) {
+      EXPECT_TRUE(isBackground(picture.at({x, 0.25}))) << height << " x " << x;
+    }
+    bool ringSeen = false;
+    for (double y = 0; y < 28 && !ringSeen; y += 0.5) ringSeen = !isBackground(picture.at({170, y}));
+    EXPECT_TRUE(ringSeen) << height;
+    navigation->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::settle());
+  }
+}
+
 TEST_F(WeatherWarningsTest, TheTouchPauseEndsEvenWhenTheScreenIsGone) {
   fillWeather(5);
   {
@@ -181,6 +211,46 @@ TEST_F(WeatherWarningsTest, WithTheMissingMarkerTheShareCarriesNoFigure) {
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "");
   EXPECT_TRUE(sharePanel->shared.back().title.empty());
   EXPECT_EQ(sharePanel->shared.back().body.find("99999999"), std::string::npos);
+}
+
+// --- The back arrow ------------------------------------------------------------------------------
+
+// A finger anywhere in the back arrow's place on the bar, not only on its small picture, goes back:
+// tapped through the window at points of the arrow's button (24 × 24 points, the arrow drawn in
+// its left two thirds).
+TEST_F(WeatherWarningsTest, TheBackArrowOfEachWarningPageTakesTapsAcrossItsPlaceOnTheBar) {
+  fillWeather(5);
+  const std::vector<std::function<std::shared_ptr<platform::ViewController>()>> pages = {
+      [] { return PMWarningViewController::create(); }, [] { return BadWeatherViewController::create(); }};
+  struct Tap {
+    platform::Point inButton;
+    bool goesBack;
+    const char* where;
+  };
+  const Tap taps[] = {
+      {{12, 12}, true, "on the arrow"},
+      {{30, 12}, true, "14 points right of the arrow"},
+      {{33, 12}, true, "at the right end of its place"},
+      {{12, -9}, true, "at the top of the bar"},
+      {{12, 33}, true, "at the bottom of the bar"},
+      {{70, 12}, false, "well past its place, in the title"},
+  };
+  for (std::size_t page = 0; page < pages.size(); ++page) {
+    for (const Tap& tap : taps) {
+      auto screen = push(pages[page]());
+      platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
+      ASSERT_TRUE(screen->navigationItem().leftBarButtonItem());
+      auto arrow = screen->navigationItem().leftBarButtonItem()->customView();
+      ASSERT_TRUE(arrow && arrow->window());
+      const platform::Point point = arrow->convertPointToView(tap.inButton, nullptr);
+      platform::TouchDispatcher::shared().touch(point, platform::TouchPhase::Began);
+      platform::TouchDispatcher::shared().touch(point, platform::TouchPhase::Ended);
+      ASSERT_TRUE(platform::testing::settleFor(1, 0.25));
+      EXPECT_EQ(navigation->topViewController() != screen, tap.goesBack) << "page " << page << ", " << tap.where;
+      navigation->popToRootViewControllerAnimated(false);
+      ASSERT_TRUE(platform::testing::settle());
+    }
+  }
 }
 
 // --- The bad-weather screen -------------------------------------------------------------------
