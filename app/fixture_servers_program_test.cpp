@@ -261,7 +261,8 @@ int longestBlueRun(const platform::Image& picture, int column) {
 // A returning user's home tab, in Chinese and in English: the configuration says "the maker's web
 // ad", the strip's page is asked of the fixture server (the web engine's proxy in a picture run)
 // and loads, and the picture shows the strip: the page's blue, 40 points high. The push-message
-// list's items are in the message store as push messages.
+// list's items are in the message store as push messages. The picture is taken a minute in: at
+// load 31 the launch's own requests went on to 16 s and the ad page was not yet asked for at 25 s.
 TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
   const std::string home = platform::testing::homePath();
   for (const char* language : {"zh-Hans", "en"}) {
@@ -272,7 +273,7 @@ TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndS
         app + "/Library/Preferences/user-defaults.plist"));
     const std::string log = home + "/requests-" + language + ".log";
     const std::string picture = home + "/home-" + language + ".png";
-    ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "25",
+    ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "60",
                                  "--battery", "simulated", "--home", app, "--headless", "--language", language,
                                  "--device", "iPhone5,2"});
     ASSERT_EQ(run.status, 0) << run.err;
