@@ -1,5 +1,5 @@
 // What the program costs while nothing moves: the built program run in its window on a virtual
-// display (Xvfb) on each main tab of a returning home, measured over 20 s starting 10 s after the
+// display (Xvfb) on each main tab of a returning home (simulated battery, Chinese, no servers), measured over 20 s starting 10 s after the
 // launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
 // frames the window presented (the program's --frame-count file). Then the same program headless:
 // how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in).
@@ -158,10 +158,16 @@ class VirtualDisplay {
   std::vector<char*> environment_;
 };
 
-// A home that has launched twice, as a returning person's.
+// A home that has launched twice, as a returning person's: the introduction seen and the agreement
+// accepted, so that the tabs are what the window shows.
 std::string returningHome() {
   std::string home = makeFolder("bc-window-home");
   std::string pictures = makeFolder("bc-window-picture");
+  std::error_code failure;
+  fs::create_directories(home + "/Library/Preferences", failure);
+  std::ofstream(home + "/Library/Preferences/user-defaults.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+         "\t<key>intro_51_foreign_15</key>\n\t<true/>\n\t<key>user_accepted_eula</key>\n\t<true/>\n</dict>\n</plist>\n";
   for (int launch = 0; launch < 2; ++launch) {
     if (!runToEnd({programPath(), "--home", home, "--battery", "simulated", "--language", "zh-Hans", "--locale",
                    "zh_CN", "--snapshot", pictures + "/first.png", "--after", "0"})) {
