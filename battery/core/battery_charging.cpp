@@ -183,6 +183,8 @@ void BatteryCharging::onTimerHeartBeat() { updateAndDispatch(); }
 void BatteryCharging::startHeartBeat(double interval) {
   stopHeartBeat();
   timerHeartBeat_.start(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
+  // It only re-reads the battery, so it may wait for a wake-up that the poll or another timer makes.
+  timerHeartBeat_->setTolerance(interval / 4);
 }
 
 void BatteryCharging::stopHeartBeat() {
