@@ -80,7 +80,7 @@ void CvnBattery1::storeLevel(float level) {
   if (state == kStateFull || ((state == kStateCharging || state == kStateUnplugged) && level >= 1)) {
     fCurrentLevel_ = 1;
   } else if (state == kStateCharging || state == kStateUnplugged) {
-    const int steps = static_cast<int>(platform::arc4randomUniform(kJitterSteps)) - kJitterMiddle;
+    const int steps = static_cast<int>(platform::random::arc4randomUniform(kJitterSteps)) - kJitterMiddle;
     const float jittered = level + static_cast<float>(steps) * kJitterStep;
     fCurrentLevel_ = jittered >= 1 ? level : jittered;
   } else {
