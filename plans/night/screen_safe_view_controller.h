@@ -102,7 +102,6 @@ class ScreenSafeViewController : public platform::ViewController,
   // opens it since the charge plans took the alarm's place.
   void onAction_popAlarmSetting();
   void userCancelInAlarmClockSetting() override;
-  void userChangeAlarmConfig() override;
   void onAction_popWeatherSetting();
   void onAction_popChargingGuide();
   void onAction_popMessageCenter();
@@ -113,7 +112,7 @@ class ScreenSafeViewController : public platform::ViewController,
   void userSelectedLockTime() override;
   void userCancelInWeatherShowView() { userSelectCancel(); }
   void userChangeWeatherConfig();
-  void userChangeAlarmConfig();
+  void userChangeAlarmConfig() override;
   void callDelegateToRefreshAlarmView() override;
 
   // Observers.

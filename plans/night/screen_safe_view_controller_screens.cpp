@@ -52,7 +52,6 @@ void ScreenSafeViewController::onAction_popAlarmSetting() {
 }
 
 void ScreenSafeViewController::userCancelInAlarmClockSetting() { returnFromScreen(false); }
-void ScreenSafeViewController::userChangeAlarmConfig() { returnFromScreen(true); }
 
 void ScreenSafeViewController::intoChargePlanView() {
   std::weak_ptr<platform::ViewController> self = weak_from_this();
