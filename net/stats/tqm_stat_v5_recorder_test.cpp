@@ -232,3 +232,24 @@ TEST_F(TqmStatRecorderTest, NamesThatCannotNameAFileAreIgnored) {
 }
 
 }  // namespace
+
+// The three searches of a collection: the first record passing a test, at that very time, or on that
+// UTC day.
+TEST(TqmStatRecordSearch, TheFirstRecordByTestByTimeAndByUtcDay) {
+  TqmStatV5RecordCollection collection("search");
+  const platform::Date morning = platform::Date::fromSince1970(1700006400);  // 2023-11-15 00:00 UTC
+  const platform::Date noon = platform::Date::fromSince1970(1700049600);     // 12:00 the same day
+  const platform::Date nextDay = platform::Date::fromSince1970(1700092800);  // 2023-11-16 00:00 UTC
+  auto first = std::make_shared<TqmStatV5Record>(nullptr, "search", noon);
+  auto second = std::make_shared<TqmStatV5Record>(nullptr, "search", nextDay);
+  second->addValue("page", Value("home"));
+  collection.addRecord(first);
+  collection.addRecord(second);
+  EXPECT_EQ(collection.searchByTime(noon), first);
+  EXPECT_EQ(collection.searchByTime(morning), nullptr) << "the very time only";
+  EXPECT_EQ(collection.searchByDate(morning), first) << "the same UTC day";
+  EXPECT_EQ(collection.searchByDate(platform::Date::fromSince1970(1700092800 + 86399)), second);
+  EXPECT_EQ(collection.searchByDate(platform::Date::fromSince1970(1700006399)), nullptr) << "the day before";
+  EXPECT_EQ(collection.searchByCondition([](const TqmStatV5Record& r) { return r.toDictionary().contains("page"); }),
+            second);
+}
