@@ -253,3 +253,41 @@ TEST(TqmStatRecordSearch, TheFirstRecordByTestByTimeAndByUtcDay) {
   EXPECT_EQ(collection.searchByCondition([](const TqmStatV5Record& r) { return r.toDictionary().contains("page"); }),
             second);
 }
+
+// The join helpers: a list's texts with a limit and its postfix, null elements left out on asking;
+// a dictionary's pieces by a converter, with pairs of no text skipped on asking.
+TEST(TqmStatJoins, ListsAndDictionariesJoinByTheirSeparator) {
+  using NSArray_TqmStat::tqmStat_joinBy;
+  const platform::Array items{Value("a"), Value::null(), Value(3), Value("d")};
+  EXPECT_EQ(tqmStat_joinBy(items, ","), "a," + Value::null().description() + ",3,d") << "null as its text";
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true), "a,3,d");
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true, 2, "..."), "a,3...");
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true, 3, "..."), "a,3,d") << "nothing left out, no postfix";
+  EXPECT_EQ(tqmStat_joinBy(platform::Array{}, ","), "");
+
+  const platform::Dictionary pairs{{"a", Value(1)}, {"b", Value::null()}, {"c", Value(3)}};
+  const auto converter = [](const std::string& key, const Value& value) -> std::optional<std::string> {
+    if (value.isNull()) return std::nullopt;
+    return key + "=" + value.description();
+  };
+  EXPECT_EQ(NSDictionary_TqmStat::tqmStat_joinBy(pairs, "&", converter, true), "a=1&c=3");
+  EXPECT_EQ(NSDictionary_TqmStat::tqmStat_joinBy(pairs, "&", converter), "a=1&&c=3");
+}
+
+// Filling a dictionary: keyed elements only, later ones replacing earlier, a missing value as null.
+TEST(TqmStatJoins, ADictionaryIsFilledByTheElementsKeys) {
+  const platform::Array items{Value::dictionary({{"k", Value("x")}, {"v", Value(1)}}),
+                              Value::dictionary({{"v", Value(2)}}),
+                              Value::dictionary({{"k", Value("y")}}),
+                              Value::dictionary({{"k", Value("x")}, {"v", Value(3)}})};
+  const auto keyOf = [](const Value& item) -> std::optional<std::string> {
+    return item["k"].isText() ? std::optional<std::string>(item["k"].text()) : std::nullopt;
+  };
+  const auto valueOf = [](const Value& item) -> std::optional<Value> {
+    return item["v"].isNil() ? std::nullopt : std::optional<Value>(item["v"]);
+  };
+  const platform::Dictionary values = NSArray_TqmStat::tqmStat_fillDictionary(items, keyOf, valueOf);
+  EXPECT_EQ(values, (platform::Dictionary{{"x", Value(3)}, {"y", Value::null()}}));
+  const platform::Dictionary whole = NSArray_TqmStat::tqmStat_fillDictionary(items, keyOf);
+  EXPECT_EQ(whole.at("x"), items[3]);
+}
