@@ -9,6 +9,7 @@
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
 
 namespace {
@@ -207,3 +208,17 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 }
 
 }  // namespace NSDate_TqmStat
+
+namespace NSTimer_TqmStat {
+
+std::shared_ptr<platform::Timer> tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+    double interval, std::function<void(platform::Timer&)> fire, bool repeats) {
+  std::shared_ptr<platform::Timer> timer;
+  platform::RunLoop::main().performOnMain(
+      [&timer, interval, &fire, repeats] { timer = platform::Timer::schedule(interval, repeats, std::move(fire)); },
+      true);
+  return timer;
+}
+
+}  // namespace NSTimer_TqmStat
+

@@ -8,11 +8,16 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/value.h"
+
+namespace platform {
+class Timer;
+}  // namespace platform
 
 namespace NSString_TqmStat {
 
@@ -91,3 +96,13 @@ platform::Date tqmStat_selectDate(platform::Date date);
 std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view format);
 
 }  // namespace NSDate_TqmStat
+
+namespace NSTimer_TqmStat {
+
+// A timer of the main loop, scheduled from any thread: from a worker the caller waits until the
+// main thread has scheduled it. Nothing schedules its timers this way yet.
+std::shared_ptr<platform::Timer> tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+    double interval, std::function<void(platform::Timer&)> fire, bool repeats);
+
+}  // namespace NSTimer_TqmStat
+

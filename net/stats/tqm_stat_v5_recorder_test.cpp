@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "net/stats/tqm_stat_extensions.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -290,4 +298,32 @@ TEST(TqmStatJoins, ADictionaryIsFilledByTheElementsKeys) {
   EXPECT_EQ(values, (platform::Dictionary{{"x", Value(3)}, {"y", Value::null()}}));
   const platform::Dictionary whole = NSArray_TqmStat::tqmStat_fillDictionary(items, keyOf);
   EXPECT_EQ(whole.at("x"), items[3]);
+}
+
+// The main-thread timer helper: scheduled from a worker, the timer is the main loop's and fires
+// there on the clock; from the main thread it is scheduled at once.
+TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
+  int fired = 0;
+  bool firedOnMain = true;
+  std::shared_ptr<platform::Timer> fromWorker;
+  platform::DispatchQueue::global().async([&] {
+    fromWorker = NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+        2, [&](platform::Timer&) {
+          ++fired;
+          firedOnMain = firedOnMain && platform::RunLoop::isMainThread();
+        },
+        true);
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(fromWorker);
+  ASSERT_TRUE(platform::testing::settleFor(5, 1));
+  EXPECT_EQ(fired, 2);
+  EXPECT_TRUE(firedOnMain);
+  fromWorker->invalidate();
+  int once = 0;
+  auto fromMain = NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+      1, [&once](platform::Timer&) { ++once; }, false);
+  ASSERT_TRUE(fromMain);
+  ASSERT_TRUE(platform::testing::settleFor(3, 1));
+  EXPECT_EQ(once, 1);
 }
