@@ -105,7 +105,9 @@ TEST_F(ChargingHistoryDetailViewTest, ThePanelGrowsWithItsRowsAndIsCentredOnTheS
 
 // The pop-up grows from a dot for 0.2 s and settles for 0.1 s: full size only after both steps.
 TEST_F(ChargingHistoryDetailViewTest, ThePopUpGrowsThenSettlesAtFullSize) {
-  auto detail = popUp(recordsOf({ChargeKind::Normal}));
+  auto detail = std::make_shared<ChargingHistoryDetailView>(recordsOf({ChargeKind::Normal}));
+  detail->setHistoryDelegate(counter_);
+  detail->popUpFrom(*anchor_);
   const auto presentedScale = [&detail] { return detail->mainView().layer().presentation().transform.a; };
   platform::RunLoop::main().advanceBy(0.1);
   EXPECT_LT(presentedScale(), 1) << "still growing";
