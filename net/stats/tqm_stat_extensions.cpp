@@ -8,6 +8,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
@@ -211,14 +212,10 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 
 namespace NSTimer_TqmStat {
 
-std::shared_ptr<platform::Timer> tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
-    double interval, std::function<void(platform::Timer&)> fire, bool repeats) {
-  std::shared_ptr<platform::Timer> timer;
-  platform::RunLoop::main().performOnMain(
-      [&timer, interval, &fire, repeats] { timer = platform::Timer::schedule(interval, repeats, std::move(fire)); },
-      true);
-  return timer;
+void tqmStat_scheduledTimerWithTimeIntervalOnMainThread(platform::MemberTimer& timer, double interval,
+                                                        std::function<void(platform::Timer&)> fire, bool repeats) {
+  platform::RunLoop::main().performOnMain([&timer, interval, &fire, repeats] { timer.start(interval, repeats, std::move(fire)); },
+                                          true);
 }
 
 }  // namespace NSTimer_TqmStat
-

@@ -16,6 +16,7 @@
 #include "platform/foundation/value.h"
 
 namespace platform {
+class MemberTimer;
 class Timer;
 }  // namespace platform
 
@@ -99,10 +100,10 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 
 namespace NSTimer_TqmStat {
 
-// A timer of the main loop, scheduled from any thread: from a worker the caller waits until the
-// main thread has scheduled it. Nothing schedules its timers this way yet.
-std::shared_ptr<platform::Timer> tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
-    double interval, std::function<void(platform::Timer&)> fire, bool repeats);
+// Starts the caller's timer on the main loop from any thread: from a worker the caller waits until
+// the main thread has started it (the timer itself belongs to the main thread, as every timer does).
+// Nothing starts its timers this way yet.
+void tqmStat_scheduledTimerWithTimeIntervalOnMainThread(platform::MemberTimer& timer, double interval,
+                                                        std::function<void(platform::Timer&)> fire, bool repeats);
 
 }  // namespace NSTimer_TqmStat
-

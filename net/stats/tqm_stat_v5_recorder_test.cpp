@@ -10,6 +10,7 @@
 #include "net/stats/tqm_stat_extensions.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -300,29 +301,31 @@ TEST(TqmStatJoins, ADictionaryIsFilledByTheElementsKeys) {
   EXPECT_EQ(whole.at("x"), items[3]);
 }
 
-// The main-thread timer helper: scheduled from a worker, the timer is the main loop's and fires
-// there on the clock; from the main thread it is scheduled at once.
+// The main-thread timer helper: started from a worker, the caller's timer is the main loop's and
+// fires there on the clock; from the main thread it starts at once.
 TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
   int fired = 0;
   bool firedOnMain = true;
-  std::shared_ptr<platform::Timer> fromWorker;
+  platform::MemberTimer fromWorker;
   platform::DispatchQueue::global().async([&] {
-    fromWorker = NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
-        2, [&](platform::Timer&) {
+    NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+        fromWorker, 2,
+        [&](platform::Timer&) {
           ++fired;
           firedOnMain = firedOnMain && platform::RunLoop::isMainThread();
         },
         true);
   });
   ASSERT_TRUE(platform::testing::settle());
-  ASSERT_TRUE(fromWorker);
+  ASSERT_TRUE(fromWorker) << "started before the worker went on";
   ASSERT_TRUE(platform::testing::settleFor(5, 1));
   EXPECT_EQ(fired, 2);
   EXPECT_TRUE(firedOnMain);
-  fromWorker->invalidate();
+  fromWorker.stop();
   int once = 0;
-  auto fromMain = NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
-      1, [&once](platform::Timer&) { ++once; }, false);
+  platform::MemberTimer fromMain;
+  NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+      fromMain, 1, [&once](platform::Timer&) { ++once; }, false);
   ASSERT_TRUE(fromMain);
   ASSERT_TRUE(platform::testing::settleFor(3, 1));
   EXPECT_EQ(once, 1);

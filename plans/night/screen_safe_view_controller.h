@@ -29,7 +29,6 @@
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"
 #include "plans/ring/alarm_clock_manager.h"
-#include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/ui/view_animation.h"
@@ -44,7 +43,6 @@ class ScreenSafeViewController : public platform::ViewController,
                                  public AppControlObserver,
                                  public ScreenSafeSettingViewDelegate,
                                  public ScreenSafeLockTimeViewControllerDelegate,
-                                 public ScreenSafeSettingAlarmClockViewControllerDelegate,
                                  public AlarmClockManagerDelegate,
                                  public platform::ViewAnimationDelegate {
  public:
@@ -98,10 +96,6 @@ class ScreenSafeViewController : public platform::ViewController,
   // Screens opened from the night screen, and the way back.
   void intoSettingView();
   void intoChargePlanView();
-  // The old single alarm clock's settings, opened as the settings are; nothing in the application
-  // opens it since the charge plans took the alarm's place.
-  void onAction_popAlarmSetting();
-  void userCancelInAlarmClockSetting() override;
   void onAction_popWeatherSetting();
   void onAction_popChargingGuide();
   void onAction_popMessageCenter();
@@ -112,7 +106,7 @@ class ScreenSafeViewController : public platform::ViewController,
   void userSelectedLockTime() override;
   void userCancelInWeatherShowView() { userSelectCancel(); }
   void userChangeWeatherConfig();
-  void userChangeAlarmConfig() override;
+  void userChangeAlarmConfig();
   void callDelegateToRefreshAlarmView() override;
 
   // Observers.

@@ -45,14 +45,6 @@ void ScreenSafeViewController::intoSettingView() {
   present(settings, true);
 }
 
-void ScreenSafeViewController::onAction_popAlarmSetting() {
-  auto alarm = ScreenSafeSettingAlarmClockViewController::initInViewIndex(1);
-  alarm->setDelegate(std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewControllerDelegate>(shared_from_this()));
-  present(alarm, true);
-}
-
-void ScreenSafeViewController::userCancelInAlarmClockSetting() { returnFromScreen(false); }
-
 void ScreenSafeViewController::intoChargePlanView() {
   std::weak_ptr<platform::ViewController> self = weak_from_this();
   present(NightScreenLinks::host().makeChargePlanScreen([self] {

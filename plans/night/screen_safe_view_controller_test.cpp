@@ -189,22 +189,6 @@ TEST_F(ScreenSafeViewControllerTest, ScreensOpenedFromItFillTheWindowFromTheTop)
   }
 }
 
-// The old alarm clock's settings open as the settings do and close through their delegate.
-TEST_F(ScreenSafeViewControllerTest, TheOldAlarmSettingsOpenOverTheNightScreenAndCloseBack) {
-  start();
-  showNightScreen();
-  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
-  controller().onAction_popAlarmSetting();
-  RunLoop::main().advanceBy(1);
-  auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller().presentedViewController());
-  ASSERT_TRUE(navigation);
-  EXPECT_TRUE(std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewController>(navigation->topViewController()));
-  controller().userCancelInAlarmClockSetting();
-  RunLoop::main().advanceBy(1);
-  EXPECT_FALSE(controller().presentedViewController());
-  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
-}
-
 // Hiding the charging tip, the view, and taking the view out of the window.
 TEST_F(ScreenSafeViewControllerTest, TheTipAndTheViewCanBeHiddenAndTheViewTakenOut) {
   start();
