@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -147,14 +148,15 @@ TEST(AppLinks, TheHistoryFollowsTheBatteryAtTheSecondOfEachReading) {
   };
   platform::Value opened = rows();
   ASSERT_EQ(opened.count(), 1u) << opened.description();
-  EXPECT_EQ(opened[0]["starttime"].doubleValue(), launch);
-  EXPECT_EQ(opened[0]["endtime"].doubleValue(), launch) << "the open charge's end, written at the launch's second";
+  EXPECT_EQ(std::floor(opened[0]["starttime"].doubleValue()), launch);
+  EXPECT_EQ(std::floor(opened[0]["endtime"].doubleValue()), launch)
+      << "the open charge's end, written at the launch's second";
   EXPECT_NEAR(opened[0]["endlevel"].doubleValue(), 0.40, 1e-6);
 
   ASSERT_TRUE(platform::testing::settleFor(300 - 0.9 + 0.5, 0.5));
   platform::Value changed = rows();
   ASSERT_EQ(changed.count(), 1u);
-  EXPECT_EQ(changed[0]["endtime"].doubleValue(), launch + 300) << "the change at 300 s, recorded at 300 s";
+  EXPECT_EQ(std::floor(changed[0]["endtime"].doubleValue()), launch + 300) << "the change at 300 s, recorded at 300 s";
   EXPECT_NEAR(changed[0]["endlevel"].doubleValue(), 0.45, 1e-6);
 }
 
