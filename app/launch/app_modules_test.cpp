@@ -141,7 +141,8 @@ TEST(AppLinks, LaunchingWhileChargingSelectsTheChargingTabAndRaisesTheNightScree
 TEST(AppLinks, TheHistoryFollowsTheBatteryAtTheSecondOfEachReading) {
   const double launch = platform::nowSince1970Whole();
   auto application = launchWithBattery("0 0.40 charging\n300 0.45 charging\n");
-  ASSERT_TRUE(platform::testing::settleFor(0.9, 0.1));
+  // Past the history's settling update (1.5 s), which must not move the end in the foreground.
+  ASSERT_TRUE(platform::testing::settleFor(2.5, 0.1));
   auto rows = [] {
     return battery_testing::sqliteToolRows(ChargingHistory::sharedInstance().getDbPath(),
                                            "SELECT starttime, endtime, endlevel FROM history ORDER BY id");
@@ -153,10 +154,10 @@ TEST(AppLinks, TheHistoryFollowsTheBatteryAtTheSecondOfEachReading) {
       << "the open charge's end, written at the launch's second";
   EXPECT_NEAR(opened[0]["endlevel"].doubleValue(), 0.40, 1e-6);
 
-  ASSERT_TRUE(platform::testing::settleFor(300 - 0.9 + 0.5, 0.5));
+  ASSERT_TRUE(platform::testing::settleFor(300 - 2.5 + 2.5, 0.5));
   platform::Value changed = rows();
   ASSERT_EQ(changed.count(), 1u);
-  EXPECT_EQ(std::floor(changed[0]["endtime"].doubleValue()), launch + 300) << "the change at 300 s, recorded at 300 s";
+  EXPECT_EQ(std::floor(changed[0]["endtime"].doubleValue()), launch + 300) << "the change at 300 s, recorded as 300 s";
   EXPECT_NEAR(changed[0]["endlevel"].doubleValue(), 0.45, 1e-6);
 }
 

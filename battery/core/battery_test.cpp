@@ -48,8 +48,8 @@ TEST_F(BatterySamplerTest, ReadingsAreGatedClampedAndKeptHigherInTheBackground) 
       {10, 0.87f, "in the background a close device reading keeps the higher one"},
       {20, 0.80f, "a reading 0.05 or more away replaces it"},
       {30, 1.00f, "full"},
-      {30.2, 0.50f, "a reading the device delivers is read at once, within 0.5 s of the last one too"},
-      {30.6, 0.50f, "and kept"},
+      {30.2, 1.00f, "within 0.5 s of the last reading nothing is read"},
+      {30.6, 0.50f, "read again after 0.5 s"},
   };
   for (const Step& step : steps) {
     runTo(step.at);

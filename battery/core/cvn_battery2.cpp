@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "battery/core/charging_rules.h"
 #include "battery/core/k_device.h"
@@ -78,16 +77,7 @@ void CvnBattery2::updateBatteryInfo() {
   }
 }
 
-// The reading gate keeps the several reads of one update to one walk of the status bar; it must not
-// hide a reading the platform delivers within 0.5 s of the last poll or heart beat, or the charging
-// machine and the history would hear of it only at the next read a second later.
-void CvnBattery2::onBatteryStateChangeNotification(const platform::Notification& notification) {
-  lastReadTime_ = -std::numeric_limits<double>::infinity();
-  CvnBatteryCommon::onBatteryStateChangeNotification(notification);
-}
-
 void CvnBattery2::onBatteryLevelChangeNotification(const platform::Notification&) {
-  lastReadTime_ = -std::numeric_limits<double>::infinity();
   fLastChangeLevel_ = getLevel();
   dispatchBatteryLevelChangeNotification();
 }

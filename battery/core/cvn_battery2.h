@@ -37,8 +37,6 @@ class CvnBattery2 : public CvnBatteryCommon {
  protected:
   CvnBattery2();
 
-  // A reading the platform has just delivered is read at once, whatever the gate says.
-  void onBatteryStateChangeNotification(const platform::Notification& notification) override;
   void onBatteryLevelChangeNotification(const platform::Notification& notification) override;
 
  private:
