@@ -26,6 +26,8 @@
 #include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/necessary_app_view_controller.h"
 #include "market/screens/recommend_album_app_list_view_controller.h"
+#include "market/screens/search_history_manager.h"
+#include "market/screens/search_view_controller.h"
 #include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
@@ -554,7 +556,7 @@ TEST_F(MarketRootActions, EachHeaderButtonTappedOpensItsList) {
   }
 }
 
-TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnceRegistered) {
+TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnItsText) {
   ASSERT_NE(root_->plainSearchBar(), nullptr);
   EXPECT_FALSE(root_->plainSearchBar()->superview()) << "never on screen";
   EXPECT_TRUE(root_->searchBarShouldBeginEditing(*root_->plainSearchBar()));
@@ -564,10 +566,15 @@ TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnc
   EXPECT_FALSE(root_->searchTapCatcher()->superview());
   root_->searchAction();
   EXPECT_EQ(pushed(), 0u);
-  auto search = std::make_shared<platform::ViewController>();
-  KPageDirectory::shared().registerPage("SearchViewController", [search] { return search; });
+  root_->plainSearchBar()->setText("潮汐");
   root_->searchBarSearchButtonClicked(*root_->plainSearchBar());
-  EXPECT_EQ(navigation_->topViewController(), search);
+  auto search = std::dynamic_pointer_cast<SearchViewController>(navigation_->topViewController());
+  ASSERT_TRUE(search) << "the search screen opens without being registered by name";
+  EXPECT_TRUE(search->isFromRoot()) << "made with the bar's keyword";
+  const std::vector<std::string>& history = kAppMarketSearchHistroryManager::defaultManager().searchHistoryArray();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.front(), "潮汐") << "the keyword searched at once";
+  ASSERT_TRUE(platform::testing::settle());
 }
 
 TEST_F(MarketRootActions, AnAlbumCoverOpensItsListEvenWithApps) {

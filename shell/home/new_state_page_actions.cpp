@@ -154,6 +154,11 @@ void NewStateViewController::jumpToAppAlbumView(const Value& album) {
 
 // --- Tip strip, weather and the navigation bar's buttons -------------------------------------------
 
+void NewStateViewController::alertRemindFullCharging_clickedButtonAtIndex(int buttonIndex) {
+  const HomeLinks& links = HomeLinks::shared();
+  if (buttonIndex == 1 && links.switchTo) links.switchTo("maintenance");
+}
+
 void NewStateViewController::userPressedTopAlarmButton() { pushPage("ChargePlanViewController"); }
 
 void NewStateViewController::userPressedTopWeatherButton(bool weatherOn, bool showSearch) {

@@ -90,6 +90,9 @@ class NewStateViewController final : public platform::ViewController,
   void presentMessageCenterAnimated(bool animated) override;
   static constexpr const char* kMessageCenterTransitionKey = "pushFromBottom";
   void moreButtonPressed();
+  // The full-charge reminder's buttons: the second opens the maintenance page when the tab bar lets
+  // it. Nothing shows that reminder yet.
+  void alertRemindFullCharging_clickedButtonAtIndex(int buttonIndex);
   void checkShowAdView();
   void adViewWillShow(double adHeight);
   void adViewWillHide();

@@ -70,7 +70,10 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   tab.home->showPhoneOperationCondition();
   tab.home->showStorage();
   EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
-  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
+  tab.home->alertRemindFullCharging_clickedButtonAtIndex(0);
+  tab.home->alertRemindFullCharging_clickedButtonAtIndex(1);
+  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market", "maintenance"}))
+      << "only the full-charge reminder's second button opens the maintenance page";
 }
 
 TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {
