@@ -54,6 +54,9 @@ class NewApplicationDetailViewController : public platform::ViewController,
   static constexpr const char* kDownloadNotification = "notify_medal_downloadapp";
   static constexpr const char* kShareNotification = "notify_charging_share";
   static constexpr double kFoldedTextHeight = 54;
+  // A guessed app's page moves in from the right over the page it replaces.
+  static constexpr double kSwitchSeconds = 0.3;
+  static constexpr const char* kSwitchTransitionKey = "switch";
   static constexpr double kPullToFullScreen = -70;
 
   static std::shared_ptr<NewApplicationDetailViewController> create();
