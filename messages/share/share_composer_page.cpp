@@ -1,5 +1,7 @@
 #include "messages/share/share_composer_page.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
@@ -19,8 +21,11 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/view_animation.h"
 #include "platform/ui/window.h"
 #include "shell/outside/cvn_share_callbacks.h"
 
@@ -94,6 +99,43 @@ void kDailyAppSharePageViewController::viewDidLoad() {
   }
   imageOriginFrame_ = previewParent_->frame();
   updateConfirmButtonStatus();
+  std::weak_ptr<kDailyAppSharePageViewController> weak =
+      std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this());
+  for (const char* notice : {platform::kKeyboardWillShowNotification, platform::kKeyboardWillHideNotification,
+                             platform::kKeyboardWillChangeFrameNotification}) {
+    observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        notice, nullptr, [weak](const platform::Notification& notification) {
+          if (auto page = weak.lock()) page->keyboardWillShowOrChange(notification);
+        }));
+  }
+  bodyTextView_->becomeFirstResponder();
+}
+
+void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::Notification& notification) {
+  const std::optional<platform::Rect> keyboard =
+      platform::RectValue::from(platform::valueFor(notification.userInfo, platform::kKeyboardFrameEndUserInfoKey));
+  if (!keyboard || !bodyTextViewParent_) return;
+  // The keyboard's frame is in screen points; the panel's top is brought there through the window.
+  const platform::Rect panel = bodyTextViewParent_->frame();
+  const double panelTop = bodyTextViewParent_->superview()
+                              ? bodyTextViewParent_->superview()->convertPointToView(panel.origin, nullptr).y
+                              : panel.origin.y;
+  const double panelHeight = std::max(0.0, keyboard->origin.y - panelTop);
+  const double duration =
+      platform::valueFor(notification.userInfo, platform::kKeyboardAnimationDurationUserInfoKey).doubleValue();
+  platform::ViewAnimationOptions options;
+  options.curve = static_cast<platform::AnimationCurve>(
+      platform::valueFor(notification.userInfo, platform::kKeyboardAnimationCurveUserInfoKey).intValue());
+  std::shared_ptr<platform::View> panelView = bodyTextViewParent_;
+  std::shared_ptr<platform::TextView> text = bodyTextView_;
+  platform::View::animate(duration, 0, options, [panelView, text, panelHeight] {
+    platform::Rect resized = panelView->frame();
+    resized.size.height = panelHeight;
+    panelView->setFrame(resized);
+    platform::Rect textFrame = text->frame();
+    textFrame.size.height = std::max(0.0, panelHeight - textFrame.origin.y);
+    text->setFrame(textFrame);
+  });
 }
 
 void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
