@@ -35,6 +35,8 @@ namespace {
 
 constexpr double kComposerBarHeight = 64;
 constexpr double kComposerPreviewSide = 86;
+// Room between the counter and the lower right corner of the text it counts.
+constexpr double kCounterInset = 6;
 
 // The picture's bytes from the cache, else from its address (then written to the cache).
 std::optional<platform::Data> loadComposerPicture(const std::string& cachePath, const std::string& address) {
@@ -128,13 +130,19 @@ void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::
       platform::valueFor(notification.userInfo, platform::kKeyboardAnimationCurveUserInfoKey).intValue());
   std::shared_ptr<platform::View> panelView = bodyTextViewParent_;
   std::shared_ptr<platform::TextView> text = bodyTextView_;
-  platform::View::animate(duration, 0, options, [panelView, text, panelHeight] {
+  std::shared_ptr<platform::Label> counter = remainPromptLabel_;
+  platform::View::animate(duration, 0, options, [panelView, text, counter, panelHeight] {
     platform::Rect resized = panelView->frame();
     resized.size.height = panelHeight;
     panelView->setFrame(resized);
     platform::Rect textFrame = text->frame();
     textFrame.size.height = std::max(0.0, panelHeight - textFrame.origin.y);
     text->setFrame(textFrame);
+    // The text now reaches the panel's bottom: the counter keeps to the text's lower corner.
+    platform::Rect counterFrame = counter->frame();
+    counterFrame.origin.y = textFrame.maxY() - counterFrame.size.height - kCounterInset;
+    counterFrame.size.width = textFrame.size.width - kCounterInset;
+    counter->setFrame(counterFrame);
   });
 }
 

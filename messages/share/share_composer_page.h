@@ -62,6 +62,7 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   const std::shared_ptr<const platform::Image>& previewImage() const { return previewImage_; }
   platform::TextView& bodyTextView() const { return *bodyTextView_; }
   platform::View& bodyTextPanel() const { return *bodyTextViewParent_; }
+  platform::Label& remainPromptLabel() const { return *remainPromptLabel_; }
   const std::string& remainPrompt() const;
 
  private:

@@ -17,6 +17,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/services/open_platform.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/view_animation.h"
@@ -89,6 +90,8 @@ TEST_F(ShareComposerTest, TheTextPanelFollowsTheKeyboardsTopEdge) {
   const double textTop = page->bodyTextView().frame().origin.y;
   EXPECT_DOUBLE_EQ(panel.frame().height(), screen - platform::Keyboard::kHeight - top);
   EXPECT_DOUBLE_EQ(page->bodyTextView().frame().height(), screen - platform::Keyboard::kHeight - top - textTop);
+  EXPECT_TRUE(page->bodyTextView().frame().contains(page->remainPromptLabel().frame()))
+      << "the counter keeps to the text's lower corner";
 
   const double taller = 252;
   platform::NotificationCenter::defaultCenter().post(
