@@ -31,9 +31,11 @@
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/touch_dispatcher.h"
@@ -314,6 +316,32 @@ TEST_F(DetailPageTest, TheChatAppsReturnModeTurnsTheDownloadIntoAShare) {
   page->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DetailPageTest, TheChatAppsReturnModeOffersCancelBackToTheChatApp) {
+  auto page = Page::create();
+  page->setWeixinShare(true);
+  std::shared_ptr<platform::BarButtonItem> item = page->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(item);
+  auto cancel = std::dynamic_pointer_cast<platform::Button>(item->customView());
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->frame(), Rect(0, 0, 60, 30));
+  EXPECT_EQ(cancel->titleForState(platform::ControlState::kNormal), platform::localizedString("cancel"));
+  EXPECT_EQ(cancel->titleLabel().font().pointSize(), 14);
+  // Shown as the right item of a navigation bar, the button takes a tap.
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(cancel);
+  const std::size_t before = platform::ServiceJournal::shared().calls("chatapp", "openApp").size();
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*cancel));
+  EXPECT_EQ(platform::ServiceJournal::shared().calls("chatapp", "openApp").size(), before + 1) << "back to the chat app";
+  page->setWeixinShare(false);
+  EXPECT_FALSE(page->navigationItem().rightBarButtonItem());
+
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  EXPECT_FALSE(Page::checkNetEnable());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_TRUE(Page::checkNetEnable());
 }
 
 TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {

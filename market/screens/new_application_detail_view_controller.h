@@ -63,6 +63,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   ~NewApplicationDetailViewController() override;
 
   // --- Configuration, in the openers' order ------------------------------------------------------------
+  // The chat app's return mode: the download shares the app with the chat app, and a "cancel"
+  // item takes the user back to it.
   void setWeixinShare(bool share);
   void setBIsRefreshAllInfo(bool refreshAll) { bIsRefreshAllInfo_ = refreshAll; }
   void setAppInfoModel(const platform::Value& model, int parentType);
@@ -99,6 +101,9 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void userSelectedDownloadApp() override;
   void productPageDidFinish(platform::StoreProductPage& page) override;
   void showShareMenu();
+  void cancelButtonClick();
+  // Whether the internet can be reached now.
+  static bool checkNetEnable();
 
   // --- Gallery ---------------------------------------------------------------------------------------
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
