@@ -30,6 +30,7 @@
 #include "platform/services/service_journal.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
@@ -342,6 +344,50 @@ TEST_F(DetailPageTest, TheChatAppsReturnModeOffersCancelBackToTheChatApp) {
   EXPECT_FALSE(Page::checkNetEnable());
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
   EXPECT_TRUE(Page::checkNetEnable());
+}
+
+TEST_F(DetailPageTest, TheFavouriteConfirmationHoldsThePageAndTheCommonToolBarTurnsToTheFront) {
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(host);
+  platform::Screen::setMainBounds({320, 480});
+  server.route("/data/app-8.json", Reply{.body = fx::detailReply(8, "zh-Hans")});
+  server.route("/data/app-d-8.json", Reply{.body = fx::detailReply(8, "zh-Hans")});
+  auto page = open(platform::parseJSON(fx::detailReply(8, "zh-Hans")));
+  advance(0.5);
+  platform::View& overlay = page->favoriteOverlay();
+  EXPECT_EQ(overlay.superview().get(), window.get());
+  EXPECT_TRUE(overlay.isHidden());
+  page->showFavoriteAnimation();
+  EXPECT_FALSE(overlay.isHidden());
+  advance(0.3);
+  page->gobackButton();
+  advance(1);
+  EXPECT_TRUE(page->view()->superview()) << "the page stays while the confirmation moves";
+  page->hiddenFavoriteAppAnimation();
+  advance(0.5);
+  EXPECT_TRUE(overlay.isHidden());
+  EXPECT_FALSE(page->isFavoriteAnimating());
+  page->showFavoriteAnimation();
+  advance(0.3);
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath("detail_favorite_zh-Hans_480.png")));
+  page->hiddenFavoriteAppAnimation();
+  advance(0.5);
+
+  page->showToolbar();
+  auto cube = std::dynamic_pointer_cast<const platform::TransitionAnimation>(
+      page->toolbarView().layer().animationForKey(Page::kShowCommonToolbarKey));
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube->type, platform::TransitionType::Cube);
+  EXPECT_EQ(cube->subtype, platform::TransitionSubtype::FromBottom);
+  EXPECT_EQ(cube->duration, Page::kToolbarSwapSeconds);
+  EXPECT_EQ(page->toolbarView().subviews().back().get(), &page->commonToolbar());
+  page->setWeixinShare(true);
+  EXPECT_TRUE(page->commonToolbar().isHidden()) << "the chat app's return mode hides the common bar";
+
+  page->gobackButton();
+  advance(1);
+  EXPECT_FALSE(page->view()->superview()) << "closes once the confirmation is gone";
 }
 
 TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {

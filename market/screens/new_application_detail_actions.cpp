@@ -146,6 +146,7 @@ void NewApplicationDetailViewController::productPageDidFinish(platform::StorePro
 
 void NewApplicationDetailViewController::setWeixinShare(bool share) {
   bIsShareWeixin_ = share;
+  if (commonToolbar_) commonToolbar_->setHidden(share);
   if (!share) {
     navigationItem().setRightBarButtonItem(nullptr);
     return;

@@ -57,6 +57,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   // A guessed app's page moves in from the right over the page it replaces.
   static constexpr double kSwitchSeconds = 0.3;
   static constexpr const char* kSwitchTransitionKey = "switch";
+  static constexpr double kToolbarSwapSeconds = 0.5;
+  static constexpr const char* kShowCommonToolbarKey = "showCommonToolbar";
   static constexpr double kPullToFullScreen = -70;
 
   static std::shared_ptr<NewApplicationDetailViewController> create();
@@ -102,6 +104,15 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void productPageDidFinish(platform::StoreProductPage& page) override;
   void showShareMenu();
   void cancelButtonClick();
+  // The favourite confirmation over the application window; the page does not close while it moves.
+  void showFavoriteAnimation();
+  void hiddenFavoriteAppAnimation();
+  // The common tool bar turns to the front over the share bar.
+  void showToolbar();
+  bool isFavoriteAnimating() const { return bIsAnimation_; }
+  platform::View& favoriteOverlay() const { return *favoriteOverlay_; }
+  platform::View& toolbarView() const { return *toolbarView_; }
+  platform::View& commonToolbar() const { return *commonToolbar_; }
   // Whether the internet can be reached now.
   static bool checkNetEnable();
 
@@ -184,6 +195,11 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void refreshCommendAppsUIInMainThread();
   void switchToGuessedApp(const platform::Value& guessed);
 
+  // Favourite and tool bar (new_application_detail_favorite.cpp).
+  void buildFavoriteOverlay();
+  void restFavoriteOverlay();
+  void buildToolbar();
+
   // Data (new_application_detail_view_controller.cpp).
   void getDetailInfoWithAppID();
   void onDetailReply(int error, const platform::Value& data, int dataClass);
@@ -206,6 +222,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   bool bIsPick_ = false;
   bool bIsNeedPull_ = false;
   bool bIsShareWeixin_ = false;
+  bool bIsAnimation_ = false;
+  bool bIsShowShareBar_ = false;
   bool bIsRefreshAllInfo_ = false;
   bool parentFullScreen_ = false;
   bool isCanMoved_ = true;
@@ -225,6 +243,11 @@ class NewApplicationDetailViewController : public platform::ViewController,
   std::shared_ptr<platform::View> detailTextView_;
   std::shared_ptr<platform::View> recommendView_;
   std::shared_ptr<platform::View> navTopView_;
+  std::shared_ptr<platform::View> favoriteOverlay_, favoriteSquare_;
+  std::shared_ptr<platform::ImageView> favoriteImage_;
+  std::shared_ptr<platform::Label> favoriteLabel_;
+  std::shared_ptr<platform::View> toolbarView_, commonToolbar_, shareToolbar_;
+  std::shared_ptr<platform::Button> hideShareButton_;
   std::shared_ptr<platform::ImageView> iconImageView_;
   std::shared_ptr<platform::Label> appType_;
   std::shared_ptr<platform::Label> nameLabel_;
