@@ -63,6 +63,7 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   platform::TextView& bodyTextView() const { return *bodyTextView_; }
   platform::View& bodyTextPanel() const { return *bodyTextViewParent_; }
   platform::Label& remainPromptLabel() const { return *remainPromptLabel_; }
+  platform::Button& confirmButton() const { return *confirmButton_; }
   const std::string& remainPrompt() const;
 
  private:
