@@ -57,7 +57,11 @@
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_page_directory.h"
+#include "market/screens/k_web_view.h"
+#include "shell/tabs/k_tab_bar_item.h"
+#include "shell/tabs/k_view_controller_protocol.h"
 #include "shell/web/k_web_view_controller.h"
+#include "shell/web/web_view_utility.h"
 
 namespace {
 
@@ -630,6 +634,53 @@ TEST_F(MarketRootActions, EntryPointsWaitWhileTheWebPageStandsInForTheMarket) {
   WebMarketSwitch::setWebViewDisplayFlag(false);
   root_->showAppDetailWithAppId("77");
   EXPECT_TRUE(log.contains("app detail page for app 77"));
+}
+
+// The page the application's tab bar knows as "charge".
+class ChargeTabPage final : public platform::ViewController, public KViewControllerProtocol {
+ public:
+  std::shared_ptr<KTabBarItem> customTabBarItem() override {
+    return KTabBarItem::createWithTitle("charge", "tab_icon_charge.png", "tab_icon_charge_selected.png");
+  }
+  std::string name() const override { return "charge"; }
+};
+
+TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
+  auto tabs = std::make_shared<CvnTabBarController>();
+  tabs->setViewControllers({navigation_, std::make_shared<ChargeTabPage>()});
+  auto tabsWindow = std::make_shared<platform::Window>();
+  tabsWindow->setRootViewController(tabs);
+  tabsWindow->makeKeyAndVisible();
+  KTabBarControllerExtension::Links links;
+  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
+  KTabBarControllerExtension::link(std::move(links));
+  std::vector<std::string> shares;
+  const platform::ViewController* presenter = nullptr;
+  WebViewUtility::link({[&](const WebViewUtility::ShareRequest& share, platform::ViewController& over) {
+    shares.push_back(share.title + "|" + share.body);
+    presenter = &over;
+  }});
+  server_.route("/web/market.html", Reply{.body = "<html><body>market</body></html>"});
+  auto web = kWebView::create(platform::Rect(0, 20, 320, 411));
+  web->startLoadWithURL(server_.url("/web/market.html"));
+  ASSERT_TRUE(platform::testing::settle());
+  const auto click = [&web](const std::string& url) {
+    platform::URLRequest request;
+    request.url = url;
+    return web->shouldStartLoadWithRequest(*web, request, platform::WebViewNavigationType::LinkClicked);
+  };
+
+  EXPECT_FALSE(click("corvaneinvoke://share?title=T&context=C&url=https%3A%2F%2Fx"));
+  EXPECT_EQ(shares, std::vector<std::string>{"T|C  https://x"});
+  EXPECT_EQ(presenter, root_.get());
+
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  platform::RunLoop::main().advanceBy(1);
+  ASSERT_EQ(pushed(), 1u);
+  EXPECT_FALSE(click("corvaneinvoke://jump?name=charge"));
+  EXPECT_EQ(pushed(), 0u) << "the market's stack is back at its root";
+  EXPECT_EQ(tabs->tabName(tabs->selectedIndex()), "charge");
+  WebViewUtility::link({});
 }
 
 TEST_F(MarketRootActions, TheRatingPromptIsRememberedAndOnlyItsRatingButtonActs) {

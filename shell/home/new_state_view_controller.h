@@ -107,6 +107,10 @@ class NewStateViewController final : public platform::ViewController,
   void showNewMedals() override;
   void showNewFreeApps() override;
   void showStorage() override;
+  // The colours of the usable-time list's shine in the current skin: its first shine colour (the
+  // second where the skin has no first) and its cell colour, each only when the skin gives it. No
+  // shine is ever started, so the list goes nowhere.
+  std::vector<platform::Color> startTimeAnimation() const;
   void showFreeMarketAppView(std::int32_t jumpType, const platform::Value& jumpData) override;
   bool _jumpToTarget(const std::string& target, const platform::Value& args, unsigned type);
   void jumpToAppDetails(const platform::Value& details);
