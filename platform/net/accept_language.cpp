@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/languages.h"
+
 namespace platform {
 
 std::string acceptLanguageHeader(const std::vector<std::string>& preferredLanguages) {
@@ -15,6 +17,10 @@ std::string acceptLanguageHeader(const std::vector<std::string>& preferredLangua
     tenths = std::max(kLeastTenths, tenths - 1);
   }
   return header;
+}
+
+void nameUserLanguages(HttpHeaders& headers) {
+  if (!headers.contains("Accept-Language")) headers.set("Accept-Language", acceptLanguageHeader(Languages::preferred()));
 }
 
 }  // namespace platform

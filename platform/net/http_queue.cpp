@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/reset_registry.h"
+#include "platform/net/accept_language.h"
 #include "platform/net/network_engine.h"
 #include "platform/net/request_delivery.h"
 
@@ -201,7 +202,13 @@ bool HttpQueue::cancelsAllOnFailure() const {
   return state_->cancelsAllOnFailure;
 }
 
-void HttpQueue::add(std::shared_ptr<HttpRequest> request) { state_->add(request); }
+// As on the phone, every request says which languages the user reads, so that a server can answer
+// in one of them where the address itself names none. The languages are read here, on the sender's
+// thread, never on the network thread.
+void HttpQueue::add(std::shared_ptr<HttpRequest> request) {
+  nameUserLanguages(request->options().headers);
+  state_->add(request);
+}
 
 void HttpQueue::cancelAll() { state_->cancelAll(); }
 

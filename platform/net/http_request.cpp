@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/net/accept_language.h"
 #include "platform/net/curl_transfer.h"
 #include "platform/net/http_queue.h"
 
@@ -50,6 +51,7 @@ HttpRequest::HttpRequest(std::string url) { options_.url = std::move(url); }
 void HttpRequest::start() { HttpQueue::shared().add(shared_from_this()); }
 
 HttpResponse HttpRequest::sendSynchronously() {
+  nameUserLanguages(options_.headers);
   response_ = CurlTransfer::perform(options_);
   return response_;
 }
