@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/keyboard.h"
@@ -49,7 +51,10 @@ std::optional<Rect> visibleRectOnScreen(const View& view) {
     }
   }
   visible = toScreen(*window, visible).intersection(Screen::main().bounds());
-  if (visible.isEmpty()) return std::nullopt;
+  // A view placed at no number (a frame computed from nothing) is nowhere on screen.
+  const bool finite = std::isfinite(visible.origin.x) && std::isfinite(visible.origin.y) &&
+                      std::isfinite(visible.size.width) && std::isfinite(visible.size.height);
+  if (!finite || visible.isEmpty()) return std::nullopt;
   return visible;
 }
 

@@ -1,0 +1,117 @@
+#include "app/launch/launched_app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "battery/core/battery_test_support.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+
+namespace {
+
+// How long the launch runs before the person looks: the first requests answered, their pictures
+// loaded, the first pages' animations over.
+constexpr double kLaunchSeconds = 20;
+
+platform::Value switchesFor(TabSwitches switches) {
+  return switches == TabSwitches::Market ? platform::Value::dictionary({{"i.s.a", 1}, {"i.s.c", 0}})
+                                         : platform::Value::dictionary({{"i.s.a", 0}, {"i.s.c", 1}});
+}
+
+}  // namespace
+
+LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, double screenHeight) {
+  platform::Languages::setPreferred({language});
+  platform::dropLocalizedStringCache();
+  platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
+  EXPECT_TRUE(platform::Device::setProfile(screenHeight > 480 ? "iPhone5,2" : "iPhone4,1"));
+  platform::Screen::setMainBounds({320, screenHeight});
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  std::string error;
+  servers_ = startFixtureServers({.logSink = [requests = requests_](const std::string&) { ++*requests; }}, &error);
+  if (!servers_) {
+    ADD_FAILURE() << "the fixture servers did not start: " << error;
+    return;
+  }
+  EXPECT_TRUE(platform::writePropertyList(switchesFor(switches),
+                                          platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg"));
+  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
+  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
+  battery_testing::useBatteryScript("0 0.40 unplugged\n");
+  CvnApp::currentApp().initialize();
+  application_ = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application_);
+  battery_testing::activateApplication();
+  EXPECT_TRUE(platform::testing::settleFor(kLaunchSeconds, 2));
+  turnDownAlerts();
+  EXPECT_TRUE(platform::testing::settle());
+}
+
+namespace {
+
+// An animation under way holds what its completion names, often the view that carries it: the
+// animations end with their layers so that a program left mid-animation goes whole.
+void endAnimations(platform::Layer& layer) {
+  layer.removeAllAnimations();
+  for (const auto& sublayer : layer.sublayers()) endAnimations(*sublayer);
+}
+
+}  // namespace
+
+LaunchedApp::~LaunchedApp() {
+  // The program goes as a person leaves it: alerts answered, presented pages dismissed and every
+  // stack back at its root (a page's last links to its stack go when it leaves), no animation on.
+  turnDownAlerts();
+  cancelPanels();
+  if (const auto tabBar = tabs()) {
+    if (tabBar->presentedViewController()) tabBar->dismissViewController(false);
+    for (const auto& page : tabBar->viewControllers()) {
+      if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(page)) {
+        navigation->popToRootViewControllerAnimated(false);
+      }
+    }
+  }
+  for (const auto& window : platform::Window::windows()) endAnimations(window->layer());
+  // Nothing may still reach the servers when they go.
+  platform::testing::settle();
+  servers_.reset();
+}
+
+std::shared_ptr<CvnTabBarController> LaunchedApp::tabs() const {
+  return application_ ? application_->appTabBarController() : nullptr;
+}
+
+void LaunchedApp::cancelPanels() {
+  const platform::testing::UserPath user;
+  const std::string cancel = platform::localizedString("cancel");
+  for (int shown = 0; shown < 5; ++shown) {
+    const std::shared_ptr<platform::View> button = user.find(cancel);
+    if (!button || !user.tap(*button)) return;
+    platform::testing::settleFor(1);
+  }
+}
+
+void LaunchedApp::turnDownAlerts() {
+  for (int shown = 0; shown < 10 && !platform::AlertView::visibleAlerts().empty(); ++shown) {
+    const auto top = platform::AlertView::visibleAlerts().back();
+    top->dismissWithClickedButtonIndex(top->cancelButtonIndex(), false);
+    platform::testing::settle();
+  }
+}
