@@ -15,6 +15,8 @@
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -101,9 +103,16 @@ std::shared_ptr<CvnTabBarController> LaunchedApp::tabs() const {
 void LaunchedApp::cancelPanels() {
   const platform::testing::UserPath user;
   const std::string cancel = platform::localizedString("cancel");
+  // A cancel button, or the rich share panel's untitled backdrop (320 x 320 over its light) that
+  // a person taps to close it.
+  const auto closer = [&](const platform::View& view) {
+    if (!dynamic_cast<const platform::Button*>(&view) || !view.isUserInteractionEnabled()) return false;
+    const std::string title = platform::testing::shownText(static_cast<const platform::Button&>(view).titleLabel());
+    return title == cancel || (title.empty() && view.bounds().size == platform::Size{320, 320});
+  };
   for (int shown = 0; shown < 5; ++shown) {
-    const std::shared_ptr<platform::View> button = user.find(cancel);
-    if (!button || !user.tap(*button)) return;
+    const auto found = user.findAll(closer);
+    if (found.empty() || !user.tap(*found.front())) return;
     platform::testing::settleFor(1);
   }
 }

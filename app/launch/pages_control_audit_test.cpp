@@ -49,7 +49,7 @@ constexpr double kWatchSeconds = 1;
 // past the new-medal banner that the visit may bring, which covers the top of the page for 15 s.
 constexpr double kOpenSeconds = 16;
 // The pages of one case: the page list is dealt round-robin into this many groups.
-constexpr int kPageGroups = 8;
+constexpr int kPageGroups = 10;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
 // line when the page, the language and the tab set agree ("" and Any are any) and the line's text
@@ -340,5 +340,7 @@ BC_CONTROL_AUDIT_CASES(4);
 BC_CONTROL_AUDIT_CASES(5);
 BC_CONTROL_AUDIT_CASES(6);
 BC_CONTROL_AUDIT_CASES(7);
+BC_CONTROL_AUDIT_CASES(8);
+BC_CONTROL_AUDIT_CASES(9);
 
 }  // namespace
