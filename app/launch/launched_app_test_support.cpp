@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battery/core/battery_test_support.h"
+#include "messages/share/share_composer_page.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/device/reachability.h"
@@ -100,6 +101,18 @@ std::shared_ptr<CvnTabBarController> LaunchedApp::tabs() const {
   return application_ ? application_->appTabBarController() : nullptr;
 }
 
+namespace {
+
+// The page whose view holds the view, found up the responder chain.
+std::shared_ptr<platform::ViewController> controllerOf(const platform::View& view) {
+  for (std::shared_ptr<platform::Responder> next = view.nextResponder(); next; next = next->nextResponder()) {
+    if (auto page = std::dynamic_pointer_cast<platform::ViewController>(next)) return page;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void LaunchedApp::cancelPanels() {
   const platform::testing::UserPath user;
   const std::string cancel = platform::localizedString("cancel");
@@ -110,8 +123,17 @@ void LaunchedApp::cancelPanels() {
     const std::string title = platform::testing::shownText(static_cast<const platform::Button&>(view).titleLabel());
     return title == cancel || (title.empty() && view.bounds().size == platform::Size{320, 320});
   };
+  // A page laid over the others (the share composer) is left by its back arrow at the top left.
+  const auto backArrow = [](const platform::View& view) {
+    const auto place = platform::testing::visibleRectOnScreen(view);
+    return dynamic_cast<const platform::Button*>(&view) && view.isUserInteractionEnabled() && place &&
+           place->origin.x < 20 && place->origin.y < 70 && place->origin.y >= 20;
+  };
   for (int shown = 0; shown < 5; ++shown) {
-    const auto found = user.findAll(closer);
+    auto found = user.findAll(closer);
+    if (found.empty()) found = user.findAll([&](const platform::View& view) {
+      return backArrow(view) && std::dynamic_pointer_cast<kDailyAppSharePageViewController>(controllerOf(view));
+    });
     if (found.empty() || !user.tap(*found.front())) return;
     platform::testing::settleFor(1);
   }
