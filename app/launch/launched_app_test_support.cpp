@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "battery/core/battery_test_support.h"
-#include "messages/share/share_composer_page.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/device/reachability.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -32,6 +32,8 @@ namespace {
 // How long the launch runs before the person looks: the first requests answered, their pictures
 // loaded, the first pages' animations over.
 constexpr double kLaunchSeconds = 20;
+// A page closed lets itself go within this.
+constexpr double kLetGoSeconds = 4;
 
 platform::Value switchesFor(TabSwitches switches) {
   return switches == TabSwitches::Market ? platform::Value::dictionary({{"i.s.a", 1}, {"i.s.c", 0}})
@@ -123,7 +125,8 @@ void LaunchedApp::cancelPanels() {
     const std::string title = platform::testing::shownText(static_cast<const platform::Button&>(view).titleLabel());
     return title == cancel || (title.empty() && view.bounds().size == platform::Size{320, 320});
   };
-  // A page laid over the others (the share composer) is left by its back arrow at the top left.
+  // A page laid over the others (the share composer, the app detail) is left by its back arrow at
+  // the top left; the app detail lets itself go 3 s after it closed.
   const auto backArrow = [](const platform::View& view) {
     const auto place = platform::testing::visibleRectOnScreen(view);
     return dynamic_cast<const platform::Button*>(&view) && view.isUserInteractionEnabled() && place &&
@@ -132,10 +135,11 @@ void LaunchedApp::cancelPanels() {
   for (int shown = 0; shown < 5; ++shown) {
     auto found = user.findAll(closer);
     if (found.empty()) found = user.findAll([&](const platform::View& view) {
-      return backArrow(view) && std::dynamic_pointer_cast<kDailyAppSharePageViewController>(controllerOf(view));
+      return backArrow(view) && !std::dynamic_pointer_cast<platform::NavigationController>(controllerOf(view)) &&
+             !dynamic_cast<const platform::NavigationBar*>(view.superview().get());
     });
     if (found.empty() || !user.tap(*found.front())) return;
-    platform::testing::settleFor(1);
+    platform::testing::settleFor(kLetGoSeconds, 1);
   }
 }
 

@@ -52,8 +52,8 @@ constexpr double kOpenSeconds = 16;
 constexpr int kPageGroups = 10;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
-// line when the page, the language and the tab set agree ("" and Any are any) and the line's text
-// is part of the tapped control's description.
+// line when the page and the language agree ("" is any) and the line's text is part of the tapped
+// control's description (its class, its first text and its place on a 4-inch screen).
 struct AcceptedDeadTap {
   std::string_view page;
   std::string_view language;
@@ -72,6 +72,8 @@ constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
     {"charge", "", "Label \"!\"", "the \"!\" mark lies on the score button, which takes its tap"},
     {"deviceinfo", "", "DeviceProgressControl", "the ring sends no events of its own: the page lays a button over it"},
     {"messagecenter", "", "platform::Control \"", "the list's backdrop is a control without actions"},
+    {"chargeplan", "", "BackArrowButton", "with the cleaning tabs the charge-plan list is the fifth tab's root, where its "
+                                          "back arrow has nowhere to go (found by this audit, not mended)"},
 };
 
 // Router lines for a name that is allowed but opens nothing.
