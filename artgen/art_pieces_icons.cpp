@@ -2,6 +2,7 @@
 // on a round plate for floating buttons, on a rounded tile for the app modules, and on a coloured
 // disc for the message center. Each line is one picture.
 
+#include <cmath>
 #include <string>
 
 #include "artgen/art_canvas.h"
@@ -196,9 +197,23 @@ void addShapes(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, overchargeRed(), Color::fromRGB255(190, 62, 56));
                       c.outline(c.bounds(), kCornerRadius, Color::fromRGB255(160, 50, 45));
                     }});
-  pieces.push_back({"kAppMarketNewAppMark.png", {30, 16}, [](Canvas& c) {
-                      c.panel(c.bounds(), 8, alert(), alert());
-                      c.label("NEW", c.bounds(), 9, Color::whiteColor());
+  // A ribbon across the top left corner of the 37 x 33 place the mark is given: it names a tile or
+  // the wallpaper button as new and leaves the picture and the title under it to be seen.
+  pieces.push_back({"kAppMarketNewAppMark.png", {37, 33}, [](Canvas& c) {
+                      platform::GraphicsContext& g = c.context();
+                      g.beginPath();
+                      g.moveTo({0, 9});
+                      g.lineTo({10, 0});
+                      g.lineTo({23, 0});
+                      g.lineTo({0, 21});
+                      g.closePath();
+                      g.setFillColor(alert());
+                      g.fillPath();
+                      g.saveState();
+                      g.translate(8.25, 7.5);  // the middle of the ribbon
+                      g.rotate(-std::atan2(21.0, 23.0));
+                      c.label("NEW", Rect(-12, -4.5, 24, 9), 6.5, Color::whiteColor());
+                      g.restoreState();
                     }});
   pieces.push_back({"countDownImg.png", {55, 14}, [](Canvas& c) { c.panel(c.bounds(), 7, amber(), amber()); }});
 }

@@ -38,10 +38,12 @@ void addCleaningButtons(std::vector<ArtPiece>& pieces) {
   // Deep enough that the white captions on them read at better than 4.5:1.
   const Color green = Color::fromRGB255(70, 128, 16);
   const Color deepGreen = Color::fromRGB255(56, 106, 10);
-  pieces.push_back({"cl_btn_clear.png", {129, 42}, [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
+  // The wide buttons of the storage, boost and pop-up pages (272.5 x 45) show their picture whole,
+  // so it is drawn at their size: stretched from a smaller one, its rounded ends would flatten.
+  pieces.push_back({"cl_btn_clear.png", {272.5, 45}, [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
   pieces.push_back({"cl_btn_clear_little.png", {129, 42},
                     [green, deepGreen](Canvas& c) { toolButton(c, green, deepGreen, deepGreen); }});
-  pieces.push_back({"cl_btn_bg_gray.png", {129, 42}, [](Canvas& c) { toolButton(c, slateHigh(), slateRaised(), hairline()); }});
+  pieces.push_back({"cl_btn_bg_gray.png", {272.5, 45}, [](Canvas& c) { toolButton(c, slateHigh(), slateRaised(), hairline()); }});
   pieces.push_back({"cl_btn_bg_gray_back.png", {129, 42},
                     [](Canvas& c) { toolButton(c, slateHigh(), slateRaised(), hairline()); }});
   pieces.push_back({"clear_waiting.png", {20, 20}, [](Canvas& c) { c.icon("schedule", {10, 10}, 20, inkFaint()); }});

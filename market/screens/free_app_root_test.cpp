@@ -45,6 +45,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/control.h"
 #include "platform/ui/search_bar.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
@@ -233,6 +234,33 @@ TEST_F(MarketRoot, RefreshingTheRowsClearsTheMarketBadgeAndTheNewFlag) {
   root_->refreshUI();
   EXPECT_FALSE(AppTabBar::isShowingBadge(FreeAppRootViewController::kPageName));
   EXPECT_FALSE(CheckFreeLimitedCount::marketHasNew());
+}
+
+// The search panel opens over the whole tab interface from just under the navigation bar: the
+// interface begins under the status bar, and the panel must not start a status bar lower and
+// cut the header buttons' titles in half.
+TEST_F(MarketRoot, TheSearchPanelOpensRightUnderTheNavigationBar) {
+  appear();
+  auto tabs = std::make_shared<CvnTabBarController>();
+  tabs->setViewControllers({std::make_shared<platform::NavigationController>(root_)});
+  auto tabsWindow = std::make_shared<platform::Window>();
+  tabsWindow->setRootViewController(tabs);
+  tabsWindow->makeKeyAndVisible();
+  KTabBarControllerExtension::Links links;
+  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
+  KTabBarControllerExtension::link(std::move(links));
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  SearchViewManager& search = *root_->searchViewManager();
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(search.searchBar().textField()));
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  ASSERT_TRUE(search.isShowSearchView());
+  const platform::View& panel = search.baseView();
+  ASSERT_EQ(panel.superview(), tabs->view());
+  const platform::Rect onScreen = panel.convertRectToView(panel.bounds(), nullptr);
+  EXPECT_EQ(onScreen.origin.y, SearchViewManager::kPanelTop);
+  EXPECT_EQ(onScreen.maxY(), 480);
+  search.searchBar().cancelButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(platform::testing::settleFor(1));
 }
 
 TEST_F(MarketRoot, NotesLeavingAndOtherCollections) {
@@ -447,6 +475,29 @@ TEST_F(MarketRootActions, WallpaperMarksGoAsTheirEntriesAreUsed) {
   EXPECT_EQ(platform::UserDefaults::standard().integerForKey(FreeAppRootViewController::kWallpaperCheckKey), 1);
   EXPECT_EQ(pushed(), 1u);
   EXPECT_EQ(navigation_->topViewController(), wallpapers_);
+}
+
+// The wallpaper button's "new" mark names it new without hiding its title.
+TEST_F(MarketRootActions, TheNewMarkLeavesTheWallpaperTitleToBeRead) {
+  auto pictureWithMark = [&](int checked) {
+    platform::UserDefaults::standard().setInteger(checked, FreeAppRootViewController::kWallpaperCheckKey);
+    root_->viewWillAppear(false);
+    return platform::snapshot(*root_->wallpaperButton());
+  };
+  const platform::Snapshot marked = pictureWithMark(0);
+  ASSERT_TRUE(root_->hasWallpaperNewMark());
+  ASSERT_FALSE(root_->hasWallpaperUpdateMark());
+  const platform::Snapshot plain = pictureWithMark(1);
+  ASSERT_FALSE(root_->hasWallpaperNewMark());
+  const platform::Rect title = root_->wallpaperButton()->titleLabel().frame();
+  ASSERT_GT(title.size.width, 0);
+  int covered = 0;
+  for (double y = title.origin.y; y < title.maxY(); y += 0.5) {
+    for (double x = title.origin.x; x < title.maxX(); x += 0.5) {
+      if (marked.at({x, y}) != plain.at({x, y})) ++covered;
+    }
+  }
+  EXPECT_EQ(covered, 0) << "the mark covers the title at " << covered << " points";
 }
 
 TEST_F(MarketRootActions, MoreOnCoversAndCustomSectionsDoesNothing) {

@@ -218,6 +218,10 @@ bool SearchViewManager::kSearchBarShouldBeginEditing(kSearchBarView&) {
   searchTableView_->setHidden(true);
   searchResultTableView_->setHidden(true);
   host->addSubview(baseView_);
+  // The panel's top is the screen's, under the navigation bar, wherever its host begins (the tab
+  // bar interface begins under the status bar).
+  const platform::Point top = host->convertPointFromView({0, kPanelTop}, nullptr);
+  baseView_->setFrame(Rect(top.x, top.y, baseView_->frame().size.width, baseView_->frame().size.height));
   showHotWord(false);
   ignoreTouchesFor(kIgnoreTouchSeconds);
   std::weak_ptr<platform::Control> panel = baseView_;

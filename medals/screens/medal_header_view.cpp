@@ -41,8 +41,8 @@ MedalHeaderVIew::MedalHeaderVIew(const Rect& frame) : View(frame) {
   strip->setFrame(Rect(0, kStripY, 320, kStripHeight));
   addSubview(strip);
   MedalEnvironmentMgr& counters = MedalEnvironmentMgr::sharedSingleton();
-  addColumn(0, "medal_login_time_heighest_title", useContinuousDayText(counters.count(medal_counter::useContinous_day)),
-            "medal_unit_day");
+  const int daysInARow = counters.count(medal_counter::useContinous_day);
+  addColumn(0, "medal_login_time_heighest_title", useContinuousDayText(daysInARow), dayUnitKey(daysInARow));
   addColumn(1, "medal_use_time_title", useTimeText(counters.seconds(medal_counter::useTimes)), "medal_unit_hour");
   addColumn(2, "medal_charge_time_time", chargeDaysText(getProgress()), "medal_unit_time");
 }
@@ -63,12 +63,15 @@ void MedalHeaderVIew::addColumn(int column, const std::string& titleKey, const s
                           platform::Font::systemFont(13), platform::Color::grayColor());
   unit->setTextAlignment(platform::TextAlignment::Left);
   unit->setText(platform::localizedString(unitKey));
+  units_[column] = unit;
   addSubview(unit);
 }
 
 std::string MedalHeaderVIew::useContinuousDayText(int days) {
   return days == 0 ? "--" : platform::format("%d", {platform::Value(days)});
 }
+
+std::string MedalHeaderVIew::dayUnitKey(int days) { return days == 1 ? "medal_unit_day_one" : "medal_unit_day"; }
 
 std::string MedalHeaderVIew::useTimeText(double seconds) {
   const double hours = std::max(0.1, seconds / 3600);

@@ -24,13 +24,17 @@ class MedalHeaderVIew final : public platform::View {
   // Days of the current week (Monday first) with at least one charge record, 0 to 7.
   static int getProgress();
   static std::string useContinuousDayText(int days);
+  // The unit after the days in a row: "1 day", but "12 days" where the language tells them apart.
+  static std::string dayUnitKey(int days);
   static std::string useTimeText(double seconds);
   static std::string chargeDaysText(int days);
 
   const platform::Label& valueLabel(int column) const { return *values_[column]; }
+  const platform::Label& unitLabel(int column) const { return *units_[column]; }
 
  private:
   void addColumn(int column, const std::string& titleKey, const std::string& value, const std::string& unitKey);
 
   std::shared_ptr<platform::Label> values_[3];
+  std::shared_ptr<platform::Label> units_[3];
 };

@@ -15,18 +15,29 @@ MedalItemView::MedalItemView(std::shared_ptr<platform::Image> image, std::string
   btnImage_->addTarget(this, "onSelfPressed:", [this](platform::Control&) { press(); },
                        platform::ControlEvent::kTouchUpInside);
   addSubview(btnImage_);
-  lblTitle_ = std::make_shared<platform::Label>(Rect(5, 75, 70, 13));
+  lblTitle_ = std::make_shared<platform::Label>(Rect(5, kTitleY, kTitleWidth, kTitleLineHeight));
   lblTitle_->setFont(platform::Font::boldSystemFont(11));
   lblTitle_->setTextColor(platform::Color::whiteColor());
   lblTitle_->setTextAlignment(platform::TextAlignment::Center);
   lblTitle_->setBackgroundColor(platform::Color::clearColor());
-  lblTitle_->setAdjustsFontSizeToFitWidth(true);
   lblTitle_->setText(std::move(name));
+  fitTitle();
   addSubview(lblTitle_);
   btnMain_ = std::make_shared<platform::Button>(bounds());
   btnMain_->addTarget(this, "onSelfPressed:", [this](platform::Control&) { press(); },
                       platform::ControlEvent::kTouchUpInside);
   addSubview(btnMain_);
+}
+
+// A name wider than the line keeps its size beside its neighbours and takes a second line, the rest of
+// the tile under the picture; only a name too long for two lines is made smaller.
+void MedalItemView::fitTitle() {
+  const double oneLineWidth = lblTitle_->sizeThatFits({1e6, kTitleLineHeight}).width;
+  if (oneLineWidth <= kTitleWidth) return;
+  lblTitle_->setNumberOfLines(2);
+  lblTitle_->setLineBreakMode(platform::LineBreakMode::WordWrap);
+  lblTitle_->setFrame(Rect(5, kTitleY, kTitleWidth, kHeight - kTitleY));
+  if (lblTitle_->sizeThatFits({kTitleWidth, 1e6}).height > kHeight - kTitleY) lblTitle_->setAdjustsFontSizeToFitWidth(true);
 }
 
 void MedalItemView::press() {

@@ -1,6 +1,6 @@
 #pragma once
 // One 80 x 101 tile of the medal list: the medal's picture (65 x 65 at (7.5, 5)) and its name
-// under it. A tile of a medal to earn shows the picture in grey. A tap on the tile tells the page
+// under it, on two lines when one is too narrow for it. A tile of a medal to earn shows the picture in grey. A tap on the tile tells the page
 // with the tile's medal. MedalItemView::grayscale also tints the pop-up's picture.
 //
 // Main thread only.
@@ -38,6 +38,12 @@ class MedalItemView final : public platform::View {
   static std::shared_ptr<platform::Image> grayscale(const std::shared_ptr<platform::Image>& image, int type);
 
  private:
+  static constexpr double kTitleY = 75;
+  static constexpr double kTitleWidth = 70;
+  static constexpr double kTitleLineHeight = 13;
+
+  void fitTitle();
+
   std::shared_ptr<platform::Image> image_;
   std::shared_ptr<platform::Button> btnImage_;
   std::shared_ptr<platform::Label> lblTitle_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battery/core/charging_history.h"
+#include "medals/engine/medal_environment_mgr.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
 #include "medals/screens/medal_screens_module.h"
@@ -60,6 +61,52 @@ TEST_F(MedalListTest, HeaderFiguresFollowTheirRules) {
   EXPECT_EQ(MedalHeaderVIew::useContinuousDayText(12), "12");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(0), "--");
   EXPECT_EQ(MedalHeaderVIew::chargeDaysText(2), "2/7");
+}
+
+// The unit after the days in a row reads as the language counts: "1 day", "12 days".
+TEST_F(MedalListTest, TheDaysInARowTakeTheUnitOfTheirCount) {
+  const struct Case {
+    const char* language;
+    int days;
+    const char* value;
+    const char* unit;
+  } cases[] = {{"en", 1, "1", "day"}, {"en", 12, "12", "days"}, {"en", 0, "--", "days"},
+               {"zh-Hans", 1, "1", "天"}, {"zh-Hans", 12, "12", "天"}, {"ja", 1, "1", "日"}};
+  for (const Case& c : cases) {
+    useLanguage(c.language);
+    MedalEnvironmentMgr::sharedSingleton().setCount(medal_counter::useContinous_day, c.days);
+    auto header = std::make_shared<MedalHeaderVIew>(platform::Rect(0, 0, 320, MedalHeaderVIew::kHeight));
+    EXPECT_EQ(header->valueLabel(0).text(), c.value) << c.language << " " << c.days;
+    EXPECT_EQ(header->unitLabel(0).text(), c.unit) << c.language << " " << c.days;
+  }
+}
+
+// Every medal's name is drawn at the tile's size beside its neighbours: a long one takes a second
+// line under the picture rather than shrinking, and stays inside its tile.
+TEST_F(MedalListTest, EveryMedalNameKeepsItsSizeInsideItsTile) {
+  std::vector<std::string> nameKeys = {"medal_login_time", "medal_name_use_all_function", "medal_name_feed_back"};
+  for (const char* stem : {"medal_saving_level_", "medal_download_app_level_", "medal_clear_level_", "medal_sweepora_level_"}) {
+    for (int level = 0; level < 10; ++level) nameKeys.push_back(stem + std::to_string(level));
+  }
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    useLanguage(language);
+    std::vector<std::string> names;
+    for (const std::string& key : nameKeys) {
+      if (platform::localizedString(key) != key) names.push_back(platform::localizedString(key));
+    }
+    for (int id = 3; id <= 20; ++id) {  // the record medals
+      names.push_back(MedalUiAbstract::UiMedalfromDictionary({{"id", Value(id)}, {"sid", Value(1)}})->name());
+    }
+    for (const std::string& name : names) {
+      if (name.empty()) continue;
+      auto tile = std::make_shared<MedalItemView>(nullptr, name, 0);
+      const platform::Label& title = tile->titleLabel();
+      EXPECT_FALSE(title.adjustsFontSizeToFitWidth()) << language << " " << name << " is shrunk";
+      const platform::Size drawn = title.sizeThatFits({title.frame().size.width, 1e6});
+      EXPECT_LE(drawn.height, title.frame().size.height) << language << " " << name;
+      EXPECT_LE(title.frame().maxY(), MedalItemView::kHeight) << language << " " << name;
+    }
+  }
 }
 
 TEST_F(MedalListTest, ChargingColumnCountsTheDaysOfThisWeekWithACharge) {

@@ -116,10 +116,13 @@ void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
                              [this](platform::Control&) { backwordButtonAction(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(backwordButton_);
   confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, 27, 60, 30));
-  confirmButton_->setBackgroundImage(platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_normal.png"),
-                                     platform::ControlState::kNormal);
-  confirmButton_->setBackgroundImage(platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_selected.png"),
-                                     platform::ControlState::kHighlighted);
+  // Small pictures stretched from their 3-point caps: the corners keep their shape at any size.
+  confirmButton_->setBackgroundImage(
+      platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_normal.png")->stretchable(3, 3),
+      platform::ControlState::kNormal);
+  confirmButton_->setBackgroundImage(
+      platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_selected.png")->stretchable(3, 3),
+      platform::ControlState::kHighlighted);
   confirmButton_->setTitle("发送", platform::ControlState::kNormal);
   confirmButton_->titleLabel().setFont(platform::Font::boldSystemFont(15));
   confirmButton_->addTarget(platform::ActionTarget(this), "sendMicroblogging",

@@ -58,6 +58,7 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   bool isPreviewFullScreen() const { return previewFullScreen_; }
   const std::shared_ptr<const platform::Image>& previewImage() const { return previewImage_; }
   platform::TextView& bodyTextView() const { return *bodyTextView_; }
+  platform::Button& confirmButton() const { return *confirmButton_; }
   const std::string& remainPrompt() const;
 
  private:

@@ -14,6 +14,8 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/services/open_platform.h"
+#include "platform/ui/button.h"
+#include "platform/ui/snapshot.h"
 
 namespace {
 
@@ -86,6 +88,18 @@ TEST_F(ShareComposerTest, TooLongATextDisablesSendingOnlyOnceLoggedIn) {
   page->textViewDidChange(page->bodyTextView());
   EXPECT_EQ(page->remainPrompt(), "还可输入0字");
   EXPECT_TRUE(page->isConfirmEnabled());
+}
+
+// The send button is the pill of its picture at the button's size: square-cornered but for a
+// 3-point rounding, not the small picture blown up into a blurred ellipse.
+TEST_F(ShareComposerTest, TheSendButtonKeepsItsPicturesCorners) {
+  auto page = openComposer(1, "hello");
+  platform::Snapshot button = platform::snapshot(page->confirmButton());
+  ASSERT_EQ(page->confirmButton().bounds().size, (platform::Size{60, 30}));
+  for (platform::Point inside : {platform::Point{2, 4}, platform::Point{58, 26}, platform::Point{2, 15}}) {
+    EXPECT_EQ(button.at(inside).alpha, 255) << inside.x << "," << inside.y;
+  }
+  EXPECT_LT(button.at({0.25, 0.25}).alpha, 255) << "the corner is rounded";
 }
 
 TEST_F(ShareComposerTest, TheDefaultPictureIsCopiedOnceIntoTheCacheAndAPictureAddressIsReadOnce) {

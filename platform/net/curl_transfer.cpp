@@ -12,8 +12,10 @@
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/number_text.h"
+#include "platform/net/accept_language.h"
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/loggable_url.h"
@@ -319,6 +321,9 @@ struct CurlTransfer::Impl {
     HttpHeaders headers = options.headers;
     if (!options.persistentConnection) headers.set("Connection", "close");
     if (options.downloadPath.empty() && !headers.contains("Accept-Encoding")) headers.set("Accept-Encoding", "gzip");
+    // As on the phone, every request says which languages the user reads, so that a server can
+    // answer in one of them where the address itself names none.
+    if (!headers.contains("Accept-Language")) headers.set("Accept-Language", acceptLanguageHeader(Languages::preferred()));
     if (revalidating) {
       std::string etag = cached->headers.value("ETag");
       std::string modified = cached->headers.value("Last-Modified");

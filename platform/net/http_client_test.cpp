@@ -2,7 +2,9 @@
 
 #include "platform/codec/gzip.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
+#include "platform/net/accept_language.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/net_test_support.h"
 #include "platform/net/server_hosts.h"
@@ -338,6 +340,29 @@ TEST_F(HttpClientTest, HeadersAndConnectionChoiceReachTheServer) {
     EXPECT_EQ(sent.header("Connection") == "close", !persistent);
     EXPECT_TRUE(sent.header("Expect").empty());
   }
+}
+
+// As a phone's HTTP stack does, every request names the user's languages, most wanted first, and
+// a request that names its own keeps them.
+TEST_F(HttpClientTest, EveryRequestNamesTheUsersLanguages) {
+  server.route("/h", Reply{.body = "ok"});
+  Languages::setPreferred({"zh-Hant", "en", "ja"});
+  ASSERT_EQ(request("/h")->sendSynchronously().status, 200);
+  EXPECT_EQ(server.lastRequest().header("Accept-Language"), "zh-Hant, en;q=0.9, ja;q=0.8");
+  auto own = request("/h");
+  own->options().headers.set("Accept-Language", "fr");
+  ASSERT_EQ(own->sendSynchronously().status, 200);
+  EXPECT_EQ(server.lastRequest().header("Accept-Language"), "fr");
+
+  const struct Case {
+    std::vector<std::string> languages;
+    const char* header;
+  } cases[] = {
+      {{"en"}, "en"},
+      {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"},
+       "a, b;q=0.9, c;q=0.8, d;q=0.7, e;q=0.6, f;q=0.5, g;q=0.4, h;q=0.3, i;q=0.2, j;q=0.1, k;q=0.1, l;q=0.1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(acceptLanguageHeader(c.languages), c.header);
 }
 
 TEST_F(HttpClientTest, TextIsReadInTheDeclaredCharsetElseTheRequestedOne) {

@@ -112,6 +112,16 @@ TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgai
   EXPECT_EQ(page->resultView().superview(), nullptr);
 }
 
+// The start button shows its picture whole, so the picture is the button's own size: stretched
+// from a smaller one, its rounded ends would flatten.
+TEST_F(StoragePageTest, TheStartButtonsPictureIsItsOwnSize) {
+  auto page = openPage(platform::testing::homePath());
+  const auto picture = page->actionButton().backgroundImageForState(platform::ControlState::kNormal);
+  ASSERT_TRUE(picture);
+  EXPECT_FALSE(picture->isResizable());
+  EXPECT_EQ(picture->size(), page->actionButton().bounds().size);
+}
+
 TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextTouch) {
   std::function<void(std::vector<BlacklistedApp>)> answer;
   ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };

@@ -56,10 +56,10 @@ std::shared_ptr<platform::TextView> alertContentView(const Rect& frame, const st
 }
 
 // Icon, title and date, as both a page and a share section show them.
-void addAlertHeading(platform::View& into, const WeatherAlertInfo& alert) {
+void addAlertHeading(platform::View& into, const WeatherAlertInfo& alert, const CityInfo& city) {
   into.addSubview(BadWeatherViewController::_createAlertTitileIconView(alert));
   into.addSubview(alertWhiteLabel(Rect(90, 20, 180, 30), 20, WeatherUtility::getAlertShareTitile(alert)));
-  into.addSubview(alertWhiteLabel(Rect(90, 50, 200, 20), 14, BadWeatherViewController::alertDateText(alert)));
+  into.addSubview(alertWhiteLabel(Rect(90, 50, 200, 20), 14, BadWeatherViewController::alertDateText(alert, city.timeZone)));
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ std::shared_ptr<platform::View> BadWeatherViewController::_createAlertInfoDetail
                                                                                      const WeatherAlertInfo& alert) {
   auto page = std::make_shared<platform::View>(frame);
   page->setBackgroundColor(platform::Color::clearColor());
-  addAlertHeading(*page, alert);
+  addAlertHeading(*page, alert, *city_);
   const double contentHeight = common::isIphone5orTouch5() ? 190 : 100;
   page->addSubview(alertContentView(Rect(20, 75, kAlertTextWidth, contentHeight), alert.alertContent));
   heightArray_.push_back(platform::measureText(alert.alertContent, platform::Font::systemFont(kAlertTextFontSize),
@@ -171,7 +171,7 @@ std::shared_ptr<platform::View> BadWeatherViewController::createAlertDetailShare
                                                                                      int index) {
   auto section = std::make_shared<platform::View>(frame);
   section->setBackgroundColor(platform::Color::clearColor());
-  addAlertHeading(*section, alert);
+  addAlertHeading(*section, alert, *city_);
   const double textHeight = heightArray_[static_cast<std::size_t>(index)];
   section->addSubview(alertContentView(Rect(20, 75, kAlertTextWidth, textHeight + 30), alert.alertContent));
   return section;
@@ -231,8 +231,10 @@ void BadWeatherViewController::reshow() {
   });
 }
 
-std::string BadWeatherViewController::alertDateText(const WeatherAlertInfo& alert) {
+std::string BadWeatherViewController::alertDateText(const WeatherAlertInfo& alert,
+                                                   const std::optional<platform::TimeZone>& cityZone) {
   platform::DateFormatter formatter("yyyy/MM/dd HH:mm");
+  if (cityZone) formatter.setTimeZone(*cityZone);
   const double start = static_cast<double>(static_cast<long long>(platform::textDoubleValue(alert.startTime)));
   return formatter.stringFromDate(platform::Date::fromSince1970(start)) + "发布";
 }

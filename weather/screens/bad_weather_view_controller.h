@@ -7,6 +7,7 @@
 // Main thread only. Make it with create().
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/scroll_view.h"
@@ -47,8 +48,9 @@ class BadWeatherViewController final : public platform::ViewController {
   void reshow();
   void scrollViewDidEndDecelerating(platform::ScrollView& scrollView);
 
-  // "yyyy/MM/dd HH:mm发布" of an alert's start.
-  static std::string alertDateText(const WeatherAlertInfo& alert);
+  // "yyyy/MM/dd HH:mm发布" of an alert's start, read on the city's clock (the alert's own text is
+  // written in that zone); the device's zone when the city has none.
+  static std::string alertDateText(const WeatherAlertInfo& alert, const std::optional<platform::TimeZone>& cityZone);
 
   const std::shared_ptr<CityInfo>& city() const { return city_; }
   const WeatherAlerts& weatherAlertArray() const { return weatherAlertArray_; }

@@ -323,7 +323,17 @@ TEST_F(WeatherWarningsTest, WithoutAlertsThereAreNoPagesButThePanelShows) {
 TEST_F(WeatherWarningsTest, AnAlertStartingAtZeroReadsTheFirstDayOf1970) {
   platform::TimeZone::setDefault(*platform::TimeZone::named("UTC"));
   WeatherAlertInfo alert(3, 1, "0", "10", "", "", "");
-  EXPECT_EQ(BadWeatherViewController::alertDateText(alert), "1970/01/01 00:00发布");
+  EXPECT_EQ(BadWeatherViewController::alertDateText(alert, std::nullopt), "1970/01/01 00:00发布");
+}
+
+// The alert's text gives its time on the city's clock, so its publish line does too, wherever the
+// device is.
+TEST_F(WeatherWarningsTest, ThePublishTimeIsOnTheCitysClock) {
+  platform::TimeZone::setDefault(*platform::TimeZone::named("Europe/Paris"));
+  WeatherAlertInfo alert(3, 1, "1797109200", "1831680000", "", "", "");  // 2026-12-13 05:00 in Beijing
+  EXPECT_EQ(BadWeatherViewController::alertDateText(alert, platform::TimeZone::named("Asia/Shanghai")),
+            "2026/12/13 05:00发布");
+  EXPECT_EQ(BadWeatherViewController::alertDateText(alert, std::nullopt), "2026/12/12 22:00发布");
 }
 
 // --- The night screen's widget ----------------------------------------------------------------
