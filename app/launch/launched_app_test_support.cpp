@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/screens/app_module_preview_view_controller.h"
 #include "battery/core/battery_test_support.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
@@ -118,10 +119,14 @@ std::shared_ptr<platform::ViewController> controllerOf(const platform::View& vie
 void LaunchedApp::cancelPanels() {
   const platform::testing::UserPath user;
   const std::string cancel = platform::localizedString("cancel");
-  // A cancel button, or the rich share panel's untitled backdrop (320 x 320 over its light) that
-  // a person taps to close it.
+  // A cancel button, the rich share panel's untitled backdrop (320 x 320 over its light) that a
+  // person taps to close it, or the cross on a module's preview card (the card keeps itself alive
+  // in the window until one of its buttons closes it).
   const auto closer = [&](const platform::View& view) {
     if (!dynamic_cast<const platform::Button*>(&view) || !view.isUserInteractionEnabled()) return false;
+    if (const auto preview = std::dynamic_pointer_cast<AppModulePreviewViewController>(controllerOf(view))) {
+      return &view == preview->buttonClose();
+    }
     const std::string title = platform::testing::shownText(static_cast<const platform::Button&>(view).titleLabel());
     return title == cancel || (title.empty() && view.bounds().size == platform::Size{320, 320});
   };
