@@ -209,6 +209,17 @@ void addShareBackgrounds(std::vector<ArtPiece>& pieces) {
   }
 }
 
+// The picture of the cover the task switcher shows while the application watches the charge in
+// the background: the charging battery on a raised disc in a soft halo of the water's green.
+void addBackgroundCover(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"task_mask_layer.png", {180, 180}, [](Canvas& c) {
+                      const Point center{90, 90};
+                      glowRing(c, 60, 90, waterGreen());
+                      c.badge(center, 64, slateRaised(), withAlpha(waterGreen(), 0.9));
+                      c.icon("battery_charging_full", center, 80, waterGreen());
+                    }});
+}
+
 }  // namespace
 
 std::vector<ArtPiece> chargingPieces() {
@@ -217,6 +228,7 @@ std::vector<ArtPiece> chargingPieces() {
   addChargingPower(pieces);
   addScoreFlowers(pieces);
   addShareBackgrounds(pieces);
+  addBackgroundCover(pieces);
   return pieces;
 }
 

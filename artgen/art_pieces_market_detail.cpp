@@ -78,10 +78,20 @@ std::vector<ArtPiece> marketDetailFixturePieces() {
   };
 }
 
+// The detail page's favourite confirmation (a heart) and its tool bar's pattern.
+void addFavoritePieces(std::vector<ArtPiece>& pieces) {
+  pieces.push_back({"favorite_img.png", {60, 54}, [](Canvas& c) { c.icon("favorite", {30, 27}, 54, Color::whiteColor()); }});
+  pieces.push_back({"detail_toolbar_bg.png", {4, 45}, [](Canvas& c) {
+                      c.panel(Rect(0, 0, 4, 45), 0, slateRaised(), slateDeep());
+                      c.hairline(0.5, 0, 4, withAlpha(hairline(), 0.8));
+                    }});
+}
+
 std::vector<ArtPiece> marketDetailPieces() {
   std::vector<ArtPiece> pieces;
   addRowPieces(pieces);
   addDetailPieces(pieces);
+  addFavoritePieces(pieces);
   return pieces;
 }
 

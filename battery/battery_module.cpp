@@ -5,6 +5,7 @@
 
 #include "battery/background/background_remind_mgr.h"
 #include "battery/background/background_task_manager.h"
+#include "battery/background/background_task_mask_view.h"
 #include "battery/background/post_charging_info_to_server.h"
 #include "battery/charging/charging_screen_links.h"
 #include "battery/charging/charging_view_controller.h"
@@ -69,6 +70,8 @@ class BatteryModuleServices final : public BatteryServices {
     return task().checkHaveBackgroundCompleteAlert();
   }
   void backgroundTaskManager_setBackgroundAlertTagYESthenNO() override { task().setBackgroundAlertTagYESthenNO(); }
+  void backgroundTaskMaskView_show() override { BackgroundTaskMaskView::sharedSingleton().show(); }
+  void backgroundTaskMaskView_hide() override { BackgroundTaskMaskView::sharedSingleton().hide(); }
   void backgroundRemindMgr_onInbackgroundTime() override { backgroundRemindMgr::onInbackgroundTime(); }
   void backgroundRemindMgr_remindAndSaveConfig() override {
     backgroundRemindMgr::remind();

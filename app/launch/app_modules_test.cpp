@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
 #include "battery/background/background_remind_mgr.h"
 #include "common/helpers/common.h"
@@ -131,6 +133,32 @@ TEST(AppLinks, LaunchingWhileChargingSelectsTheChargingTabAndRaisesTheNightScree
   ASSERT_TRUE(tabBar);
   EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "charge");
   EXPECT_TRUE(ScreenSafeViewController::sharedInstance().isScreenSafeShow());
+}
+
+// A delivered battery reading reaches the charging machine and the history at once, within the
+// launch's order: a charge already running at launch is recorded, end included, at the launch's
+// second, and a change the battery reports at second T is in the record at T, not a second later.
+TEST(AppLinks, TheHistoryFollowsTheBatteryAtTheSecondOfEachReading) {
+  const double launch = platform::nowSince1970Whole();
+  auto application = launchWithBattery("0 0.40 charging\n300 0.45 charging\n");
+  // Past the history's settling update (1.5 s), which must not move the end in the foreground.
+  ASSERT_TRUE(platform::testing::settleFor(2.5, 0.1));
+  auto rows = [] {
+    return battery_testing::sqliteToolRows(ChargingHistory::sharedInstance().getDbPath(),
+                                           "SELECT starttime, endtime, endlevel FROM history ORDER BY id");
+  };
+  platform::Value opened = rows();
+  ASSERT_EQ(opened.count(), 1u) << opened.description();
+  EXPECT_EQ(std::floor(opened[0]["starttime"].doubleValue()), launch);
+  EXPECT_EQ(std::floor(opened[0]["endtime"].doubleValue()), launch)
+      << "the open charge's end, written at the launch's second";
+  EXPECT_NEAR(opened[0]["endlevel"].doubleValue(), 0.40, 1e-6);
+
+  ASSERT_TRUE(platform::testing::settleFor(300 - 2.5 + 2.5, 0.5));
+  platform::Value changed = rows();
+  ASSERT_EQ(changed.count(), 1u);
+  EXPECT_EQ(std::floor(changed[0]["endtime"].doubleValue()), launch + 300) << "the change at 300 s, recorded as 300 s";
+  EXPECT_NEAR(changed[0]["endlevel"].doubleValue(), 0.45, 1e-6);
 }
 
 // The modules come up in the launch's order, so the deferred launch registers the battery core's

@@ -10,6 +10,7 @@
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "medals/screens/the_little_medal_view.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
@@ -68,6 +69,14 @@ constexpr std::string_view kRoutedNames[] = {
     "deviceinfo", "dischargerank", "medals", "weather",     "stateClock", "market",  "wallpaper",
     "storage", "clear",
 };
+
+// Whether the new-medal banner lies in the view's tree.
+bool showsMedalBanner(const platform::View& view) {
+  for (const auto& subview : view.subviews()) {
+    if (dynamic_cast<const TheLittleMedalView*>(subview.get()) || showsMedalBanner(*subview)) return true;
+  }
+  return false;
+}
 
 bool isAccepted(std::string_view page, std::string_view language, const platform::LayoutFinding& finding) {
   for (const AcceptedFinding& accepted : kAcceptedFindings) {
@@ -129,6 +138,11 @@ class PagesLayoutAudit : public ::testing::TestWithParam<std::tuple<const char*,
 
   void audit(const std::string& page) {
     platform::RunLoop::main().advanceBy(1.5);  // animations and first loads settle
+    // The tour uses every function in one day, which earns a medal: its banner lies over the top of
+    // the page on view for 15 s. The banner is no page; the page is audited once it has gone.
+    if (showsMedalBanner(*application_->window())) {
+      platform::RunLoop::main().advanceBy(TheLittleMedalView::kShowSeconds + 1);
+    }
     // Pictures of every audited page, to look at, when asked for: drawing them all costs seconds.
     if (std::getenv("BC_LAYOUT_AUDIT_PICTURES")) {
       const std::string name = "audit_" + page + "_" + language() + "_" + std::to_string(static_cast<int>(height())) + ".png";

@@ -7,6 +7,7 @@
 
 #include "appearance/skin/skin_style_file.h"
 #include "platform/device/device.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -45,6 +46,27 @@ std::vector<std::string> sortedListing(const std::string& folder) {
 }
 
 void checkMainThread() { assert(platform::RunLoop::isMainThread() && "the skin registry is main-thread only"); }
+
+// A skin's pictures can run to megabytes, so the folder is deleted on a worker. It is first moved
+// out of the skins folder under a name of its own, so that the same skin downloaded again at once
+// unpacks into a fresh folder that the late delete cannot touch, and a start-up scan never lists a
+// half-deleted skin.
+void deleteFolderInBackground(const std::string& folder, const std::string& name) {
+  if (!platform::files::exists(folder)) return;
+  const std::string trash = platform::Sandbox::current().tmpPath() + "/removed-skins";
+  platform::files::createDirectories(trash);
+  std::string doomed = trash + "/" + name;
+  for (int attempt = 1; platform::files::exists(doomed); ++attempt) {
+    doomed = trash + "/" + name + "." + std::to_string(attempt);
+  }
+  if (!platform::files::move(folder, doomed)) {
+    platform::log("skin", "cannot delete the skin folder " + folder);
+    return;
+  }
+  platform::DispatchQueue::global().async([doomed] {
+    if (!platform::files::remove(doomed)) platform::log("skin", "cannot delete the removed skin's folder " + doomed);
+  });
+}
 
 }  // namespace
 
@@ -209,8 +231,8 @@ void SkinManager::removeSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
   if (!skin) return;
   if (skin->isInstalled() && !isPlainFolderName(skin->skinFolder())) {
     platform::log("skin", "the skin folder is not deleted: it is no plain name inside the skins folder");
-  } else if (skin->isInstalled() && !platform::files::remove(skin->uncompressDirectory())) {
-    platform::log("skin", "cannot delete the skin folder " + skin->uncompressDirectory());
+  } else if (skin->isInstalled()) {
+    deleteFolderInBackground(skin->uncompressDirectory(), skin->skinFolder());
   }
   std::erase_if(localSkins_, [&](const auto& local) {
     if (local == localSkins_.front() || !local->isEqual(*skin)) return false;

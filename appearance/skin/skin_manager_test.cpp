@@ -7,6 +7,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 
 namespace {
 
@@ -227,6 +228,13 @@ TEST_F(SkinManagerTest, RemovingASkinDropsItsRecordsAndFolderButNeverTheDefault)
   manager.removeSkin(SkinOnlineObject::objectWithDictionary(manager.localSkins()[1]->info(), skinsFolder()));
   EXPECT_EQ(manager.localSkins().size(), 1u);
   EXPECT_FALSE(platform::files::exists(skinsFolder() + "/gone"));
+  // The same skin unpacked again before the worker deletes the old folder keeps its new files.
+  writeInstalledSkin("gone", "61", "Gone", {{"b.png", pngBytes(2, 2)}});
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(platform::files::exists(skinsFolder() + "/gone/b.png"));
+  EXPECT_FALSE(platform::files::exists(skinsFolder() + "/gone/a.png"));
+  const std::string removed = platform::Sandbox::current().tmpPath() + "/removed-skins";
+  EXPECT_TRUE(platform::files::list(removed).empty()) << "the worker deleted the old folder";
   manager.removeSkin(manager.localSkins()[0]);
   EXPECT_EQ(manager.localSkins().size(), 1u);
 }

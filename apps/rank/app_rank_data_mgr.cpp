@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/info/app_info_data_loader.h"
+#include "apps/rank/app_rank_data_loader_ex.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/object_extensions.h"
 #include "platform/foundation/log.h"
@@ -61,18 +62,13 @@ void AppRankDataMgr::StartLoadData() {
   std::lock_guard lock(mutex_);
   if (loader_ && loader_->isLoading()) return;
   if (loader_) loader_->stop();
-  loader_ = AppInfoDataLoader::create();
-  loader_->isSynchronousRequestRuningInfo = true;
+  loader_ = std::make_shared<AppRankDataLoaderEx>();
+  loader_->setIsSynchronousRequestRuningInfo(true);
   loader_->start();
 }
 
 AppRankViewSectionPtr AppRankDataMgr::getSection(int type, const char* titleKey, bool sort) const {
-  std::vector<AppRankItemPtr> items;
-  if (loader_) {
-    for (const AppInfoItem& app : loader_->getApps(type, sort).value_or(std::vector<AppInfoItem>())) {
-      items.push_back(std::make_shared<const AppRankItem>(app.info, app.runningInfo));
-    }
-  }
+  std::vector<AppRankItemPtr> items = loader_ ? loader_->getApps(type, sort) : std::vector<AppRankItemPtr>();
   return AppRankViewSection::sectionWithAppRankItems(std::move(items), platform::localizedString(titleKey));
 }
 

@@ -15,7 +15,7 @@
 #include "apps/rank/app_rank_view_section.h"
 #include "platform/foundation/value.h"
 
-class AppInfoDataLoader;
+class AppRankDataLoaderEx;
 
 class AppRankDataMgr {
  public:
@@ -48,5 +48,5 @@ class AppRankDataMgr {
   AppRankViewSectionPtr getSection(int type, const char* titleKey, bool sort) const;
 
   mutable std::mutex mutex_;
-  std::shared_ptr<AppInfoDataLoader> loader_;
+  std::shared_ptr<AppRankDataLoaderEx> loader_;
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "apps/apps_test_support.h"
+#include "apps/rank/app_rank_data_loader_ex.h"
 #include "apps/rank/app_rank_data_mgr.h"
 #include "apps/rank/rank_test_support.h"
 #include "platform/foundation/clock.h"
@@ -92,6 +93,26 @@ TEST_F(AppRankDataMgrTest, SectionsFollowTheSortTable) {
   std::shared_ptr<const AppRankViewSectionManager> found = mgr->getSectionManager({{AppInfoDataLoader::kRunningApps, false}});
   EXPECT_EQ(names(found->getSectionAtIndex(0)), (std::vector<std::string>{"Blank", "Heavy", "Light", "mid"}))
       << "the order the run found them in";
+}
+
+// The rank's wrapper of the loader: types 1 and 2 pass through, any other type reads as the running
+// apps, and the items come back as rank items with both parts.
+TEST_F(AppRankDataMgrTest, TheRanksLoaderReadsUnknownTypesAsTheRunningApps) {
+  AppRankDataLoaderEx loader;
+  loader.setIsSynchronousRequestRuningInfo(true);
+  loader.start();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_FALSE(loader.isLoading());
+  const auto section = [&loader](int type) {
+    return AppRankViewSection::sectionWithAppRankItems(loader.getApps(type, true), "");
+  };
+  const std::vector<std::string> running{"Heavy", "mid", "Light", "Blank"};
+  EXPECT_EQ(names(section(0)), running);
+  EXPECT_EQ(names(section(3)), running) << "type 3 reads as the running apps";
+  EXPECT_EQ(names(section(-1)), running);
+  EXPECT_TRUE(loader.getApps(AppInfoDataLoader::kNotRunningApps, true).empty());
+  EXPECT_TRUE(loader.getApps(AppInfoDataLoader::kRunningSystemApps, true).empty());
+  EXPECT_FALSE(loader.getApps(0, true).front()->runningInfo().isNil()) << "a running app keeps its process";
 }
 
 TEST_F(AppRankDataMgrTest, RunningAppsAboveLevelMatchNamesInAnyCase) {

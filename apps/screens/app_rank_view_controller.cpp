@@ -4,7 +4,11 @@
 #include "appearance/skin/skin_manager.h"
 #include "apps/info/app_info_manager_environment.h"
 #include "apps/info/app_info_url_scheme_libs.h"
+#include "battery/ports/medal_events_port.h"
+#include "common/foundation/view_extensions.h"
 #include "common/helpers/utility_helper.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -21,6 +25,7 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace {
@@ -162,8 +167,18 @@ void AppRankViewController::viewDidLoad() {
 
 void AppRankViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
+  // A status-bar tap scrolls this table back to the first app, and no scroll view behind it.
+  if (tableview_) UIScrollView_CvnExtension::resignScrollToTopView(*tableview_);
   if (maskViewTop_) maskViewTop_->setHidden(false);
   if (maskViewBottom_) maskViewBottom_->setHidden(false);
+  medalEventsPort().get()->onUseSystemFuction(MedalFunctionAppChargingRank);
+}
+
+void AppRankViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  kGATracker::sharedTracker().trackPageview(kAnalyticsPageName);
+  CvnApp::currentApp().logEvent(kStatisticsPageName);
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackPageviewOnlyV5(kStatisticsPageName);
 }
 
 void AppRankViewController::viewWillDisappear(bool animated) {

@@ -38,6 +38,9 @@ class AppRankViewController : public platform::ViewController,
                               public ChargeRankCellDelegate {
  public:
   static constexpr const char* kPageName = "dischargerank";
+  // The page view as the analytics service and the usage statistics name it.
+  static constexpr const char* kAnalyticsPageName = "/视图.耗电排行";
+  static constexpr const char* kStatisticsPageName = "view.chargerank";
   static constexpr double kRowHeight = 73;
   static constexpr double kHeaderHeight = 25;
   static constexpr double kPollSeconds = 5;
@@ -55,7 +58,9 @@ class AppRankViewController : public platform::ViewController,
 
   void loadView() override;
   void viewDidLoad() override;
+  // Reports the page's use to the medals and takes the status bar's scroll-to-top.
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // Table.

@@ -9,10 +9,14 @@
 #include "apps/screens/app_rank_test_support.h"
 #include "apps/screens/apps_screens_module.h"
 #include "battery/ports/app_rank_port.h"
+#include "battery/ports/medal_events_test_support.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
+#include "platform/services/service_journal.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
@@ -126,6 +130,38 @@ TEST_F(AppRankPageTest, ATipOpensUnderItsAppAndClosesOnAnyTapOutside) {
   EXPECT_EQ(table().numberOfRowsInSection(0), 4) << "nothing else opened";
   EXPECT_TRUE(table().isScrollEnabled());
   EXPECT_EQ(page_->maskViewTop()->alpha(), 0);
+}
+
+TEST_F(AppRankPageTest, EachAppearanceCountsForTheMedalsAndThePageViewsAndTakesTheStatusBarTap) {
+  auto medals = recordMedalEvents();
+  kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
+  std::shared_ptr<TqmStat> stat =
+      TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  show();
+  ASSERT_TRUE(loadToEnd());
+  EXPECT_EQ(medals->functions, std::vector<int>{MedalFunctionAppChargingRank});
+  std::vector<std::string> views;
+  for (const auto& call : platform::ServiceJournal::shared().calls("analytics", "sendView")) {
+    views.push_back(platform::valueFor(call.arguments, "screen").stringValue());
+  }
+  EXPECT_EQ(views, std::vector<std::string>{"/视图.耗电排行"});
+  std::vector<Value> statisticsPages;
+  for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
+    if (record.recordName() == "ios_battery_func_enter_times") statisticsPages.push_back(record.valueForKey("page"));
+  }
+  EXPECT_EQ(statisticsPages, std::vector<Value>{Value("view.chargerank")});
+
+  // A scroll view behind the page would take the status bar's tap too, and then neither scrolls.
+  auto behind = std::make_shared<platform::ScrollView>(platform::Rect(0, 0, 320, 100));
+  window_->insertSubview(behind, 0);
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  navigation_->popViewControllerAnimated(false);
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_EQ(medals->functions.size(), 2u) << "every appearance counts";
+  table().setContentOffset({0, 60});
+  ASSERT_TRUE(platform::ScrollView::scrollToTopInWindow(*window_));
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(table().contentOffset().y, 0);
 }
 
 TEST_F(AppRankPageTest, LeavingWithATipOpenClosesIt) {

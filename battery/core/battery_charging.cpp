@@ -10,6 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/application.h"
 
@@ -49,6 +50,12 @@ BatteryCharging::~BatteryCharging() {
     battery->removeStateChangeObserver(this);
     battery->removeLevelChangeObserver(this);
   }
+}
+
+BatteryCharging::LogFile BatteryCharging::getlogFile() {
+  const std::string path = platform::Sandbox::current().documentsPath() + "/batteryLog.txt";
+  // Append mode creates the file when missing and puts every write at its end.
+  return LogFile(std::fopen(path.c_str(), "a"), &std::fclose);
 }
 
 void BatteryCharging::addObserver(BatteryChargingObserver* observer) {
@@ -183,6 +190,8 @@ void BatteryCharging::onTimerHeartBeat() { updateAndDispatch(); }
 void BatteryCharging::startHeartBeat(double interval) {
   stopHeartBeat();
   timerHeartBeat_.start(interval, true, [this](platform::Timer&) { onTimerHeartBeat(); });
+  // It only re-reads the battery, so it may wait for a wake-up that the poll or another timer makes.
+  timerHeartBeat_->setTolerance(interval / 4);
 }
 
 void BatteryCharging::stopHeartBeat() {

@@ -16,6 +16,7 @@
 // its call: updates nest, and a debug check stops a loop of observers that nests them without end.
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +47,11 @@ class BatteryCharging final : public AppControlObserver {
 
   // Made on first use: registers with the sampler and starts the 1 s heart beat.
   static BatteryCharging& sharedInstance();
+
+  // The debug log "Documents/batteryLog.txt", created empty when missing, open for writing at its
+  // end; null when it cannot be opened. Nothing writes it in the normal course.
+  using LogFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+  static LogFile getlogFile();
   ~BatteryCharging() override;
   BatteryCharging(const BatteryCharging&) = delete;
   BatteryCharging& operator=(const BatteryCharging&) = delete;

@@ -6,6 +6,8 @@
 #include "battery/core/battery_test_support.h"
 #include "battery/core/k_device.h"
 #include "platform/foundation/calendar.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -414,3 +416,21 @@ TEST_F(ChargingStateMachineTest, ChargeCompleteRemindersAtNightCountWholeHours) 
 }
 
 }  // namespace
+
+// The debug log is made empty when missing and keeps what it held: each opening writes at its end.
+TEST(ChargingDebugLog, TheLogFileIsCreatedAndOpenedAtItsEnd) {
+  const std::string path = platform::Sandbox::current().documentsPath() + "/batteryLog.txt";
+  ASSERT_FALSE(platform::files::exists(path));
+  for (const char* line : {"first\n", "second\n"}) {
+    BatteryCharging::LogFile log = BatteryCharging::getlogFile();
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(platform::files::exists(path)) << "created on opening";
+    std::fputs(line, log.get());
+  }
+  std::string held;
+  if (std::FILE* in = std::fopen(path.c_str(), "r")) {
+    for (int c = std::fgetc(in); c != EOF; c = std::fgetc(in)) held.push_back(static_cast<char>(c));
+    std::fclose(in);
+  }
+  EXPECT_EQ(held, "first\nsecond\n");
+}

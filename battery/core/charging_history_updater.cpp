@@ -113,8 +113,11 @@ void ChargingHistoryUpdater::updateRecord() {
   postHistoryChangeNotification();
 }
 
+// Only away from the foreground, where the machine settles its readings late: in the foreground it
+// has settled already, and a second update would move the end recorded for a reading to the next
+// heart beat.
 void ChargingHistoryUpdater::updateWhenSettled() {
-  if (recordStage_ != RecordStage::kCharging) return;
+  if (recordStage_ != RecordStage::kCharging || timerUpdateRecord_) return;
   settleUpdate_.start(kSettleSeconds, false, [this](platform::Timer&) { updateRecord(); });
 }
 

@@ -15,7 +15,8 @@
 // The record follows the charge in the background as in the foreground: there the 60 s update is
 // stopped and the machine takes each reading only after deferring it, so a level change or a
 // change between charging stages is followed by one more update once the machine has settled
-// (kSettleSeconds), and an unplug writes the machine's end of charging with the unplug.
+// (kSettleSeconds), and an unplug writes the machine's end of charging with the unplug. In the
+// foreground no such second update runs: a reading reaches the record at its own second.
 //
 // The application delegate registers it as an application-control observer and, right after
 // opening the store, as an observer of the charging state machine. Main thread only.

@@ -8,6 +8,7 @@
 #include "platform/foundation/singleton.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 
@@ -291,4 +292,8 @@ void UnChargeState::refreshViewWithClearDB() {
   if (ChargingHistoryUpdater::sharedInstance().isNeedUpdateChargestar()) CaculateResultAndUpdateToHistoryDb(false);
   refreshDataSource();
   iTipsIndex_ = kModeNoRecord;
+}
+
+std::string UnChargeState::currentDateString(platform::Date date) {
+  return platform::DateFormatter("yyyyMMdd").stringFromDate(date);
 }

@@ -44,6 +44,8 @@ class UnChargeState {
   void setStrTipString2(std::string text) { strTipString2_ = std::move(text); }
   // The localized main tip of a tip type; empty for -1 and unknown types.
   static std::string tipTypeIdToString(int tipType);
+  // The day of a date as "yyyyMMdd", in the current locale and zone.
+  static std::string currentDateString(platform::Date date);
 
   // Evaluates and writes the score: with supplement into the newest record when it still has
   // none, otherwise into the record waiting for its score.

@@ -9,6 +9,7 @@
 #include "battery/core/charging_history_updater.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/time_zone.h"
 
 namespace {
 
@@ -148,3 +149,16 @@ TEST(HabitScoreWritingTest, AFinishedChargeGetsItsScoreOnceAndAClearedHistorySta
 }
 
 }  // namespace
+
+// The day of a date is the one of the default zone, written without separators.
+TEST(HabitDateText, TheDateIsItsDayInTheDefaultZone) {
+  const platform::Date date = platform::Date::fromSince1970(1700000000);  // 2023-11-14 22:13:20 UTC
+  const struct {
+    const char* zone;
+    const char* text;
+  } cases[] = {{"UTC", "20231114"}, {"Asia/Shanghai", "20231115"}};
+  for (const auto& c : cases) {
+    platform::TimeZone::setDefault(platform::TimeZone::named(c.zone).value());
+    EXPECT_EQ(UnChargeState::currentDateString(date), c.text) << c.zone;
+  }
+}

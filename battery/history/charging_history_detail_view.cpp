@@ -150,11 +150,34 @@ void ChargingHistoryDetailView::popUpFrom(platform::View& tapped) {
   platform::View::animate(
       kDetailGrowSeconds, 0, detailLinearAnimation(),
       [this] { mainView_->setTransform(platform::AffineTransform::scale(1, 1)); },
-      [this, weak](bool) {
-        if (weak.expired()) return;
-        platform::View::animate(kDetailSettleSeconds, 0, detailLinearAnimation(),
-                                [this] { mainView_->setTransform(platform::AffineTransform::scale(1, 1)); });
+      [weak](bool finished) {
+        if (std::shared_ptr<platform::View> self = weak.lock()) {
+          static_cast<ChargingHistoryDetailView&>(*self).popupAnimation1Finish(finished);
+        }
       });
+}
+
+void ChargingHistoryDetailView::popupAnimation1Finish(bool) {
+  std::weak_ptr<platform::View> weak = weak_from_this();
+  platform::View::animate(
+      kDetailSettleSeconds, 0, detailLinearAnimation(),
+      [this] { mainView_->setTransform(platform::AffineTransform::scale(1, 1)); },
+      [weak](bool finished) {
+        if (std::shared_ptr<platform::View> self = weak.lock()) {
+          static_cast<ChargingHistoryDetailView&>(*self).popupAnimation2Finish(finished);
+        }
+      });
+}
+
+// The pop-up is whole: nothing is left to move.
+void ChargingHistoryDetailView::popupAnimation2Finish(bool) {}
+
+platform::Point ChargingHistoryDetailView::preCenterFromBounds(const platform::Rect& bounds) {
+  return {bounds.origin.x + bounds.size.width / 2 + 20, bounds.origin.y + bounds.size.height / 2 + 130};
+}
+
+platform::Point ChargingHistoryDetailView::lastCenterFromBounds(const platform::Rect& bounds) {
+  return {bounds.origin.x + bounds.size.width / 2 + 20, bounds.origin.y + bounds.size.height / 2 + 60};
 }
 
 void ChargingHistoryDetailView::onBtnClose() {
@@ -165,12 +188,12 @@ void ChargingHistoryDetailView::onBtnClose() {
       [this] { mainView_->setTransform(platform::AffineTransform::scale(kDetailDotScale, kDetailDotScale)); },
       [weak](bool) {
         if (std::shared_ptr<platform::View> self = weak.lock()) {
-          static_cast<ChargingHistoryDetailView&>(*self).closeAnimationFinished();
+          static_cast<ChargingHistoryDetailView&>(*self).closeAnimation2Finish();
         }
       });
 }
 
-void ChargingHistoryDetailView::closeAnimationFinished() {
+void ChargingHistoryDetailView::closeAnimation2Finish() {
   // A second close (a tap while it shrinks) ends here too: the delegate hears of the first only.
   if (!superview()) return;
   std::shared_ptr<platform::View> keepAlive = shared_from_this();

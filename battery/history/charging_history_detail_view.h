@@ -67,13 +67,21 @@ class ChargingHistoryDetailView : public platform::View {
   platform::ImageView& imageviewBg() const { return *imageviewBg_; }
   platform::TableView& listView() const { return *listView_; }
 
+  // The steps after the grow: a short settle to full size, then nothing more.
+  void popupAnimation1Finish(bool finished);
+  void popupAnimation2Finish(bool finished);
+  // Points beside a rectangle's centre (20 right, and 130 or 60 down); nothing places a panel by
+  // them yet.
+  static platform::Point preCenterFromBounds(const platform::Rect& bounds);
+  static platform::Point lastCenterFromBounds(const platform::Rect& bounds);
+
  private:
   class ListSource;
 
   void getChargingTypeCount(const platform::Array& records);
   // Fills a tip-style cell with the record at that place of arrayRecords.
   void showTipRecord(ChargingHistoryDetailListCellView& cell, int row) const;
-  void closeAnimationFinished();
+  void closeAnimation2Finish();
   void stopObserving();
 
   platform::Array arrayRecords_;

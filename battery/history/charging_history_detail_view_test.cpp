@@ -103,6 +103,25 @@ TEST_F(ChargingHistoryDetailViewTest, ThePanelGrowsWithItsRowsAndIsCentredOnTheS
   }
 }
 
+// The pop-up grows from a dot for 0.2 s and settles for 0.1 s: full size only after both steps.
+TEST_F(ChargingHistoryDetailViewTest, ThePopUpGrowsThenSettlesAtFullSize) {
+  auto detail = std::make_shared<ChargingHistoryDetailView>(recordsOf({ChargeKind::Normal}));
+  detail->setHistoryDelegate(counter_);
+  detail->popUpFrom(*anchor_);
+  const auto presentedScale = [&detail] { return detail->mainView().layer().presentation().transform.a; };
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_LT(presentedScale(), 1) << "still growing";
+  platform::RunLoop::main().advanceBy(0.25);
+  EXPECT_DOUBLE_EQ(presentedScale(), 1);
+  EXPECT_DOUBLE_EQ(detail->mainView().transform().a, 1);
+}
+
+TEST(ChargingHistoryDetailCentres, TwentyRightAndOneThirtyOrSixtyDown) {
+  const platform::Rect bounds(10, 20, 100, 40);
+  EXPECT_EQ(ChargingHistoryDetailView::preCenterFromBounds(bounds), (platform::Point{80, 170}));
+  EXPECT_EQ(ChargingHistoryDetailView::lastCenterFromBounds(bounds), (platform::Point{80, 100}));
+}
+
 TEST_F(ChargingHistoryDetailViewTest, ClosesOnATapOutsideThePanelOnly) {
   auto detail = popUp(recordsOf({ChargeKind::Normal}));
   ASSERT_TRUE(detail->superview());

@@ -150,11 +150,13 @@ Value AppItemDataSourceHelper::typedRootSection(const Value& reply, std::string_
   platform::Array items = section["data"].arrayItems();
   std::vector<std::int64_t> ids;
   for (const Value& item : items) ids.push_back(item["id"].integerValue());
-  const std::set<std::int64_t> known = knownAppIds(ids);
+  // An app is new only where the index first shows it: once marked it counts as stored, as it is
+  // by the time the section's next entry is looked at.
+  std::set<std::int64_t> known = knownAppIds(ids);
   platform::Array stored;
   for (Value& item : items) {
     if (!item.isDictionary()) continue;
-    if (!known.contains(item["id"].integerValue())) item.set("mrk_app_isnew", true);
+    if (known.insert(item["id"].integerValue()).second) item.set("mrk_app_isnew", true);
     stored.push_back(UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
   }
   // The caller asks for the catalogue's write-back once all its sections are in.

@@ -121,6 +121,19 @@ TEST_F(AppItemDataSourceTest, IndexBuildsItsSectionsInOrderAndTheGroupLast) {
   EXPECT_EQ(model->countOfRootRows(), 6);
 }
 
+// The index lists an app twice in one section: only the first listing carries the new mark, since
+// the app counts as stored once it has been seen.
+TEST_F(AppItemDataSourceTest, AnAppListedTwiceInASectionIsNewOnlyWhereItFirstShows) {
+  Array hot = fx::apps(10, 2);
+  hot.push_back(fx::app(10));
+  loadIndex(indexWith({{"data_hot", Value(Dictionary{{"data", Value(hot)}, {"data_replace", ""}})}}), model);
+  const Value rows = model->appRootListItemsForType(2);
+  ASSERT_EQ(rows.count(), 3u);
+  EXPECT_EQ(rows[0]["mrk_app_isnew"], Value(true));
+  EXPECT_EQ(rows[1]["mrk_app_isnew"], Value(true));
+  EXPECT_TRUE(rows[2]["mrk_app_isnew"].isNil()) << "the second listing of app 10";
+}
+
 TEST_F(AppItemDataSourceTest, PagedListsAddUpTheirCountsAndRankPagesReplaceTheirRows) {
   loadIndex(fx::marketIndex(), model);
   const std::size_t hotRows = model->appRootListItemsForType(2).count();

@@ -130,6 +130,13 @@ class MedalNetwork final : private kHttpRequestDelegate {
   // The receiver the remote-medal manager names; the hub never sends to it.
   void setDelegate(std::weak_ptr<MedalNetworkDelegate> delegate) { delegate_ = std::move(delegate); }
 
+  // --- Wallpapers ----------------------------------------------------------------------------------
+  // A page of the wallpapers cut for the 3.5-inch (type 20) or the 4-inch (type 21) screen; the
+  // reply comes as onRequestReturn_resultDic with no list model. Nothing in the application asks
+  // for them: the wallpaper screens have their own requests.
+  void sendRequestDownloadIPhone4WallpaperInPage(int page, const std::shared_ptr<MedalNetworkDelegate>& delegate);
+  void sendRequestDownloadIPhone5WallpaperInPage(int page, const std::shared_ptr<MedalNetworkDelegate>& delegate);
+
   // --- Launch --------------------------------------------------------------------------------------
   // Asks the configuration host for the free-module template, at most once a day ("refreshTime").
   void sendRequestToCheckWhichViewWillDisplay();

@@ -19,6 +19,18 @@ MedalNetwork::Args marketArgs(const std::shared_ptr<MedalNetworkDelegate>& deleg
 
 }  // namespace
 
+void MedalNetwork::sendRequestDownloadIPhone4WallpaperInPage(int page,
+                                                             const std::shared_ptr<MedalNetworkDelegate>& delegate) {
+  sendRequestWithType(kRequestWallpaperIPhone4, marketUrls().get_Wallpaper_IPhone4_InPage(page),
+                      marketArgs(delegate, nullptr, page));
+}
+
+void MedalNetwork::sendRequestDownloadIPhone5WallpaperInPage(int page,
+                                                             const std::shared_ptr<MedalNetworkDelegate>& delegate) {
+  sendRequestWithType(kRequestWallpaperIPhone5, marketUrls().get_Wallpaper_IPhone5_InPage(page),
+                      marketArgs(delegate, nullptr, page));
+}
+
 void MedalNetwork::sendRequestDownloadRootAppItemsWithDelegate(const std::shared_ptr<MedalNetworkDelegate>& delegate,
                                                                DataCollectionRef data) {
   sendRequestWithType(kRequestRootAppItems, marketUrls().get_Free_Root_App_Items_Url(), marketArgs(delegate, data));

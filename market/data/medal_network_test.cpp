@@ -162,6 +162,21 @@ TEST_F(MedalNetworkTest, RepliesGetTheirStatusPageAndReply) {
   EXPECT_NE(medalQuery.find("&lang=zh-Hans&product=corvane&token=&v=0&jb=0"), std::string::npos) << medalQuery;
 }
 
+// A page of each screen's wallpapers from the wallpaper host: the reply's counts are checked, and it
+// comes back as the plain dictionary callback with its type.
+TEST_F(MedalNetworkTest, WallpaperPagesForEachScreenComeBackAsDictionaries) {
+  server.route("/mh/wp-t4-p2.json", Reply{.body = fx::pageReply(fx::apps(1, 3), 9, 3)});
+  server.route("/mh/wp-t5-p1.json", Reply{.body = fx::pageReply(fx::apps(1, 3), 9, 2)});
+  hub.sendRequestDownloadIPhone4WallpaperInPage(2, receiver);
+  settleAndCheckLines(1);
+  hub.sendRequestDownloadIPhone5WallpaperInPage(1, receiver);
+  settleAndCheckLines(2);
+  EXPECT_EQ(receiver->lines, (std::vector<std::string>{"1 0 20", "1 3 21"})) << "the second page's count is wrong";
+  EXPECT_EQ(receiver->replies[0]["data"].count(), 3u);
+  ASSERT_EQ(server.requests().size(), 2u);
+  EXPECT_EQ(server.requests()[0].path, "/mh/wp-t4-p2.json");
+}
+
 TEST_F(MedalNetworkTest, RankFormsSkipUnrankedMedalsAndNeedTheMedalCheckValue) {
   server.route("/rpc/Medal/getMrank", Reply{.body = R"({"data":{"rank":[{"bid":2,"id":1,"n":7,"b":0.5}]}})"});
   std::vector<std::shared_ptr<MedalRankable>> medals{std::make_shared<Medal>(3, 1), std::make_shared<Medal>(2, 4),

@@ -330,7 +330,8 @@ void AppIconScrollView::refreshUIWithReqStatus(int status, int page) {
     reloadData();
     return;
   }
-  if (page != 0) nextPage_ = page + 1;
+  // A good reply moves the next page past its own; a reply for page 0 names the page itself.
+  nextPage_ = page == 0 ? page : page + 1;
   requestFailedCount_ = 0;
   rereadItemsFromCollection();
   reloadData();

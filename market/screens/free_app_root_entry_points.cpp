@@ -9,6 +9,7 @@
 #include "market/data/function_state_market_data.h"
 #include "market/screens/free_app_root_view_controller.h"
 #include "market/screens/market_detail_seam.h"
+#include "market/screens/search_view_controller.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/run_loop.h"
@@ -104,11 +105,11 @@ void FreeAppRootViewController::backgroundTap() {
   if (cSearchBg_) cSearchBg_->removeFromSuperview();
 }
 
-// The search screen is another engineer's page; it is pushed once registered. Its keyword cannot
-// travel by class name, and this bar is never on screen to take one.
+// The plain bar is never placed on screen (the overlay's bar is the visible one), but when it is
+// searched from, the search page opens on its text.
 void FreeAppRootViewController::searchBarSearchButtonClicked(platform::SearchBar& bar) {
   bar.resignFirstResponder();
-  pushPageNamed("SearchViewController");
+  pushPage(SearchViewController::initWithKeyWord(bar.text()));
 }
 
 void FreeAppRootViewController::searchAction() {

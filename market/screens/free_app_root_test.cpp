@@ -26,6 +26,8 @@
 #include "market/screens/hot_recommend_app_list_view_controller.h"
 #include "market/screens/necessary_app_view_controller.h"
 #include "market/screens/recommend_album_app_list_view_controller.h"
+#include "market/screens/search_history_manager.h"
+#include "market/screens/search_view_controller.h"
 #include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
@@ -55,7 +57,11 @@
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_page_directory.h"
+#include "market/screens/k_web_view.h"
+#include "shell/tabs/k_tab_bar_item.h"
+#include "shell/tabs/k_view_controller_protocol.h"
 #include "shell/web/k_web_view_controller.h"
+#include "shell/web/web_view_utility.h"
 
 namespace {
 
@@ -554,7 +560,7 @@ TEST_F(MarketRootActions, EachHeaderButtonTappedOpensItsList) {
   }
 }
 
-TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnceRegistered) {
+TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnItsText) {
   ASSERT_NE(root_->plainSearchBar(), nullptr);
   EXPECT_FALSE(root_->plainSearchBar()->superview()) << "never on screen";
   EXPECT_TRUE(root_->searchBarShouldBeginEditing(*root_->plainSearchBar()));
@@ -564,10 +570,15 @@ TEST_F(MarketRootActions, ThePlainSearchBarCatchesTapsAndOpensTheSearchScreenOnc
   EXPECT_FALSE(root_->searchTapCatcher()->superview());
   root_->searchAction();
   EXPECT_EQ(pushed(), 0u);
-  auto search = std::make_shared<platform::ViewController>();
-  KPageDirectory::shared().registerPage("SearchViewController", [search] { return search; });
+  root_->plainSearchBar()->setText("潮汐");
   root_->searchBarSearchButtonClicked(*root_->plainSearchBar());
-  EXPECT_EQ(navigation_->topViewController(), search);
+  auto search = std::dynamic_pointer_cast<SearchViewController>(navigation_->topViewController());
+  ASSERT_TRUE(search) << "the search screen opens without being registered by name";
+  EXPECT_TRUE(search->isFromRoot()) << "made with the bar's keyword";
+  const std::vector<std::string>& history = kAppMarketSearchHistroryManager::defaultManager().searchHistoryArray();
+  ASSERT_FALSE(history.empty());
+  EXPECT_EQ(history.front(), "潮汐") << "the keyword searched at once";
+  ASSERT_TRUE(platform::testing::settle());
 }
 
 TEST_F(MarketRootActions, AnAlbumCoverOpensItsListEvenWithApps) {
@@ -623,6 +634,53 @@ TEST_F(MarketRootActions, EntryPointsWaitWhileTheWebPageStandsInForTheMarket) {
   WebMarketSwitch::setWebViewDisplayFlag(false);
   root_->showAppDetailWithAppId("77");
   EXPECT_TRUE(log.contains("app detail page for app 77"));
+}
+
+// The page the application's tab bar knows as "charge".
+class ChargeTabPage final : public platform::ViewController, public KViewControllerProtocol {
+ public:
+  std::shared_ptr<KTabBarItem> customTabBarItem() override {
+    return KTabBarItem::createWithTitle("charge", "tab_icon_charge.png", "tab_icon_charge_selected.png");
+  }
+  std::string name() const override { return "charge"; }
+};
+
+TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
+  auto tabs = std::make_shared<CvnTabBarController>();
+  tabs->setViewControllers({navigation_, std::make_shared<ChargeTabPage>()});
+  auto tabsWindow = std::make_shared<platform::Window>();
+  tabsWindow->setRootViewController(tabs);
+  tabsWindow->makeKeyAndVisible();
+  KTabBarControllerExtension::Links links;
+  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
+  KTabBarControllerExtension::link(std::move(links));
+  std::vector<std::string> shares;
+  const platform::ViewController* presenter = nullptr;
+  WebViewUtility::link({[&](const WebViewUtility::ShareRequest& share, platform::ViewController& over) {
+    shares.push_back(share.title + "|" + share.body);
+    presenter = &over;
+  }});
+  server_.route("/web/market.html", Reply{.body = "<html><body>market</body></html>"});
+  auto web = kWebView::create(platform::Rect(0, 20, 320, 411));
+  web->startLoadWithURL(server_.url("/web/market.html"));
+  ASSERT_TRUE(platform::testing::settle());
+  const auto click = [&web](const std::string& url) {
+    platform::URLRequest request;
+    request.url = url;
+    return web->shouldStartLoadWithRequest(*web, request, platform::WebViewNavigationType::LinkClicked);
+  };
+
+  EXPECT_FALSE(click("corvaneinvoke://share?title=T&context=C&url=https%3A%2F%2Fx"));
+  EXPECT_EQ(shares, std::vector<std::string>{"T|C  https://x"});
+  EXPECT_EQ(presenter, root_.get());
+
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  platform::RunLoop::main().advanceBy(1);
+  ASSERT_EQ(pushed(), 1u);
+  EXPECT_FALSE(click("corvaneinvoke://jump?name=charge"));
+  EXPECT_EQ(pushed(), 0u) << "the market's stack is back at its root";
+  EXPECT_EQ(tabs->tabName(tabs->selectedIndex()), "charge");
+  WebViewUtility::link({});
 }
 
 TEST_F(MarketRootActions, TheRatingPromptIsRememberedAndOnlyItsRatingButtonActs) {

@@ -1,6 +1,7 @@
 #include "market/screens/k_web_view.h"
 
 #include "common/helpers/utility_helper.h"
+#include "market/screens/free_app_root_view_controller.h"
 #include "shell/web/web_view_utility.h"
 
 std::shared_ptr<kWebView> kWebView::create(const platform::Rect& frame) {
@@ -29,7 +30,8 @@ bool kWebView::handleWebViewClose() {
 bool kWebView::shouldStartLoadWithRequest(platform::WebView& view, const platform::URLRequest& request,
                                           platform::WebViewNavigationType) {
   if (request.url.starts_with(kCloseLink)) return handleWebViewClose();
-  // The newer market's root is the page jumps' and shares' controller; until it exists the bridge
-  // works without one.
-  return WebViewUtility::webViewControllerHandleOpenURL(nullptr, view, request.url);
+  // The newer market's root is the controller of the page's jumps (its stack goes back to the
+  // root) and shares (presented over it). The root made this view's switch, so it exists already.
+  const std::shared_ptr<FreeAppRootViewController> root = FreeAppRootViewController::sharedSingleton();
+  return WebViewUtility::webViewControllerHandleOpenURL(root.get(), view, request.url);
 }

@@ -2,7 +2,8 @@
 // The web page that can stand in for the native market when the server chooses a web market. The
 // page closes itself with "corvaneinvoke://close" (anything may follow); every other link goes
 // through the application's web script bridge, which runs its own commands only for the
-// application's own origins and lets ordinary pages load. The close listener is held weakly; without
+// application's own origins and lets ordinary pages load. The newer market's root is the bridge's
+// controller: a share is presented over it, a jump takes its stack back to it first. The close listener is held weakly; without
 // one a close link is refused and nothing else happens. Main thread.
 
 #include <memory>

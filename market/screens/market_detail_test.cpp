@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/widgets/k_app_toast_view.h"
@@ -12,6 +13,8 @@
 #include "market/screens/new_application_detail_view_controller.h"
 #include "market/screens/new_big_image_view_controller.h"
 #include "net/net_test_support.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
@@ -24,14 +27,22 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
+#include "platform/services/service_journal.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
+#include "platform/ui/window.h"
 #include "shell/home/home_links.h"
 
 namespace {
@@ -309,6 +320,76 @@ TEST_F(DetailPageTest, TheChatAppsReturnModeTurnsTheDownloadIntoAShare) {
   EXPECT_TRUE(notices.empty());
 }
 
+TEST_F(DetailPageTest, TheChatAppsReturnModeOffersCancelBackToTheChatApp) {
+  auto page = Page::create();
+  page->setWeixinShare(true);
+  std::shared_ptr<platform::BarButtonItem> item = page->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(item);
+  auto cancel = std::dynamic_pointer_cast<platform::Button>(item->customView());
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->frame(), Rect(0, 0, 60, 30));
+  EXPECT_EQ(cancel->titleForState(platform::ControlState::kNormal), platform::localizedString("cancel"));
+  EXPECT_EQ(cancel->titleLabel().font().pointSize(), 14);
+  // Shown as the right item of a navigation bar, the button takes a tap.
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(cancel);
+  const std::size_t before = platform::ServiceJournal::shared().calls("chatapp", "openApp").size();
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*cancel));
+  EXPECT_EQ(platform::ServiceJournal::shared().calls("chatapp", "openApp").size(), before + 1) << "back to the chat app";
+  page->setWeixinShare(false);
+  EXPECT_FALSE(page->navigationItem().rightBarButtonItem());
+
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  EXPECT_FALSE(Page::checkNetEnable());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_TRUE(Page::checkNetEnable());
+}
+
+TEST_F(DetailPageTest, TheFavouriteConfirmationHoldsThePageAndTheCommonToolBarTurnsToTheFront) {
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(host);
+  platform::Screen::setMainBounds({320, 480});
+  server.route("/data/app-8.json", Reply{.body = fx::detailReply(8, "zh-Hans")});
+  server.route("/data/app-d-8.json", Reply{.body = fx::detailReply(8, "zh-Hans")});
+  auto page = open(platform::parseJSON(fx::detailReply(8, "zh-Hans")));
+  advance(0.5);
+  platform::View& overlay = page->favoriteOverlay();
+  EXPECT_EQ(overlay.superview().get(), window.get());
+  EXPECT_TRUE(overlay.isHidden());
+  page->showFavoriteAnimation();
+  EXPECT_FALSE(overlay.isHidden());
+  advance(0.3);
+  page->gobackButton();
+  advance(1);
+  EXPECT_TRUE(page->view()->superview()) << "the page stays while the confirmation moves";
+  page->hiddenFavoriteAppAnimation();
+  advance(0.5);
+  EXPECT_TRUE(overlay.isHidden());
+  EXPECT_FALSE(page->isFavoriteAnimating());
+  page->showFavoriteAnimation();
+  advance(0.3);
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath("detail_favorite_zh-Hans_480.png")));
+  page->hiddenFavoriteAppAnimation();
+  advance(0.5);
+
+  page->showToolbar();
+  auto cube = std::dynamic_pointer_cast<const platform::TransitionAnimation>(
+      page->toolbarView().layer().animationForKey(Page::kShowCommonToolbarKey));
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube->type, platform::TransitionType::Cube);
+  EXPECT_EQ(cube->subtype, platform::TransitionSubtype::FromBottom);
+  EXPECT_EQ(cube->duration, Page::kToolbarSwapSeconds);
+  EXPECT_EQ(page->toolbarView().subviews().back().get(), &page->commonToolbar());
+  page->setWeixinShare(true);
+  EXPECT_TRUE(page->commonToolbar().isHidden()) << "the chat app's return mode hides the common bar";
+
+  page->gobackButton();
+  advance(1);
+  EXPECT_FALSE(page->view()->superview()) << "closes once the confirmation is gone";
+}
+
 TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {
   const std::int64_t now = static_cast<std::int64_t>(platform::Clock::current().now());
   Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
@@ -377,6 +458,82 @@ TEST_F(DetailPageTest, ALongDescriptionFoldsAndAPullOf70OpensTheScreenshotFullSc
   EXPECT_DOUBLE_EQ(page->topView().frame().origin.y, -140);
   page->baseScrollView().setContentOffset({0, 40});
   EXPECT_TRUE(page->navigationStrip().isHidden());
+}
+
+// The statistics' records of an operation: the analytics labels, and the usage statistics' count.
+std::vector<std::string> analyticsLabels() {
+  std::vector<std::string> labels;
+  for (const auto& call : platform::ServiceJournal::shared().calls("analytics", "sendEvent")) {
+    labels.push_back(platform::valueFor(call.arguments, "label").stringValue());
+  }
+  return labels;
+}
+std::int64_t usesCounted(TqmStat& stat, const std::string& func) {
+  std::int64_t times = 0;
+  for (const TqmStatV5Record& record : stat.recorder().allRecords()) {
+    if (record.valueForKey("func") == Value(func)) times += record.valueForKey("times").integerValue();
+  }
+  return times;
+}
+
+TEST_F(DetailPageTest, TheFoldHoldsEveryTouchAndAGuessedAppMovesInFromTheRight) {
+  kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
+  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(host);
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "潮汐时钟告诉你何时出海。";
+  record.set("di", text);
+  auto page = open(record);
+  page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
+  advance(0.5);
+  ASSERT_TRUE(page->needsPull());
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+
+  ASSERT_TRUE(touches.tap(page->showMoreButton()));
+  ASSERT_TRUE(page->isPicked());
+  const double duration = Page::foldDuration(page->textLabel().frame().size.height);
+  EXPECT_TRUE(touches.isIgnoringInteractionEvents());
+  EXPECT_FALSE(touches.tap(page->showMoreButton())) << "no touch reaches the application during the fold";
+  EXPECT_TRUE(page->isPicked());
+  platform::RunLoop::main().advanceBy(duration - 0.05);
+  EXPECT_TRUE(touches.isIgnoringInteractionEvents());
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_FALSE(touches.isIgnoringInteractionEvents());
+  ASSERT_TRUE(touches.tap(page->showMoreButton()));
+  EXPECT_FALSE(page->isPicked());
+  advance(1);
+  auto counted = [](const std::vector<std::string>& labels, const std::string& label) {
+    return std::count(labels.begin(), labels.end(), label);
+  };
+  EXPECT_EQ(counted(analyticsLabels(), "应用详情.展开更多"), 1) << "unfolding counts, folding does not";
+  EXPECT_EQ(usesCounted(*stat, "APPDetail.showMoreInfo"), 1);
+
+  // The guessed apps: the second is another app, the first this one.
+  platform::Array apps = fx::apps(20, 4, "zh-Hans");
+  apps[0].set("id", record["id"]);
+  const Value guessed(apps);
+  page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppRecommand, 0, guessed, 2, -1);
+  // The guessed apps lie below the screen's bottom: scrolled up into view.
+  const Rect icon = page->recommendIcon(0).convertRectToView(page->recommendIcon(0).bounds(), host.get());
+  page->baseScrollView().setContentOffset({0, std::max(0.0, icon.maxY() + 10 - host->bounds().height())});
+  ASSERT_TRUE(touches.tap(page->recommendIcon(0)));
+  EXPECT_EQ(page->record()["id"].stringValue(), record["id"].stringValue()) << "the page's own app opens nothing";
+  EXPECT_FALSE(page->view()->layer().animationForKey(Page::kSwitchTransitionKey));
+  ASSERT_TRUE(touches.tap(page->recommendIcon(1)));
+  EXPECT_EQ(page->record()["id"].stringValue(), guessed[1]["id"].stringValue());
+  auto moveIn = std::dynamic_pointer_cast<const platform::TransitionAnimation>(
+      page->view()->layer().animationForKey(Page::kSwitchTransitionKey));
+  ASSERT_TRUE(moveIn);
+  EXPECT_EQ(moveIn->type, platform::TransitionType::MoveIn);
+  EXPECT_EQ(moveIn->subtype, platform::TransitionSubtype::FromRight);
+  EXPECT_EQ(moveIn->duration, Page::kSwitchSeconds);
+  EXPECT_EQ(moveIn->timingFunction, platform::TimingFunction::linear());
+  EXPECT_EQ(counted(analyticsLabels(), "应用详情.猜你喜欢"), 2) << "every touch of a guessed app counts";
+  EXPECT_EQ(usesCounted(*stat, "AppDetail.guessYouLikeAPPShow"), 2);
+  advance(1);
 }
 
 TEST_F(DetailPageTest, TheOlderMarketsRowsOpenThePageThroughTheSeam) {

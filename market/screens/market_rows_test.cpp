@@ -106,6 +106,8 @@ TEST_F(IconRowTest, PagesRunThroughTheIndexListThenTheSecondListAndStopAtItsLimi
   EXPECT_EQ(asked.back(), std::make_pair(std::int64_t{26}, std::int64_t{1}));
   answer(26, 1, model);
   EXPECT_EQ(row->nextPage(), 9);
+  row->refreshUIWithReqStatus(0, 0);
+  EXPECT_EQ(row->nextPage(), 0) << "a good reply for page 0 names page 0 next";
 
   // A second-list reply before the row reached its second list is not its answer.
   auto limited = rootRow(1, 10);

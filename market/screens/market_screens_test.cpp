@@ -112,6 +112,21 @@ TEST_F(MarketScreens, AFailedDayKeepsTheMarketMarkAndADayClearsIt) {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+TEST_F(MarketScreens, ASkinChangeRebuildsTheLimitedFreeListOutOfSightOnly) {
+  auto root = showRoot();
+  XSMFViewController& shown = *root->xsmfViewController();
+  const std::shared_ptr<platform::View> onScreen = shown.view();
+  auto hidden = XSMFViewController::create();
+  const std::shared_ptr<platform::View> before = hidden->view();
+  platform::NotificationCenter::defaultCenter().post(XSMFViewController::kSkinChangeNotification);
+  EXPECT_EQ(shown.viewIfLoaded(), onScreen) << "the list on screen keeps its view";
+  EXPECT_FALSE(hidden->isViewLoaded());
+  EXPECT_FALSE(hidden->tableView()) << "the old view's parts are let go";
+  EXPECT_NE(hidden->view(), before);
+  EXPECT_TRUE(hidden->tableView()) << "built again in the new skin";
+  settle();
+}
+
 TEST_F(MarketScreens, NoteTextsAndASecondNoteWhileOneShowsIsDropped) {
   EXPECT_EQ(XSMFViewController::noteText(3, 2), platform::format(platform::localizedString("newandupdateappcount"), {3, 2}));
   EXPECT_EQ(XSMFViewController::noteText(3, 0), platform::format(platform::localizedString("newappcount"), {3}));

@@ -3,6 +3,8 @@
 
 #include "market/screens/new_application_detail_view_controller.h"
 
+#include "appearance/skin/skin_color.h"
+#include "appearance/skin/skin_manager.h"
 #include "common/foundation/server_links.h"
 #include "common/helpers/common.h"
 #include "market/data/market_reports.h"
@@ -17,11 +19,16 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/device/reachability.h"
+#include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/services/chat_app.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/view_animation.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_delegate.h"
@@ -35,6 +42,32 @@ namespace {
 void detailShowTabBar() {
   CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
   if (auto tabs = app ? app->appTabBarController() : nullptr) tabs->hiddenTabBar(false, true);
+}
+
+// The "cancel" button of the chat app's return mode, in the skin's navigation button pictures.
+std::shared_ptr<platform::Button> detailCancelButton(std::weak_ptr<NewApplicationDetailViewController> page) {
+  auto button = std::make_shared<platform::Button>(Rect(0, 0, 60, 30));
+  if (auto normal = UIImage_Skin::imageForName("kNavigationButton.png")) {
+    button->setBackgroundImage(normal->stretchable(15, 1), platform::ControlState::kNormal);
+  }
+  if (auto highlighted = UIImage_Skin::imageForName("kNavigationButton1.png")) {
+    button->setBackgroundImage(highlighted->stretchable(15, 1), platform::ControlState::kHighlighted);
+  }
+  button->setTitle(platform::localizedString("cancel"), platform::ControlState::kNormal);
+  button->titleLabel().setFont(platform::Font::systemFont(14));
+  const auto skinned =
+      SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey("KEY_TEXT_SETTING_rightButton_normal"));
+  if (skinned) {
+    button->setTitleColor(*skinned, platform::ControlState::kNormal);
+  } else {
+    button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::kNormal);
+    button->setTitleShadowColor(platform::Color::whiteColor(), platform::ControlState::kNormal);
+    button->titleLabel().setShadowOffset({0, 0.5});
+  }
+  button->addTarget(platform::ActionTarget(button.get()), "cancelButtonClick:", [page](platform::Control&) {
+    if (auto shown = page.lock()) shown->cancelButtonClick();
+  }, platform::ControlEvent::kTouchUpInside);
+  return button;
 }
 
 // The icon redrawn inside corners of radius 24, as the share kit's icon.
@@ -113,7 +146,29 @@ void NewApplicationDetailViewController::productPageDidFinish(platform::StorePro
 
 void NewApplicationDetailViewController::setWeixinShare(bool share) {
   bIsShareWeixin_ = share;
-  if (share) priceView_->setButtonLabelTitle("分享");
+  if (commonToolbar_) commonToolbar_->setHidden(share);
+  if (!share) {
+    navigationItem().setRightBarButtonItem(nullptr);
+    return;
+  }
+  priceView_->setButtonLabelTitle("分享");
+  navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(detailCancelButton(
+      std::static_pointer_cast<NewApplicationDetailViewController>(shared_from_this()))));
+}
+
+// The chat app asked for an app and the user gave up: back to the chat app, which ends the flow.
+void NewApplicationDetailViewController::cancelButtonClick() {
+  platform::ChatApp::shared().openApp();
+  detailShowTabBar();
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->finishSharing();
+}
+
+bool NewApplicationDetailViewController::checkNetEnable() {
+  std::unique_ptr<platform::Reachability> internet = platform::Reachability::forInternetConnection();
+  internet->startNotifier();
+  const bool reachable = internet->isReachable();
+  internet->stopNotifier();
+  return reachable;
 }
 
 void NewApplicationDetailViewController::answerChatApp() {

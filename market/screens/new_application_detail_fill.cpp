@@ -9,17 +9,23 @@
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/web_image_views.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/view_animation.h"
+#include "shell/context/cvn_app.h"
 
 using platform::Rect;
 using platform::Value;
@@ -33,6 +39,25 @@ std::optional<std::string> detailUrlOf(const Value& record, const char* key) {
 }
 
 std::int64_t detailNowSeconds() { return static_cast<std::int64_t>(platform::Clock::current().now()); }
+
+// The key of the delayed end of a fold's touch block: the application's, not the page's, so that a
+// page closed during its fold cannot leave every touch of the application blocked.
+constexpr char kFoldTouchBlock = 0;
+
+// No touch reaches the application while the description folds or unfolds.
+void ignoreTouchesFor(double seconds) {
+  platform::TouchDispatcher::shared().beginIgnoringInteractionEvents();
+  platform::performAfterDelay(&kFoldTouchBlock, "endIgnoringInteractionEvents", {}, seconds,
+                              [] { platform::TouchDispatcher::shared().endIgnoringInteractionEvents(); });
+}
+
+// An operation of the page the statistics count: the analytics label, and the event the event log
+// and the usage statistics know it by.
+void countDetailOperation(const char* analyticsLabel, const char* event) {
+  kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", analyticsLabel, 1);
+  CvnApp::currentApp().logEvent(event);
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(event);
+}
 
 }  // namespace
 
@@ -173,6 +198,7 @@ void NewApplicationDetailViewController::showDetailTextView() {
   if (!bIsEnable_ || !bIsNeedPull_) return;
   const double height = fullTextHeight_;
   const double duration = foldDuration(height);
+  ignoreTouchesFor(duration);
   topView_->setUserInteractionEnabled(false);
   auto touchesBack = [this](bool) { topView_->setUserInteractionEnabled(true); };
   if (bIsPick_) {
@@ -190,6 +216,7 @@ void NewApplicationDetailViewController::showDetailTextView() {
       resetTextLabelFrame();
     });
   } else {
+    countDetailOperation("应用详情.展开更多", "APPDetail.showMoreInfo");
     moreLabel_->setText(platform::localizedString("descriptionUpfold"));
     showMoreButton_->imageView().setTransform(platform::AffineTransform::rotation(M_PI));
     textLabel_->setNumberOfLines(0);
@@ -265,6 +292,7 @@ void NewApplicationDetailViewController::refreshCommendAppsUIInMainThread() {
 }
 
 void NewApplicationDetailViewController::tipViewWasTouched(TipView& tip) {
+  countDetailOperation("应用详情.猜你喜欢", "AppDetail.guessYouLikeAPPShow");
   if (tip.userInfo()["t.i"].stringValue() != "iconView") return;
   const std::int64_t index = tip.userInfo()["index"].integerValue();
   if (index < 0 || index >= static_cast<std::int64_t>(arrCommendApps_.count())) return;
@@ -274,6 +302,10 @@ void NewApplicationDetailViewController::tipViewWasTouched(TipView& tip) {
 }
 
 void NewApplicationDetailViewController::switchToGuessedApp(const Value& guessed) {
+  auto moveIn = platform::TransitionAnimation::make(platform::TransitionType::MoveIn, platform::TransitionSubtype::FromRight);
+  moveIn->duration = kSwitchSeconds;
+  moveIn->timingFunction = platform::TimingFunction::linear();
+  view()->layer().addAnimation(*moveIn, kSwitchTransitionKey);
   bIsEnable_ = false;
   startImageView_->setImage(nullptr);
   sizeLabel_->setText("");

@@ -18,6 +18,7 @@
 #include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_animation.h"
+#include "platform/ui/window.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 
@@ -50,6 +51,8 @@ std::shared_ptr<NewApplicationDetailViewController> NewApplicationDetailViewCont
 
 NewApplicationDetailViewController::~NewApplicationDetailViewController() {
   platform::cancelPerformRequests(this);
+  // The confirmation lies on the application window, which outlives the page.
+  if (favoriteOverlay_) favoriteOverlay_->removeFromSuperview();
   DataSource::sharedSingleton().removeFromDelegates(this);
 }
 
@@ -62,6 +65,9 @@ void NewApplicationDetailViewController::loadView() {
 void NewApplicationDetailViewController::viewDidLoad() {
   view()->setFrame(Rect(320, 0, 320, common::screenHeight()));
   initSubViews();
+  buildToolbar();
+  buildFavoriteOverlay();
+  if (auto window = platform::Window::keyWindow()) window->addSubview(favoriteOverlay_);
   std::weak_ptr<NewApplicationDetailViewController> weakSelf =
       std::static_pointer_cast<NewApplicationDetailViewController>(shared_from_this());
   platform::addGestureRecognizer(*view(), UtilityHelper::swipLeft(shared_from_this(), "swipeRight", [weakSelf](platform::GestureRecognizer&) {
@@ -209,7 +215,7 @@ void NewApplicationDetailViewController::showAppDetailViewAninationOver(const st
 }
 
 void NewApplicationDetailViewController::gobackButton() {
-  if (!isCanMoved_) return;
+  if (bIsAnimation_ || !isCanMoved_) return;
   isCanMoved_ = false;
   if (strNotificationKey_) platform::NotificationCenter::defaultCenter().post(*strNotificationKey_);
   hiddenCountDown();

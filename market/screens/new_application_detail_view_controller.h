@@ -54,12 +54,19 @@ class NewApplicationDetailViewController : public platform::ViewController,
   static constexpr const char* kDownloadNotification = "notify_medal_downloadapp";
   static constexpr const char* kShareNotification = "notify_charging_share";
   static constexpr double kFoldedTextHeight = 54;
+  // A guessed app's page moves in from the right over the page it replaces.
+  static constexpr double kSwitchSeconds = 0.3;
+  static constexpr const char* kSwitchTransitionKey = "switch";
+  static constexpr double kToolbarSwapSeconds = 0.5;
+  static constexpr const char* kShowCommonToolbarKey = "showCommonToolbar";
   static constexpr double kPullToFullScreen = -70;
 
   static std::shared_ptr<NewApplicationDetailViewController> create();
   ~NewApplicationDetailViewController() override;
 
   // --- Configuration, in the openers' order ------------------------------------------------------------
+  // The chat app's return mode: the download shares the app with the chat app, and a "cancel"
+  // item takes the user back to it.
   void setWeixinShare(bool share);
   void setBIsRefreshAllInfo(bool refreshAll) { bIsRefreshAllInfo_ = refreshAll; }
   void setAppInfoModel(const platform::Value& model, int parentType);
@@ -96,6 +103,18 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void userSelectedDownloadApp() override;
   void productPageDidFinish(platform::StoreProductPage& page) override;
   void showShareMenu();
+  void cancelButtonClick();
+  // The favourite confirmation over the application window; the page does not close while it moves.
+  void showFavoriteAnimation();
+  void hiddenFavoriteAppAnimation();
+  // The common tool bar turns to the front over the share bar.
+  void showToolbar();
+  bool isFavoriteAnimating() const { return bIsAnimation_; }
+  platform::View& favoriteOverlay() const { return *favoriteOverlay_; }
+  platform::View& toolbarView() const { return *toolbarView_; }
+  platform::View& commonToolbar() const { return *commonToolbar_; }
+  // Whether the internet can be reached now.
+  static bool checkNetEnable();
 
   // --- Gallery ---------------------------------------------------------------------------------------
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
@@ -176,6 +195,11 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void refreshCommendAppsUIInMainThread();
   void switchToGuessedApp(const platform::Value& guessed);
 
+  // Favourite and tool bar (new_application_detail_favorite.cpp).
+  void buildFavoriteOverlay();
+  void restFavoriteOverlay();
+  void buildToolbar();
+
   // Data (new_application_detail_view_controller.cpp).
   void getDetailInfoWithAppID();
   void onDetailReply(int error, const platform::Value& data, int dataClass);
@@ -198,6 +222,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   bool bIsPick_ = false;
   bool bIsNeedPull_ = false;
   bool bIsShareWeixin_ = false;
+  bool bIsAnimation_ = false;
+  bool bIsShowShareBar_ = false;
   bool bIsRefreshAllInfo_ = false;
   bool parentFullScreen_ = false;
   bool isCanMoved_ = true;
@@ -217,6 +243,11 @@ class NewApplicationDetailViewController : public platform::ViewController,
   std::shared_ptr<platform::View> detailTextView_;
   std::shared_ptr<platform::View> recommendView_;
   std::shared_ptr<platform::View> navTopView_;
+  std::shared_ptr<platform::View> favoriteOverlay_, favoriteSquare_;
+  std::shared_ptr<platform::ImageView> favoriteImage_;
+  std::shared_ptr<platform::Label> favoriteLabel_;
+  std::shared_ptr<platform::View> toolbarView_, commonToolbar_, shareToolbar_;
+  std::shared_ptr<platform::Button> hideShareButton_;
   std::shared_ptr<platform::ImageView> iconImageView_;
   std::shared_ptr<platform::Label> appType_;
   std::shared_ptr<platform::Label> nameLabel_;

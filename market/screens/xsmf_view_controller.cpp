@@ -67,6 +67,10 @@ std::shared_ptr<XSMFViewController> XSMFViewController::create() {
       list.get(), kChangeNotification, nullptr, [weak](const platform::Notification& notification) {
         if (auto page = weak.lock()) page->changeNotification(notification);
       });
+  platform::NotificationCenter::defaultCenter().addObserver(
+      list.get(), kSkinChangeNotification, nullptr, [weak](const platform::Notification&) {
+        if (auto page = weak.lock()) page->notificationHandler();
+      });
   DataSource::sharedSingleton().addToDelegates(list);
   return list;
 }
@@ -131,6 +135,9 @@ void XSMFViewController::buildTable() {
   tableView_->setTableHeaderView(albumView_);
   if (!banner_.empty()) albumView_->reloadAlbumView();
 }
+
+// The list on screen keeps its view; one out of sight is built again, in the new skin, when next shown.
+void XSMFViewController::notificationHandler() { didReceiveMemoryWarning(); }
 
 void XSMFViewController::viewDidUnload() {
   tableView_.reset();

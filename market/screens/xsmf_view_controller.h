@@ -43,6 +43,7 @@ class XSMFViewController final : public platform::ViewController,
   static constexpr double kFailureDoneSeconds = 0.3;
   static constexpr const char* kChangeNotification = "ChangeNotification";
   static constexpr const char* kMarketHasNewKey = "Market.MarketHasNew";
+  static constexpr const char* kSkinChangeNotification = "skin.notification.didChange";
 
   static std::shared_ptr<XSMFViewController> create();
   XSMFViewController();
@@ -51,6 +52,8 @@ class XSMFViewController final : public platform::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidUnload() override;
+  // A skin change.
+  void notificationHandler();
 
   void viewWillShow();
   void reloadTableViewDataSource();

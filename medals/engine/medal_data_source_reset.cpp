@@ -76,8 +76,7 @@ Date resetNow() { return Date::fromSince1970(platform::nowSince1970()); }
 void MedalDataSource::tryResetEnvironment() {
   if (!isResetTimerStarted_) {
     isResetTimerStarted_ = true;
-    platform::performAfterDelay(weakSelf_.get(), "onTimeTryResetEnvironment", platform::Value(), kResetInterval,
-                                [this] { onTimeTryResetEnvironment(); });
+    schedulePass(kResetInterval);
   }
   if (!ChargingHistory::sharedInstance().isOpen()) return;
   if (!isRefreshChargingTimes_) {

@@ -26,15 +26,19 @@
 
 namespace {
 
-std::string medalsFuzzHome;
+// The two files' paths, found once: asking the sandbox makes its folder again at every call.
+std::string medalsStorePath;
+std::string medalsCountersPath;
 
-std::string medalsFuzzFile(const std::string& name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
-
-// Written plainly: the harness's own file needs no flush to disk.
-void writeSigned(const std::string& name, std::string_view bytes) {
+// The same signed container for both files, encoded once and written plainly: the harness's own
+// files need no flush to disk.
+void writeSigned(std::string_view bytes) {
   const std::optional<std::string> container =
       platform::serializePropertyList(ConfigFileUtility::containerOf(bytes), platform::PropertyListFormat::XML);
-  if (!container || !platform::files::writeFile(medalsFuzzFile(name), *container)) std::abort();
+  if (!container || !platform::files::writeFile(medalsStorePath, *container) ||
+      !platform::files::writeFile(medalsCountersPath, *container)) {
+    std::abort();
+  }
 }
 
 }  // namespace
@@ -51,17 +55,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path folder = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
   std::string pattern = (folder / "bc-fuzz-XXXXXX").string();
   if (!mkdtemp(pattern.data())) std::abort();
-  medalsFuzzHome = pattern;
-  platform::Sandbox::setHome(medalsFuzzHome);
+  platform::Sandbox::setHome(pattern);
   CvnApp::currentApp().loadInfo();  // the salt the files are signed with
-  std::filesystem::create_directories(platform::Sandbox::current().documentsPath());
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  medalsStorePath = documents + "/" + UiMedalsMgr::kFileName;
+  medalsCountersPath = documents + "/" + MedalEnvironmentMgr::kFileName;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  writeSigned(UiMedalsMgr::kFileName, bytes);
-  writeSigned(MedalEnvironmentMgr::kFileName, bytes);
+  writeSigned(bytes);
   UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
   store.reloadMedals();
   MedalEnvironmentMgr& counters = MedalEnvironmentMgr::sharedSingleton();
@@ -76,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A legacy file asks for a save on the main loop, which no input runs; a file that does not
   // check is kept aside, and that name is freed for the next one.
   platform::cancelPerformRequests(&store);
-  platform::files::remove(medalsFuzzFile(UiMedalsMgr::kFileName) + ".damaged");
-  platform::files::remove(medalsFuzzFile(MedalEnvironmentMgr::kFileName) + ".damaged");
+  platform::files::remove(medalsStorePath + ".damaged");
+  platform::files::remove(medalsCountersPath + ".damaged");
   return 0;
 }

@@ -167,6 +167,15 @@ TEST_F(WeatherMessageTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["city"], Value("宁波"));
 }
 
+// The air-quality figure and its level go into the message with the forecast's other values.
+TEST_F(WeatherMessageTest, TheMessageCarriesTheAirFigureAndItsLevel) {
+  deliverResult(kRain);
+  const Value info = MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"];
+  EXPECT_EQ(info["pmN"], Value(57));
+  EXPECT_EQ(info["pmS"], Value(weather::WeatherSyncAdapter::sharedInstance().getPmString())) << info.description();
+  EXPECT_FALSE(info["pmS"].text().empty());
+}
+
 TEST_F(WeatherMessageTest, AResultIsCheckedOnlyWhenEverythingIsKnownAndTheServiceIsOn) {
   weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
   engine().saveUserDefinedCityInfos({});

@@ -14,6 +14,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "weather/core/weather_utility.h"
 #include "weather/facade/weather_sync_adapter.h"
 #include "weather/texts/weather_view_icons.h"
 
@@ -54,8 +55,11 @@ Value readWeather(const weather::WeatherSyncAdapter& facade) {
   if (auto high = facade.getCurrentTemp(celsius, false)) weather.set("high", Value(*high));
   if (auto city = facade.strGetCityNameLanguage()) weather.set("city", Value(*city));
   weather.set("date", Value(platform::Date::fromSince1970(platform::nowSince1970())));
-  if (std::optional<int> pmNumber = facade.getPmNumber()) weather.set("pmN", Value(*pmNumber));
-  weather.set("pmS", Value(facade.getPmString()));
+  if (std::optional<int> pmNumber = facade.getPmNumber()) {
+    weather.set("pmN", Value(*pmNumber));
+    // The level's text only for a known figure: the facade names a missing one "unknown".
+    if (*pmNumber != WeatherUtility::kMissingValue) weather.set("pmS", Value(facade.getPmString()));
+  }
   return weather;
 }
 

@@ -9,6 +9,7 @@
 #include "net/config/app_check_versions_manage.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -88,6 +89,8 @@ void pushMessageDataSource::dwonloadUrl(const std::string& url, std::int32_t tag
   request_->setURL(url);
   request_->setDelegate(this);
   request_->setTag(tag);
+  // A full list in every language is larger than the other configuration answers.
+  if (tag == kListRequestTag) request_->setMaxAnswerBytes(answer_limits::kPushMessageListBytes);
   request_->start();
 }
 

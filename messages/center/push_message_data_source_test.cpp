@@ -113,6 +113,32 @@ TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
   EXPECT_EQ(posted.size(), 0U);
 }
 
+// The longest list the feed takes, 1,000 items titled in 300 languages, is larger than the other
+// configuration answers may be; an endless answer still ends at the list's own limit.
+TEST_F(PushFeedTest, AFullListInEveryLanguageIsTakenAndAnEndlessOneRefused) {
+  std::string titles = "{";
+  for (int language = 0; language < 300; ++language) {
+    titles += std::string(language ? "," : "") + "\"l" + std::to_string(language) + "\":\"title\"";
+  }
+  titles += "}";
+  const platform::fixtures::GeneratedBody fullList{
+      .prefix = "[", .item = R"({"t.s":1,"t":)" + titles + "}", .separator = ",", .suffix = "]",
+      .count = pushMessageDataSource::kMaximumItems};
+  ASSERT_GT(*fullList.size(), 2u << 20);
+  server.route(kPushListPath, platform::testing::Reply{.generated = fullList});
+  manifest(1);
+  awaitAnswer();
+  EXPECT_EQ(posted.size(), pushMessageDataSource::kMaximumItems);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
+
+  server.route(kPushListPath, platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{
+                                                           .prefix = "[", .item = R"({"t.s":2})", .separator = ","}});
+  manifest(2);
+  awaitAnswer();
+  EXPECT_EQ(posted.size(), pushMessageDataSource::kMaximumItems);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
+}
+
 TEST_F(PushFeedTest, AFailedRequestIsTriedAgainWithTheNextManifest) {
   server.route(kPushListPath, platform::testing::Reply{.resetConnection = true});
   manifest(5);

@@ -1,5 +1,7 @@
 #include "messages/share/share_composer_page.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
@@ -19,8 +21,11 @@
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/view_animation.h"
 #include "platform/ui/window.h"
 #include "shell/outside/cvn_share_callbacks.h"
 
@@ -30,6 +35,8 @@ namespace {
 
 constexpr double kComposerBarHeight = 64;
 constexpr double kComposerPreviewSide = 86;
+// Room between the counter and the lower right corner of the text it counts.
+constexpr double kCounterInset = 6;
 
 // The picture's bytes from the cache, else from its address (then written to the cache).
 std::optional<platform::Data> loadComposerPicture(const std::string& cachePath, const std::string& address) {
@@ -94,6 +101,49 @@ void kDailyAppSharePageViewController::viewDidLoad() {
   }
   imageOriginFrame_ = previewParent_->frame();
   updateConfirmButtonStatus();
+  std::weak_ptr<kDailyAppSharePageViewController> weak =
+      std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this());
+  for (const char* notice : {platform::kKeyboardWillShowNotification, platform::kKeyboardWillHideNotification,
+                             platform::kKeyboardWillChangeFrameNotification}) {
+    observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        notice, nullptr, [weak](const platform::Notification& notification) {
+          if (auto page = weak.lock()) page->keyboardWillShowOrChange(notification);
+        }));
+  }
+  bodyTextView_->becomeFirstResponder();
+}
+
+void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::Notification& notification) {
+  const std::optional<platform::Rect> keyboard =
+      platform::RectValue::from(platform::valueFor(notification.userInfo, platform::kKeyboardFrameEndUserInfoKey));
+  if (!keyboard || !bodyTextViewParent_) return;
+  // The keyboard's frame is in screen points; the panel's top is brought there through the window.
+  const platform::Rect panel = bodyTextViewParent_->frame();
+  const double panelTop = bodyTextViewParent_->superview()
+                              ? bodyTextViewParent_->superview()->convertPointToView(panel.origin, nullptr).y
+                              : panel.origin.y;
+  const double panelHeight = std::max(0.0, keyboard->origin.y - panelTop);
+  const double duration =
+      platform::valueFor(notification.userInfo, platform::kKeyboardAnimationDurationUserInfoKey).doubleValue();
+  platform::ViewAnimationOptions options;
+  options.curve = static_cast<platform::AnimationCurve>(
+      platform::valueFor(notification.userInfo, platform::kKeyboardAnimationCurveUserInfoKey).intValue());
+  std::shared_ptr<platform::View> panelView = bodyTextViewParent_;
+  std::shared_ptr<platform::TextView> text = bodyTextView_;
+  std::shared_ptr<platform::Label> counter = remainPromptLabel_;
+  platform::View::animate(duration, 0, options, [panelView, text, counter, panelHeight] {
+    platform::Rect resized = panelView->frame();
+    resized.size.height = panelHeight;
+    panelView->setFrame(resized);
+    platform::Rect textFrame = text->frame();
+    textFrame.size.height = std::max(0.0, panelHeight - textFrame.origin.y);
+    text->setFrame(textFrame);
+    // The text now reaches the panel's bottom: the counter keeps to the text's lower corner.
+    platform::Rect counterFrame = counter->frame();
+    counterFrame.origin.y = textFrame.maxY() - counterFrame.size.height - kCounterInset;
+    counterFrame.size.width = textFrame.size.width - kCounterInset;
+    counter->setFrame(counterFrame);
+  });
 }
 
 void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {

@@ -45,6 +45,9 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
 
   void viewDidLoad() override;
   void textViewDidChange(platform::TextView& view) override;
+  // The text panel ends at the keyboard's top edge (the screen's bottom when it hides), moving with
+  // the keyboard's own curve and duration.
+  void keyboardWillShowOrChange(const platform::Notification& notification);
 
   void backwordButtonAction();
   void sendMicroblogging();
@@ -58,6 +61,8 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   bool isPreviewFullScreen() const { return previewFullScreen_; }
   const std::shared_ptr<const platform::Image>& previewImage() const { return previewImage_; }
   platform::TextView& bodyTextView() const { return *bodyTextView_; }
+  platform::View& bodyTextPanel() const { return *bodyTextViewParent_; }
+  platform::Label& remainPromptLabel() const { return *remainPromptLabel_; }
   platform::Button& confirmButton() const { return *confirmButton_; }
   const std::string& remainPrompt() const;
 

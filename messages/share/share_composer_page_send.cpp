@@ -193,6 +193,8 @@ void kDailyAppSharePageViewController::removeSelfView() {
   if (closed_) return;
   closed_ = true;
   observations_.clear();
+  // The keyboard goes with the page.
+  bodyTextView_->resignFirstResponder();
   std::shared_ptr<platform::View> root = view();
   platform::Rect frame = root->frame();
   frame.origin.x += platform::Screen::main().bounds().size.width;

@@ -11,11 +11,18 @@
 #include "messages/share/share_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/services/open_platform.h"
 #include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layer.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/view_animation.h"
 
 namespace {
 
@@ -71,6 +78,46 @@ class ShareComposerTest : public ShareTest {
 
   std::vector<int> statuses;
 };
+
+// The text panel ends at the keyboard's top edge, moving as the keyboard moves: up with the
+// keyboard the page takes at once, along a change of the keyboard's frame with that change's own
+// curve and duration, and down to the screen's bottom when the keyboard hides.
+TEST_F(ShareComposerTest, TheTextPanelFollowsTheKeyboardsTopEdge) {
+  auto page = openComposer(1, "hello");
+  ASSERT_TRUE(page->bodyTextView().isFirstResponder()) << "the text takes the keyboard as the page opens";
+  ASSERT_TRUE(platform::Keyboard::shared().isVisible());
+  const double screen = platform::Screen::main().bounds().size.height;
+  platform::View& panel = page->bodyTextPanel();
+  const double top = panel.frame().origin.y;
+  const double textTop = page->bodyTextView().frame().origin.y;
+  EXPECT_DOUBLE_EQ(panel.frame().height(), screen - platform::Keyboard::kHeight - top);
+  EXPECT_DOUBLE_EQ(page->bodyTextView().frame().height(), screen - platform::Keyboard::kHeight - top - textTop);
+  EXPECT_TRUE(page->bodyTextView().frame().contains(page->remainPromptLabel().frame()))
+      << "the counter keeps to the text's lower corner";
+
+  const double taller = 252;
+  platform::NotificationCenter::defaultCenter().post(
+      platform::kKeyboardWillChangeFrameNotification, nullptr,
+      {{platform::kKeyboardFrameEndUserInfoKey, platform::RectValue::make(platform::Rect(0, screen - taller, 320, taller))},
+       {platform::kKeyboardAnimationDurationUserInfoKey, platform::Value(0.4)},
+       {platform::kKeyboardAnimationCurveUserInfoKey, platform::Value(static_cast<int>(platform::AnimationCurve::EaseOut))}});
+  const double from = screen - platform::Keyboard::kHeight - top, to = screen - taller - top;
+  EXPECT_DOUBLE_EQ(panel.frame().height(), to);
+  platform::RunLoop::main().advanceBy(0.2);
+  const double shown = panel.layer().presentation().bounds.height();
+  EXPECT_LT(shown, from);
+  EXPECT_GT(shown, to);
+  EXPECT_GT((from - shown) / (from - to), 0.6) << "eased out: more than half the way in half the time";
+  platform::RunLoop::main().advanceBy(0.25);
+  EXPECT_DOUBLE_EQ(panel.layer().presentation().bounds.height(), to);
+
+  page->bodyTextView().resignFirstResponder();
+  settle();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+  EXPECT_DOUBLE_EQ(panel.frame().height(), screen - top) << "down to the screen's bottom";
+  EXPECT_DOUBLE_EQ(page->bodyTextView().frame().height(), screen - top - textTop);
+}
 
 TEST_F(ShareComposerTest, TooLongATextDisablesSendingOnlyOnceLoggedIn) {
   auto page = openComposer(1, repeated("a", 141));

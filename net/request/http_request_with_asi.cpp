@@ -38,14 +38,14 @@ std::shared_ptr<httpRequestWithASI> httpRequestWithASI::createWithRequestType(st
 }
 
 httpRequestWithASI::httpRequestWithASI(bool isForm, std::string method)
-    : isForm_(isForm), request_(platform::HttpRequest::create()) {
+    : isForm_(isForm), request_(platform::HttpRequest::create()), maxAnswerBytes_(answer_limits::kServerAnswerBytes) {
   platform::HttpRequestOptions& options = request_->options();
   options.method = std::move(method);
   options.persistentConnection = false;
   options.cachePolicy = platform::CachePolicy::ignoreCache;
   options.timeoutSeconds = kDefaultTimeoutSeconds;
   options.retriesOnTimeout = 0;
-  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
+  options.maxBodyBytes = maxAnswerBytes_;
   request_->setDelegate(this);
 }
 
@@ -58,6 +58,11 @@ httpRequestWithASI::~httpRequestWithASI() {
 void httpRequestWithASI::setTimeOutSeconds(unsigned seconds) {
   request_->options().timeoutSeconds = seconds;
   request_->options().retriesOnTimeout = 1;
+}
+
+void httpRequestWithASI::setMaxAnswerBytes(std::int64_t bytes) {
+  maxAnswerBytes_ = bytes;
+  request_->options().maxBodyBytes = bytes;
 }
 
 void httpRequestWithASI::start() {
@@ -86,7 +91,7 @@ void httpRequestWithASI::setRequestMethod(int method) { request_->options().meth
 std::optional<platform::Data> httpRequestWithASI::responseData() const {
   if (!isAutoKeepReceiveData_ || receiveData_.empty()) return std::nullopt;
   if (!isCompressed(request_->response().headers)) return receiveData_;
-  return platform::codec::decompress(receiveData_, nullptr, answer_limits::kServerAnswerBytes);
+  return platform::codec::decompress(receiveData_, nullptr, static_cast<std::size_t>(maxAnswerBytes_));
 }
 
 std::optional<std::string> httpRequestWithASI::responseString(std::string_view encoding) const {

@@ -102,6 +102,8 @@ class httpRequestWithASI final : public kHttpRequest,
 
   // The time-out of each attempt, and one more attempt after a time-out.
   void setTimeOutSeconds(unsigned seconds);
+  // The answer's limit, sent and inflated, in place of answer_limits::kServerAnswerBytes.
+  void setMaxAnswerBytes(std::int64_t bytes);
   bool isRedirected() const { return isRedirected_; }
 
   void start() override;
@@ -147,5 +149,6 @@ class httpRequestWithASI final : public kHttpRequest,
   kHttpRequestDelegate* delegate_ = nullptr;  // not owned: the requester clears it before it goes
   platform::Value userInfo_;
   platform::Data receiveData_;
+  std::int64_t maxAnswerBytes_;
   std::int32_t tag_ = 0;
 };

@@ -8,7 +8,9 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
 
 namespace {
@@ -119,7 +121,56 @@ platform::Dictionary tqmStat_combineDictionary(const platform::Dictionary& dicti
   return combined;
 }
 
+std::string tqmStat_joinBy(const platform::Dictionary& dictionary, std::string_view separator,
+                           const std::function<std::optional<std::string>(const std::string& key,
+                                                                          const platform::Value& value)>& converter,
+                           bool ignoreNull) {
+  std::string out;
+  for (const auto& [key, value] : dictionary) {
+    const std::optional<std::string> piece = converter(key, value);
+    if (!piece && ignoreNull) continue;
+    if (!out.empty()) out += separator;
+    out += piece.value_or(std::string());
+  }
+  return out;
+}
+
 }  // namespace NSDictionary_TqmStat
+
+namespace NSArray_TqmStat {
+
+std::string tqmStat_joinBy(const platform::Array& items, std::string_view separator, bool ignoreNull,
+                           std::optional<std::size_t> maxCount, std::string_view postfix) {
+  std::string out;
+  std::size_t joined = 0;
+  bool leftOut = false;
+  for (const platform::Value& item : items) {
+    if (ignoreNull && item.isNull()) continue;
+    if (maxCount && joined == *maxCount) {
+      leftOut = true;
+      break;
+    }
+    if (joined > 0) out += separator;
+    out += NSDictionary_TqmStatV5::tqmStat_valueText(item);
+    ++joined;
+  }
+  if (leftOut) out += postfix;
+  return out;
+}
+
+platform::Dictionary tqmStat_fillDictionary(
+    const platform::Array& items, const std::function<std::optional<std::string>(const platform::Value&)>& keyOf,
+    const std::function<std::optional<platform::Value>(const platform::Value&)>& valueOf) {
+  platform::Dictionary filled;
+  for (const platform::Value& item : items) {
+    const std::optional<std::string> key = keyOf(item);
+    if (!key) continue;
+    filled[*key] = valueOf ? valueOf(item).value_or(platform::Value::null()) : item;
+  }
+  return filled;
+}
+
+}  // namespace NSArray_TqmStat
 
 namespace NSDate_TqmStat {
 
@@ -158,3 +209,13 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 }
 
 }  // namespace NSDate_TqmStat
+
+namespace NSTimer_TqmStat {
+
+void tqmStat_scheduledTimerWithTimeIntervalOnMainThread(platform::MemberTimer& timer, double interval,
+                                                        std::function<void(platform::Timer&)> fire, bool repeats) {
+  platform::RunLoop::main().performOnMain([&timer, interval, &fire, repeats] { timer.start(interval, repeats, std::move(fire)); },
+                                          true);
+}
+
+}  // namespace NSTimer_TqmStat

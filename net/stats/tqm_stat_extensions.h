@@ -7,11 +7,18 @@
 // may be called from any thread.
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/value.h"
+
+namespace platform {
+class MemberTimer;
+class Timer;
+}  // namespace platform
 
 namespace NSString_TqmStat {
 
@@ -49,7 +56,31 @@ namespace NSDictionary_TqmStat {
 platform::Dictionary tqmStat_combineDictionary(const platform::Dictionary& dictionary,
                                                const platform::Dictionary& other);
 
+// Each pair turned into text by the converter, the pieces joined by the separator (written before
+// a piece whenever the text so far is not empty). With ignoreNull a pair the converter turns into
+// no text is skipped; without it that pair adds an empty piece.
+std::string tqmStat_joinBy(const platform::Dictionary& dictionary, std::string_view separator,
+                           const std::function<std::optional<std::string>(const std::string& key,
+                                                                          const platform::Value& value)>& converter,
+                           bool ignoreNull = false);
+
 }  // namespace NSDictionary_TqmStat
+
+namespace NSArray_TqmStat {
+
+// The elements' texts (as a record line writes a value) joined by the separator; with ignoreNull
+// the null elements are left out. With a most, at most that many join and the postfix is appended
+// when elements were left out. An empty list gives the empty text.
+std::string tqmStat_joinBy(const platform::Array& items, std::string_view separator, bool ignoreNull = false,
+                           std::optional<std::size_t> maxCount = std::nullopt, std::string_view postfix = {});
+// For every element the key function gives a key for, the value function's value (null when it
+// gives none) under that key; later elements replace earlier ones. Without a value function the
+// element itself is stored.
+platform::Dictionary tqmStat_fillDictionary(
+    const platform::Array& items, const std::function<std::optional<std::string>(const platform::Value&)>& keyOf,
+    const std::function<std::optional<platform::Value>(const platform::Value&)>& valueOf = {});
+
+}  // namespace NSArray_TqmStat
 
 namespace NSDate_TqmStat {
 
@@ -66,3 +97,13 @@ platform::Date tqmStat_selectDate(platform::Date date);
 std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view format);
 
 }  // namespace NSDate_TqmStat
+
+namespace NSTimer_TqmStat {
+
+// Starts the caller's timer on the main loop from any thread: from a worker the caller waits until
+// the main thread has started it (the timer itself belongs to the main thread, as every timer does).
+// Nothing starts its timers this way yet.
+void tqmStat_scheduledTimerWithTimeIntervalOnMainThread(platform::MemberTimer& timer, double interval,
+                                                        std::function<void(platform::Timer&)> fire, bool repeats);
+
+}  // namespace NSTimer_TqmStat

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "net/stats/stat_test_server.h"
+#include "net/stats/v5_names.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -159,3 +162,14 @@ TEST_F(TqmStatBaseTest, BackgroundAndTerminationSaveAtOnce) {
 }
 
 }  // namespace
+
+// The older names are the kit in use: a recorder made under them files through the same actions
+// into the same cache.
+TEST(StatsOlderNames, TheOlderNamesRecordThroughTheOneKit) {
+  static_assert(std::is_same_v<V5Base, TqmStatV5Base>);
+  static_assert(std::is_base_of_v<V5RecordAddAction, AccumulationV5RecordAddActionEx>);
+  std::shared_ptr<V5Base> older = V5Base::create();
+  older->addDefaultActionForName("older_names");
+  EXPECT_TRUE(older->hasActionOfName("older_names"));
+  EXPECT_EQ(V5RecordCollection::cachePath("older_names"), TqmStatV5RecordCollection::cachePath("older_names"));
+}

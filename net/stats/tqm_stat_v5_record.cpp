@@ -201,3 +201,27 @@ std::string TqmStatV5RecordCollection::description() const {
   }
   return out;
 }
+
+TqmStatV5RecordPtr TqmStatV5RecordCollection::searchByCondition(
+    const std::function<bool(const TqmStatV5Record&)>& condition) const {
+  for (const TqmStatV5RecordPtr& record : records_) {
+    if (record && condition(*record)) return record;
+  }
+  return nullptr;
+}
+
+TqmStatV5RecordPtr TqmStatV5RecordCollection::searchByTime(platform::Date time) const {
+  return searchByCondition([time](const TqmStatV5Record& record) {
+    const std::optional<platform::Date> recorded = record.time();
+    return recorded && recorded->sinceReferenceDate == time.sinceReferenceDate;
+  });
+}
+
+TqmStatV5RecordPtr TqmStatV5RecordCollection::searchByDate(platform::Date date) const {
+  constexpr double kSecondsADay = 86400;
+  const double day = std::floor(date.since1970() / kSecondsADay);
+  return searchByCondition([day](const TqmStatV5Record& record) {
+    const std::optional<platform::Date> recorded = record.time();
+    return recorded && std::floor(recorded->since1970() / kSecondsADay) == day;
+  });
+}

@@ -14,6 +14,7 @@
 // Neither class locks: the recorder (tqm_stat_v5_recorder.h) serialises every use of them.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -87,6 +88,11 @@ class TqmStatV5RecordCollection {
   const std::string& actionName() const { return actionName_; }
   void addRecord(TqmStatV5RecordPtr record);
   const std::vector<TqmStatV5RecordPtr>& all() const { return records_; }
+  // The first record that passes the test, whose time is that very date, or whose time falls on
+  // that date's UTC day; null when none does. Nothing searches the records yet.
+  TqmStatV5RecordPtr searchByCondition(const std::function<bool(const TqmStatV5Record&)>& condition) const;
+  TqmStatV5RecordPtr searchByTime(platform::Date time) const;
+  TqmStatV5RecordPtr searchByDate(platform::Date date) const;
   bool modified() const { return modified_; }
   void setModified(bool modified) { modified_ = modified; }
 

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "net/stats/tqm_stat_extensions.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -232,3 +241,92 @@ TEST_F(TqmStatRecorderTest, NamesThatCannotNameAFileAreIgnored) {
 }
 
 }  // namespace
+
+// The three searches of a collection: the first record passing a test, at that very time, or on that
+// UTC day.
+TEST(TqmStatRecordSearch, TheFirstRecordByTestByTimeAndByUtcDay) {
+  TqmStatV5RecordCollection collection("search");
+  const platform::Date morning = platform::Date::fromSince1970(1700006400);  // 2023-11-15 00:00 UTC
+  const platform::Date noon = platform::Date::fromSince1970(1700049600);     // 12:00 the same day
+  const platform::Date nextDay = platform::Date::fromSince1970(1700092800);  // 2023-11-16 00:00 UTC
+  auto first = std::make_shared<TqmStatV5Record>(nullptr, "search", noon);
+  auto second = std::make_shared<TqmStatV5Record>(nullptr, "search", nextDay);
+  second->addValue("page", Value("home"));
+  collection.addRecord(first);
+  collection.addRecord(second);
+  EXPECT_EQ(collection.searchByTime(noon), first);
+  EXPECT_EQ(collection.searchByTime(morning), nullptr) << "the very time only";
+  EXPECT_EQ(collection.searchByDate(morning), first) << "the same UTC day";
+  EXPECT_EQ(collection.searchByDate(platform::Date::fromSince1970(1700092800 + 86399)), second);
+  EXPECT_EQ(collection.searchByDate(platform::Date::fromSince1970(1700006399)), nullptr) << "the day before";
+  EXPECT_EQ(collection.searchByCondition([](const TqmStatV5Record& r) { return r.toDictionary().contains("page"); }),
+            second);
+}
+
+// The join helpers: a list's texts with a limit and its postfix, null elements left out on asking;
+// a dictionary's pieces by a converter, with pairs of no text skipped on asking.
+TEST(TqmStatJoins, ListsAndDictionariesJoinByTheirSeparator) {
+  using NSArray_TqmStat::tqmStat_joinBy;
+  const platform::Array items{Value("a"), Value::null(), Value(3), Value("d")};
+  EXPECT_EQ(tqmStat_joinBy(items, ","), "a," + Value::null().description() + ",3,d") << "null as its text";
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true), "a,3,d");
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true, 2, "..."), "a,3...");
+  EXPECT_EQ(tqmStat_joinBy(items, ",", true, 3, "..."), "a,3,d") << "nothing left out, no postfix";
+  EXPECT_EQ(tqmStat_joinBy(platform::Array{}, ","), "");
+
+  const platform::Dictionary pairs{{"a", Value(1)}, {"b", Value::null()}, {"c", Value(3)}};
+  const auto converter = [](const std::string& key, const Value& value) -> std::optional<std::string> {
+    if (value.isNull()) return std::nullopt;
+    return key + "=" + value.description();
+  };
+  EXPECT_EQ(NSDictionary_TqmStat::tqmStat_joinBy(pairs, "&", converter, true), "a=1&c=3");
+  EXPECT_EQ(NSDictionary_TqmStat::tqmStat_joinBy(pairs, "&", converter), "a=1&&c=3");
+}
+
+// Filling a dictionary: keyed elements only, later ones replacing earlier, a missing value as null.
+TEST(TqmStatJoins, ADictionaryIsFilledByTheElementsKeys) {
+  const platform::Array items{Value::dictionary({{"k", Value("x")}, {"v", Value(1)}}),
+                              Value::dictionary({{"v", Value(2)}}),
+                              Value::dictionary({{"k", Value("y")}}),
+                              Value::dictionary({{"k", Value("x")}, {"v", Value(3)}})};
+  const auto keyOf = [](const Value& item) -> std::optional<std::string> {
+    return item["k"].isText() ? std::optional<std::string>(item["k"].text()) : std::nullopt;
+  };
+  const auto valueOf = [](const Value& item) -> std::optional<Value> {
+    return item["v"].isNil() ? std::nullopt : std::optional<Value>(item["v"]);
+  };
+  const platform::Dictionary values = NSArray_TqmStat::tqmStat_fillDictionary(items, keyOf, valueOf);
+  EXPECT_EQ(values, (platform::Dictionary{{"x", Value(3)}, {"y", Value::null()}}));
+  const platform::Dictionary whole = NSArray_TqmStat::tqmStat_fillDictionary(items, keyOf);
+  EXPECT_EQ(whole.at("x"), items[3]);
+}
+
+// The main-thread timer helper: started from a worker, the caller's timer is the main loop's and
+// fires there on the clock; from the main thread it starts at once.
+TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
+  int fired = 0;
+  bool firedOnMain = true;
+  platform::MemberTimer fromWorker;
+  platform::DispatchQueue::global().async([&] {
+    NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+        fromWorker, 2,
+        [&](platform::Timer&) {
+          ++fired;
+          firedOnMain = firedOnMain && platform::RunLoop::isMainThread();
+        },
+        true);
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(fromWorker) << "started before the worker went on";
+  ASSERT_TRUE(platform::testing::settleFor(5, 1));
+  EXPECT_EQ(fired, 2);
+  EXPECT_TRUE(firedOnMain);
+  fromWorker.stop();
+  int once = 0;
+  platform::MemberTimer fromMain;
+  NSTimer_TqmStat::tqmStat_scheduledTimerWithTimeIntervalOnMainThread(
+      fromMain, 1, [&once](platform::Timer&) { ++once; }, false);
+  ASSERT_TRUE(fromMain);
+  ASSERT_TRUE(platform::testing::settleFor(3, 1));
+  EXPECT_EQ(once, 1);
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "plans/night/image_change_color.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_data_source.h"
@@ -12,7 +16,10 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -103,6 +110,48 @@ TEST(ScreenSaverDataSource, ADamagedSettingsFileIsNeitherReadNorWrittenOver) {
   EXPECT_FALSE(state.allData().isDictionary());
   state.writeDataToFile();
   EXPECT_EQ(platform::files::readText(folder + "/screensaverseting.plist"), "not a list");
+}
+
+// A stored picture named by the settings is read from their folder; a name that leaves the folder
+// or a file that is not a picture gives the application's own picture of that part of the day.
+TEST(ScreenSaverDataSource, EachPartOfTheDayHasItsStoredPictureOrTheApplicationsOwn) {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string folder = documents + "/screensaver";
+  platform::files::createDirectories(folder);
+  const std::optional<platform::Data> png = platform::Image::fromPixels(platform::PixelBuffer::make(4, 4))->pngData();
+  ASSERT_TRUE(png);
+  const std::string bytes(png->begin(), png->end());
+  ASSERT_TRUE(platform::files::writeFile(folder + "/mine.png", bytes));
+  ASSERT_TRUE(platform::files::writeFile(documents + "/outside.png", bytes));
+  ASSERT_TRUE(platform::files::writeFile(folder + "/broken.png", "not a picture"));
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"ssk.dbgin", platform::Value("mine.png")},
+                                                                       {"ssk.mbgin", platform::Value("../outside.png")},
+                                                                       {"ssk.nbgin", platform::Value("broken.png")}}),
+                                          folder + "/screensaverseting.plist"));
+  ScreenSaverDataSource state;
+  ASSERT_TRUE(state.getScreenSaverDayBackGroundImage());
+  EXPECT_EQ(state.getScreenSaverDayBackGroundImage()->pixelWidth(), 4);
+  for (const auto& own : {state.getScreenSaverMiddleBackGroundImage(), state.getScreenSaverNightBackGroundImage()}) {
+    ASSERT_TRUE(own);
+    EXPECT_GT(own->pixelWidth(), 4) << "the application's picture";
+  }
+}
+
+// The header strip: 640 x 40 pixels from the top on a tall screen, from 88 pixels down on a short one.
+TEST(ScreenSaverDataSource, TheHeaderIsCutFromTheTopOnATallScreenAndLowerOnAShortOne) {
+  platform::PixelBuffer pixels = platform::PixelBuffer::make(640, 200);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) pixels.set(x, y, {static_cast<std::uint8_t>(y), 0, 0, 255});
+  }
+  const std::shared_ptr<platform::Image> big = platform::Image::fromPixels(pixels, 2);
+  for (const auto& [height, top] : {std::pair{568.0, 0}, std::pair{480.0, 88}}) {
+    platform::Screen::setMainBounds({320, height});
+    const std::shared_ptr<platform::Image> strip = ScreenSaverDataSource::cutHeaderFromBigImage(*big);
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->pixelWidth(), 640);
+    EXPECT_EQ(strip->pixelHeight(), 40);
+    EXPECT_EQ(strip->pixels().at(0, 0).red, top) << height;
+  }
 }
 
 TEST(ScreenSaverMode, OnlyTheGoddessTextChoosesTheGoddessModeWhichKeepsTheDayLook) {

@@ -132,6 +132,33 @@ TEST_F(NightSettingsTest, ChoosingTheCurrentThemeChangesNothingAndAnotherIsAppli
   EXPECT_FALSE(platform::ProgressHUD::HUDForView(*navigation->view()));
 }
 
+// The operations no row offers yet: the 24-hour switch shows the locale's clock and stores nothing,
+// the plain switches store, the theme title names the current theme, and the theme choice opens the
+// list of themes with the current one picked.
+TEST_F(NightSettingsTest, TheUnofferedSwitchesAndTheThemeChoiceDoWhatTheirRowsWould) {
+  auto settings = open(ScreenSafeSettingView::kFromNightScreen);
+  CAppSetting& stored = CAppSetting::sharedInstance();
+  ListUI_Switch toggle;
+  settings->onAction_isChange24hShow(toggle, true);
+  EXPECT_EQ(toggle.isOn(), stored.bScreenAuto24HourDisplay());
+  toggle.setOn(!stored.bScreenAuto24HourDisplay(), false);
+  settings->onAction_isChange24hShow(toggle, false);
+  settings->switchChange24hShow(toggle);
+  EXPECT_NE(toggle.isOn(), stored.bScreenAuto24HourDisplay()) << "the clock follows the locale";
+
+  toggle.setOn(!stored.bScreenAutoDisplay(), false);
+  settings->switchStartScreenSafeWhenCharge(toggle);
+  EXPECT_EQ(stored.bScreenAutoDisplay(), toggle.isOn());
+
+  EXPECT_EQ(settings->onAction_getScreenSafeThemeTitle(), ScreenSafeColor::sharedInstance().getCurrentColorName());
+  EXPECT_FALSE(settings->onAction_getScreenSafeThemeTitle().empty());
+  settings->intoSelectedScreenSafeColor();
+  RunLoop::main().advanceBy(1);
+  auto themes = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+  ASSERT_TRUE(themes);
+  EXPECT_EQ(themes->selectedKeys(), std::vector<std::string>{ScreenSafeColor::sharedInstance().getCurrentColorKey()});
+}
+
 // --- The choice list ------------------------------------------------------------------------------
 
 class RecordingChoiceDelegate : public ScreenSafeSettingSelectTableViewControllerDelegate {

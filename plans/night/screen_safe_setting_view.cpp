@@ -236,6 +236,36 @@ void ScreenSafeSettingView::pushSubScreen(std::shared_ptr<platform::ViewControll
   navigationController()->pushViewController(std::move(screen), true);
 }
 
+void ScreenSafeSettingView::onAction_isChange24hShow(ListUI_Switch& toggle, bool initialise) {
+  CAppSetting& settings = CAppSetting::sharedInstance();
+  if (initialise) {
+    toggle.setOn(settings.bScreenAuto24HourDisplay(), false);
+    return;
+  }
+  settings.setBScreenAuto24HourDisplay(toggle.isOn());
+  TotalScreen::sharedInstance().refreshTime();
+}
+
+void ScreenSafeSettingView::switchStartScreenSafeWhenCharge(ListUI_Switch& toggle) {
+  CAppSetting::sharedInstance().setBScreenAutoDisplay(toggle.isOn());
+}
+
+void ScreenSafeSettingView::switchChange24hShow(ListUI_Switch& toggle) {
+  CAppSetting::sharedInstance().setBScreenAuto24HourDisplay(toggle.isOn());
+}
+
+std::string ScreenSafeSettingView::onAction_getScreenSafeThemeTitle() const {
+  return ScreenSafeColor::sharedInstance().getCurrentColorName().value_or(std::string());
+}
+
+void ScreenSafeSettingView::intoSelectedScreenSafeColor() {
+  bIsPushView_ = true;
+  auto themes = ScreenSafeSettingSelectTableViewController::getDefaultScreenSafeSettingSelectTableViewController();
+  themes->setBIsSingSelected(true);
+  themes->setDelegate(std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewControllerDelegate>(shared_from_this()));
+  pushSubScreen(themes);
+}
+
 void ScreenSafeSettingView::intoSelectedTimeLockScreen() {
   bIsPushView_ = true;
   countNightSetting("selectedTimeLockScreen", "选择自动关闭屏幕时间", "1");

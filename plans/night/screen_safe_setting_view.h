@@ -53,6 +53,14 @@ class ScreenSafeSettingView : public platform::ViewController,
   std::string onAction_getScreenSafeLockTime();
   // The auto-open switch: with initialise set it shows the setting, otherwise it stores the switch.
   void onAction_isOpenWhenCharging(ListUI_Switch& toggle, bool initialise);
+  // No row offers these yet: the 24-hour clock follows the locale (the switch shows it and its
+  // change only refreshes the night screen's time), the two plain switches store their setting, and
+  // the theme choice opens the list of themes, one to pick.
+  void onAction_isChange24hShow(ListUI_Switch& toggle, bool initialise);
+  void switchStartScreenSafeWhenCharge(ListUI_Switch& toggle);
+  void switchChange24hShow(ListUI_Switch& toggle);
+  std::string onAction_getScreenSafeThemeTitle() const;
+  void intoSelectedScreenSafeColor();
   void intoSelectedAlarmClockSetting();
   void intoSelectedWeatherSetting();
   void intoSelectedTimeLockScreen();

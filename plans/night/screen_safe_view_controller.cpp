@@ -119,6 +119,12 @@ void ScreenSafeViewController::addViewToWindow() {
   v_->updateScreenSaverBackViewMode();
 }
 
+void ScreenSafeViewController::removeViewFormWindow() { v_->setHidden(true); }
+
+void ScreenSafeViewController::removeViewFromWindow() { v_->removeFromSuperview(); }
+
+void ScreenSafeViewController::hidesChargingTip() { v_->chargingTip().setHidden(true); }
+
 bool ScreenSafeViewController::isDisplayed() const {
   std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow();
   return window && v_->superview() == window;

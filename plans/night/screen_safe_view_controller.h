@@ -60,6 +60,11 @@ class ScreenSafeViewController : public platform::ViewController,
 
   // Life and placement.
   void addViewToWindow();
+  // Takes the view out of sight (hidden, still in the window) or out of the window; nothing in the
+  // application asks for either.
+  void removeViewFormWindow();
+  void removeViewFromWindow();
+  void hidesChargingTip();
   bool isDisplayed() const;
   bool isShowing() const;
 

@@ -189,6 +189,19 @@ TEST_F(ScreenSafeViewControllerTest, ScreensOpenedFromItFillTheWindowFromTheTop)
   }
 }
 
+// Hiding the charging tip, the view, and taking the view out of the window.
+TEST_F(ScreenSafeViewControllerTest, TheTipAndTheViewCanBeHiddenAndTheViewTakenOut) {
+  start();
+  showNightScreen();
+  controller().hidesChargingTip();
+  EXPECT_TRUE(screen().chargingTip().isHidden());
+  controller().removeViewFormWindow();
+  EXPECT_TRUE(screen().isHidden());
+  EXPECT_TRUE(controller().isDisplayed()) << "hidden, still in the window";
+  controller().removeViewFromWindow();
+  EXPECT_FALSE(controller().isDisplayed());
+}
+
 TEST_F(ScreenSafeViewControllerTest, APictureModeChosenInTheSettingsTakesEffectWhenTheyClose) {
   start();
   showNightScreen();

@@ -76,6 +76,13 @@ void ScreenSaverBreathView::clearLights() {
   lightImageView1_->setAlpha(0);
 }
 
+void ScreenSaverBreathView::screenSaverShow() {
+  if (bIsAnimation_) return;
+  lightImageView1_->setFrame(getRectWithWidth(220, 160));
+  lightImageView1_->setAlpha(0);
+  for (const auto& ring : mArrAroundLightList_) ring->setAlpha(0);
+}
+
 void ScreenSaverBreathView::checkColor() {
   lightImageView1_->setImage(breathLightImage("screensaverLight1"));
   auto ring = ringImage();

@@ -41,6 +41,9 @@ class ScreenSaverBreathView : public platform::View, public platform::ViewAnimat
   void stopChargingAnimation();
   void setEnabled(bool enabled) { bIsEnable_ = enabled; }
   void clearLights();
+  // Back to rest while no cycle runs: the main light at its rest frame, unseen, and every ring
+  // unseen (the rings stay). Nothing asks for it yet.
+  void screenSaverShow();
   void checkColor();
   platform::Rect getRectWithWidth(int width, int height) const;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "appearance/skin/skin_manager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -9,6 +10,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
 
@@ -100,3 +102,41 @@ void ScreenSaverDataSource::writeDataToFile() {
 }
 
 bool ScreenSaverDataSource::checkDeviceIsIp5() { return platform::Screen::main().bounds().size.height > 480; }
+
+namespace {
+
+// A name of the settings file is taken only as a file of the folder itself.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::Image> ScreenSaverDataSource::backGroundImage(const char* key, const char* defaultName) const {
+  const std::string name = allData_[key].stringValue();
+  if (isPlainFileName(name)) {
+    const std::string folder = platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder;
+    if (std::shared_ptr<platform::Image> stored = platform::Image::fromFile(folder + "/" + name)) return stored;
+  }
+  return UIImage_Skin::imageForName(defaultName);
+}
+
+std::shared_ptr<platform::Image> ScreenSaverDataSource::getScreenSaverDayBackGroundImage() const {
+  return backGroundImage("ssk.dbgin", "screensaver_background_img_day.png");
+}
+
+std::shared_ptr<platform::Image> ScreenSaverDataSource::getScreenSaverMiddleBackGroundImage() const {
+  return backGroundImage("ssk.mbgin", "screensaver_background_img_middle.png");
+}
+
+std::shared_ptr<platform::Image> ScreenSaverDataSource::getScreenSaverNightBackGroundImage() const {
+  return backGroundImage("ssk.nbgin", "screensaver_background_img_night.png");
+}
+
+std::shared_ptr<platform::Image> ScreenSaverDataSource::cutHeaderFromBigImage(const platform::Image& image) {
+  constexpr double kStripWidth = 640;
+  constexpr double kStripHeight = 40;
+  constexpr double kShortScreenTop = 88;
+  const double top = checkDeviceIsIp5() ? 0 : kShortScreenTop;
+  return image.cropped(platform::Rect(0, top, kStripWidth, kStripHeight), image.scale());
+}

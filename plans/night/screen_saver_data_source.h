@@ -11,11 +11,16 @@
 //
 // One instance for the process, made on first use. Main thread only; setting a flag never notifies.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
+
+namespace platform {
+class Image;
+}  // namespace platform
 
 class ScreenSaverDataSource {
  public:
@@ -46,6 +51,15 @@ class ScreenSaverDataSource {
   void writeDataToFile();
   // The main screen is taller than 480 points.
   static bool checkDeviceIsIp5();
+
+  // The picture of each part of the day: the file the settings name for it in Documents/screensaver
+  // (a plain file name only), else the application's picture of that part. The night screen draws
+  // its sky as gradients and asks for none of them.
+  std::shared_ptr<platform::Image> getScreenSaverDayBackGroundImage() const;
+  std::shared_ptr<platform::Image> getScreenSaverMiddleBackGroundImage() const;
+  std::shared_ptr<platform::Image> getScreenSaverNightBackGroundImage() const;
+  // The 640 x 40 pixel strip at the top of a tall screen's picture, 88 pixels down on a short one.
+  static std::shared_ptr<platform::Image> cutHeaderFromBigImage(const platform::Image& image);
   // Kept for the launch, which touches the data source through it.
   void checkScreenSaverFile() {}
 
@@ -64,6 +78,7 @@ class ScreenSaverDataSource {
   void setIsJumpScreenSaverFromMessage(bool value) { bIsJumpScreenSaverFromMessage_ = value; }
 
  private:
+  std::shared_ptr<platform::Image> backGroundImage(const char* key, const char* defaultName) const;
   platform::Value allData_;
   std::string strScreenSaverPlistPath_;
   int iNextChangeBackGroundTime_ = -1;

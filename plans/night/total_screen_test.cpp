@@ -254,6 +254,25 @@ TEST_F(BreathingLightTest, StoppedInTheDarkPhaseItFadesOutWhenTheChargerIsPulled
   EXPECT_FALSE(light.isBreathing());
 }
 
+// Showing the night screen rests the light only between cycles: during a cycle nothing changes.
+TEST_F(BreathingLightTest, ShowingRestsTheLightOnlyBetweenCycles) {
+  start("0 0.50 charging\n");
+  ScreenSaverBreathView& light = restingLight();
+  light.startChargingAnimation();
+  RunLoop::main().advanceBy(1.2);
+  ASSERT_TRUE(light.isBreathing());
+  const double during = light.mainLight().alpha();
+  light.screenSaverShow();
+  EXPECT_EQ(light.mainLight().alpha(), during) << "a cycle in progress is left alone";
+  light.stopChargingAnimation();
+  RunLoop::main().advanceBy(5);
+  ASSERT_FALSE(light.isBreathing());
+  light.screenSaverShow();
+  EXPECT_EQ(light.mainLight().alpha(), 0);
+  EXPECT_EQ(light.mainLight().frame(), light.getRectWithWidth(220, 160)) << "the rest frame";
+  for (std::size_t index = 0; index < light.ringCount(); ++index) EXPECT_EQ(light.ring(index).alpha(), 0);
+}
+
 TEST_F(BreathingLightTest, ItDoesNotStartPluggedInAtFullLevel) {
   start("0 1.00 full\n");
   ScreenSaverBreathView& light = restingLight();

@@ -48,6 +48,7 @@ struct RunLoop::DelayedCall {
 struct RunLoop::Scheduled {
   double date = 0;
   std::uint64_t order = 0;
+  double tolerance = 0;
   std::shared_ptr<Timer> timer;
   std::uint64_t generation = 0;
   std::shared_ptr<DelayedCall> call;
@@ -87,6 +88,20 @@ struct RunLoop::Impl {
     return item;
   }
   double nextDate() const { return heap.empty() ? kNever : heap.front().date; }
+  // A timer's entry left behind by a re-dating or an invalidation: popped and skipped when due.
+  static bool isStale(const Scheduled& item) {
+    return item.timer && (!item.timer->valid_ || item.timer->generation_ != item.generation);
+  }
+  // The latest moment to wake with everything still within its tolerance. A clock that moves by
+  // itself only: under a manual clock work fires at its date.
+  double latestWake() const {
+    double latest = kNever;
+    for (const Scheduled& item : heap) {
+      if (isStale(item)) continue;
+      latest = std::min(latest, item.date + item.tolerance);
+    }
+    return latest;
+  }
 };
 
 RunLoop::RunLoop() : impl_(std::make_unique<Impl>()) { impl_->mainThread = std::this_thread::get_id(); }
@@ -294,7 +309,7 @@ bool RunLoop::waitForWork(double deadline, Spin kind, std::chrono::steady_clock:
     impl_->wake.wait(lock, woken);
     return true;
   }
-  double wakeAt = std::min(deadline, impl_->nextDate());
+  double wakeAt = std::min(deadline, impl_->latestWake());
   if (wakeAt == kNever) {
     impl_->wake.wait(lock, woken);
     return true;
@@ -353,13 +368,13 @@ void RunLoop::fireTimer(const std::shared_ptr<Timer>& timer, std::uint64_t gener
   if (next <= now) next += timer->interval_ * (std::floor((now - next) / timer->interval_) + 1);
   timer->fireDate_ = next;
   ++timer->generation_;
-  impl_->push(Scheduled{next, 0, timer, timer->generation_, nullptr});
+  impl_->push(Scheduled{next, 0, timer->tolerance_, timer, timer->generation_, nullptr});
 }
 
 // Callers hold the mutex.
 void RunLoop::arm(const std::shared_ptr<Timer>& timer) {
   ++timer->generation_;
-  impl_->push(Scheduled{timer->fireDate_, 0, timer, timer->generation_, nullptr});
+  impl_->push(Scheduled{timer->fireDate_, 0, timer->tolerance_, timer, timer->generation_, nullptr});
 }
 
 void RunLoop::reset() {
@@ -429,6 +444,19 @@ void Timer::setFireDate(double since1970) {
 
 double Timer::interval() const { return repeats_ ? interval_ : 0; }
 
+void Timer::setTolerance(double seconds) {
+  RunLoop& loop = RunLoop::main();
+  std::lock_guard lock(loop.impl_->mutex);
+  if (!valid_) return;
+  tolerance_ = std::max(seconds, 0.0);
+  loop.arm(shared_from_this());
+}
+
+double Timer::tolerance() const {
+  std::lock_guard lock(RunLoop::main().impl_->mutex);
+  return tolerance_;
+}
+
 // --- Delayed calls -----------------------------------------------------------------------------
 
 void performAfterDelay(const void* target, std::string action, Value argument, double delay,
@@ -438,13 +466,18 @@ void performAfterDelay(const void* target, std::string action, Value argument, d
       RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call), std::nullopt});
   {
     std::lock_guard lock(loop.impl_->mutex);
-    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, nullptr, 0, std::move(entry)});
+    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, 0, nullptr, 0, std::move(entry)});
   }
   loop.impl_->wake.notify_one();
 }
 
 void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
                        std::function<void()> call) {
+  performAfterDelay(std::move(owner), std::move(action), std::move(argument), delay, 0, std::move(call));
+}
+
+void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
+                       double tolerance, std::function<void()> call) {
   std::shared_ptr<const void> alive = owner.lock();
   if (!alive) return;
   RunLoop& loop = RunLoop::main();
@@ -452,7 +485,8 @@ void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Valu
       RunLoop::DelayedCall{alive.get(), std::move(action), std::move(argument), std::move(call), std::move(owner)});
   {
     std::lock_guard lock(loop.impl_->mutex);
-    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, nullptr, 0, std::move(entry)});
+    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, std::max(tolerance, 0.0), nullptr, 0,
+                                        std::move(entry)});
   }
   loop.impl_->wake.notify_one();
 }

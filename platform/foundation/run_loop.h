@@ -2,7 +2,11 @@
 // The main run loop: posted tasks, timers and delayed calls, all run on the main thread.
 //
 // Scheduled work (timers and delayed calls) fires in order of (fire date, order of scheduling), so
-// two things due at the same moment fire in the order they were set up. Dates are read from the
+// two things due at the same moment fire in the order they were set up. Work may carry a
+// tolerance: how late after its date it may fire. The loop then sleeps until the latest moment that
+// keeps everything within its tolerance and fires all that is due by then in one wake, so timers of
+// unaligned phases share wake-ups; nothing ever fires before its date. A manual clock has no
+// tolerance: there everything fires at its date, as without one. Dates are read from the
 // installed platform::Clock. Under a ManualClock nothing becomes due by itself: tests move time with
 // advanceBy() or runUntilDate(), which set the clock to each event's date as it fires.
 
@@ -67,7 +71,8 @@ class RunLoop {
  private:
   friend class Timer;
   friend void performAfterDelay(const void*, std::string, Value, double, std::function<void()>);
-  friend void performAfterDelay(std::weak_ptr<const void>, std::string, Value, double, std::function<void()>);
+  friend void performAfterDelay(std::weak_ptr<const void>, std::string, Value, double, double,
+                                std::function<void()>);
   friend void cancelPerformRequests(const void*);
   friend void cancelPerformRequests(const void*, std::string_view, const Value&);
 
@@ -109,6 +114,10 @@ class Timer : public std::enable_shared_from_this<Timer> {
   double fireDate() const;
   // Moves the next firing; a date already passed fires on the next turn of the loop.
   void setFireDate(double since1970);
+  // How late the timer may fire (0 unless set; negative counts as 0). A repeating timer keeps its
+  // schedule all the same: each next date is the last date plus the interval.
+  void setTolerance(double seconds);
+  double tolerance() const;
   // The repeat interval; 0 for a one-shot timer, as the phone answers.
   double interval() const;
 
@@ -124,6 +133,7 @@ class Timer : public std::enable_shared_from_this<Timer> {
   // Guarded by the main loop's lock.
   std::function<void(Timer&)> fire_;
   double fireDate_ = 0;
+  double tolerance_ = 0;
   bool valid_ = true;
   std::uint64_t generation_ = 0;  // bumped on each re-dating, so stale queue entries are skipped
 };
@@ -139,6 +149,9 @@ void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Valu
 // target is only compared for cancelling, never dereferenced.
 void performAfterDelay(const void* target, std::string action, Value argument, double delay,
                        std::function<void()> call);
+// The same with a tolerance: the call may run up to that many seconds after its delay (see above).
+void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
+                       double tolerance, std::function<void()> call);
 // Cancels every pending delayed call for the target (a weak owner's address: `this`).
 void cancelPerformRequests(const void* target);
 // Cancels the pending calls with this target and action whose argument is equal (nil matches nil).

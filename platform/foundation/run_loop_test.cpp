@@ -13,6 +13,7 @@
 
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/work_in_flight.h"
 #include "platform/testing/test_environment.h"
@@ -64,6 +65,44 @@ TEST_F(RunLoopTest, LateRepeatingTimerFiresOnceAndKeepsItsSchedule) {
   EXPECT_DOUBLE_EQ(timer->fireDate(), start + 6.0);
   loop.advanceBy(1.0);
   EXPECT_THAT(events, ElementsAre("tick@5.50", "tick@6.00"));
+}
+
+// The loop's own waiting is what is tested here, so the clock moves by itself for once: a few
+// hundredths of a second of it.
+TEST_F(RunLoopTest, UnderAMovingClockWorkWithinItsToleranceSharesTheWakeOfLaterWorkAndNeverFiresEarly) {
+  Clock::install(std::make_shared<SystemClock>());
+  const double begun = nowSince1970();
+  double tolerantFired = 0;
+  double exactFired = 0;
+  double callFired = 0;
+  auto tolerant = Timer::schedule(0.02, true, [&](Timer& timer) {
+    tolerantFired = nowSince1970() - begun;
+    timer.invalidate();
+  });
+  tolerant->setTolerance(0.5);
+  WeakSelf owner(this);
+  performAfterDelay(owner.get(), "tolerant", {}, 0.03, 0.5, [&] { callFired = nowSince1970() - begun; });
+  auto exact = Timer::schedule(0.1, false, [&](Timer&) {
+    exactFired = nowSince1970() - begun;
+    loop.stop();
+  });
+  loop.run();
+  Clock::install(std::shared_ptr<Clock>(std::shared_ptr<void>(), &testing::clock()));
+
+  EXPECT_GE(exactFired, 0.1);
+  EXPECT_GE(tolerantFired, 0.1) << "woke once, for the work without tolerance";
+  EXPECT_GE(callFired, 0.1);
+  EXPECT_DOUBLE_EQ(tolerant->tolerance(), 0.5);
+}
+
+TEST_F(RunLoopTest, ATolerantTimerFiresAtItsDateUnderTheManualClockAndKeepsItsScheduleWhenLate) {
+  auto timer = Timer::schedule(1.0, true, [&](Timer&) { record("tick"); });
+  timer->setTolerance(0.5);
+  loop.advanceBy(2.0);
+  testing::clock().advance(1.3);  // late, within the tolerance
+  loop.runUntilIdle();
+  EXPECT_THAT(events, ElementsAre("tick@1.00", "tick@2.00", "tick@3.30"));
+  EXPECT_DOUBLE_EQ(timer->fireDate(), start + 4.0);
 }
 
 TEST_F(RunLoopTest, TimersAndDelayedCallsShareOneTimeOrder) {

@@ -1,25 +1,50 @@
 #include "platform/host/desktop_window.h"
 
+#include <cstring>
+
 #include "platform/foundation/log.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/host/sdl_library.h"
+#include "platform/host/window_event_descriptor.h"
 #include "platform/host/window_input.h"
 
 namespace platform {
 
+namespace {
+
+// The rows [first, end) in which two pictures of one size differ; empty when they are equal.
+struct RowSpan {
+  int first = 0;
+  int end = 0;
+  bool isEmpty() const { return end <= first; }
+};
+
+bool rowsDiffer(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int row, int stride) {
+  std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
+  return std::memcmp(a.data() + at, b.data() + at, static_cast<std::size_t>(stride)) != 0;
+}
+
+RowSpan changedRows(const std::vector<std::uint8_t>& shown, const PixelBuffer& next) {
+  if (shown.size() != next.bytes.size()) return {0, next.height};
+  RowSpan span{0, next.height};
+  while (span.first < span.end && !rowsDiffer(shown, next.bytes, span.first, next.stride)) ++span.first;
+  while (span.end > span.first && !rowsDiffer(shown, next.bytes, span.end - 1, next.stride)) --span.end;
+  return span;
+}
+
+}  // namespace
+
 struct DesktopWindow::Impl {
   const SdlLibrary* sdl = nullptr;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int width = 0;   // window pixels
+  int width = 0;  // window pixels
   int height = 0;
   std::vector<std::uint8_t> shown;  // the pixels on screen now
+  std::uint64_t presentedFrames = 0;
+  int eventDescriptor = -1;
 
   ~Impl() {
-    if (texture) sdl->destroyTexture(texture);
-    if (renderer) sdl->destroyRenderer(renderer);
     if (window) sdl->destroyWindow(window);
     sdl->quitSubSystem(SDL_INIT_VIDEO);
   }
@@ -45,14 +70,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, Siz
   impl->window = sdl->createWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl->width,
                                    impl->height, 0);
   if (!impl->window) return fail("cannot open a window");
-  impl->renderer = sdl->createRenderer(impl->window, -1, 0);
-  if (!impl->renderer) return fail("cannot draw in the window");
-  // The rendered pixels are premultiplied 0xAARRGGBB words, which is SDL's ARGB8888; the screen is
-  // opaque, so they are copied without blending.
-  impl->texture = sdl->createTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     impl->width, impl->height);
-  if (!impl->texture) return fail("cannot make the window's picture");
-  sdl->setTextureBlendMode(impl->texture, SDL_BLENDMODE_NONE);
+  if (!sdl->getWindowSurface(impl->window)) return fail("cannot draw in the window");
+  impl->eventDescriptor = windowEventDescriptor(*sdl, impl->window);
   sdl->startTextInput();
   return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(impl)));
 }
@@ -60,6 +79,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, Siz
 DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 DesktopWindow::~DesktopWindow() = default;
+
+std::uint64_t DesktopWindow::presentedFrames() const { return impl_->presentedFrames; }
+
+int DesktopWindow::eventDescriptor() const { return impl_->eventDescriptor; }
 
 bool DesktopWindow::handleEvents(WindowInput& input) {
   bool open = true;
@@ -90,7 +113,10 @@ bool DesktopWindow::handleEvents(WindowInput& input) {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.cancelTouch();
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) present();
+        // The surface keeps the pixels shown; the server is only sent them again.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED && !impl_->shown.empty()) {
+          impl_->sdl->updateWindowSurface(impl_->window);
+        }
         break;
       default:
         break;
@@ -105,16 +131,24 @@ void DesktopWindow::show(const Image& picture) {
     logOnce("host.window.size", "host", "the screen's picture does not fit the window; it is not shown");
     return;
   }
-  if (pixels.bytes == impl_->shown) return;
-  impl_->sdl->updateTexture(impl_->texture, nullptr, pixels.bytes.data(), pixels.stride);
+  RowSpan changed = changedRows(impl_->shown, pixels);
+  if (changed.isEmpty()) return;
+  SDL_Surface* surface = impl_->sdl->getWindowSurface(impl_->window);
+  if (!surface) {
+    logOnce("host.window.surface", "host", std::string("the window lost its surface: ") + impl_->sdl->getError());
+    return;
+  }
+  // The rendered pixels are premultiplied 0xAARRGGBB words, which is SDL's ARGB8888; the screen is
+  // opaque, so they convert to the surface's format without blending.
+  const std::size_t from = static_cast<std::size_t>(changed.first) * static_cast<std::size_t>(pixels.stride);
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(changed.first) * surface->pitch;
+  const int rows = changed.end - changed.first;
+  impl_->sdl->convertPixels(pixels.width, rows, SDL_PIXELFORMAT_ARGB8888, pixels.bytes.data() + from, pixels.stride,
+                            surface->format->format, to, surface->pitch);
+  SDL_Rect area{0, changed.first, pixels.width, rows};
+  impl_->sdl->updateWindowSurfaceRects(impl_->window, &area, 1);
   impl_->shown = std::move(pixels.bytes);
-  present();
-}
-
-void DesktopWindow::present() {
-  impl_->sdl->renderClear(impl_->renderer);
-  impl_->sdl->renderCopy(impl_->renderer, impl_->texture, nullptr, nullptr);
-  impl_->sdl->renderPresent(impl_->renderer);
+  ++impl_->presentedFrames;
 }
 
 }  // namespace platform

@@ -3,7 +3,11 @@
 // sdl_library.h), at one or two window pixels a point. It only moves pixels and events: the host
 // renders the screen, and the events go through WindowInput. Opened only when asked for and a
 // display is there; a headless run never loads SDL. Main thread only.
+//
+// Pixels go to the window's own surface, copied by the display server (shared memory where it
+// has it): no GPU and no GL context is needed, and only the rows that changed are sent.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,14 +30,18 @@ class DesktopWindow {
 
   // Hands every waiting event to the input; false when the person closed the window.
   bool handleEvents(WindowInput& input);
-  // Shows the picture (the screen at `zoom` pixels a point), uploading it only when it differs
-  // from the one shown.
+  // Shows the picture (the screen at `zoom` pixels a point), sending only the rows that differ
+  // from the ones shown; a picture equal to the one shown presents nothing.
   void show(const Image& picture);
+  // The frames presented since the window opened.
+  std::uint64_t presentedFrames() const;
+  // The descriptor on which the window's events arrive; -1 when it is not known (then the caller
+  // asks handleEvents at a steady rate).
+  int eventDescriptor() const;
 
  private:
   struct Impl;
   explicit DesktopWindow(std::unique_ptr<Impl> impl);
-  void present();
 
   std::unique_ptr<Impl> impl_;
 };

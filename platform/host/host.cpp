@@ -1,7 +1,12 @@
 #include "platform/host/host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -20,8 +25,10 @@
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/host/audio_device.h"
+#include "platform/host/descriptor_watch.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/host/scaled_clock.h"
 #include "platform/host/signal_watch.h"
 #include "platform/host/status_bar_items.h"
@@ -118,7 +125,9 @@ Host::~Host() {
 }
 
 void Host::stopTimers() {
-  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &lockTimer_, &frameTimer_, &paceTimer_}) timer->stop();
+  for (MemberTimer* timer : {&durationTimer_, &snapshotTimer_, &lockTimer_, &eventPollTimer_, &paceTimer_}) {
+    timer->stop();
+  }
 }
 
 double Host::clockSeconds(double realSeconds) const {
@@ -261,8 +270,35 @@ bool Host::openWindow(std::string* error) {
   Application::shared().setShowsDesktopNotifications(true);
   Application::shared().setShowsNotificationBanners(true);
   openAudio();
-  frameTimer_.start(clockSeconds(kFrameInterval), true, [this](Timer&) { showFrame(); });
+  if (!options_.frameCountFile.empty()) {
+    frameCountFile_ = ::open(fromStartFolder(options_.frameCountFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (frameCountFile_ < 0) {
+      if (error) *error = "--frame-count " + inQuotes(options_.frameCountFile) + ": " + std::strerror(errno);
+      return false;
+    }
+    countFrames();
+  }
+  watchWindowEvents();
+  framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
+  framePacer_->requestFrame();
   return true;
+}
+
+// The loop sleeps until the display server sends the window something; only where its connection
+// is not known are the events asked for at the frame rate.
+void Host::watchWindowEvents() {
+  int descriptor = window_->eventDescriptor();
+  if (descriptor >= 0) {
+    windowEvents_ = std::make_unique<DescriptorWatch>(descriptor, [this] { handleWindowEvents(); });
+    if (windowEvents_->isWatching()) return;
+  }
+  log("host", "the window's events are asked for at the frame rate");
+  eventPollTimer_.start(clockSeconds(kFrameInterval), true, [this](Timer&) { handleWindowEvents(); });
+}
+
+void Host::handleWindowEvents() {
+  if (!window_ || window_->handleEvents(*input_)) return;
+  quit();
 }
 
 // Sounds are heard only in a window run; without a device they keep their time, as headless.
@@ -356,8 +392,12 @@ void Host::finish() {
   signals_.reset();
   pushWatch_.reset();
   stopTimers();
+  framePacer_.reset();
+  windowEvents_.reset();
   input_.reset();
   window_.reset();
+  if (frameCountFile_ >= 0) ::close(frameCountFile_);
+  frameCountFile_ = -1;
   audio_.reset();
   Application::shared().terminate();
   RunLoop::main().runUntilIdle();
@@ -399,11 +439,20 @@ bool Host::takeSnapshot(const std::string& path, std::string* error) {
 }
 
 void Host::showFrame() {
-  if (!window_->handleEvents(*input_)) {
-    quit();
-    return;
-  }
+  const std::uint64_t presented = window_->presentedFrames();
   if (std::shared_ptr<Image> picture = renderScreen(options_.zoom)) window_->show(*picture);
+  if (window_->presentedFrames() != presented) countFrames();
+  // Presenting waits on the display server, which reads what it has sent meanwhile into a queue
+  // the descriptor no longer shows: those events are handled on the next turn.
+  performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });
+}
+
+void Host::countFrames() {
+  if (frameCountFile_ < 0) return;
+  std::uint64_t frames = window_->presentedFrames();
+  if (::pwrite(frameCountFile_, &frames, sizeof frames, 0) != static_cast<ssize_t>(sizeof frames)) {
+    logOnce("host.frame-count", "host", "cannot write the frame count: " + std::string(std::strerror(errno)));
+  }
 }
 
 void Host::act(HostAction action) {

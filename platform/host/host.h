@@ -22,8 +22,10 @@
 namespace platform {
 
 class AudioDevice;
+class DescriptorWatch;
 class DesktopWindow;
 class FileWatch;
+class FramePacer;
 class ScaledClock;
 class SignalWatch;
 class Timer;
@@ -74,7 +76,10 @@ class Host {
   void watch();
   void scheduleEnd();
   void launch(std::optional<Dictionary> push);
+  void watchWindowEvents();
+  void handleWindowEvents();
   void showFrame();
+  void countFrames();
   void act(HostAction action);
   void stopTimers();
   void finish();
@@ -88,12 +93,16 @@ class Host {
   std::unique_ptr<FileWatch> pushWatch_;
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<WindowInput> input_;
+  std::unique_ptr<FramePacer> framePacer_;
+  std::unique_ptr<DescriptorWatch> windowEvents_;
+  int frameCountFile_ = -1;
   std::unique_ptr<AudioDevice> audio_;
   MemberTimer durationTimer_;
   MemberTimer snapshotTimer_;
   MemberTimer lockTimer_;
-  MemberTimer frameTimer_;
+  MemberTimer eventPollTimer_;  // only when the window's events come on no known descriptor
   MemberTimer paceTimer_;
+  WeakSelf weakSelf_{this};
   bool quitting_ = false;
   int exitStatus_ = 0;
 };

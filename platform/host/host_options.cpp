@@ -216,6 +216,11 @@ std::vector<Parser::Option> Parser::displayOptions() {
          p.zoomGiven_ = true;
          return std::nullopt;
        }},
+      {"--frame-count", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         p.options_.frameCountFile = v;
+         return std::nullopt;
+       }},
       {"--snapshot", true, false,
        [](Parser& p, const std::string& v) -> std::optional<std::string> {
          if (!endsWithPng(v)) return invalid("--snapshot", v, "a file name ending in .png");
@@ -316,6 +321,7 @@ std::optional<std::string> Parser::finish() {
   if (window_ && headless_) return "--headless and --window cannot be given together";
   if (window_ && !options_.snapshotPath.empty()) return "--snapshot runs headless and cannot be given with --window";
   if (zoomGiven_ && !window_) return "--zoom needs --window";
+  if (!options_.frameCountFile.empty() && !window_) return "--frame-count needs --window";
   if (afterGiven_ && options_.snapshotPath.empty()) return "--after needs --snapshot";
   if (!sysfsRoot_.empty()) {
     if (!batteryKind_.empty() && batteryKind_ != "sysfs") return "--sysfs-root needs --battery sysfs";
@@ -357,6 +363,8 @@ std::string hostUsage() {
   --headless            run without a window (the default)
   --window              show the screen in a desktop window, when a display is there
   --zoom 1|2            the window's zoom (default 1)
+  --frame-count FILE    keep the number of frames the window has presented in FILE
+                        (8 bytes, this machine's order), for measuring
   --snapshot FILE.png   run headless, write a picture of the screen to FILE.png and quit
   --after SECONDS       clock seconds to run before the snapshot (default 0)
   --duration SECONDS    clock seconds to run before quitting

@@ -43,6 +43,9 @@ struct HostOptions {
   std::optional<double> requestTimeout;
   HostDisplay display = HostDisplay::Headless;
   int zoom = 1;
+  // A file that holds the number of frames the window has presented (8 bytes, in the machine's
+  // order, rewritten at each frame), for measuring; empty: none.
+  std::string frameCountFile;
   std::string snapshotPath;  // empty: no snapshot
   double snapshotAfter = 0;
   std::optional<double> duration;

@@ -31,6 +31,7 @@ std::string describe(const HostOptions& o) {
   if (o.clockSpeed != 1) text << "speed=" << o.clockSpeed << " ";
   for (const std::string& server : o.servers) text << "server=" << server << " ";
   if (o.display == HostDisplay::Window) text << "window zoom=" << o.zoom << " ";
+  field("frames", o.frameCountFile);
   field("snapshot", o.snapshotPath);
   if (o.snapshotAfter != 0) text << "after=" << o.snapshotAfter << " ";
   if (o.duration) text << "duration=" << *o.duration << " ";
@@ -78,6 +79,7 @@ TEST(HostOptions, ReadsEachOptionInBothForms) {
       {{"--headless"}, ""},
       {{"--window"}, "window zoom=1"},
       {{"--zoom", "2", "--window"}, "window zoom=2"},
+      {{"--window", "--frame-count=/tmp/f"}, "window zoom=1 frames=/tmp/f"},
       {{"--snapshot", "screen.PNG"}, "snapshot=screen.PNG"},
       {{"--snapshot", "s.png", "--after", "2.5"}, "snapshot=s.png after=2.5"},
       {{"--snapshot", "s.png", "--after", "0", "--headless"}, "snapshot=s.png"},
@@ -139,6 +141,7 @@ TEST(HostOptions, RefusesBadOptionsWithOneLineNamingThem) {
       {{"--server", "my api=http://x"}, "--server \"my api=http://x\": expected NAME=URL"},
       {{"--zoom", "3", "--window"}, "--zoom \"3\": expected 1 or 2"},
       {{"--zoom", "2"}, "--zoom needs --window"},
+      {{"--frame-count", "f"}, "--frame-count needs --window"},
       {{"--window", "--headless"}, "--headless and --window cannot be given together"},
       {{"--snapshot", "screen.jpg"}, "--snapshot \"screen.jpg\": expected a file name ending in .png"},
       {{"--snapshot", ".png"}, "--snapshot \".png\": expected a file name ending in .png"},
@@ -173,7 +176,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
   for (const char* option :
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--proc-root DIR", "--installed-schemes LIST", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
-        "--zoom 1|2", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
+        "--zoom 1|2", "--frame-count FILE", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
         "--push-watch FILE", "B background/foreground, F fetch window, L lock/unlock, N fire the next scheduled",
         "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

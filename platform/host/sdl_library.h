@@ -17,15 +17,12 @@ struct SdlLibrary {
   decltype(&SDL_GetError) getError = nullptr;
   decltype(&SDL_CreateWindow) createWindow = nullptr;
   decltype(&SDL_DestroyWindow) destroyWindow = nullptr;
-  decltype(&SDL_CreateRenderer) createRenderer = nullptr;
-  decltype(&SDL_DestroyRenderer) destroyRenderer = nullptr;
-  decltype(&SDL_CreateTexture) createTexture = nullptr;
-  decltype(&SDL_DestroyTexture) destroyTexture = nullptr;
-  decltype(&SDL_SetTextureBlendMode) setTextureBlendMode = nullptr;
-  decltype(&SDL_UpdateTexture) updateTexture = nullptr;
-  decltype(&SDL_RenderClear) renderClear = nullptr;
-  decltype(&SDL_RenderCopy) renderCopy = nullptr;
-  decltype(&SDL_RenderPresent) renderPresent = nullptr;
+  decltype(&SDL_GetWindowSurface) getWindowSurface = nullptr;
+  decltype(&SDL_UpdateWindowSurface) updateWindowSurface = nullptr;
+  decltype(&SDL_UpdateWindowSurfaceRects) updateWindowSurfaceRects = nullptr;
+  decltype(&SDL_ConvertPixels) convertPixels = nullptr;
+  // Declared in SDL_syswm.h, which brings the display servers' headers.
+  SDL_bool (*getWindowWMInfo)(SDL_Window*, struct SDL_SysWMinfo*) = nullptr;
   decltype(&SDL_StartTextInput) startTextInput = nullptr;
   decltype(&SDL_PollEvent) pollEvent = nullptr;
   decltype(&SDL_OpenAudioDevice) openAudioDevice = nullptr;

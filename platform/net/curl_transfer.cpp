@@ -132,6 +132,10 @@ struct CurlTransfer::Impl {
   bool downloadComplete = false;
   std::string abortReason;
 
+  // The cellular limit this attempt runs under (0: none) and when, on the clock, it went out.
+  std::int64_t bandwidthLimit = 0;
+  double limitedSince = 0;
+
   bool cacheable = false;
   std::optional<HttpCache::Entry> cached;
   bool revalidating = false;
@@ -233,6 +237,8 @@ struct CurlTransfer::Impl {
 
   void limitBandwidth() {
     const curl_off_t limit = BandwidthThrottle::limitForNewTransfer();
+    bandwidthLimit = limit;
+    limitedSince = monotonicSeconds();
     if (limit == 0) return;
     curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE, limit);
     curl_easy_setopt(easy, CURLOPT_MAX_SEND_SPEED_LARGE, limit);
@@ -554,6 +560,12 @@ CurlTransfer::Step CurlTransfer::begin() { return impl_->begin(); }
 void* CurlTransfer::handle() const { return impl_->easy; }
 
 CurlTransfer::Step CurlTransfer::finish(int curlCode) { return impl_->finish(static_cast<CURLcode>(curlCode)); }
+
+double CurlTransfer::earliestEnd() const {
+  if (impl_->bandwidthLimit <= 0) return 0;
+  const auto bytes = static_cast<double>(impl_->received - impl_->resumeOffset);
+  return impl_->limitedSince + bytes / static_cast<double>(impl_->bandwidthLimit);
+}
 
 HttpResponse CurlTransfer::takeResponse() { return std::move(impl_->response); }
 

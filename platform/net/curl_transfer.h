@@ -45,6 +45,10 @@ class CurlTransfer {
   // time-out, while retries are left).
   Step finish(int curlCode);
   HttpResponse takeResponse();
+  // Under the cellular limit: the clock's monotonic second before which the body cannot have come
+  // at that rate (its start plus its bytes over the limit); 0 without a limit. The network's own
+  // limit holds the transfer to real time; this holds the answer to the installed clock as well.
+  double earliestEnd() const;
 
   // Runs the whole request on the calling thread.
   static HttpResponse perform(HttpRequestOptions options);

@@ -182,6 +182,7 @@ struct NetworkEngine::Impl {
   }
 
   void conclude(const std::shared_ptr<Job>& job) {
+    const double notBefore = job->transfer->earliestEnd();
     HttpResponse response = job->transfer->takeResponse();
     const bool failed = response.failed();
     if (job->abandoned) {
@@ -194,7 +195,7 @@ struct NetworkEngine::Impl {
     // The transfer counts as in flight until its answer, not only its end, is posted.
     transfersInFlight().begin();
     end(job, failed ? Outcome::failed : Outcome::finished);
-    RequestDelivery::ended(request, std::move(response), std::move(job->beforeEndIsTold));
+    RequestDelivery::ended(request, std::move(response), std::move(job->beforeEndIsTold), notBefore);
     transfersInFlight().end();
   }
 

@@ -1,5 +1,6 @@
 #include "platform/net/request_delivery.h"
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 
 namespace platform {
@@ -39,11 +40,19 @@ void RequestDelivery::data(const Request& request, Data chunk, std::int64_t rece
   });
 }
 
-void RequestDelivery::ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling) {
-  RunLoop::main().post([request, response = std::move(response), beforeTelling = std::move(beforeTelling)]() mutable {
+void RequestDelivery::ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling,
+                            double notBefore) {
+  auto tell = [request, response = std::move(response), beforeTelling = std::move(beforeTelling)]() mutable {
     if (beforeTelling) beforeTelling();
     if (silenced(*request)) return;
     tellEnded(*request, std::move(response));
+  };
+  RunLoop::main().post([tell = std::move(tell), notBefore]() mutable {
+    const double wait = notBefore - monotonicSeconds();
+    if (wait <= 0) return tell();
+    // The network went faster than the limit allows on this clock: the answer waits for the time a
+    // link at the limit would have taken, as a timer of the main loop.
+    Timer::schedule(wait, false, [tell = std::move(tell)](Timer&) mutable { tell(); });
   });
 }
 

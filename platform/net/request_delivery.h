@@ -21,8 +21,10 @@ class RequestDelivery {
   static void headers(const Request& request, int status, HttpHeaders headers, std::int64_t expected);
   static void data(const Request& request, Data chunk, std::int64_t received, std::int64_t expected);
   // Finished, or failed when the response carries an error. beforeTelling runs on the main loop
-  // in the same turn, just ahead, even when the request is silenced.
-  static void ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling = {});
+  // in the same turn, just ahead, even when the request is silenced. A transfer held to a rate is
+  // told no earlier than notBefore (the clock's monotonic seconds; 0: at once).
+  static void ended(const Request& request, HttpResponse response, std::function<void()> beforeTelling = {},
+                    double notBefore = 0);
 
  private:
   static bool silenced(const HttpRequest& request) { return request.cancelled_ || request.ended_; }

@@ -16,10 +16,10 @@ class GradientLayer : public Layer {
   static std::shared_ptr<GradientLayer> make() { return std::make_shared<GradientLayer>(); }
 
   const std::vector<Color>& colors() const { return colors_; }
-  void setColors(std::vector<Color> colors) { colors_ = std::move(colors); }
+  void setColors(std::vector<Color> colors) { colors_ = std::move(colors); noteChange(); }
   const std::vector<double>& locations() const { return locations_; }
   // Ignored unless there is one a colour.
-  void setLocations(std::vector<double> locations) { locations_ = std::move(locations); }
+  void setLocations(std::vector<double> locations) { locations_ = std::move(locations); noteChange(); }
   Point startPoint() const { return startPoint_; }
   void setStartPoint(Point point);
   Point endPoint() const { return endPoint_; }

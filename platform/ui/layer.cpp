@@ -9,6 +9,7 @@
 #include "platform/graphics/image.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/layer_renderer.h"
+#include "platform/ui/screen_changes.h"
 #include "platform/ui/transaction.h"
 #include "platform/ui/update_cycle.h"
 #include "platform/ui/view.h"
@@ -68,7 +69,10 @@ Layer::Layer() = default;
 
 Layer::~Layer() {
   for (const std::shared_ptr<Layer>& sublayer : sublayers_) sublayer->superlayer_ = nullptr;
+  if (mask_) mask_->maskedLayer_ = nullptr;
 }
+
+void Layer::noteChange() const { ScreenChanges::layerChanged(*this); }
 
 // --- Geometry ------------------------------------------------------------------------------------
 
@@ -108,7 +112,11 @@ Point Layer::convertFromSuperlayer(Point p) const {
 // --- Look ----------------------------------------------------------------------------------------
 
 void Layer::setOpacity(double opacity) { changeProperty("opacity", opacity_, std::clamp(opacity, 0.0, 1.0)); }
-void Layer::setHidden(bool hidden) { hidden_ = hidden; }
+void Layer::setHidden(bool hidden) {
+  if (hidden == hidden_) return;
+  hidden_ = hidden;
+  noteChange();
+}
 void Layer::setBackgroundColor(const Color& color) { changeProperty("backgroundColor", backgroundColor_, color); }
 void Layer::setCornerRadius(double radius) { changeProperty("cornerRadius", cornerRadius_, std::max(radius, 0.0)); }
 void Layer::setBorderWidth(double width) { changeProperty("borderWidth", borderWidth_, std::max(width, 0.0)); }
@@ -119,8 +127,16 @@ void Layer::setShadowRadius(double radius) { changeProperty("shadowRadius", shad
 void Layer::setShadowOpacity(double opacity) {
   changeProperty("shadowOpacity", shadowOpacity_, std::clamp(opacity, 0.0, 1.0));
 }
-void Layer::setMasksToBounds(bool masks) { masksToBounds_ = masks; }
-void Layer::setContents(std::shared_ptr<const Image> image) { contents_ = std::move(image); }
+void Layer::setMasksToBounds(bool masks) {
+  if (masks == masksToBounds_) return;
+  masksToBounds_ = masks;
+  noteChange();
+}
+void Layer::setContents(std::shared_ptr<const Image> image) {
+  if (image == contents_) return;
+  contents_ = std::move(image);
+  noteChange();
+}
 std::shared_ptr<const Image> Layer::contentsAtPixelSize(int pixelWidth, int pixelHeight) const {
   constexpr int kLargest = 4096;
   if (!contents_ || contents_->isResizable()) return contents_;
@@ -137,7 +153,11 @@ std::shared_ptr<const Image> Layer::contentsAtPixelSize(int pixelWidth, int pixe
   return cache.scaled;
 }
 
-void Layer::setContentsGravity(ContentsGravity gravity) { contentsGravity_ = gravity; }
+void Layer::setContentsGravity(ContentsGravity gravity) {
+  if (gravity == contentsGravity_) return;
+  contentsGravity_ = gravity;
+  noteChange();
+}
 
 void Layer::setContentsScale(double scale) {
   if (scale <= 0 || scale == contentsScale_) return;
@@ -145,7 +165,13 @@ void Layer::setContentsScale(double scale) {
   if (!drawsNothing_) setNeedsDisplay();
 }
 
-void Layer::setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+void Layer::setMask(std::shared_ptr<Layer> mask) {
+  if (mask == mask_) return;
+  if (mask_) mask_->maskedLayer_ = nullptr;
+  mask_ = std::move(mask);
+  if (mask_) mask_->maskedLayer_ = this;
+  noteChange();
+}
 void Layer::setNeedsDisplayOnBoundsChange(bool needs) { needsDisplayOnBoundsChange_ = needs; }
 
 // --- Tree ----------------------------------------------------------------------------------------
@@ -174,6 +200,7 @@ void Layer::insertSublayerAt(std::shared_ptr<Layer> layer, std::size_t index) {
   index = std::min(index, sublayers_.size());
   layer->superlayer_ = this;
   sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+  noteChange();
   UpdateCycle::schedule();
 }
 
@@ -204,6 +231,7 @@ void Layer::removeFromSuperlayer() {
   std::shared_ptr<Layer> keep = *it;
   parent->sublayers_.erase(it);
   superlayer_ = nullptr;
+  parent->noteChange();
 }
 
 // --- Custom properties ---------------------------------------------------------------------------
@@ -222,6 +250,7 @@ void Layer::setValueForKey(std::string_view key, Value value) {
   } else {
     customValues_.insert_or_assign(std::string(key), std::move(value));
   }
+  noteChange();
   if (needsDisplayForKey(key)) setNeedsDisplay();
 }
 
@@ -390,6 +419,7 @@ void Layer::display() {
   }
   // The context ends here, so its pixels become the contents without a copy.
   contents_ = context.takeImage();
+  noteChange();
 }
 
 void Layer::drawInContext(GraphicsContext& context) {
@@ -443,6 +473,7 @@ std::shared_ptr<const Animation> Layer::animationForKey(std::string_view key) co
 void Layer::stopAnimation(RunningAnimation& running, bool finished) {
   if (running.stopped) return;
   running.stopped = true;
+  noteChange();
   Animator::shared().reportStop(running.animation, finished, running.order);
 }
 
@@ -465,6 +496,7 @@ bool Layer::hasAnimations() const { return !animations_.empty(); }
 
 void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
   bool redraw = false;
+  bool stepped = false;  // something shown moved on
   for (auto it = animations_.begin(); it != animations_.end();) {
     RunningAnimation& running = *it;
     bool wasLive = !running.stopped;
@@ -476,6 +508,7 @@ void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
       running.stopped = true;
       events.push_back({running.end, running.order, false, true, running.animation});
     }
+    if (wasLive && running.started) stepped = true;
     if (wasLive && running.property && needsDisplayForKey(running.root)) redraw = true;
     if (running.stopped && running.animation->removedOnCompletion) {
       it = animations_.erase(it);
@@ -483,6 +516,7 @@ void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
       ++it;
     }
   }
+  if (stepped) noteChange();
   if (redraw) setNeedsDisplay();
 }
 

@@ -165,6 +165,8 @@ class Layer : public std::enable_shared_from_this<Layer> {
 
   // --- Tree --------------------------------------------------------------------------------------
   Layer* superlayer() const { return superlayer_; }
+  // What the layer is drawn under: its superlayer, or for a mask the layer it masks.
+  Layer* holder() const { return superlayer_ ? superlayer_ : maskedLayer_; }
   const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
   // Each takes the layer out of its old superlayer first. A layer cannot hold itself or one of
   // its ancestors (logged and ignored).
@@ -230,9 +232,12 @@ class Layer : public std::enable_shared_from_this<Layer> {
   template <class T>
   void changeProperty(std::string_view key, T& field, const T& value) {
     std::shared_ptr<Animation> action = actionForKey(key);
+    if (!(field == value)) noteChange();
     field = value;
     propertyChanged(key, std::move(action));
   }
+  // What is drawn of the layer changed (see ScreenChanges).
+  void noteChange() const;
 
  private:
   friend class Animator;
@@ -292,6 +297,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   int drawingPresentation_ = 0;
 
   Layer* superlayer_ = nullptr;
+  Layer* maskedLayer_ = nullptr;  // set on a mask
   std::vector<std::shared_ptr<Layer>> sublayers_;
   View* view_ = nullptr;
   std::map<std::string, Value, std::less<>> customValues_;

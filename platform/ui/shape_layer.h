@@ -16,7 +16,7 @@ class ShapeLayer : public Layer {
   static std::shared_ptr<ShapeLayer> make() { return std::make_shared<ShapeLayer>(); }
 
   const Path& path() const { return path_; }
-  void setPath(Path path) { path_ = std::move(path); }
+  void setPath(Path path) { path_ = std::move(path); noteChange(); }
   // Black by default; clear fills nothing.
   const Color& fillColor() const { return fillColor_; }
   void setFillColor(const Color& color);
@@ -30,11 +30,11 @@ class ShapeLayer : public Layer {
   double strokeEnd() const { return strokeEnd_; }
   void setStrokeEnd(double fraction);
   LineCap lineCap() const { return lineCap_; }
-  void setLineCap(LineCap cap) { lineCap_ = cap; }
+  void setLineCap(LineCap cap) { lineCap_ = cap; noteChange(); }
   LineJoin lineJoin() const { return lineJoin_; }
-  void setLineJoin(LineJoin join) { lineJoin_ = join; }
+  void setLineJoin(LineJoin join) { lineJoin_ = join; noteChange(); }
   FillRule fillRule() const { return fillRule_; }
-  void setFillRule(FillRule rule) { fillRule_ = rule; }
+  void setFillRule(FillRule rule) { fillRule_ = rule; noteChange(); }
 
   void drawDirectly(GraphicsContext& context) const override;
 

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_changes.h"
 
 namespace platform {
 
@@ -29,6 +30,17 @@ WindowList& windowList() {
 Window::Window() : Window(Screen::main().bounds()) {}
 
 Window::Window(const Rect& frame) : View(frame) { View::setHidden(true); }
+
+// A shown window that goes leaves the screen without being hidden.
+Window::~Window() {
+  if (!isHidden()) ScreenChanges::screenChanged();
+}
+
+void Window::setWindowLevel(double level) {
+  if (level == windowLevel_) return;
+  windowLevel_ = level;
+  if (!isHidden()) ScreenChanges::screenChanged();
+}
 
 void Window::setHidden(bool hidden) {
   bool changed = hidden != isHidden();

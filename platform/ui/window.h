@@ -34,6 +34,7 @@ class Window : public View {
   // The whole screen.
   Window();
   explicit Window(const Rect& frame);
+  ~Window() override;
 
   bool isWindow() const override { return true; }
   void setHidden(bool hidden) override;
@@ -47,7 +48,7 @@ class Window : public View {
   static std::vector<std::shared_ptr<Window>> windows();
 
   double windowLevel() const { return windowLevel_; }
-  void setWindowLevel(double level) { windowLevel_ = level; }
+  void setWindowLevel(double level);
 
   // Replaces the root view (the old one leaves the window) and sizes it to the application frame,
   // growing and shrinking with the window.

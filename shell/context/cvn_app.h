@@ -126,6 +126,8 @@ class CvnApp final : public platform::ValueObject,
   static platform::Value getUIKitSymbol(std::string_view name);
   // Characters picked at random from the given ones (hexadecimal digits when empty).
   static std::string generateRandomStringWithLength(int length, std::string_view characters = {});
+  // Whether the network can reach that host now (this platform answers for the internet route).
+  static bool isConnectedToHost(const std::string& hostName);
   // The context's properties by name, for the light update's branch filters: numbers for the
   // numeric and flag properties, texts, dates or nil for the others, nil for unknown names.
   platform::Value valueForKey(std::string_view key) const override;
@@ -190,6 +192,8 @@ class CvnApp final : public platform::ValueObject,
   std::string iTunesUrlForAppId(std::uint32_t appId) const;
   std::string urlForWriteAReview() const;
   void openAppStoreWithAppId(std::uint32_t appId) const;
+  // The same for an id given as text; the text is escaped, so it stays the one path segment.
+  void openAppStoreWithAppIdString(std::string_view appId) const;
 
   // --- Client information and the local recommended apps (cvn_app_client_info.cpp) -------------
   // The client's identity as a query ("aname=...&aid=...&dlocale=..."), encrypted with raw RSA

@@ -5,6 +5,7 @@
 #include "platform/device/carrier.h"
 #include "platform/device/device.h"
 #include "platform/device/network_interfaces.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -215,4 +216,8 @@ Value CvnApp::valueForKey(std::string_view key) const {
   if (key == "libraryPath") return Value(libraryPath());
   if (key == "cachesPath") return Value(cachesPath());
   return Value();
+}
+
+bool CvnApp::isConnectedToHost(const std::string& hostName) {
+  return platform::Reachability::forHostName(hostName)->isReachable();
 }

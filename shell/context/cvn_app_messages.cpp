@@ -6,6 +6,7 @@
 
 #include "common/foundation/cvn_network.h"
 #include "common/foundation/server_links.h"
+#include "common/foundation/string_extensions.h"
 #include "common/foundation/version_string.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/dispatch.h"
@@ -182,6 +183,8 @@ std::string CvnApp::urlForWriteAReview() const {
          std::to_string(appId());
 }
 
-void CvnApp::openAppStoreWithAppId(std::uint32_t id) const {
-  platform::UrlOpener::shared().openURL("itms-apps://itunes.apple.com/cn/app/id" + std::to_string(id) + "?mt=8");
+void CvnApp::openAppStoreWithAppId(std::uint32_t id) const { openAppStoreWithAppIdString(std::to_string(id)); }
+
+void CvnApp::openAppStoreWithAppIdString(std::string_view id) const {
+  platform::UrlOpener::shared().openURL("itms-apps://itunes.apple.com/cn/app/id" + NSString_CvnExtension::urlEncode(id) + "?mt=8");
 }

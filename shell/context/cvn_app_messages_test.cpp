@@ -133,3 +133,16 @@ TEST(CvnAppExceptionReport, FortyAddressesAndTheDepthBeyond) {
 }
 
 }  // namespace
+
+// The store page of an app, by number or by text; a text id stays one path segment.
+TEST_F(CvnAppMessagesTest, TheStorePageOpensForANumberOrATextId) {
+  const std::size_t before = platform::UrlOpener::shared().openedURLs().size();
+  app->openAppStoreWithAppId(514370522);
+  app->openAppStoreWithAppIdString("514370522");
+  app->openAppStoreWithAppIdString("1?x=/y");
+  const std::vector<std::string> opened = platform::UrlOpener::shared().openedURLs();
+  EXPECT_EQ(std::vector<std::string>(opened.begin() + static_cast<std::ptrdiff_t>(before), opened.end()),
+            (std::vector<std::string>{"itms-apps://itunes.apple.com/cn/app/id514370522?mt=8",
+                                      "itms-apps://itunes.apple.com/cn/app/id514370522?mt=8",
+                                      "itms-apps://itunes.apple.com/cn/app/id1%3Fx%3D%2Fy?mt=8"}));
+}

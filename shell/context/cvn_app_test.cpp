@@ -8,6 +8,7 @@
 
 #include "platform/device/device.h"
 #include "platform/device/network_interfaces.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -283,3 +284,17 @@ TEST(CvnAppHelpers, FiltersReadTheContextsPropertiesByName) {
 }
 
 }  // namespace
+
+TEST(CvnAppHelpers, AHostIsConnectedOverAnyRoute) {
+  const struct {
+    platform::NetworkStatus route;
+    bool connected;
+  } cases[] = {{platform::NetworkStatus::ReachableViaWiFi, true},
+               {platform::NetworkStatus::ReachableViaWWAN, true},
+               {platform::NetworkStatus::NotReachable, false}};
+  for (const auto& c : cases) {
+    platform::Reachability::setOverride(c.route);
+    EXPECT_EQ(CvnApp::isConnectedToHost("www.example.com"), c.connected) << static_cast<int>(c.route);
+  }
+  platform::Reachability::setOverride(std::nullopt);
+}

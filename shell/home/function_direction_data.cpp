@@ -457,6 +457,20 @@ std::string FunctionDirectionData::getNewMedalNameDescription() const {
   return formatted("fuction_newMedals_detailDescription", {name});
 }
 
+namespace {
+
+std::string promotedMarketAppText(const char* key) {
+  const HomeLinks& links = HomeLinks::shared();
+  const Value promoted = links.promotedMarketApp ? links.promotedMarketApp() : Value();
+  return promoted[key][FunctionDirectionData::getPreferredLanguageSimple()].stringValue();
+}
+
+}  // namespace
+
+std::string FunctionDirectionData::getPushMarketAppLeftContent() { return promotedMarketAppText("l_word"); }
+
+std::string FunctionDirectionData::getPushMarketAppRightContent() { return promotedMarketAppText("r_word"); }
+
 std::string FunctionDirectionData::getPreferredLanguageSimple() {
   if (LanguageCheck::isJanpanese()) return "ja";
   const auto& preferred = platform::Languages::preferred();

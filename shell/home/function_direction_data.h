@@ -111,6 +111,10 @@ class FunctionDirectionData final : public AppControlObserver {
   std::string getNewMedalNameDescription() const;
 
   static std::string getPreferredLanguageSimple();
+  // The promoted market app's own texts for the guidance row ("l_word" and "r_word"), in the
+  // language code above; empty without a promoted app or a text in that language.
+  static std::string getPushMarketAppLeftContent();
+  static std::string getPushMarketAppRightContent();
 
   void appControlWillSuspend(const void* sender, const platform::Value& object) override;
   void appControlWillResume(const void* sender, const platform::Value& object) override;

@@ -151,3 +151,23 @@ TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced
 }
 
 }  // namespace
+
+// The promoted app's texts come in the guidance's own language codes ("Cn", "tw", "en", "ja").
+TEST(FunctionDirectionDataTest, ThePromotedAppsTextsFollowTheLanguageCode) {
+  const Value promoted = Value::dictionary(
+      {{"l_word", Value::dictionary({{"Cn", Value("限免")}, {"en", Value("Free today")}})},
+       {"r_word", Value::dictionary({{"Cn", Value("潮汐钟")}, {"en", Value("Tide Clock")}})}});
+  HomeLinks::shared().promotedMarketApp = [promoted] { return promoted; };
+  const struct {
+    const char* language;
+    const char* left;
+    const char* right;
+  } cases[] = {{"zh-Hans", "限免", "潮汐钟"}, {"en", "Free today", "Tide Clock"}, {"ja", "", ""}};
+  for (const auto& c : cases) {
+    platform::Languages::setPreferred({c.language});
+    EXPECT_EQ(FunctionDirectionData::getPushMarketAppLeftContent(), c.left) << c.language;
+    EXPECT_EQ(FunctionDirectionData::getPushMarketAppRightContent(), c.right) << c.language;
+  }
+  HomeLinks::shared().promotedMarketApp = nullptr;
+  EXPECT_EQ(FunctionDirectionData::getPushMarketAppLeftContent(), "");
+}

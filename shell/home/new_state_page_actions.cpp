@@ -19,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
+#include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "shell/context/cvn_app.h"
@@ -118,6 +119,16 @@ void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const 
 
 void NewStateViewController::showNewFreeApps() {}
 
+std::vector<platform::Color> NewStateViewController::startTimeAnimation() const {
+  const SkinManager& skin = SkinManager::sharedManager();
+  std::optional<platform::Color> shine = SkinColorValue::colorIn(skin.textAttributesForKey("KEY_TEXT_STATIC_SHINE1"));
+  if (!shine) shine = SkinColorValue::colorIn(skin.textAttributesForKey("KEY_TEXT_STATIC_SHINE2"));
+  std::vector<platform::Color> colors;
+  if (shine) colors.push_back(*shine);
+  if (auto cell = SkinColorValue::colorIn(skin.textAttributesForKey("KEY_TEXT_STATIC_cell"))) colors.push_back(*cell);
+  return colors;
+}
+
 bool NewStateViewController::_jumpToTarget(const std::string& target, const Value& args, unsigned type) {
   if (target == "market" && LanguageCheck::isJanpanese()) return false;
   if (target != "market") return true;
@@ -153,6 +164,11 @@ void NewStateViewController::jumpToAppAlbumView(const Value& album) {
 }
 
 // --- Tip strip, weather and the navigation bar's buttons -------------------------------------------
+
+void NewStateViewController::alertRemindFullCharging_clickedButtonAtIndex(int buttonIndex) {
+  const HomeLinks& links = HomeLinks::shared();
+  if (buttonIndex == 1 && links.switchTo) links.switchTo("maintenance");
+}
 
 void NewStateViewController::userPressedTopAlarmButton() { pushPage("ChargePlanViewController"); }
 

@@ -90,6 +90,9 @@ class NewStateViewController final : public platform::ViewController,
   void presentMessageCenterAnimated(bool animated) override;
   static constexpr const char* kMessageCenterTransitionKey = "pushFromBottom";
   void moreButtonPressed();
+  // The full-charge reminder's buttons: the second opens the maintenance page when the tab bar lets
+  // it. Nothing shows that reminder yet.
+  void alertRemindFullCharging_clickedButtonAtIndex(int buttonIndex);
   void checkShowAdView();
   void adViewWillShow(double adHeight);
   void adViewWillHide();
@@ -104,6 +107,10 @@ class NewStateViewController final : public platform::ViewController,
   void showNewMedals() override;
   void showNewFreeApps() override;
   void showStorage() override;
+  // The colours of the usable-time list's shine in the current skin: its first shine colour (the
+  // second where the skin has no first) and its cell colour, each only when the skin gives it. No
+  // shine is ever started, so the list goes nowhere.
+  std::vector<platform::Color> startTimeAnimation() const;
   void showFreeMarketAppView(std::int32_t jumpType, const platform::Value& jumpData) override;
   bool _jumpToTarget(const std::string& target, const platform::Value& args, unsigned type);
   void jumpToAppDetails(const platform::Value& details);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "appearance/skin/skin_manager.h"
+#include "appearance/skin/skin_test_support.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "common/widgets/number_labels.h"
@@ -70,7 +72,10 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   tab.home->showPhoneOperationCondition();
   tab.home->showStorage();
   EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
-  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market"}));
+  tab.home->alertRemindFullCharging_clickedButtonAtIndex(0);
+  tab.home->alertRemindFullCharging_clickedButtonAtIndex(1);
+  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market", "maintenance"}))
+      << "only the full-charge reminder's second button opens the maintenance page";
 }
 
 TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {
@@ -170,6 +175,33 @@ TEST(NewStateViewControllerTest, ASkinChangeRebuildsThePageAtItsNextAppearance) 
   ASSERT_NE(tab.home->electricityBarView(), nullptr);
   EXPECT_NE(tab.home->electricityBarView(), before);
   EXPECT_FALSE(tab.home->firstTimeLoad());  // kept across the rebuild
+}
+
+// Nothing starts a shine, but its colours follow the skin: the first shine colour, else the second,
+// then the cell colour; a skin without them gives none.
+TEST(NewStateViewControllerTest, TheShineColoursComeFromTheSkin) {
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  const auto skinWith = [](const char* folder, const char* id, platform::Dictionary keys) {
+    platform::Dictionary styles;
+    for (const auto& [key, style] : keys) styles[style.stringValue()] = platform::Value::dictionary({{"color", style}});
+    skin_testing::writeInstalledSkin(folder, id, folder, {},
+                                     platform::Value::dictionary({{"skin", keys}, {"styles", styles}}));
+  };
+  skinWith("first", "91", {{"KEY_TEXT_STATIC_SHINE1", "255,0,0,255"}, {"KEY_TEXT_STATIC_SHINE2", "0,255,0,255"},
+                           {"KEY_TEXT_STATIC_cell", "0,0,255,255"}});
+  skinWith("second", "92", {{"KEY_TEXT_STATIC_SHINE2", "0,255,0,255"}, {"KEY_TEXT_STATIC_cell", "0,0,255,255"}});
+  SkinManager& skins = SkinManager::sharedManager();
+  ASSERT_TRUE(skins.initialize());
+  ASSERT_EQ(skins.localSkins().size(), 3u);
+  EXPECT_TRUE(tab.home->startTimeAnimation().empty()) << "the default skin has no styles";
+  const platform::Color red = platform::Color::fromRGB255(255, 0, 0), green = platform::Color::fromRGB255(0, 255, 0),
+                        blue = platform::Color::fromRGB255(0, 0, 255);
+  for (const auto& skin : skins.localSkins()) {
+    if (skin->skinId() == "0") continue;
+    ASSERT_TRUE(skins.setSkin(skin));
+    const std::vector<platform::Color> expected = skin->skinId() == "91" ? std::vector{red, blue} : std::vector{green, blue};
+    EXPECT_EQ(tab.home->startTimeAnimation(), expected) << skin->skinId();
+  }
 }
 
 // The plain home: the cleaning modules off and no messages. The full home: the cleaning modules on, the weather on, memory running high and two messages.

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "shell/context/cvn_app.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
@@ -94,4 +95,15 @@ void IntroductionMaskLayer::die() {
   std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;
   std::shared_ptr<IntroductionMaskLayer> keep = shared_from_this();
   std::erase(alive, keep);
+}
+
+bool IntroductionMaskLayer::isShowedWithThisVersion() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  platform::Value seen = defaults.dictionaryForKey(kVersionsKey);
+  if (!seen.isDictionary()) seen = platform::Value(platform::Dictionary{});
+  const std::string version = CvnApp::currentApp().appInternalVersion();
+  if (!seen[version].isNil()) return true;
+  seen.set(version, platform::Value(true));
+  defaults.setObject(seen, kVersionsKey);
+  return false;
 }

@@ -26,6 +26,10 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   // Called once by the deferred launch, before the launch images are told to hide.
   static void start();
   static bool shouldShowIntroduction();
+  // Whether this internal version was seen before, by the per-version record under kVersionsKey;
+  // an unseen version is recorded as seen (not synchronised). Nothing asks it yet.
+  static constexpr const char* kVersionsKey = "IntroductionMaskLayer.key";
+  static bool isShowedWithThisVersion();
   static bool isShowing();
 
   ~IntroductionMaskLayer() override;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "shell/context/cvn_app.h"
 #include "shell/intro/eula_view_controllers.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
@@ -221,3 +222,20 @@ TEST(IntroductionEulaPageTest, TheTopBarStaysAtTheTopWhateverHeightThePageTakes)
 }
 
 }  // namespace
+
+// The per-version record: a version is unseen once, then seen; another version is unseen again, and
+// the record keeps both.
+TEST(IntroductionVersions, EachInternalVersionIsUnseenOnceThenSeen) {
+  CvnApp::currentApp().initialize();
+  EXPECT_FALSE(IntroductionMaskLayer::isShowedWithThisVersion());
+  EXPECT_TRUE(IntroductionMaskLayer::isShowedWithThisVersion());
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  platform::Value record = defaults.dictionaryForKey(IntroductionMaskLayer::kVersionsKey);
+  record.set("0.0.1", platform::Value(true));
+  record.remove(CvnApp::currentApp().appInternalVersion());
+  defaults.setObject(record, IntroductionMaskLayer::kVersionsKey);
+  EXPECT_FALSE(IntroductionMaskLayer::isShowedWithThisVersion()) << "the running version is not in the record";
+  const platform::Value kept = defaults.dictionaryForKey(IntroductionMaskLayer::kVersionsKey);
+  EXPECT_EQ(kept["0.0.1"], platform::Value(true));
+  EXPECT_EQ(kept[CvnApp::currentApp().appInternalVersion()], platform::Value(true));
+}

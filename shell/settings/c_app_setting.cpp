@@ -223,3 +223,7 @@ bool CAppSetting::readKey(std::string_view key, Value& out) const {
   out = found->second(*this);
   return true;
 }
+
+bool CAppSetting::checkIsCanPlaySoundFile(std::string_view name) {
+  return platform::textIntegerValue(name) != 0 || CvnApp::currentApp().pathForFile(name).has_value();
+}

@@ -79,6 +79,10 @@ class CAppSetting final : public platform::ValueObject, public std::enable_share
   // A newer version than the running one has been announced.
   bool bHasNewVersion() const;
 
+  // A sound that can be played: a system sound's number, or the name of a resource of the
+  // application (with its extension).
+  static bool checkIsCanPlaySoundFile(std::string_view name);
+
   platform::Value valueForKey(std::string_view key) const override;
   bool readKey(std::string_view key, platform::Value& out) const override;
 

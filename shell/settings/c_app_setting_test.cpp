@@ -237,3 +237,12 @@ TEST_F(CAppSettingTest, RulesReadSettingsByOperationNameAndFailOnOthers) {
 }
 
 }  // namespace
+
+TEST_F(CAppSettingTest, ASoundIsASystemSoundsNumberOrAResourceOfTheApplication) {
+  const struct {
+    const char* name;
+    bool playable;
+  } cases[] = {{"1007", true}, {"alarm_default4.caf", true}, {"mute.mp3", true},
+               {"no_such_sound.caf", false}, {"0", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(CAppSetting::checkIsCanPlaySoundFile(c.name), c.playable) << c.name;
+}

@@ -6,6 +6,7 @@
 #include "common/helpers/common.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/page_control.h"
@@ -15,6 +16,7 @@
 #include "tools/handbook/maintaince_group_view.h"
 #include "tools/handbook/maintaince_manager.h"
 #include "tools/handbook/maintaince_view_controller.h"
+#include "shell/tabs/k_tab_bar_item.h"
 
 namespace {
 
@@ -109,6 +111,20 @@ TEST(MaintainceViewControllerTest, OpeningShowsTheFirstGroupAndSwitchingKeepsEac
   selector.selectAtIndex(0);
   EXPECT_EQ(firstView->superview(), screen->view());
   EXPECT_EQ(firstView->pageCtrl().currentPage(), 2) << "the group comes back on the page it was left on";
+}
+
+TEST(MaintainceViewControllerTest, ASkinChangeMakesTheTabItemAndTheViewAgain) {
+  setCleaningModules(true);
+  auto screen = std::make_shared<MaintainceViewController>();
+  const std::shared_ptr<KTabBarItem> item = screen->customTabBarItem();
+  EXPECT_EQ(screen->customTabBarItem(), item);
+  const std::shared_ptr<platform::View> before = screen->view();
+  platform::NotificationCenter::defaultCenter().post("skin.notification.didChange");
+  EXPECT_NE(screen->customTabBarItem(), item);
+  EXPECT_FALSE(screen->isViewLoaded());
+  EXPECT_NE(screen->view(), before);
+  EXPECT_EQ(screen->mtgViMgr()->all()[0]->button()->superview(), screen->view())
+      << "the selector stands on the new view";
 }
 
 // Loaded as high as the application frame, the group is 100 points less; as a tab the page then

@@ -11,6 +11,7 @@
 
 namespace {
 
+constexpr const char* kMaintenanceSkinChangeNotification = "skin.notification.didChange";
 constexpr const char* kMaintenanceSegmentChangeEvent = "maintaince.segmentChange";
 constexpr double kMaintenanceGroupTop = 50;
 constexpr double kMaintenanceGroupBottomRoom = 100;
@@ -20,12 +21,25 @@ struct MaintenanceTabItemHolder {
   std::shared_ptr<KTabBarItem> item;
 };
 
+MaintenanceTabItemHolder& maintenanceTabItemHolder() {
+  return platform::Singleton<MaintenanceTabItemHolder>::get("tools.MaintainceTabItem");
+}
+
 }  // namespace
 
-MaintainceViewController::MaintainceViewController() { setTitle(platform::localizedString("maintaince_title")); }
+MaintainceViewController::MaintainceViewController() {
+  setTitle(platform::localizedString("maintaince_title"));
+  skinObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      kMaintenanceSkinChangeNotification, nullptr, [this](const platform::Notification&) { notificationHandler(); });
+}
+
+void MaintainceViewController::notificationHandler() {
+  maintenanceTabItemHolder().item.reset();
+  if (isViewLoaded()) setView(nullptr);
+}
 
 std::shared_ptr<KTabBarItem> MaintainceViewController::customTabBarItem() {
-  auto& holder = platform::Singleton<MaintenanceTabItemHolder>::get("tools.MaintainceTabItem");
+  auto& holder = maintenanceTabItemHolder();
   if (!holder.item) {
     holder.item = KTabBarItem::createWithTitle(platform::localizedString("maintenance"), "tab_icon_maintenance.png",
                                                "tab_icon_maintenance_selected.png");

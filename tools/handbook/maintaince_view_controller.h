@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 #include "tools/handbook/maintaince_group_view_item.h"
@@ -23,6 +24,8 @@ class MaintainceViewController : public platform::ViewController,
   std::string getRecordUsingName() const { return kPageName; }
 
   void viewDidLoad() override;
+  // A skin change: the tab item and the loaded view are made again, in the new skin, when next needed.
+  void notificationHandler();
   void maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager& selector,
                                                         MaintainceGroupViewItem& item) override;
 
@@ -33,4 +36,5 @@ class MaintainceViewController : public platform::ViewController,
   void placeGroupView(platform::View& groupView);
 
   std::unique_ptr<MaintainceGroupViewItemManager> mtgViMgr_;
+  platform::ScopedObservation skinObservation_;
 };

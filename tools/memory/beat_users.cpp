@@ -4,8 +4,10 @@
 
 #include "common/helpers/language_check.h"
 #include "common/widgets/digit_helper.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 
 namespace {
 
@@ -119,4 +121,17 @@ std::string MemoryBoostFigures::getShareTextString(const MemoryBoostResult& r) {
 std::string MemoryBoostFigures::getFriendShareTextString(const MemoryBoostResult& r) {
   return platform::format(platform::localizedString("newMemoryCleaning_weixin_shareContent"),
                           {r.canReleaseMB, getRecordNameWithFloatMb(static_cast<float>(r.canReleaseMB))});
+}
+
+bool BeatUsers::isShowQuickBoost() {
+  const std::optional<platform::Date> lastRun = platform::UserDefaults::standard().dateForKey(kQuickBoostLastRunKey);
+  return !lastRun || std::fabs(platform::nowSince2001() - lastRun->sinceReferenceDate) > kQuickBoostQuietSeconds;
+}
+
+void BeatUsers::resetQuickBoost() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  if (!defaults.objectForKey(kQuickBoostLastRunKey).isNil()) {
+    defaults.setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970())), kQuickBoostLastRunKey);
+  }
+  defaults.synchronize();
 }

@@ -17,6 +17,13 @@ class BeatUsers {
   static float beatUsersWithReleaseMB(int releasedMiB, std::uint64_t physicalBytes);
   // "45%" below a doubling, else the localised "memoryClean_percentage" with the factor.
   static std::string getAccelerateStringWithPercentageBefore(float before, float after);
+
+  // The quick boost is offered when it has never run or last ran more than three days from now
+  // (either way: a clock set back counts too). Resetting stamps now, only once it has run.
+  static constexpr const char* kQuickBoostLastRunKey = "boostnow.lastrundate";
+  static constexpr double kQuickBoostQuietSeconds = 259200;
+  static bool isShowQuickBoost();
+  static void resetQuickBoost();
 };
 
 // What the boost page knows when it builds its result.

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/test_environment.h"
 #include "platform/foundation/string_table.h"
 #include "tools/memory/beat_users.h"
 
@@ -60,3 +63,24 @@ TEST(BeatUsersTest, TheRandomNumberPicksThePair) {
 }
 
 }  // namespace
+
+// The quick boost comes back three days after its last run, or at once when the clock went back as
+// far; a reset before any run stamps nothing.
+TEST(QuickBoost, OfferedWhenNeverRunOrThreeDaysAwayEitherWay) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  EXPECT_TRUE(BeatUsers::isShowQuickBoost()) << "never run";
+  BeatUsers::resetQuickBoost();
+  EXPECT_TRUE(defaults.objectForKey(BeatUsers::kQuickBoostLastRunKey).isNil()) << "a reset before any run stamps nothing";
+
+  defaults.setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970() - 10)),
+                     BeatUsers::kQuickBoostLastRunKey);
+  BeatUsers::resetQuickBoost();
+  const struct {
+    double move;
+    bool shown;
+  } steps[] = {{0, false}, {259200, false}, {1, true}, {-518402, true}, {1, false}};
+  for (const auto& step : steps) {
+    platform::testing::clock().advance(step.move);
+    EXPECT_EQ(BeatUsers::isShowQuickBoost(), step.shown) << step.move;
+  }
+}

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/device/status_bar_items.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/label.h"
+#include "platform/ui/view.h"
 #include "tools/power/power_status_readers.h"
 #include "tools/power/switcher_modal.h"
 
@@ -26,6 +29,20 @@ TEST(NetworkTypeTest, StatusBarValuesMapToConnectionCodes) {
     EXPECT_EQ(NetworkType::instance().type(), c.code) << c.statusBar;
     EXPECT_EQ(NetworkType::instance().typeString(), c.text) << c.statusBar;
   }
+}
+
+// The debugging dump names each view's class and its subviews', depth first; no view, no line.
+TEST(NetworkTypeTest, TheDumpLogsEachViewWithItsSubviewsDepthFirst) {
+  auto root = std::make_shared<platform::View>();
+  auto middle = std::make_shared<platform::View>();
+  root->addSubview(middle);
+  middle->addSubview(std::make_shared<platform::Label>());
+  platform::LogCapture log;
+  NetworkType::dumpSubView(root.get());
+  NetworkType::dumpSubView(nullptr);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"tools: platform::View subviews: platform::View",
+                                                    "tools: platform::View subviews: platform::Label",
+                                                    "tools: platform::Label subviews:"}));
 }
 
 TEST(NetworkTypeTest, NoItemReadsOffAndANullValueKeepsItsField) {

@@ -1,8 +1,16 @@
 #include "tools/power/power_status_readers.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include "platform/device/location_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view.h"
 
 bool GPSStatus::Enable() { return platform::LocationManager::locationServicesEnabled(); }
 
@@ -71,4 +79,23 @@ std::optional<std::string> NetworkType::typeString() {
     default:
       return std::nullopt;
   }
+}
+
+namespace {
+
+std::string readableClassName(const platform::View& view) {
+  const char* mangled = typeid(view).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+}  // namespace
+
+void NetworkType::dumpSubView(const platform::View* view) {
+  if (!view) return;
+  std::string line = readableClassName(*view) + " subviews:";
+  for (const auto& subview : view->subviews()) line += " " + readableClassName(*subview);
+  platform::log("tools", line);
+  for (const auto& subview : view->subviews()) dumpSubView(subview.get());
 }

@@ -10,6 +10,10 @@
 
 #include "platform/device/status_bar_items.h"
 
+namespace platform {
+class View;
+}  // namespace platform
+
 class GPSStatus {
  public:
   static bool Enable();
@@ -49,6 +53,9 @@ class NetworkType {
   std::optional<std::string> typeString();
   // The code for a status-bar value: 1 GPRS, 2 3G, 3 and 5 Wi-Fi, anything else off.
   static std::int32_t codeForStatusBarValue(std::optional<std::int64_t> value);
+  // A debugging aid: logs under "tools" the view's class and its subviews' classes, then does the
+  // same for each subview, depth first. Nothing for no view.
+  static void dumpSubView(const platform::View* view);
 
   const std::optional<std::int64_t>& dataNetworkType() const { return dataNetworkType_; }
   const std::optional<std::int64_t>& wifiStrengthRaw() const { return wifiStrengthRaw_; }

@@ -217,3 +217,13 @@ void StorageCleanResultView::jumpToMemClean() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("JumpToMemoryClean", std::optional<std::string_view>("ClickButton"));
   AppTabBar::switchTo("clear");
 }
+
+std::shared_ptr<platform::Label> StorageCleanResultView::getBeatLineLabel(const std::string& text, platform::Point origin) {
+  auto label = std::make_shared<platform::Label>(platform::Rect(origin.x, origin.y, 0, 0));
+  label->setText(text);
+  label->setTextColor(platform::Color::whiteColor());
+  label->setFont(platform::Font::systemFont(14));
+  label->setTextAlignment(platform::TextAlignment::Left);
+  label->sizeToFit();
+  return label;
+}

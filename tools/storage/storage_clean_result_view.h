@@ -11,6 +11,10 @@
 
 #include "platform/ui/view.h"
 
+namespace platform {
+class Label;
+}  // namespace platform
+
 class ShareCompleteView;
 
 class StorageCleanResultView : public platform::View {
@@ -25,6 +29,9 @@ class StorageCleanResultView : public platform::View {
   // The fill could not make its file: nothing was cleaned, and the panel says so.
   void showCleanFailed();
   const std::string& digitsStr() const { return digitsStr_; }
+  // A white line of text in the system font of 14, as wide as its text, at that point; nothing
+  // places one yet.
+  static std::shared_ptr<platform::Label> getBeatLineLabel(const std::string& text, platform::Point origin);
   ShareCompleteView* shareView() const { return shareView_.get(); }
 
  private:

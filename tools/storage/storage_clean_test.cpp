@@ -256,3 +256,15 @@ TEST(StorageWidgetsTest, TheFiguresCharactersNeitherOverlapNorAreCut) {
 }
 
 }  // namespace
+
+// The beat line: white system text of 14 at its point, as wide as the text needs.
+TEST(StorageCleanResultLines, TheBeatLineIsAsWideAsItsText) {
+  auto shortLine = StorageCleanResultView::getBeatLineLabel("12%", {10, 20});
+  auto longLine = StorageCleanResultView::getBeatLineLabel("You beat 12% of users", {10, 20});
+  EXPECT_EQ(shortLine->frame().origin, platform::Point(10, 20));
+  EXPECT_GT(shortLine->frame().size.width, 0);
+  EXPECT_GT(longLine->frame().size.width, shortLine->frame().size.width);
+  EXPECT_EQ(longLine->textColor(), platform::Color::whiteColor());
+  EXPECT_EQ(longLine->font().pointSize(), 14);
+  EXPECT_EQ(longLine->text(), "You beat 12% of users");
+}

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -79,6 +82,29 @@ TEST_F(CleanCvnTest, RecordsGoIntoTheKnownTablesOfTheCopiedResource) {
   ASSERT_TRUE(rows.next());
   EXPECT_EQ(rows.columnByName("cleanInterval").integerValue(), 1700000000);
   EXPECT_EQ(rows.columnByName("cleanMB").integerValue(), 12);
+}
+
+// The resource is built by the clean record generator from cleangen/clean_rows.txt: its rows, in
+// the list's order, under their tables.
+TEST_F(CleanCvnTest, TheResourceHoldsTheRowsOfItsReadableList) {
+  CleanCvn records;
+  ASSERT_TRUE(records.loadCvn());
+  ASSERT_TRUE(records.close());
+  platform::SqliteDatabase db;
+  ASSERT_TRUE(db.open(path(), true));
+  const struct {
+    const char* table;
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+  } expected[] = {{"memoryClean", {{1385856000, 86}, {1386460800, 112}}},
+                  {"storageClean", {{1385942400, 312}, {1386547200, 15}}}};
+  for (const auto& table : expected) {
+    auto found = db.executeQuery(std::string("SELECT cleanInterval, cleanMB FROM ") + table.table + " ORDER BY id");
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    while (found.next()) {
+      rows.emplace_back(found.columnByName("cleanInterval").integerValue(), found.columnByName("cleanMB").integerValue());
+    }
+    EXPECT_EQ(rows, table.rows) << table.table;
+  }
 }
 
 TEST_F(CleanCvnTest, ATableNameOutsideTheListMakesNoStatement) {

@@ -53,6 +53,7 @@ class WeatherHelper {
   // The first element of a list; 0 or empty when the list is missing, empty or starts with null.
   static int validateIntegerArray(const platform::Value& list);
   static std::string validateStringArray(const platform::Value& list);
+  static float validateFloatArray(const platform::Value& list);
   // A value that may be a number, a text, null or missing, read as an integer (0 for the last two).
   static int looseInteger(const platform::Value& value);
 };

@@ -86,6 +86,12 @@ std::string WeatherHelper::validateStringArray(const Value& list) {
   return first.stringValue();
 }
 
+float WeatherHelper::validateFloatArray(const Value& list) {
+  Value first = list[0];
+  if (first.isNil() || first.isNull()) return 0;
+  return static_cast<float>(first.doubleValue());
+}
+
 int WeatherHelper::looseInteger(const Value& value) {
   if (value.isNumber()) return static_cast<int>(value.integerValue());
   if (value.isText()) return static_cast<int>(platform::textIntegerValue(value.text()));

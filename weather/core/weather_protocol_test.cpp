@@ -150,6 +150,22 @@ TEST(WeatherProtocolTest, CheckResultsFlagNullValuesErrorsAndNonObjects) {
   }
 }
 
+// A reply's one-element lists: the first element read as the kind asked for, and the zero of that
+// kind for a missing or empty list or one that starts with null.
+TEST(WeatherProtocolTest, ListsGiveTheirFirstElementOrTheZeroOfTheirKind) {
+  const Value lists[] = {Value::array({Value("12.5"), Value(3)}), Value::array({Value(7)}), Value(),
+                         Value::array({}), Value::array({Value::null()})};
+  const float floats[] = {12.5f, 7, 0, 0, 0};
+  const int integers[] = {12, 7, 0, 0, 0};
+  const char* texts[] = {"12.5", "7", "", "", ""};
+  for (std::size_t i = 0; i < std::size(lists); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(WeatherHelper::validateFloatArray(lists[i]), floats[i]);
+    EXPECT_EQ(WeatherHelper::validateIntegerArray(lists[i]), integers[i]);
+    EXPECT_EQ(WeatherHelper::validateStringArray(lists[i]), texts[i]);
+  }
+}
+
 TEST(WeatherProtocolTest, CityCodesAreJoinedByBars) {
   using Codes = std::vector<std::string>;
   EXPECT_EQ(WeatherProtocol::getCityCodesForRequest(Codes{"a", "b", "c"}), "a|b|c");

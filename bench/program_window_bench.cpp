@@ -1,0 +1,260 @@
+// What the program costs while nothing moves: the built program run in its window on a virtual
+// display (Xvfb) on each main tab of a returning home (simulated battery, Chinese, no servers), measured over 20 s starting 10 s after the
+// launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
+// frames the window presented (the program's --frame-count file). Then the same program headless:
+// how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in).
+// Wall time: the work happens in another process. BATTERYCARE_PROGRAM names another build of the
+// program (an older one, to compare); one that cannot count its frames reports -1 frames.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kSettleTime = std::chrono::seconds(10);
+constexpr auto kWindowMeasureTime = std::chrono::seconds(20);
+constexpr auto kHeadlessMeasureTime = std::chrono::seconds(60);
+constexpr int kDisplayNumber = 87;
+
+std::string programPath() {
+  const char* other = std::getenv("BATTERYCARE_PROGRAM");
+  return other && *other ? other : BC_PROGRAM_BUILD_PATH;
+}
+
+std::string makeFolder(const std::string& stem) {
+  std::string path = (fs::temp_directory_path() / (stem + ".XXXXXX")).string();
+  if (!::mkdtemp(path.data())) return {};
+  return path;
+}
+
+// A child with its output thrown away, in the environment given (null: this one's).
+pid_t spawn(std::vector<std::string> arguments, char** environment = environ) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t process = -1;
+  if (::posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environment) != 0) process = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return process;
+}
+
+bool runToEnd(std::vector<std::string> arguments) {
+  pid_t process = spawn(std::move(arguments));
+  int status = 0;
+  return process > 0 && ::waitpid(process, &status, 0) == process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void stop(pid_t process) {
+  ::kill(process, SIGTERM);
+  ::waitpid(process, nullptr, 0);
+}
+
+// utime + stime of the process, in seconds.
+double cpuSeconds(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t end = text.rfind(')');
+  if (end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(end + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The main thread's voluntary context switches: each one a sleep that something ended.
+long voluntarySwitches(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+double loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  double load = -1;
+  file >> load;
+  return load;
+}
+
+std::int64_t framesCounted(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::uint64_t frames = 0;
+  if (!file.read(reinterpret_cast<char*>(&frames), sizeof frames)) return -1;
+  return static_cast<std::int64_t>(frames);
+}
+
+// Whether the program has --frame-count (an older build may not).
+bool countsFrames() {
+  const std::string folder = makeFolder("bc-window-usage");
+  const std::string usage = folder + "/usage.txt";
+  bool counts = runToEnd({"/bin/sh", "-c", "\"$0\" --help > \"$1\"", programPath(), usage});
+  std::ifstream file(usage);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  counts = counts && text.find("--frame-count") != std::string::npos;
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return counts;
+}
+
+// A virtual display for the benchmark's runs, and the environment that points at it.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    name_ = ":" + std::to_string(kDisplayNumber);
+    server_ = spawn({"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(kDisplayNumber);
+    for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ready_ = server_ > 0 && fs::exists(socket);
+    for (char** variable = environ; *variable; ++variable) {
+      std::string entry = *variable;
+      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) entries_.push_back(entry);
+    }
+    entries_.push_back("DISPLAY=" + name_);
+    for (std::string& entry : entries_) environment_.push_back(entry.data());
+    environment_.push_back(nullptr);
+  }
+  ~VirtualDisplay() {
+    if (server_ > 0) stop(server_);
+  }
+  bool ready() const { return ready_; }
+  char** environment() { return environment_.data(); }
+
+ private:
+  std::string name_;
+  pid_t server_ = -1;
+  bool ready_ = false;
+  std::vector<std::string> entries_;
+  std::vector<char*> environment_;
+};
+
+// A home that has launched twice, as a returning person's: the introduction seen and the agreement
+// accepted, so that the tabs are what the window shows.
+std::string returningHome() {
+  std::string home = makeFolder("bc-window-home");
+  std::string pictures = makeFolder("bc-window-picture");
+  std::error_code failure;
+  fs::create_directories(home + "/Library/Preferences", failure);
+  std::ofstream(home + "/Library/Preferences/user-defaults.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+         "\t<key>intro_51_foreign_15</key>\n\t<true/>\n\t<key>user_accepted_eula</key>\n\t<true/>\n</dict>\n</plist>\n";
+  for (int launch = 0; launch < 2; ++launch) {
+    if (!runToEnd({programPath(), "--home", home, "--battery", "simulated", "--language", "zh-Hans", "--locale",
+                   "zh_CN", "--snapshot", pictures + "/first.png", "--after", "0"})) {
+      home.clear();
+      break;
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(pictures, ignored);
+  return home;
+}
+
+std::vector<std::string> programArguments(const std::string& home) {
+  return {programPath(), "--home", home, "--battery", "simulated", "--language", "zh-Hans", "--locale", "zh_CN"};
+}
+
+void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
+  VirtualDisplay display;
+  if (!display.ready()) {
+    state.SkipWithError("no virtual display (Xvfb)");
+    return;
+  }
+  const std::string home = returningHome();
+  if (home.empty()) {
+    state.SkipWithError("the program could not prepare a home");
+    return;
+  }
+  const bool counts = countsFrames();
+  const std::string frameFile = home + "/frames.count";
+  for (auto _ : state) {
+    std::vector<std::string> arguments = programArguments(home);
+    for (std::string extra : {"--window", "--page", page.c_str()}) arguments.push_back(extra);
+    if (counts) {
+      arguments.push_back("--frame-count");
+      arguments.push_back(frameFile);
+    }
+    pid_t process = spawn(arguments, display.environment());
+    std::this_thread::sleep_for(kSettleTime);
+    const double cpuBefore = cpuSeconds(process);
+    const std::int64_t framesBefore = counts ? framesCounted(frameFile) : -1;
+    std::this_thread::sleep_for(kWindowMeasureTime);
+    const double cpu = cpuSeconds(process) - cpuBefore;
+    const std::int64_t frames = counts ? framesCounted(frameFile) - framesBefore : -1;
+    stop(process);
+    const double seconds = std::chrono::duration<double>(kWindowMeasureTime).count();
+    state.SetIterationTime(seconds);
+    state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
+    state.counters["frames_presented"] = static_cast<double>(frames);
+    state.counters["load_average"] = loadAverage();
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, state, std::string("state"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, charge, std::string("charge"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, market, std::string("market"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, clear, std::string("clear"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, storage, std::string("storage"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
+  const std::string home = returningHome();
+  if (home.empty()) {
+    state.SkipWithError("the program could not prepare a home");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<std::string> arguments = programArguments(home);
+    arguments.push_back("--headless");
+    pid_t process = spawn(arguments);
+    std::this_thread::sleep_for(kSettleTime);
+    const long switchesBefore = voluntarySwitches(process);
+    const double cpuBefore = cpuSeconds(process);
+    std::this_thread::sleep_for(kHeadlessMeasureTime);
+    const long switches = voluntarySwitches(process) - switchesBefore;
+    const double cpu = cpuSeconds(process) - cpuBefore;
+    stop(process);
+    const double seconds = std::chrono::duration<double>(kHeadlessMeasureTime).count();
+    state.SetIterationTime(seconds);
+    state.counters["main_thread_wakeups_a_second"] = static_cast<double>(switches) / seconds;
+    state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
+    state.counters["load_average"] = loadAverage();
+  }
+  std::error_code ignored;
+  fs::remove_all(home, ignored);
+}
+BENCHMARK(BM_HeadlessWakeUpsAtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
