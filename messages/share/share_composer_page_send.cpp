@@ -204,14 +204,15 @@ void kDailyAppSharePageViewController::removeSelfView() {
   }, [weakRoot = std::weak_ptr<platform::View>(root)](bool) {
     if (auto view = weakRoot.lock()) view->removeFromSuperview();
   });
-  // The operation lets the page go only after it has reported.
+  // The page lives on to report; the operation that holds it hears of the close first, since the
+  // report may end the share and with it the operation.
   auto keepAlive = shared_from_this();
   Callback callback = std::move(callback_);
   callback_ = nullptr;
   std::function<void()> onRemove = std::move(onRemove_);
   onRemove_ = nullptr;
-  if (callback) callback(statusCode_);
   if (onRemove) onRemove();
+  if (callback) callback(statusCode_);
 }
 
 void kDailyAppSharePageViewController::beginAppearance() {

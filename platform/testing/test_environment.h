@@ -11,6 +11,10 @@ namespace platform::testing {
 
 // The manual clock of the running test (starts at 2023-11-14 22:13:20 UTC).
 ManualClock& clock();
+// Ends the running test's state as the test's end does (its background jobs finished, the reset
+// singletons reset, its home removed) and begins a new one as its start does: a new manual clock at
+// the same time and a new empty home. For a test that starts the program afresh many times.
+void startOver();
 // The running test's own temporary folder, used as the application home.
 const std::string& homePath();
 // The repository's resources folder.

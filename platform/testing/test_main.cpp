@@ -45,34 +45,42 @@ std::string makeTemporaryFolder() {
 
 namespace {
 
+void beginTestState() {
+  State& s = state();
+  s.clock = std::make_shared<ManualClock>(kTestEpoch);
+  Clock::install(s.clock);
+  s.home = makeTemporaryFolder();
+  Sandbox::setHome(s.home);
+  Resources::setRoot(s.resources);
+}
+
+void endTestState() {
+  State& s = state();
+  // Jobs the test left running end first: they read the clock, the home and the singletons the
+  // reset is about to take away.
+  background_work::finish(kBackgroundJobsLimitSeconds);
+  resetAll();
+  Sandbox::setHome({});
+  Resources::setRoot({});
+  std::error_code ignored;
+  std::filesystem::remove_all(s.home, ignored);
+  s.home.clear();
+  Clock::install(nullptr);
+  s.clock.reset();
+}
+
 class PerTestState : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    State& s = state();
-    s.clock = std::make_shared<ManualClock>(kTestEpoch);
-    Clock::install(s.clock);
-    s.home = makeTemporaryFolder();
-    Sandbox::setHome(s.home);
-    Resources::setRoot(s.resources);
-  }
-
-  void OnTestEnd(const ::testing::TestInfo&) override {
-    State& s = state();
-    // Jobs the test left running end first: they read the clock, the home and the singletons the
-    // reset is about to take away.
-    background_work::finish(kBackgroundJobsLimitSeconds);
-    resetAll();
-    Sandbox::setHome({});
-    Resources::setRoot({});
-    std::error_code ignored;
-    std::filesystem::remove_all(s.home, ignored);
-    s.home.clear();
-    Clock::install(nullptr);
-    s.clock.reset();
-  }
+  void OnTestStart(const ::testing::TestInfo&) override { beginTestState(); }
+  void OnTestEnd(const ::testing::TestInfo&) override { endTestState(); }
 };
 
 }  // namespace
+
+void startOver() {
+  endTestState();
+  beginTestState();
+}
 
 ManualClock& clock() { return *state().clock; }
 const std::string& homePath() { return state().home; }

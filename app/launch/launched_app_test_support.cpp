@@ -1,0 +1,157 @@
+#include "app/launch/launched_app_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "apps/screens/app_module_preview_view_controller.h"
+#include "battery/core/battery_test_support.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/alert_view.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/application.h"
+#include "platform/ui/navigation_bar.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/intro/introduction_eula_view.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+
+namespace {
+
+// How long the launch runs before the person looks: the first requests answered, their pictures
+// loaded, the first pages' animations over.
+constexpr double kLaunchSeconds = 20;
+// A page closed lets itself go within this.
+constexpr double kLetGoSeconds = 4;
+
+platform::Value switchesFor(TabSwitches switches) {
+  return switches == TabSwitches::Market ? platform::Value::dictionary({{"i.s.a", 1}, {"i.s.c", 0}})
+                                         : platform::Value::dictionary({{"i.s.a", 0}, {"i.s.c", 1}});
+}
+
+}  // namespace
+
+LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, double screenHeight) {
+  platform::Languages::setPreferred({language});
+  platform::dropLocalizedStringCache();
+  platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
+  EXPECT_TRUE(platform::Device::setProfile(screenHeight > 480 ? "iPhone5,2" : "iPhone4,1"));
+  platform::Screen::setMainBounds({320, screenHeight});
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  std::string error;
+  servers_ = startFixtureServers({.logSink = [requests = requests_](const std::string&) { ++*requests; }}, &error);
+  if (!servers_) {
+    ADD_FAILURE() << "the fixture servers did not start: " << error;
+    return;
+  }
+  EXPECT_TRUE(platform::writePropertyList(switchesFor(switches),
+                                          platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg"));
+  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
+  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
+  battery_testing::useBatteryScript("0 0.40 unplugged\n");
+  CvnApp::currentApp().initialize();
+  application_ = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application_);
+  battery_testing::activateApplication();
+  EXPECT_TRUE(platform::testing::settleFor(kLaunchSeconds, 2));
+  turnDownAlerts();
+  EXPECT_TRUE(platform::testing::settle());
+}
+
+namespace {
+
+// An animation under way holds what its completion names, often the view that carries it: the
+// animations end with their layers so that a program left mid-animation goes whole.
+void endAnimations(platform::Layer& layer) {
+  layer.removeAllAnimations();
+  for (const auto& sublayer : layer.sublayers()) endAnimations(*sublayer);
+}
+
+}  // namespace
+
+LaunchedApp::~LaunchedApp() {
+  // The program goes as a person leaves it: alerts answered, presented pages dismissed and every
+  // stack back at its root (a page's last links to its stack go when it leaves), no animation on.
+  turnDownAlerts();
+  cancelPanels();
+  if (const auto tabBar = tabs()) {
+    if (tabBar->presentedViewController()) tabBar->dismissViewController(false);
+    for (const auto& page : tabBar->viewControllers()) {
+      if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(page)) {
+        navigation->popToRootViewControllerAnimated(false);
+      }
+    }
+  }
+  for (const auto& window : platform::Window::windows()) endAnimations(window->layer());
+  // Nothing may still reach the servers when they go.
+  platform::testing::settle();
+  servers_.reset();
+}
+
+std::shared_ptr<CvnTabBarController> LaunchedApp::tabs() const {
+  return application_ ? application_->appTabBarController() : nullptr;
+}
+
+namespace {
+
+// The page whose view holds the view, found up the responder chain.
+std::shared_ptr<platform::ViewController> controllerOf(const platform::View& view) {
+  for (std::shared_ptr<platform::Responder> next = view.nextResponder(); next; next = next->nextResponder()) {
+    if (auto page = std::dynamic_pointer_cast<platform::ViewController>(next)) return page;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void LaunchedApp::cancelPanels() {
+  const platform::testing::UserPath user;
+  const std::string cancel = platform::localizedString("cancel");
+  // A cancel button, the rich share panel's untitled backdrop (320 x 320 over its light) that a
+  // person taps to close it, or the cross on a module's preview card (the card keeps itself alive
+  // in the window until one of its buttons closes it).
+  const auto closer = [&](const platform::View& view) {
+    if (!dynamic_cast<const platform::Button*>(&view) || !view.isUserInteractionEnabled()) return false;
+    if (const auto preview = std::dynamic_pointer_cast<AppModulePreviewViewController>(controllerOf(view))) {
+      return &view == preview->buttonClose();
+    }
+    const std::string title = platform::testing::shownText(static_cast<const platform::Button&>(view).titleLabel());
+    return title == cancel || (title.empty() && view.bounds().size == platform::Size{320, 320});
+  };
+  // A page laid over the others (the share composer, the app detail) is left by its back arrow at
+  // the top left; the app detail lets itself go 3 s after it closed.
+  const auto backArrow = [](const platform::View& view) {
+    const auto place = platform::testing::visibleRectOnScreen(view);
+    return dynamic_cast<const platform::Button*>(&view) && view.isUserInteractionEnabled() && place &&
+           place->origin.x < 20 && place->origin.y < 70 && place->origin.y >= 20;
+  };
+  for (int shown = 0; shown < 5; ++shown) {
+    auto found = user.findAll(closer);
+    if (found.empty()) found = user.findAll([&](const platform::View& view) {
+      return backArrow(view) && !std::dynamic_pointer_cast<platform::NavigationController>(controllerOf(view)) &&
+             !dynamic_cast<const platform::NavigationBar*>(view.superview().get());
+    });
+    if (found.empty() || !user.tap(*found.front())) return;
+    platform::testing::settleFor(kLetGoSeconds, 1);
+  }
+}
+
+void LaunchedApp::turnDownAlerts() {
+  for (int shown = 0; shown < 10 && !platform::AlertView::visibleAlerts().empty(); ++shown) {
+    const auto top = platform::AlertView::visibleAlerts().back();
+    top->dismissWithClickedButtonIndex(top->cancelButtonIndex(), false);
+    platform::testing::settle();
+  }
+}

@@ -1,0 +1,145 @@
+// Whole user paths, each as a person takes it in a Chinese and an English interface: through the
+// windows with the user-path driver (platform/testing/user_path.h), over the fixture servers.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/launch/launched_app_test_support.h"
+#include "appearance/wallpapers/wallpaper_view_controller.h"
+#include "market/screens/app_categories_view_controller.h"
+#include "market/screens/app_download_rank_list_view_controller.h"
+#include "market/screens/necessary_app_view_controller.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+
+namespace {
+
+// The new-medal banner that the first visits bring covers the top of the page for 15 s.
+constexpr double kBannerSeconds = 16;
+// A page's slide or a panel's entrance is over well within this.
+constexpr double kTransitionSeconds = 1;
+// A list's first page of answers arrives within this.
+constexpr double kLoadSeconds = 3;
+// The app detail page lies over the tab bar interface with this tag.
+constexpr int kAppDetailTag = 401;
+
+struct HeaderButton {
+  const char* title;
+  bool (*opened)(const std::shared_ptr<platform::ViewController>& top);
+};
+
+bool isRankList(const std::shared_ptr<platform::ViewController>& top) {
+  return std::dynamic_pointer_cast<AppDownloadRankListViewController>(top) != nullptr;
+}
+bool isCategories(const std::shared_ptr<platform::ViewController>& top) {
+  return std::dynamic_pointer_cast<AppCategoriesViewController>(top) != nullptr;
+}
+bool isMustHaves(const std::shared_ptr<platform::ViewController>& top) {
+  return std::dynamic_pointer_cast<NecessaryAppViewController>(top) != nullptr;
+}
+bool isWallpapers(const std::shared_ptr<platform::ViewController>& top) {
+  return std::dynamic_pointer_cast<WallpaperViewController>(top) != nullptr;
+}
+
+// What a person reads and taps on the way, in the interface's language.
+struct Language {
+  const char* code;
+  const char* marketTab;
+  const char* tile;  // an app of the market's first screen
+  std::vector<HeaderButton> headerButtons;  // the newer market's (the Chinese one's) only
+};
+
+// The English market is the older one, without header buttons; its first screen's app names lie
+// under its page control, so its tile path is still to be written.
+const Language kLanguages[] = {
+    {"zh-Hans", "应用推荐", "相机大师",
+     {{"排行", isRankList}, {"分类", isCategories}, {"装机必备", isMustHaves}, {"壁纸", isWallpapers}}},
+};
+
+class UserPaths : public ::testing::TestWithParam<Language> {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
+    ASSERT_TRUE(app_->tabs());
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+  void TearDown() override { app_.reset(); }
+
+  std::shared_ptr<platform::ViewController> topPage() const {
+    return app_->tabs()->currentSelectedNavigationController()->topViewController();
+  }
+  std::size_t pagesPushed() const { return app_->tabs()->currentSelectedNavigationController()->viewControllers().size(); }
+
+  std::shared_ptr<platform::View> appDetail() const {
+    const auto found = user_.findAll([](const platform::View& view) { return view.tag() == kAppDetailTag; });
+    return found.empty() ? nullptr : found.front();
+  }
+
+  // The market tab, loaded, with the new-medal banner of its first visit gone.
+  void openMarket() {
+    ASSERT_TRUE(user_.tap(GetParam().marketTab));
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+
+  std::unique_ptr<LaunchedApp> app_;
+  platform::testing::UserPath user_;
+};
+
+// The market tab, one of its apps, the app's detail over the whole interface, and its back arrow
+// back to the market.
+TEST_P(UserPaths, MarketTabATileItsDetailAndBack) {
+  openMarket();
+  ASSERT_TRUE(user_.tap(GetParam().tile));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  const std::shared_ptr<platform::View> detail = appDetail();
+  ASSERT_TRUE(detail) << "the detail page is on screen";
+  // Its name heads the page: a label inside the detail shows the app's name.
+  EXPECT_FALSE(user_.findAll([&](const platform::View& view) {
+                      return view.isDescendantOf(*detail) && platform::testing::shownText(view) == GetParam().tile;
+                    }).empty());
+  // The back arrow: the detail's button nearest the top left corner.
+  const auto buttons = user_.findAll([&](const platform::View& view) {
+    const auto place = platform::testing::visibleRectOnScreen(view);
+    return dynamic_cast<const platform::Button*>(&view) && view.isDescendantOf(*detail) && place->origin.x < 40 &&
+           place->origin.y < 80;
+  });
+  ASSERT_FALSE(buttons.empty()) << "a back arrow at the top left";
+  ASSERT_TRUE(user_.tap(*buttons.front()));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  EXPECT_FALSE(appDetail()) << "the detail slid away";
+  EXPECT_TRUE(user_.shows(GetParam().tile)) << "the market is on screen again";
+}
+
+// A suite of its own, so a process of its own: run after the other paths in one process, the
+// market tab showed only the limited-free title, something that outlives a test's reset.
+class MarketHeaderPaths : public UserPaths {};
+
+// Each header button of the market opens its list, and back leads to the market again.
+TEST_P(MarketHeaderPaths, EachHeaderButtonOpensItsList) {
+  openMarket();
+  const std::size_t rootDepth = pagesPushed();
+  for (const HeaderButton& button : GetParam().headerButtons) {
+    ASSERT_TRUE(user_.tap(button.title)) << button.title;
+    ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+    EXPECT_EQ(pagesPushed(), rootDepth + 1) << button.title;
+    EXPECT_TRUE(button.opened(topPage())) << button.title;
+    app_->tabs()->currentSelectedNavigationController()->popViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+    ASSERT_TRUE(user_.shows(button.title)) << "back on the market after " << button.title;
+  }
+}
+
+std::string languageName(const ::testing::TestParamInfo<Language>& info) {
+  return info.param.code == std::string("en") ? "English" : "Chinese";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, UserPaths, ::testing::ValuesIn(kLanguages), languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MarketHeaderPaths, ::testing::ValuesIn(kLanguages), languageName);
+
+}  // namespace
