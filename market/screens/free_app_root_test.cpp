@@ -76,6 +76,23 @@ Value rootCustomList(int first) {
                           {"data", Value(fx::apps(first, 3, "zh-Hans"))}, {"data_replace", ""}});
 }
 
+// The pages as the application's tab bar, in a window of its own, linked as the tab bar the
+// market asks for.
+struct ShownTabs {
+  std::shared_ptr<CvnTabBarController> tabs;
+  std::shared_ptr<platform::Window> window;
+};
+ShownTabs showInTabs(std::vector<std::shared_ptr<platform::ViewController>> pages) {
+  ShownTabs shown{std::make_shared<CvnTabBarController>(), std::make_shared<platform::Window>()};
+  shown.tabs->setViewControllers(std::move(pages));
+  shown.window->setRootViewController(shown.tabs);
+  shown.window->makeKeyAndVisible();
+  KTabBarControllerExtension::Links links;
+  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(shown.tabs)] { return weak.lock(); };
+  KTabBarControllerExtension::link(std::move(links));
+  return shown;
+}
+
 class MarketRoot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -225,14 +242,7 @@ TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
 TEST_F(MarketRoot, RefreshingTheRowsClearsTheMarketBadgeAndTheNewFlag) {
   appear();
   // The market tab in the application's tab bar.
-  auto tabs = std::make_shared<CvnTabBarController>();
-  tabs->setViewControllers({std::make_shared<platform::NavigationController>(root_)});
-  auto tabsWindow = std::make_shared<platform::Window>();
-  tabsWindow->setRootViewController(tabs);
-  tabsWindow->makeKeyAndVisible();
-  KTabBarControllerExtension::Links links;
-  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
-  KTabBarControllerExtension::link(std::move(links));
+  const ShownTabs shown = showInTabs({std::make_shared<platform::NavigationController>(root_)});
   platform::RunLoop::main().advanceBy(1);
   AppTabBar::setBadge(FreeAppRootViewController::kPageName, "3");
   CheckFreeLimitedCount::setMarketHasNew(true);
@@ -247,14 +257,8 @@ TEST_F(MarketRoot, RefreshingTheRowsClearsTheMarketBadgeAndTheNewFlag) {
 // cut the header buttons' titles in half.
 TEST_F(MarketRoot, TheSearchPanelOpensRightUnderTheNavigationBar) {
   appear();
-  auto tabs = std::make_shared<CvnTabBarController>();
-  tabs->setViewControllers({std::make_shared<platform::NavigationController>(root_)});
-  auto tabsWindow = std::make_shared<platform::Window>();
-  tabsWindow->setRootViewController(tabs);
-  tabsWindow->makeKeyAndVisible();
-  KTabBarControllerExtension::Links links;
-  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
-  KTabBarControllerExtension::link(std::move(links));
+  const ShownTabs shown = showInTabs({std::make_shared<platform::NavigationController>(root_)});
+  const std::shared_ptr<CvnTabBarController>& tabs = shown.tabs;
   ASSERT_TRUE(platform::testing::settleFor(1));
   SearchViewManager& search = *root_->searchViewManager();
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(search.searchBar().textField()));
@@ -646,14 +650,8 @@ class ChargeTabPage final : public platform::ViewController, public KViewControl
 };
 
 TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
-  auto tabs = std::make_shared<CvnTabBarController>();
-  tabs->setViewControllers({navigation_, std::make_shared<ChargeTabPage>()});
-  auto tabsWindow = std::make_shared<platform::Window>();
-  tabsWindow->setRootViewController(tabs);
-  tabsWindow->makeKeyAndVisible();
-  KTabBarControllerExtension::Links links;
-  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
-  KTabBarControllerExtension::link(std::move(links));
+  const ShownTabs shown = showInTabs({navigation_, std::make_shared<ChargeTabPage>()});
+  const std::shared_ptr<CvnTabBarController>& tabs = shown.tabs;
   std::vector<std::string> shares;
   const platform::ViewController* presenter = nullptr;
   WebViewUtility::link({[&](const WebViewUtility::ShareRequest& share, platform::ViewController& over) {
