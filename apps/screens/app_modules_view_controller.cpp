@@ -16,6 +16,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -64,10 +65,22 @@ std::weak_ptr<AppModulesViewController>& AppModulesViewController::current() {
   return grid;
 }
 
+namespace {
+
+// The tab's item, made once for the process in the interface's language.
+struct MoreTabItem {
+  std::shared_ptr<KTabBarItem> item;
+};
+
+}  // namespace
+
 std::shared_ptr<KTabBarItem> AppModulesViewController::customTabBarItem() {
-  static std::shared_ptr<KTabBarItem> item;
-  if (!item) item = KTabBarItem::createWithTitle(platform::localizedString("more"), "tab_icon_more.png", "tab_icon_more_selected.png");
-  return item;
+  MoreTabItem& shared = platform::Singleton<MoreTabItem>::get("apps.MoreTabItem");
+  if (!shared.item) {
+    shared.item = KTabBarItem::createWithTitle(platform::localizedString("more"), "tab_icon_more.png",
+                                               "tab_icon_more_selected.png");
+  }
+  return shared.item;
 }
 
 // --- Screen life ------------------------------------------------------------------------------------------

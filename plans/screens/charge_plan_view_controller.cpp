@@ -5,7 +5,6 @@
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/cvn_table_view_cell_collection.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
@@ -377,11 +376,9 @@ void ChargePlanViewController::viewWillAppear(bool) {
   std::shared_ptr<platform::NavigationController> navigation = navigationController();
   if (!navigation) return;
   navigation->navigationBar().setClipsToBounds(true);
-  std::shared_ptr<const RemoteSwitchConfig> config = RemoteSwitchConfigManager::sharedSingleton().config();
-  const bool cleaningModules = config && config->isShowClearModule();
-  if (!cleaningModules && !isPresent_ && navigation->viewControllers().size() == 1) {
-    navigationItem().setLeftBarButtonItem(nullptr);
-  }
+  // A tab's root has nowhere to go back to, whichever tab set holds it (with the cleaning modules
+  // on, the page is still the fifth tab's root when the market is off).
+  if (!isPresent_ && navigation->viewControllers().size() == 1) navigationItem().setLeftBarButtonItem(nullptr);
 }
 
 void ChargePlanViewController::viewDidAppear(bool) {

@@ -10,6 +10,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/responder.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/table_view_parts.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
@@ -63,6 +64,8 @@ std::string shownText(const View& view) {
   if (const auto* field = dynamic_cast<const TextField*>(&view)) {
     return field->text().empty() ? field->placeholder() : field->text();
   }
+  // A swiped row's delete button draws its own title.
+  if (const auto* remove = dynamic_cast<const TableDeleteButton*>(&view)) return remove->title();
   return {};
 }
 

@@ -7,8 +7,8 @@
 //
 // A view counts as on screen when it and its ancestors are shown (not hidden, alpha of at least
 // 0.01), its window is shown, and some of it lies inside every clipping ancestor and the screen.
-// Texts are those of labels (button titles included) and text fields (their placeholder while
-// empty). Main thread only.
+// Texts are those of labels (button titles included), text fields (their placeholder while
+// empty) and a swiped row's delete button. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,8 @@ namespace platform::testing {
 
 // The part of the view on screen, in screen points; nothing when none of it is.
 std::optional<Rect> visibleRectOnScreen(const View& view);
-// The text a view shows itself (not its subviews'): a label's, a text field's; empty otherwise.
+// The text a view shows itself (not its subviews'): a label's, a text field's, a delete button's; empty
+// otherwise.
 std::string shownText(const View& view);
 
 class UserPath {
