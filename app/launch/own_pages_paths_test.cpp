@@ -19,7 +19,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/table_view.h"
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -389,7 +388,7 @@ TEST_P(SkinPaths, TheSkinListAPreviewAndBack) {
 }
 
 // A charge plan from the list to its editor and back. With the cleaning tabs the list is the
-// fifth tab's root: it has no back arrow there (the control audit taps every control it has).
+// fifth tab's root: it has no back arrow there.
 class ChargePlanPaths : public OwnPagePaths {};
 
 TEST_P(ChargePlanPaths, APlanFromTheTabsListToItsEditorAndBack) {
