@@ -28,6 +28,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
 #include "platform/ui/window.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
@@ -114,11 +115,21 @@ TEST_P(ToolsGallery, DeviceInformation) {
   platform::SystemReaders::setProcRoot(proc);
   for (double height : {480.0, 568.0}) {
     DeviceReadings::getCPUInfo();
-    show(std::make_shared<DeviceInformationViewController>(), height);
+    auto screen = std::make_shared<DeviceInformationViewController>();
+    show(screen, height);
     ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  140 0 120 840 0 0 0 0 0 0\nbtime 1500000000\n"));
     advance(4);
     platform::Snapshot shot = save("deviceinfo", height);
     EXPECT_EQ(shot.height(), height * 2);
+    // The share rows in place of the network sections' rows, their first header at the top.
+    ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  190 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n"));
+    screen->refreshCPUInfo();
+    screen->refreshMemoryInfo();
+    auto table = std::dynamic_pointer_cast<platform::TableView>(screen->view());
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, table->rectForHeaderInSection(1).origin.y}, false);
+    advance(0.5);
+    save("deviceinfo_share_rows", height);
   }
   platform::SystemReaders::setProcRoot("");
 }
@@ -283,6 +294,12 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
     platform::Snapshot shot = save("storage_result", height);
     EXPECT_EQ(shot.height(), height * 2);
     platform::NotificationCenter::defaultCenter().post("finishedStorage");
+    advance(1);
+    // A restart: the bar detects again while the warning fades out, over a placeholder band.
+    page->makePlaceholderViewOver(page->actionButton());
+    page->forceRestart();
+    advance(0.15);
+    save("storage_restart", height);
   }
   StorageHelper::setVolumeSource({});
 }
