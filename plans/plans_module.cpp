@@ -10,6 +10,7 @@
 #include "plans/night/total_screen.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "plans/screens/charge_plan_view_controller.h"
+#include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
 #include "platform/ui/local_notification.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_page_directory.h"
@@ -68,4 +69,5 @@ void installPlansModule() {
   appServices::install(std::make_shared<PlansModuleServices>());
   nightScreenPort().install(std::make_shared<PlansNightScreen>());
   AsyncReportResultHelper::linkRegisterAllNotifications([] { CvnChargePlan::sharedInstance().registerAllNotifications(); });
+  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
 }

@@ -1,5 +1,6 @@
 // Pictures of the device tools' screens for people to look at, in Chinese and in English, on the
-// 3.5- and 4-inch screens: the handbook, device information, the power-mode page, memory boost and storage cleaning. They go to
+// 3.5- and 4-inch screens: the handbook, device information, the power-mode page, memory boost,
+// the earlier cleaning page's header and list, the memory tip and storage cleaning. They go to
 // gallery/tools_<screen>_<size>_<language>.png under the folder the tests run in. The checks stay
 // on a few pixels: that the screen is drawn.
 
@@ -16,22 +17,30 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
 #include "platform/ui/window.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/health_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
 #include "tools/links/tools_links.h"
+#include "tools/memory/clear_header_view.h"
+#include "tools/memory/clear_table_view.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/memory/share_complete_view.h"
 #include "tools/ports/installed_apps_test_support.h"
 #include "tools/power/state_switcher_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
@@ -106,11 +115,21 @@ TEST_P(ToolsGallery, DeviceInformation) {
   platform::SystemReaders::setProcRoot(proc);
   for (double height : {480.0, 568.0}) {
     DeviceReadings::getCPUInfo();
-    show(std::make_shared<DeviceInformationViewController>(), height);
+    auto screen = std::make_shared<DeviceInformationViewController>();
+    show(screen, height);
     ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  140 0 120 840 0 0 0 0 0 0\nbtime 1500000000\n"));
     advance(4);
     platform::Snapshot shot = save("deviceinfo", height);
     EXPECT_EQ(shot.height(), height * 2);
+    // The share rows in place of the network sections' rows, their first header at the top.
+    ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  190 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n"));
+    screen->refreshCPUInfo();
+    screen->refreshMemoryInfo();
+    auto table = std::dynamic_pointer_cast<platform::TableView>(screen->view());
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, table->rectForHeaderInSection(1).origin.y}, false);
+    advance(0.5);
+    save("deviceinfo_share_rows", height);
   }
   platform::SystemReaders::setProcRoot("");
 }
@@ -160,6 +179,66 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
     advance(3);
     platform::Snapshot shot = save("memory_result", height);
     EXPECT_EQ(shot.height(), height * 2);
+  }
+}
+
+// The app names of the earlier cleaning list, one white row each.
+class EarlierCleanRows : public platform::TableViewDataSource {
+ public:
+  explicit EarlierCleanRows(std::vector<std::string> names) : names_(std::move(names)) {}
+  int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(names_.size()); }
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&,
+                                                                 const platform::IndexPath& path) override {
+    auto cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Default, "row");
+    cell->setBackgroundColor(platform::Color::clearColor());
+    cell->textLabel()->setTextColor(platform::Color::whiteColor());
+    cell->textLabel()->setText(names_[static_cast<std::size_t>(path.row)]);
+    return cell;
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// Always 0: the first memory tip.
+class ZeroRandom : public platform::random::RandomSource {
+ public:
+  std::uint32_t next() override { return 0; }
+};
+
+// The earlier cleaning page's header over its list while cleaning and once finished, and the
+// result panel with a memory tip (the first tip: long enough to sit lower).
+TEST_P(ToolsGallery, EarlierCleanHeaderListAndMemoryTip) {
+  auto rows = std::make_shared<EarlierCleanRows>(
+      english() ? std::vector<std::string>{"Weather", "Mail", "Music", "Photos", "Maps", "Notes"}
+                : std::vector<std::string>{"天气", "邮件", "音乐", "照片", "地图", "备忘录"});
+  for (double height : {480.0, 568.0}) {
+    const bool tall = height > 480;
+    show(std::make_shared<platform::ViewController>(), height);
+    auto header = std::make_shared<ClearHeaderView>(platform::Rect(0, 64, 320, ClearHeaderView::kHeight));
+    window_->addSubview(header);
+    header->setMemoryText(412);
+    header->setAppNumber(6, 86);
+    auto list = std::make_shared<ClearTableView>(platform::Rect(0, 64 + ClearHeaderView::kHeight, 320, tall ? 150 : 100));
+    list->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+    list->setRowHeight(40);
+    list->setDataSource(rows);
+    list->reloadData();
+    window_->addSubview(list);
+    list->scrollTableViewWithInterVal(1, 0);
+    advance(0.5);
+    save("earlier_clean", height);
+    header->showFinishedView(true);
+    save("earlier_clean_finished", height);
+    header->removeFromSuperview();
+    list->removeFromSuperview();
+
+    platform::random::install(std::make_shared<ZeroRandom>());
+    auto panel = std::make_shared<ShareCompleteView>(platform::Rect(0, tall ? 232 : 202, 320, tall ? 204 : 154));
+    window_->addSubview(panel);
+    EXPECT_EQ(panel->addTipView()->text(), platform::localizedString("tip_memoryTip1"));
+    save("memory_tip", height);
+    platform::random::install(nullptr);
   }
 }
 
@@ -215,6 +294,12 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
     platform::Snapshot shot = save("storage_result", height);
     EXPECT_EQ(shot.height(), height * 2);
     platform::NotificationCenter::defaultCenter().post("finishedStorage");
+    advance(1);
+    // A restart: the bar detects again while the warning fades out, over a placeholder band.
+    page->makePlaceholderViewOver(page->actionButton());
+    page->forceRestart();
+    advance(0.15);
+    save("storage_restart", height);
   }
   StorageHelper::setVolumeSource({});
 }

@@ -221,6 +221,46 @@ void AppInfoDataLoader::processInstalledApps(const platform::Array& installedApp
   }
 }
 
+namespace {
+
+platform::Value callArgument(const platform::Dictionary& call, const char* key) {
+  auto found = call.find(key);
+  return found == call.end() ? platform::Value() : found->second;
+}
+
+}  // namespace
+
+void AppInfoDataLoader::addAppOnMainThread(platform::Dictionary& call) {
+  platform::RunLoop::main().performOnMain(
+      [this, &call] {
+        const std::int64_t type = callArgument(call, "p3").intValue();
+        if (type < kRunningApps || type > kNotRunningApps) return;
+        addApp(callArgument(call, "p"), callArgument(call, "p2"), static_cast<ListType>(type));
+      },
+      true);
+}
+
+void AppInfoDataLoader::isDuplicateAppOnMainThread(platform::Dictionary& call) {
+  platform::RunLoop::main().performOnMain(
+      [this, &call] { call["r"] = platform::Value(isDuplicateApp(callArgument(call, "p"))); }, true);
+}
+
+void AppInfoDataLoader::isDuplicateAppByNameOnMainThread(platform::Dictionary& call) {
+  platform::RunLoop::main().performOnMain(
+      [this, &call] { call["r"] = platform::Value(isDuplicateAppByName(callArgument(call, "p").stringValue())); }, true);
+}
+
+void AppInfoDataLoader::getAppInfoByLibOnMainThread(platform::Dictionary& call) {
+  platform::RunLoop::main().performOnMain(
+      [this, &call] {
+        const platform::Value scheme = callArgument(call, "p3");
+        call["r"] = getAppInfoByLib(callArgument(call, "p"), callArgument(call, "p2").boolValue(),
+                                    scheme.isNil() ? std::nullopt : std::optional<std::string>(scheme.stringValue()),
+                                    callArgument(call, "p4").boolValue(), callArgument(call, "p5").boolValue());
+      },
+      true);
+}
+
 bool AppInfoDataLoader::isDuplicateApp(const platform::Value& record) {
   const platform::Value id = record["id"];
   if (id.isNil()) return false;

@@ -65,6 +65,20 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
   std::optional<std::vector<AppInfoItem>> getAppsWithCache(int type, bool sort);
   std::optional<std::vector<AppInfoItem>> getApps(int type, bool sort, bool useCache);
 
+  // The record steps of a run, done on the main thread for a caller on any thread: the arguments
+  // in the dictionary under "p", "p2", ..., the answer put under "r"; a worker waits until the main
+  // thread has done it (so a worker must not hold the loader's lock when it asks). Nothing calls
+  // them.
+  // "p" record, "p2" running part, "p3" list type (another type adds nothing).
+  void addAppOnMainThread(platform::Dictionary& call);
+  // "p" record → "r" whether its id was seen before.
+  void isDuplicateAppOnMainThread(platform::Dictionary& call);
+  // "p" name → "r" whether the name was seen before, in any case.
+  void isDuplicateAppByNameOnMainThread(platform::Dictionary& call);
+  // "p" library entry, "p2" running, "p3" the scheme that opened (absent: none), "p4" a unique
+  // no-URL name, "p5" fetched synchronously → "r" the record or nothing.
+  void getAppInfoByLibOnMainThread(platform::Dictionary& call);
+
   std::atomic<bool> autoCache = false;
   std::atomic<bool> isSynchronousRequestRuningInfo = false;
   std::atomic<bool> isloadRunningSystemApps = true;

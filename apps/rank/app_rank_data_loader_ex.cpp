@@ -26,3 +26,17 @@ std::vector<AppRankItemPtr> AppRankDataLoaderEx::getApps(int type, bool sort) co
   }
   return items;
 }
+
+void AppRankDataLoaderEx::addAppOnMainThread(platform::Dictionary& call) { loader_->addAppOnMainThread(call); }
+
+void AppRankDataLoaderEx::isDuplicateAppOnMainThread(platform::Dictionary& call) {
+  loader_->isDuplicateAppOnMainThread(call);
+}
+
+void AppRankDataLoaderEx::isDuplicateAppByNameOnMainThread(platform::Dictionary& call) {
+  loader_->isDuplicateAppByNameOnMainThread(call);
+}
+
+void AppRankDataLoaderEx::getAppInfoByLibOnMainThread(platform::Dictionary& call) {
+  loader_->getAppInfoByLibOnMainThread(call);
+}

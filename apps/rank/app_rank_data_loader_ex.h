@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/rank/app_rank_view_section.h"
+#include "platform/foundation/value.h"
 
 class AppInfoDataLoader;
 
@@ -26,6 +27,12 @@ class AppRankDataLoaderEx {
   bool isLoading() const;
   void setIsSynchronousRequestRuningInfo(bool synchronous);
   std::vector<AppRankItemPtr> getApps(int type, bool sort) const;
+
+  // The loader's record steps on the main thread (see AppInfoDataLoader); nothing calls them.
+  void addAppOnMainThread(platform::Dictionary& call);
+  void isDuplicateAppOnMainThread(platform::Dictionary& call);
+  void isDuplicateAppByNameOnMainThread(platform::Dictionary& call);
+  void getAppInfoByLibOnMainThread(platform::Dictionary& call);
 
  private:
   std::shared_ptr<AppInfoDataLoader> loader_;

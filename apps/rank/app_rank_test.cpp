@@ -11,7 +11,10 @@
 #include "apps/rank/app_rank_data_loader_ex.h"
 #include "apps/rank/app_rank_data_mgr.h"
 #include "apps/rank/rank_test_support.h"
+#include "apps/info/app_info_data_loader.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/settle.h"
 
@@ -113,6 +116,44 @@ TEST_F(AppRankDataMgrTest, TheRanksLoaderReadsUnknownTypesAsTheRunningApps) {
   EXPECT_TRUE(loader.getApps(AppInfoDataLoader::kNotRunningApps, true).empty());
   EXPECT_TRUE(loader.getApps(AppInfoDataLoader::kRunningSystemApps, true).empty());
   EXPECT_FALSE(loader.getApps(0, true).front()->runningInfo().isNil()) << "a running app keeps its process";
+}
+
+// Asked from a worker, each record step is done on the main thread and answers under "r"; the
+// worker waits for it, so everything is answered once the worker's job is done.
+TEST(AppRankDataLoaderExMainThread, RecordStepsAskedFromAWorkerAnswerUnderR) {
+  AppRankDataLoaderEx loader;
+  platform::Dictionary added{{"p", Value::dictionary({{"id", Value("7")}, {"n", Value("Notes")}})}, {"p3", Value(2)}};
+  platform::Dictionary unknownType{{"p", Value::dictionary({{"id", Value("8")}})}, {"p3", Value(9)}};
+  platform::Dictionary first{{"p", Value::dictionary({{"id", Value("7")}})}};
+  platform::Dictionary again = first;
+  platform::Dictionary noId{{"p", Value::dictionary({{"n", Value("Nameless")}})}};
+  platform::Dictionary mail{{"p", Value("Mail")}};
+  platform::Dictionary mailAgain{{"p", Value("MAIL")}};
+  platform::Dictionary noScheme{{"p", Value::dictionary({{"n", Value("Notes")}})}, {"p2", Value(false)}};
+  std::atomic<bool> onMain = true;
+  platform::DispatchQueue::global().async([&] {
+    onMain = platform::RunLoop::isMainThread();
+    loader.addAppOnMainThread(added);
+    loader.addAppOnMainThread(unknownType);
+    loader.isDuplicateAppOnMainThread(first);
+    loader.isDuplicateAppOnMainThread(again);
+    loader.isDuplicateAppOnMainThread(noId);
+    loader.isDuplicateAppByNameOnMainThread(mail);
+    loader.isDuplicateAppByNameOnMainThread(mailAgain);
+    loader.getAppInfoByLibOnMainThread(noScheme);
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(onMain) << "the calls came from a worker";
+  const std::vector<AppRankItemPtr> notRunning = loader.getApps(AppInfoDataLoader::kNotRunningApps, false);
+  ASSERT_EQ(notRunning.size(), 1u) << "a type the loader has no list for adds nothing";
+  EXPECT_TRUE(loader.getApps(AppInfoDataLoader::kRunningApps, false).empty());
+  EXPECT_EQ(first["r"], Value(false)) << "a new id";
+  EXPECT_EQ(again["r"], Value(true)) << "seen before";
+  EXPECT_EQ(noId["r"], Value(false)) << "a record without an id is new every time";
+  EXPECT_EQ(mail["r"], Value(false));
+  EXPECT_EQ(mailAgain["r"], Value(true)) << "names in any case";
+  ASSERT_TRUE(noScheme.contains("r"));
+  EXPECT_TRUE(noScheme["r"].isNil()) << "no scheme opened and not running: no record";
 }
 
 TEST_F(AppRankDataMgrTest, RunningAppsAboveLevelMatchNamesInAnyCase) {

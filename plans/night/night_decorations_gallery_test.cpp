@@ -1,12 +1,14 @@
 // Pictures of the night screen's optional decorations for people to look at: the heart trace in
-// mid-beat, drifting light dots, the picture clock and the alarm-sound switch with its prompt, on
-// both screen heights, in Chinese and English. They go to gallery/night_decorations_*.png.
+// mid-beat, drifting light dots, the picture clock and the alarm-sound switch with its prompt, and
+// the pattern samples, on both screen heights, in Chinese and English. They go to
+// gallery/night_decorations_*.png and gallery/night_patterns_*.png.
 
 #include <gtest/gtest.h>
 
 #include "plans/night/heart_live_view.h"
 #include "plans/night/light_point_view.h"
 #include "plans/night/night_screen_test_support.h"
+#include "plans/night/quartz_pattern_view.h"
 #include "plans/night/sound_switch_view.h"
 #include "plans/night/time_watcher.h"
 #include "platform/device/device.h"
@@ -72,6 +74,14 @@ TEST_P(NightDecorationsGallery, TheHeartTraceLightDotsPictureClockAndSoundSwitch
   EXPECT_TRUE(watcher->isRunning());
   EXPECT_TRUE(platform::renderScreenToPNG(
       platform::testing::galleryPicturePath("night_decorations_" + std::string(GetParam().name) + ".png")));
+}
+
+TEST_P(NightDecorationsGallery, ThePatternSamples) {
+  auto patterns = std::make_shared<QuartzPatternView>(platform::Rect(0, 0, 320, GetParam().height));
+  patterns->setBackgroundColor(platform::Color::whiteColor());
+  host->window->addSubview(patterns);
+  EXPECT_TRUE(platform::renderScreenToPNG(
+      platform::testing::galleryPicturePath("night_patterns_" + std::string(GetParam().name) + ".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, NightDecorationsGallery, ::testing::ValuesIn(kDecorationPictures),

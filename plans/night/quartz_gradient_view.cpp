@@ -6,12 +6,9 @@
 #include "platform/graphics/graphics_context.h"
 
 QuartzGradientView::QuartzGradientView(const platform::Rect& frame)
-    : platform::View(frame),
+    : QuartzView(frame),
       colors_{platform::Color::fromRGB255(255, 229, 36), platform::Color::fromRGB255(254, 137, 23),
-              platform::Color::fromRGB255(159, 54, 21)} {
-  setBackgroundColor(platform::Color::clearColor());
-  setOpaque(true);
-}
+              platform::Color::fromRGB255(159, 54, 21)} {}
 
 void QuartzGradientView::setColors(const std::array<platform::Color, 3>& colors) {
   colors_ = colors;
@@ -36,7 +33,7 @@ void QuartzGradientView::setExtendsPastEnd(bool extends) {
   setNeedsDisplay();
 }
 
-void QuartzGradientView::drawRect(platform::GraphicsContext& context, const platform::Rect& rect) {
+void QuartzGradientView::drawInContext(platform::GraphicsContext& context, const platform::Rect& rect) {
   context.saveState();
   context.clipToRect(rect);
   const platform::Gradient gradient = platform::Gradient::evenlySpaced({colors_[0], colors_[1], colors_[2]});

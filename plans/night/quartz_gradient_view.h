@@ -7,9 +7,9 @@
 #include <array>
 
 #include "platform/graphics/color.h"
-#include "platform/ui/view.h"
+#include "plans/night/quartz_view.h"
 
-class QuartzGradientView : public platform::View {
+class QuartzGradientView : public QuartzView {
  public:
   enum : int { kLinear = 0, kRadial = 1 };
 
@@ -21,8 +21,10 @@ class QuartzGradientView : public platform::View {
   void setType(int type);
   void setExtendsPastStart(bool extends);
   void setExtendsPastEnd(bool extends);
+  // 1 when the gradient extends past its start, plus 2 when it extends past its end.
+  int drawingOptions() const { return (extendsPastStart_ ? 1 : 0) + (extendsPastEnd_ ? 2 : 0); }
 
-  void drawRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+  void drawInContext(platform::GraphicsContext& context, const platform::Rect& rect) override;
 
  private:
   std::array<platform::Color, 3> colors_;

@@ -9,6 +9,8 @@
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/total_screen.h"
+#include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/singleton.h"
@@ -337,6 +339,16 @@ std::string ScreenSafeViewController::remainTimeText(ChargingState state, double
   if (minutes == 0 && t < 3600) minutes = 1;  // at least one minute shows
   return platform::format(platform::localizedString("screen_remain_time"),
                           {platform::Value(hours), platform::Value(minutes)});
+}
+
+std::string ScreenSafeViewController::getChargedTime(int minutes) {
+  const platform::Date then{platform::nowSince2001() + minutes * 60.0};
+  const platform::DateComponents parts = platform::Calendar().components(then);
+  const bool afternoon = parts.hour > 12;
+  // The words take two numbers; the marker goes before them rather than into a number's place.
+  return platform::localizedString(afternoon ? "p.m_time" : "a.m_time") + " " +
+         platform::format(platform::localizedString("screen_remain_time"),
+                          {platform::Value(afternoon ? parts.hour - 12 : parts.hour), platform::Value(parts.minute)});
 }
 
 // --- Lock and weather -----------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 
 #include "battery/ports/night_screen_port.h"
 #include "battery/core/battery_charging_observer.h"
+#include "plans/night/alarm_clock_setting_link.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"
 #include "plans/ring/alarm_clock_manager.h"
@@ -43,6 +44,7 @@ class ScreenSafeViewController : public platform::ViewController,
                                  public AppControlObserver,
                                  public ScreenSafeSettingViewDelegate,
                                  public ScreenSafeLockTimeViewControllerDelegate,
+                                 public ScreenSafeSettingAlarmClockViewControllerDelegate,
                                  public AlarmClockManagerDelegate,
                                  public platform::ViewAnimationDelegate {
  public:
@@ -86,6 +88,10 @@ class ScreenSafeViewController : public platform::ViewController,
   void updateRemainTime();
   // The time-left text of a charging state (−1, 2, 3, 4) with that many seconds left.
   static std::string remainTimeText(ChargingState state, double secondsLeft);
+  // The local clock time that many minutes from now: its AM or PM marker, then the hour and the
+  // minute filled into the time-left words. Hours 0 to 12 are AM as they are, 13 to 23 PM less 12.
+  // Nothing asks for it.
+  static std::string getChargedTime(int minutes);
 
   // Lock and weather.
   void autoMethods();
@@ -96,6 +102,10 @@ class ScreenSafeViewController : public platform::ViewController,
   // Screens opened from the night screen, and the way back.
   void intoSettingView();
   void intoChargePlanView();
+  // The old single alarm clock's settings, opened as the settings are; nothing in the application
+  // opens it since the charge plans took the alarm's place.
+  void onAction_popAlarmSetting();
+  void userCancelInAlarmClockSetting() override { userSelectCancel(); }
   void onAction_popWeatherSetting();
   void onAction_popChargingGuide();
   void onAction_popMessageCenter();
@@ -106,7 +116,7 @@ class ScreenSafeViewController : public platform::ViewController,
   void userSelectedLockTime() override;
   void userCancelInWeatherShowView() { userSelectCancel(); }
   void userChangeWeatherConfig();
-  void userChangeAlarmConfig();
+  void userChangeAlarmConfig() override;
   void callDelegateToRefreshAlarmView() override;
 
   // Observers.

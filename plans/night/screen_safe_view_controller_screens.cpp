@@ -45,6 +45,12 @@ void ScreenSafeViewController::intoSettingView() {
   present(settings, true);
 }
 
+void ScreenSafeViewController::onAction_popAlarmSetting() {
+  present(AlarmClockSettingLink::make(std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewControllerDelegate>(
+              shared_from_this())),
+          true);
+}
+
 void ScreenSafeViewController::intoChargePlanView() {
   std::weak_ptr<platform::ViewController> self = weak_from_this();
   present(NightScreenLinks::host().makeChargePlanScreen([self] {

@@ -274,6 +274,22 @@ TEST_F(ScreenSafeViewControllerTest, TimeLeftTexts) {
   }
 }
 
+// The fixture's now is 12:00 in UTC: noon keeps the AM marker, the afternoon counts from 1 PM and
+// the day wraps to 0 AM.
+TEST_F(ScreenSafeViewControllerTest, TheChargedTimeIsTheClockTimeThatManyMinutesAhead) {
+  plans_testing::useTestResources();
+  const struct {
+    int minutes;
+    const char* text;
+  } cases[] = {{0, "AM 12 h 0 min to full"},
+               {59, "AM 12 h 59 min to full"},
+               {61, "PM 1 h 1 min to full"},
+               {12 * 60 - 1, "PM 11 h 59 min to full"},
+               {12 * 60, "AM 0 h 0 min to full"},
+               {-30, "AM 11 h 30 min to full"}};
+  for (const auto& c : cases) EXPECT_EQ(ScreenSafeViewController::getChargedTime(c.minutes), c.text) << c.minutes;
+}
+
 TEST_F(ScreenSafeViewControllerTest, TheTimeLeftIsRefreshedEvery60sInTheForegroundAnd300sAfterResigningActive) {
   start();
   controller().appControlWillSuspend(nullptr, {});

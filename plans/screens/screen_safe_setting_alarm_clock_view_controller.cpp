@@ -1,5 +1,7 @@
 #include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
 
+#include <cmath>
+
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/date_extensions.h"
@@ -16,6 +18,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/services/audio_player.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -25,7 +28,6 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "platform/ui/screen.h"
 #include "plans/edit/alarm_clock_setting_model.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
@@ -94,6 +96,14 @@ std::shared_ptr<ScreenSafeSettingAlarmClockViewController> ScreenSafeSettingAlar
   return page;
 }
 
+void ScreenSafeSettingAlarmClockViewController::linkToNightScreen() {
+  AlarmClockSettingLink::link([](std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
+    std::shared_ptr<ScreenSafeSettingAlarmClockViewController> page = initInViewIndex(0);
+    page->setDelegate(std::move(delegate));
+    return page;
+  });
+}
+
 ScreenSafeSettingAlarmClockViewController::~ScreenSafeSettingAlarmClockViewController() {
   platform::cancelPerformRequests(this);
 }
@@ -153,6 +163,11 @@ void ScreenSafeSettingAlarmClockViewController::addNavigationButtons() {
                                                  platform::ButtonType::Custom);
   done->setTitle(platform::localizedString("setting_done_title"), platform::ControlState::kNormal);
   done->titleLabel().setFont(platform::Font::boldSystemFont(15));
+  // A title wider than the button ("Done") would be cut short: the button grows to hold it.
+  const double titleWidth = platform::measureText(done->titleLabel().text(), done->titleLabel().font()).width + 10;
+  if (titleWidth > done->frame().size.width) {
+    done->setFrame(Rect(done->frame().origin.x, 0, std::ceil(titleWidth), 30));
+  }
   done->setTitleColor(Color::blackColor(), platform::ControlState::kNormal);
   const std::pair<const char*, platform::ControlStates> images[] = {
       {"kNavigationButton_selected.png", platform::ControlState::kNormal},
@@ -175,8 +190,8 @@ void ScreenSafeSettingAlarmClockViewController::addTimePicker() {
       shared_from_this(), "onAction_saveUserSelectedTime",
       [this](platform::Control&) { onAction_saveUserSelectedTime(); }, platform::ControlEvent::kTouchUpInside);
   view()->addSubview(hiddenPickerBtn_);
-  const double top = platform::Screen::main().bounds().size.height - (fatherFatherIndex_ == 1 ? 112 : 64);
-  timePicker_ = std::make_shared<platform::DatePicker>(Rect(0, top, 320, 216));
+  timePicker_ = std::make_shared<platform::DatePicker>(Rect(0, pickerRestingTop(), 320, 216));
+  timePicker_->setAutoresizingMask(platform::Autoresizing::kFlexibleTopMargin);
   timePicker_->setDatePickerMode(platform::DatePickerMode::Time);
   view()->addSubview(timePicker_);
 }
@@ -346,25 +361,29 @@ std::string ScreenSafeSettingAlarmClockViewController::onAction_getAlarmClockRep
   return AlarmClockSettingModel::onAction_getAlarmClockRepeat();
 }
 
+// Just below the page's own foot (above the tab bar's 48 points when the opener's opener is a tab):
+// the page may lie under the navigation bar or, over the night screen, fill the window from the top.
+double ScreenSafeSettingAlarmClockViewController::pickerRestingTop() {
+  return view()->bounds().size.height - (fatherFatherIndex_ == 1 ? 48 : 0);
+}
+
 void ScreenSafeSettingAlarmClockViewController::onAction_showSelectedAlarmClockTimeSelected() {
-  const double height = platform::Screen::main().bounds().size.height;
-  const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
+  const double rest = pickerRestingTop();
   hiddenPickerBtn_->setEnabled(true);
-  timePicker_->setFrame(Rect(0, height - 64 - shift, 320, 216));
+  timePicker_->setFrame(Rect(0, rest, 320, 216));
   timePicker_->setDate(alarmSettingStoredTimeToday());
-  platform::View::animate(kPickerSlideDuration, [this, height, shift] {
+  platform::View::animate(kPickerSlideDuration, [this, rest] {
     hiddenPickerBtn_->setAlpha(0.6);
-    timePicker_->setFrame(Rect(0, height - 280 - shift, 320, 216));
+    timePicker_->setFrame(Rect(0, rest - 216, 320, 216));
   });
   bIsTimePickerShow_ = true;
 }
 
 void ScreenSafeSettingAlarmClockViewController::onAction_hiddenTimePickerView() {
-  const double height = platform::Screen::main().bounds().size.height;
-  const double shift = fatherFatherIndex_ == 1 ? 48 : 0;
-  platform::View::animate(kPickerSlideDuration, [this, height, shift] {
+  const double rest = pickerRestingTop();
+  platform::View::animate(kPickerSlideDuration, [this, rest] {
     hiddenPickerBtn_->setAlpha(0);
-    timePicker_->setFrame(Rect(0, height - 64 - shift, 320, 216));
+    timePicker_->setFrame(Rect(0, rest, 320, 216));
   });
   hiddenPickerBtn_->setEnabled(false);
 }

@@ -5,9 +5,11 @@
 // Changes re-schedule the old alarm through AlarmClockManager and reach the delegate as
 // userChangeAlarmConfig once the page leaves.
 //
-// No screen of the system opens it (charge plans took its place); tests and the router make it
-// with initInViewIndex. It uses the night screen below it directly: the multi-select choice list
-// for the repeat days, the alarm line's refresh and the night screen's status bar.
+// No screen of the system opens it (charge plans took its place); the night screen's
+// onAction_popAlarmSetting, which nothing calls, opens it through the maker linkToNightScreen puts
+// in AlarmClockSettingLink, and tests make it with initInViewIndex. It uses the night screen below
+// it directly: the multi-select choice list for the repeat days, the alarm line's refresh and the
+// night screen's status bar.
 //
 // Rows are described as in the night-screen settings: sections {"list": rows}, each row with
 // "title", "type" (2 switch, 3 value), "switchAction", "getTextAction", "selectedAction" and an
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "plans/night/alarm_clock_setting_link.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/picker_view.h"
@@ -33,13 +36,6 @@ class Button;
 class DatePicker;
 class Label;
 }  // namespace platform
-
-class ScreenSafeSettingAlarmClockViewControllerDelegate {
- public:
-  virtual ~ScreenSafeSettingAlarmClockViewControllerDelegate() = default;
-  virtual void userCancelInAlarmClockSetting() {}
-  virtual void userChangeAlarmConfig() {}
-};
 
 class ScreenSafeSettingAlarmClockViewController : public platform::ViewController,
                                                   public platform::TableViewDataSource,
@@ -59,6 +55,8 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
 
   // Index 2 counts as 1. Index 1 gets a back button, index 0 a done button on the right.
   static std::shared_ptr<ScreenSafeSettingAlarmClockViewController> initInViewIndex(int index);
+  // Links the night screen's way to this page (opener index 0, as its settings are opened).
+  static void linkToNightScreen();
   ~ScreenSafeSettingAlarmClockViewController() override;
 
   void setDelegate(std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
@@ -130,6 +128,7 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   void buildRows();
   void addNavigationButtons();
   void addTimePicker();
+  double pickerRestingTop();
   std::shared_ptr<platform::View> valueAccessory(const std::string& text, const std::string& tag);
   void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
   void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool initialise);

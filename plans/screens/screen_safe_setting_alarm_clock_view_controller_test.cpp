@@ -8,7 +8,11 @@
 #include "platform/ui/date_picker.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/window.h"
+#include "plans/night/night_screen_test_support.h"
+#include "plans/night/screen_saver_data_source.h"
 #include "plans/plans_test_support.h"
 #include "plans/ring/alarm_clock_manager.h"
 
@@ -152,6 +156,56 @@ TEST_F(ScreenSafeSettingAlarmClockTest, TheSnoozeSwitchAndThePickerSource) {
   EXPECT_EQ(page->pickerViewNumberOfRowsInComponent(picker, 1), 60);
   EXPECT_EQ(page->pickerViewTitleForRow(picker, 7, 1), "07");
   EXPECT_EQ(page->pickerViewTitleForRow(picker, 59, 1), "59");
+}
+
+}  // namespace
+
+namespace {
+
+// The night screen opens the page through the link the plans module installs, as its settings:
+// the Done button brings the night screen back, with its lock count running again.
+class OldAlarmFromTheNightScreenTest : public night_testing::NightScreenTest {
+ protected:
+  void SetUp() override {
+    NightScreenTest::SetUp();
+    useTestResources();
+  }
+  std::shared_ptr<ScreenSafeSettingAlarmClockViewController> openPage() {
+    controller().onAction_popAlarmSetting();
+    platform::RunLoop::main().advanceBy(1);
+    EXPECT_TRUE(platform::testing::settle());
+    auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(controller().presentedViewController());
+    return navigation ? std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewController>(navigation->topViewController())
+                      : nullptr;
+  }
+};
+
+TEST_F(OldAlarmFromTheNightScreenTest, ItOpensOverTheNightScreenAndDoneComesBack) {
+  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
+  start();
+  showNightScreen();
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  std::shared_ptr<ScreenSafeSettingAlarmClockViewController> page = openPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->fatherIndex(), 0) << "opened as the night screen's settings are";
+  EXPECT_FALSE(controller().isScreenSafeShow()) << "the lock count pauses under it";
+
+  ASSERT_TRUE(platform::testing::UserPath().tap("Done"));
+  platform::RunLoop::main().advanceBy(1);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(controller().presentedViewController());
+  EXPECT_TRUE(controller().isScreenSafeShow());
+  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow()) << "the show sequence runs again";
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
+}
+
+TEST_F(OldAlarmFromTheNightScreenTest, UnlinkedNothingOpensAndTheNightScreenStays) {
+  start();
+  showNightScreen();
+  EXPECT_FALSE(openPage());
+  EXPECT_FALSE(controller().presentedViewController());
+  EXPECT_TRUE(controller().isShowing());
+  EXPECT_TRUE(controller().isScreenSafeShow());
 }
 
 }  // namespace

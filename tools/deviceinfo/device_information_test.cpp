@@ -10,7 +10,9 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/window.h"
 #include "shell/tabs/tabs_test_support.h"
@@ -18,6 +20,7 @@
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
+#include "tools/deviceinfo/my_device_table_view_cell.h"
 
 namespace {
 
@@ -208,6 +211,63 @@ TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBa
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "clear");
   screen->switchToStorageTab();
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "storage");
+}
+
+TEST(DeviceInformationShareRows, PercentTextsAndTheSystemShareBeforeVersion5) {
+  const struct {
+    double share;
+    const char* text;
+  } texts[] = {{1, "100%"}, {0, "0.0%"}, {0.123, "12.3%"}, {0.5, "50.0%"}};
+  for (const auto& t : texts) EXPECT_EQ(Screen::processorShareText(t.share), t.text) << t.share;
+
+  platform::Languages::setPreferred({"en"});
+  const CpuReading reading{0.2, 0.3, 0.5};
+  const DeviceInfoSection rows = Screen::processorRows(reading, true);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].title, "System");
+  EXPECT_EQ(rows[2].barImage, "blue.png");
+  EXPECT_EQ(rows[2].value, "30.0%");
+  EXPECT_EQ(Screen::processorRows(reading, false).size(), 2u);
+}
+
+// Read from /proc: a quarter of the ticks in user and half idle since the last reading; a gigabyte
+// with a quarter free and half active. The rows take sections 1 and 2 and reach the table's cells.
+TEST_F(DeviceInformationScreenTest, TheShareRowsReadTheProcessorAndMemoryIntoSectionsOneAndTwo) {
+  auto screen = openScreen();
+  auto table = std::dynamic_pointer_cast<platform::TableView>(screen->view());
+  ASSERT_TRUE(table);
+  writeProc("stat", "cpu  150 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n");
+  screen->refreshCPUInfo();
+  screen->refreshMemoryInfo();
+  const std::vector<DeviceInfoSection>& sections = screen->allDeviceInfo();
+  ASSERT_GE(sections.size(), 3u);
+  ASSERT_EQ(sections[1].size(), 2u) << "a 7.x system has no system share row";
+  EXPECT_EQ(sections[1][0].title, "User");
+  EXPECT_EQ(sections[1][0].value, "25.0%");
+  EXPECT_EQ(sections[1][0].barImage, "orange.png");
+  EXPECT_EQ(sections[1][1].title, "Idle");
+  EXPECT_EQ(sections[1][1].value, "50.0%");
+  ASSERT_EQ(sections[2].size(), 5u);
+  const char* images[] = {"purple.png", "orange.png", "green.png", "blue.png", "gray.png"};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(sections[2][i].barImage, images[i]) << i;
+  EXPECT_EQ(sections[2][1].title, "Active");
+  EXPECT_EQ(sections[2][1].percentText, "50%");
+  EXPECT_EQ(sections[2][1].value, "512MB");
+  EXPECT_EQ(sections[2][4].percentText, "25%");
+  EXPECT_EQ(sections[2][4].value, "256MB");
+
+  ASSERT_EQ(screen->numberOfSectionsInTableView(*table), 5);
+  auto processor = screen->cellForRowAtIndexPath(*table, platform::IndexPath::forRow(0, 1));
+  auto bar = std::dynamic_pointer_cast<platform::ImageView>(processor->contentView()->viewWithTag(MyDeviceTableViewCell::kBarTag));
+  ASSERT_TRUE(bar);
+  EXPECT_DOUBLE_EQ(bar->frame().size.width, 0.25 * 199);
+  auto memory = screen->cellForRowAtIndexPath(*table, platform::IndexPath::forRow(1, 2));
+  auto percent = std::dynamic_pointer_cast<platform::Label>(memory->contentView()->viewWithTag(MyDeviceTableViewCell::kPercentTag));
+  ASSERT_TRUE(percent);
+  EXPECT_EQ(percent->text(), "50%");
+  auto size = std::dynamic_pointer_cast<platform::Label>(memory->contentView()->viewWithTag(MyDeviceTableViewCell::kValueTag));
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->text(), "512MB");
 }
 
 // A desktop's memory and a long caption: the memory figure stays inside the ring's dark hub (it

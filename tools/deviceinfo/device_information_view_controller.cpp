@@ -1,5 +1,7 @@
 #include "tools/deviceinfo/device_information_view_controller.h"
 
+#include <cmath>
+
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "battery/ports/medal_events_port.h"
@@ -11,6 +13,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -36,12 +39,12 @@ constexpr const char* kDeviceInfoSkinChange = "skin.notification.didChange";
 std::string unknownDeviceValue() { return LanguageCheck::isChinese() ? "未知" : "Unknown"; }
 
 DeviceInfoRow deviceInfoRow(int kind, const char* titleKey, std::string value) {
-  return DeviceInfoRow{kind, platform::localizedString(titleKey), std::move(value)};
+  return DeviceInfoRow{kind, platform::localizedString(titleKey), std::move(value), 0, {}, {}};
 }
 
 void appendFactRows(DeviceInfoSection& section, const platform::Value& rows) {
   for (const platform::Value& row : rows.arrayItems()) {
-    section.push_back(DeviceInfoRow{MyDeviceTableViewCell::kValueKind, row[0].stringValue(), row[1].stringValue()});
+    section.push_back(DeviceInfoRow{MyDeviceTableViewCell::kValueKind, row[0].stringValue(), row[1].stringValue(), 0, {}, {}});
   }
 }
 
@@ -246,6 +249,10 @@ std::shared_ptr<platform::TableViewCell> DeviceInformationViewController::cellFo
   auto cell = std::dynamic_pointer_cast<MyDeviceTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier));
   if (!cell) cell = std::make_shared<MyDeviceTableViewCell>(row.kind, identifier);
   cell->setTitleAndValue(row.title, row.value);
+  if (row.kind == MyDeviceTableViewCell::kProcessorShareKind || row.kind == MyDeviceTableViewCell::kMemoryShareKind) {
+    cell->setBar(row.share, row.barImage);
+    cell->setPercent(row.percentText);
+  }
   return cell;
 }
 
@@ -256,6 +263,62 @@ std::shared_ptr<platform::View> DeviceInformationViewController::viewForHeaderIn
 void DeviceInformationViewController::didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) {
   table.deselectRowAtIndexPath(path, false);
 }
+
+DeviceInfoSection DeviceInformationViewController::processorRows(const CpuReading& reading, bool withSystemShare) {
+  const auto row = [](const char* key, double share, const char* image) {
+    return DeviceInfoRow{MyDeviceTableViewCell::kProcessorShareKind, platform::localizedString(key),
+                         processorShareText(share), share, image, {}};
+  };
+  DeviceInfoSection rows{row("device_info_user", reading.user, "orange.png"), row("device_info_idle", reading.idle, "gray.png")};
+  if (withSystemShare) rows.push_back(row("device_info_system", reading.system, "blue.png"));
+  return rows;
+}
+
+std::string DeviceInformationViewController::processorShareText(double share) {
+  if (share != 0 && share == std::floor(share)) {
+    return platform::format("%d00%%", {platform::Value(static_cast<int>(share))});
+  }
+  return platform::format("%.1f%%", {platform::Value(share * 100)});
+}
+
+DeviceInfoSection DeviceInformationViewController::memoryRows(const MemoryReading& reading) {
+  const auto row = [&reading](const char* key, double share, const char* image) {
+    const int megabytes = static_cast<int>(share * reading.total / 1024 / 1024);
+    return DeviceInfoRow{MyDeviceTableViewCell::kMemoryShareKind, platform::localizedString(key),
+                         platform::format("%dMB", {platform::Value(megabytes)}), share, image,
+                         platform::format("%d%%", {platform::Value(static_cast<int>(share * 100))})};
+  };
+  return {row("device_info_memory_wired", reading.wired, "purple.png"),
+          row("device_info_memory_active", reading.active, "orange.png"),
+          row("device_info_memory_inactive", reading.inactive, "green.png"),
+          row("device_info_memory_other", reading.other, "blue.png"),
+          row("device_info_memory_free", reading.free, "gray.png")};
+}
+
+void DeviceInformationViewController::placeSection(std::size_t index, DeviceInfoSection rows) {
+  if (allDeviceInfo_.size() <= index) allDeviceInfo_.resize(index + 1);
+  allDeviceInfo_[index] = std::move(rows);
+}
+
+void DeviceInformationViewController::refreshCPUInfo() {
+  std::optional<CpuReading> reading = DeviceReadings::getCPUInfo();
+  if (!reading) return;
+  placeSection(1, processorRows(*reading, !common::isIos5Later()));
+  reloadCpuProcess();
+}
+
+void DeviceInformationViewController::refreshMemoryInfo() {
+  std::optional<MemoryReading> reading = DeviceReadings::getMemoryInfo();
+  if (!reading) return;
+  placeSection(2, memoryRows(*reading));
+  reloadMemoryProcess();
+}
+
+void DeviceInformationViewController::reloadCpuProcess() {
+  if (auto table = std::dynamic_pointer_cast<platform::TableView>(viewIfLoaded())) table->reloadData();
+}
+
+void DeviceInformationViewController::reloadMemoryProcess() { reloadCpuProcess(); }
 
 void DeviceInformationViewController::switchToClearTab() { AppTabBar::switchTo("clear"); }
 

@@ -35,7 +35,12 @@ struct MemoryReading;
 struct DeviceInfoRow {
   int kind = 4;
   std::string title;
+  // The value; for a processor share (kind 2) its percentage, for a memory share (kind 3) its size.
   std::string value;
+  // Share rows only: the share from 0 to 1, the bar's image, and (kind 3) the percentage.
+  double share = 0;
+  std::string barImage;
+  std::string percentText;
 };
 using DeviceInfoSection = std::vector<DeviceInfoRow>;
 
@@ -60,6 +65,12 @@ class DeviceInformationViewController : public platform::ViewController,
   static std::string firstCpuFigure(double userShare);
   // Whether a processor refresh moves the ring: more than 0.1 from the share last shown.
   static bool cpuChangeIsVisible(float previous, double userShare);
+  // The processor's share rows: user and idle, and before system version 5 the system's share.
+  static DeviceInfoSection processorRows(const CpuReading& reading, bool withSystemShare);
+  // "100%" for a whole share, else the share in percent to one decimal.
+  static std::string processorShareText(double share);
+  // The memory's share rows: wired, active, inactive, other and free, each in percent and MB.
+  static DeviceInfoSection memoryRows(const MemoryReading& reading);
 
   DeviceInformationViewController();
   ~DeviceInformationViewController() override;
@@ -80,6 +91,12 @@ class DeviceInformationViewController : public platform::ViewController,
   void refreshState();
   void switchToClearTab();
   void switchToStorageTab();
+  // The processor's and the memory's share rows, read now, in place of sections 1 and 2, and the
+  // table reloaded. Nothing calls them: the screen shows the gauges instead.
+  void refreshCPUInfo();
+  void refreshMemoryInfo();
+  void reloadCpuProcess();
+  void reloadMemoryProcess();
 
   // Table.
   int numberOfSectionsInTableView(platform::TableView&) override;
@@ -92,6 +109,7 @@ class DeviceInformationViewController : public platform::ViewController,
   void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
   const std::vector<DeviceInfoSection>& currentDeviceInfo() const { return currentDeviceInfo_; }
+  const std::vector<DeviceInfoSection>& allDeviceInfo() const { return allDeviceInfo_; }
   DeviceProgressControl* cpuRing() const { return vProgressCPU_.get(); }
   DeviceProgressControl* memoryRing() const { return vProgressMem_.get(); }
   DeviceHDiskBarView* storageBar() const { return vBarHDisk_.get(); }
@@ -100,6 +118,7 @@ class DeviceInformationViewController : public platform::ViewController,
 
  private:
   void delayLoad();
+  void placeSection(std::size_t index, DeviceInfoSection rows);
   platform::Value languageEntry(const std::string& model);
   std::vector<DeviceInfoSection> buildSections(const platform::Value& facts, const std::string& modelName);
   std::shared_ptr<platform::View> sectionHeaderView(const std::string& title) const;

@@ -4,6 +4,7 @@
 
 #include "common/helpers/language_check.h"
 #include "common/widgets/digit_helper.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
@@ -134,4 +135,11 @@ void BeatUsers::resetQuickBoost() {
     defaults.setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970())), kQuickBoostLastRunKey);
   }
   defaults.synchronize();
+}
+
+bool BeatUsers::isopenWithChargeType(std::int32_t notifyType) {
+  for (const CvnChargePlanItemPtr& plan : CvnChargePlan::sharedInstance().planManger().allPlans()) {
+    if (plan->notifyType == notifyType) return plan->enable;
+  }
+  return false;
 }

@@ -24,6 +24,10 @@ class BeatUsers {
   static constexpr double kQuickBoostQuietSeconds = 259200;
   static bool isShowQuickBoost();
   static void resetQuickBoost();
+
+  // Whether the first charge plan of that kind (alarm or charge plan) is switched on; NO when
+  // there is none. Nothing asks.
+  static bool isopenWithChargeType(std::int32_t notifyType);
 };
 
 // What the boost page knows when it builds its result.

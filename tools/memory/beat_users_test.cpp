@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plans/model/cvn_charge_plan_manager.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/user_defaults.h"
@@ -83,4 +85,20 @@ TEST(QuickBoost, OfferedWhenNeverRunOrThreeDaysAwayEitherWay) {
     platform::testing::clock().advance(step.move);
     EXPECT_EQ(BeatUsers::isShowQuickBoost(), step.shown) << step.move;
   }
+}
+
+// The first plan of the asked kind decides, switched on or off; a kind with no plan is off.
+TEST(QuickBoost, AKindIsOpenWhenItsFirstPlanIsOn) {
+  CvnChargePlanManager& plans = CvnChargePlan::sharedInstance().planManger();
+  plans.clearAll();
+  EXPECT_FALSE(BeatUsers::isopenWithChargeType(CvnChargePlanItem::kAlarm)) << "no plan at all";
+  const auto plan = [](std::int32_t kind, bool on) {
+    return CvnChargePlanItem::planWithName(std::nullopt, kind, std::nullopt, on, nullptr);
+  };
+  plans.addPlan(plan(CvnChargePlanItem::kChargePlan, false));
+  plans.addPlan(plan(CvnChargePlanItem::kAlarm, true));
+  plans.addPlan(plan(CvnChargePlanItem::kChargePlan, true));
+  EXPECT_TRUE(BeatUsers::isopenWithChargeType(CvnChargePlanItem::kAlarm));
+  EXPECT_FALSE(BeatUsers::isopenWithChargeType(CvnChargePlanItem::kChargePlan)) << "the first charge plan is off";
+  EXPECT_FALSE(BeatUsers::isopenWithChargeType(7)) << "a kind no plan has";
 }

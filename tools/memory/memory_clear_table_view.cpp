@@ -94,6 +94,20 @@ double MemoryClearTableView::heightForRowAtIndexPath(platform::TableView&, const
   return path.row + 1 == static_cast<int>(apps_.size()) ? 60 : 40;
 }
 
+std::vector<TimedScrollStep> timedScrollSteps(double start, double end, double interval, double delay) {
+  std::vector<TimedScrollStep> steps{{delay, start}};
+  const double step = MemoryClearTableView::kScrollStepSeconds;
+  const auto count = static_cast<long>(interval / step);
+  const double size = count > 0 ? (end - start) / static_cast<double>(count) : 0;
+  for (long i = 1; i <= count; ++i) {
+    const double y = static_cast<double>(static_cast<long>(start + size * static_cast<double>(i)));
+    if ((end >= start && y > end) || (end < start && y < end)) break;
+    steps.push_back({delay + step * static_cast<double>(i), y});
+  }
+  steps.push_back({interval, end});
+  return steps;
+}
+
 void MemoryClearTableView::scrollToBottomWithTimeInterval(double seconds) {
   status_ = kWaiting;
   reloadData();
@@ -150,20 +164,11 @@ void MemoryClearTableView::scrollTableViewWithInterVal(double interval, double d
   setOffset(start);
   const int generation = ++scrollGeneration_;
   auto owner = weak_from_this();
-  auto stepTo = [this, generation](double y) {
-    return [this, generation, y] {
+  for (const TimedScrollStep& step : timedScrollSteps(start, end, interval, delay)) {
+    platform::performAfterDelay(owner, "setIntegerNumberObject", {}, step.delay, [this, generation, y = step.offset] {
       if (generation == scrollGeneration_) setOffset(y);
-    };
-  };
-  const auto steps = static_cast<long>(interval / kScrollStepSeconds);
-  const double size = steps > 0 ? (end - start) / static_cast<double>(steps) : 0;
-  platform::performAfterDelay(owner, "setIntegerNumberObject", {}, delay, stepTo(start));
-  for (long i = 1; i <= steps; ++i) {
-    const double y = static_cast<double>(static_cast<long>(start + size * static_cast<double>(i)));
-    if ((end >= start && y > end) || (end < start && y < end)) break;
-    platform::performAfterDelay(owner, "setIntegerNumberObject", {}, delay + kScrollStepSeconds * static_cast<double>(i), stepTo(y));
+    });
   }
-  platform::performAfterDelay(owner, "setIntegerNumberObject", {}, interval, stepTo(end));
 }
 
 void MemoryClearTableView::setMyTableViewEnabled(bool enabled) { myTableView_->setUserInteractionEnabled(enabled); }

@@ -16,6 +16,18 @@ class ImageView;
 class Label;
 }  // namespace platform
 
+// One offset of a timed scroll and when it is set, from the scroll's start.
+struct TimedScrollStep {
+  double delay = 0;
+  double offset = 0;
+  friend bool operator==(const TimedScrollStep&, const TimedScrollStep&) = default;
+};
+
+// A scroll from `start` to `end` over `interval` seconds after `delay`: the start at the delay,
+// a whole-point offset every 5 ms (stopping before one that would pass the end), and the end at
+// the interval.
+std::vector<TimedScrollStep> timedScrollSteps(double start, double end, double interval, double delay);
+
 class ClearAppCell : public platform::TableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "kAppMarketCell";

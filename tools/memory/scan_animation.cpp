@@ -131,3 +131,7 @@ void scanAnimation::RefreshBg(double offset) {
   }
   maskLayer_->setPath(sweepCircle({w / 2, w / 2}, std::min(w, h) / 2 - 10));
 }
+
+void scanAnimation::drawRect2(platform::GraphicsContext& context, const platform::Rect& rect) {
+  platform::View::drawRect(context, rect);
+}

@@ -41,6 +41,9 @@ class scanAnimation : public platform::View {
   void RefreshBg(double offset);
   static double sharedOffset();
 
+  // The plain view's drawing of the rectangle (which draws nothing of its own); nothing calls it.
+  void drawRect2(platform::GraphicsContext& context, const platform::Rect& rect);
+
   // Copied and kept; nothing reads it.
   std::string strImage;
 

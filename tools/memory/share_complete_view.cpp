@@ -7,9 +7,12 @@
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -190,4 +193,20 @@ void ShareCompleteView::resetClear() { platform::NotificationCenter::defaultCent
 void ShareCompleteView::jumpToStorageClean() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("JumpToStorageClean", std::optional<std::string_view>("ClickButton"));
   AppTabBar::switchTo("storage");
+}
+
+std::shared_ptr<platform::Label> ShareCompleteView::addTipView() {
+  const platform::Rect frame(23.75, common::isIphone5orTouch5() ? 98 : 93, kShareBoxWidth, 52);
+  auto tip = std::make_shared<platform::Label>(frame);
+  tip->setBackgroundColor(platform::Color::clearColor());
+  tip->setTextColor(platform::Color::whiteColor());
+  tip->setFont(platform::Font::systemFont(14));
+  tip->setNumberOfLines(0);
+  tip->setTextAlignment(platform::TextAlignment::Center);
+  const int which = static_cast<int>(platform::random::arc4random() % 3) + 1;
+  tip->setText(platform::localizedString(platform::format("tip_memoryTip%d", {platform::Value(which)})));
+  // Wider than two lines of the label: a third line would show, so the label makes room below.
+  if (platform::measureText(tip->text(), tip->font()).width > 2 * kShareBoxWidth) tip->setFrame(frame.offsetBy(0, 15));
+  addSubview(tip);
+  return tip;
 }

@@ -38,6 +38,9 @@ class ShareCompleteView : public platform::View {
   void showButton();
   void resetClear();
   void jumpToStorageClean();
+  // One of the three memory tips, chosen at random, in a centred white label over the box (lower
+  // by 15 points when the tip needs more than two lines' width); nothing adds it now.
+  std::shared_ptr<platform::Label> addTipView();
 
   platform::View& contentView() const { return *contentView_; }
   platform::View& noNeedView() const { return *noNeedView_; }

@@ -147,6 +147,59 @@ TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextT
   page->cleaner().setFillSource(nullptr);
 }
 
+// On a visible page the warning goes and the detector asks again; without a warning, or with the
+// page out of any window, nothing happens.
+TEST_F(StoragePageTest, ARestartDropsTheWarningAndDetectsAgain) {
+  int detections = 0;
+  std::function<void(std::vector<BlacklistedApp>)> answer;
+  ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) {
+    ++detections;
+    answer = done;
+  };
+  auto page = openPage(platform::testing::homePath());
+  page->forceRestart();
+  EXPECT_EQ(detections, 1) << "no warning yet";
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  answer({BlacklistedApp{"Notes", "Drafts may go", ""}});
+  advanceStorageClock(1);
+  std::shared_ptr<BlacklistedAppsView> warning;
+  for (const auto& view : page->view()->subviews()) {
+    if (auto found = std::dynamic_pointer_cast<BlacklistedAppsView>(view)) warning = found;
+  }
+  ASSERT_TRUE(warning);
+
+  page->forceRestart();
+  DetectingBarView detecting(platform::Rect(0, 0, 320, 30));
+  detecting.showDetectingState();
+  EXPECT_EQ(page->detectingBarView().textLabel().text(), detecting.textLabel().text());
+  EXPECT_EQ(detections, 2);
+  EXPECT_FALSE(page->blacklistedAppsView());
+  advanceStorageClock(0.35);
+  EXPECT_EQ(warning->alpha(), 0);
+  EXPECT_FALSE(warning->superview()) << "faded out and dropped";
+}
+
+TEST_F(StoragePageTest, PlaceholdersAreTagged99AndCoverWhatTheyAreMadeFor) {
+  auto page = openPage(platform::testing::homePath());
+  std::shared_ptr<platform::View> blank = page->makePlaceholderView(platform::Rect(10, 20, 100, 50));
+  EXPECT_EQ(blank->tag(), StorageCleanViewController::kPlaceholderTag);
+  EXPECT_EQ(blank->superview(), page->view());
+  EXPECT_EQ(blank->frame(), platform::Rect(10, 20, 100, 50));
+  platform::Button& button = page->actionButton();
+  std::shared_ptr<platform::View> cover = page->makePlaceholderViewOver(button);
+  ASSERT_TRUE(cover);
+  EXPECT_EQ(cover->frame(), button.frame());
+  const auto& siblings = page->view()->subviews();
+  const auto at = [&](const platform::View* view) {
+    return std::find_if(siblings.begin(), siblings.end(), [view](const auto& s) { return s.get() == view; });
+  };
+  EXPECT_EQ(at(cover.get()), at(&button) + 1) << "just above the covered view";
+  platform::View loose(platform::Rect(0, 0, 10, 10));
+  EXPECT_FALSE(page->makePlaceholderViewOver(loose)) << "nothing to lay it in";
+}
+
 TEST(StorageWidgetsTest, ThePercentageRunTicksEvenlyAndCompletesOnce) {
   auto shared = std::make_shared<ScanningPercentageView>(platform::Rect(0, 0, 320, 141));
   ScanningPercentageView& run = *shared;

@@ -79,8 +79,12 @@ void StorageCleanViewController::viewDidLoad() {
   observeNotifications();
   buildViews();
   buildStartButton();
-  // The detector belongs to the installed-apps subsystem; without it the page is ready at once and
-  // shows no warning.
+  runDetector();
+}
+
+// The detector belongs to the installed-apps subsystem; without it the page is ready at once and
+// shows no warning.
+void StorageCleanViewController::runDetector() {
   if (ToolsLinks::shared().detectBlacklistedApps) {
     ToolsLinks::shared().detectBlacklistedApps([weak = weak_from_this(), this](std::vector<BlacklistedApp> apps) {
       if (weak.lock()) blacklistAppsDetected(std::move(apps));
@@ -88,6 +92,33 @@ void StorageCleanViewController::viewDidLoad() {
   } else {
     detectingBarView_->showDetectedState();
   }
+}
+
+void StorageCleanViewController::forceRestart() {
+  if (!blacklistedAppsView_ || blacklistedAppsView_->isHidden() || !isViewLoaded() || !view()->window()) return;
+  detectingBarView_->showDetectingState();
+  std::shared_ptr<BlacklistedAppsView> warning = std::move(blacklistedAppsView_);
+  platform::View::animate(
+      0.3, [warning] { warning->setAlpha(0); }, [warning](bool) { warning->removeFromSuperview(); });
+  runDetector();
+}
+
+std::shared_ptr<platform::View> StorageCleanViewController::makePlaceholderView(const platform::Rect& frame) {
+  auto placeholder = std::make_shared<platform::View>(frame);
+  placeholder->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  placeholder->setTag(kPlaceholderTag);
+  view()->addSubview(placeholder);
+  return placeholder;
+}
+
+std::shared_ptr<platform::View> StorageCleanViewController::makePlaceholderViewOver(platform::View& covered) {
+  std::shared_ptr<platform::View> parent = covered.superview();
+  if (!parent) return nullptr;
+  auto placeholder = std::make_shared<platform::View>(covered.frame());
+  placeholder->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  placeholder->setTag(kPlaceholderTag);
+  parent->insertSubviewAbove(placeholder, &covered);
+  return placeholder;
 }
 
 void StorageCleanViewController::blacklistAppsDetected(std::vector<BlacklistedApp> apps) {

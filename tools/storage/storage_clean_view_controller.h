@@ -61,12 +61,22 @@ class StorageCleanViewController : public platform::ViewController,
   void kickOffScan();
   void scanNow();
   void setIsShowBackButton(bool show) { isShowBackButton_ = show; }
+  // With the warning up on a visible page: the bar says it is detecting again, the warning fades
+  // out and goes, and the detector runs again. Nothing calls it.
+  void forceRestart();
+  // A blank in the page's dark colour, tagged 99, at the frame in the page's view; nothing makes
+  // one now.
+  std::shared_ptr<platform::View> makePlaceholderView(const platform::Rect& frame);
+  // A blank tagged 99 laid exactly over the view, in its superview (none without one).
+  std::shared_ptr<platform::View> makePlaceholderViewOver(platform::View& covered);
+  static constexpr int kPlaceholderTag = 99;
   // Slides the page's navigation view in from the right over 0.3 s, as a push would: the home
   // tab calls it after bringing this tab forward.
   void showStorageCleanViewWithPushAnimation();
   bool isCleaningInProgress() const { return isCleaningInProgress_; }
   StorageCleaner& cleaner() const { return *cleaner_; }
   platform::Button& actionButton() const { return *actionButton_; }
+  DetectingBarView& detectingBarView() const { return *detectingBarView_; }
   StorageCleanResultView& resultView() const { return *resultView_; }
   std::int64_t spaceCleaned() const { return spaceCleaned_; }
   std::int32_t shownMegabytes() const { return shownMegabytes_; }
@@ -77,6 +87,7 @@ class StorageCleanViewController : public platform::ViewController,
   void buildViews();
   void buildStartButton();
   void observeNotifications();
+  void runDetector();
   void resetToReadyToClean();
   void enterBackground();
   void enterForeground();
