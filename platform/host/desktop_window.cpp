@@ -13,23 +13,25 @@ namespace platform {
 
 namespace {
 
-// The rows [first, end) in which two pictures of one size differ; empty when they are equal.
+// The rows [first, end) of a part placed at (x, y) that differ from the pixels shown there.
 struct RowSpan {
   int first = 0;
   int end = 0;
   bool isEmpty() const { return end <= first; }
 };
 
-bool rowsDiffer(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int row, int stride) {
-  std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(stride);
-  return std::memcmp(a.data() + at, b.data() + at, static_cast<std::size_t>(stride)) != 0;
+std::size_t offsetOf(int x, int y, int stride) {
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + static_cast<std::size_t>(x) * 4;
 }
 
-RowSpan changedRows(const std::vector<std::uint8_t>& shown, const PixelBuffer& next) {
-  if (shown.size() != next.bytes.size()) return {0, next.height};
-  RowSpan span{0, next.height};
-  while (span.first < span.end && !rowsDiffer(shown, next.bytes, span.first, next.stride)) ++span.first;
-  while (span.end > span.first && !rowsDiffer(shown, next.bytes, span.end - 1, next.stride)) --span.end;
+RowSpan changedRows(const std::vector<std::uint8_t>& shown, int shownStride, const PixelBuffer& part, int x, int y) {
+  const auto differs = [&](int row) {
+    return std::memcmp(shown.data() + offsetOf(x, y + row, shownStride), part.bytes.data() + offsetOf(0, row, part.stride),
+                       static_cast<std::size_t>(part.width) * 4) != 0;
+  };
+  RowSpan span{0, part.height};
+  while (span.first < span.end && !differs(span.first)) ++span.first;
+  while (span.end > span.first && !differs(span.end - 1)) --span.end;
   return span;
 }
 
@@ -125,29 +127,35 @@ bool DesktopWindow::handleEvents(WindowInput& input) {
   return open;
 }
 
-void DesktopWindow::show(const Image& picture) {
-  PixelBuffer pixels = picture.pixels();
-  if (pixels.width != impl_->width || pixels.height != impl_->height) {
-    logOnce("host.window.size", "host", "the screen's picture does not fit the window; it is not shown");
+void DesktopWindow::show(const Image& part, int x, int y) {
+  PixelBuffer pixels = part.pixels();
+  if (x < 0 || y < 0 || pixels.isEmpty() || x + pixels.width > impl_->width || y + pixels.height > impl_->height) {
+    logOnce("host.window.size", "host", "a part of the screen's picture does not fit the window; it is not shown");
     return;
   }
-  RowSpan changed = changedRows(impl_->shown, pixels);
+  const int stride = impl_->width * 4;
+  if (impl_->shown.empty()) impl_->shown.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(impl_->height), 0);
+  RowSpan changed = changedRows(impl_->shown, stride, pixels, x, y);
   if (changed.isEmpty()) return;
   SDL_Surface* surface = impl_->sdl->getWindowSurface(impl_->window);
   if (!surface) {
     logOnce("host.window.surface", "host", std::string("the window lost its surface: ") + impl_->sdl->getError());
     return;
   }
+  for (int row = changed.first; row < changed.end; ++row) {
+    std::memcpy(impl_->shown.data() + offsetOf(x, y + row, stride), pixels.bytes.data() + offsetOf(0, row, pixels.stride),
+                static_cast<std::size_t>(pixels.width) * 4);
+  }
   // The rendered pixels are premultiplied 0xAARRGGBB words, which is SDL's ARGB8888; the screen is
   // opaque, so they convert to the surface's format without blending.
-  const std::size_t from = static_cast<std::size_t>(changed.first) * static_cast<std::size_t>(pixels.stride);
-  auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(changed.first) * surface->pitch;
+  const int top = y + changed.first;
   const int rows = changed.end - changed.first;
-  impl_->sdl->convertPixels(pixels.width, rows, SDL_PIXELFORMAT_ARGB8888, pixels.bytes.data() + from, pixels.stride,
-                            surface->format->format, to, surface->pitch);
-  SDL_Rect area{0, changed.first, pixels.width, rows};
-  impl_->sdl->updateWindowSurfaceRects(impl_->window, &area, 1);
-  impl_->shown = std::move(pixels.bytes);
+  auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(top) * surface->pitch +
+             static_cast<std::ptrdiff_t>(x) * surface->format->BytesPerPixel;
+  impl_->sdl->convertPixels(pixels.width, rows, SDL_PIXELFORMAT_ARGB8888, pixels.bytes.data() + offsetOf(0, changed.first, pixels.stride),
+                            pixels.stride, surface->format->format, to, surface->pitch);
+  SDL_Rect sent{x, top, pixels.width, rows};
+  impl_->sdl->updateWindowSurfaceRects(impl_->window, &sent, 1);
   ++impl_->presentedFrames;
 }
 

@@ -30,9 +30,10 @@ class DesktopWindow {
 
   // Hands every waiting event to the input; false when the person closed the window.
   bool handleEvents(WindowInput& input);
-  // Shows the picture (the screen at `zoom` pixels a point), sending only the rows that differ
-  // from the ones shown; a picture equal to the one shown presents nothing.
-  void show(const Image& picture);
+  // Shows a part of the screen drawn again (at `zoom` pixels a point) with its top left at window
+  // pixel (x, y), sending only its rows that differ from the ones shown; a part equal to the one
+  // shown presents nothing. Until a first picture the window is black.
+  void show(const Image& part, int x, int y);
   // The frames presented since the window opened.
   std::uint64_t presentedFrames() const;
   // The descriptor on which the window's events arrive; -1 when it is not known (then the caller

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/descriptor_watch.h"
 #include "platform/host/desktop_window.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/lock_screen.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_damage.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/update_cycle.h"
@@ -279,6 +282,7 @@ bool Host::openWindow(std::string* error) {
     countFrames();
   }
   watchWindowEvents();
+  screenDamage_ = std::make_unique<ScreenDamage>(options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
   framePacer_->requestFrame();
   return true;
@@ -393,6 +397,7 @@ void Host::finish() {
   pushWatch_.reset();
   stopTimers();
   framePacer_.reset();
+  screenDamage_.reset();
   windowEvents_.reset();
   input_.reset();
   window_.reset();
@@ -438,10 +443,16 @@ bool Host::takeSnapshot(const std::string& path, std::string* error) {
   return true;
 }
 
+// Only the area where the screen changed is drawn again and sent.
 void Host::showFrame() {
-  const std::uint64_t presented = window_->presentedFrames();
-  if (std::shared_ptr<Image> picture = renderScreen(options_.zoom)) window_->show(*picture);
-  if (window_->presentedFrames() != presented) countFrames();
+  const Rect damaged = screenDamage_->takeDamagedArea();
+  const double zoom = options_.zoom;
+  if (std::shared_ptr<Image> part = renderScreenArea(damaged, zoom)) {
+    const std::uint64_t presented = window_->presentedFrames();
+    window_->show(*part, static_cast<int>(std::lround(damaged.minX() * zoom)),
+                  static_cast<int>(std::lround(damaged.minY() * zoom)));
+    if (window_->presentedFrames() != presented) countFrames();
+  }
   // Presenting waits on the display server, which reads what it has sent meanwhile into a queue
   // the descriptor no longer shows: those events are handled on the next turn.
   performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });

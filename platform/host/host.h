@@ -27,6 +27,7 @@ class DesktopWindow;
 class FileWatch;
 class FramePacer;
 class ScaledClock;
+class ScreenDamage;
 class SignalWatch;
 class Timer;
 class WindowInput;
@@ -94,6 +95,7 @@ class Host {
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<FramePacer> framePacer_;
+  std::unique_ptr<ScreenDamage> screenDamage_;
   std::unique_ptr<DescriptorWatch> windowEvents_;
   int frameCountFile_ = -1;
   std::unique_ptr<AudioDevice> audio_;

@@ -1,5 +1,7 @@
 #include "platform/ui/screen_changes.h"
 
+#include <unordered_set>
+
 #include "platform/foundation/reset_registry.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/status_bar.h"
@@ -16,6 +18,39 @@ std::function<void()>& listener() {
     return made;
   }();
   return *held;
+}
+
+struct KeptChanges {
+  bool keeping = false;
+  HeardChanges heard;
+  std::unordered_set<const Layer*> listed;  // the layers in heard.layers
+};
+
+KeptChanges& kept() {
+  static auto* held = [] {
+    auto* made = new KeptChanges;
+    registerReset("ui.screenChanges.kept", [made] { *made = KeptChanges(); });
+    return made;
+  }();
+  return *held;
+}
+
+void keepLayer(const Layer& layer) {
+  KeptChanges& changes = kept();
+  if (!changes.keeping || changes.heard.wholeScreen || !changes.listed.insert(&layer).second) return;
+  std::weak_ptr<const Layer> held = layer.weak_from_this();
+  if (held.expired()) {
+    // A layer nothing shares cannot be looked up at the frame: the whole screen is redrawn.
+    changes.heard = HeardChanges{true, {}};
+    changes.listed.clear();
+    return;
+  }
+  changes.heard.layers.push_back(std::move(held));
+}
+
+void tellListener() {
+  // A copy: the listener may set another.
+  if (std::function<void()> heard = listener()) heard();
 }
 
 // The screen draws the trees of windows and of the status bar.
@@ -38,12 +73,32 @@ void ScreenChanges::layerChanged(const Layer& layer) {
     top = above;
   }
   // A window's own layer counts even hidden: hiding it is the change.
-  if (isScreenRoot(*top)) screenChanged();
+  if (!isScreenRoot(*top)) return;
+  keepLayer(layer);
+  tellListener();
 }
 
 void ScreenChanges::screenChanged() {
-  // A copy: the listener may set another.
-  if (std::function<void()> heard = listener()) heard();
+  if (!isListened()) return;
+  KeptChanges& changes = kept();
+  if (changes.keeping) {
+    changes.heard = HeardChanges{true, {}};
+    changes.listed.clear();
+  }
+  tellListener();
+}
+
+void ScreenChanges::setKeepingChanges(bool keeping) {
+  kept() = KeptChanges();
+  kept().keeping = keeping;
+}
+
+HeardChanges ScreenChanges::takeChanges() {
+  KeptChanges& changes = kept();
+  HeardChanges taken = std::move(changes.heard);
+  changes.heard = HeardChanges();
+  changes.listed.clear();
+  return taken;
 }
 
 }  // namespace platform

@@ -5,10 +5,19 @@
 // listening (headless, a snapshot) a change costs the test of one pointer. Main thread only.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace platform {
 
 class Layer;
+
+// The changes heard since they were last taken, for a window that redraws only where they are.
+struct HeardChanges {
+  bool wholeScreen = false;
+  // Each changed layer once, in the order first heard; a layer gone since counts as expired.
+  std::vector<std::weak_ptr<const Layer>> layers;
+};
 
 class ScreenChanges {
  public:
@@ -21,6 +30,10 @@ class ScreenChanges {
   static void layerChanged(const Layer& layer);
   // A change of the screen as a whole (a window shown, hidden or gone).
   static void screenChanged();
+
+  // While on, the changes heard are also kept until taken (see ScreenDamage); off drops them.
+  static void setKeepingChanges(bool keeping);
+  static HeardChanges takeChanges();
 };
 
 }  // namespace platform

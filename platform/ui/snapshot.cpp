@@ -7,6 +7,7 @@
 #include "platform/graphics/graphics_context.h"
 #include "platform/ui/layer_renderer.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/screen_drawing.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/window.h"
 
@@ -49,8 +50,7 @@ std::shared_ptr<Image> renderView(View& view, double scale) {
   return renderLayerContent(frameBitmap(), view.layer(), scale);
 }
 
-std::shared_ptr<Image> renderScreen(double scale) {
-  GraphicsContext context(frameBitmap(), Screen::main().bounds().size, scale, true);
+void drawScreen(GraphicsContext& context) {
   std::shared_ptr<StatusBar> bar = StatusBar::shared();
   bool barDrawn = false;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
@@ -62,6 +62,11 @@ std::shared_ptr<Image> renderScreen(double scale) {
     renderLayer(context, window->layer());
   }
   if (!barDrawn) renderLayer(context, bar->layer());
+}
+
+std::shared_ptr<Image> renderScreen(double scale) {
+  GraphicsContext context(frameBitmap(), Screen::main().bounds().size, scale, true);
+  drawScreen(context);
   return context.takeImage();
 }
 

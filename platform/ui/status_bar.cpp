@@ -87,7 +87,7 @@ std::shared_ptr<StatusBar> StatusBar::shared() {
   bar->setHidden(!isShown());
   Rect band(0, 0, Screen::main().bounds().size.width, kHeight);
   if (bar->frame() != band) bar->setFrame(band);
-  bar->setNeedsDisplay();
+  if (bar->showsOtherThanDrawn()) bar->setNeedsDisplay();
   return bar;
 }
 
@@ -98,12 +98,22 @@ Rect StatusBar::statusBarFrame() {
   return Rect(0, 0, Screen::main().bounds().size.width, kHeight);
 }
 
+bool StatusBar::showsOtherThanDrawn() const {
+  if (drawnStyle_ != static_cast<int>(Application::shared().statusBarStyle())) return true;
+  std::optional<StatusBarItems> items;
+  if (itemsProvider()) items = itemsProvider()();
+  return items != drawnItems_;
+}
+
 void StatusBar::drawRect(GraphicsContext& context, const Rect& rect) {
   StatusBarStyle style = Application::shared().statusBarStyle();
+  drawnStyle_ = static_cast<int>(style);
+  drawnItems_.reset();
   context.setFillColor(bandColor(style));
   context.fillRect(rect);
   if (!itemsProvider()) return;
   StatusBarItems items = itemsProvider()();
+  drawnItems_ = items;
   Color ink = style == StatusBarStyle::Default ? Color::blackColor() : Color::whiteColor();
   double width = bounds().size.width;
   context.setFillColor(ink);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/view.h"
@@ -22,6 +23,7 @@ struct StatusBarItems {
   std::string time;     // as the locale shows it, 12- or 24-hour
   double batteryLevel = -1;  // 0..1, or -1 when unknown
   bool charging = false;     // plugged in (charging or full)
+  friend bool operator==(const StatusBarItems&, const StatusBarItems&) = default;
 };
 
 class StatusBar : public View {
@@ -31,7 +33,8 @@ class StatusBar : public View {
   // Read at each drawing; null leaves the band plain. Main thread.
   static void setItemsProvider(std::function<StatusBarItems()> provider);
 
-  // The one status bar, brought up to date with the application's settings and the screen's width.
+  // The one status bar, brought up to date with the application's settings and the screen's width;
+  // drawn again only when what it shows (the items, the style) differs from its last drawing.
   static std::shared_ptr<StatusBar> shared();
   static bool isShown();
   // The band in screen points; empty while hidden, as on the phone.
@@ -39,6 +42,12 @@ class StatusBar : public View {
 
   StatusBar();
   void drawRect(GraphicsContext& context, const Rect& rect) override;
+
+ private:
+  bool showsOtherThanDrawn() const;
+
+  std::optional<StatusBarItems> drawnItems_;  // as last drawn; none before the first drawing
+  int drawnStyle_ = -1;
 };
 
 }  // namespace platform

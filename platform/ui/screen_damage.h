@@ -1,0 +1,47 @@
+#pragma once
+// Where the screen changed since the last frame, so that a window redraws and sends only that
+// area: for each layer that changed (ScreenChanges), the place it was drawn at the last frame and
+// the place it is drawn at now. A layer's place holds everything it draws with its sublayers
+// (bounds, contents larger than them, a shape's path, the shadow), cut to the bounds of the
+// layers above it that mask to them, from the presentation at each frame. A change nobody saw in
+// a layer not drawn before or after (a mask, a layer under a hidden one) counts for the nearest
+// drawn layer that holds it. While one lives, the changes heard are kept for it. Main thread only.
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/graphics/geometry.h"
+
+namespace platform {
+
+class Image;
+class Layer;
+
+class ScreenDamage {
+ public:
+  // For a screen drawn at `scale` pixels a point: areas are widened to whole pixels.
+  explicit ScreenDamage(double scale);
+  ~ScreenDamage();
+  ScreenDamage(const ScreenDamage&) = delete;
+  ScreenDamage& operator=(const ScreenDamage&) = delete;
+
+  // The area to redraw for the changes heard since the last call, in points on whole pixels,
+  // inside the screen; the whole screen the first time and after a window went or changed level
+  // (a window shown or hidden is a layer's change). Null when nothing on screen changed.
+  Rect takeDamagedArea();
+
+ private:
+  using Places = std::unordered_map<const Layer*, Rect>;
+
+  Rect onWholePixels(const Rect& area) const;
+
+  const double scale_;
+  Places drawnAt_;  // where each drawn layer was at the last frame, in screen points
+  bool drawnOnce_ = false;
+};
+
+// The screen inside `area` (points on whole pixels) as a picture of that area at `scale`: the
+// pixels a picture of the whole screen has there. Null for an empty area.
+std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale);
+
+}  // namespace platform
