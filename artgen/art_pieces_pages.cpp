@@ -174,6 +174,12 @@ void addIntroductionPages(std::vector<ArtPiece>& pieces) {
                       c.context().fillEllipse(Rect(10, 10, 200, 200));
                       c.icon("delete_sweep", {110, 110}, 120, accent());
                     }});
+  pieces.push_back({"introduct_state_medal.png", {160, 160}, [](Canvas& c) {
+                      c.context().setFillColor(withAlpha(amber(), 0.18));
+                      c.context().fillEllipse(Rect(10, 10, 140, 140));
+                      c.badge({80, 80}, 54, amber(), Color::fromRGB255(226, 178, 70));
+                      c.icon("military_tech", {80, 80}, 72, slateDeep());
+                    }});
   pieces.push_back({"introduction_top_ad.png", {320, 263}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, slate(), slateDeep());
                       c.context().setFillColor(withAlpha(accent(), 0.08));

@@ -142,6 +142,9 @@ class CvnApp final : public platform::ValueObject,
   platform::Value queryRemoteOption(std::string_view key) const;
   platform::NotificationCenter& notificationCenter() { return notificationCenter_; }
   void onTimerHeartTick();
+  // Any thread. Loads the remote options and starts the heart timer in the caller's run loop; the
+  // main loop is the one run loop of this platform, so a worker's call is carried out there.
+  void initializeInWorkingThread();
 
   // Life handlers, registered on the default center by initialize. Finishing the launch and memory
   // warnings need nothing of the context.

@@ -137,6 +137,17 @@ void CvnApp::onTimerHeartTick() {
   remoteConfig_TryOverrideUserDefaults();
 }
 
+void CvnApp::initializeInWorkingThread() {
+  if (!platform::RunLoop::isMainThread()) {
+    platform::RunLoop::main().post([weak = weak_from_this()] {
+      if (auto self = weak.lock()) self->initializeInWorkingThread();
+    });
+    return;
+  }
+  remoteConfig_TryLoad();
+  startHeartTimer();
+}
+
 void CvnApp::startHeartTimer() {
   stopHeartTimer();
   timerHeartTick_.start(kHeartInterval, true, [weak = weak_from_this()](platform::Timer&) {

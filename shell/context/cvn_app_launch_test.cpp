@@ -162,6 +162,36 @@ TEST_F(CvnAppLaunchTest, HeartTickStartsTheLightUpdateAtMostEveryMinuteWhileActi
   }
 }
 
+TEST_F(CvnAppLaunchTest, InitializingInAWorkingThreadLoadsTheOptionsAndRestartsTheHeartFromAnyThread) {
+  for (bool fromWorker : {false, true}) {
+    SCOPED_TRACE(fromWorker ? "from a worker" : "from the main thread");
+    CvnApp& app = launch();
+    platform::RunLoop& loop = platform::RunLoop::main();
+    post("UIApplicationWillResignActiveNotification");  // no heart timer runs now
+    loop.advanceBy(600);
+    const int startsBefore = lightUpdate.starts;
+    const Value written(fromWorker ? 8 : 7);
+    writePlist(Value::dictionary({{"options", Value::dictionary({{"k", written}})}}), remoteConfigPath());
+    if (fromWorker) {
+      std::thread worker([&app] { app.initializeInWorkingThread(); });
+      worker.join();
+      EXPECT_NE(app.queryRemoteOption("k"), written);  // carried out on the main loop, not here
+    } else {
+      app.initializeInWorkingThread();
+    }
+    platform::testing::settle();
+    EXPECT_EQ(app.queryRemoteOption("k"), written);
+    loop.advanceBy(59);
+    EXPECT_EQ(lightUpdate.starts, startsBefore);
+    loop.advanceBy(1);
+    EXPECT_EQ(lightUpdate.starts, startsBefore + 1);  // the heart ticks again, every minute
+    loop.advanceBy(60);
+    EXPECT_EQ(lightUpdate.starts, startsBefore + 2);
+    relaunchProcess();
+    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+  }
+}
+
 TEST_F(CvnAppLaunchTest, RemoteOptionsReloadAtMostEvery120Seconds) {
   struct Case {
     double secondsAfterLoad;

@@ -111,6 +111,25 @@ void StateIntroductView::playSequence() {
   }
 }
 
+void StateIntroductView::showImageView1() { stageRow(0, kIntroRowWidth, &StateIntroductView::showImageView2); }
+void StateIntroductView::showImageView2() { stageRow(1, kIntroRowWidth / 2, &StateIntroductView::showImageView3); }
+void StateIntroductView::showImageView3() { stageRow(2, kIntroRowWidth / 2, &StateIntroductView::showImageView2_two); }
+void StateIntroductView::showImageView2_two() { stageRow(1, kIntroRowWidth, &StateIntroductView::showImageView3_two); }
+void StateIntroductView::showImageView3_two() { stageRow(2, kIntroRowWidth, nullptr); }
+
+void StateIntroductView::stageRow(int row, double width, void (StateIntroductView::*next)()) {
+  std::shared_ptr<platform::ImageView> view = rows_[row];
+  const double top = view->frame().origin.y;
+  const double left = 160 - kIntroRowWidth / 2 + 0.5;
+  std::weak_ptr<StateIntroductView> weak = std::static_pointer_cast<StateIntroductView>(shared_from_this());
+  platform::View::animate(
+      kStageDuration, [view, left, top, width] { view->setFrame(Rect(left, top, width, kIntroRowHeight)); },
+      [weak, next](bool) {
+        auto self = weak.lock();
+        if (self && next) ((*self).*next)();
+      });
+}
+
 void StateIntroductView::startNow() {
   if (delegate_) delegate_->stateIntroductViewWillDismiss();
 }
@@ -200,4 +219,30 @@ NewClearIntroductView::NewClearIntroductView(const Rect& frame, bool hasStartBut
 
 void NewClearIntroductView::startNow() {
   if (delegate_) delegate_->newClearIntroductViewWillDismiss();
+}
+
+// --- Medal page ---------------------------------------------------------------------------------------
+
+MedalIntroductView::MedalIntroductView(const Rect& frame, bool hasStartButton)
+    : IntroductBaseView(frame, "introduct_keyword_medal", hasStartButton) {
+  const double top = keyWordLabel()->frame().maxY() + 20;
+  lightImageView_ = introPicture("share_light_bg", Rect(40, top, 240, 240));
+  addSubview(lightImageView_);
+  addSubview(introPicture("introduct_state_medal", Rect(80, top + 40, 160, 160)));
+  if (startButton()) {
+    if (auto image = UIImage_Skin::imageForName("introduct_medal_start")) {
+      startButton()->setBackgroundImage(image->stretchable(70, 20), platform::ControlState::kNormal);
+    }
+  }
+  // The timer holds `this` only as long as the page lives: the member stops it on release.
+  timer_.start(kTurnInterval, true, [this](platform::Timer&) { turnLight(); });
+}
+
+void MedalIntroductView::turnLight() {
+  lightAngle_ = std::remainder(lightAngle_ + M_PI / 180, 2 * M_PI);
+  lightImageView_->setTransform(platform::AffineTransform::rotation(lightAngle_));
+}
+
+void MedalIntroductView::startRightNow() {
+  if (delegate_) delegate_->startRightNowInMedalView();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/view.h"
 
 class OrbixCircularProgressView;
@@ -64,15 +65,28 @@ class IntroductBaseView : public platform::View {
 
 class StateIntroductView : public IntroductBaseView {
  public:
+  static constexpr double kStageDuration = 0.2;
+
   StateIntroductView(const platform::Rect& frame, bool hasStartButton);
   void setDelegate(StateIntroductViewDelegate* delegate) { delegate_ = delegate; }
   const std::shared_ptr<platform::ImageView>& imageView(int index) const { return rows_[index]; }
+
+  // The staged way in, besides the three-row growth: 0.2 s steps, each starting the next as it
+  // ends. Row 1 opens whole, rows 2 and 3 open halfway from the left edge, then widen in turn.
+  void showImageView1();
+  void showImageView2();
+  void showImageView3();
+  void showImageView2_two();
+  void showImageView3_two();
 
  protected:
   void playSequence() override;
   void startNow() override;
 
  private:
+  // Moves row `row` (0-based) to the rows' left edge at `width` over one stage, then runs `next`.
+  void stageRow(int row, double width, void (StateIntroductView::*next)());
+
   std::shared_ptr<platform::ImageView> rows_[3];
   StateIntroductViewDelegate* delegate_ = nullptr;  // not owned: the introduction page clears it
 };
@@ -115,4 +129,29 @@ class NewClearIntroductView : public IntroductBaseView {
 
  private:
   NewClearIntroductViewDelegate* delegate_ = nullptr;  // not owned: the introduction page clears it
+};
+
+// A page on the medals: a light that turns a degree every 1/60 s behind the medal, from creation to
+// release. Its start button tells its delegate startRightNowInMedalView.
+class MedalIntroductView : public IntroductBaseView {
+ public:
+  static constexpr double kTurnInterval = 1.0 / 60;
+
+  MedalIntroductView(const platform::Rect& frame, bool hasStartButton);
+  void setDelegate(StartRightNowDelegate* delegate) { delegate_ = delegate; }
+  const std::shared_ptr<platform::ImageView>& lightImageView() const { return lightImageView_; }
+  // How far the light has turned, in radians.
+  double lightAngle() const { return lightAngle_; }
+  void startRightNow();
+
+ protected:
+  void startNow() override { startRightNow(); }
+
+ private:
+  void turnLight();
+
+  StartRightNowDelegate* delegate_ = nullptr;  // not owned
+  std::shared_ptr<platform::ImageView> lightImageView_;
+  double lightAngle_ = 0;
+  platform::MemberTimer timer_;
 };

@@ -15,6 +15,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -76,6 +77,32 @@ TEST_P(IntroductionGallery, EveryPageAndTheAgreementOnTheSmallScreen) {
   auto small = showPager(480);
   turnTo(*small, 4);
   save("agreement_480");
+}
+
+// The medal page and the state page after its staged way in, which no pager makes: each over the
+// introduction's background, where a pager would lay it.
+TEST_P(IntroductionGallery, TheMedalPageAndTheStagedStatePage) {
+  for (const double height : {480.0, 568.0}) {
+    const std::string size = height > 480 ? "568" : "480";
+    auto pager = showPager(height);
+    pager->introducScrollView()->setHidden(true);
+    auto medal = std::make_shared<MedalIntroductView>(platform::Rect(0, 20, 320, height - 20), true);
+    window->addSubview(medal);
+    medal->showUI();
+    platform::RunLoop::main().advanceBy(1.25);
+    platform::Snapshot shot = save("medal_" + size);
+    EXPECT_EQ(medal->keyWordLabel()->alpha(), 1);
+    EXPECT_GT(shot.height(), 0);
+    medal->removeFromSuperview();
+
+    auto state = std::make_shared<StateIntroductView>(platform::Rect(0, 20, 320, height - 20), true);
+    window->addSubview(state);
+    state->showKeyWord();
+    state->showImageView1();
+    platform::RunLoop::main().advanceBy(1.2);
+    save("state_staged_" + size);
+    EXPECT_EQ(state->imageView(2)->frame().size.width, 223);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, IntroductionGallery, ::testing::Values("zh-Hans", "en"));

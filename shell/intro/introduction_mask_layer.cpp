@@ -1,5 +1,6 @@
 #include "shell/intro/introduction_mask_layer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "shell/context/cvn_app.h"
@@ -7,6 +8,10 @@
 #include "shell/intro/launching_images_manager.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/button.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 
@@ -63,6 +68,7 @@ IntroductionMaskLayer::~IntroductionMaskLayer() {
     uiBigImageView_->setDelegate({});
     uiBigImageView_->view()->removeFromSuperview();
   }
+  if (imageGallery_) imageGallery_->view()->removeFromSuperview();
 }
 
 void IntroductionMaskLayer::onWillHideLaunchingImages() { show(); }
@@ -75,14 +81,77 @@ void IntroductionMaskLayer::show() {
     uiBigImageView_->setDelegate({});
     uiBigImageView_->view()->removeFromSuperview();
   }
+  useIntroductionImages();
   uiBigImageView_ = NewIntroductionViewController::create();
   uiBigImageView_->setDelegate(weak_from_this());
+  showOnKeyWindow(uiBigImageView_->view());
+}
+
+void IntroductionMaskLayer::useIntroductionImages() {
+  arrayIntroductionImages_ = {"IntroductionMaskLayer1.png", "IntroductionMaskLayer2.png", "IntroductionMaskLayer3.png"};
+}
+
+void IntroductionMaskLayer::showOnKeyWindow(const std::shared_ptr<platform::View>& pager) {
   const platform::Size screen = platform::Screen::main().bounds().size;
-  std::shared_ptr<platform::View> pager = uiBigImageView_->view();
   pager->setFrame(Rect(0, 20, screen.width, screen.height - 20));
   pager->setAlpha(0.01);
-  window->addSubview(pager);
+  platform::Window::keyWindow()->addSubview(pager);
   platform::View::animate(0.2, [pager] { pager->setAlpha(1); });
+}
+
+void IntroductionMaskLayer::showImageGallery(std::shared_ptr<platform::ViewController> gallery,
+                                             std::shared_ptr<void> galleryDelegate) {
+  if (!platform::Window::keyWindow()) return;
+  std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;
+  if (std::find(alive.begin(), alive.end(), shared_from_this()) == alive.end()) alive.push_back(shared_from_this());
+  introductionMaskShared().showing = this;
+  if (imageGallery_) imageGallery_->view()->removeFromSuperview();
+  imageGallery_ = std::move(gallery);
+  imageGalleryDelegate_ = std::move(galleryDelegate);
+  showOnKeyWindow(imageGallery_->view());
+}
+
+void IntroductionMaskLayer::customImageViewItem(platform::View& item, int index) {
+  if (arrayIntroductionImages_.empty() || index != static_cast<int>(arrayIntroductionImages_.size()) - 1) return;
+  std::shared_ptr<const platform::Image> background = platform::Image::named(kStartButtonImage);
+  const platform::Size size = background ? background->size() : platform::Size(200, 44);
+  const Rect bounds = item.bounds();
+  auto button = std::make_shared<platform::Button>(
+      Rect((bounds.size.width - size.width) / 2, bounds.maxY() - kStartButtonBottomGap, size.width, size.height),
+      platform::ButtonType::Custom);
+  button->setBackgroundImage(background, platform::ControlState::kNormal);
+  button->setTitle(kStartButtonTitle, platform::ControlState::kNormal);
+  button->addTarget(
+      this, "onStartApp",
+      [weak = weak_from_this()](platform::Control&) {
+        if (auto self = weak.lock()) self->onStartApp();
+      },
+      platform::ControlEvent::kTouchUpInside);
+  item.addSubview(button);
+}
+
+void IntroductionMaskLayer::onStartApp() {
+  if (!imageGallery_) return;
+  std::shared_ptr<platform::View> pager = imageGallery_->view();
+  Rect out = pager->frame();
+  out.origin.x -= out.size.width;
+  platform::View::animate(kGalleryExitDuration, [pager, out] {
+    pager->setFrame(out);
+    pager->setAlpha(0);
+  });
+  platform::performAfterDelay(weak_from_this(), "die", {}, kGalleryDieDelay, [this] { die(); });
+}
+
+void IntroductionMaskLayer::showMain() {
+  std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
+  if (!window) return;
+  auto zoom = platform::KeyframeAnimation::make("transform");
+  zoom->keyTimes = {0, 0.01, 0.8, 1.0};
+  zoom->values = {platform::AffineTransform(), platform::AffineTransform::scale(0.6, 0.6),
+                  platform::AffineTransform::scale(1.0, 1.0), platform::AffineTransform()};
+  zoom->duration = 0.8;
+  zoom->repeatCount = 1;
+  window->layer().addAnimation(*zoom, kShowMainAnimationKey);
 }
 
 void IntroductionMaskLayer::die() {
@@ -92,6 +161,9 @@ void IntroductionMaskLayer::die() {
   launchImagesWillHide_.reset();
   if (uiBigImageView_) uiBigImageView_->view()->removeFromSuperview();
   uiBigImageView_.reset();
+  if (imageGallery_) imageGallery_->view()->removeFromSuperview();
+  imageGallery_.reset();
+  imageGalleryDelegate_.reset();
   std::vector<std::shared_ptr<IntroductionMaskLayer>>& alive = introductionMaskShared().alive;
   std::shared_ptr<IntroductionMaskLayer> keep = shared_from_this();
   std::erase(alive, keep);

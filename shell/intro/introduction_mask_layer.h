@@ -11,13 +11,25 @@
 // for a notification that will never come. Main thread only.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "shell/intro/new_introduction_view_controller.h"
 #include "platform/foundation/notification_center.h"
 
+namespace platform {
+class ViewController;
+}
+
 class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
                               public std::enable_shared_from_this<IntroductionMaskLayer> {
  public:
+  static constexpr const char* kStartButtonImage = "IntroductionMaskLayerStartButton.png";
+  static constexpr const char* kStartButtonTitle = "开始使用";
+  static constexpr double kStartButtonBottomGap = 85;
+  static constexpr double kGalleryExitDuration = 0.5;
+  static constexpr double kGalleryDieDelay = 1.0;
+
   static constexpr const char* kDecidedKey = "intro_51_foreign_15";
   static constexpr const char* kEnterTimesKey = "enterTimes";
   static constexpr const char* kLaunchImagesWillHide = "willHideLaunchingImages.notification";
@@ -42,8 +54,33 @@ class IntroductionMaskLayer : public IntroductionViewControllerDelegate,
   void show();
   void makeMaskLayerDie() override { die(); }
   void die();
+  const std::vector<std::string>& arrayIntroductionImages() const { return arrayIntroductionImages_; }
+  // The overlay's own pictures, "IntroductionMaskLayer1..3.png", as the list both ways of showing
+  // hold.
+  void useIntroductionImages();
+
+  // The image-gallery variant: a picture pager (made by the installed-apps screens, above this
+  // folder) laid where the introduction pager goes, its last picture carrying the start button.
+  // The overlay keeps the gallery and the object that answers for the gallery's delegate until it
+  // dies.
+  void showImageGallery(std::shared_ptr<platform::ViewController> gallery, std::shared_ptr<void> galleryDelegate);
+  const std::shared_ptr<platform::ViewController>& imageGallery() const { return imageGallery_; }
+  // A gallery page as it is made: the last picture's page gets the start button.
+  void customImageViewItem(platform::View& item, int index);
+  void IntroductionBigImageViewControllerDisappearAtIndex(int) {}
+  // The start button: the gallery slides out to the left as it fades, and the overlay dies a
+  // second later.
+  void onStartApp();
+  // The key window's zoom: from identity to 0.6 at once, back to full size by 0.8 of its 0.8 s.
+  static constexpr const char* kShowMainAnimationKey = "showMain";
+  void showMain();
 
  private:
+  void showOnKeyWindow(const std::shared_ptr<platform::View>& pager);
+
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
+  std::vector<std::string> arrayIntroductionImages_;
+  std::shared_ptr<platform::ViewController> imageGallery_;
+  std::shared_ptr<void> imageGalleryDelegate_;
   platform::ScopedObservation launchImagesWillHide_;  // while it waits for the launch images to go
 };

@@ -15,8 +15,10 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/web_view.h"
@@ -187,6 +189,89 @@ TEST_F(IntroductionTest, OnlyTheTickedBoxAndTheStartButtonAcceptTheAgreement) {
   EXPECT_TRUE(IntroductionEulaView::isUserAcceptedEula());
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(pager->view()->superview(), nullptr) << "without a delegate the pager only slides away";
+}
+
+class CountingStartRightNow : public StartRightNowDelegate {
+ public:
+  void startRightNowInMedalView() override { ++started; }
+  int started = 0;
+};
+
+TEST_F(IntroductionTest, TheMedalPageTurnsItsLightAndItsStartButtonTellsItsDelegate) {
+  auto page = std::make_shared<MedalIntroductView>(platform::Rect(0, 0, 320, 568), true);
+  window->addSubview(page);
+  CountingStartRightNow delegate;
+  page->setDelegate(&delegate);
+  ASSERT_TRUE(page->startButton());
+  EXPECT_EQ(page->keyWordLabel()->text(), platform::localizedString("introduct_keyword_medal"));
+  EXPECT_NE(page->keyWordLabel()->text(), "introduct_keyword_medal");
+
+  platform::RunLoop::main().advanceBy(0.505);
+  EXPECT_NEAR(page->lightAngle(), 30 * M_PI / 180, 1e-9) << "a degree every 1/60 s";
+  EXPECT_NEAR(page->lightImageView()->transform().b, std::sin(page->lightAngle()), 1e-9);
+  EXPECT_EQ(page->keyWordLabel()->alpha(), 0) << "the caption waits for showUI";
+  page->showUI();
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(page->keyWordLabel()->alpha(), 1);
+  EXPECT_TRUE(page->isAppeared());
+
+  platform::testing::UserPath user;
+  user.tap(*page->startButton());
+  EXPECT_EQ(delegate.started, 1);
+  page->setDelegate(nullptr);
+  user.tap(*page->startButton());  // nobody to tell: nothing happens
+  EXPECT_EQ(delegate.started, 1);
+
+  // Released, the page takes its timer with it: nothing is left on the loop for it.
+  std::weak_ptr<MedalIntroductView> gone = page;
+  page->removeFromSuperview();
+  page.reset();
+  EXPECT_TRUE(gone.expired());
+  platform::RunLoop::main().advanceBy(1);
+
+  EXPECT_FALSE(MedalIntroductView(platform::Rect(0, 0, 320, 480), false).startButton());
+}
+
+TEST_F(IntroductionTest, TheStatePageStagedSequenceOpensTheRowsStepByStep) {
+  auto page = std::make_shared<StateIntroductView>(platform::Rect(0, 0, 320, 568), false);
+  window->addSubview(page);
+  const double left = 160 - 223 / 2.0 + 0.5;
+  // The rows each step leads to, a step starting as the one before ends.
+  const double steps[][3] = {
+      {223, 0, 0}, {223, 111.5, 0}, {223, 111.5, 111.5}, {223, 223, 111.5}, {223, 223, 223}};
+  page->showImageView1();
+  for (int step = 0; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    if (step > 0) platform::RunLoop::main().advanceBy(StateIntroductView::kStageDuration);
+    for (int row = 0; row < 3; ++row) {
+      const platform::Rect frame = page->imageView(row)->frame();
+      EXPECT_DOUBLE_EQ(frame.size.width, steps[step][row]) << "row " << row + 1;
+      if (steps[step][row] > 0) {
+        EXPECT_DOUBLE_EQ(frame.origin.x, left) << "row " << row + 1;
+      }
+    }
+  }
+  platform::testing::settle();
+  EXPECT_DOUBLE_EQ(page->imageView(2)->frame().size.width, 223) << "the last step starts nothing more";
+}
+
+TEST_F(IntroductionTest, TheIndicatorsPageScrollsThereAndThePagePlaysOnArrival) {
+  acceptAgreement(false);
+  useCleaningSwitch(true);
+  auto pager = NewIntroductionViewController::create();
+  window->addSubview(pager->view());
+  ASSERT_EQ(pager->viewArray().size(), 5u);
+  pager->pageControl()->setCurrentPage(2);
+  pager->onPageControlEventValueChanged();
+  EXPECT_EQ(pager->pageControl()->currentPage(), 2) << "the dot stays where it was put";
+  EXPECT_FALSE(pager->viewArray()[2]->isAppeared()) << "still on its way";
+  platform::testing::settleFor(1, 0.05);
+  EXPECT_DOUBLE_EQ(pager->introducScrollView()->contentOffset().x, 640);
+  EXPECT_EQ(pager->pageControl()->currentPage(), 2);
+  EXPECT_EQ(pager->touchedPosition(), 2);
+  EXPECT_TRUE(pager->viewArray()[2]->isAppeared());
+  EXPECT_FALSE(pager->viewArray()[1]->isAppeared()) << "passed over, not rested on";
+  EXPECT_DOUBLE_EQ(pager->backImageView()->frame().origin.x, -320) << "the background at half speed";
 }
 
 TEST(EulaFileTest, TheIntroductionComparesTheWholeLanguageAndTheSettingsItsBeginning) {

@@ -96,6 +96,13 @@ void NewIntroductionViewController::changeBackImageFrame(double offsetX) {
   backImageView_->setFrame(frame);
 }
 
+void NewIntroductionViewController::onPageControlEventValueChanged() {
+  const platform::Point target(pageControl_->currentPage() * kPageWidth, 0);
+  introducScrollView_->setContentOffset(target, true);
+  // The offset scrolled to, not the one the animation starts from: the dot stays where it was put.
+  pageControl_->setCurrentPage(static_cast<int>(std::floor(target.x / kPageWidth)));
+}
+
 void NewIntroductionViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
   if (touchedPosition_ < 0 || touchedPosition_ >= static_cast<int>(viewArray_.size())) return;
   pageControl_->setCurrentPage(touchedPosition_);

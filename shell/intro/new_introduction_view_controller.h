@@ -55,12 +55,19 @@ class NewIntroductionViewController : public platform::ViewController,
   IntroductBaseView* endingPage() const { return endingPage_; }
 
   void changeBackImageFrame(double offsetX);
+  // Scrolls, animated, to the page the indicator names. The indicator is left unconnected, as its
+  // dots are not for touching here.
+  void onPageControlEventValueChanged();
   void startRightNowInMedalView() override;
   void stateIntroductViewWillDismiss() override { startRightNowInMedalView(); }
   void newClearIntroductViewWillDismiss() override { startRightNowInMedalView(); }
 
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
+  // A scroll by code comes to rest as a swipe does.
+  void scrollViewDidEndScrollingAnimation(platform::ScrollView& scrollView) override {
+    scrollViewDidEndDecelerating(scrollView);
+  }
   void viewDidLoad() override;
 
  private:

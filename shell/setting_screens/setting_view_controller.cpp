@@ -12,6 +12,8 @@
 #include "net/stats/ga_tracker.h"
 #include "messages/center/messages_manage.h"
 #include "net/stats/tqm_stat.h"
+#include "plans/night/screen_safe_color.h"
+#include "plans/night/screen_saver_mode.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
@@ -27,7 +29,10 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/control.h"
 #include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
@@ -144,6 +149,11 @@ void SettingViewController::viewDidLoad() {
       }));
 }
 
+void SettingViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  refreshAlarmBySound();
+}
+
 void SettingViewController::viewDidAppear(bool) {
   medalEventsPort().get()->onUseSystemFuction(MedalFunctionSettings);
   if (tableView_) tableView_->reloadData();
@@ -249,11 +259,14 @@ void SettingViewController::didSelectRowAtIndexPath(platform::TableView& table, 
 void SettingViewController::runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh) {
   if (action == "onAction_NoInterrupt:action:") onAction_NoInterrupt(sender, refresh);
   if (action == "onAction_isOpenWhenCharging:action:") onAction_isOpenWhenCharging(sender, refresh);
+  if (action == "onAction_bAlarmBySound:action:") onAction_bAlarmBySound(sender, refresh);
 }
 
 std::string SettingViewController::runTextAction(const std::string& action) {
   if (action == "onAction_getScreenSafeLockTime") return onAction_getScreenSafeLockTime();
   if (action == "onAction_getWeatherEnable") return onAction_getWeatherEnable();
+  if (action == "onAction_getScreenSafeThemeTitle") return onAction_getScreenSafeThemeTitle();
+  if (action == "onAction_getAlarmClockEnable") return onAction_getAlarmClockEnable();
   return {};
 }
 
@@ -268,6 +281,9 @@ void SettingViewController::runAction(const std::string& action) {
       {"onAction_ShareSetting", &SettingViewController::onAction_ShareSetting},
       {"onAction_EULA", &SettingViewController::onAction_EULA},
       {"onOpenNewVersionUrl", &SettingViewController::onOpenNewVersionUrl},
+      {"onAction_AlertSoundSelect", &SettingViewController::onAction_AlertSoundSelect},
+      {"onAction_ScreenSaverPlugs", &SettingViewController::onAction_ScreenSaverPlugs},
+      {"intoSelectedScreenSafeColor", &SettingViewController::intoSelectedScreenSafeColor},
   };
   for (const auto& [name, operation] : kSettingActions) {
     if (action == name) (this->*operation)();
@@ -405,6 +421,83 @@ void SettingViewController::onAction_General() { push(SettingGeneralViewControll
 void SettingViewController::onAction_StateList() { push(StaticListEditViewController::create()); }
 
 void SettingViewController::onAction_AlertSoundSelect() { push(AlertSoundSelect::create()); }
+
+void SettingViewController::onAction_ScreenSaverPlugs() {
+  auto nightSettings = std::make_shared<ScreenSafeSettingView>(ScreenSafeSettingView::kFromSettings);
+  auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
+  nightSettings->setDelegate(std::shared_ptr<ScreenSafeSettingViewDelegate>(self, self.get()));
+  push(std::move(nightSettings));
+}
+
+void SettingViewController::onAction_bAlarmBySound(ListUI_Switch& sender, bool refresh) {
+  if (refresh) {
+    sender.setOn(CAppSetting::sharedInstance().bAlarmBySound(), false);
+    return;
+  }
+  CAppSetting::sharedInstance().setBAlarmBySound(sender.on());
+  refreshAlarmBySound();
+}
+
+void SettingViewController::refreshAlarmBySound() {
+  const SettingViewHelper::AlarmSoundRowChange change =
+      SettingViewHelper::syncAlarmSoundRow(arrayListUI_, CAppSetting::sharedInstance().bAlarmBySound());
+  if (!tableView_ || !isViewLoaded()) return;
+  if (change.inserted >= 0) {
+    tableView_->insertRowsAtIndexPaths({{0, change.inserted}}, platform::TableViewRowAnimation::Automatic);
+  }
+  if (change.removed >= 0) {
+    tableView_->deleteRowsAtIndexPaths({{0, change.removed}}, platform::TableViewRowAnimation::Automatic);
+  }
+}
+
+void SettingViewController::intoSelectedScreenSafeColor() {
+  auto themes = ScreenSafeSettingSelectTableViewController::getDefaultScreenSafeSettingSelectTableViewController();
+  themes->setBIsSingSelected(true);
+  auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
+  themes->setDelegate(std::shared_ptr<ScreenSafeSettingSelectTableViewControllerDelegate>(self, self.get()));
+  push(std::move(themes));
+}
+
+void SettingViewController::tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController&,
+                                                           const std::string& key, bool isSave) {
+  if (isSave || key == ScreenSafeColor::sharedInstance().getCurrentColorKey()) return;
+  ScreenSaverHelper::trackEventChangeSreenTheme(key);
+  platform::View& over = navigationController() ? *navigationController()->view() : *view();
+  std::shared_ptr<platform::ProgressHUD> hud = platform::ProgressHUD::showHUDAddedTo(over, true);
+  hud->setLabelText(platform::localizedString("screen_safe_change_color_loading"));
+  hud->setDimBackground(true);
+  std::weak_ptr<platform::View> weakOver = over.weak_from_this();
+  platform::performAfterDelay(weak_from_this(), "changeScreenSafeColor", Value(key), kThemeChangeDelay,
+                              [key, weakOver] {
+                                ScreenSafeColor::sharedInstance().changeHueToKey(key);
+                                if (auto shown = weakOver.lock()) platform::ProgressHUD::hideHUDForView(*shown, true);
+                              });
+  if (tableView_) tableView_->reloadData();
+}
+
+std::string SettingViewController::onAction_getScreenSafeThemeTitle() const {
+  return ScreenSafeColor::sharedInstance().getCurrentColorName().value_or(std::string());
+}
+
+std::string SettingViewController::onAction_getAlarmClockEnable() const {
+  return platform::localizedString(platform::UserDefaults::standard().boolForKey(kAlarmClockEnableKey)
+                                       ? "screen_safe_alarm_clock_open"
+                                       : "screen_safe_alarm_clock_close");
+}
+
+std::shared_ptr<platform::TableViewCell> SettingViewController::onAction_AppRecommend_Create(const std::string&) {
+  return cellAppRecommend_;
+}
+
+Value SettingViewController::onAction_AppRecommend_GetHeigth() const {
+  return Value(cellAppRecommend_ ? cellAppRecommend_->frame().size.height : 0.0);
+}
+
+void SettingViewController::delayEnableButton() {
+  std::shared_ptr<platform::BarButtonItem> right = navigationItem().rightBarButtonItem();
+  if (!right) return;
+  if (auto control = std::dynamic_pointer_cast<platform::Control>(right->customView())) control->setEnabled(true);
+}
 
 void SettingViewController::onAttentionWeiXin() {
   SettingViewHelper::reportAction("settings.jumpToWeiXin", "按钮点击", "设置.通过微信反馈问题");

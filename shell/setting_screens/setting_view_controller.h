@@ -14,6 +14,8 @@
 
 #include "appearance/skins/skin_view_controller.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
+#include "plans/night/screen_safe_setting_select_table_view_controller.h"
+#include "plans/night/screen_safe_setting_view.h"
 #include "shell/intro/jump_to_we_chat_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
@@ -33,6 +35,8 @@ class SettingViewController : public platform::ViewController,
                               public platform::AlertViewDelegate,
                               public AnimationWarningViewDelegate,
                               public ScreenSafeLockTimeViewControllerDelegate,
+                              public ScreenSafeSettingViewDelegate,
+                              public ScreenSafeSettingSelectTableViewControllerDelegate,
                               public SkinViewControllerDelegate,
                               public KViewControllerProtocol {
  public:
@@ -46,6 +50,8 @@ class SettingViewController : public platform::ViewController,
   static constexpr const char* kStoreHost = "itunes.apple.com";
   static constexpr const char* kWeChatAccount = "corvane";
   static constexpr const char* kFocusTapCountKey = "keyCountFocusTap";
+  static constexpr const char* kAlarmClockEnableKey = "General.alarmClock.enable";
+  static constexpr double kThemeChangeDelay = 0.1;
 
   static std::shared_ptr<SettingViewController> create();
   SettingViewController();
@@ -87,6 +93,30 @@ class SettingViewController : public platform::ViewController,
   void onAction_General();
   void onAction_StateList();
   void onAction_AlertSoundSelect();
+  // The night-screen settings in their settings-page form; saving or cancelling there pops back.
+  void onAction_ScreenSaverPlugs();
+  void userSelectSave() override { popBack(); }
+  void userSelectCancel() override { popBack(); }
+  // The alert-sound switch: stores the setting, then shows or hides the sound chooser's row.
+  void onAction_bAlarmBySound(ListUI_Switch& sender, bool refresh);
+  // Keeps the sound chooser's row right after the first section's alert-sound row while alerts
+  // sound, and takes it away otherwise (see SettingViewHelper::syncAlarmSoundRow). Runs before each
+  // appearance.
+  void refreshAlarmBySound();
+  // The night screen's colour themes, one to pick. A new theme is put on behind a progress overlay
+  // that stays for the 0.1 s the change takes.
+  void intoSelectedScreenSafeColor();
+  void userCancel() override { popBack(); }
+  void tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController& list, const std::string& key,
+                                      bool isSave) override;
+  std::string onAction_getScreenSafeThemeTitle() const;
+  // "General.alarmClock.enable" as the on or off word.
+  std::string onAction_getAlarmClockEnable() const;
+  // The app-recommendation cell and its height (0 without one); no row of this list has one.
+  std::shared_ptr<platform::TableViewCell> onAction_AppRecommend_Create(const std::string& text);
+  platform::Value onAction_AppRecommend_GetHeigth() const;
+  // Enables the right navigation button's own view, once what it waits for is done.
+  void delayEnableButton();
   // The skin list, made once and presented modally in its own navigation bar 0.2 s later (one
   // presentation at a time); it closes itself through skinViewControllerWillDissmiss.
   void onAction_ChangeSkin();
@@ -119,6 +149,7 @@ class SettingViewController : public platform::ViewController,
   void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
 
  private:
@@ -139,6 +170,7 @@ class SettingViewController : public platform::ViewController,
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;
   std::shared_ptr<SkinViewController> skinViewController_;
+  std::shared_ptr<platform::TableViewCell> cellAppRecommend_;  // no row of this list makes one
   bool isSkinPresented_ = false;
   platform::ScopedObservation skinObservation_;  // ends with the page
 };

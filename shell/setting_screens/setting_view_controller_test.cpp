@@ -13,6 +13,11 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/pasteboard.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/progress_hud.h"
+#include "plans/night/screen_safe_color.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -21,6 +26,7 @@
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
 #include "shell/setting_screens/setting_links.h"
+#include "shell/setting_screens/setting_view_helper.h"
 #include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
@@ -326,6 +332,127 @@ TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsT
   EXPECT_EQ(platform::Pasteboard::general().string(), SettingViewController::kWeChatAccount)
       << "the banner's end copies the account";
   EXPECT_EQ(medals->channels.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingViewControllerTest, ANewThemeGoesOnBehindTheOverlayAndTheCurrentOneOrASaveDoesNothing) {
+  ScreenSafeColor::sharedInstance().changeHueToKey("ss.color.green");
+  open();
+  page->intoSelectedScreenSafeColor();
+  platform::testing::settleFor(1);
+  auto themes = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+  ASSERT_TRUE(themes);
+  platform::testing::UserPath user;
+  user.tap(text("screen_safe_color_title_green"));  // the current theme: nothing to do
+  EXPECT_FALSE(platform::ProgressHUD::HUDForView(*navigation->view()));
+
+  user.tap(text("screen_safe_color_title_pink"));
+  std::shared_ptr<platform::ProgressHUD> hud = platform::ProgressHUD::HUDForView(*navigation->view());
+  ASSERT_TRUE(hud) << "over the whole navigation view";
+  EXPECT_EQ(hud->labelText(), text("screen_safe_change_color_loading"));
+  EXPECT_EQ(ScreenSafeColor::sharedInstance().getCurrentColorKey(), "ss.color.green") << "not before 0.1 s";
+  platform::RunLoop::main().advanceBy(SettingViewController::kThemeChangeDelay);
+  EXPECT_EQ(ScreenSafeColor::sharedInstance().getCurrentColorKey(), "ss.color.pink");
+  platform::testing::settleFor(1);
+  EXPECT_FALSE(platform::ProgressHUD::HUDForView(*navigation->view())) << "gone once the theme is on";
+  EXPECT_EQ(page->onAction_getScreenSafeThemeTitle(), text("screen_safe_color_title_pink"));
+
+  page->tableControllerUserSelectedKey(*themes, "ss.color.red", true);  // leaving the list saves: ignored
+  EXPECT_FALSE(platform::ProgressHUD::HUDForView(*navigation->view()));
+  page->userCancel();
+  platform::testing::settleFor(1);
+  EXPECT_EQ(navigation->topViewController(), page);
+}
+
+TEST_F(SettingViewControllerTest, TheNightSettingsOpenInTheirSettingsFormAndPopBack) {
+  open();
+  page->onAction_ScreenSaverPlugs();
+  platform::testing::settleFor(1);
+  auto night = std::dynamic_pointer_cast<ScreenSafeSettingView>(navigation->topViewController());
+  ASSERT_TRUE(night);
+  night->cancelButtonClick();
+  platform::testing::settleFor(1);
+  EXPECT_EQ(navigation->topViewController(), page);
+  page->onAction_ScreenSaverPlugs();
+  platform::testing::settleFor(1);
+  page->userSelectSave();
+  platform::testing::settleFor(1);
+  EXPECT_EQ(navigation->topViewController(), page);
+}
+
+TEST_F(SettingViewControllerTest, TheAlarmClockWordAndTheRecommendationCellAndTheRightButton) {
+  open();
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  EXPECT_EQ(page->onAction_getAlarmClockEnable(), text("screen_safe_alarm_clock_close")) << "absent";
+  defaults.setBool(true, SettingViewController::kAlarmClockEnableKey);
+  EXPECT_EQ(page->onAction_getAlarmClockEnable(), text("screen_safe_alarm_clock_open"));
+  defaults.setBool(false, SettingViewController::kAlarmClockEnableKey);
+  EXPECT_EQ(page->onAction_getAlarmClockEnable(), text("screen_safe_alarm_clock_close"));
+
+  EXPECT_FALSE(page->onAction_AppRecommend_Create(""));
+  EXPECT_EQ(page->onAction_AppRecommend_GetHeigth(), Value(0.0));
+
+  page->delayEnableButton();  // no right button: nothing to enable
+  auto button = std::make_shared<platform::Button>(platform::Rect(0, 0, 44, 30));
+  button->setEnabled(false);
+  page->navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(button));
+  page->delayEnableButton();
+  EXPECT_TRUE(button->isEnabled());
+}
+
+TEST(SettingAlarmSoundRow, TheChooserRowFollowsTheAlertSoundRowOfTheFirstSection) {
+  using H = SettingViewHelper;
+  auto withId = [](Value row, const char* id) {
+    row.mutableDictionary()["id"] = Value(id);
+    return row;
+  };
+  const Value sound = withId(H::row("sound_alert", kSettingSwitchRow), "bAlarmBySound");
+  const Value chooser =
+      withId(H::row("choose_alert_sound", kSettingActionRow, "action", "onAction_AlertSoundSelect"), "AlertSoundSelect");
+  const Value other = H::row("chargingComplete", kSettingActionRow);
+  auto sections = [](platform::Array list) {
+    return platform::Array{Value(platform::Dictionary{{"title", Value("t")}, {"list", Value(std::move(list))}})};
+  };
+  struct Case {
+    const char* what;
+    platform::Array before;
+    bool sounds;
+    platform::Array after;
+    int inserted, removed;
+  };
+  const Case cases[] = {
+      {"sounding adds the chooser after the sound row", {other, sound, other}, true, {other, sound, chooser, other}, 2, -1},
+      {"already there", {sound, chooser}, true, {sound, chooser}, -1, -1},
+      {"silent takes it away", {other, sound, chooser, other}, false, {other, sound, other}, -1, 2},
+      {"silent and absent", {sound}, false, {sound}, -1, -1},
+      {"no sound row: nothing", {other, chooser}, true, {other, chooser}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::Array list = sections(c.before);
+    const H::AlarmSoundRowChange change = H::syncAlarmSoundRow(list, c.sounds);
+    EXPECT_EQ(list[0]["list"].arrayItems(), c.after);
+    EXPECT_EQ(change.inserted, c.inserted);
+    EXPECT_EQ(change.removed, c.removed);
+  }
+  platform::Array none;
+  EXPECT_EQ(H::syncAlarmSoundRow(none, true).inserted, -1);
+}
+
+TEST_F(SettingViewControllerTest, TheAlertSoundSwitchShowsTheStoreAndThePagesListHasNoSoundRow) {
+  open();
+  const platform::Array before = page->arrayListUI();
+  ListUI_Switch toggle;
+  page->onAction_bAlarmBySound(toggle, true);
+  EXPECT_TRUE(toggle.isOn()) << "alerts always sound";
+  toggle.setOn(false, false);
+  page->onAction_bAlarmBySound(toggle, false);
+  page->refreshAlarmBySound();
+  EXPECT_EQ(page->arrayListUI(), before) << "the first section has no alert-sound row";
+  EXPECT_TRUE(CAppSetting::sharedInstance().bAlarmBySound());
 }
 
 }  // namespace

@@ -74,6 +74,33 @@ Value SettingViewHelper::row(const char* titleKey, int type, const char* key, co
   return Value(std::move(row));
 }
 
+SettingViewHelper::AlarmSoundRowChange SettingViewHelper::syncAlarmSoundRow(platform::Array& sections,
+                                                                           bool alarmBySound) {
+  AlarmSoundRowChange change;
+  if (sections.empty()) return change;
+  platform::Array list = sections[0]["list"].arrayItems();
+  const auto hasId = [&list](std::size_t index, std::string_view id) {
+    return index < list.size() && list[index]["id"].text() == id;
+  };
+  std::size_t soundRow = 0;
+  while (soundRow < list.size() && !hasId(soundRow, "bAlarmBySound")) ++soundRow;
+  if (soundRow == list.size()) return change;
+  const std::size_t chooser = soundRow + 1;
+  if (alarmBySound && !hasId(chooser, "AlertSoundSelect")) {
+    Value row = SettingViewHelper::row("choose_alert_sound", kSettingActionRow, "action", "onAction_AlertSoundSelect");
+    row.mutableDictionary()["id"] = Value("AlertSoundSelect");
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(chooser), std::move(row));
+    change.inserted = static_cast<int>(chooser);
+  } else if (!alarmBySound && hasId(chooser, "AlertSoundSelect")) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(chooser));
+    change.removed = static_cast<int>(chooser);
+  } else {
+    return change;
+  }
+  sections[0].set("list", Value(std::move(list)));
+  return change;
+}
+
 Value SettingViewHelper::rowAt(const platform::Array& sections, int section, int row) {
   if (section < 0 || section >= static_cast<int>(sections.size())) return {};
   const Value list = sections[section]["list"];

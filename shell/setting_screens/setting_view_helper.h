@@ -36,6 +36,15 @@ class SettingViewHelper {
   // A row description with a localised title; key/operation is the one operation it names.
   static platform::Value row(const char* titleKey, int type, const char* key = nullptr,
                              const char* operation = nullptr);
+  // Keeps the sound chooser's row ("choose_alert_sound", id "AlertSoundSelect") right after the
+  // first section's row with id "bAlarmBySound" while alerts sound, and removes it otherwise.
+  // Answers the row of the first section put in or taken out; nothing when the list is as it
+  // should be or has no alert-sound row.
+  struct AlarmSoundRowChange {
+    int inserted = -1;
+    int removed = -1;
+  };
+  static AlarmSoundRowChange syncAlarmSoundRow(platform::Array& sections, bool alarmBySound);
   // The row at a path of a list of section descriptions; nil outside it.
   static platform::Value rowAt(const platform::Array& sections, int section, int row);
 

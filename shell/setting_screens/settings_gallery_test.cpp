@@ -12,6 +12,9 @@
 #include "platform/device/device.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/user_defaults.h"
+#include "plans/night/screen_safe_color.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
@@ -79,6 +82,32 @@ TEST_P(SettingsGallery, TheSettingsPageOnBothScreensAndTheChargeCompleteSettings
   settings->onAction_ChargeComplete();
   platform::Snapshot general = save("charge_complete");
   EXPECT_EQ(general.height(), 568 * 2);
+}
+
+// The night-screen settings opened from the settings page, and the theme change's overlay over the
+// theme list while the new theme goes on.
+TEST_P(SettingsGallery, TheNightSettingsAndTheThemeChangeOverlay) {
+  ScreenSafeColor::sharedInstance().changeHueToKey("ss.color.green");
+  for (double height : {480.0, 568.0}) {
+    const std::string size = height > 480 ? "568" : "480";
+    useScreen(height);
+    auto settings = showSettings();
+    settings->onAction_ScreenSaverPlugs();
+    save("night_settings_" + size);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ScreenSafeSettingView>(navigation->topViewController()));
+    settings->userSelectCancel();
+    platform::RunLoop::main().advanceBy(1);
+    settings->intoSelectedScreenSafeColor();
+    platform::RunLoop::main().advanceBy(2);
+    auto themes = std::dynamic_pointer_cast<ScreenSafeSettingSelectTableViewController>(navigation->topViewController());
+    ASSERT_TRUE(themes);
+    settings->tableControllerUserSelectedKey(*themes, height > 480 ? "ss.color.orange" : "ss.color.blue", false);
+    platform::RunLoop::main().advanceBy(0.05);
+    const std::string path = platform::testing::galleryPicturePath("settings_theme_overlay_" + size + "_" + GetParam() + ".png");
+    EXPECT_TRUE(platform::renderScreenToPNG(path));
+    EXPECT_TRUE(platform::ProgressHUD::HUDForView(*navigation->view()));
+    platform::RunLoop::main().advanceBy(2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SettingsGallery, ::testing::Values("zh-Hans", "en"));
