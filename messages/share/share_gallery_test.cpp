@@ -107,7 +107,7 @@ TEST_P(ShareGallery, TheComposer) {
   save("composer_preview");
 }
 
-// A post the platform refused: the toast says so as the composer leaves.
+// A post the platform refused: the toast says so once the composer has left.
 TEST_P(ShareGallery, TheComposersFailedPost) {
   ShareLogins::store(platform::OpenPlatformKind::QQSpace, {"fail:-5", "u", platform::nowSince1970() + 3600});
   ShareComposerInfo info;
@@ -119,7 +119,7 @@ TEST_P(ShareGallery, TheComposersFailedPost) {
   window->addSubview(page->view());
   settle();
   platform::testing::UserPath().tap("发送");
-  platform::RunLoop::main().advanceBy(0.15);
+  settleFor(0.5);
   EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
       std::string("share_composer_post_failed_") + (GetParam().height > 480 ? "568" : "480") + "_" + GetParam().language +
       ".png")));

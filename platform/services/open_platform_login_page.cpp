@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
@@ -133,7 +134,7 @@ std::shared_ptr<OpenPlatformLoginPage> OpenPlatformLoginPage::show(OpenPlatform&
   auto page = std::make_shared<OpenPlatformLoginPage>(platform, authorizeAddress);
   page->address_ += "?response_type=token&client_id=" + authorizePercentEncoded(platform.appKey()) +
                     "&redirect_uri=" + authorizePercentEncoded(platform.redirectURI()) + "&scope=" + authorizePercentEncoded(joinedPermissions(permissions)) +
-                    "&display=mobile&state=" + page->state_;
+                    "&display=mobile&lang=" + Languages::current() + "&state=" + page->state_;
   page->view()->setFrame(window->bounds());
   window->addSubview(page->view());
   return page;

@@ -1,7 +1,8 @@
 #pragma once
 // The login screen a platform SDK shows: the platform's authorise page in a web view over the key
-// window. The page is asked for a token ("response_type=token") for the permissions, with a state
-// value of its own; the platform's redirect to the registered address ends the login: a token
+// window. The page is asked for a token ("response_type=token") for the permissions, in the
+// application's language ("lang": the web engine's own requests name no language of the person's),
+// with a state value of its own; the platform's redirect to the registered address ends the login: a token
 // (with "openid" and "expires_in") and this page's state log in, a redirect without a token (the
 // person cancelled or refused) cancels, and a redirect without this page's state is ignored.
 // Neither the token nor the redirect's query reaches the log.

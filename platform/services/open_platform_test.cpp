@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/services/open_platform_login_page.h"
@@ -116,6 +117,7 @@ TEST_F(OpenPlatformLoginScreen, TheAuthorisePageAsksForThePermissionsWithItsStat
   EXPECT_EQ(openPlatformRedirectParameter(page->address(), "client_id"), "100384729");
   EXPECT_EQ(openPlatformRedirectParameter(page->address(), "redirect_uri"), "http://qq.test/connect");
   EXPECT_EQ(openPlatformRedirectParameter(page->address(), "state"), page->state());
+  EXPECT_EQ(openPlatformRedirectParameter(page->address(), "lang"), Languages::current());
   EXPECT_TRUE(page->view()->superview()) << "over the key window";
 }
 
