@@ -10,6 +10,7 @@
 
 #include "messages/share/share_composer_page.h"
 #include "messages/share/share_logins.h"
+#include "messages/share/share_posts.h"
 #include "messages/share/share_test_support.h"
 #include "net/fixture_servers.h"
 #include "platform/foundation/clock.h"
@@ -141,6 +142,22 @@ TEST_F(SharePostTest, ARefusedSinaWeiboPostAsksToBindAgainAndThePageStays) {
   EXPECT_TRUE(statuses.empty());
   EXPECT_FALSE(page->isSending());
   EXPECT_TRUE(person.shows("发送"));
+}
+
+// Sina Weibo's request layer sends only with a login that has not expired: an expired one asks the
+// person to log in again; none sends nothing and says nothing.
+TEST_F(SharePostTest, SinaWeiboSendsNothingWithoutALiveLogin) {
+  EXPECT_FALSE(share_posts::postSinaWeibo("hello", std::nullopt));
+  EXPECT_TRUE(notices.empty());
+  ShareLogins::store(OpenPlatformKind::SinaWeibo, {"sina-token-2", "fixture-user", platform::nowSince1970() - 1});
+  EXPECT_FALSE(share_posts::postSinaWeibo("hello", std::nullopt));
+  settle();
+  ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(platform::AlertView::visibleAlerts().front()->message(), "请重新登录！");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices.back().weiboClass, 1);
+  EXPECT_FALSE(notices.back().succeeded);
+  EXPECT_TRUE(posts().empty());
 }
 
 TEST_F(SharePostTest, TencentWeiboPostsThePictureAndItsAnswersKeepOrEndTheLogin) {
