@@ -2,6 +2,7 @@
 
 #include "net/stats/stat_fixture_answer.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/fixtures/share_platform_answers.h"
 
 std::unique_ptr<platform::fixtures::FixtureServer> startFixtureServers(platform::fixtures::FixtureServerOptions options,
                                                                        std::string* error) {
@@ -9,6 +10,7 @@ std::unique_ptr<platform::fixtures::FixtureServer> startFixtureServers(platform:
       platform::fixtures::FixtureServer::start(std::move(options), error);
   if (!server) return nullptr;
   StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
+  platform::fixtures::SharePlatformAnswers::install(*server);
   server->pointHostsAtSelf();
   return server;
 }

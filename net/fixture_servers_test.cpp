@@ -10,6 +10,7 @@
 #include "net/config/commom_url.h"
 #include "net/request/background_download_task_manager.h"
 #include "net/stats/stat_fixture_answer.h"
+#include "platform/fixtures/share_platform_answers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/resources.h"
 #include "platform/net/server_hosts.h"
@@ -52,7 +53,10 @@ TEST(FixtureServers, EveryServerNameOfTheApplicationIsAnsweredAndPointedAtTheSer
 
 TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
   const std::string answers = platform::fixtures::FixtureServer::defaultAnswersFolder();
-  const std::vector<std::string> handlers = {StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler};
+  const std::vector<std::string> handlers = {
+      StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler,
+      platform::fixtures::SharePlatformAnswers::kStatusHandler, platform::fixtures::SharePlatformAnswers::kPicturePostHandler,
+      platform::fixtures::SharePlatformAnswers::kShareHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;

@@ -25,6 +25,7 @@
 namespace platform {
 class ActivityIndicatorView;
 class Button;
+class HttpRequest;
 class Image;
 class ImageView;
 class Label;
@@ -73,9 +74,10 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   void imageIsLoaded(std::shared_ptr<const platform::Image> image);
   void updateConfirmButtonStatus();
   bool hasValidLogin() const;
-  void postToPlatform(platform::OpenPlatformKind kind);
-  void postTencentWeibo();
-  void postQQSpace();
+  // The post under way, or null when none went out.
+  std::shared_ptr<platform::HttpRequest> postToPlatform(platform::OpenPlatformKind kind);
+  std::shared_ptr<platform::HttpRequest> postSinaWeibo();
+  std::shared_ptr<platform::HttpRequest> postTencentWeibo();
   void weiboNotify(const platform::Notification& notification);
   void showPostOutcome(bool succeeded, const platform::Notification& notification);
   void removeSelfView();
@@ -104,4 +106,5 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   std::shared_ptr<platform::ActivityIndicatorView> activityView_;
   platform::Rect imageOriginFrame_;
   std::vector<platform::ScopedObservation> observations_;
+  std::shared_ptr<platform::HttpRequest> postRequest_;
 };

@@ -8,13 +8,12 @@
 #include "messages/share/share_composer_page.h"
 #include "messages/share/share_login_page.h"
 #include "messages/share/share_logins.h"
+#include "messages/share/share_posts.h"
 #include "platform/foundation/file_manager.h"
-#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
-#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -24,48 +23,6 @@
 using platform::OpenPlatformKind;
 
 namespace {
-
-constexpr const char* kComposerTokenRejectedDomain = "AccessToken 失效";
-
-void showComposerMessageBox(const std::string& message) {
-  auto alert = std::make_shared<platform::AlertView>("提示", message, platform::DelegateRef<platform::AlertViewDelegate>{},
-                                                     std::string("确定"));
-  alert->show();
-}
-
-// The Tencent Weibo answer's "ret" and "errcode", when the failure carried the platform's answer.
-bool isWrongPasswordAnswer(const std::string& answerText) {
-  const platform::Value answer = platform::parseJSON(answerText);
-  return answer.isDictionary() && answer["ret"].isNumber() && answer["ret"].integerValue() == 3 &&
-         answer["errcode"].isNumber() && answer["errcode"].integerValue() == 101;
-}
-
-void handleTencentWeiboAnswer(const platform::OpenPlatformPostResult& result) {
-  if (result.succeeded) {
-    SDKUtility::sendWeiboSucceeded();
-  } else if (isWrongPasswordAnswer(result.errorText)) {
-    ShareLogins::clear(OpenPlatformKind::TencentWeibo);
-    showComposerMessageBox("密码有误");
-    SDKUtility::sendWeiboFailed();
-  } else if (result.errorCode == 36 || result.errorCode == 37 || result.errorCode == 38 || result.errorCode == 40) {
-    ShareLogins::clear(OpenPlatformKind::TencentWeibo);
-    showComposerMessageBox("Token 失效");
-    SDKUtility::sendWeiboFailed(kShareTokenRejectedCode, kComposerTokenRejectedDomain);
-  } else {
-    SDKUtility::sendWeiboFailed();
-  }
-}
-
-void handleQQSpaceAnswer(const platform::OpenPlatformPostResult& result) {
-  if (result.succeeded) {
-    SDKUtility::sendWeiboSucceeded();
-  } else if (result.errorCode == -9035 || result.errorCode == -9033 || result.errorCode == -9030) {
-    ShareLogins::clear(OpenPlatformKind::QQSpace);
-    SDKUtility::sendWeiboFailed(kShareTokenRejectedCode, kComposerTokenRejectedDomain);
-  } else {
-    SDKUtility::sendWeiboFailed();
-  }
-}
 
 std::string composerCacheName(const std::string& imageName) {
   return imageName == kShareDefaultImageName ? "sharebattery.jpg" : imageName;
@@ -89,57 +46,39 @@ void kDailyAppSharePageViewController::sendMicroblogging() {
     return;
   }
   if (kind == OpenPlatformKind::QQSpace && !ShareLogins::isBound(kind)) {
-    SDKUtility::loginQQSpace();
+    SDKUtility::loginQQSpace({"get_simple_userinfo", "add_share"});
     return;
   }
   if (info_.microblogClass < 1 || info_.microblogClass > 3) return;
-  postToPlatform(kind);
+  postRequest_ = postToPlatform(kind);
+  if (!postRequest_) return;
   sending_ = true;
   activityView_->setHidden(false);
   activityView_->startAnimating();
   confirmButton_->setEnabled(false);
 }
 
-void kDailyAppSharePageViewController::postToPlatform(OpenPlatformKind kind) {
+std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postToPlatform(OpenPlatformKind kind) {
+  if (kind == OpenPlatformKind::SinaWeibo) return postSinaWeibo();
   if (kind == OpenPlatformKind::TencentWeibo) return postTencentWeibo();
-  if (kind == OpenPlatformKind::QQSpace) return postQQSpace();
-  platform::OpenPlatformPost post;
-  post.text = bodyTextView_->text();
-  if (previewImage_) post.image = previewImage_->pngData();
-  else post.image = platform::files::readFile(shareCachePath(composerCacheName(info_.imageName)));
-  post.parameters = {{"source", platform::Value(share_settings::appKey(kind))},
-                     {"uid", platform::Value(share_settings::sinaOfficialAccountId())}};
-  platform::OpenPlatform::shared(kind).post(std::move(post), [](const platform::OpenPlatformPostResult& result) {
-    // A failed post asks the person to bind again, as a failed login.
-    if (result.succeeded) SDKUtility::sendWeiboSucceeded();
-    else SDKUtility::authWeiboFailed();
-  });
+  return share_posts::postQQSpace({info_.title, info_.url, bodyTextView_->text(), info_.appName, info_.imageUrl,
+                                   info_.siteName, info_.siteFromUrl});
 }
 
-void kDailyAppSharePageViewController::postTencentWeibo() {
+std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postSinaWeibo() {
+  std::optional<platform::Data> picture =
+      previewImage_ ? previewImage_->pngData() : platform::files::readFile(shareCachePath(composerCacheName(info_.imageName)));
+  return share_posts::postSinaWeibo(bodyTextView_->text(), picture);
+}
+
+std::shared_ptr<platform::HttpRequest> kDailyAppSharePageViewController::postTencentWeibo() {
   const std::string path = shareCachePath(composerCacheName(info_.imageName));
   if (!platform::files::exists(path) && previewImage_) {
     if (auto png = previewImage_->pngData()) {
       platform::files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
     }
   }
-  platform::OpenPlatformPost post;
-  post.text = bodyTextView_->text();
-  post.image = platform::files::readFile(path);
-  post.parameters = {{"format", platform::Value("json")}, {"clientip", platform::Value("CLIENTIP")},
-                     {"syncflag", platform::Value("0")}, {"jing", platform::Value("")}, {"wei", platform::Value("")}};
-  platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).post(std::move(post), &handleTencentWeiboAnswer);
-}
-
-void kDailyAppSharePageViewController::postQQSpace() {
-  platform::OpenPlatformPost post;
-  post.text = bodyTextView_->text();
-  post.parameters = {{"title", platform::Value(info_.title)},       {"url", platform::Value(info_.url)},
-                     {"comment", platform::Value(post.text)},       {"summary", platform::Value(info_.appName)},
-                     {"images", platform::Value(info_.imageUrl)},   {"format", platform::Value("json")},
-                     {"type", platform::Value("4")},                {"site", platform::Value(info_.siteName)},
-                     {"fromurl", platform::Value(info_.siteFromUrl)}, {"nswb", platform::Value("1")}};
-  platform::OpenPlatform::shared(OpenPlatformKind::QQSpace).post(std::move(post), &handleQQSpaceAnswer);
+  return share_posts::postTencentWeibo(bodyTextView_->text(), path);
 }
 
 void kDailyAppSharePageViewController::weiboNotify(const platform::Notification& notification) {

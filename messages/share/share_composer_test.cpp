@@ -9,6 +9,7 @@
 #include "messages/share/share_composer_text.h"
 #include "messages/share/share_logins.h"
 #include "messages/share/share_test_support.h"
+#include "net/fixture_servers.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
@@ -56,6 +57,17 @@ TEST(ShareComposerCounter, LinksCountElevenAndTheRestByCharacter) {
 
 class ShareComposerTest : public ShareTest {
  protected:
+  void SetUp() override {
+    ShareTest::SetUp();
+    std::string error;
+    servers = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
+    ASSERT_TRUE(servers) << error;
+  }
+  void TearDown() override {
+    servers.reset();
+    ShareTest::TearDown();
+  }
+
   std::shared_ptr<kDailyAppSharePageViewController> openComposer(int kind, std::string body, std::string imageName = {},
                                                                  std::string imageUrl = {}) {
     ShareComposerInfo info;
@@ -72,10 +84,12 @@ class ShareComposerTest : public ShareTest {
     return page;
   }
 
-  static void logIn(OpenPlatformKind kind) {
-    ShareLogins::store(kind, {"token-" + std::to_string(static_cast<int>(kind)), "user", platform::nowSince1970() + 3600});
+  // The simulated platforms answer a token "fail:A:B" with that failure, any other with success.
+  static void logIn(OpenPlatformKind kind, const std::string& token = "token") {
+    ShareLogins::store(kind, {token, "user", platform::nowSince1970() + 3600});
   }
 
+  std::unique_ptr<platform::fixtures::FixtureServer> servers;
   std::vector<int> statuses;
 };
 
@@ -184,18 +198,17 @@ TEST_F(ShareComposerTest, APostThatWentOutClosesThePageWithZeroAndBackReportsOne
 TEST_F(ShareComposerTest, TencentWeiboAnswersThatRemoveTheLoginAndOnesThatKeepIt) {
   const struct {
     int code;
-    const char* answer;
+    const char* token;
     bool keepsLogin;
     int errorCode;
   } cases[] = {
-      {3, R"({"ret":3,"errcode":101})", false, 0},
-      {39, "", true, 0},
-      {36, "", false, kShareTokenRejectedCode},
-      {0, "", true, 0},
+      {3, "fail:3:101", false, 0},
+      {39, "fail:3:39", true, 0},
+      {36, "fail:3:36", false, kShareTokenRejectedCode},
+      {0, "token", true, 0},
   };
   for (const auto& c : cases) {
-    logIn(OpenPlatformKind::TencentWeibo);
-    platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).setPostErrorCode(c.code, c.answer);
+    logIn(OpenPlatformKind::TencentWeibo, c.token);
     notices.clear();
     statuses.clear();
     auto page = openComposer(2, "hello");
@@ -209,8 +222,7 @@ TEST_F(ShareComposerTest, TencentWeiboAnswersThatRemoveTheLoginAndOnesThatKeepIt
   }
   // After a rejected token the next send opens the login page.
   SDKUtility::closeOpenPlatform();
-  logIn(OpenPlatformKind::TencentWeibo);
-  platform::OpenPlatform::shared(OpenPlatformKind::TencentWeibo).setPostErrorCode(36);
+  logIn(OpenPlatformKind::TencentWeibo, "fail:3:36");
   openComposer(2, "hello")->sendMicroblogging();
   settleFor(1);
   openComposer(2, "hello")->sendMicroblogging();

@@ -15,9 +15,12 @@
 #include "messages/share/share_setting_page.h"
 #include "messages/share/share_test_support.h"
 #include "messages/share/weixin_share_page.h"
+#include "net/fixture_servers.h"
 #include "platform/foundation/clock.h"
 #include "platform/graphics/image.h"
+#include "platform/host/web_engine_process.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 
@@ -40,6 +43,13 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
     root->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
     // The application's navigation bars wear the skin's picture.
     UINavigationBar_Additions::initImageDictionary();
+    std::string error;
+    servers = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
+    ASSERT_TRUE(servers) << error;
+  }
+  void TearDown() override {
+    servers.reset();
+    ShareTest::TearDown();
   }
 
   void save(const std::string& screen) {
@@ -74,6 +84,8 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
     data->strDescirption = "Vantrel Corvane";
     return data;
   }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> servers;
 };
 
 TEST_P(ShareGallery, TheComposer) {
@@ -93,6 +105,34 @@ TEST_P(ShareGallery, TheComposer) {
   auto preview = composer("preview");
   preview->wantToFullScrennDisplayPreview();
   save("composer_preview");
+}
+
+// A post the platform refused: the toast says so once the composer has left.
+TEST_P(ShareGallery, TheComposersFailedPost) {
+  ShareLogins::store(platform::OpenPlatformKind::QQSpace, {"fail:-5", "u", platform::nowSince1970() + 3600});
+  ShareComposerInfo info;
+  info.title = "QQ空间分享";
+  info.microblogClass = 3;
+  info.bodyText = "hello";
+  auto page = kDailyAppSharePageViewController::create(std::move(info), {});
+  page->view()->setFrame(window->bounds());
+  window->addSubview(page->view());
+  settle();
+  platform::testing::UserPath().tap("发送");
+  settleFor(0.5);
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
+      std::string("share_composer_post_failed_") + (GetParam().height > 480 ? "568" : "480") + "_" + GetParam().language +
+      ".png")));
+  settleFor(3);
+}
+
+// QQ's authorise page, as the simulated server serves it in the person's language.
+TEST_P(ShareGallery, TheQQSpaceAuthorisePage) {
+  platform::WebEngineProcess::install(
+      {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
+  SDKUtility::loginQQSpace({"get_simple_userinfo", "add_share"});
+  ASSERT_TRUE(settle());
+  save("qq_authorise");
 }
 
 TEST_P(ShareGallery, TheLoginPageAndTheCommonView) {

@@ -256,10 +256,11 @@ void SDKUtility::closeOpenPlatform() {
 
 std::shared_ptr<kAppConnectViewController> SDKUtility::openPage() { return sharedLoginPage().page; }
 
-void SDKUtility::loginQQSpace() {
+void SDKUtility::loginQQSpace(const std::vector<std::string>& permissions) {
   platform::OpenPlatform& qq = platform::OpenPlatform::shared(OpenPlatformKind::QQSpace);
   qq.setAppCredentials(share_settings::qqConnectAppId(), {}, share_settings::qqWebAddress());
-  qq.login({"get_simple_userinfo", "add_share"}, [](const platform::OpenPlatformLoginResult& result) {
+  qq.setAuthorizeAddress(share_settings::qqAuthorizeAddress());
+  qq.login(permissions, [](const platform::OpenPlatformLoginResult& result) {
     if (result.outcome == platform::OpenPlatformLoginResult::Outcome::LoggedIn) authWeiboSucceeded();
   });
 }

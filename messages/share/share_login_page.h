@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services/open_platform.h"
 #include "platform/ui/view_controller.h"
@@ -70,8 +71,10 @@ class SDKUtility {
   static std::shared_ptr<kAppConnectViewController> connect2OpenPlatform(platform::OpenPlatformKind kind);
   static void closeOpenPlatform();
   static std::shared_ptr<kAppConnectViewController> openPage();
-  // The QQ Connect login, which stores its token itself; success is reported as a login.
-  static void loginQQSpace();
+  // The QQ Connect login asking for the permissions (each way in asks for its own list): the
+  // platform's login screen, which stores the token itself; success is reported as a login, a
+  // cancelled or failed login changes nothing.
+  static void loginQQSpace(const std::vector<std::string>& permissions);
   // The QQ web domain, with a leading dot, whose cookies an unbind of QQ Space deletes.
   static std::string qqCookieDomain();
 

@@ -42,6 +42,8 @@ std::string redirectAddress(OpenPlatformKind kind) {
 std::string sinaWeiboApiHost() { return infoText("sinaweiboapi"); }
 std::string tencentWeiboApiHost() { return infoText("tencentweiboapi"); }
 std::string qqWebAddress() { return infoText("qqweb"); }
+std::string qqAuthorizeAddress() { return qqWebAddress() + "/oauth2.0/authorize"; }
+std::string qqShareAddress() { return qqWebAddress() + "/share/add_share"; }
 std::string sinaOfficialAccountId() { return infoText("sinaweibouid"); }
 std::string qqConnectAppId() { return infoText("qqconnectappid"); }
 std::string productHomePage() { return infoText("producthomepage"); }

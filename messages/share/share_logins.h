@@ -25,6 +25,9 @@ std::string redirectAddress(platform::OpenPlatformKind kind);
 std::string sinaWeiboApiHost();
 std::string tencentWeiboApiHost();
 std::string qqWebAddress();
+// The QQ Connect authorise page and share interface, on the QQ web host.
+std::string qqAuthorizeAddress();
+std::string qqShareAddress();
 std::string sinaOfficialAccountId();
 std::string qqConnectAppId();
 std::string productHomePage();

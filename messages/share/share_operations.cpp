@@ -69,7 +69,7 @@ bool CvnShareQQSpaceOperation::isAccountBinded() const { return ShareLogins::isB
 
 void CvnShareQQSpaceOperation::bindAccount(bool bind) {
   if (bind) {
-    SDKUtility::loginQQSpace();
+    SDKUtility::loginQQSpace({"get_simple_user_info", "add_share"});
     return;
   }
   ShareLogins::clear(OpenPlatformKind::QQSpace);

@@ -5,6 +5,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/services/keychain.h"
+#include "platform/services/open_platform_login_page.h"
 #include "platform/services/service_journal.h"
 
 namespace platform {
@@ -43,8 +44,9 @@ void OpenPlatform::reset() {
   appKey_.clear();
   appSecret_.clear();
   redirectURI_.clear();
+  authorizeAddress_.clear();
   pendingLogin_ = nullptr;
-  nextPost_ = {true, 0, {}};
+  closeLoginPage();
 }
 
 std::string OpenPlatform::account() const { return kindName(kind_); }
@@ -61,11 +63,24 @@ void OpenPlatform::login(std::vector<std::string> permissions, LoginCompletion c
   recordServiceCall(kOpenPlatformService, "login", {{"platform", account()}, {"permissions", textArray(permissions)}});
   if (pendingLogin_) endLogin({OpenPlatformLoginResult::Outcome::Cancelled, 0, {}});
   pendingLogin_ = std::move(completion);
+  showLoginPage(permissions);
+}
+
+void OpenPlatform::showLoginPage(const std::vector<std::string>& permissions) {
+  if (authorizeAddress_.empty()) return;
+  loginPage_ = OpenPlatformLoginPage::show(*this, authorizeAddress_, permissions);
+}
+
+void OpenPlatform::closeLoginPage() {
+  std::shared_ptr<OpenPlatformLoginPage> page = std::move(loginPage_);
+  loginPage_.reset();
+  if (page) page->close();
 }
 
 void OpenPlatform::endLogin(OpenPlatformLoginResult result) {
   LoginCompletion completion = std::move(pendingLogin_);
   pendingLogin_ = nullptr;
+  closeLoginPage();
   if (!completion) return;
   RunLoop::main().post([completion = std::move(completion), result = std::move(result)] { completion(result); });
 }
@@ -121,24 +136,6 @@ bool OpenPlatform::isLoggedIn() const {
 bool OpenPlatform::isExpired() const {
   const std::optional<OpenPlatformToken> stored = token();
   return !stored || stored->expirationSince1970 <= nowSince1970();
-}
-
-void OpenPlatform::post(OpenPlatformPost post, PostCompletion completion) {
-  OpenPlatformPostResult result = nextPost_;
-  if (!isSessionValid()) result = {false, kOpenPlatformErrorNoSession, "no valid session"};
-  Dictionary arguments{{"platform", account()},
-                       {"text", post.text},
-                       {"parameters", post.parameters},
-                       {"succeeded", result.succeeded},
-                       {"errorCode", result.errorCode}};
-  if (post.image) arguments["image"] = *post.image;
-  recordServiceCall(kOpenPlatformService, "post", std::move(arguments));
-  if (!completion) return;
-  RunLoop::main().post([completion = std::move(completion), result = std::move(result)] { completion(result); });
-}
-
-void OpenPlatform::setPostErrorCode(int errorCode, std::string errorText) {
-  nextPost_ = {errorCode == 0, errorCode, std::move(errorText)};
 }
 
 }  // namespace platform
