@@ -52,7 +52,7 @@ std::unique_ptr<fixtures::FixtureServer> startFixtureServers(fixtures::FixtureSe
   std::unique_ptr<fixtures::FixtureServer> server = fixtures::FixtureServer::start(std::move(options), error);
   if (!server) return nullptr;
   StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
-  server->registerHandler("market.suggestionArchive", suggestionArchive);
+  server->registerHandler(kSuggestionArchiveHandler, suggestionArchive);
   server->pointHostsAtSelf();
   return server;
 }

@@ -8,6 +8,10 @@
 
 #include "platform/fixtures/fixture_server.h"
 
+// The route handler packing the market's suggestion archive (market/data/newtop3000.plist, with
+// this server's icon addresses) as it is asked for.
+inline constexpr const char* kSuggestionArchiveHandler = "market.suggestionArchive";
+
 // The server, listening and set as every host; nothing, with the reason, when it cannot start.
 std::unique_ptr<platform::fixtures::FixtureServer> startFixtureServers(platform::fixtures::FixtureServerOptions options,
                                                                        std::string* error);

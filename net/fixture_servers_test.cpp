@@ -52,7 +52,8 @@ TEST(FixtureServers, EveryServerNameOfTheApplicationIsAnsweredAndPointedAtTheSer
 
 TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
   const std::string answers = platform::fixtures::FixtureServer::defaultAnswersFolder();
-  const std::vector<std::string> handlers = {StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler};
+  const std::vector<std::string> handlers = {StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler,
+                                             kSuggestionArchiveHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;
