@@ -56,7 +56,7 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
   const std::vector<std::string> handlers = {
       StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler,
       platform::fixtures::SharePlatformAnswers::kStatusHandler, platform::fixtures::SharePlatformAnswers::kPicturePostHandler,
-      platform::fixtures::SharePlatformAnswers::kShareHandler};
+      platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;

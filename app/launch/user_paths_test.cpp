@@ -9,13 +9,17 @@
 
 #include "app/launch/launched_app_test_support.h"
 #include "appearance/wallpapers/wallpaper_view_controller.h"
+#include "battery/charging/charge_comment_view.h"
+#include "battery/core/un_charge_state.h"
 #include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/necessary_app_view_controller.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/snapshot.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
@@ -139,7 +143,48 @@ std::string languageName(const ::testing::TestParamInfo<Language>& info) {
   return info.param.code == std::string("en") ? "English" : "Chinese";
 }
 
+// The charging tab of a person who has not charged with the application yet.
+struct ChargeTab {
+  const char* code;
+  const char* tab;
+};
+
+const ChargeTab kChargeTabs[] = {{"zh-Hans", "充电"}, {"en", "Charge"}};
+
+class ChargeSharePaths : public ::testing::TestWithParam<ChargeTab> {};
+
+// With no charge recorded the score card says so ("!"), and its share button still shares it: the
+// card over its background, with the words for no record yet.
+TEST_P(ChargeSharePaths, TheShareButtonWithoutARecordSharesTheCardThatSaysSo) {
+  LaunchedApp app(GetParam().code, TabSwitches::Market);
+  ASSERT_TRUE(app.tabs());
+  ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  const platform::testing::UserPath user;
+  ASSERT_TRUE(user.tap(GetParam().tab));
+  ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  ASSERT_TRUE(UnChargeState::sharedInstance().bRetIsNull_ChargeRecord());
+  const auto cards = user.findAll([](const platform::View& view) { return dynamic_cast<const ChargeCommentView*>(&view); });
+  ASSERT_EQ(cards.size(), 1u) << "the score card is on screen";
+  const auto& card = static_cast<const ChargeCommentView&>(*cards.front());
+  EXPECT_TRUE(user.shows("!"));
+  const std::vector<std::string> before = user.texts();
+  ASSERT_TRUE(user.tap(card.shareButton()));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  const std::string name = std::string("user_path_charge_share_") + GetParam().code + ".png";
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(name)));
+  EXPECT_NE(user.texts(), before) << "the share is on screen";
+  EXPECT_TRUE(card.shareButton().isHidden()) << "until the share closes";
+  LaunchedApp::cancelPanels();
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  EXPECT_FALSE(card.shareButton().isHidden()) << "back once the share closed";
+}
+
+std::string chargeTabName(const ::testing::TestParamInfo<ChargeTab>& info) {
+  return info.param.code == std::string("en") ? "English" : "Chinese";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, UserPaths, ::testing::ValuesIn(kLanguages), languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, ChargeSharePaths, ::testing::ValuesIn(kChargeTabs), chargeTabName);
 INSTANTIATE_TEST_SUITE_P(Languages, MarketHeaderPaths, ::testing::ValuesIn(kLanguages), languageName);
 
 }  // namespace

@@ -184,4 +184,26 @@ TEST_P(MarketDetailGallery, CategoryTilesAndRows) {
 INSTANTIATE_TEST_SUITE_P(Languages, MarketDetailGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
                          market_gallery::caseName);
 
+// The detail page as an English user opens it from the older market: the header's figures read in
+// English ("234w+ downloads") and must fit beside the price view, on both screens.
+class MarketDetailEnglishGallery : public MarketDetailGallery {};
+
+TEST_P(MarketDetailEnglishGallery, HeaderFiguresReadWholeBesideThePrice) {
+  page_ = NewApplicationDetailViewController::create();
+  page_->setAppInfoModel(Value(Dictionary{{"id", "1001"}}), 5, "1002");
+  page_->updateUIDataRefreshCommend(true);
+  page_->setParentFullScreen(true);
+  page_->showAppDetailViewAninationOver(root_->view());
+  write("detail");  // the layout audit fails on cut text
+  EXPECT_EQ(page_->downloadsLabel().text(), "234w+ downloads");
+  EXPECT_EQ(page_->recommendTitle(0).text(), "Leaf") << "the apps guessed for an English reader are named in English";
+  for (const platform::Label* figure : {&page_->sizeLabel(), &page_->downloadsLabel()}) {
+    const platform::Rect onPage = figure->convertRectToView(figure->bounds(), &page_->priceView());
+    EXPECT_LE(onPage.origin.x + onPage.size.width, 0) << figure->text() << " runs under the price view";
+  }
+}
+
+constexpr market_gallery::GalleryCase kEnglishCases[] = {{"en", 480}, {"en", 568}};
+INSTANTIATE_TEST_SUITE_P(English, MarketDetailEnglishGallery, ::testing::ValuesIn(kEnglishCases), market_gallery::caseName);
+
 }  // namespace

@@ -1,6 +1,7 @@
 // A gallery of the market search screens, the edition pop-up and the plain list for people to look
 // at, against the fixture servers, on the 3.5- and 4-inch screens: the newer search screen with its
-// hot words and recommended row and with results (both Chinese scripts), the older one with its
+// hot words and recommended row and with results (both Chinese scripts), the search overlay's
+// suggestions from the downloaded lists (Simplified Chinese), the older one with its
 // cloud, its results and an empty answer (English and Japanese), the pop-up and the plain list
 // (Simplified Chinese and English). Each picture is also put through the layout audit. Pictures go
 // to gallery/market_<screen>_<height>_<language>.png; the checks stay on a few facts.
@@ -11,19 +12,25 @@
 #include <optional>
 #include <set>
 
+#include "market/data/app_item_data_source.h"
 #include "market/screens/app_list_view_controller.h"
 #include "market/screens/k_app_market_cell.h"
+#include "market/screens/k_search_think_app_cell.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/recommend_jd_version_pop_view.h"
 #include "market/screens/search_english_view_controller.h"
+#include "market/screens/search_view_manager.h"
 #include "market/screens/search_view_controller.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/random.h"
+#include "platform/net/image_cache.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/window.h"
@@ -74,7 +81,7 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     std::vector<platform::Rect> rows;
     collectRows(*window_, rows);
     for (const platform::LayoutFinding& finding : platform::auditLayout(*window_)) {
-      if (acceptedHere(finding, rows, own)) continue;
+      if (acceptedHere(finding, rows, own) || inSuggestionRowColours(finding, *window_)) continue;
       ADD_FAILURE() << name << " " << language() << ": " << platform::describeLayoutFinding(finding);
     }
   }
@@ -83,6 +90,17 @@ class MarketSearchGallery : public ::testing::TestWithParam<market_gallery::Gall
     if (view.isHidden()) return;
     if (dynamic_cast<kAppMarketCell*>(&view)) rows.push_back(view.convertRectToView(view.bounds(), nullptr));
     for (const auto& child : view.subviews()) collectRows(*child, rows);
+  }
+
+  // The suggestion rows' colours as the design gives them: the line under the name grey (128, 128,
+  // 128) on the dark list (3.2:1), the white "下载" on the green download picture (2.4:1).
+  static bool inSuggestionRowColours(const platform::LayoutFinding& finding, platform::View& view) {
+    if (finding.kind != platform::LayoutFindingKind::LowContrast || view.isHidden()) return false;
+    if (dynamic_cast<kSearchThinkAppCell*>(&view) && view.convertRectToView(view.bounds(), nullptr).contains(finding.rect)) {
+      return true;
+    }
+    return std::any_of(view.subviews().begin(), view.subviews().end(),
+                       [&](const auto& child) { return inSuggestionRowColours(finding, *child); });
   }
 
   // What this gallery leaves to others, each with its reason.
@@ -139,6 +157,39 @@ TEST_P(MarketSearchGallery, NewerSearchScreen) {
   search(*screen, "天气");
   picture("search_screen_results");
   EXPECT_FALSE(screen->appData().empty());
+}
+
+// The market's search overlay proposing apps as a person types, from the lists the market server
+// gives (both downloaded at launch for Simplified Chinese): a keyword's apps ("天气") and the popular
+// apps whose pinyin begins with the text ("xing"). Its app rows show the app's icon and its line
+// under the name.
+TEST_P(MarketSearchGallery, SuggestionOverlay) {
+  if (language() != "zh-Hans") GTEST_SKIP() << "the suggestion lists are downloaded for Simplified Chinese";
+  AppItemDataSource::sharedSingleton().synAppCompetePlist();
+  AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
+  ASSERT_TRUE(platform::testing::settle());
+  auto page = std::make_shared<platform::ViewController>();
+  auto overlay = SearchViewManager::create(page, false);
+  page->navigationItem().setTitleView(overlay->searchBarView());  // as the market root places it
+  show(page);
+  ASSERT_TRUE(overlay->searchBar().textField().becomeFirstResponder());
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  for (const char* text : {"xing", "天气"}) {
+    overlay->searchBar().textField().setText("");
+    overlay->searchBar().textField().insertText(text);
+    picture(std::string("search_suggestions_") + (text[0] == 'x' ? "pinyin" : "keyword"));
+    ASSERT_FALSE(overlay->searchSuggection().empty()) << text;
+    platform::TableView& table = overlay->searchTableView();
+    for (int row = 0; row < std::min<int>(2, static_cast<int>(overlay->searchSuggection().size())); ++row) {
+      auto cell = std::dynamic_pointer_cast<kSearchThinkAppCell>(overlay->cellForRowAtIndexPath(table, {0, row}));
+      ASSERT_TRUE(cell) << text << " " << row;
+      EXPECT_FALSE(cell->appDetail().text().empty()) << cell->appName().text();
+      const std::string icon = overlay->searchSuggection()[static_cast<std::size_t>(row)]["lic"].stringValue();
+      ASSERT_FALSE(icon.empty()) << cell->appName().text() << " names no icon";
+      ASSERT_TRUE(cell->appIcon().image()) << cell->appName().text();
+      EXPECT_EQ(cell->appIcon().image(), platform::ImageCache::shared().cachedImage(icon)) << "the app's icon, not the empty frame";
+    }
+  }
 }
 
 TEST_P(MarketSearchGallery, OlderSearchScreen) {

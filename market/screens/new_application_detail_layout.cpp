@@ -23,6 +23,9 @@ const Color kDetailGreyText = Color::fromRGB(0.604, 0.604, 0.604);
 constexpr double kInfoBlockHeight = 130;
 constexpr double kTextBlockHeight = 120;
 constexpr double kRecommendBlockHeight = 133;
+// The header's size and downloads lines: from x 98 to the price view at x 200.
+constexpr double kFigureWidth = 102;
+constexpr double kFigureMinimumFontSize = 10;
 
 std::shared_ptr<platform::Label> detailLabel(const Rect& frame, const platform::Font& font, const Color& color) {
   auto label = std::make_shared<platform::Label>(frame);
@@ -104,10 +107,16 @@ void NewApplicationDetailViewController::buildInfoBlock() {
   detailInfoView_->addSubview(badge);
   nameLabel_ = detailLabel(Rect(98, 4, 222, 20), platform::Font::systemFont(16), Color::whiteColor());
   detailInfoView_->addSubview(nameLabel_);
-  sizeLabel_ = detailLabel(Rect(98, 48, 110, 18), platform::Font::systemFont(14), kDetailGreyText);
+  // Size and downloads end where the price view begins, and a long figure ("234w+ downloads")
+  // shrinks to the room left of it rather than being cut.
+  sizeLabel_ = detailLabel(Rect(98, 48, kFigureWidth, 18), platform::Font::systemFont(14), kDetailGreyText);
   detailInfoView_->addSubview(sizeLabel_);
-  updateLabel_ = detailLabel(Rect(98, 70, 110, 18), platform::Font::systemFont(14), kDetailGreyText);
+  updateLabel_ = detailLabel(Rect(98, 70, kFigureWidth, 18), platform::Font::systemFont(14), kDetailGreyText);
   detailInfoView_->addSubview(updateLabel_);
+  for (platform::Label* figure : {sizeLabel_.get(), updateLabel_.get()}) {
+    figure->setAdjustsFontSizeToFitWidth(true);
+    figure->setMinimumFontSize(kFigureMinimumFontSize);
+  }
   startImageView_ = detailImage(Rect(98, 29, 72, 14), nullptr);
   myScoreLabel_ = detailLabel(Rect(98, 27, 110, 18), platform::Font::systemFont(14), kDetailGreyText);
   priceView_ = PriceView::create(Rect(200, 44, 120, 57));
