@@ -179,8 +179,8 @@ void BM_PushListOfThousandLongItems(benchmark::State& state) {
 BENCHMARK(BM_PushListOfThousandLongItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The store holding the list: the main thread's part of a later save (the bound's measure and the
-// hand-over), the writer thread's part (the XML and the flushed atomic write) and the next launch's
-// reading of the file.
+// hand-over), the writer thread's part (the XML and the flushed atomic write; the XML alone as
+// encodeMs) and the next launch's reading of the file.
 void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
   messagesBenchEnvironment();
   MessageCenterHelper::sharedSingleton();
@@ -191,9 +191,14 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer)));
   platform::background_work::finish(120);
   using Clock = std::chrono::steady_clock;
-  double saveSeconds = 0, writeSeconds = 0, readSeconds = 0;
+  double saveSeconds = 0, writeSeconds = 0, readSeconds = 0, encodeSeconds = 0;
   std::size_t read = 0;
   for (auto _ : state) {
+    // The newest message read, as the message center marks it: a list the writer has not written.
+    const platform::Value newest = store.messages().front();
+    platform::Value marked = newest;
+    marked.set("new", platform::Value(!marked["new"].boolValue()));
+    store.replaceStoredMessage(newest, marked);
     const auto start = Clock::now();
     store.save();
     const auto handedOver = Clock::now();
@@ -204,10 +209,15 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
     saveSeconds += std::chrono::duration<double>(handedOver - start).count();
     writeSeconds += std::chrono::duration<double>(written - handedOver).count();
     readSeconds += std::chrono::duration<double>(readBack - written).count();
+    // The writer's part without the disk: the XML alone.
+    const auto encodeStart = Clock::now();
+    benchmark::DoNotOptimize(message_store::fileBytes(store.messages(), nullptr));
+    encodeSeconds += std::chrono::duration<double>(Clock::now() - encodeStart).count();
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["mainThreadSaveMs"] = saveSeconds / runs * 1000;
   state.counters["writerThreadMs"] = writeSeconds / runs * 1000;
+  state.counters["encodeMs"] = encodeSeconds / runs * 1000;
   state.counters["launchReadMs"] = readSeconds / runs * 1000;
   state.counters["readBack"] = static_cast<double>(read);
   state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));

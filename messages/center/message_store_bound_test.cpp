@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "messages/center/message_center_helper.h"
@@ -196,6 +201,57 @@ TEST(MessageStoreBound, MessagesTheFileCannotHoldAreDroppedWhateverTheirKind) {
   EXPECT_TRUE(message_store::fileBytes(messages, &error)) << error;
 }
 
+// The store's own XML writer gives the platform's writer's bytes, so the file reads back as before;
+// what the platform's writer refuses it refuses too.
+TEST(MessageStoreBound, TheFileIsWhatThePlatformsWriterWritesOrRefuses) {
+  auto nested = [](Value value, int levels) {
+    for (int i = 0; i < levels; ++i) value = Value::array({value});
+    return value;
+  };
+  const platform::Data bytes = {0, 7, 14, 21, 255, 128, 3, 99, 64, 1};
+  platform::Data hundred(100);
+  for (std::size_t i = 0; i < hundred.size(); ++i) hundred[i] = static_cast<std::uint8_t>(i * 7);
+  const double kNaN = std::numeric_limits<double>::quiet_NaN(), kInf = std::numeric_limits<double>::infinity();
+  const platform::Array writable = {
+      Value::dictionary({{"type", Value(400)},
+                         {"titles", Value::dictionary({{"en", Value("a&b<c>d\"e'f\tg\r\nh \xC3\xA9 \xE5\x86\xAC")},
+                                                       {"k&<>", Value("")}})},
+                         {"new", Value(true)},
+                         {"old", Value(false)},
+                         {"id", Value(static_cast<std::uint64_t>(787654321123456ull))},
+                         {"date", Value(platform::Date{800000000.123456})}}),
+      Value::array({Value(-1), Value(std::numeric_limits<std::int64_t>::min()),
+                    Value(std::numeric_limits<std::int64_t>::max()), Value(0)}),
+      Value::array({Value(0.1), Value(3.0), Value(1e300), Value(-0.0), Value(kNaN), Value(kInf), Value(-kInf),
+                    Value(1.0 / 3), Value(-2.5e-300)}),
+      Value::array({Value(platform::Date{-800000000.5}), Value(platform::Date{0}), Value(platform::Date{0.9999996}),
+                    Value(platform::Date{-0.9999996})}),
+      Value::array({Value(platform::Data{}), Value(platform::Data{1}), Value(platform::Data{1, 2}), Value(bytes),
+                    nested(Value(hundred), 3), nested(Value(hundred), 10)}),
+      Value::dictionary({{"empty", Value::dictionary({})}, {"none", Value::array({})}}),
+      Value::array({}),
+  };
+  EXPECT_EQ(message_store::fileBytes(writable, nullptr),
+            platform::serializePropertyList(Value(writable), platform::PropertyListFormat::XML));
+  EXPECT_EQ(message_store::fileBytes({}, nullptr),
+            platform::serializePropertyList(Value(platform::Array{}), platform::PropertyListFormat::XML));
+
+  const Value refused[] = {Value(),
+                           Value(platform::Null{}),
+                           Value(std::string("bad \xFF text")),
+                           Value(std::string("nul\0inside", 10)),
+                           Value(platform::Date{1e12}),
+                           nested(Value(1), platform::kPropertyListMaximumDepth + 1)};
+  for (const Value& value : refused) {
+    SCOPED_TRACE(testing::PrintToString(static_cast<int>(value.kind())));
+    const platform::Array list = {Value::dictionary({{"type", Value(400)}, {"info", value}})};
+    std::string error;
+    EXPECT_FALSE(message_store::fileBytes(list, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(platform::serializePropertyList(Value(list), platform::PropertyListFormat::XML));
+  }
+}
+
 // --- Reading what can be read -----------------------------------------------------------------------
 
 TEST(MessageStoreReading, AFileThatCannotBeReadWholeGivesTheMessagesThatRead) {
@@ -241,4 +297,48 @@ TEST(MessageStoreReading, SoundFilesReadWholeInEitherFormAndStayInPlace) {
     EXPECT_FALSE(platform::files::exists(MessagesManage::filePath() + ".damaged"));
     platform::testing::relaunchProcess();
   }
+}
+
+// --- The writer -----------------------------------------------------------------------------------------
+
+// Lists given while a long write is under way: before, each was queued and written whole in turn (a
+// 1,000-item store's changes held the program's end for its writes, each of 13 MB).
+TEST(MessageStoreWriter, ListsGivenDuringAWriteGiveOneMoreWriteOfTheNewestAndNoneTwice) {
+  std::mutex mutex;
+  std::condition_variable gate;
+  bool open = false;
+  bool failNext = false;
+  std::vector<std::size_t> written;  // the size of each list written, in order
+  MessageStoreWriter writer([&](const std::string&, const platform::Array& messages) {
+    std::unique_lock lock(mutex);
+    gate.wait(lock, [&open] { return open; });
+    written.push_back(messages.size());
+    return !std::exchange(failNext, false);
+  });
+  constexpr std::size_t kLong = MessageStoreWriter::kWriteAtOnceBytes + 1;
+  platform::Array messages;
+  for (int type = 1; type <= 20; ++type) {
+    messages.push_back(Value::dictionary({{"type", Value(type)}}));
+    EXPECT_TRUE(writer.write("/store", messages, kLong));
+  }
+  EXPECT_TRUE(writer.write("/store", messages, kLong)) << "the same list again";
+  {
+    std::lock_guard lock(mutex);
+    open = true;
+  }
+  gate.notify_all();
+  ASSERT_TRUE(platform::testing::settle());
+  // Nothing runs on the writer's queue now: the lists given below are written at once, here.
+  ASSERT_FALSE(written.empty());
+  EXPECT_LE(written.size(), 2u) << "the write under way, then the newest list";
+  EXPECT_EQ(written.back(), 20u);
+
+  written.clear();
+  EXPECT_TRUE(writer.write("/store", messages, 10)) << "the list written last";
+  EXPECT_TRUE(written.empty());
+  messages.push_back(Value::dictionary({{"type", Value(21)}}));
+  failNext = true;
+  EXPECT_FALSE(writer.write("/store", messages, 10));
+  EXPECT_TRUE(writer.write("/store", messages, 10)) << "a list whose write failed is tried again";
+  EXPECT_EQ(written, (std::vector<std::size_t>{21, 21}));
 }

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "messages/center/messages_item.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/utf8.h"
 
 using platform::Array;
@@ -152,6 +155,148 @@ void markOldestWhileOver(const Array& messages, const std::vector<MessageCost>& 
     total -= costs[i].bytes;
   }
 }
+
+// --- Writing ------------------------------------------------------------------------------------------
+// The file is written straight from the list, in the layout of the platform's property-list writer
+// (the same bytes): going through the library's own tree took seconds for a long list, its
+// dictionaries being built one key at a time.
+
+constexpr std::string_view kFileHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+    "<plist version=\"1.0\">\n";
+constexpr std::string_view kFileTail = "</plist>\n";
+
+void appendBase64Lines(std::string& out, const platform::Data& bytes, int depth) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string base64;
+  base64.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t left = bytes.size() - i;
+    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) | (left > 1 ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+                                (left > 2 ? std::uint32_t{bytes[i + 2]} : 0);
+    base64 += kDigits[(group >> 18) & 63];
+    base64 += kDigits[(group >> 12) & 63];
+    base64 += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    base64 += left > 2 ? kDigits[group & 63] : '=';
+  }
+  const auto tabs = static_cast<std::size_t>(std::min(depth, kMostDataTabs));
+  const std::size_t width = kDataLineWidth - 8 * tabs;
+  for (std::size_t at = 0; at < base64.size(); at += width) {
+    out.append(tabs, '\t');
+    out.append(base64, at, width);
+    out += '\n';
+  }
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+}
+
+std::string realText(double real) {
+  if (std::isnan(real)) return "nan";
+  if (std::isinf(real)) return real > 0 ? "+infinity" : "-infinity";
+  if (real == 0) return "0.0";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", real);
+  return text;
+}
+
+// The date to the second, as the platform's writer keeps it: its seconds and microseconds joined,
+// then cut toward zero.
+std::string dateText(platform::Date date) {
+  const double seconds = std::trunc(date.sinceReferenceDate);
+  const double micros = static_cast<double>(std::lround((date.sinceReferenceDate - seconds) * 1e6));
+  const auto since1970 = static_cast<std::time_t>(std::trunc(seconds + micros / 1e6)) +
+                         static_cast<std::time_t>(platform::Date::kSince1970To2001);
+  std::tm parts{};
+  gmtime_r(&since1970, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+class XmlWriter {
+ public:
+  std::string out;
+  std::string problem;  // why the list cannot be written; empty while it can
+
+  // False, with the problem, at a value a property list cannot hold.
+  bool add(const Value& value, int depth) {
+    if (depth > platform::kPropertyListMaximumDepth) return refuse("nesting is too deep");
+    const auto tabs = static_cast<std::size_t>(depth);
+    switch (value.kind()) {
+      case Value::Kind::Bool: return line(tabs, value.boolValue() ? "<true/>" : "<false/>");
+      case Value::Kind::Integer: return element(tabs, "integer", std::to_string(value.integerValue()));
+      case Value::Kind::Real: return element(tabs, "real", realText(value.doubleValue()));
+      case Value::Kind::Date:
+        if (!isWritableDate(value.date())) return refuse("a date lies too far from 2001");
+        return element(tabs, "date", dateText(value.date()));
+      case Value::Kind::Text: return addText(tabs, "string", value.text());
+      case Value::Kind::Data: return addData(tabs, value.data(), depth);
+      case Value::Kind::Array: return addArray(tabs, value.arrayItems(), depth);
+      case Value::Kind::Dictionary: return addDictionary(tabs, value.dictionaryItems(), depth);
+      default: return refuse("a property list cannot hold nil, the null placeholder or an object");
+    }
+  }
+
+ private:
+  bool refuse(std::string why) {
+    problem = std::move(why);
+    return false;
+  }
+
+  bool line(std::size_t tabs, std::string_view text) {
+    out.append(tabs, '\t');
+    out.append(text);
+    out += '\n';
+    return true;
+  }
+
+  bool element(std::size_t tabs, std::string_view tag, std::string_view text) {
+    out.append(tabs, '\t');
+    out.append("<").append(tag).append(">").append(text).append("</").append(tag).append(">\n");
+    return true;
+  }
+
+  bool addText(std::size_t tabs, std::string_view tag, std::string_view text) {
+    if (!measureText(text).writable) return refuse("a text is not UTF-8 or holds a NUL");
+    out.append(tabs, '\t');
+    out.append("<").append(tag).append(">");
+    appendEscaped(out, text);
+    out.append("</").append(tag).append(">\n");
+    return true;
+  }
+
+  bool addData(std::size_t tabs, const platform::Data& bytes, int depth) {
+    line(tabs, "<data>");
+    appendBase64Lines(out, bytes, depth);
+    return line(tabs, "</data>");
+  }
+
+  bool addArray(std::size_t tabs, const Array& items, int depth) {
+    if (items.empty()) return line(tabs, "<array/>");
+    line(tabs, "<array>");
+    for (const Value& item : items) {
+      if (!add(item, depth + 1)) return false;
+    }
+    return line(tabs, "</array>");
+  }
+
+  bool addDictionary(std::size_t tabs, const platform::Dictionary& entries, int depth) {
+    if (entries.empty()) return line(tabs, "<dict/>");
+    line(tabs, "<dict>");
+    for (const auto& [key, item] : entries) {
+      if (!addText(tabs + 1, "key", key) || !add(item, depth + 1)) return false;
+    }
+    return line(tabs, "</dict>");
+  }
+};
 
 // --- Reading ----------------------------------------------------------------------------------------
 
@@ -355,22 +500,26 @@ Reading readFile(const std::string& path) {
 }
 
 std::optional<std::string> fileBytes(const Array& messages, std::string* error) {
-  std::optional<std::string> bytes =
-      platform::serializePropertyList(Value(messages), platform::PropertyListFormat::XML, error);
-  if (bytes && bytes->size() > kMaximumFileBytes) {
-    if (error) *error = std::to_string(bytes->size()) + " bytes pass the store's bound";
+  XmlWriter writer;
+  writer.out.append(kFileHead);
+  const bool written = writer.add(Value(messages), 0);
+  if (!written) {
+    if (error) *error = writer.problem;
     return std::nullopt;
   }
-  return bytes;
+  writer.out.append(kFileTail);
+  if (writer.out.size() > kMaximumFileBytes) {
+    if (error) *error = std::to_string(writer.out.size()) + " bytes pass the store's bound";
+    return std::nullopt;
+  }
+  return std::move(writer.out);
 }
 
 }  // namespace message_store
 
 // --- The writer -----------------------------------------------------------------------------------------
 
-namespace {
-
-bool writeMessageStore(const std::string& path, const Array& messages) {
+bool message_store::writeFile(const std::string& path, const Array& messages) {
   std::string error;
   std::optional<std::string> bytes = message_store::fileBytes(messages, &error);
   if (bytes && platform::files::writeAtomically(path, *bytes, &error)) return true;
@@ -379,14 +528,42 @@ bool writeMessageStore(const std::string& path, const Array& messages) {
   return false;
 }
 
-}  // namespace
+MessageStoreWriter::MessageStoreWriter(WriteFile writeFile) : writeFile_(std::move(writeFile)) {}
+
+bool MessageStoreWriter::isNewest(const std::string& path, const Array& messages) const {
+  // Messages untouched since share their values, so the comparison stops at each one's identity.
+  return state_->newest && state_->newest->path == path && state_->newest->messages == messages;
+}
 
 bool MessageStoreWriter::write(const std::string& path, Array messages, std::size_t estimatedBytes) {
-  if (estimatedBytes <= kWriteAtOnceBytes && queuedWrites_->load() == 0) return writeMessageStore(path, messages);
-  queuedWrites_->fetch_add(1);
-  queue_.async([path, messages = std::move(messages), queued = queuedWrites_] {
-    writeMessageStore(path, messages);
-    queued->fetch_sub(1);
-  });
+  std::unique_lock lock(state_->mutex);
+  if (isNewest(path, messages)) return true;
+  if (!state_->waiting && !state_->writing && estimatedBytes <= kWriteAtOnceBytes) {
+    const bool written = writeFile_(path, messages);
+    if (written) state_->newest = Job{path, std::move(messages)};
+    else state_->newest.reset();
+    return written;
+  }
+  const bool joinsWaitingList = state_->waiting.has_value();
+  state_->newest = Job{path, messages};
+  state_->waiting = Job{path, std::move(messages)};
+  if (joinsWaitingList) return true;
+  lock.unlock();
+  queue_.async([state = state_, writeFile = writeFile_] { writeWaiting(*state, writeFile); });
   return true;
+}
+
+void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {
+  Job job;
+  {
+    std::lock_guard lock(state.mutex);
+    job = std::move(*state.waiting);
+    state.waiting.reset();
+    state.writing = true;
+  }
+  const bool written = writeFile(job.path, job.messages);
+  std::lock_guard lock(state.mutex);
+  state.writing = false;
+  // With no newer list waiting, the one that failed is tried again at the next save.
+  if (!written && !state.waiting) state.newest.reset();
 }

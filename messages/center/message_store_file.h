@@ -15,10 +15,11 @@
 //
 // Stateless functions, any thread; the writer's queue is the store's own (MessageStoreWriter).
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,19 +76,25 @@ Reading readBytes(std::string_view bytes);
 // The file's bytes: nothing, with the reason in error, when a message cannot be written or the
 // file would pass the bound.
 std::optional<std::string> fileBytes(const platform::Array& messages, std::string* error);
+// Writes the list to the file at the path atomically; false, logged, when it cannot.
+bool writeFile(const std::string& path, const platform::Array& messages);
 
 }  // namespace message_store
 
 // Writes the store's file atomically: a short list at once on the calling thread, a long one (or
-// any list while an earlier one is still being written) on a serial queue of its own, so that the
-// writes land in the order given and a long one never holds up the main thread. Its end waits for
-// the writes it queued.
+// any list while an earlier one waits or is being written) on a serial queue of its own, so that a
+// long write never holds up the main thread and the file never goes back to an older list. Only the
+// newest list matters: a list given while another waits takes its place, and a list that is the
+// one last given (the same shared messages) is not written again. A burst of changes during a long
+// write so costs that write and one more. Its end waits for the write under way and the one waiting.
 class MessageStoreWriter {
  public:
   // Lists estimated above this many bytes are written off the calling thread.
   static constexpr std::size_t kWriteAtOnceBytes = 256 * 1024;
+  // Puts the list in the file at the path; false when it could not (it logs why).
+  using WriteFile = std::function<bool(const std::string& path, const platform::Array& messages)>;
 
-  MessageStoreWriter() = default;
+  explicit MessageStoreWriter(WriteFile writeFile = &message_store::writeFile);
   MessageStoreWriter(const MessageStoreWriter&) = delete;
   MessageStoreWriter& operator=(const MessageStoreWriter&) = delete;
 
@@ -95,6 +102,24 @@ class MessageStoreWriter {
   bool write(const std::string& path, platform::Array messages, std::size_t estimatedBytes);
 
  private:
-  std::shared_ptr<std::atomic<int>> queuedWrites_ = std::make_shared<std::atomic<int>>(0);
-  platform::DispatchQueue queue_{"messages.store-writer"};
+  struct Job {
+    std::string path;
+    platform::Array messages;
+  };
+  // Shared with the queue's blocks, which may run after a write() call returns.
+  struct State {
+    std::mutex mutex;
+    std::optional<Job> waiting;  // the newest list not yet taken by the queue
+    bool writing = false;        // the queue is writing a list
+    // The newest list given: waiting, being written, or written. Empty once a write failed, so
+    // that the same list is tried again.
+    std::optional<Job> newest;
+  };
+
+  bool isNewest(const std::string& path, const platform::Array& messages) const;
+  static void writeWaiting(State& state, const WriteFile& writeFile);
+
+  WriteFile writeFile_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+  platform::DispatchQueue queue_{"messages.store-writer"};  // last: its end waits for its blocks
 };

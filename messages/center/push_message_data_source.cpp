@@ -10,6 +10,7 @@
 #include "messages/center/messages_manage.h"
 #include "net/config/commom_url.h"
 #include "net/request/answer_limits.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -160,18 +161,43 @@ void pushMessageDataSource::_doUpdateWithUpdateInfo(const platform::Array& items
 }
 
 void pushMessageDataSource::requestFinished(kHttpRequest& request) {
-  if (request.tag() == kListRequestTag && request.responseStatusCode() / 100 != 2) {
+  const bool isList = request.tag() == kListRequestTag;
+  const bool answered = request.responseStatusCode() / 100 == 2;
+  if (isList && !answered) {
     platform::log(kPushFeedLogArea, "push-message list: HTTP status " + std::to_string(request.responseStatusCode()) +
                                         "; ignored");
-  } else if (request.tag() == kListRequestTag) {
-    const platform::Value answer = _stringToObject(request.responseStringWithUtf8());
-    if (answer.isNil()) {
-      platform::log(kPushFeedLogArea, "push-message list: the answer is not JSON; ignored");
-    } else if (std::optional<platform::Array> items = _stringToArray(answer)) {
-      _doUpdateWithUpdateInfo(*items);
-    }
   }
+  std::optional<std::string> answer = isList && answered ? request.responseStringWithUtf8() : std::nullopt;
   endRequest(request);
+  if (isList && answered) readListAnswer(std::move(answer));
+}
+
+// A full list in every language is megabytes of JSON: parsed on the main thread it held the program
+// (and its answer to a quit) for a second and more, so it is parsed on a worker and the items are
+// taken on the main thread. The check goes on until then.
+void pushMessageDataSource::readListAnswer(std::optional<std::string> text) {
+  std::shared_ptr<pushMessageDataSource> shared = platform::Singleton<pushMessageDataSource>::existing();
+  if (shared.get() != this) {
+    takeListAnswer(_stringToObject(text));
+    return;
+  }
+  isCheckUpdateIng_ = true;
+  std::weak_ptr<pushMessageDataSource> feed = shared;
+  platform::DispatchQueue::global().async([feed, text = std::move(text)] {
+    platform::Value answer = _stringToObject(text);
+    platform::RunLoop::main().post([feed, answer = std::move(answer)] {
+      if (std::shared_ptr<pushMessageDataSource> self = feed.lock()) self->takeListAnswer(answer);
+    });
+  });
+}
+
+void pushMessageDataSource::takeListAnswer(const platform::Value& answer) {
+  isCheckUpdateIng_ = false;
+  if (answer.isNil()) {
+    platform::log(kPushFeedLogArea, "push-message list: the answer is not JSON; ignored");
+  } else if (std::optional<platform::Array> items = _stringToArray(answer)) {
+    _doUpdateWithUpdateInfo(*items);
+  }
 }
 
 void pushMessageDataSource::requestFailed(kHttpRequest& request) { endRequest(request); }

@@ -8,7 +8,8 @@
 // The answer is bounded before work is done on it: a body that is not JSON, neither a list nor an
 // object, or longer than kMaximumItems items is refused with a log line, and an item whose stamp is
 // not a 64-bit integer (or decimal text of one) is skipped; none of these moves the stored index or
-// stamp. Main thread only; created by the manifest client's first check.
+// stamp. The answer is parsed on a worker; the feed itself is main thread only, created by the
+// manifest client's first check.
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,9 @@ class pushMessageDataSource final : public kHttpRequestDelegate {
   void requestFinished(kHttpRequest& request) override;
   void requestFailed(kHttpRequest& request) override;
   void endRequest(kHttpRequest& request);
+  // Parses the list's answer on a worker, then takes its items here, on the main thread.
+  void readListAnswer(std::optional<std::string> text);
+  void takeListAnswer(const platform::Value& answer);
 
   bool isCheckUpdateWithVersionsManage_ = false;
   bool isCheckUpdateIng_ = false;
