@@ -1,0 +1,168 @@
+// Whole user paths through the market's search, the weather screen and the wallpapers, each as a
+// person takes it in a Chinese and an English interface: through the windows with the user-path
+// driver (platform/testing/user_path.h), over the fixture servers. Each path is a suite of its own
+// and each language an instantiation of its own, so that each runs in a process of its own: a
+// second launch in one process finds state of the first (see user_paths_test.cpp).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "app/launch/launched_app_test_support.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text_field.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+
+namespace {
+
+// The new-medal banner that the first visits bring covers the top of the page for 15 s.
+constexpr double kBannerSeconds = 16;
+// The navigation bar's lower edge.
+constexpr double kBarBottom = 64;
+// A page's slide or a panel's entrance is over well within this.
+constexpr double kTransitionSeconds = 1;
+// A request's answer arrives and is shown within this.
+constexpr double kLoadSeconds = 3;
+
+using platform::testing::shownText;
+using platform::testing::visibleRectOnScreen;
+
+// What a person reads, types and taps on the way, in the interface's language.
+struct Language {
+  const char* code;
+  const char* marketTab;
+  const char* marketTile;  // an app of the market's first screen
+  // The search: the newer (Chinese) market's bar is in the market's own title bar and lays a panel
+  // over the interface, closed by its cancel button; the older market's search button pushes a
+  // screen of its own, left by its back arrow.
+  bool searchPushed;
+  const char* cancel;  // the panel's cancel button
+  const char* hotWord;
+  // A result row reads its app's line under the name; the recommended apps beside the hot words
+  // show names only.
+  const char* hotWordResult;  // the line of an app the hot word finds
+  const char* typed;
+  const char* typedResult;  // the line of an app the typed text finds
+};
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
+
+const Language kChinese{"zh-Hans", "应用推荐", "相机大师", false, "取消", "天气", "明天带不带伞一看便知", "地图",
+                        "离线地图，不怕迷路"};
+const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "天気", "毎日の空を記録", "weather",
+                        "Forecasts with a clear view"};
+
+std::string languageName(const ::testing::TestParamInfo<Language>& info) {
+  return info.param.code == std::string("en") ? "English" : "Chinese";
+}
+
+class Paths : public ::testing::TestWithParam<Language> {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
+    ASSERT_TRUE(app_->tabs());
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+  void TearDown() override { app_.reset(); }
+
+  // The first button on screen whose place the test accepts.
+  std::shared_ptr<platform::View> buttonWhere(const std::function<bool(const platform::Rect&)>& accepts) const {
+    const auto found = user_.findAll([&](const platform::View& view) {
+      return dynamic_cast<const platform::Button*>(&view) && accepts(*visibleRectOnScreen(view));
+    });
+    return found.empty() ? nullptr : found.front();
+  }
+  // The back arrow of the page on top: a button at the top left of the bar.
+  std::shared_ptr<platform::View> backArrow() const {
+    return buttonWhere([](const platform::Rect& place) {
+      return place.origin.x < 40 && place.origin.y >= 20 && place.origin.y < kBarBottom;
+    });
+  }
+  // The front-most text field on screen.
+  std::shared_ptr<platform::View> textField() const {
+    const auto found = user_.findAll([](const platform::View& view) {
+      return dynamic_cast<const platform::TextField*>(&view) != nullptr;
+    });
+    return found.empty() ? nullptr : found.front();
+  }
+
+  // The market tab, loaded, with the new-medal banner of its first visit gone.
+  void openMarket() {
+    ASSERT_TRUE(user_.tap(GetParam().marketTab));
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+
+  std::unique_ptr<LaunchedApp> app_;
+  platform::testing::UserPath user_;
+};
+
+class MarketSearchPath : public Paths {
+ protected:
+  // The search as a person opens it: the bar in the market's title, or the search button at the
+  // bar's right.
+  void openSearch() {
+    if (GetParam().searchPushed) {
+      const auto button = buttonWhere([](const platform::Rect& place) {
+        return place.origin.x > 260 && place.origin.y >= 20 && place.origin.y < kBarBottom;
+      });
+      ASSERT_TRUE(button) << "a search button at the bar's right";
+      ASSERT_TRUE(user_.tap(*button));
+    } else {
+      const auto field = textField();
+      ASSERT_TRUE(field) << "a search bar in the market's title";
+      ASSERT_TRUE(user_.tap(*field));
+    }
+    ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  }
+  void closeSearch() {
+    if (GetParam().searchPushed) {
+      const auto back = backArrow();
+      ASSERT_TRUE(back) << "the search screen's back arrow";
+      ASSERT_TRUE(user_.tap(*back));
+    } else {
+      ASSERT_TRUE(user_.tap(GetParam().cancel));
+    }
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  }
+};
+
+// The search bar, its hot words, a hot word's results, a typed search's results, and the way back
+// to the market.
+TEST_P(MarketSearchPath, HotWordTypingResultsAndCancel) {
+  const Language& language = GetParam();
+  openMarket();
+  openSearch();
+  ASSERT_TRUE(user_.shows(language.hotWord)) << "the hot words are shown";
+  EXPECT_FALSE(user_.shows(language.hotWordResult));
+
+  ASSERT_TRUE(user_.tap(language.hotWord));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  EXPECT_TRUE(user_.shows(language.hotWordResult)) << "the hot word's results";
+  const auto field = textField();
+  ASSERT_TRUE(field);
+  EXPECT_EQ(shownText(*field), language.hotWord) << "the bar shows the word searched";
+
+  ASSERT_TRUE(user_.tap(*field));
+  ASSERT_TRUE(user_.erase(static_cast<int>(shownText(*field).size())));
+  ASSERT_TRUE(user_.type(language.typed));
+  EXPECT_EQ(shownText(*field), language.typed);
+  ASSERT_TRUE(user_.type("\n"));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  EXPECT_TRUE(user_.shows(language.typedResult)) << "the typed text's results";
+  EXPECT_FALSE(user_.shows(language.hotWordResult)) << "the earlier results are gone";
+
+  closeSearch();
+  EXPECT_FALSE(user_.shows(language.typedResult)) << "the search is closed";
+  EXPECT_FALSE(user_.shows(language.hotWord)) << "the search is closed";
+  EXPECT_TRUE(user_.shows(language.marketTile)) << "the market is on screen again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, MarketSearchPath, ::testing::Values(kChinese), languageName);
+INSTANTIATE_TEST_SUITE_P(English, MarketSearchPath, ::testing::Values(kEnglish), languageName);
+
+}  // namespace
