@@ -16,6 +16,7 @@
 #include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/text_view.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
@@ -161,6 +162,121 @@ TEST_P(MarketSearchPath, HotWordTypingResultsAndCancel) {
   EXPECT_FALSE(user_.shows(language.hotWord)) << "the search is closed";
   EXPECT_TRUE(user_.shows(language.marketTile)) << "the market is on screen again";
 }
+
+// The weather: its way in from the home page, a city chosen, the settings' city changed, and back.
+struct WeatherLanguage {
+  const char* code;
+  const char* noCity;  // the home page's weather before a city is chosen
+  // The weather service's warnings reach a simplified Chinese interface only.
+  bool warningsShown;
+  const char* firstCity;
+  const char* firstWarning;  // the title of the first city's warning
+  const char* cityRow;  // the settings' row of the city
+  const char* secondCity;
+  const char* secondWarning;
+  // The warning's text, as the weather service gives it (in Chinese in every language).
+  const char* secondWarningText;
+  const char* firstWarningText;
+};
+
+void PrintTo(const WeatherLanguage& language, std::ostream* out) { *out << language.code; }
+
+const WeatherLanguage kWeatherChinese{"zh-Hans", "未找到城市", true, "北京", "大风预警", "城市选择",
+                                      "上海", "暴雨预警", "上海中心气象台", "北京市气象台"};
+const WeatherLanguage kWeatherEnglish{"en", "No city yet", false, "Beijing", "Gale alert", "City",
+                                      "Shanghai", "Rainstorm alert", "上海中心气象台", "北京市气象台"};
+
+std::string weatherLanguageName(const ::testing::TestParamInfo<WeatherLanguage>& info) {
+  return info.param.code == std::string("en") ? "English" : "Chinese";
+}
+
+class WeatherPath : public ::testing::TestWithParam<WeatherLanguage> {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
+    ASSERT_TRUE(app_->tabs());
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+  void TearDown() override { app_.reset(); }
+
+  // The city list's search: the city's name typed, and its row tapped.
+  void chooseCity(const char* city) {
+    const auto found = user_.findAll([](const platform::View& view) {
+      return dynamic_cast<const platform::TextField*>(&view) != nullptr;
+    });
+    ASSERT_FALSE(found.empty()) << "the city search field";
+    ASSERT_TRUE(user_.tap(*found.front()));
+    ASSERT_TRUE(user_.type(city));
+    ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+    // The field shows the name too: the row is the other view that shows it.
+    const auto rows = user_.findAll([&](const platform::View& view) {
+      return shownText(view) == city && !dynamic_cast<const platform::TextField*>(&view);
+    });
+    ASSERT_FALSE(rows.empty()) << "a row for " << city;
+    ASSERT_TRUE(user_.tap(*rows.front()));
+    ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  }
+  std::shared_ptr<platform::View> barButton(bool right) const {
+    const auto found = user_.findAll([&](const platform::View& view) {
+      const auto place = visibleRectOnScreen(view);
+      return dynamic_cast<const platform::Button*>(&view) && (place->origin.x > 260) == right &&
+             (place->origin.x < 40) == !right && place->origin.y >= 20 && place->origin.y < kBarBottom;
+    });
+    return found.empty() ? nullptr : found.front();
+  }
+  // Whether some text on screen, a label's or a text view's, holds the words.
+  bool showsSomewhere(std::string_view words) const {
+    return !user_.findAll([&](const platform::View& view) {
+                   const auto* textView = dynamic_cast<const platform::TextView*>(&view);
+                   return (textView ? textView->text() : shownText(view)).find(words) != std::string::npos;
+                 }).empty();
+  }
+  bool titled(std::string_view title) const {
+    return !user_.findAll([&](const platform::View& view) {
+              return shownText(view) == title && visibleRectOnScreen(view)->origin.y < kBarBottom;
+            }).empty();
+  }
+
+  std::unique_ptr<LaunchedApp> app_;
+  platform::testing::UserPath user_;
+};
+
+// The weather opened from the home page for a first city, its settings' city changed, and back: the
+// screen shows the new city and only its warnings, and a warning opens the new city's text.
+TEST_P(WeatherPath, ChangedCityShowsItsOwnWarnings) {
+  const WeatherLanguage& language = GetParam();
+  ASSERT_TRUE(user_.tap(language.noCity));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  chooseCity(language.firstCity);
+  EXPECT_TRUE(titled(language.firstCity)) << "the weather of the city chosen";
+  EXPECT_EQ(user_.shows(language.firstWarning), language.warningsShown) << "the city's warning";
+
+  const auto settings = barButton(true);
+  ASSERT_TRUE(settings) << "the settings button at the bar's right";
+  ASSERT_TRUE(user_.tap(*settings));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_TRUE(user_.tap(language.cityRow));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  chooseCity(language.secondCity);
+  EXPECT_TRUE(user_.shows(language.secondCity)) << "the settings name the new city";
+  const auto back = barButton(false);
+  ASSERT_TRUE(back) << "the settings' back arrow";
+  ASSERT_TRUE(user_.tap(*back));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+
+  EXPECT_TRUE(titled(language.secondCity)) << "the weather of the new city";
+  EXPECT_FALSE(user_.shows(language.firstWarning)) << "the old city's warning is gone";
+  ASSERT_EQ(user_.shows(language.secondWarning), language.warningsShown) << "the new city's warning";
+  if (!language.warningsShown) return;
+  ASSERT_TRUE(user_.tap(language.secondWarning));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  EXPECT_TRUE(titled(language.secondCity)) << "the warning page of the new city";
+  EXPECT_TRUE(showsSomewhere(language.secondWarningText)) << "the new city's warning text";
+  EXPECT_FALSE(showsSomewhere(language.firstWarningText)) << "nothing of the old city's warnings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, WeatherPath, ::testing::Values(kWeatherChinese), weatherLanguageName);
+INSTANTIATE_TEST_SUITE_P(English, WeatherPath, ::testing::Values(kWeatherEnglish), weatherLanguageName);
 
 INSTANTIATE_TEST_SUITE_P(Chinese, MarketSearchPath, ::testing::Values(kChinese), languageName);
 INSTANTIATE_TEST_SUITE_P(English, MarketSearchPath, ::testing::Values(kEnglish), languageName);
