@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/text_view.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -274,6 +276,111 @@ TEST_P(WeatherPath, ChangedCityShowsItsOwnWarnings) {
   EXPECT_TRUE(showsSomewhere(language.secondWarningText)) << "the new city's warning text";
   EXPECT_FALSE(showsSomewhere(language.firstWarningText)) << "nothing of the old city's warnings";
 }
+
+// The wallpapers, reached from the newer market's header: only a Chinese interface has them (the
+// older market has no way to them, and the page router opens them for Chinese interfaces only).
+struct WallpaperLanguage {
+  const char* code;
+  const char* marketTab;
+  const char* wallpapers;  // the market header's button
+  const char* newest;  // the first segment
+  const char* preview;  // the pager's tool, and its sheet's choices
+  const char* homePreview;
+  const char* lockPreview;
+  const char* back;  // the pager's tool back to the grid
+};
+
+void PrintTo(const WallpaperLanguage& language, std::ostream* out) { *out << language.code; }
+
+const WallpaperLanguage kWallpaperChinese{"zh-Hans", "应用推荐", "壁纸", "最新", "预览", "主屏幕预览", "锁屏预览", "返回"};
+
+class WallpaperPath : public ::testing::TestWithParam<WallpaperLanguage> {
+ protected:
+  void SetUp() override {
+    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
+    ASSERT_TRUE(app_->tabs());
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
+  void TearDown() override { app_.reset(); }
+
+  // The picture filling the screen, front-most: the pager's wallpaper or a preview's.
+  std::shared_ptr<const platform::Image> fullScreenPicture() const {
+    const auto found = user_.findAll([](const platform::View& view) {
+      const auto place = visibleRectOnScreen(view);
+      return dynamic_cast<const platform::ImageView*>(&view) && place->size.width >= 320 && place->size.height >= 480;
+    });
+    return found.empty() ? nullptr : static_cast<const platform::ImageView&>(*found.front()).image();
+  }
+  // The first tile of the grid: a picture below the segment bar, a third of the screen wide.
+  std::shared_ptr<platform::View> firstTile() const {
+    const auto found = user_.findAll([](const platform::View& view) {
+      const auto place = visibleRectOnScreen(view);
+      return dynamic_cast<const platform::ImageView*>(&view) && place->origin.y > kBarBottom + 40 &&
+             place->size.width > 60 && place->size.width < 160 && place->size.height > 60;
+    });
+    return found.empty() ? nullptr : found.back();
+  }
+  bool showsClockTime() const {
+    static const std::regex kTime("[0-9]{1,2}:[0-9]{2}");
+    return !user_.findAll([](const platform::View& view) { return std::regex_match(shownText(view), kTime); })
+                .empty();
+  }
+  void choosePreview(const char* kind) {
+    ASSERT_TRUE(user_.tap(GetParam().preview));
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+    ASSERT_TRUE(user_.tap(kind));
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  }
+
+  std::unique_ptr<LaunchedApp> app_;
+  platform::testing::UserPath user_;
+};
+
+// A wallpaper tile opens the full-screen pager; a swipe shows the next wallpaper; the home and the
+// lock previews lay it under a home screen and a lock screen; the pager's back returns to the grid.
+TEST_P(WallpaperPath, TilePagerSwipeAndPreviews) {
+  const WallpaperLanguage& language = GetParam();
+  ASSERT_TRUE(user_.tap(language.marketTab));
+  ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  ASSERT_TRUE(user_.tap(language.wallpapers));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  ASSERT_TRUE(user_.shows(language.newest)) << "the wallpaper grids' segment bar";
+  const auto tile = firstTile();
+  ASSERT_TRUE(tile) << "a wallpaper tile";
+  EXPECT_FALSE(fullScreenPicture());
+
+  ASSERT_TRUE(user_.tap(*tile));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  const auto first = fullScreenPicture();
+  ASSERT_TRUE(first) << "the pager shows the wallpaper over the whole screen";
+  EXPECT_TRUE(user_.shows(language.preview) && user_.shows(language.back)) << "the pager's tools";
+
+  const auto pager = user_.findAll([](const platform::View& view) {
+    return visibleRectOnScreen(view)->size.width >= 320 && visibleRectOnScreen(view)->size.height >= 480;
+  });
+  ASSERT_TRUE(user_.drag(*pager.front(), {-200, 0}));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  const auto second = fullScreenPicture();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first) << "the swipe shows the next wallpaper";
+
+  choosePreview(language.homePreview);
+  EXPECT_FALSE(user_.shows(language.preview)) << "the home preview hides the pager's tools";
+  EXPECT_FALSE(showsClockTime()) << "a home screen, no lock screen clock";
+  ASSERT_TRUE(user_.tap(*user_.findAll([](const platform::View& view) {
+                 return visibleRectOnScreen(view)->size.width >= 320 && visibleRectOnScreen(view)->size.height >= 480;
+               }).front()));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_TRUE(user_.shows(language.preview)) << "a tap ends the preview";
+
+  choosePreview(language.lockPreview);
+  EXPECT_TRUE(showsClockTime()) << "the lock screen's clock over the wallpaper";
+  EXPECT_FALSE(user_.shows(language.preview)) << "the lock preview hides the pager's tools";
+  EXPECT_EQ(fullScreenPicture(), second) << "the previews show the wallpaper swiped to";
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, WallpaperPath, ::testing::Values(kWallpaperChinese),
+                         [](const auto&) { return std::string("Chinese"); });
 
 INSTANTIATE_TEST_SUITE_P(Chinese, WeatherPath, ::testing::Values(kWeatherChinese), weatherLanguageName);
 INSTANTIATE_TEST_SUITE_P(English, WeatherPath, ::testing::Values(kWeatherEnglish), weatherLanguageName);
