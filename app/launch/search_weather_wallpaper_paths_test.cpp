@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -60,19 +61,29 @@ const Language kChinese{"zh-Hans", "应用推荐", "相机大师", false, "取�
 const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "天気", "毎日の空を記録", "weather",
                         "Forecasts with a clear view"};
 
-std::string languageName(const ::testing::TestParamInfo<Language>& info) {
+// The interface's language names the suite's instantiation.
+template <typename Param>
+std::string languageName(const ::testing::TestParamInfo<Param>& info) {
   return info.param.code == std::string("en") ? "English" : "Chinese";
 }
 
-class Paths : public ::testing::TestWithParam<Language> {
+// A path starts on a launched program, the home page shown and the new-medal banner of the launch
+// gone.
+template <typename Param>
+class LaunchedPath : public ::testing::TestWithParam<Param> {
  protected:
   void SetUp() override {
-    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
+    app_ = std::make_unique<LaunchedApp>(this->GetParam().code, TabSwitches::Market);
     ASSERT_TRUE(app_->tabs());
     ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
   }
   void TearDown() override { app_.reset(); }
 
+  // The market tab, loaded, with the new-medal banner of its first visit gone.
+  void openMarket() {
+    ASSERT_TRUE(user_.tap(this->GetParam().marketTab));
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  }
   // The first button on screen whose place the test accepts.
   std::shared_ptr<platform::View> buttonWhere(const std::function<bool(const platform::Rect&)>& accepts) const {
     const auto found = user_.findAll([&](const platform::View& view) {
@@ -80,10 +91,11 @@ class Paths : public ::testing::TestWithParam<Language> {
     });
     return found.empty() ? nullptr : found.front();
   }
-  // The back arrow of the page on top: a button at the top left of the bar.
-  std::shared_ptr<platform::View> backArrow() const {
-    return buttonWhere([](const platform::Rect& place) {
-      return place.origin.x < 40 && place.origin.y >= 20 && place.origin.y < kBarBottom;
+  // A button of the navigation bar: at its left (a back arrow) or at its right.
+  std::shared_ptr<platform::View> barButton(bool right) const {
+    return buttonWhere([right](const platform::Rect& place) {
+      const bool atSide = right ? place.origin.x > 260 : place.origin.x < 40;
+      return atSide && place.origin.y >= 20 && place.origin.y < kBarBottom;
     });
   }
   // The front-most text field on screen.
@@ -93,26 +105,26 @@ class Paths : public ::testing::TestWithParam<Language> {
     });
     return found.empty() ? nullptr : found.front();
   }
-
-  // The market tab, loaded, with the new-medal banner of its first visit gone.
-  void openMarket() {
-    ASSERT_TRUE(user_.tap(GetParam().marketTab));
-    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  // The front-most view covering the whole screen.
+  std::shared_ptr<platform::View> fullScreenView() const {
+    const auto found = user_.findAll([](const platform::View& view) {
+      const auto place = visibleRectOnScreen(view);
+      return place->size.width >= 320 && place->size.height >= 480;
+    });
+    return found.empty() ? nullptr : found.front();
   }
 
   std::unique_ptr<LaunchedApp> app_;
   platform::testing::UserPath user_;
 };
 
-class MarketSearchPath : public Paths {
+class MarketSearchPath : public LaunchedPath<Language> {
  protected:
   // The search as a person opens it: the bar in the market's title, or the search button at the
   // bar's right.
   void openSearch() {
     if (GetParam().searchPushed) {
-      const auto button = buttonWhere([](const platform::Rect& place) {
-        return place.origin.x > 260 && place.origin.y >= 20 && place.origin.y < kBarBottom;
-      });
+      const auto button = barButton(true);
       ASSERT_TRUE(button) << "a search button at the bar's right";
       ASSERT_TRUE(user_.tap(*button));
     } else {
@@ -124,7 +136,7 @@ class MarketSearchPath : public Paths {
   }
   void closeSearch() {
     if (GetParam().searchPushed) {
-      const auto back = backArrow();
+      const auto back = barButton(false);
       ASSERT_TRUE(back) << "the search screen's back arrow";
       ASSERT_TRUE(user_.tap(*back));
     } else {
@@ -188,26 +200,13 @@ const WeatherLanguage kWeatherChinese{"zh-Hans", "未找到城市", true, "北�
 const WeatherLanguage kWeatherEnglish{"en", "No city yet", false, "Beijing", "Gale alert", "City",
                                       "Shanghai", "Rainstorm alert", "上海中心气象台", "北京市气象台"};
 
-std::string weatherLanguageName(const ::testing::TestParamInfo<WeatherLanguage>& info) {
-  return info.param.code == std::string("en") ? "English" : "Chinese";
-}
-
-class WeatherPath : public ::testing::TestWithParam<WeatherLanguage> {
+class WeatherPath : public LaunchedPath<WeatherLanguage> {
  protected:
-  void SetUp() override {
-    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
-    ASSERT_TRUE(app_->tabs());
-    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
-  }
-  void TearDown() override { app_.reset(); }
-
   // The city list's search: the city's name typed, and its row tapped.
   void chooseCity(const char* city) {
-    const auto found = user_.findAll([](const platform::View& view) {
-      return dynamic_cast<const platform::TextField*>(&view) != nullptr;
-    });
-    ASSERT_FALSE(found.empty()) << "the city search field";
-    ASSERT_TRUE(user_.tap(*found.front()));
+    const auto field = textField();
+    ASSERT_TRUE(field) << "the city search field";
+    ASSERT_TRUE(user_.tap(*field));
     ASSERT_TRUE(user_.type(city));
     ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
     // The field shows the name too: the row is the other view that shows it.
@@ -218,14 +217,6 @@ class WeatherPath : public ::testing::TestWithParam<WeatherLanguage> {
     ASSERT_TRUE(user_.tap(*rows.front()));
     ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
   }
-  std::shared_ptr<platform::View> barButton(bool right) const {
-    const auto found = user_.findAll([&](const platform::View& view) {
-      const auto place = visibleRectOnScreen(view);
-      return dynamic_cast<const platform::Button*>(&view) && (place->origin.x > 260) == right &&
-             (place->origin.x < 40) == !right && place->origin.y >= 20 && place->origin.y < kBarBottom;
-    });
-    return found.empty() ? nullptr : found.front();
-  }
   // Whether some text on screen, a label's or a text view's, holds the words.
   bool showsSomewhere(std::string_view words) const {
     return !user_.findAll([&](const platform::View& view) {
@@ -233,14 +224,12 @@ class WeatherPath : public ::testing::TestWithParam<WeatherLanguage> {
                    return (textView ? textView->text() : shownText(view)).find(words) != std::string::npos;
                  }).empty();
   }
+  // Whether the navigation bar shows the title.
   bool titled(std::string_view title) const {
     return !user_.findAll([&](const platform::View& view) {
               return shownText(view) == title && visibleRectOnScreen(view)->origin.y < kBarBottom;
             }).empty();
   }
-
-  std::unique_ptr<LaunchedApp> app_;
-  platform::testing::UserPath user_;
 };
 
 // The weather opened from the home page for a first city, its settings' city changed, and back: the
@@ -294,15 +283,8 @@ void PrintTo(const WallpaperLanguage& language, std::ostream* out) { *out << lan
 
 const WallpaperLanguage kWallpaperChinese{"zh-Hans", "应用推荐", "壁纸", "最新", "预览", "主屏幕预览", "锁屏预览", "返回"};
 
-class WallpaperPath : public ::testing::TestWithParam<WallpaperLanguage> {
+class WallpaperPath : public LaunchedPath<WallpaperLanguage> {
  protected:
-  void SetUp() override {
-    app_ = std::make_unique<LaunchedApp>(GetParam().code, TabSwitches::Market);
-    ASSERT_TRUE(app_->tabs());
-    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
-  }
-  void TearDown() override { app_.reset(); }
-
   // The picture filling the screen, front-most: the pager's wallpaper or a preview's.
   std::shared_ptr<const platform::Image> fullScreenPicture() const {
     const auto found = user_.findAll([](const platform::View& view) {
@@ -331,17 +313,13 @@ class WallpaperPath : public ::testing::TestWithParam<WallpaperLanguage> {
     ASSERT_TRUE(user_.tap(kind));
     ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
   }
-
-  std::unique_ptr<LaunchedApp> app_;
-  platform::testing::UserPath user_;
 };
 
 // A wallpaper tile opens the full-screen pager; a swipe shows the next wallpaper; the home and the
 // lock previews lay it under a home screen and a lock screen; the pager's back returns to the grid.
 TEST_P(WallpaperPath, TilePagerSwipeAndPreviews) {
   const WallpaperLanguage& language = GetParam();
-  ASSERT_TRUE(user_.tap(language.marketTab));
-  ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+  openMarket();
   ASSERT_TRUE(user_.tap(language.wallpapers));
   ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
   ASSERT_TRUE(user_.shows(language.newest)) << "the wallpaper grids' segment bar";
@@ -355,10 +333,7 @@ TEST_P(WallpaperPath, TilePagerSwipeAndPreviews) {
   ASSERT_TRUE(first) << "the pager shows the wallpaper over the whole screen";
   EXPECT_TRUE(user_.shows(language.preview) && user_.shows(language.back)) << "the pager's tools";
 
-  const auto pager = user_.findAll([](const platform::View& view) {
-    return visibleRectOnScreen(view)->size.width >= 320 && visibleRectOnScreen(view)->size.height >= 480;
-  });
-  ASSERT_TRUE(user_.drag(*pager.front(), {-200, 0}));
+  ASSERT_TRUE(user_.drag(*fullScreenView(), {-200, 0}));
   ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
   const auto second = fullScreenPicture();
   ASSERT_TRUE(second);
@@ -367,9 +342,7 @@ TEST_P(WallpaperPath, TilePagerSwipeAndPreviews) {
   choosePreview(language.homePreview);
   EXPECT_FALSE(user_.shows(language.preview)) << "the home preview hides the pager's tools";
   EXPECT_FALSE(showsClockTime()) << "a home screen, no lock screen clock";
-  ASSERT_TRUE(user_.tap(*user_.findAll([](const platform::View& view) {
-                 return visibleRectOnScreen(view)->size.width >= 320 && visibleRectOnScreen(view)->size.height >= 480;
-               }).front()));
+  ASSERT_TRUE(user_.tap(*fullScreenView()));
   ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
   ASSERT_TRUE(user_.shows(language.preview)) << "a tap ends the preview";
 
@@ -380,12 +353,12 @@ TEST_P(WallpaperPath, TilePagerSwipeAndPreviews) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chinese, WallpaperPath, ::testing::Values(kWallpaperChinese),
-                         [](const auto&) { return std::string("Chinese"); });
+                         languageName<WallpaperLanguage>);
 
-INSTANTIATE_TEST_SUITE_P(Chinese, WeatherPath, ::testing::Values(kWeatherChinese), weatherLanguageName);
-INSTANTIATE_TEST_SUITE_P(English, WeatherPath, ::testing::Values(kWeatherEnglish), weatherLanguageName);
+INSTANTIATE_TEST_SUITE_P(Chinese, WeatherPath, ::testing::Values(kWeatherChinese), languageName<WeatherLanguage>);
+INSTANTIATE_TEST_SUITE_P(English, WeatherPath, ::testing::Values(kWeatherEnglish), languageName<WeatherLanguage>);
 
-INSTANTIATE_TEST_SUITE_P(Chinese, MarketSearchPath, ::testing::Values(kChinese), languageName);
-INSTANTIATE_TEST_SUITE_P(English, MarketSearchPath, ::testing::Values(kEnglish), languageName);
+INSTANTIATE_TEST_SUITE_P(Chinese, MarketSearchPath, ::testing::Values(kChinese), languageName<Language>);
+INSTANTIATE_TEST_SUITE_P(English, MarketSearchPath, ::testing::Values(kEnglish), languageName<Language>);
 
 }  // namespace
