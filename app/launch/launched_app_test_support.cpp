@@ -7,13 +7,16 @@
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/device/reachability.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/command_output.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
@@ -27,6 +30,7 @@
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
+#include "tools/memory/memory_boost_test_support.h"
 
 namespace {
 
@@ -43,12 +47,39 @@ platform::Value switchesFor(TabSwitches switches) {
 
 }  // namespace
 
-LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, double screenHeight) {
+bool prepareReturningHome(const std::string& language, double screenHeight) {
   platform::Languages::setPreferred({language});
   platform::dropLocalizedStringCache();
   platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
-  EXPECT_TRUE(platform::Device::setProfile(screenHeight > 480 ? "iPhone5,2" : "iPhone4,1"));
+  const bool deviceKnown = platform::Device::setProfile(screenHeight > 480 ? "iPhone5,2" : "iPhone4,1");
+  EXPECT_TRUE(deviceKnown);
   platform::Screen::setMainBounds({320, screenHeight});
+  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
+  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
+  battery_testing::useBatteryScript("0 0.40 unplugged\n");
+  // The phone's processes and memory are the fixture phone's, not whatever else this machine runs:
+  // the lists of running apps would otherwise change between launches. Its memory has room to
+  // spare, so the memory page's scan finds nothing to boost: a boost's worker would race the page's
+  // first reading of the memory, and its verdict would change from launch to launch.
+  const std::string proc = platform::testing::homePath() + "/phone-proc";
+  const auto written = platform::testing::runCommand(platform::testing::resourcesPath() + "/../scripts/fixture-proc " + proc);
+  EXPECT_TRUE(written && written->status == 0) << (written ? written->out : "scripts/fixture-proc did not run");
+  platform::SystemReaders::setProcRoot(proc);
+  MemBooster::sharedInstance().setMemorySource(
+      std::make_shared<memorytest::ScriptedMemory>(300 * memorytest::kMiB, 700 * memorytest::kMiB));
+  return deviceKnown;
+}
+
+std::shared_ptr<CorvaneApplication> launchProgram() {
+  CvnApp::currentApp().initialize();
+  auto application = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application);
+  battery_testing::activateApplication();
+  return application;
+}
+
+LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, double screenHeight) {
+  prepareReturningHome(language, screenHeight);
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   std::string error;
   servers_ = startFixtureServers({.logSink = [requests = requests_](const std::string&) { ++*requests; }}, &error);
@@ -58,13 +89,7 @@ LaunchedApp::LaunchedApp(const std::string& language, TabSwitches switches, doub
   }
   EXPECT_TRUE(platform::writePropertyList(switchesFor(switches),
                                           platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg"));
-  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
-  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
-  battery_testing::useBatteryScript("0 0.40 unplugged\n");
-  CvnApp::currentApp().initialize();
-  application_ = std::make_shared<CorvaneApplication>(false);
-  platform::Application::shared().setDelegate(application_);
-  battery_testing::activateApplication();
+  application_ = launchProgram();
   EXPECT_TRUE(platform::testing::settleFor(kLaunchSeconds, 2));
   turnDownAlerts();
   EXPECT_TRUE(platform::testing::settle());
@@ -96,7 +121,7 @@ LaunchedApp::~LaunchedApp() {
   }
   for (const auto& window : platform::Window::windows()) endAnimations(window->layer());
   // Nothing may still reach the servers when they go.
-  platform::testing::settle();
+  EXPECT_TRUE(platform::testing::settle());
   servers_.reset();
 }
 
@@ -144,7 +169,7 @@ void LaunchedApp::cancelPanels() {
              !dynamic_cast<const platform::NavigationBar*>(view.superview().get());
     });
     if (found.empty() || !user.tap(*found.front())) return;
-    platform::testing::settleFor(kLetGoSeconds, 1);
+    EXPECT_TRUE(platform::testing::settleFor(kLetGoSeconds, 1));
   }
 }
 
@@ -152,6 +177,6 @@ void LaunchedApp::turnDownAlerts() {
   for (int shown = 0; shown < 10 && !platform::AlertView::visibleAlerts().empty(); ++shown) {
     const auto top = platform::AlertView::visibleAlerts().back();
     top->dismissWithClickedButtonIndex(top->cancelButtonIndex(), false);
-    platform::testing::settle();
+    EXPECT_TRUE(platform::testing::settle());
   }
 }

@@ -17,6 +17,13 @@ class CvnTabBarController;
 // modules'.
 enum class TabSwitches { Market, Cleaning };
 
+// A returning person's phone: the interface language and its locale, the device of that screen
+// height, the introduction and the licence already passed, a battery at 40 % on no charger.
+// False (with the test told) when no device has that height.
+bool prepareReturningHome(const std::string& language, double screenHeight);
+// The program launched over the prepared home and brought to the front.
+std::shared_ptr<CorvaneApplication> launchProgram();
+
 class LaunchedApp {
  public:
   // Launches at once; a failure to start is reported to the running test and leaves tabs() null.

@@ -52,13 +52,14 @@ constexpr double kOpenSeconds = 16;
 constexpr int kPageGroups = 10;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
-// line when the page and the language agree ("" is any) and the line's text is part of the tapped
-// control's description (its class, its first text and its place on a 4-inch screen).
+// line when the page, the language and the tab set agree (empty is any) and the line's text is part
+// of the tapped control's description (its class, its first text and its place on a 4-inch screen).
 struct AcceptedDeadTap {
   std::string_view page;
   std::string_view language;
   std::string_view control;
   std::string_view reason;
+  std::optional<TabSwitches> tabs = std::nullopt;
 };
 
 constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
@@ -72,6 +73,8 @@ constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
     {"charge", "", "Label \"!\"", "the \"!\" mark lies on the score button, which takes its tap"},
     {"deviceinfo", "", "DeviceProgressControl", "the ring sends no events of its own: the page lays a button over it"},
     {"messagecenter", "", "platform::Control \"", "the list's backdrop is a control without actions"},
+    {"clear", "", "at (167, 459)", "with the market tabs the storage page is no tab, so the tab bar refuses the jump to it "
+                               "(the cleaning tabs open their storage tab)", TabSwitches::Market},
     {"chargeplan", "", "BackArrowButton", "with the cleaning tabs the charge-plan list is the fifth tab's root, where its "
                                           "back arrow has nowhere to go (found by this audit, not mended)"},
 };
@@ -219,9 +222,10 @@ struct Watched {
 
 std::size_t soundsPlayed() { return platform::ServiceJournal::shared().calls("sound").size(); }
 
-bool isAccepted(const std::string& page, const std::string& language, const std::string& control) {
+bool isAccepted(const std::string& page, const std::string& language, TabSwitches tabs, const std::string& control) {
   for (const AcceptedDeadTap& accepted : kAcceptedDeadTaps) {
     if (accepted.reason.empty()) continue;
+    if (accepted.tabs && *accepted.tabs != tabs) continue;
     if (!accepted.page.empty() && accepted.page != page) continue;
     if (!accepted.language.empty() && accepted.language != language) continue;
     if (control.find(accepted.control) != std::string::npos) return true;
@@ -305,7 +309,7 @@ TEST_P(PagesControlAudit, EveryTapOnEveryPageDoesSomethingOrIsAccepted) {
       ++tapped;
       record += "\n  " + page.name + ": " + tappable.description + " ->" + (did.empty() ? " nothing" : did);
       const bool didSomething = did.rfind(" +", 0) == 0;  // effects are told first, notes alone otherwise
-      if (!didSomething && !isAccepted(page.name, language(), tappable.description)) {
+      if (!didSomething && !isAccepted(page.name, language(), switches(), tappable.description)) {
         dead.push_back(page.name + ": " + tappable.description + (did.empty() ? "" : did));
       }
     }

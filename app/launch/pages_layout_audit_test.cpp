@@ -9,25 +9,15 @@
 #include <vector>
 
 #include "app/launch/corvane_application.h"
-#include "battery/core/battery_test_support.h"
+#include "app/launch/launched_app_test_support.h"
 #include "medals/screens/the_little_medal_view.h"
-#include "platform/device/device.h"
-#include "platform/foundation/languages.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/string_table.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/ui/alert_view.h"
-#include "platform/ui/application.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/navigation_controller.h"
-#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "shell/context/cvn_app.h"
-#include "shell/intro/introduction_eula_view.h"
-#include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
@@ -57,6 +47,10 @@ constexpr AcceptedFinding kAcceptedFindings[] = {
                                          "captions belong to the common widgets' text switch"},
     {"charge", "low-contrast", "", "", "the level and its caption are white and turn dark where the water lies "
                                         "behind them, which the audit, reading one colour a label, cannot see"},
+    {"dischargerank", "low-contrast", "", "Level ", "a running app's level is white at 118/255, as the design gives"},
+    {"dischargerank", "low-contrast", "", "レベル ", "a running app's level is white at 118/255, as the design gives"},
+    {"dischargerank", "low-contrast", "", "等级 ", "a running app's level is white at 118/255, as the design gives"},
+    {"dischargerank", "low-contrast", "", "等級 ", "a running app's level is white at 118/255, as the design gives"},
     {"history", "low-contrast", "", "", "weekend day numbers and the chart's zero lines use the design's colours"},
     {"maintenance", "low-contrast", "", "", "the handbook's unselected segment title uses the design's colour"},
     {"market", "low-contrast", "", "", "the failed list's placeholder text is black at half opacity, as the design gives"},
@@ -95,18 +89,8 @@ bool isAccepted(std::string_view page, std::string_view language, const platform
 class PagesLayoutAudit : public ::testing::TestWithParam<std::tuple<const char*, double>> {
  protected:
   void SetUp() override {
-    platform::Languages::setPreferred({language()});
-    platform::dropLocalizedStringCache();
-    platform::Locale::setCurrent(language() == std::string("en") ? "en_US" : "zh_CN");
-    ASSERT_TRUE(platform::Device::setProfile(height() > 480 ? "iPhone5,2" : "iPhone4,1"));
-    platform::Screen::setMainBounds({320, height()});
-    platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
-    platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
-    battery_testing::useBatteryScript("0 0.40 unplugged\n");
-    CvnApp::currentApp().initialize();
-    application_ = std::make_shared<CorvaneApplication>(false);
-    platform::Application::shared().setDelegate(application_);
-    battery_testing::activateApplication();
+    ASSERT_TRUE(prepareReturningHome(language(), height()));
+    application_ = launchProgram();
     platform::RunLoop::main().advanceBy(10);
     tabs_ = application_->appTabBarController();
     ASSERT_TRUE(tabs_);
