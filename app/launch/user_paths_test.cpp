@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/launch/launched_app_test_support.h"
-#include "appearance/wallpapers/wallpaper_view_controller.h"
 #include "battery/charging/charge_comment_view.h"
 #include "battery/core/un_charge_state.h"
-#include "market/screens/app_categories_view_controller.h"
-#include "market/screens/app_download_rank_list_view_controller.h"
-#include "market/screens/necessary_app_view_controller.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
@@ -26,6 +24,8 @@ namespace {
 
 // The new-medal banner that the first visits bring covers the top of the page for 15 s.
 constexpr double kBannerSeconds = 16;
+// The navigation bar's lower edge.
+constexpr double kBarBottom = 64;
 // A page's slide or a panel's entrance is over well within this.
 constexpr double kTransitionSeconds = 1;
 // A list's first page of answers arrives within this.
@@ -33,38 +33,45 @@ constexpr double kLoadSeconds = 3;
 // The app detail page lies over the tab bar interface with this tag.
 constexpr int kAppDetailTag = 401;
 
+// A button of the market's header (or segment bar) and what it shows: the title in the bar above and
+// the first row of its list (none for the wallpapers, whose tiles are pictures).
 struct HeaderButton {
   const char* title;
-  bool (*opened)(const std::shared_ptr<platform::ViewController>& top);
+  const char* pageTitle;
+  const char* firstRow;
 };
-
-bool isRankList(const std::shared_ptr<platform::ViewController>& top) {
-  return std::dynamic_pointer_cast<AppDownloadRankListViewController>(top) != nullptr;
-}
-bool isCategories(const std::shared_ptr<platform::ViewController>& top) {
-  return std::dynamic_pointer_cast<AppCategoriesViewController>(top) != nullptr;
-}
-bool isMustHaves(const std::shared_ptr<platform::ViewController>& top) {
-  return std::dynamic_pointer_cast<NecessaryAppViewController>(top) != nullptr;
-}
-bool isWallpapers(const std::shared_ptr<platform::ViewController>& top) {
-  return std::dynamic_pointer_cast<WallpaperViewController>(top) != nullptr;
-}
 
 // What a person reads and taps on the way, in the interface's language.
 struct Language {
   const char* code;
   const char* marketTab;
   const char* tile;  // an app of the market's first screen
-  std::vector<HeaderButton> headerButtons;  // the newer market's (the Chinese one's) only
+  // The newer (Chinese) market pushes a list for each header button, left by its back arrow; the
+  // older one shows each list under its segment bar, left by tapping the first segment again.
+  std::vector<HeaderButton> headerButtons;
+  const char* firstSegment;  // none where the buttons push their lists
 };
 
-// The English market is the older one, without header buttons; its first screen's app names lie
-// under its page control, so its tile path is still to be written.
-const Language kLanguages[] = {
-    {"zh-Hans", "应用推荐", "相机大师",
-     {{"排行", isRankList}, {"分类", isCategories}, {"装机必备", isMustHaves}, {"壁纸", isWallpapers}}},
-};
+const Language kChinese{"zh-Hans", "应用推荐", "相机大师",
+                        {{"排行", "热门", "1.叶子笔记"},
+                         {"分类", "分类大全", "休闲益智"},
+                         {"装机必备", "必备", "叶子笔记"},
+                         {"壁纸", "壁纸", nullptr}},
+                        nullptr};
+const Language kEnglish{"en", "Apps", "Leaf Notes",
+                        {{"Popular", "Popular", "1.Rain Radio"}, {"Must-have", "Must-have", "Trail Maps"}},
+                        "Free now"};
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
+
+// The view showing the text in the navigation bar (above 64 pt), or below it.
+std::shared_ptr<platform::View> shownInBar(const platform::testing::UserPath& user, std::string_view text, bool inBar) {
+  const auto found = user.findAll([&](const platform::View& view) {
+    const auto place = platform::testing::visibleRectOnScreen(view);
+    return platform::testing::shownText(view) == text && (place->origin.y < kBarBottom) == inBar;
+  });
+  return found.empty() ? nullptr : found.front();
+}
 
 class UserPaths : public ::testing::TestWithParam<Language> {
  protected:
@@ -83,6 +90,16 @@ class UserPaths : public ::testing::TestWithParam<Language> {
   std::shared_ptr<platform::View> appDetail() const {
     const auto found = user_.findAll([](const platform::View& view) { return view.tag() == kAppDetailTag; });
     return found.empty() ? nullptr : found.front();
+  }
+
+  // The back arrow of the page on top: a button at the top left of the bar.
+  std::shared_ptr<platform::View> backArrow() const {
+    const auto buttons = user_.findAll([](const platform::View& view) {
+      const auto place = platform::testing::visibleRectOnScreen(view);
+      return dynamic_cast<const platform::Button*>(&view) && place->origin.x < 40 && place->origin.y >= 20 &&
+             place->origin.y < kBarBottom;
+    });
+    return buttons.empty() ? nullptr : buttons.front();
   }
 
   // The market tab, loaded, with the new-medal banner of its first visit gone.
@@ -120,22 +137,34 @@ TEST_P(UserPaths, MarketTabATileItsDetailAndBack) {
   EXPECT_TRUE(user_.shows(GetParam().tile)) << "the market is on screen again";
 }
 
-// A suite of its own, so a process of its own: run after the other paths in one process, the
-// market tab showed only the limited-free title, something that outlives a test's reset.
+// A suite of its own, so a process of its own: run after another launch in one process (another
+// path, or the same in the other language), the market tab showed only a title and empty header
+// buttons, and the tab bar kept the first language's "More": something outlives a test's reset.
 class MarketHeaderPaths : public UserPaths {};
 
-// Each header button of the market opens its list, and back leads to the market again.
+// Each header button of the market opens its list, and the way back leads to the market again.
 TEST_P(MarketHeaderPaths, EachHeaderButtonOpensItsList) {
   openMarket();
+  const Language& language = GetParam();
   const std::size_t rootDepth = pagesPushed();
-  for (const HeaderButton& button : GetParam().headerButtons) {
-    ASSERT_TRUE(user_.tap(button.title)) << button.title;
+  for (const HeaderButton& button : language.headerButtons) {
+    const auto header = shownInBar(user_, button.title, false);
+    ASSERT_TRUE(header) << button.title;
+    ASSERT_TRUE(user_.tap(*header)) << button.title;
     ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
-    EXPECT_EQ(pagesPushed(), rootDepth + 1) << button.title;
-    EXPECT_TRUE(button.opened(topPage())) << button.title;
-    app_->tabs()->currentSelectedNavigationController()->popViewControllerAnimated(false);
+    EXPECT_TRUE(shownInBar(user_, button.pageTitle, true)) << button.title << " titles the page " << button.pageTitle;
+    if (button.firstRow) {
+      EXPECT_TRUE(user_.shows(button.firstRow)) << button.title << " lists " << button.firstRow;
+    }
+    EXPECT_EQ(pagesPushed(), rootDepth + (language.firstSegment ? 0 : 1)) << button.title;
+    if (language.firstSegment) {
+      ASSERT_TRUE(user_.tap(*shownInBar(user_, language.firstSegment, false)));
+    } else {
+      ASSERT_TRUE(user_.tap(*backArrow()));
+    }
     ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
-    ASSERT_TRUE(user_.shows(button.title)) << "back on the market after " << button.title;
+    EXPECT_EQ(pagesPushed(), rootDepth) << "back on the market after " << button.title;
+    ASSERT_TRUE(shownInBar(user_, button.title, false)) << "back on the market after " << button.title;
   }
 }
 
@@ -183,8 +212,12 @@ std::string chargeTabName(const ::testing::TestParamInfo<ChargeTab>& info) {
   return info.param.code == std::string("en") ? "English" : "Chinese";
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, UserPaths, ::testing::ValuesIn(kLanguages), languageName);
-INSTANTIATE_TEST_SUITE_P(Languages, ChargeSharePaths, ::testing::ValuesIn(kChargeTabs), chargeTabName);
-INSTANTIATE_TEST_SUITE_P(Languages, MarketHeaderPaths, ::testing::ValuesIn(kLanguages), languageName);
+// One suite for each language, so a process for each (see MarketHeaderPaths).
+INSTANTIATE_TEST_SUITE_P(Chinese, UserPaths, ::testing::Values(kChinese), languageName);
+INSTANTIATE_TEST_SUITE_P(English, UserPaths, ::testing::Values(kEnglish), languageName);
+INSTANTIATE_TEST_SUITE_P(Chinese, MarketHeaderPaths, ::testing::Values(kChinese), languageName);
+INSTANTIATE_TEST_SUITE_P(English, MarketHeaderPaths, ::testing::Values(kEnglish), languageName);
+INSTANTIATE_TEST_SUITE_P(Chinese, ChargeSharePaths, ::testing::Values(kChargeTabs[0]), chargeTabName);
+INSTANTIATE_TEST_SUITE_P(English, ChargeSharePaths, ::testing::Values(kChargeTabs[1]), chargeTabName);
 
 }  // namespace

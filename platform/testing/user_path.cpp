@@ -135,4 +135,11 @@ bool UserPath::type(std::string_view text) const {
   return settle();
 }
 
+bool UserPath::erase(int characters) const {
+  auto* input = dynamic_cast<TextInput*>(Responder::firstResponder());
+  if (!input) return false;
+  for (int pressed = 0; pressed < characters; ++pressed) input->deleteBackward();
+  return settle();
+}
+
 }  // namespace platform::testing

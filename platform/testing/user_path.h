@@ -54,6 +54,9 @@ class UserPath {
   // Types into the focused text input ("\n" is the return key), then settles. False when nothing
   // that takes text has the focus.
   bool type(std::string_view text) const;
+  // Presses the delete key so many times on the focused text input, then settles. False when
+  // nothing that takes text has the focus.
+  bool erase(int characters) const;
 };
 
 }  // namespace platform::testing
