@@ -75,6 +75,9 @@ constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
     {"messagecenter", "", "platform::Control \"", "the list's backdrop is a control without actions"},
     {"clear", "", "at (167, 459)", "with the market tabs the storage page is no tab, so the tab bar refuses the jump to it "
                                "(the cleaning tabs open their storage tab)", TabSwitches::Market},
+    {"deviceinfo", "", "platform::Button \"\" at (", "with the market tabs the rings and the disk bar would open the "
+                                                    "memory and storage tabs, which that tab set lacks: the tab bar "
+                                                    "refuses the jump", TabSwitches::Market},
     {"chargeplan", "", "BackArrowButton", "with the cleaning tabs the charge-plan list is the fifth tab's root, where its "
                                           "back arrow has nowhere to go; the page drops it at a tab's root in a single "
                                           "launch, yet after this audit's relaunches it still shows (not yet understood)"},
