@@ -55,17 +55,11 @@ TEST(ShareComposerCounter, LinksCountElevenAndTheRestByCharacter) {
   EXPECT_EQ(shareComposerCounterText(-1), "已经超过1字");
 }
 
-class ShareComposerTest : public ShareTest {
+class ShareComposerTest : public ShareFixtureTest {
  protected:
   void SetUp() override {
-    ShareTest::SetUp();
-    std::string error;
-    servers = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(servers) << error;
-  }
-  void TearDown() override {
-    servers.reset();
-    ShareTest::TearDown();
+    ShareFixtureTest::SetUp();
+    startServers();
   }
 
   std::shared_ptr<kDailyAppSharePageViewController> openComposer(int kind, std::string body, std::string imageName = {},
@@ -76,10 +70,7 @@ class ShareComposerTest : public ShareTest {
     info.bodyText = std::move(body);
     if (!imageName.empty()) info.imageName = std::move(imageName);
     info.imageUrl = std::move(imageUrl);
-    auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
-    page->view()->setFrame(window->bounds());
-    window->addSubview(page->view());
-    settle();
+    auto page = showComposer(std::move(info));
     EXPECT_TRUE(page->previewImageIsLoaded());
     return page;
   }
@@ -89,8 +80,6 @@ class ShareComposerTest : public ShareTest {
     ShareLogins::store(kind, {token, "user", platform::nowSince1970() + 3600});
   }
 
-  std::unique_ptr<platform::fixtures::FixtureServer> servers;
-  std::vector<int> statuses;
 };
 
 // The text panel ends at the keyboard's top edge, moving as the keyboard moves: up with the

@@ -33,23 +33,17 @@ struct GalleryScreen {
   const char* language;
 };
 
-class ShareGallery : public ShareTest, public ::testing::WithParamInterface<GalleryScreen> {
+class ShareGallery : public ShareFixtureTest, public ::testing::WithParamInterface<GalleryScreen> {
  protected:
   void SetUp() override {
-    ShareTest::SetUp();
+    ShareFixtureTest::SetUp();
     useLanguage(GetParam().language);
     useScreen(GetParam().height);
     showWindow();
     root->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
     // The application's navigation bars wear the skin's picture.
     UINavigationBar_Additions::initImageDictionary();
-    std::string error;
-    servers = startFixtureServers({.logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(servers) << error;
-  }
-  void TearDown() override {
-    servers.reset();
-    ShareTest::TearDown();
+    startServers();
   }
 
   void save(const std::string& screen) {
@@ -64,10 +58,7 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
     info.title = "新浪微博分享";
     info.microblogClass = 1;
     info.bodyText = std::move(body);
-    auto page = kDailyAppSharePageViewController::create(std::move(info), {});
-    page->view()->setFrame(window->bounds());
-    window->addSubview(page->view());
-    settle();
+    auto page = showComposer(std::move(info));
     EXPECT_TRUE(page->previewImageIsLoaded());
     return page;
   }
@@ -84,8 +75,6 @@ class ShareGallery : public ShareTest, public ::testing::WithParamInterface<Gall
     data->strDescirption = "Vantrel Corvane";
     return data;
   }
-
-  std::unique_ptr<platform::fixtures::FixtureServer> servers;
 };
 
 TEST_P(ShareGallery, TheComposer) {

@@ -26,18 +26,11 @@ namespace {
 using namespace sharetest;
 using platform::OpenPlatformKind;
 
-class SharePostTest : public ShareTest {
+class SharePostTest : public ShareFixtureTest {
  protected:
   void SetUp() override {
-    ShareTest::SetUp();
-    recordFile = platform::testing::makeTemporaryFolder() + "/record.jsonl";
-    std::string error;
-    servers = startFixtureServers({.recordFile = recordFile, .logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(servers) << error;
-  }
-  void TearDown() override {
-    servers.reset();
-    ShareTest::TearDown();
+    ShareFixtureTest::SetUp();
+    startServers(platform::testing::makeTemporaryFolder() + "/record.jsonl");
   }
 
   std::shared_ptr<kDailyAppSharePageViewController> openComposer(int kind, std::string imageName = {},
@@ -52,10 +45,7 @@ class SharePostTest : public ShareTest {
     info.siteFromUrl = "http://example.test/";
     if (!imageName.empty()) info.imageName = std::move(imageName);
     info.imageUrl = std::move(imageUrl);
-    auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
-    page->view()->setFrame(window->bounds());
-    window->addSubview(page->view());
-    settle();
+    auto page = showComposer(std::move(info));
     pages.push_back(page);  // as the share operation holds it while it is on screen
     return page;
   }
@@ -77,24 +67,11 @@ class SharePostTest : public ShareTest {
 
   // The posts the servers received, oldest first.
   std::vector<platform::Value> posts() const {
-    std::vector<platform::Value> received;
-    const std::string text = platform::files::readText(recordFile).value_or("");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      const platform::Value line = platform::parseJSON(text.substr(start, end - start));
-      if (line["form"].isDictionary()) received.push_back(line);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    return received;
+    return recordedRequests([](const platform::Value& request) { return request["form"].isDictionary(); });
   }
 
-  std::string recordFile;
-  std::unique_ptr<platform::fixtures::FixtureServer> servers;
   platform::testing::UserPath person;
   std::vector<std::shared_ptr<kDailyAppSharePageViewController>> pages;
-  std::vector<int> statuses;
   std::vector<std::string> alerts;
 };
 

@@ -28,33 +28,22 @@ namespace {
 using namespace sharetest;
 using platform::OpenPlatformKind;
 
-class ShareQQLoginTest : public ShareTest {
+class ShareQQLoginTest : public ShareFixtureTest {
  protected:
   void SetUp() override {
-    ShareTest::SetUp();
-    recordFile = platform::testing::makeTemporaryFolder() + "/record.jsonl";
-    std::string error;
-    servers = startFixtureServers({.recordFile = recordFile, .logSink = [](const std::string&) {}}, &error);
-    ASSERT_TRUE(servers) << error;
+    ShareFixtureTest::SetUp();
+    startServers(platform::testing::makeTemporaryFolder() + "/record.jsonl");
+    ASSERT_TRUE(servers);
     platform::WebEngineProcess::install(
         {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
   }
-  void TearDown() override {
-    servers.reset();
-    ShareTest::TearDown();
-  }
-
   // The permissions of the authorise pages the server gave out, oldest first.
   std::vector<std::string> scopesAsked() const {
     std::vector<std::string> scopes;
-    const std::string text = platform::files::readText(recordFile).value_or("");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      const std::size_t end = text.find('\n', start);
-      const platform::Value line = platform::parseJSON(text.substr(start, end - start));
-      if (line["path"].stringValue() == "/qq/oauth2.0/authorize") scopes.push_back(line["fields"]["scope"].stringValue());
-      if (end == std::string::npos) break;
-      start = end + 1;
+    for (const platform::Value& request : recordedRequests([](const platform::Value& request) {
+           return request["path"].stringValue() == "/qq/oauth2.0/authorize";
+         })) {
+      scopes.push_back(request["fields"]["scope"].stringValue());
     }
     return scopes;
   }
@@ -76,8 +65,6 @@ class ShareQQLoginTest : public ShareTest {
     ASSERT_TRUE(settle());
   }
 
-  std::string recordFile;
-  std::unique_ptr<platform::fixtures::FixtureServer> servers;
   platform::testing::UserPath person;
 };
 
@@ -111,11 +98,7 @@ TEST_F(ShareQQLoginTest, TheComposersLoginAsksForItsPermissionsAndCancellingChan
   info.title = "QQ空间分享";
   info.microblogClass = 3;
   info.bodyText = "hello";
-  std::vector<int> statuses;
-  auto composer = kDailyAppSharePageViewController::create(std::move(info), [&](int status) { statuses.push_back(status); });
-  composer->view()->setFrame(window->bounds());
-  window->addSubview(composer->view());
-  settle();
+  auto composer = showComposer(std::move(info));
   person.tap("发送");
   ASSERT_TRUE(loginScreen());
   EXPECT_EQ(scopesAsked(), std::vector<std::string>{"get_simple_userinfo,add_share"});

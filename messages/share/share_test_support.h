@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "messages/share/share_composer_page.h"
 #include "messages/share/share_login_page.h"
+#include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/device/reachability.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
@@ -83,6 +88,51 @@ class ShareTest : public ::testing::Test {
   std::shared_ptr<platform::ViewController> root;
   std::vector<WeiboNotice> notices;
   platform::ScopedObservation observation;
+};
+
+// A share test whose every host reaches the fixture servers, which can write down each request
+// they answer.
+class ShareFixtureTest : public ShareTest {
+ protected:
+  void startServers(std::string record = {}) {
+    recordFile = std::move(record);
+    std::string error;
+    servers = startFixtureServers({.recordFile = recordFile, .logSink = [](const std::string&) {}}, &error);
+    ASSERT_TRUE(servers) << error;
+  }
+  void TearDown() override {
+    servers.reset();
+    ShareTest::TearDown();
+  }
+
+  // The composer laid over the window as the share operation lays it; what it ends with is kept in
+  // statuses.
+  std::shared_ptr<kDailyAppSharePageViewController> showComposer(ShareComposerInfo info) {
+    auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
+    page->view()->setFrame(window->bounds());
+    window->addSubview(page->view());
+    EXPECT_TRUE(settle());
+    return page;
+  }
+
+  // The requests the servers wrote down that the filter keeps, oldest first.
+  std::vector<platform::Value> recordedRequests(const std::function<bool(const platform::Value&)>& keep) const {
+    std::vector<platform::Value> kept;
+    const std::string text = platform::files::readText(recordFile).value_or("");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      const std::size_t end = text.find('\n', start);
+      platform::Value line = platform::parseJSON(text.substr(start, end - start));
+      if (keep(line)) kept.push_back(std::move(line));
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    return kept;
+  }
+
+  std::string recordFile;
+  std::unique_ptr<platform::fixtures::FixtureServer> servers;
+  std::vector<int> statuses;
 };
 
 }  // namespace sharetest

@@ -11,9 +11,6 @@
 #include "plans/night/quartz_pattern_view.h"
 #include "plans/night/sound_switch_view.h"
 #include "plans/night/time_watcher.h"
-#include "platform/device/device.h"
-#include "platform/foundation/languages.h"
-#include "platform/foundation/locale.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/gallery_path.h"
@@ -24,29 +21,10 @@ namespace {
 
 using platform::RunLoop;
 
-struct DecorationPicture {
-  const char* name;
-  const char* language;
-  const char* locale;
-  double height;
-};
-
-const DecorationPicture kDecorationPictures[] = {
-    {"en_480", "en", "en_US", 480},
-    {"zh_568", "zh-Hans", "zh_CN", 568},
-    {"en_568", "en", "en_GB", 568},
-    {"zh_480", "zh-Hans", "zh_CN", 480},
-};
-
-class NightDecorationsGallery : public night_testing::NightScreenTest,
-                                public ::testing::WithParamInterface<DecorationPicture> {
+class NightDecorationsGallery : public night_testing::NightGalleryTest {
  protected:
   void SetUp() override {
-    platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone4,1");
-    platform::Languages::setPreferred({GetParam().language});
-    platform::Locale::setCurrent(GetParam().locale);
-    platform::dropLocalizedStringCache();
-    NightScreenTest::SetUp();
+    NightGalleryTest::SetUp();
     plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 21 * plans_testing::kHour + 42 * 60 + 17);
   }
 };
@@ -84,7 +62,7 @@ TEST_P(NightDecorationsGallery, ThePatternSamples) {
       platform::testing::galleryPicturePath("night_patterns_" + std::string(GetParam().name) + ".png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, NightDecorationsGallery, ::testing::ValuesIn(kDecorationPictures),
-                         [](const ::testing::TestParamInfo<DecorationPicture>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, NightDecorationsGallery, ::testing::ValuesIn(night_testing::kGalleryPictures),
+                         night_testing::galleryPictureName);
 
 }  // namespace

@@ -14,7 +14,11 @@
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/plans_test_support.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 
@@ -96,6 +100,36 @@ class NightScreenTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeNightHost> host;
+};
+
+// One picture of a night-screen gallery: its name, the interface language and its locale, and the
+// screen height.
+struct GalleryPicture {
+  const char* name;
+  const char* language;
+  const char* locale;
+  double height;
+};
+
+inline constexpr GalleryPicture kGalleryPictures[] = {
+    {"en_480", "en", "en_US", 480},
+    {"zh_568", "zh-Hans", "zh_CN", 568},
+    {"en_568", "en", "en_GB", 568},
+    {"zh_480", "zh-Hans", "zh_CN", 480},
+};
+
+inline std::string galleryPictureName(const ::testing::TestParamInfo<GalleryPicture>& info) { return info.param.name; }
+
+// The night screen on the picture's device, in its language.
+class NightGalleryTest : public NightScreenTest, public ::testing::WithParamInterface<GalleryPicture> {
+ protected:
+  void SetUp() override {
+    platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone4,1");
+    platform::Languages::setPreferred({GetParam().language});
+    platform::Locale::setCurrent(GetParam().locale);
+    platform::dropLocalizedStringCache();
+    NightScreenTest::SetUp();
+  }
 };
 
 }  // namespace night_testing

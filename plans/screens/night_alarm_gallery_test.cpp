@@ -9,10 +9,6 @@
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/ring/alarm_clock_manager.h"
 #include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
-#include "platform/device/device.h"
-#include "platform/foundation/languages.h"
-#include "platform/foundation/locale.h"
-#include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
@@ -21,31 +17,7 @@
 
 namespace {
 
-struct OldAlarmPicture {
-  const char* name;
-  const char* language;
-  const char* locale;
-  double height;
-};
-
-const OldAlarmPicture kOldAlarmPictures[] = {
-    {"en_480", "en", "en_US", 480},
-    {"zh_568", "zh-Hans", "zh_CN", 568},
-    {"en_568", "en", "en_GB", 568},
-    {"zh_480", "zh-Hans", "zh_CN", 480},
-};
-
-class NightOldAlarmGallery : public night_testing::NightScreenTest,
-                             public ::testing::WithParamInterface<OldAlarmPicture> {
- protected:
-  void SetUp() override {
-    platform::Device::setProfile(GetParam().height > 480 ? "iPhone5,2" : "iPhone4,1");
-    platform::Languages::setPreferred({GetParam().language});
-    platform::Locale::setCurrent(GetParam().locale);
-    platform::dropLocalizedStringCache();
-    NightScreenTest::SetUp();
-  }
-};
+class NightOldAlarmGallery : public night_testing::NightGalleryTest {};
 
 TEST_P(NightOldAlarmGallery, TheOldAlarmPageOverTheNightScreen) {
   platform::UserDefaults::standard().setBool(true, kAlarmClockEnableKey);
@@ -65,7 +37,7 @@ TEST_P(NightOldAlarmGallery, TheOldAlarmPageOverTheNightScreen) {
       platform::testing::galleryPicturePath("night_old_alarm_" + std::string(GetParam().name) + ".png")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, NightOldAlarmGallery, ::testing::ValuesIn(kOldAlarmPictures),
-                         [](const ::testing::TestParamInfo<OldAlarmPicture>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, NightOldAlarmGallery, ::testing::ValuesIn(night_testing::kGalleryPictures),
+                         night_testing::galleryPictureName);
 
 }  // namespace
