@@ -6,9 +6,7 @@
 // older one, to compare).
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -22,7 +20,8 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/program_process.h"
+
 
 namespace {
 
@@ -88,18 +87,9 @@ LaunchFigures launch(const std::string& home) {
   const std::string picture = pictures + "/" + name;
   std::vector<std::string> arguments{programPath(), "--home",  home,    "--battery", "simulated",
                                      "--snapshot",   picture,   "--after", "0"};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const auto start = LaunchClock::now();
-  pid_t process = -1;
-  bool spawned = ::posix_spawn(&process, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned) {
+  const pid_t process = spawnQuietly(std::move(arguments));
+  if (process > 0) {
     bool pictured = waitForPicture(watch, name, process);
     const auto pictureTime = LaunchClock::now();
     int status = 0;

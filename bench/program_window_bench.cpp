@@ -7,9 +7,7 @@
 // program (an older one, to compare); one that cannot count its frames reports -1 frames.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +22,8 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/program_process.h"
+
 
 namespace {
 
@@ -46,23 +45,8 @@ std::string makeFolder(const std::string& stem) {
   return path;
 }
 
-// A child with its output thrown away, in the environment given (null: this one's).
-pid_t spawn(std::vector<std::string> arguments, char** environment = environ) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t process = -1;
-  if (::posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environment) != 0) process = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return process;
-}
-
 bool runToEnd(std::vector<std::string> arguments) {
-  pid_t process = spawn(std::move(arguments));
+  pid_t process = spawnQuietly(std::move(arguments));
   int status = 0;
   return process > 0 && ::waitpid(process, &status, 0) == process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -130,7 +114,7 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     name_ = ":" + std::to_string(kDisplayNumber);
-    server_ = spawn({"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+    server_ = spawnQuietly({"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(kDisplayNumber);
     for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -204,7 +188,7 @@ void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
       arguments.push_back("--frame-count");
       arguments.push_back(frameFile);
     }
-    pid_t process = spawn(arguments, display.environment());
+    pid_t process = spawnQuietly(arguments, display.environment());
     std::this_thread::sleep_for(kSettleTime);
     const double cpuBefore = cpuSeconds(process);
     const std::int64_t framesBefore = counts ? framesCounted(frameFile) : -1;
@@ -236,7 +220,7 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::string> arguments = programArguments(home);
     arguments.push_back("--headless");
-    pid_t process = spawn(arguments);
+    pid_t process = spawnQuietly(arguments);
     std::this_thread::sleep_for(kSettleTime);
     const long switchesBefore = voluntarySwitches(process);
     const double cpuBefore = cpuSeconds(process);
