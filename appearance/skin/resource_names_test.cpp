@@ -27,8 +27,9 @@ namespace fs = std::filesystem;
 constexpr const char* kApplicationFolders[] = {"app",     "common",  "battery", "shell",      "net",    "plans", "tools",
                                                "apps",    "market",  "weather", "appearance", "medals", "messages"};
 constexpr const char* kInterfaceLanguages[] = {"en", "zh-Hans", "zh-Hant", "ja"};
-// Files a skin folder holds, named in code but never looked up among the resources.
-const std::set<std::string> kSkinFolderFiles = {"skin_icon.png"};
+// Files named in code but never looked up among the resources: what a skin folder holds, and the
+// name a picture is uploaded under.
+const std::set<std::string> kNamesOutsideTheResources = {"skin_icon.png", "pic.png"};
 // Tables of string keys that code passes on to the lookups; every literal inside them is a key.
 struct KeyTable {
   const char* file;
@@ -156,7 +157,7 @@ UsedNames usedNames() {
       const std::string& text = literal.text;
       if (text.empty() || text.find_first_of("%/ ") != std::string::npos) continue;
       if (followsCall(literal, {"imageForName", "Image::named"}) ||
-          (endsWithAny(text, {".png", ".jpg"}) && text.front() != '.' && !kSkinFolderFiles.contains(text))) {
+          (endsWithAny(text, {".png", ".jpg"}) && text.front() != '.' && !kNamesOutsideTheResources.contains(text))) {
         used.images.emplace(text, file);
       } else if (endsWithAny(text, {".caf", ".mp3", ".wav"}) && text.front() != '.') {
         used.sounds.emplace(text, file);
