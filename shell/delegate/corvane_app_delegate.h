@@ -81,6 +81,10 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   void cleanupOldVersion();
   void cleanupDocuments();
   void addScreenSaver();
+  // Writes Documents/apps.plist: one record for each application folder of the phone (its name, its
+  // files, its store record, and its bundle's name, files and information). Nothing runs it.
+  static constexpr const char* kPhoneApplicationsFolder = "/private/var/mobile/Applications";
+  void collectAppList(const std::string& applicationsFolder = kPhoneApplicationsFolder);
   // The names of the launch steps in the order they ran, for the test that reads the order.
   const std::vector<std::string>& launchSteps() const { return launchSteps_; }
 

@@ -334,6 +334,49 @@ void CorvaneAppDelegate::cleanupOldVersion() {
   }
 }
 
+namespace {
+
+platform::Value fileNames(const std::vector<std::string>& names) {
+  platform::Array list;
+  for (const std::string& name : names) list.push_back(platform::Value(name));
+  return platform::Value(std::move(list));
+}
+
+// An application folder's record: its name, and when it holds files, those, its store record and
+// its first bundle's name, files and information (each only when it can be read).
+platform::Value applicationRecord(const std::string& folder, const std::string& name) {
+  platform::Dictionary record{{"pathuid", platform::Value(name)}};
+  const std::string home = folder + "/" + name;
+  const std::vector<std::string> files = platform::files::list(home);
+  if (files.empty()) return platform::Value(std::move(record));
+  record["home_files"] = fileNames(files);
+  if (platform::Value metadata = platform::readPropertyList(home + "/iTunesMetadata.plist", platform::PropertyListRoot::Dictionary);
+      metadata.isDictionary()) {
+    record["itunes_metadata"] = std::move(metadata);
+  }
+  const auto bundle = std::ranges::find_if(files, [](const std::string& file) { return file.ends_with(".app"); });
+  if (bundle == files.end()) return platform::Value(std::move(record));
+  record["bundle_name"] = platform::Value(*bundle);
+  if (const std::vector<std::string> bundleFiles = platform::files::list(home + "/" + *bundle); !bundleFiles.empty()) {
+    record["bundle_files"] = fileNames(bundleFiles);
+  }
+  if (platform::Value info = platform::readPropertyList(home + "/" + *bundle + "/Info.plist", platform::PropertyListRoot::Dictionary);
+      info.isDictionary()) {
+    record["bundle_info"] = std::move(info);
+  }
+  return platform::Value(std::move(record));
+}
+
+}  // namespace
+
+void CorvaneAppDelegate::collectAppList(const std::string& applicationsFolder) {
+  platform::Array records;
+  for (const std::string& name : platform::files::list(applicationsFolder)) {
+    records.push_back(applicationRecord(applicationsFolder, name));
+  }
+  platform::writePropertyList(platform::Value(std::move(records)), CvnApp::currentApp().documentsPath() + "/apps.plist");
+}
+
 void CorvaneAppDelegate::cleanupDocuments() {
   const std::string documents = CvnApp::currentApp().documentsPath();
   for (const std::string& name : platform::files::list(documents)) {

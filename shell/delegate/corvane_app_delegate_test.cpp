@@ -291,6 +291,37 @@ TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory
   EXPECT_TRUE(platform::files::exists(documents + "/new.plist"));
 }
 
+// Three application folders: one with a store record and a bundle, one whose record and bundle
+// information are damaged, and an empty one.
+TEST_F(CorvaneAppDelegateTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
+  const std::string phone = platform::testing::homePath() + "/Applications";
+  ASSERT_TRUE(platform::files::createDirectories(phone + "/A1/Tide.app"));
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"itemName", "Tide"}}), phone + "/A1/iTunesMetadata.plist"));
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"CFBundleIdentifier", "com.example.tide"}}),
+                                          phone + "/A1/Tide.app/Info.plist"));
+  ASSERT_TRUE(platform::files::createDirectories(phone + "/B2/Broken.app"));
+  ASSERT_TRUE(platform::files::writeFile(phone + "/B2/iTunesMetadata.plist", "<plist><dict><key>cut"));
+  ASSERT_TRUE(platform::files::writeFile(phone + "/B2/Documents", "x"));
+  ASSERT_TRUE(platform::files::createDirectories(phone + "/C3"));
+  delegate->collectAppList(phone);
+
+  const platform::Value apps = platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/apps.plist");
+  ASSERT_EQ(apps.arrayItems().size(), 3u);
+  const platform::Value& tide = apps[0];
+  EXPECT_EQ(tide["pathuid"].stringValue(), "A1");
+  EXPECT_EQ(tide["home_files"].arrayItems(), (platform::Array{"Tide.app", "iTunesMetadata.plist"}));
+  EXPECT_EQ(tide["itunes_metadata"]["itemName"].stringValue(), "Tide");
+  EXPECT_EQ(tide["bundle_name"].stringValue(), "Tide.app");
+  EXPECT_EQ(tide["bundle_files"].arrayItems(), (platform::Array{"Info.plist"}));
+  EXPECT_EQ(tide["bundle_info"]["CFBundleIdentifier"].stringValue(), "com.example.tide");
+  const platform::Value& broken = apps[1];
+  EXPECT_EQ(broken["bundle_name"].stringValue(), "Broken.app");
+  for (const char* absent : {"itunes_metadata", "bundle_files", "bundle_info"}) {
+    EXPECT_FALSE(broken.dictionaryItems().contains(absent)) << absent;
+  }
+  EXPECT_EQ(apps[2].dictionaryItems(), (platform::Dictionary{{"pathuid", "C3"}})) << "an empty folder is its name alone";
+}
+
 TEST_F(CorvaneAppDelegateTest, TimeGainedByTurningASwitchOff) {
   struct Case {
     float level;
