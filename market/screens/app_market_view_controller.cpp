@@ -11,6 +11,7 @@
 #include "market/screens/xsmf_view_controller.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -41,7 +42,11 @@ struct MarketRootState {
 };
 
 MarketRootState& marketRootState() {
-  static auto* state = new MarketRootState();
+  static auto* state = [] {
+    auto* made = new MarketRootState();
+    platform::registerReset("market.AppMarketViewController", [made] { *made = MarketRootState(); });
+    return made;
+  }();
   return *state;
 }
 
