@@ -25,6 +25,12 @@ CycleState& cycleState() {
   return *state;
 }
 
+// Registered as the process starts, so that the reset clears the pass after every reset made
+// later: those drop applications and windows, whose views ask for a pass as they go, and the run
+// loop's reset (registered as early) then drops the pass they posted. Cleared before them, the
+// state would hold a pass that never comes, and no later test would lay out or draw.
+[[maybe_unused]] const CycleState& cycleStateRegisteredAtStart = cycleState();
+
 }  // namespace
 
 void UpdateCycle::schedule() {
