@@ -78,9 +78,6 @@ constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
     {"deviceinfo", "", "platform::Button \"\" at (", "with the market tabs the rings and the disk bar would open the "
                                                     "memory and storage tabs, which that tab set lacks: the tab bar "
                                                     "refuses the jump", TabSwitches::Market},
-    {"chargeplan", "", "BackArrowButton", "with the cleaning tabs the charge-plan list is the fifth tab's root, where its "
-                                          "back arrow has nowhere to go; the page drops it at a tab's root in a single "
-                                          "launch, yet after this audit's relaunches it still shows (not yet understood)"},
 };
 
 // Router lines for a name that is allowed but opens nothing.

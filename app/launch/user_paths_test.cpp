@@ -14,6 +14,7 @@
 #include "battery/core/un_charge_state.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
@@ -45,6 +46,7 @@ struct HeaderButton {
 struct Language {
   const char* code;
   const char* marketTab;
+  const char* marketTitle;  // in the bar above the market; none where the bar holds the search field
   const char* tile;  // an app of the market's first screen
   // The newer (Chinese) market pushes a list for each header button, left by its back arrow; the
   // older one shows each list under its segment bar, left by tapping the first segment again.
@@ -52,13 +54,13 @@ struct Language {
   const char* firstSegment;  // none where the buttons push their lists
 };
 
-const Language kChinese{"zh-Hans", "应用推荐", "相机大师",
+const Language kChinese{"zh-Hans", "应用推荐", nullptr, "相机大师",
                         {{"排行", "热门", "1.叶子笔记"},
                          {"分类", "分类大全", "休闲益智"},
                          {"装机必备", "必备", "叶子笔记"},
                          {"壁纸", "壁纸", nullptr}},
                         nullptr};
-const Language kEnglish{"en", "Apps", "Leaf Notes",
+const Language kEnglish{"en", "Apps", "Free now", "Leaf Notes",
                         {{"Popular", "Popular", "1.Rain Radio"}, {"Must-have", "Must-have", "Trail Maps"}},
                         "Free now"};
 
@@ -137,9 +139,6 @@ TEST_P(UserPaths, MarketTabATileItsDetailAndBack) {
   EXPECT_TRUE(user_.shows(GetParam().tile)) << "the market is on screen again";
 }
 
-// A suite of its own, so a process of its own: run after another launch in one process (another
-// path, or the same in the other language), the market tab showed only a title and empty header
-// buttons, and the tab bar kept the first language's "More": something outlives a test's reset.
 class MarketHeaderPaths : public UserPaths {};
 
 // Each header button of the market opens its list, and the way back leads to the market again.
@@ -165,6 +164,32 @@ TEST_P(MarketHeaderPaths, EachHeaderButtonOpensItsList) {
     ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
     EXPECT_EQ(pagesPushed(), rootDepth) << "back on the market after " << button.title;
     ASSERT_TRUE(shownInBar(user_, button.title, false)) << "back on the market after " << button.title;
+  }
+}
+
+// The program launched again in one process, in the other language and back: each launch lays its
+// market out afresh, its title in the bar and its header buttons (or segments) under it. A pass
+// of the update cycle left pending by a reset once kept every later launch from laying out, so the
+// second market showed its list alone.
+TEST(RelaunchPaths, EachLaunchInOneProcessShowsItsMarketsTitleAndHeader) {
+  for (const Language* language : {&kChinese, &kEnglish, &kChinese}) {
+    SCOPED_TRACE(language->code);
+    platform::testing::startOver();
+    const LaunchedApp app(language->code, TabSwitches::Market);
+    ASSERT_TRUE(app.tabs());
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+    const platform::testing::UserPath user;
+    ASSERT_TRUE(user.tap(language->marketTab));
+    ASSERT_TRUE(platform::testing::settleFor(kBannerSeconds, 1));
+    if (language->marketTitle) {
+      EXPECT_TRUE(shownInBar(user, language->marketTitle, true)) << "the title " << language->marketTitle;
+    }
+    for (const HeaderButton& button : language->headerButtons) {
+      EXPECT_TRUE(shownInBar(user, button.title, false)) << "the header's " << button.title;
+    }
+    if (language->firstSegment) {
+      EXPECT_TRUE(shownInBar(user, language->firstSegment, false)) << "the first segment";
+    }
   }
 }
 
@@ -212,11 +237,11 @@ std::string chargeTabName(const ::testing::TestParamInfo<ChargeTab>& info) {
   return info.param.code == std::string("en") ? "English" : "Chinese";
 }
 
-// One suite for each language, so a process for each (see MarketHeaderPaths).
+// One suite for each language, so that ctest runs them side by side; the header paths run both
+// languages in one process, one launch after the other.
 INSTANTIATE_TEST_SUITE_P(Chinese, UserPaths, ::testing::Values(kChinese), languageName);
 INSTANTIATE_TEST_SUITE_P(English, UserPaths, ::testing::Values(kEnglish), languageName);
-INSTANTIATE_TEST_SUITE_P(Chinese, MarketHeaderPaths, ::testing::Values(kChinese), languageName);
-INSTANTIATE_TEST_SUITE_P(English, MarketHeaderPaths, ::testing::Values(kEnglish), languageName);
+INSTANTIATE_TEST_SUITE_P(Languages, MarketHeaderPaths, ::testing::Values(kChinese, kEnglish), languageName);
 INSTANTIATE_TEST_SUITE_P(Chinese, ChargeSharePaths, ::testing::Values(kChargeTabs[0]), chargeTabName);
 INSTANTIATE_TEST_SUITE_P(English, ChargeSharePaths, ::testing::Values(kChargeTabs[1]), chargeTabName);
 
