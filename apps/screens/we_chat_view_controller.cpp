@@ -8,6 +8,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/services/pasteboard.h"
@@ -54,12 +55,17 @@ std::shared_ptr<WeChatViewController> WeChatViewController::create() {
 }
 
 std::shared_ptr<KTabBarItem> WeChatViewController::customTabBarItem() {
-  static std::shared_ptr<KTabBarItem> item;
-  if (!item) {
-    item = KTabBarItem::createWithTitle(platform::localizedString("charging_history_title1"), "tab_icon_history.png",
-                                        "tab_icon_history_selected.png");
+  // Its title is in the language of the launch that made it: a reset lets the next launch make its own.
+  static auto* item = [] {
+    auto* made = new std::shared_ptr<KTabBarItem>();
+    platform::registerReset("apps.WeChatViewController.tabItem", [made] { made->reset(); });
+    return made;
+  }();
+  if (!*item) {
+    *item = KTabBarItem::createWithTitle(platform::localizedString("charging_history_title1"), "tab_icon_history.png",
+                                         "tab_icon_history_selected.png");
   }
-  return item;
+  return *item;
 }
 
 void WeChatViewController::viewDidLoad() {
