@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "market/screens/album_list_detail_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
 #include "market/screens/k_app_market_cell.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -116,17 +119,20 @@ TEST_P(MarketScreensGallery, LimitedFreeCountdownsThousandsOfHoursLong) {
   platform::testing::clock().set(kTestClockStart);
   auto root = AppMarketViewController::create();
   show(root);
-  int countdowns = 0;
-  for (const auto& row : root->xsmfViewController()->tableView()->visibleCells()) {
+  platform::TableView& table = *root->xsmfViewController()->tableView();
+  std::optional<platform::IndexPath> first;
+  for (const auto& row : table.visibleCells()) {
     auto cell = std::dynamic_pointer_cast<kAppMarketCell>(row);
     if (!cell || cell->imageCountDown().isHidden()) continue;
-    ++countdowns;
+    if (!first) first = table.indexPathForCell(*cell);
     const platform::Label& label = cell->labelShowTime();
     EXPECT_GE(label.text().size(), 8u) << label.text();
     EXPECT_LE(platform::measureText(label.text(), label.fontForDrawing()).width, label.bounds().size.width)
         << label.text();
   }
-  EXPECT_GT(countdowns, 0);
+  ASSERT_TRUE(first) << "no row shows a countdown";
+  // The first of them in the middle of the picture, on the short screen too.
+  table.scrollToRowAtIndexPath(*first, platform::TableViewScrollPosition::Middle, false);
   write("limitfree_far_end");
 }
 
