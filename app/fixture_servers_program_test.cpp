@@ -19,6 +19,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/graphics/image.h"
 #include "platform/testing/command_output.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -258,43 +259,69 @@ int longestBlueRun(const platform::Image& picture, int column) {
   return longest;
 }
 
-// A returning user's home tab, in Chinese and in English: the configuration says "the maker's web
-// ad", the strip's page is asked of the fixture server (the web engine's proxy in a picture run)
-// and loads, and the picture shows the strip: the page's blue, 40 points high. The push-message
-// list's items are in the message store as push messages. The picture is taken a minute in: at
-// load 31 the launch's own requests went on to 16 s and the ad page was not yet asked for at 25 s.
-TEST(FixtureServersProgram, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
+// The home tab's ad strip of one language, on one screen.
+struct AdStripCase {
+  const char* language;
+  const char* device;  // the 3.5-inch iPhone 4 or the 4-inch iPhone 5
+  const char* height;
+};
+
+class FixtureServersProgramAdStrip : public ::testing::TestWithParam<AdStripCase> {};
+
+// A returning user's home tab, in each language on both screens: the configuration says "the
+// maker's web ad", the strip's page is asked of the fixture server (the web engine's proxy in a
+// picture run) and loads, and the picture shows the strip: the page's blue, 40 points high. The
+// push-message list's items are in the message store as push messages. The picture is taken a
+// minute in: at load 31 the launch's own requests went on to 16 s and the ad page was not yet asked
+// for at 25 s. Each language is a suite of its own, as each run takes that minute of real time.
+// The pictures go to gallery/home_ad_strip_<height>_<language>.png.
+TEST_P(FixtureServersProgramAdStrip, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
+  const AdStripCase& screen = GetParam();
   const std::string home = platform::testing::homePath();
-  for (const char* language : {"zh-Hans", "en"}) {
-    const std::string app = home + "/app-" + language;
-    ASSERT_TRUE(platform::files::createDirectories(app + "/Library/Preferences"));
-    ASSERT_TRUE(platform::writePropertyList(
-        platform::Value::dictionary({{"intro_51_foreign_15", true}, {"user_accepted_eula", true}}),
-        app + "/Library/Preferences/user-defaults.plist"));
-    const std::string log = home + "/requests-" + language + ".log";
-    const std::string picture = home + "/home-" + language + ".png";
-    ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "60",
-                                 "--battery", "simulated", "--home", app, "--headless", "--language", language,
-                                 "--device", "iPhone5,2"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.find("the ad page did not load"), std::string::npos) << run.err;
-    std::vector<std::string> adPages;
-    for (const LoggedRequest& request : requestsIn(platform::files::readText(log).value_or(""))) {
-      if (request.server == "config" && request.path == "/corvane/ad.php") adPages.push_back(request.status);
-    }
-    EXPECT_EQ(adPages, std::vector<std::string>{"200"}) << platform::files::readText(log).value_or("");
-    std::shared_ptr<platform::Image> shown = platform::Image::fromFile(picture);
-    ASSERT_TRUE(shown) << run.err;
-    // Two pixels a point; the page's left edge, clear of its text and of the close button.
-    EXPECT_EQ(longestBlueRun(*shown, 4), 80) << language;
-    // The same launch took the push-message list's items into the message store.
-    int pushMessages = 0;
-    const platform::Value stored = platform::readPropertyList(app + "/Documents/.messagescfg.plist");
-    for (const platform::Value& message : stored.arrayItems()) {
-      pushMessages += message["type"].integerValue() == 400 ? 1 : 0;
-    }
-    EXPECT_GT(pushMessages, 0) << language;
+  const std::string app = home + "/app";
+  ASSERT_TRUE(platform::files::createDirectories(app + "/Library/Preferences"));
+  ASSERT_TRUE(platform::writePropertyList(
+      platform::Value::dictionary({{"intro_51_foreign_15", true}, {"user_accepted_eula", true}}),
+      app + "/Library/Preferences/user-defaults.plist"));
+  const std::string log = home + "/requests.log";
+  const std::string picture = platform::testing::galleryPicturePath(std::string("home_ad_strip_") + screen.height +
+                                                                    "_" + screen.language + ".png");
+  ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "60",
+                               "--battery", "simulated", "--home", app, "--headless", "--language", screen.language,
+                               "--device", screen.device});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("the ad page did not load"), std::string::npos) << run.err;
+  std::vector<std::string> adPages;
+  for (const LoggedRequest& request : requestsIn(platform::files::readText(log).value_or(""))) {
+    if (request.server == "config" && request.path == "/corvane/ad.php") adPages.push_back(request.status);
   }
+  EXPECT_EQ(adPages, std::vector<std::string>{"200"}) << platform::files::readText(log).value_or("");
+  std::shared_ptr<platform::Image> shown = platform::Image::fromFile(picture);
+  ASSERT_TRUE(shown) << run.err;
+  // Two pixels a point; the page's left edge, clear of its text and of the close button.
+  EXPECT_EQ(longestBlueRun(*shown, 4), 80);
+  // The same launch took the push-message list's items into the message store.
+  int pushMessages = 0;
+  const platform::Value stored = platform::readPropertyList(app + "/Documents/.messagescfg.plist");
+  for (const platform::Value& message : stored.arrayItems()) {
+    pushMessages += message["type"].integerValue() == 400 ? 1 : 0;
+  }
+  EXPECT_GT(pushMessages, 0);
 }
+
+std::string adStripCaseName(const ::testing::TestParamInfo<AdStripCase>& info) {
+  return std::string("height") + info.param.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chinese, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"zh-Hans", "iPhone3,1", "480"},
+                                           AdStripCase{"zh-Hans", "iPhone5,2", "568"}),
+                         adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(English, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"en", "iPhone3,1", "480"}, AdStripCase{"en", "iPhone5,2", "568"}),
+                         adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(Japanese, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"ja", "iPhone3,1", "480"}, AdStripCase{"ja", "iPhone5,2", "568"}),
+                         adStripCaseName);
 
 }  // namespace

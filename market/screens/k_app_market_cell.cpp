@@ -132,8 +132,13 @@ void kAppMarketCell::buildPriceArea() {
   std::shared_ptr<platform::Image> badge = platform::Image::named("countDownImg.png");
   imageCountDown_->setImage(badge ? badge->stretchable(3, 7) : nullptr);
   imageCountDown_->setHidden(true);
-  labelShowTime_ = marketCellLabel(Rect(8, 0.5, 50, 14), platform::Font::systemFont(12), Color::whiteColor());
+  // Centred where a 50-point label at x 8 would centre it, but only as wide as the room between the
+  // clock and the badge's end: a countdown of hundreds of hours shrinks to fit there instead of
+  // running under the clock and off the badge.
+  labelShowTime_ = marketCellLabel(Rect(16, 0.5, 34, 14), platform::Font::systemFont(12), Color::whiteColor());
   labelShowTime_->setTextAlignment(platform::TextAlignment::Center);
+  labelShowTime_->setAdjustsFontSizeToFitWidth(true);
+  labelShowTime_->setMinimumFontSize(6);
   labelShowTime_->setText("35:20");
   imageCountDown_->addSubview(labelShowTime_);
   auto clock = std::make_shared<platform::ImageView>(Rect(5, 2, 10, 10));

@@ -8,6 +8,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/services/chat_app.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
@@ -98,6 +99,35 @@ TEST_F(MarketRowCell, CountdownFromTheRecordAndAReusedRowHidesIt) {
   EXPECT_TRUE(cell->imageCountDown().isHidden());
   cell->updateVew(marketRow({{"itm", 2}, {"ent", now - 1}}), 0);
   EXPECT_TRUE(cell->imageCountDown().isHidden());
+}
+
+// An offer that ends thousands of hours off (the fixture's end seen from an early clock) keeps all
+// its hours and still fits its badge: drawn smaller where it must, clear of the clock, inside the
+// badge. A countdown of hours is drawn at its own size.
+TEST_F(MarketRowCell, ALongCountdownFitsItsBadgeBesideTheClock) {
+  const double now = platform::nowSince1970();
+  const struct {
+    double secondsLeft;
+    const char* text;
+  } cases[] = {{3601, "01:01"}, {360000, "100:00"}, {27007 * 3600 + 46 * 60 + 30, "27007:47"}};
+  for (const auto& c : cases) {
+    cell->updateVew(marketRow({{"itm", 1}, {"ent", now + c.secondsLeft}}), 0);
+    const platform::Label& label = cell->labelShowTime();
+    const platform::ImageView& badge = cell->imageCountDown();
+    ASSERT_FALSE(badge.isHidden()) << c.text;
+    EXPECT_EQ(label.text(), c.text);
+    std::shared_ptr<platform::View> clock;
+    for (const auto& view : badge.subviews()) {
+      if (view.get() != &label) clock = view;
+    }
+    ASSERT_TRUE(clock);
+    const double width = platform::measureText(label.text(), label.fontForDrawing()).width;
+    EXPECT_LE(width, label.bounds().size.width) << c.text;
+    EXPECT_GE(label.frame().midX() - width / 2, clock->frame().maxX()) << c.text << " runs under the clock";
+    EXPECT_LE(label.frame().midX() + width / 2, badge.bounds().size.width) << c.text << " runs off the badge";
+  }
+  cell->updateVew(marketRow({{"itm", 1}, {"ent", now + 3601}}), 0);
+  EXPECT_DOUBLE_EQ(cell->labelShowTime().fontForDrawing().pointSize(), 12);
 }
 
 TEST_F(MarketRowCell, BadgesFollowTheLanguage) {

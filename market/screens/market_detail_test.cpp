@@ -400,6 +400,16 @@ TEST_F(DetailPageTest, TheCountdownShowsWholeHoursAndHidesWhenThePeriodIsOver) {
   page->updateUIDataRefreshCommend(false);
   EXPECT_FALSE(page->countdownStrip().isHidden());
   EXPECT_EQ(page->countdownLabel().text(), "01:02:05");
+  // An end thousands of hours off (the fixture's, seen from an early clock) keeps every hour and
+  // is drawn small enough to stay whole on the strip.
+  record.set("ent", now + 27007 * 3600 + 47 * 60);
+  auto far = Page::create();
+  far->setAppInfoModel(record, 5);
+  far->updateUIDataRefreshCommend(false);
+  const platform::Label& farLabel = far->countdownLabel();
+  EXPECT_EQ(farLabel.text(), "27007:47:00");
+  EXPECT_LE(platform::measureText(farLabel.text(), farLabel.fontForDrawing()).width, farLabel.bounds().size.width);
+  EXPECT_LE(farLabel.frame().maxX(), far->countdownStrip().bounds().size.width);
   record.set("itm", 2);
   record.set("ent", now - 1);
   auto over = Page::create();

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "market/screens/album_list_detail_view_controller.h"
 #include "market/screens/app_market_view_controller.h"
+#include "market/screens/k_app_market_cell.h"
 #include "market/screens/market_paged_list_view_controller.h"
 #include "market/screens/xsmf_view_controller.h"
 #include "net/fixture_servers.h"
@@ -16,13 +19,17 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/graphics/text.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -38,6 +45,8 @@ const MarketScreensCase kMarketScreensCases[] = {{"zh-Hans", 480}, {"zh-Hans", 5
 
 // 2026-12-13 10:00 UTC: the fixture's first day is today.
 constexpr double kMarketGalleryNow = 1797156000;
+// 2023-11-14 22:13:20 UTC, where every test's clock starts.
+constexpr double kTestClockStart = 1700000000;
 
 class MarketScreensGallery : public ::testing::TestWithParam<MarketScreensCase> {
  protected:
@@ -102,6 +111,29 @@ TEST_P(MarketScreensGallery, LimitedFreeHotAndMustHave) {
   write("musthave");
   EXPECT_EQ(root->neskViewController()->appData().size(), 24u);
   EXPECT_FALSE(root->neskViewController()->showsLoadMoreRow());
+}
+
+// Seen from the test clock's own start, three years before the fixture's offers end, a limited-free
+// countdown runs to thousands of hours: each badge keeps them all and stays whole beside its clock.
+TEST_P(MarketScreensGallery, LimitedFreeCountdownsThousandsOfHoursLong) {
+  platform::testing::clock().set(kTestClockStart);
+  auto root = AppMarketViewController::create();
+  show(root);
+  platform::TableView& table = *root->xsmfViewController()->tableView();
+  std::optional<platform::IndexPath> first;
+  for (const auto& row : table.visibleCells()) {
+    auto cell = std::dynamic_pointer_cast<kAppMarketCell>(row);
+    if (!cell || cell->imageCountDown().isHidden()) continue;
+    if (!first) first = table.indexPathForCell(*cell);
+    const platform::Label& label = cell->labelShowTime();
+    EXPECT_GE(label.text().size(), 8u) << label.text();
+    EXPECT_LE(platform::measureText(label.text(), label.fontForDrawing()).width, label.bounds().size.width)
+        << label.text();
+  }
+  ASSERT_TRUE(first) << "no row shows a countdown";
+  // The first of them in the middle of the picture, on the short screen too.
+  table.scrollToRowAtIndexPath(*first, platform::TableViewScrollPosition::Middle, false);
+  write("limitfree_far_end");
 }
 
 TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {

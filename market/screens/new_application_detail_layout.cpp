@@ -135,6 +135,9 @@ void NewApplicationDetailViewController::buildCountdownStrip() {
   viewShowCountDown_->addSubview(detailImage(Rect(4, 3, 11, 11), platform::Image::named("detail_countdown_clock")));
   labelCountDown_ = detailLabel(Rect(14, 0, 67, 17), platform::Font::boldSystemFont(12), Color::whiteColor());
   labelCountDown_->setTextAlignment(platform::TextAlignment::Center);
+  // Whole hours can run to thousands: such a countdown shrinks to stay whole on the strip.
+  labelCountDown_->setAdjustsFontSizeToFitWidth(true);
+  labelCountDown_->setMinimumFontSize(6);
   labelCountDown_->setText("52:52:52");
   viewShowCountDown_->addSubview(labelCountDown_);
   viewShowCountDown_->setHidden(true);

@@ -1,8 +1,9 @@
 // Pictures of the message center for people to look at, in Chinese and in English, on the 3.5- and
 // 4-inch screens: the list with a charging, a weather, a medal and a push message (its icon from
-// the server), the empty page, the list half-way through deleting all, and the in-app browser with
-// a page. They go to gallery/messages_<screen>_<size>_<language>.png. The checks stay on a few
-// pixels: that the screen is drawn.
+// the server), the list with a row swiped aside to its delete button, the empty page, the list
+// half-way through deleting all, and the in-app browser with a page. They go to
+// gallery/messages_<screen>_<size>_<language>.png. The checks stay on a few pixels: that the screen
+// is drawn.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
@@ -87,6 +89,15 @@ TEST_P(MessageCenterGallery, TheListWithFourKindsOfMessages) {
     showCenter(height);
     settleFor(3);
     expectDrawnList(save("center", height), height);
+    // A row swiped aside shows the platform's delete button, in the person's language.
+    const bool english = std::string(GetParam()) == "en";
+    platform::testing::UserPath user;
+    const auto row = user.find(english ? "Winter charging tips" : "冬季充电小贴士");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(user.drag(*row, {-120, 0}));
+    settleFor(1);
+    EXPECT_TRUE(user.shows(english ? "Delete" : "删除"));
+    save("center_swiped", height);
   }
 }
 

@@ -91,9 +91,8 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
     return TableViewCellEditingStyle::Delete;
   }
-  virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
-    return "Delete";
-  }
+  // The system's own title, in the interface language.
+  virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&);
   virtual void accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) {}
 };
 

@@ -2,6 +2,8 @@
 // and dragging rows by their grips.
 
 #include "platform/ui/table_view.h"
+
+#include "platform/foundation/string_table.h"
 #include "platform/ui/table_view_parts.h"
 
 namespace platform {
@@ -16,7 +18,13 @@ TableViewCell* cellHolding(View* view, const TableView& table) {
   return nullptr;
 }
 
+std::string systemDeleteTitle() { return localizedString("table_delete_confirmation", "Delete"); }
+
 }  // namespace
+
+std::string TableViewDelegate::titleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) {
+  return systemDeleteTitle();
+}
 
 // --- Selection ---------------------------------------------------------------------------------------------
 
@@ -103,7 +111,7 @@ bool TableView::beginsSwipe(const Touch& touch, Point) {
 void TableView::showDeleteButton(TableViewCell& cell, const IndexPath& path) {
   hideDeleteButton(true);
   std::shared_ptr<TableViewDelegate> shaper = delegate();
-  cell.showDeleteConfirmation(shaper ? shaper->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete");
+  cell.showDeleteConfirmation(shaper ? shaper->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : systemDeleteTitle());
   swipedCell_ = visible_[path];
   if (!cell.isEditing()) cell.setEditing(true, true);
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/label.h"
 #include "platform/ui/table_view_parts.h"
@@ -443,6 +445,27 @@ TEST_F(TableViewTest, ASwipeShowsTheDeleteButtonAndItsTapCommits) {
   EXPECT_EQ(table_->numberOfRowsInSection(0), 19);
   EXPECT_EQ(table_->cellForRowAtIndexPath({0, 2})->textLabel()->text(), "0.3");
   EXPECT_FALSE(table_->isEditing());
+}
+
+// A table whose delegate names no title of its own shows the system's, in the person's language.
+TEST_F(TableViewTest, TheSwipedRowsOwnDeleteTitleIsInThePersonsLanguage) {
+  model_->editable = true;
+  auto cell = table_->cellForRowAtIndexPath({0, 2});
+  const Point at = onScreen(*cell);
+  for (const auto& [language, title] : {std::pair{"zh-Hans", "删除"}, std::pair{"ja", "削除"}, std::pair{"en", "Delete"}}) {
+    Languages::setPreferred({language});
+    dropLocalizedStringCache();
+    finger({250, at.y}, TouchPhase::Began);
+    finger({230, at.y + 2}, TouchPhase::Moved);
+    finger({200, at.y + 3}, TouchPhase::Ended);
+    auto button = findSubview<TableDeleteButton>(*cell);
+    ASSERT_NE(button, nullptr) << language;
+    EXPECT_EQ(button->title(), title) << language;
+    TouchDispatcher::shared().tap(*table_->cellForRowAtIndexPath({0, 5}));  // hides it again
+    ASSERT_FALSE(cell->showingDeleteConfirmation()) << language;
+  }
+  Languages::setPreferred({"en"});
+  dropLocalizedStringCache();
 }
 
 TEST_F(TableViewTest, EditingModeShowsControlsAndDragsRowsByTheirGrips) {

@@ -22,7 +22,6 @@ constexpr const char* kBarFontName = "Gotham Rounded";
 constexpr double kBarLeftInset = 15;
 constexpr double kBarNumberFontSize = 45;
 constexpr double kBarValueFontSize = 17;
-constexpr double kBarValueGap = 2;
 
 Font barFont(double size) { return Font::named(kBarFontName, size); }
 
@@ -119,15 +118,15 @@ void ElectricityBarView::layoutSecondLine() {
   // Never over the caption, whose width depends on the language's text.
   const platform::Rect caption = canUseLabel_->frame();
   x = std::max(x, caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4);
-  // Each label as wide as its text in its own font, so a longer unit ("min") is not cut; a figure
-  // keeps a little room before its unit, and sits on the units' baseline.
+  // Each label as wide as its text in its own font, so a longer unit ("min") is not cut, and each
+  // right after the one before it; the figures sit on the units' baseline.
   const double valueTop = valueTopOnUnitBaseline();
   for (const auto& label : {hourValueLabel_, hourUnitLabel_, minuteValueLabel_, minuteUnitLabel_}) {
     Rect frame = label->frame();
     const bool value = label == hourValueLabel_ || label == minuteValueLabel_;
     const double width = std::max(platform::measureText(label->text(), label->font()).width, label == minuteUnitLabel_ ? 18.0 : 0.0);
     label->setFrame(Rect(x, value ? valueTop : frame.origin.y, width, frame.size.height));
-    x += width + (value ? kBarValueGap : 0);
+    x += width;
   }
 }
 

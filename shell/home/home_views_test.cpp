@@ -55,10 +55,14 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
     bar->showAnimated(true, 0.5f, c.hours, c.minutes, 0.8f, 0.4f, 0.4f);
     EXPECT_EQ(bar->hourValueLabel().text(), c.hourText);
     EXPECT_EQ(bar->minuteValueLabel().text(), c.minuteText);
+    // Each right after the one before it, so the units sit alike beside both figures ("12h30min",
+    // never "12 h30 min").
     const Rect hour = bar->hourValueLabel().frame();
     const Rect unit = bar->hourUnitLabel().frame();
-    EXPECT_DOUBLE_EQ(unit.origin.x, hour.origin.x + hour.size.width + 2) << "a little room before the unit";
-    EXPECT_DOUBLE_EQ(bar->minuteValueLabel().frame().origin.x, unit.origin.x + unit.size.width);
+    const Rect minute = bar->minuteValueLabel().frame();
+    EXPECT_DOUBLE_EQ(unit.origin.x, hour.maxX());
+    EXPECT_DOUBLE_EQ(minute.origin.x, unit.maxX());
+    EXPECT_DOUBLE_EQ(bar->minuteUnitLabel().frame().origin.x, minute.maxX());
     // The figures stand on the units' baseline: each label centres its line in its height.
     auto baseline = [](const platform::Label& label) {
       return label.frame().origin.y + (label.frame().size.height - label.font().lineHeight()) / 2 +
