@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages/center/message_xml_reader.h"
 #include "messages/center/messages_item.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -408,7 +409,9 @@ void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
       reading.problem = "it ends inside a message";
       break;
     }
-    std::optional<Value> message = readMessageElement(bytes.substr(tag.begin, end - tag.begin));
+    const std::string_view element = bytes.substr(tag.begin, end - tag.begin);
+    std::optional<Value> message = readPlainMessageElement(element);
+    if (!message) message = readMessageElement(element);
     if (message) {
       reading.messages.push_back(std::move(*message));
     } else {
