@@ -190,12 +190,15 @@ void appendBase64Lines(std::string& out, const platform::Data& bytes, int depth)
   }
 }
 
+// The runs between escaped characters go in whole, not a byte at a time: a long list holds tens of
+// megabytes of text.
 void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t special = std::min(text.find_first_of("&<>", at), text.size());
+    out.append(text, at, special - at);
+    if (special == text.size()) break;
+    out += text[special] == '&' ? "&amp;" : text[special] == '<' ? "&lt;" : "&gt;";
+    at = special + 1;
   }
 }
 
