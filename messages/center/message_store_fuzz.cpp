@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (const std::optional<platform::Value> plain = message_store::readPlainMessageElement(bytes)) {
-    const std::string wrapped = "<plist version=\"1.0\">" + std::string(bytes) + "</plist>";
+  std::size_t plainEnd = 0;
+  if (const std::optional<platform::Value> plain = message_store::readPlainMessage(bytes, plainEnd)) {
+    const std::string wrapped = "<plist version=\"1.0\">" + std::string(bytes.substr(0, plainEnd)) + "</plist>";
     if (!messages_testing::identicalValues(*plain, platform::readPropertyListData(wrapped))) __builtin_trap();
   }
   message_store::Reading reading = message_store::readBytes(bytes);

@@ -24,6 +24,12 @@ constexpr int kPlainMostDepth = kMaximumMessageHeight - 2;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// An ASCII character that stands for itself in a text, as the writers write it.
+bool isPlainAscii(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x80 && byte != 0 && c != '\r' && c != '&' && c != '>';
+}
+
 int base64Digit(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -134,11 +140,10 @@ class PlainMessageParser {
  public:
   explicit PlainMessageParser(std::string_view bytes) : bytes_(bytes) {}
 
-  std::optional<Value> parseWhole() {
+  std::optional<Value> parseFirst(std::size_t& end) {
     Value message;
     if (!parseValue(message, 0)) return std::nullopt;
-    skipBlanks();
-    if (at_ != bytes_.size()) return std::nullopt;
+    end = at_;
     return message;
   }
 
@@ -189,7 +194,7 @@ class PlainMessageParser {
   }
 
   // A text: well-formed UTF-8 without NUL, carriage return or a bare '>', and with only the five
-  // named entities.
+  // named entities. Runs of plain ASCII go in whole.
   std::optional<std::string> text(std::string_view name) {
     const std::optional<std::string_view> content = rawContent(name);
     if (!content) return std::nullopt;
@@ -197,17 +202,19 @@ class PlainMessageParser {
     out.reserve(content->size());
     std::size_t at = 0;
     while (at < content->size()) {
-      const auto c = static_cast<unsigned char>((*content)[at]);
-      if (c >= 0x80) {
-        const std::size_t start = at;
-        if (!platform::decodeUtf8(*content, at)) return std::nullopt;
+      std::size_t run = at;
+      while (run < content->size() && isPlainAscii((*content)[run])) ++run;
+      out.append(*content, at, run - at);
+      at = run;
+      if (at == content->size()) break;
+      const std::size_t start = at;
+      if ((*content)[at] == '&') {
+        if (!appendEntity(*content, at, out)) return std::nullopt;
+      } else if (static_cast<unsigned char>((*content)[at]) >= 0x80 && platform::decodeUtf8(*content, at)) {
         out.append(*content, start, at - start);
-        continue;
+      } else {
+        return std::nullopt;  // NUL, '\r', '>' or bytes that are not UTF-8
       }
-      if (c == 0 || c == '\r' || c == '>') return std::nullopt;
-      if (c == '&' && !appendEntity(*content, at, out)) return std::nullopt;
-      if (c != '&') out += static_cast<char>(c);
-      at += c == '&' ? 0 : 1;
     }
     return out;
   }
@@ -300,8 +307,8 @@ class PlainMessageParser {
 
 }  // namespace
 
-std::optional<Value> readPlainMessageElement(std::string_view element) {
-  return PlainMessageParser(element).parseWhole();
+std::optional<Value> readPlainMessage(std::string_view bytes, std::size_t& end) {
+  return PlainMessageParser(bytes).parseFirst(end);
 }
 
 }  // namespace message_store

@@ -10,6 +10,7 @@
 // bound): the caller then reads that element with the platform's reader, which takes every form
 // and refuses what it must. Stateless; any thread.
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 
 namespace message_store {
 
-std::optional<platform::Value> readPlainMessageElement(std::string_view element);
+// The message whose element starts the bytes; `end` is then just past its close tag.
+std::optional<platform::Value> readPlainMessage(std::string_view bytes, std::size_t& end);
 
 }  // namespace message_store

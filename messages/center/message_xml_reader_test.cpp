@@ -60,8 +60,10 @@ TEST(MessageXmlReader, WhatTheWriterWritesReadsAsThePlatformReadsIt) {
     ASSERT_TRUE(file);
     const std::size_t start = file->find(kReaderFileHead.substr(kReaderFileHead.size() - 8)) + 8;
     const std::string element = file->substr(start, file->size() - kReaderFileTail.size() - start);
-    const std::optional<Value> read = message_store::readPlainMessageElement(element);
+    std::size_t end = 0;
+    const std::optional<Value> read = message_store::readPlainMessage(element, end);
     ASSERT_TRUE(read) << element.substr(0, 300);
+    EXPECT_EQ(element.find_first_not_of("\t\n", end), std::string::npos) << "it ends after the element";
     EXPECT_TRUE(messages_testing::identicalValues(*read, platformReading(element)));
     EXPECT_TRUE(messages_testing::identicalValues(*read, message_store::readBytes(*file).messages.at(0)));
   }
@@ -104,7 +106,8 @@ TEST(MessageXmlReader, OtherSpellingsAreLeftToThePlatformsReader) {
   };
   for (const std::string& element : elements) {
     SCOPED_TRACE(element);
-    EXPECT_FALSE(message_store::readPlainMessageElement(element));
+    std::size_t end = 0;
+    EXPECT_FALSE(message_store::readPlainMessage(element, end));
     const Value platformValue = platformReading(element);
     const message_store::Reading reading =
         message_store::readBytes(std::string(kReaderFileHead) + element + std::string(kReaderFileTail));
