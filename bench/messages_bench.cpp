@@ -3,7 +3,8 @@
 // burst of changes costs one, and some operations write at once), the list's reload after a
 // count change: 100 rows configured and measured, and a server's push list of 1,000 items with
 // titles in 300 languages: the main thread's handling of the answer, a later save's main-thread
-// and writer-thread parts, and the next launch's reading of the file.
+// and writer-thread parts, and the next launch's reading of the file (alone in
+// BM_LongListStoreLaunchRead).
 
 #include <benchmark/benchmark.h>
 
@@ -223,6 +224,30 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
   state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));
 }
 BENCHMARK(BM_LongListStoreSaveWriteAndRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The launch's reading of that store's file (22 MB, 1,000 messages of 300-language titles and the
+// user's own): the file read and taken apart message by message, and the bound's measure, as the
+// store does when it is made.
+void BM_LongListStoreLaunchRead(benchmark::State& state) {
+  messagesBenchEnvironment();
+  MessageCenterHelper::sharedSingleton();
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  emptyStoreForLongList(store);
+  store.updateChargeMsg(true);
+  store.updateWeatherRainMsg(platform::Value::dictionary({{"city", platform::Value("Oslo")}}));
+  pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
+      *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(longPushListAnswer())));
+  platform::background_work::finish(120);
+  std::size_t read = 0;
+  for (auto _ : state) {
+    message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
+    message_store::keepWithinBound(reading.messages);
+    read = reading.whole() ? reading.messages.size() : 0;
+  }
+  state.counters["readBack"] = static_cast<double>(read);
+  state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));
+}
+BENCHMARK(BM_LongListStoreLaunchRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -341,4 +343,33 @@ TEST(MessageStoreWriter, ListsGivenDuringAWriteGiveOneMoreWriteOfTheNewestAndNon
   EXPECT_FALSE(writer.write("/store", messages, 10));
   EXPECT_TRUE(writer.write("/store", messages, 10)) << "a list whose write failed is tried again";
   EXPECT_EQ(written, (std::vector<std::size_t>{21, 21}));
+}
+
+// The ageing at every activation finds nothing old in a store just read: before, it wrote the whole
+// store again after every launch (22 MB for a 1,000-item list, which the program's end then waited
+// for).
+TEST(MessageStoreWriter, AStoreJustReadIsWrittenAgainOnlyOnceItChanges) {
+  // A second name for the file read: the file stays that one (two names) until a write replaces it.
+  auto namesOfTheStore = [] {
+    struct stat status {};
+    return ::stat(MessagesManage::filePath().c_str(), &status) == 0 ? status.st_nlink : 0;
+  };
+  addOwnMessages();
+  platform::RunLoop::main().advanceBy(MessagesManage::kSaveDelaySeconds);
+  ASSERT_TRUE(platform::testing::settle());
+  platform::testing::relaunchProcess();
+  ASSERT_EQ(::link(MessagesManage::filePath().c_str(), (MessagesManage::filePath() + ".read").c_str()), 0);
+
+  MessagesManage::sharedSingleton().deleteMessagesUponDays(7);
+  platform::RunLoop::main().advanceBy(MessagesManage::kSaveDelaySeconds);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(namesOfTheStore(), 2u) << "the same list is not written again";
+
+  MessagesManage::sharedSingleton().deleteChargeMsg();
+  platform::RunLoop::main().advanceBy(MessagesManage::kSaveDelaySeconds);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(namesOfTheStore(), 1u) << "a changed list is written";
+  platform::testing::relaunchProcess();
+  EXPECT_EQ(storedOfType(MessageType::Charge), 0);
+  EXPECT_EQ(storedOfType(MessageType::WeatherRain), 1);
 }

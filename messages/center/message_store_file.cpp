@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "messages/center/message_xml_reader.h"
 #include "messages/center/messages_item.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -189,12 +190,15 @@ void appendBase64Lines(std::string& out, const platform::Data& bytes, int depth)
   }
 }
 
+// The runs between escaped characters go in whole, not a byte at a time: a long list holds tens of
+// megabytes of text.
 void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else out += c;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t special = std::min(text.find_first_of("&<>", at), text.size());
+    out.append(text, at, special - at);
+    if (special == text.size()) break;
+    out += text[special] == '&' ? "&amp;" : text[special] == '<' ? "&lt;" : "&gt;";
+    at = special + 1;
   }
 }
 
@@ -333,6 +337,9 @@ class XmlTags {
     return Tag{};
   }
 
+  // Goes on from there, past an element read by other means.
+  void resumeAt(std::size_t at) { at_ = at; }
+
   // The end of the element the open tag starts, just past its close tag; 0 when it is cut short.
   std::size_t endOfElement() {
     int depth = 1;
@@ -390,6 +397,28 @@ std::optional<Value> readMessageElement(std::string_view element) {
   return message;
 }
 
+// The message whose open tag was just read: read plainly when it can be (the scan then goes on after
+// it), else found whole and left to the platform's reader. False when the file ends inside it.
+bool readXmlMessage(std::string_view bytes, XmlTags& tags, const XmlTags::Tag& tag, Reading& reading,
+                    std::size_t& unreadable) {
+  std::size_t plainEnd = 0;
+  std::optional<Value> message = readPlainMessage(bytes.substr(tag.begin), plainEnd);
+  if (message) {
+    tags.resumeAt(tag.begin + plainEnd);
+    reading.messages.push_back(std::move(*message));
+    return true;
+  }
+  const std::size_t end = tag.kind == XmlTags::Kind::Empty ? tag.end : tags.endOfElement();
+  if (end == 0) return false;
+  message = readMessageElement(bytes.substr(tag.begin, end - tag.begin));
+  if (message) {
+    reading.messages.push_back(std::move(*message));
+  } else {
+    ++unreadable;
+  }
+  return true;
+}
+
 // The messages of the list that starts after the open tag of the <array>.
 void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
   std::size_t unreadable = 0;
@@ -403,16 +432,9 @@ void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
       if (tag.name != "array") reading.problem = "its markup is damaged";
       break;
     }
-    const std::size_t end = tag.kind == XmlTags::Kind::Empty ? tag.end : tags.endOfElement();
-    if (end == 0) {
+    if (!readXmlMessage(bytes, tags, tag, reading, unreadable)) {
       reading.problem = "it ends inside a message";
       break;
-    }
-    std::optional<Value> message = readMessageElement(bytes.substr(tag.begin, end - tag.begin));
-    if (message) {
-      reading.messages.push_back(std::move(*message));
-    } else {
-      ++unreadable;
     }
   }
   if (unreadable > 0 && reading.problem.empty()) {
@@ -551,6 +573,11 @@ bool MessageStoreWriter::write(const std::string& path, Array messages, std::siz
   lock.unlock();
   queue_.async([state = state_, writeFile = writeFile_] { writeWaiting(*state, writeFile); });
   return true;
+}
+
+void MessageStoreWriter::noteWritten(const std::string& path, Array messages) {
+  std::lock_guard lock(state_->mutex);
+  if (!state_->waiting && !state_->writing) state_->newest = Job{path, std::move(messages)};
 }
 
 void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {

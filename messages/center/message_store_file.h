@@ -100,6 +100,8 @@ class MessageStoreWriter {
 
   // False when a write at once failed; a queued write logs its own failure.
   bool write(const std::string& path, platform::Array messages, std::size_t estimatedBytes);
+  // The file at the path holds this list (it was just read whole): writing it again is skipped.
+  void noteWritten(const std::string& path, platform::Array messages);
 
  private:
   struct Job {

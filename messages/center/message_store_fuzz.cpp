@@ -2,6 +2,8 @@
 // anything. Whatever it holds: the store's reader takes what it can without harm, the bound leaves
 // a list the writer can write, the texts the store's readers show answer for every message, the
 // written file is no larger than the bound counted, and it reads back whole with as many messages.
+// The store's own reader of one message gives what the platform's reader gives, to the bit, or
+// leaves the message to it.
 //
 // The store reads and writes its file through these functions; an input touches nothing else, so
 // nothing is reset between inputs and no file is written.
@@ -11,8 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "messages/center/message_reading_test_support.h"
 #include "messages/center/message_store_file.h"
+#include "messages/center/message_xml_reader.h"
 #include "messages/center/messages_item.h"
+#include "platform/foundation/property_list.h"
 #include "platform/testing/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -23,12 +28,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(</dict></array></plist>)",
       R"(<plist version="1.0"><dict><key>type</key><string>x</string></dict></plist>)",
       R"(<plist version="1.0"><array><dict><key>type</key><integer>1</integer></dict><dict><key>t</key></plist>)",
+      "<dict>\n\t<key>d</key>\n\t<date>2020-02-29T23:59:59Z</date>\n\t<key>r</key>\n\t<real>-1.5e-07</real>\n"
+      "\t<key>x</key>\n\t<data>\n\tAAEC\n\t</data>\n\t<key>s</key>\n\t<string>a &amp; b</string>\n</dict>\n",
   });
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::size_t plainEnd = 0;
+  if (const std::optional<platform::Value> plain = message_store::readPlainMessage(bytes, plainEnd)) {
+    const std::string wrapped = "<plist version=\"1.0\">" + std::string(bytes.substr(0, plainEnd)) + "</plist>";
+    if (!messages_testing::identicalValues(*plain, platform::readPropertyListData(wrapped))) __builtin_trap();
+  }
   message_store::Reading reading = message_store::readBytes(bytes);
   platform::Array& messages = reading.messages;
   message_store::keepWithinBound(messages);

@@ -47,7 +47,11 @@ void MessagesManage::load() {
   if (!platform::files::exists(path, &isDirectory) || isDirectory) return;
   message_store::Reading reading = message_store::readFile(path);
   messages_ = std::move(reading.messages);
+  const std::size_t read = messages_.size();
   keepWithinBound();
+  // The file holds this list already: a save before any change (the ageing at every activation
+  // that finds nothing old) writes nothing, where it wrote a long store again after each launch.
+  if (reading.whole() && messages_.size() == read) writer_.noteWritten(path, messages_);
   if (reading.whole()) return;
   const std::string aside = platform::files::moveAside(path);
   const std::string kept = aside.empty() ? "cannot move it aside" : "kept as " + aside;
