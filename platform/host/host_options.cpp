@@ -378,7 +378,7 @@ std::string hostUsage() {
   --lock-at SECONDS     clock seconds after the start when the screen locks and the
                         application goes to the background; the lock screen shows the
                         time and the notifications that arrive (key L locks and unlocks)
-  --swipes LIST         swipe a finger across the screen's middle, one swipe every 1.5
+  --swipes LIST         swipe a finger across the screen's middle, one swipe every 1.7
                         clock seconds from 5 s after the start: directions up, down,
                         left or right, each maybe repeated (up*20,left,up*20)
   --push FILE           launch the application with the push payload (JSON) in FILE
