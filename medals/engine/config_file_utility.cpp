@@ -14,6 +14,12 @@ namespace {
 
 constexpr const char* kCheckValueKey = "c";
 
+// Nil, with the reason for the caller's log line.
+Value configFileRefused(std::string* problem, std::string why) {
+  if (problem) *problem = std::move(why);
+  return Value();
+}
+
 }  // namespace
 
 std::string ConfigFileUtility::medalSalt() {
@@ -56,20 +62,20 @@ bool ConfigFileUtility::saveData(const std::string& path, const Value& root) {
 }
 
 Value ConfigFileUtility::reloadFromFile(const std::string& path, std::string* problem) {
-  const auto fail = [problem](std::string why) {
-    if (problem) *problem = std::move(why);
-    return Value();
-  };
-  if (!platform::files::exists(path)) return fail("there is no file");
+  if (!platform::files::exists(path)) return configFileRefused(problem, "there is no file");
   const Value container = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
-  if (!container[configKeyData()].isData()) return fail("it is no checked container");
+  if (!container[configKeyData()].isData()) return configFileRefused(problem, "it is no checked container");
   std::optional<std::string> archive = checkedContents(container);
-  if (!archive) return fail("its check value does not match");
+  if (!archive) return configFileRefused(problem, "its check value does not match");
+  return rootOfArchive(*archive, problem);
+}
+
+Value ConfigFileUtility::rootOfArchive(std::string_view archive, std::string* problem) {
   // An archive is a binary property list: one that would expand past the reader's bounds is
   // refused unread, and the caller is told so rather than finding nothing.
   const std::string bounds = platform::propertyListBoundsProblem(
-      *archive, platform::kPropertyListMaximumValues, platform::kPropertyListMaximumDepth);
-  if (!bounds.empty()) return fail("its archive is refused: " + bounds);
-  Value root = platform::unarchive(*archive);
-  return root.isNil() ? fail("its archive does not decode") : root;
+      archive, platform::kPropertyListMaximumValues, platform::kPropertyListMaximumDepth);
+  if (!bounds.empty()) return configFileRefused(problem, "its archive is refused: " + bounds);
+  Value root = platform::unarchive(archive);
+  return root.isNil() ? configFileRefused(problem, "its archive does not decode") : root;
 }

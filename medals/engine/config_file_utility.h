@@ -36,6 +36,9 @@ class ConfigFileUtility {
   // The root object, or nil when the file is missing, no container, unchecked or undecodable; then
   // problem (when given) says which, for the caller's log line.
   static platform::Value reloadFromFile(const std::string& path, std::string* problem = nullptr);
+  // The root object of a checked container's archive, or nil with the problem, as reloadFromFile
+  // reads it once the check value matched.
+  static platform::Value rootOfArchive(std::string_view archive, std::string* problem = nullptr);
 
   static std::string medalSalt();
 };

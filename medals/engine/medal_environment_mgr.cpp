@@ -236,11 +236,12 @@ void MedalEnvironmentMgr::startOver() {
   setCount(key::version, kCurrentVersion);
 }
 
-bool MedalEnvironmentMgr::loadContainer(const Dictionary& file) {
-  std::optional<std::string> contents = ConfigFileUtility::checkedContents(Value(file));
-  Value counters = contents ? platform::readPropertyListData(*contents, platform::PropertyListRoot::Dictionary) : Value();
+bool MedalEnvironmentMgr::loadCounters(std::string_view contents) {
+  startOver();
+  Value counters = platform::readPropertyListData(contents, platform::PropertyListRoot::Dictionary);
   if (counters.isNil()) return false;
   environments_ = counters.dictionaryItems();
+  updateToNewConfig();
   return true;
 }
 
@@ -257,9 +258,9 @@ void MedalEnvironmentMgr::load() {
     saveToFile();
     return;
   }
-  if (isContainer && loadContainer(file.dictionaryItems())) {
-    updateToNewConfig();
-    return;
+  if (isContainer) {
+    std::optional<std::string> contents = ConfigFileUtility::checkedContents(file);
+    if (contents && loadCounters(*contents)) return;
   }
   platform::log("medals", "the usage counters in " + path + " do not check; kept aside, counting starts over");
   platform::files::moveAside(path);

@@ -122,6 +122,9 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
 
   // --- The file ------------------------------------------------------------------------------------
   void load();
+  // Takes the counters a checked file holds (a property list of a dictionary), in the current
+  // layout; anything else starts the counting over and answers NO. Does not save.
+  bool loadCounters(std::string_view contents);
   // YES when the file was written. The 5 s pass saves Replaceable: a power cut then costs the
   // seconds counted since the last durable save, where a flush every pass would wake the disk.
   bool saveToFile(platform::files::Durability durability = platform::files::Durability::Durable) const;
@@ -137,7 +140,6 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
 
  private:
   std::string filePath() const;
-  bool loadContainer(const platform::Dictionary& file);
   void startOver();
 
   platform::Dictionary environments_;

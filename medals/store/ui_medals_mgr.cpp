@@ -286,8 +286,11 @@ platform::Dictionary UiMedalsMgr::toSaveDictionary(bool strip) const {
   return store;
 }
 
-bool UiMedalsMgr::applyStoreDictionary(const Value& store) {
-  const int version = store["v"].intValue();
+bool UiMedalsMgr::loadStore(const Value& store) {
+  local_.clear();
+  remote_.clear();
+  otherKeys_.clear();
+  const int version = store.isDictionary() ? store["v"].intValue() : 0;
   if (version != kStoreVersion && version != kLegacyStoreVersion) return false;
   local_ = recordsOf(store["medals"]);
   remote_ = recordsOf(store["r.m"]);
@@ -304,29 +307,25 @@ bool UiMedalsMgr::loadLegacyFile(const std::string& path) {
   if (!ConfigFileUtility::checkValueMatches(archive, plain["c"])) return false;
   Value records = platform::unarchive(archive);
   if (!records.isArray()) return false;
-  applyStoreDictionary(Value::dictionary({{"medals", records}, {"v", Value(kLegacyStoreVersion)}}));
+  loadStore(Value::dictionary({{"medals", records}, {"v", Value(kLegacyStoreVersion)}}));
   // Kept from now on only in the checked container form.
   platform::performAfterDelay(weakSelf_.get(), "saveToFile", Value(), 0, [this] { saveToFile(); });
   return true;
 }
 
 void UiMedalsMgr::reloadMedals() {
-  local_.clear();
-  remote_.clear();
-  otherKeys_.clear();
+  loadStore(Value());
   const std::string path = filePath();
   if (!platform::files::exists(path)) return;
   std::string problem = "its records do not read";
   Value store = ConfigFileUtility::reloadFromFile(path, &problem);
-  if (store.isDictionary() && applyStoreDictionary(store)) return;
+  if (store.isDictionary() && loadStore(store)) return;
   if (!store.isDictionary() && loadLegacyFile(path)) return;
   // A file that does not check would be written over by the next save: keep it aside.
   platform::log("medals", "the owned medals in " + path + " do not check (" + problem +
                               "); kept aside, the store starts empty");
   platform::files::moveAside(path);
-  local_.clear();
-  remote_.clear();
-  otherKeys_.clear();
+  loadStore(Value());
 }
 
 bool UiMedalsMgr::saveToFile() const { return ConfigFileUtility::saveData(filePath(), Value(toSaveDictionary(false))); }

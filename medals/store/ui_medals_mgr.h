@@ -65,6 +65,9 @@ class UiMedalsMgr final : public AppControlObserver {
   platform::Dictionary toSaveDictionary(bool strip) const;
 
   void reloadMedals();
+  // Takes the store a checked file holds ("v" 1 or 2); anything else leaves the store empty and
+  // answers NO. Neither saves nor notifies.
+  bool loadStore(const platform::Value& store);
   // YES when the file was written.
   bool saveToFile() const;
 
@@ -99,7 +102,6 @@ class UiMedalsMgr final : public AppControlObserver {
 
  private:
   std::string filePath() const;
-  bool applyStoreDictionary(const platform::Value& store);
   bool loadLegacyFile(const std::string& path);
   // Calls that answer later hold the store weakly.
   template <class Call>

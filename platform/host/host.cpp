@@ -32,6 +32,7 @@
 #include "platform/host/file_watch.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/host/scaled_clock.h"
+#include "platform/host/scripted_swipes.h"
 #include "platform/host/signal_watch.h"
 #include "platform/host/status_bar_items.h"
 #include "platform/host/web_engine_process.h"
@@ -59,6 +60,8 @@ namespace {
 constexpr std::size_t kPushFileMaximumBytes = 1u << 20;
 
 constexpr double kFrameInterval = 1.0 / 60;
+// Clock seconds from the start to the first of --swipes: the launch has shown the page asked for.
+constexpr double kFirstSwipeDelay = 5;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
 // clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
@@ -334,6 +337,10 @@ void Host::watch() {
 }
 
 void Host::scheduleEnd() {
+  if (!options_.swipes.empty()) {
+    swipes_ = std::make_unique<ScriptedSwipes>(parseSwipes(options_.swipes).value_or(std::vector<SwipeDirection>{}));
+    swipes_->start(kFirstSwipeDelay);
+  }
   if (options_.lockAt) {
     lockTimer_.start(*options_.lockAt, false, [](Timer&) {
       log("host", "the screen locks");
@@ -394,6 +401,7 @@ void Host::quit() {
 
 void Host::finish() {
   signals_.reset();
+  swipes_.reset();
   pushWatch_.reset();
   stopTimers();
   framePacer_.reset();

@@ -27,6 +27,7 @@ class DesktopWindow;
 class FileWatch;
 class FramePacer;
 class ScaledClock;
+class ScriptedSwipes;
 class ScreenDamage;
 class SignalWatch;
 class Timer;
@@ -99,6 +100,7 @@ class Host {
   std::unique_ptr<DescriptorWatch> windowEvents_;
   int frameCountFile_ = -1;
   std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<ScriptedSwipes> swipes_;  // from --swipes
   MemberTimer durationTimer_;
   MemberTimer snapshotTimer_;
   MemberTimer lockTimer_;

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/number_text.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/host/scripted_swipes.h"
 
 namespace platform {
 
@@ -258,6 +259,12 @@ std::vector<Parser::Option> Parser::displayOptions() {
        }},
       {"--push", true, false, path(&HostOptions::pushFile)},
       {"--push-watch", true, false, path(&HostOptions::pushWatchFile)},
+      {"--swipes", true, false,
+       [](Parser& p, const std::string& v) -> std::optional<std::string> {
+         if (!parseSwipes(v)) return invalid("--swipes", v, "directions up, down, left or right, each maybe *N (up*20,left)");
+         p.options_.swipes = v;
+         return std::nullopt;
+       }},
   };
 }
 
@@ -371,6 +378,9 @@ std::string hostUsage() {
   --lock-at SECONDS     clock seconds after the start when the screen locks and the
                         application goes to the background; the lock screen shows the
                         time and the notifications that arrive (key L locks and unlocks)
+  --swipes LIST         swipe a finger across the screen's middle, one swipe every 1.7
+                        clock seconds from 5 s after the start: directions up, down,
+                        left or right, each maybe repeated (up*20,left,up*20)
   --push FILE           launch the application with the push payload (JSON) in FILE
   --push-watch FILE     deliver the push payload (JSON) in FILE each time the file changes
   --page NAME           once the tabs exist, open the page of that name (charge, history,

@@ -52,6 +52,8 @@ struct HostOptions {
   // Clock seconds after the start when the screen locks (it goes dark and the application goes to
   // the background), for runs without a window.
   std::optional<double> lockAt;
+  // Swipes of a finger across the screen, as --swipes writes them ("up*20,left"); empty: none.
+  std::string swipes;
   std::string pushFile;
   std::string pushWatchFile;
 };

@@ -36,6 +36,7 @@ std::string describe(const HostOptions& o) {
   if (o.snapshotAfter != 0) text << "after=" << o.snapshotAfter << " ";
   if (o.duration) text << "duration=" << *o.duration << " ";
   if (o.lockAt) text << "lockAt=" << *o.lockAt << " ";
+  field("swipes", o.swipes);
   field("push", o.pushFile);
   field("watch", o.pushWatchFile);
   std::string line = text.str();
@@ -86,6 +87,7 @@ TEST(HostOptions, ReadsEachOptionInBothForms) {
       {{"--duration", "5"}, "duration=5"},
       {{"--duration", "0.25"}, "duration=0.25"},
       {{"--lock-at", "0"}, "lockAt=0"},
+      {{"--swipes", "up*20,left,down,right*2"}, "swipes=up*20,left,down,right*2"},
       {{"--push", "p.json", "--push-watch", "w.json"}, "push=p.json watch=w.json"},
   };
   for (const Case& c : cases) {
@@ -153,6 +155,11 @@ TEST(HostOptions, RefusesBadOptionsWithOneLineNamingThem) {
       {{"--duration", "nan"}, "--duration \"nan\": expected a number of seconds above 0"},
       {{"--duration", "5s"}, "--duration \"5s\": expected a number of seconds above 0"},
       {{"--lock-at", "-1"}, "--lock-at \"-1\": expected a number of seconds, 0 or more"},
+      {{"--swipes", "up,,left"}, "--swipes \"up,,left\": expected directions up, down, left or right, each maybe *N (up*20,left)"},
+      {{"--swipes=up*0"}, "--swipes \"up*0\": expected directions up, down, left or right, each maybe *N (up*20,left)"},
+      {{"--swipes=up*1001"}, "--swipes \"up*1001\": expected directions up, down, left or right, each maybe *N (up*20,left)"},
+      {{"--swipes=sideways*2"}, "--swipes \"sideways*2\": expected directions up, down, left or right, each maybe *N (up*20,left)"},
+      {{"--swipes=up*2x"}, "--swipes \"up*2x\": expected directions up, down, left or right, each maybe *N (up*20,left)"},
   };
   for (const Case& c : cases) {
     HostCommandLine line = parseHostCommandLine(c.arguments);
@@ -176,7 +183,7 @@ TEST(HostOptions, UsageListsEveryOptionAndTheWindowKeys) {
   for (const char* option :
        {"--help", "--home DIR", "--resources DIR", "--language", "--locale ID", "--time-zone NAME", "--device MODEL",
         "--battery SOURCE", "--sysfs-root DIR", "--proc-root DIR", "--installed-schemes LIST", "--clock-speed N", "--server NAME=URL", "--headless", "--window",
-        "--zoom 1|2", "--frame-count FILE", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--push FILE",
+        "--zoom 1|2", "--frame-count FILE", "--snapshot FILE.png", "--after SECONDS", "--duration SECONDS", "--lock-at SECONDS", "--swipes LIST", "--push FILE",
         "--push-watch FILE", "B background/foreground, F fetch window, L lock/unlock, N fire the next scheduled",
         "P snapshot", "Q quit"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;

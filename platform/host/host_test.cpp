@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -354,6 +355,56 @@ TEST_F(HostTest, TakesTheSnapshotAfterItsTimeThenQuits) {
   EXPECT_EQ(picture->pixelHeight(), 1136) << "the default 4-inch screen at two pixels a point";
   PixelBuffer pixels = picture->pixels();
   EXPECT_EQ(pixels.at(320, 600), (Rgba8{0, 128, 255, 255}));
+}
+
+// A view over the whole screen that notes each touch as "phase x,y@seconds since the start".
+class TouchNotingView : public View {
+ public:
+  using View::View;
+  std::vector<std::string> touches;
+
+  void touchesBegan(const TouchSet& set, const Event&) override { note("began", set); }
+  void touchesMoved(const TouchSet& set, const Event&) override { note("moved", set); }
+  void touchesEnded(const TouchSet& set, const Event&) override { note("ended", set); }
+
+ private:
+  void note(const char* phase, const TouchSet& set) {
+    const Point at = set.front()->locationInView(nullptr);
+    char line[64];
+    std::snprintf(line, sizeof line, "%s %.0f,%.0f@%.2f", phase, at.x, at.y, nowSince1970() - kStart);
+    touches.emplace_back(line);
+  }
+};
+
+class TouchedDelegate : public RecordingDelegate {
+ public:
+  bool didFinishLaunching(Application& application, const Dictionary& options) override {
+    window = std::make_shared<Window>();
+    view = std::make_shared<TouchNotingView>(window->bounds());
+    window->setRootView(view);
+    window->makeKeyAndVisible();
+    return RecordingDelegate::didFinishLaunching(application, options);
+  }
+  std::shared_ptr<Window> window;
+  std::shared_ptr<TouchNotingView> view;
+};
+
+TEST_F(HostTest, SwipesAFingerAcrossTheScreensMiddleOneSwipeAtATime) {
+  auto touched = std::make_shared<TouchedDelegate>();
+  Application::shared().setDelegate(touched);
+  HostOptions options;
+  options.swipes = "up,left";
+  auto host = startHost(options);
+  ASSERT_TRUE(started) << error;
+  RunLoop::main().advanceBy(4.9);
+  EXPECT_TRUE(touched->view->touches.empty()) << "the page has a few seconds to show";
+  RunLoop::main().advanceBy(5);
+  // The default 320 x 568 screen; a finger moved 240 points in four steps, centred on the middle.
+  EXPECT_EQ(touched->view->touches,
+            (std::vector<std::string>{"began 160,404@5.00", "moved 160,344@5.05", "moved 160,284@5.10",
+                                      "moved 160,224@5.15", "moved 160,164@5.20", "ended 160,164@5.20",
+                                      "began 280,284@6.70", "moved 220,284@6.75", "moved 160,284@6.80",
+                                      "moved 100,284@6.85", "moved 40,284@6.90", "ended 40,284@6.90"}));
 }
 
 TEST_F(HostTest, ASnapshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
