@@ -1,5 +1,7 @@
 // Costs of the charging tab: one frame of its water (drawn 16 to 30 times a second while the tab
-// shows and the battery is not lying still), and the process's CPU use over real seconds of the
+// shows and the battery is not lying still), alone and as the window draws it (the water and the
+// labels over it redrawn, the damaged area found and that area of the screen drawn again at the
+// window's zoom of 1), and the process's CPU use over real seconds of the
 // main loop with the tab on screen: with the animation flag saying no (the night screen covers it),
 // with a full battery lying still, with the water moving while it charges, and with the
 // application in the background.
@@ -24,6 +26,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen_changes.h"
+#include "platform/ui/screen_damage.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/window.h"
 
 // Font libraries keep their caches for the life of the process by design.
@@ -83,20 +88,63 @@ void BM_ChargingWaterFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ChargingWaterFrame)->Unit(benchmark::kMicrosecond);
 
-// One real second of the main loop a run; the counter is the CPU time over the wall time. The tab
-// and its battery are made once for the process, so each of these runs in a process of its own
-// (--benchmark_filter); a second one in the same process reports an error instead of a figure.
-void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script, bool background = false) {
+// The tab and its battery are made once for the process, so the figures of another battery run in
+// a process of their own (--benchmark_filter); one asked for in the same process reports an error
+// instead of a figure.
+ChargingBenchEnvironment* environmentFor(benchmark::State& state, const char* script) {
   static ChargingBenchEnvironment* environment = nullptr;
   static std::string environmentScript;
   if (!environment) {
     environment = new ChargingBenchEnvironment(script);
     environmentScript = script;
   }
-  if (environmentScript != script) {
-    state.SkipWithError("run each CPU figure alone, with --benchmark_filter");
+  if (environmentScript == script) return environment;
+  state.SkipWithError("run each battery's figures alone, with --benchmark_filter");
+  return nullptr;
+}
+
+constexpr const char* kChargingBenchCharging = "0 0.55 charging\n";
+constexpr const char* kChargingBenchFull = "0 1.0 full\n";
+
+ChargingWaterFlowView* findWater(platform::View& view) {
+  if (auto* water = dynamic_cast<ChargingWaterFlowView*>(&view)) return water;
+  for (const auto& subview : view.subviews()) {
+    if (ChargingWaterFlowView* water = findWater(*subview)) return water;
+  }
+  return nullptr;
+}
+
+// One frame of the water as the window presents it, but for the upload to the display.
+void BM_ChargingTabWindowFrame(benchmark::State& state) {
+  ChargingBenchEnvironment* environment = environmentFor(state, kChargingBenchCharging);
+  if (!environment) return;
+  ChargingAnimationFlag::set(true);
+  ChargingWaterFlowView* water = findWater(*environment->window);
+  if (!water) {
+    state.SkipWithError("the charging tab has no water");
     return;
   }
+  water->stopAnimation();  // the frames are the benchmark's own
+  platform::ScreenChanges::setListener([] {});
+  platform::ScreenDamage damage(1);
+  damage.takeDamagedArea();
+  double pixels = 0;
+  for (auto _ : state) {
+    water->setNeedsDisplay();  // as its frame timer does
+    platform::UpdateCycle::run();
+    const platform::Rect area = damage.takeDamagedArea();
+    benchmark::DoNotOptimize(platform::renderScreenArea(area, 1));
+    pixels += area.width() * area.height();
+  }
+  state.counters["damaged_points"] = pixels / static_cast<double>(state.iterations());
+  platform::ScreenChanges::setListener(nullptr);
+  water->startAnimation();
+}
+BENCHMARK(BM_ChargingTabWindowFrame)->Unit(benchmark::kMicrosecond);
+
+// One real second of the main loop a run; the counter is the CPU time over the wall time.
+void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script, bool background = false) {
+  if (!environmentFor(state, script)) return;
   ChargingAnimationFlag::set(animationFlag);
   if (background) platform::Application::shared().enterBackground();
   ChargingBenchEnvironment::runFor(3);  // the water settles or stops
@@ -108,9 +156,6 @@ void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* 
   }
   state.counters["cpu_percent"] = 100 * cpu / static_cast<double>(state.iterations());
 }
-
-constexpr const char* kChargingBenchCharging = "0 0.55 charging\n";
-constexpr const char* kChargingBenchFull = "0 1.0 full\n";
 
 void BM_ChargingTabCoveredByTheNightScreen(benchmark::State& state) {
   measureIdleSecond(state, false, kChargingBenchCharging);

@@ -119,6 +119,53 @@ TEST(ChargingWaterTest, NoFrameTimerWhileTheFlagSaysNoOrOffScreen) {
   EXPECT_FALSE(water.isAnimating());
 }
 
+// The labels over the water are drawn again only while the surface crosses them or when they come
+// to lie on its other side; a frame's labels look as they do freshly drawn, pixel for pixel, at
+// levels where the surface lies below, across and above them, and while the phone tilts.
+TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhileTheSurfaceCrossesItAndLooksAsFreshlyDrawn) {
+  ShownChargingWater shown;
+  ChargingWaterFlowView& water = *shown.water;
+  auto percent = std::make_shared<WaterLineLabel>(Rect(20, 72.5, 140, 55));
+  auto caption = std::make_shared<WaterLineLabel>(Rect(20, 140, 140, 17));
+  for (const auto& label : {percent, caption}) {
+    label->setText("55%");
+    label->setTextColor(Color::whiteColor());
+    water.addSubview(label);
+  }
+  water.setWaveHeight(30);
+  water.setFrequency(30);
+  const auto samePixels = [](const platform::Image& a, const platform::Image& b) {
+    return a.pixels().bytes == b.pixels().bytes;
+  };
+  const struct {
+    float level;
+    double tilt;  // the accelerometer's x
+    int captionDrawsAtLeast;
+    int captionDrawsAtMost;
+  } cases[] = {{0.1f, 0, 1, 20}, {0.55f, 0, 0, 1}, {0.55f, 0.3, 0, 20}, {0.97f, 0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    water.setLevel(c.level);
+    platform::Accelerometer::shared().setSamples({{c.tilt, -1, 0, 0}});
+    platform::RunLoop::main().advanceBy(2);  // the height eases, the tilt settles
+    int captionDraws = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+      const std::shared_ptr<const platform::Image> before = caption->layer().contents();
+      platform::RunLoop::main().advanceBy(1.0 / 30);
+      if (caption->layer().contents() != before) ++captionDraws;
+      for (const auto& label : {percent, caption}) {
+        const std::shared_ptr<const platform::Image> kept = label->layer().contents();
+        label->setNeedsDisplay();
+        label->layer().displayIfNeeded();
+        ASSERT_TRUE(kept && label->layer().contents());
+        ASSERT_TRUE(samePixels(*kept, *label->layer().contents())) << "frame " << frame;
+      }
+    }
+    EXPECT_GE(captionDraws, c.captionDrawsAtLeast);
+    EXPECT_LE(captionDraws, c.captionDrawsAtMost);
+  }
+}
+
 class ChargingPanelsTest : public ::testing::Test {
  protected:
   ChargingTabHarness harness;

@@ -22,6 +22,8 @@ constexpr float kWaterStillMovement = 0.002f;
 constexpr float kWaterStillTilt = 0.001f;
 // A sample that moves this much (in g) wakes a still surface.
 constexpr double kWaterWakeMovement = 0.01;
+// How far past the water's outline its anti-aliased edge can touch, in points (two pixels).
+constexpr double kWaterEdgeReach = 1;
 
 }  // namespace
 
@@ -109,7 +111,7 @@ void ChargingWaterFlowView::updateRunning() {
   }
   accelerometer.setUpdateInterval(interval);
   if (animatedTimer_.isRunning() && animatedTimer_->interval() == interval) return;
-  animatedTimer_.start(interval, true, [this](platform::Timer&) { redraw(); });
+  animatedTimer_.start(interval, true, [this](platform::Timer&) { setNeedsDisplay(); });
 }
 
 void ChargingWaterFlowView::redraw() {
@@ -148,7 +150,18 @@ void ChargingWaterFlowView::advanceFrame() {
 void ChargingWaterFlowView::drawRect(platform::GraphicsContext& context, const platform::Rect&) {
   advanceFrame();
   drawInContext(context);
+  // The labels are drawn after the water, in the same pass, from the frame just taken.
+  markCrossedLabels();
   settleIfStill();
+}
+
+void ChargingWaterFlowView::markCrossedLabels() {
+  for (const auto& subview : subviews()) {
+    auto* label = dynamic_cast<WaterLineLabel*>(subview.get());
+    if (!label || label->layer().needsDisplay()) continue;
+    const WaterSide side = drawsWater() ? sideOf(label->frame()) : WaterSide::Crossed;
+    if (side == WaterSide::Crossed || side != label->drawnSide()) label->setNeedsDisplay();
+  }
 }
 
 void ChargingWaterFlowView::settleIfStill() {
@@ -200,8 +213,33 @@ void ChargingWaterFlowView::addWaterPath(platform::GraphicsContext& context, pla
   context.closePath();
 }
 
+ChargingWaterFlowView::WaterSide ChargingWaterFlowView::sideOf(const platform::Rect& rect) const {
+  // The rectangle with the water's tilt undone, widened by the pixels the edge's anti-aliasing
+  // reaches.
+  const double cosine = std::cos(rotate_);
+  const double sine = std::sin(rotate_);
+  platform::Rect untilted = platform::Rect::null();
+  for (const platform::Point corner : {platform::Point{rect.minX(), rect.minY()}, platform::Point{rect.maxX(), rect.minY()},
+                                       platform::Point{rect.minX(), rect.maxY()}, platform::Point{rect.maxX(), rect.maxY()}}) {
+    const double dx = corner.x - midX_;
+    const double dy = corner.y - midY_;
+    untilted = untilted.unionWith(
+        platform::Rect(midX_ + dx * cosine + dy * sine, midY_ - dx * sine + dy * cosine, 0, 0));
+  }
+  untilted = untilted.insetBy(-kWaterEdgeReach, -kWaterEdgeReach);
+  // Each wave lies between its control points: the surface stays within the middle line plus or
+  // minus the amplitude, over the whole width (the train starts left of the view and ends past it).
+  const double amplitude = std::fabs((1 + 6 * deltaX_) * currentWaveHeight2_);
+  const double middle = levelY_ + currentWaveHeight_ - currentWaveHeight2_;
+  const double bottom = frame().size.height + amplitude;
+  if (untilted.maxY() < middle - amplitude) return WaterSide::Above;
+  const bool inside = untilted.minX() > 0 && untilted.maxX() < frame().size.width && untilted.maxY() < bottom;
+  return inside && untilted.minY() > middle + amplitude ? WaterSide::Under : WaterSide::Crossed;
+}
+
 void WaterLineLabel::drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) {
   auto water = std::dynamic_pointer_cast<ChargingWaterFlowView>(superview());
+  drawnSide_ = water && ChargingWaterFlowView::drawsWater() ? water->sideOf(frame()) : ChargingWaterFlowView::WaterSide::Crossed;
   if (!water || !ChargingWaterFlowView::drawsWater()) {
     Label::drawTextInRect(context, rect);
     return;

@@ -15,7 +15,9 @@
 // WaterLineLabel: a label laid over the water (the percentage and its caption) whose text is drawn
 // in the water view's dark background colour where the water lies behind it and in its own colour
 // above the surface, so that a line the surface crosses reads whole at every level and phase. The
-// water redraws its labels with every frame.
+// water redraws a label with a frame only while the surface crosses it, or when it has come to
+// lie on the other side: a label wholly above or wholly under the water looks the same at every
+// phase.
 //
 // Main thread only (checked in debug builds).
 
@@ -69,6 +71,9 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   // Adds the water's outline, tilted as drawn, to the context's path, in the coordinates of a
   // subview whose frame starts at the origin given.
   void addWaterPath(platform::GraphicsContext& context, platform::Point origin) const;
+  // Where a rectangle of this view's coordinates lies against the water as it is drawn now.
+  enum class WaterSide { Above, Under, Crossed };
+  WaterSide sideOf(const platform::Rect& rect) const;
   // One frame's step of the wave without drawing (what drawRect does before it draws).
   void advanceFrame();
   void didMoveToWindow() override;
@@ -79,8 +84,10 @@ class ChargingWaterFlowView final : public platform::View, public platform::Acce
   void updateRunning();
   void settleIfStill();
   void wake();
-  // Asks for the next frame of the water and of the labels over it.
+  // Asks for the next frame of the water and of every label over it.
   void redraw();
+  // The labels over the water that this frame changes.
+  void markCrossedLabels();
 
   float startOffset3_ = -40;
   float footStep3_ = 400;
@@ -107,4 +114,9 @@ class WaterLineLabel final : public platform::Label {
  public:
   explicit WaterLineLabel(const platform::Rect& frame = {}) : platform::Label(frame) {}
   void drawTextInRect(platform::GraphicsContext& context, const platform::Rect& rect) override;
+  // Where the label lay against the water when it was last drawn; Crossed until then.
+  ChargingWaterFlowView::WaterSide drawnSide() const { return drawnSide_; }
+
+ private:
+  ChargingWaterFlowView::WaterSide drawnSide_ = ChargingWaterFlowView::WaterSide::Crossed;
 };

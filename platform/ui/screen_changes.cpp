@@ -53,6 +53,12 @@ void tellListener() {
   if (std::function<void()> heard = listener()) heard();
 }
 
+// A layer faded out draws nothing of its tree (as ScreenDamage and the renderer leave it out): a
+// change under it is seen by nobody, and its own change of opacity is heard when it shows again.
+bool isTransparent(const Layer& layer) {
+  return (layer.hasAnimations() ? layer.presentation().opacity : layer.opacity()) <= 0;
+}
+
 // The screen draws the trees of windows and of the status bar.
 bool isScreenRoot(const Layer& root) {
   View* view = root.view();
@@ -69,7 +75,7 @@ void ScreenChanges::layerChanged(const Layer& layer) {
   if (!isListened()) return;
   const Layer* top = &layer;
   for (const Layer* above = layer.holder(); above; above = above->holder()) {
-    if (above->isHidden()) return;
+    if (above->isHidden() || isTransparent(*above)) return;
     top = above;
   }
   // A window's own layer counts even hidden: hiding it is the change.

@@ -26,7 +26,8 @@ class ScreenChanges {
   static void setListener(std::function<void()> listener);
   static bool isListened();
   // A change of that layer: heard only when the layer hangs (through its superlayers, or as a
-  // mask) under a shown window or the status bar, with no hidden layer above it.
+  // mask) under a shown window or the status bar, with no hidden or fully transparent layer above
+  // it (a waiting indicator left turning in a faded-out placeholder asks for no frame).
   static void layerChanged(const Layer& layer);
   // A change of the screen as a whole (a window shown, hidden or gone).
   static void screenChanged();

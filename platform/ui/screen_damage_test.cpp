@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/layer.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_changes.h"
@@ -182,6 +185,40 @@ TEST_F(ScreenDamageTest, NothingSeenChangedRedrawsNothingAndAWindowRedrawsWhereI
   EXPECT_EQ(frame(), Screen::main().bounds()) << "a window's level changed";
   other->setHidden(true);
   EXPECT_EQ(frame(), Rect(0, 0, 50, 50)) << "a window hidden";
+  EXPECT_TRUE(keptPictureIsWhole());
+}
+
+// A waiting indicator left spinning in a placeholder faded out (its alpha 0, not hidden): its steps
+// are seen by nobody, so the window is not even asked for a frame until the placeholder shows.
+TEST_F(ScreenDamageTest, AnAnimationUnderATransparentLayerAsksForNoFrameUntilItShows) {
+  auto faded = Layer::make();
+  faded->setFrame(Rect(200, 300, 60, 60));
+  faded->setBackgroundColor(Color::greenColor());
+  faded->setOpacity(0);
+  auto spinner = Layer::make();
+  spinner->setFrame(Rect(20, 20, 19, 19));
+  spinner->setBackgroundColor(Color::blackColor());
+  faded->addSublayer(spinner);
+  window->layer().addSublayer(faded);
+  frame();
+  int heard = 0;
+  ScreenChanges::setListener([&heard] { ++heard; });
+  auto spin = BasicAnimation::make("transform");
+  spin->toValue = AffineTransform::rotation(1.5);
+  spin->duration = 0.3;
+  spin->cumulative = true;
+  spin->repeatCount = kRepeatForever;
+  spinner->addAnimation(*spin, "spin");
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(heard, 0) << "no step of the spinner is heard";
+  EXPECT_TRUE(frame().isNull());
+  Transaction::setDisableActions(true);
+  faded->setOpacity(1);
+  EXPECT_GT(heard, 0);
+  EXPECT_EQ(frame(), Rect(200, 300, 60, 60)) << "shown: the placeholder, spinner and all";
+  EXPECT_TRUE(keptPictureIsWhole());
+  RunLoop::main().advanceBy(0.1);
+  EXPECT_FALSE(frame().isNull()) << "the spinner seen turning";
   EXPECT_TRUE(keptPictureIsWhole());
 }
 
