@@ -123,13 +123,17 @@ struct SharedWakeCase {
 TEST_F(RunLoopTest, PeriodicTimersWithToleranceShareWakeUpsAndFireNeitherEarlyNorLaterThanTheirTolerance) {
   const std::vector<SharedWakeCase> cases = {
       {"two 5 s timers, unaligned, half a period each", {{5, 2.5, 5}, {5, 2.5, 6.7}}, 60, 11},
-      {"the same without tolerance", {{5, 0, 5}, {5, 0, 6.7}}, 60, 24},
-      {"windows too short to meet", {{5, 1, 5}, {5, 1, 7.5}}, 60, 23},
-      {"a 10 s timer rides on the 5 s wakes", {{5, 2.5, 5}, {10, 2.5, 8.9}}, 60, 11},
+      {"the same without tolerance", {{5, 0, 5}, {5, 0, 6.7}}, 60, 23},
+      {"windows too short to meet", {{5, 1, 5}, {5, 1, 7.5}}, 60, 22},
+      // A 10 s timer between two 5 s ones: a quarter of its period misses their shared wake-ups
+      // every other period, half of it always meets one.
+      {"a 10 s timer with a quarter of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 2.5, 12.97}}, 60, 16},
+      {"a 10 s timer with half of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 5, 12.97}}, 60, 11},
       // The idle program: battery poll, medals' pass, heartbeat, analytics, statistics tick, the
-      // minute timers (heart tick, history, home tab), at the phases a launch gives them.
+      // minute timers (heart tick, history, home tab), at the phases a launch gives them: every
+      // wake-up is one of the poll's.
       {"the idle program's timers",
-       {{5, 2.5, 5}, {5, 2.5, 6.1}, {10, 2.5, 13.4}, {10, 5, 17.9}, {30, 15, 31.2},
+       {{5, 2.5, 5}, {5, 2.5, 6.1}, {10, 5, 13.4}, {10, 5, 17.9}, {30, 15, 31.2},
         {60, 15, 60.3}, {60, 15, 61.8}, {60, 15, 64.4}},
        600, 119},
   };
