@@ -2,7 +2,8 @@
 // display (Xvfb) on each main tab of a returning home (simulated battery, Chinese, no servers), measured over 20 s starting 10 s after the
 // launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
 // frames the window presented (the program's --frame-count file). Then the same program headless:
-// how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in).
+// how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in),
+// and how often all its other threads together do.
 // Wall time: the work happens in another process. BATTERYCARE_PROGRAM names another build of the
 // program (an older one, to compare); one that cannot count its frames reports -1 frames.
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -72,14 +74,37 @@ double cpuSeconds(pid_t process) {
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// The main thread's voluntary context switches: each one a sleep that something ended.
-long voluntarySwitches(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/status");
+// A thread's voluntary context switches: each one a sleep that something ended.
+long voluntarySwitches(pid_t process, pid_t thread) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/task/" + std::to_string(thread) + "/status");
   std::string line;
   while (std::getline(file, line)) {
     if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
   }
   return -1;
+}
+
+// The voluntary switches of every thread but the main one, by thread: a worker that wakes costs the
+// battery as the main thread does.
+std::map<pid_t, long> otherThreadsSwitches(pid_t process) {
+  std::map<pid_t, long> switches;
+  std::error_code failure;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", failure)) {
+    const pid_t thread = static_cast<pid_t>(std::stol(task.path().filename().string()));
+    if (thread != process) switches[thread] = voluntarySwitches(process, thread);
+  }
+  return switches;
+}
+
+// Switches made over the span by the threads seen at its end (a thread started during it counts
+// from zero).
+long switchesSince(const std::map<pid_t, long>& before, const std::map<pid_t, long>& after) {
+  long total = 0;
+  for (const auto& [thread, count] : after) {
+    auto earlier = before.find(thread);
+    total += count - (earlier == before.end() ? 0 : earlier->second);
+  }
+  return total;
 }
 
 double loadAverage() {
@@ -222,15 +247,18 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
     arguments.push_back("--headless");
     pid_t process = spawnQuietly(arguments);
     std::this_thread::sleep_for(kSettleTime);
-    const long switchesBefore = voluntarySwitches(process);
+    const long switchesBefore = voluntarySwitches(process, process);
+    const std::map<pid_t, long> othersBefore = otherThreadsSwitches(process);
     const double cpuBefore = cpuSeconds(process);
     std::this_thread::sleep_for(kHeadlessMeasureTime);
-    const long switches = voluntarySwitches(process) - switchesBefore;
+    const long switches = voluntarySwitches(process, process) - switchesBefore;
+    const long otherSwitches = switchesSince(othersBefore, otherThreadsSwitches(process));
     const double cpu = cpuSeconds(process) - cpuBefore;
     stop(process);
     const double seconds = std::chrono::duration<double>(kHeadlessMeasureTime).count();
     state.SetIterationTime(seconds);
     state.counters["main_thread_wakeups_a_second"] = static_cast<double>(switches) / seconds;
+    state.counters["other_threads_wakeups_a_second"] = static_cast<double>(otherSwitches) / seconds;
     state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
     state.counters["load_average"] = loadAverage();
   }

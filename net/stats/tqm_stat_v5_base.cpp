@@ -178,7 +178,7 @@ std::optional<platform::Date> TqmStatV5Base::lastUploadTime() const { return las
 
 void TqmStatV5Base::_startScheduledTimer() {
   if (readyToSave_.exchange(true)) return;
-  platform::performAfterDelay(this, kStatSaveTickAction, platform::Value(), kSaveTickSeconds,
+  platform::performAfterDelay(this, kStatSaveTickAction, platform::Value(), kSaveTickSeconds, kSaveTickTolerance,
                               [weak = weak_from_this()] {
                                 if (auto self = weak.lock()) self->_onTimerScheduled();
                               });

@@ -177,7 +177,10 @@ bool TqmStatV5RecordCollection::save() {
   for (const TqmStatV5RecordPtr& record : records_) stored.emplace_back(record->toDictionary());
   std::string error;
   const Value root = Value::dictionary({{kRecordsKey, Value(std::move(stored))}});
-  if (!platform::writePropertyList(root, cachePath(actionName_), &error)) {
+  // A cache of records waiting for their upload: the tick rewrites it whenever records came, and a
+  // flush each time kept the main thread waiting on the disk once per file.
+  if (!platform::writePropertyList(root, cachePath(actionName_), &error, platform::PropertyListFormat::XML,
+                                   platform::files::Durability::Replaceable)) {
     platform::log("stats", "could not save the statistics of \"" + actionName_ + "\": " + error);
     return false;
   }

@@ -221,6 +221,11 @@ bool RunLoop::hasRunnableWork() {
   return !impl_->posted.empty() || impl_->nextDate() <= nowSince1970();
 }
 
+double RunLoop::nextWakeDate() {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->latestWake();
+}
+
 void RunLoop::run() {
   BC_DCHECK_MAIN_THREAD();
   if (!isMainThread()) {
@@ -461,12 +466,18 @@ double Timer::tolerance() const {
 
 void performAfterDelay(const void* target, std::string action, Value argument, double delay,
                        std::function<void()> call) {
+  performAfterDelay(target, std::move(action), std::move(argument), delay, 0, std::move(call));
+}
+
+void performAfterDelay(const void* target, std::string action, Value argument, double delay, double tolerance,
+                       std::function<void()> call) {
   RunLoop& loop = RunLoop::main();
   auto entry = std::make_shared<RunLoop::DelayedCall>(
       RunLoop::DelayedCall{target, std::move(action), std::move(argument), std::move(call), std::nullopt});
   {
     std::lock_guard lock(loop.impl_->mutex);
-    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, 0, nullptr, 0, std::move(entry)});
+    loop.impl_->push(RunLoop::Scheduled{nowSince1970() + std::max(delay, 0.0), 0, std::max(tolerance, 0.0), nullptr, 0,
+                                        std::move(entry)});
   }
   loop.impl_->wake.notify_one();
 }

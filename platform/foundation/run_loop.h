@@ -59,8 +59,13 @@ class RunLoop {
   // Answers what is still busy after realLimitSeconds of real time, or nothing once at rest.
   std::vector<std::string> runUntilAtRest(double realLimitSeconds);
 
+  // The date run() wakes at when nothing is posted before: the latest that keeps all scheduled work
+  // within its tolerance (infinity when nothing is scheduled). A test under a manual clock moves
+  // the clock there and runs what is due, to see which work shares a wake-up.
+  double nextWakeDate();
+
   // Production loop: serves tasks and timers until stop(), waiting on a condition variable until
-  // the next fire date or the next posted task.
+  // nextWakeDate() or the next posted task.
   void run();
   // Any thread. Ends the innermost run(); asked while no run() is going, it ends the next one at once.
   void stop();
@@ -70,7 +75,7 @@ class RunLoop {
 
  private:
   friend class Timer;
-  friend void performAfterDelay(const void*, std::string, Value, double, std::function<void()>);
+  friend void performAfterDelay(const void*, std::string, Value, double, double, std::function<void()>);
   friend void performAfterDelay(std::weak_ptr<const void>, std::string, Value, double, double,
                                 std::function<void()>);
   friend void cancelPerformRequests(const void*);
@@ -152,6 +157,8 @@ void performAfterDelay(const void* target, std::string action, Value argument, d
 // The same with a tolerance: the call may run up to that many seconds after its delay (see above).
 void performAfterDelay(std::weak_ptr<const void> owner, std::string action, Value argument, double delay,
                        double tolerance, std::function<void()> call);
+void performAfterDelay(const void* target, std::string action, Value argument, double delay, double tolerance,
+                       std::function<void()> call);
 // Cancels every pending delayed call for the target (a weak owner's address: `this`).
 void cancelPerformRequests(const void* target);
 // Cancels the pending calls with this target and action whose argument is equal (nil matches nil).

@@ -105,6 +105,73 @@ TEST_F(RunLoopTest, ATolerantTimerFiresAtItsDateUnderTheManualClockAndKeepsItsSc
   EXPECT_DOUBLE_EQ(timer->fireDate(), start + 4.0);
 }
 
+// Periodic work as the program has it (a period, a tolerance, the date of its first firing), driven
+// the way run() sleeps: the clock moves to each nextWakeDate() and what is due then runs.
+struct TolerantTimerSpec {
+  double period;
+  double tolerance;
+  double firstDelay;
+};
+
+struct SharedWakeCase {
+  const char* name;
+  std::vector<TolerantTimerSpec> timers;
+  double span;
+  int wakes;
+};
+
+TEST_F(RunLoopTest, PeriodicTimersWithToleranceShareWakeUpsAndFireNeitherEarlyNorLaterThanTheirTolerance) {
+  const std::vector<SharedWakeCase> cases = {
+      {"two 5 s timers, unaligned, half a period each", {{5, 2.5, 5}, {5, 2.5, 6.7}}, 60, 11},
+      {"the same without tolerance", {{5, 0, 5}, {5, 0, 6.7}}, 60, 23},
+      {"windows too short to meet", {{5, 1, 5}, {5, 1, 7.5}}, 60, 22},
+      // A 10 s timer between two 5 s ones: a quarter of its period misses their shared wake-ups
+      // every other period, half of it always meets one.
+      {"a 10 s timer with a quarter of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 2.5, 12.97}}, 60, 16},
+      {"a 10 s timer with half of its period", {{5, 2.5, 5.04}, {5, 2.5, 5.72}, {10, 5, 12.97}}, 60, 11},
+      // The idle program: battery poll, medals' pass, heartbeat, analytics, statistics tick, the
+      // minute timers (heart tick, history, home tab), at the phases a launch gives them: every
+      // wake-up is one of the poll's.
+      {"the idle program's timers",
+       {{5, 2.5, 5}, {5, 2.5, 6.1}, {10, 5, 13.4}, {10, 5, 17.9}, {30, 15, 31.2},
+        {60, 15, 60.3}, {60, 15, 61.8}, {60, 15, 64.4}},
+       600, 119},
+  };
+  for (const SharedWakeCase& scenario : cases) {
+    SCOPED_TRACE(scenario.name);
+    const double begun = nowSince1970();
+    std::vector<std::vector<double>> dates(scenario.timers.size());
+    std::vector<std::shared_ptr<Timer>> timers;
+    for (std::size_t index = 0; index < scenario.timers.size(); ++index) {
+      const TolerantTimerSpec spec = scenario.timers[index];
+      auto timer = Timer::schedule(spec.period, true, [&, index, spec](Timer& self) {
+        const double late = nowSince1970() - self.fireDate();
+        EXPECT_GE(late, 0) << "timer " << index << " fired early";
+        EXPECT_LE(late, spec.tolerance + 1e-9) << "timer " << index << " fired past its tolerance";
+        dates[index].push_back(self.fireDate() - begun);
+      });
+      timer->setTolerance(spec.tolerance);
+      timer->setFireDate(begun + spec.firstDelay);
+      timers.push_back(timer);
+    }
+    int wakes = 0;
+    for (double wake = loop.nextWakeDate(); wake <= begun + scenario.span; wake = loop.nextWakeDate()) {
+      testing::clock().set(wake);
+      loop.runUntilIdle();
+      ++wakes;
+    }
+    EXPECT_EQ(wakes, scenario.wakes);
+    for (std::size_t index = 0; index < timers.size(); ++index) {
+      ASSERT_FALSE(dates[index].empty()) << "timer " << index;
+      for (std::size_t fire = 1; fire < dates[index].size(); ++fire) {
+        EXPECT_NEAR(dates[index][fire] - dates[index][fire - 1], scenario.timers[index].period, 1e-9)
+            << "timer " << index << " skipped a date";
+      }
+      timers[index]->invalidate();
+    }
+  }
+}
+
 TEST_F(RunLoopTest, TimersAndDelayedCallsShareOneTimeOrder) {
   int target = 0;
   Timer::schedule(2.0, false, [&](Timer&) { record("once"); });

@@ -11,6 +11,8 @@
 namespace {
 
 CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
+// How much later than its delay a job that only needs to wait may run (afterAtLeast).
+constexpr double kWaitingJobToleranceShare = 0.5;
 
 }  // namespace
 
@@ -49,4 +51,9 @@ void CorvaneAppDelegate::step(const char* name) { launchSteps_.emplace_back(name
 
 void CorvaneAppDelegate::after(double seconds, std::function<void()> job) {
   platform::performAfterDelay(weakSelf_.get(), "CorvaneAppDelegate.after", {}, seconds, std::move(job));
+}
+
+void CorvaneAppDelegate::afterAtLeast(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppDelegate.after", {}, seconds, seconds * kWaitingJobToleranceShare,
+                              std::move(job));
 }

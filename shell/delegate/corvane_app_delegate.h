@@ -210,6 +210,9 @@ class CorvaneAppDelegate : public platform::ApplicationDelegate {
   bool canOpenFetchWindow(platform::Application& application) const;
   void scheduleStorageCleanAt(platform::Date fireDate);
   void after(double seconds, std::function<void()> job);
+  // A job of the launch or of a return to the foreground that only needs to wait: it may run up to
+  // half its delay later, so that it shares a wake-up with another timer.
+  void afterAtLeast(double seconds, std::function<void()> job);
   // Links the shell's tab bar, router, pages and push and URL handlers to this delegate and its
   // services.
   void linkShellPieces();

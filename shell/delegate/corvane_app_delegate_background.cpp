@@ -39,7 +39,7 @@ void CorvaneAppDelegate::didEnterBackground(platform::Application& application) 
   resetLocalNotification_NeedStorageClean(true);
   appServices::battery()->backgroundTaskMaskView_show();
   appServices::battery()->backgroundRemindMgr_onInbackgroundTime();
-  after(100, [this] { postChargingInfoToServerDelay(); });
+  afterAtLeast(100, [this] { postChargingInfoToServerDelay(); });
   updateIconBadgeFromMessages();
   if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
   bool locked = common::isIos7() ? appServices::battery()->backgroundTaskManager_isStateInactiveInBackground()
@@ -73,19 +73,19 @@ void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&
 
 void CorvaneAppDelegate::willEnterForeground(platform::Application&) {
   if (backgroundURLSessionCompletionHandler_) onCompletionHandlerForeground();
-  after(30, [this] { uploadChargeData2Server(); });
-  after(5, [this] { appServices::net()->realTimeSwitchConfigManager_checkUpdate(); });
+  afterAtLeast(30, [this] { uploadChargeData2Server(); });
+  afterAtLeast(5, [this] { appServices::net()->realTimeSwitchConfigManager_checkUpdate(); });
   if (isShowNewMarket()) {
-    after(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+    afterAtLeast(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
   }
-  after(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
-  after(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
+  afterAtLeast(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
+  afterAtLeast(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
   if (!appServices::battery()->backgroundTaskManager_checkHaveBackgroundCompleteAlert()) {
     appServices::battery()->backgroundTaskManager_setBackgroundAlertTagYESthenNO();
   }
   appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
   appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(false);
-  if (weatherFacadePort()->needReportToken()) after(5, [this] { willActiveAPNS(); });
+  if (weatherFacadePort()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
   if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
   appServices::messages()->messageCenterManage_PostApplicationWillEnterForeground();
   appServices::battery()->kDevice_appControlWillEnterForeground();

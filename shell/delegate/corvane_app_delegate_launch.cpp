@@ -85,8 +85,8 @@ bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
                               [this, launchOptions] { delayFinishLaunchingWithOptions(launchOptions); });
   step("kickOffAppsLoader");
   kickOffAppsLoader();
-  after(5, [this] { updateAppInfoLater(); });
-  after(10, [this] {
+  afterAtLeast(5, [this] { updateAppInfoLater(); });
+  afterAtLeast(10, [this] {
     step("RemoteBlackListHelper::getRemoteBlackListVersion");
     appServices::apps()->remoteBlackListHelper_getRemoteBlackListVersion();
   });
@@ -168,12 +168,12 @@ void CorvaneAppDelegate::runDeferredSubsystems() {
   appServices::market()->kAppCPA_start();
   step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
   appServices::net()->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
-  after(5, [this] {
+  afterAtLeast(5, [this] {
     step("RealTimeSwitchConfigManager::checkUpdate");
     appServices::net()->realTimeSwitchConfigManager_checkUpdate();
   });
   if (isShowNewMarket()) {
-    after(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+    afterAtLeast(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
   }
   step("IntroductionMaskLayer::start");
   appServices::intro()->introductionMaskLayer_start();
@@ -190,7 +190,7 @@ void CorvaneAppDelegate::runDeferredSubsystems() {
   step("ChargingHistory::initDatabase");
   appServices::messages()->messageCenterHelper_initMessageCenterHelper();
   step("MessageCenterHelper::initMessageCenterHelper");
-  after(5, [this] {
+  afterAtLeast(5, [this] {
     step("appCheckVersionsManage::checkUpdate");
     appServices::net()->appCheckVersionsManage_checkUpdate();
   });
@@ -281,30 +281,30 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
   appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
   appServices::intro()->launchingImagesManager_hideLaunchingImages(true);
   step("LaunchingImagesManager::hideLaunchingImages");
-  after(10, [this] { appServices::intro()->launchingImagesManager_checkNewLaunchingImages(); });
-  after(20, [this] {
+  afterAtLeast(10, [this] { appServices::intro()->launchingImagesManager_checkNewLaunchingImages(); });
+  afterAtLeast(20, [this] {
     step("launch images download");
     appServices::intro()->launchingImagesManager_downloadLaunchingImages();
   });
-  after(5, [this] { appServices::market()->kAdMgrHelper_HttpRequestSrvADConfig(); });
-  after(15, [this] {
+  afterAtLeast(5, [this] { appServices::market()->kAdMgrHelper_HttpRequestSrvADConfig(); });
+  afterAtLeast(15, [this] {
     step("image cache disk clean");
     platform::ImageCache::shared().cleanDisk();
   });
-  after(5, [] { platform::ImageCache::shared().clearMemory(); });
+  afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
   weatherFacadePort()->convertOldSettings();
   weatherFacadePort()->getAllHintCityInfoPacks();
   isFinishLaunchingWithOptions_ = true;
   step("isFinishLaunchingWithOptions");
   appServices::medals()->remoteMedalsMgr_downloadNewRemoteMedals();
   appServices::medals()->uiMedalsMgr_synRankAndBeats();
-  after(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
-  after(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
-  after(8, [this] {
+  afterAtLeast(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
+  afterAtLeast(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
+  afterAtLeast(8, [this] {
     step("AppItemDataSource::synSearchNewTop3000File");
     appServices::market()->appItemDataSource_synSearchNewTop3000File();
   });
-  after(10, [this] { appServices::market()->appItemDataSource_synAppCompetePlist(); });
+  afterAtLeast(10, [this] { appServices::market()->appItemDataSource_synAppCompetePlist(); });
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");
@@ -312,7 +312,7 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
     platform::NotificationCenter::defaultCenter().post("storage_showBadge");
   }
   step("storage badge");
-  after(30, [this] {
+  afterAtLeast(30, [this] {
     step("uploadChargeData2Server");
     uploadChargeData2Server();
   });
