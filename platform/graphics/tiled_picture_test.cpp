@@ -84,6 +84,25 @@ TEST(TiledPictureTest, EveryPartHasTheWholeDecodesPixels) {
   }
 }
 
+TEST(TiledPictureTest, AResampledPartIsTheWholeResampledThere) {
+  // Scales pixman holds exactly: halved, a third, doubled, and halved one way only.
+  const Data jpeg = jpegOf(busyPixels(204, 144), TJSAMP_420, 0);
+  std::shared_ptr<Image> whole = Image::fromData(jpeg);
+  std::shared_ptr<const TiledPicture> tiled = TiledPicture::fromData(jpeg);
+  ASSERT_TRUE(whole && tiled);
+  const Size sidesCases[] = {{102, 72}, {68, 48}, {408, 288}, {102, 144}};
+  for (const Size& sides : sidesCases) {
+    std::shared_ptr<Image> resampled = whole->scaledTo(sides);
+    for (const Rect& part : {Rect(0, 0, 30, 20), Rect(13, 7, 21, 33), Rect(sides.width - 17, sides.height - 9, 17, 9)}) {
+      SCOPED_TRACE(::testing::Message() << sides.width << "x" << sides.height << " at " << part.minX() << "," << part.minY());
+      std::shared_ptr<Image> expected = resampled->cropped(part);
+      std::shared_ptr<Image> drawn = tiled->resampledPart(part, sides);
+      ASSERT_TRUE(expected && drawn);
+      EXPECT_TRUE(drawn->pixels().bytes == expected->pixels().bytes);
+    }
+  }
+}
+
 TEST(TiledPictureTest, KeepsOnlyTheFileAndRefusesWhatDoesNotDecode) {
   const Data jpeg = jpegOf(busyPixels(203, 141), TJSAMP_420, 0);
   std::shared_ptr<const TiledPicture> tiled = TiledPicture::fromData(jpeg);
