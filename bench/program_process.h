@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,4 +26,16 @@ inline pid_t spawnQuietly(std::vector<std::string> arguments, char** environment
   if (::posix_spawnp(&process, argv[0], &actions, nullptr, argv.data(), environment) != 0) process = -1;
   posix_spawn_file_actions_destroy(&actions);
   return process;
+}
+
+// The process's proportional set size in megabytes (Pss of /proc/PID/smaps_rollup): its private
+// pages and its share of those it shares, so alone only when no other copy of the program runs;
+// -1 when it cannot be read.
+inline double proportionalSetMegabytes(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.starts_with("Pss:")) return std::stod(line.substr(4)) / 1024;
+  }
+  return -1;
 }

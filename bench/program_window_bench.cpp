@@ -3,7 +3,8 @@
 // launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
 // frames the window presented (the program's --frame-count file). Then the same program headless:
 // how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in),
-// and how often all its other threads together do.
+// how often all its other threads together do, and its memory at the end of that minute (PSS, alone
+// when no other copy of the program runs).
 // Wall time: the work happens in another process. BATTERYCARE_PROGRAM names another build of the
 // program (an older one, to compare); one that cannot count its frames reports -1 frames.
 
@@ -254,11 +255,13 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
     const long switches = voluntarySwitches(process, process) - switchesBefore;
     const long otherSwitches = switchesSince(othersBefore, otherThreadsSwitches(process));
     const double cpu = cpuSeconds(process) - cpuBefore;
+    const double proportionalMegabytes = proportionalSetMegabytes(process);
     stop(process);
     const double seconds = std::chrono::duration<double>(kHeadlessMeasureTime).count();
     state.SetIterationTime(seconds);
     state.counters["main_thread_wakeups_a_second"] = static_cast<double>(switches) / seconds;
     state.counters["other_threads_wakeups_a_second"] = static_cast<double>(otherSwitches) / seconds;
+    state.counters["pss_megabytes"] = proportionalMegabytes;
     state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
     state.counters["load_average"] = loadAverage();
   }

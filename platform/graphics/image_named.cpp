@@ -13,6 +13,7 @@
 #include "platform/foundation/resources.h"
 #include "platform/graphics/cairo_support.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image_named_files.h"
 
 namespace platform {
 
@@ -119,29 +120,32 @@ std::pair<std::string, std::string> splitType(std::string_view name) {
 }
 
 std::shared_ptr<Image> loadNamed(std::string_view name) {
+  for (const NamedImageFile& file : namedImageFiles(name)) {
+    std::optional<Data> bytes = files::readFile(file.path, kImageFileMaximumBytes);
+    if (auto image = bytes ? Image::fromData(*bytes, file.scale) : nullptr) return image;
+    logOnce("graphics.damaged-image." + file.path, "graphics", "the image file " + file.path + " cannot be decoded");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<NamedImageFile> namedImageFiles(std::string_view name) {
   auto [base, type] = splitType(name);
-  struct Candidate {
-    std::string name;
-    double scale;
-  };
-  std::vector<Candidate> candidates;
+  std::vector<NamedImageFile> candidates;
   if (base.ends_with(kTwoX)) {
     candidates.push_back({base, 2});
   } else {
     candidates.push_back({base + std::string(kTwoX), 2});
     candidates.push_back({base, 1});
   }
-  for (const Candidate& candidate : candidates) {
-    std::string path = Resources::pathForResource(candidate.name, type);
-    if (path.empty()) continue;
-    std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
-    if (auto image = bytes ? Image::fromData(*bytes, candidate.scale) : nullptr) return image;
-    logOnce("graphics.damaged-image." + path, "graphics", "the image file " + path + " cannot be decoded");
+  std::vector<NamedImageFile> found;
+  for (NamedImageFile& candidate : candidates) {
+    std::string path = Resources::pathForResource(candidate.path, type);
+    if (!path.empty()) found.push_back({std::move(path), candidate.scale});
   }
-  return nullptr;
+  return found;
 }
-
-}  // namespace
 
 std::shared_ptr<Image> Image::named(std::string_view name) {
   if (name.empty()) return nullptr;

@@ -28,6 +28,7 @@
 #include "platform/graphics/image.h"
 #include "platform/host/audio_device.h"
 #include "platform/host/descriptor_watch.h"
+#include "platform/host/heap_settings.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
 #include "platform/host/frame_pacer.h"
@@ -141,6 +142,7 @@ double Host::clockSeconds(double realSeconds) const {
 }
 
 bool Host::start(std::string* error) {
+  keepLargeBlocksMappedApart();
   Clock::install(clock_);
   if (!applyFolders(error)) return false;
   applyLanguageAndPlace();

@@ -10,7 +10,10 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/text.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/tiled_image_view.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/state_top_tip_view.h"
 #include "shell/home/top_scene_view.h"
@@ -104,6 +107,32 @@ TEST(TopSceneViewTest, SlidesToTheRestingPlaceOfTheLevel) {
   EXPECT_EQ(scene->dayImageView().frame().origin.y, -75);  // one slide of 1.0 s
   platform::RunLoop::main().advanceBy(1.0);
   EXPECT_FALSE(scene->isAnimationing());
+}
+
+// The strip is 900 points tall; the scene holds the 150 seen, out to whole tiles of 32 points, and
+// while it slides the way between where it starts and where it stops.
+TEST(TopSceneViewTest, HoldsTheWindowsPartOfTheStripAndDrawsAsTheWholeStrip) {
+  auto scene = std::make_shared<TopSceneView>(Rect(0, 0, 320, 150));
+  scene->setClipsToBounds(true);
+  const platform::TiledImageView& strip = scene->dayImageView();
+  EXPECT_EQ(strip.heldRect(), Rect(0, 736, 320, 164));
+  scene->topSceneViewDoAnination(0.5f, true);
+  EXPECT_EQ(strip.heldRect(), Rect(0, 224, 320, 676)) << "from y -750 to -225";
+  platform::RunLoop::main().advanceBy(0.9);
+  EXPECT_EQ(strip.heldRect(), Rect(0, 224, 320, 320)) << "from y -225 to -375";
+  platform::RunLoop::main().advanceBy(1.0);
+  EXPECT_EQ(strip.heldRect(), Rect(0, 352, 320, 192));
+  EXPECT_EQ(strip.heldBytes(), std::size_t{640 * 384 * 4});
+
+  for (float level : {0.0f, 0.37f, 1.0f}) {
+    SCOPED_TRACE(level);
+    scene->topSceneViewDoAnination(level, false);
+    auto window = std::make_shared<platform::View>(Rect(0, 0, 320, 150));
+    auto whole = std::make_shared<platform::ImageView>(platform::Image::named("state_topview_bg.png"));
+    whole->setFrame(scene->dayImageView().frame());
+    window->addSubview(whole);
+    EXPECT_TRUE(platform::renderView(*scene)->pixels().bytes == platform::renderView(*window)->pixels().bytes);
+  }
 }
 
 TEST(StateTopTipViewTest, HidesEightSecondsAfterTheTimerStartsWhichARunningTimerDoesNotExtend) {

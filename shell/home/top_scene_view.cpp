@@ -2,8 +2,7 @@
 
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
-#include "platform/graphics/image.h"
-#include "platform/ui/image_view.h"
+#include "platform/ui/tiled_image_view.h"
 
 using platform::Rect;
 
@@ -15,10 +14,10 @@ constexpr double kSceneImageHeight = 900;
 }  // namespace
 
 TopSceneView::TopSceneView(const Rect& frame) : View(frame) {
-  dayImageView_ = std::make_shared<platform::ImageView>(Rect(0, -750, kSceneImageWidth, kSceneImageHeight));
-  dayImageView_->setImage(platform::Image::named("state_topview_bg.png"));
+  dayImageView_ = std::make_shared<platform::TiledImageView>(Rect(0, -750, kSceneImageWidth, kSceneImageHeight));
   dayImageView_->setClipsToBounds(true);
   addSubview(dayImageView_);
+  dayImageView_->setPicture(platform::TiledPicture::named("state_topview_bg.png"));
   configInitialImage();
 }
 
@@ -32,37 +31,37 @@ double TopSceneView::restingY(float level) {
   return 75.0 * step - 750;
 }
 
+void TopSceneView::slideTo(double y, double duration, const std::function<void()>& then) {
+  const Rect target(0, y, kSceneImageWidth, kSceneImageHeight);
+  dayImageView_->keepTilesInView(target);
+  auto alive = std::weak_ptr<View>(weak_from_this());
+  View::animate(
+      duration, [this, target] { dayImageView_->setFrame(target); },
+      [this, alive, then](bool) {
+        if (alive.expired()) return;
+        dayImageView_->keepTilesInView();
+        then();
+      });
+}
+
 void TopSceneView::topSceneViewDoAnination(float level, bool animated) {
   if (!animated) {
     if (isAnimationing_) return;
     dayImageView_->setFrame(Rect(0, restingY(level), kSceneImageWidth, kSceneImageHeight));
+    dayImageView_->keepTilesInView();
     return;
   }
   isAnimationing_ = true;
   const int step = static_cast<int>(level * 10);
-  auto alive = std::weak_ptr<View>(weak_from_this());
   if (level < 0.9f) {
-    View::animate(
-        0.8, [this, step] { dayImageView_->setFrame(Rect(0, 75.0 * (step + 2) - 750, kSceneImageWidth, kSceneImageHeight)); },
-        [this, alive, step](bool) {
-          if (!alive.expired()) doAnination(step + 2);
-        });
+    slideTo(75.0 * (step + 2) - 750, 0.8, [this, step] { doAnination(step + 2); });
     return;
   }
-  View::animate(
-      1.0, [this, level] { dayImageView_->setFrame(Rect(0, restingY(level), kSceneImageWidth, kSceneImageHeight)); },
-      [this, alive](bool) {
-        if (!alive.expired()) isAnimationing_ = false;
-      });
+  slideTo(restingY(level), 1.0, [this] { isAnimationing_ = false; });
 }
 
 void TopSceneView::doAnination(int step) {
-  auto alive = std::weak_ptr<View>(weak_from_this());
-  View::animate(
-      1.0, [this, step] { dayImageView_->setFrame(Rect(0, 75.0 * step - 900, kSceneImageWidth, kSceneImageHeight)); },
-      [this, alive](bool) {
-        if (!alive.expired()) isAnimationing_ = false;
-      });
+  slideTo(75.0 * step - 900, 1.0, [this] { isAnimationing_ = false; });
 }
 
 bool TopSceneView::shouldShowDayScene() {

@@ -1,14 +1,16 @@
 #pragma once
 // The picture at the top of the home tab: a tall day image seen through a 150-point window that
-// slides so that more of it shows the fuller the battery is. The day and night operations are kept
+// slides so that more of it shows the fuller the battery is. Only the part seen through the window
+// is held in memory (more while it slides: the part on its way). The day and night operations are kept
 // for a night picture this version does not have. Main thread only.
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/view.h"
 
 namespace platform {
-class ImageView;
+class TiledImageView;
 }
 
 class TopSceneView : public platform::View {
@@ -30,10 +32,13 @@ class TopSceneView : public platform::View {
   void switchDayNight() {}
   void configInitialImage();
 
-  platform::ImageView& dayImageView() const { return *dayImageView_; }
+  platform::TiledImageView& dayImageView() const { return *dayImageView_; }
   bool isAnimationing() const { return isAnimationing_; }
 
  private:
+  // Slides the day image to y in that time, holding the tiles on its way while it moves.
+  void slideTo(double y, double duration, const std::function<void()>& then);
+
   bool isAnimationing_ = false;
-  std::shared_ptr<platform::ImageView> dayImageView_;
+  std::shared_ptr<platform::TiledImageView> dayImageView_;
 };

@@ -20,6 +20,8 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/tiled_image_view.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
@@ -91,6 +93,47 @@ TEST_F(IntroductionTest, ThePageSetsFollowTheAgreementAndTheCleaningSwitch) {
     const double lastOffset = 320.0 * (c.pages.size() - 1);
     pager->changeBackImageFrame(lastOffset);
     EXPECT_DOUBLE_EQ(pager->backImageView()->frame().maxX(), 320) << "the background ends with the last page";
+  }
+}
+
+// The most a channel of a pixel may differ from the whole picture's: none where the background
+// is drawn at its own size or at a half or a third, two levels at five sixths (four pages), where
+// pixman's fixed-point scale drifts.
+TEST_F(IntroductionTest, TheBackgroundHoldsTheScreensTilesAndDrawsAsTheWholePicture) {
+  struct Case {
+    bool accepted;
+    bool clean;
+    int levels;
+  };
+  const Case cases[] = {{false, true, 0}, {false, false, 0}, {true, false, 0}, {true, true, 2}};
+  std::shared_ptr<platform::Image> whole = platform::Image::named("introduct_back.jpg");
+  ASSERT_TRUE(whole);
+  for (const Case& c : cases) {
+    acceptAgreement(c.accepted);
+    useCleaningSwitch(c.clean);
+    auto pager = NewIntroductionViewController::create();
+    window->addSubview(pager->view());
+    pager->introducScrollView()->setHidden(true);
+    pager->pageControl()->setHidden(true);
+    const std::size_t pages = pager->viewArray().size();
+    for (double offset = 0; offset <= 320.0 * static_cast<double>(pages - 1); offset += 250.5) {
+      SCOPED_TRACE(testing::Message() << pages << " pages at offset " << offset);
+      pager->changeBackImageFrame(offset);
+      const platform::TiledImageView& back = *pager->backImageView();
+      EXPECT_LE(back.heldRect().width(), 320 + 32) << "a screen, out to whole tiles";
+      EXPECT_LE(back.heldBytes(), std::size_t{(640 + 64) * 1136 * 4});
+      auto screen = std::make_shared<platform::View>(pager->view()->frame());
+      auto reference = std::make_shared<platform::ImageView>(whole);
+      reference->setFrame(back.frame());
+      screen->addSubview(reference);
+      const platform::PixelBuffer expected = platform::renderView(*screen)->pixels();
+      const platform::PixelBuffer drawn = platform::renderView(*pager->view())->pixels();
+      ASSERT_EQ(drawn.bytes.size(), expected.bytes.size());
+      int most = 0;
+      for (std::size_t at = 0; at < drawn.bytes.size(); ++at) most = std::max(most, std::abs(drawn.bytes[at] - expected.bytes[at]));
+      EXPECT_LE(most, c.levels);
+    }
+    pager->view()->removeFromSuperview();
   }
 }
 

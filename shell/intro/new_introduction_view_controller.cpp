@@ -1,18 +1,34 @@
 #include "shell/intro/new_introduction_view_controller.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "shell/intro/eula_view_controllers.h"
 #include "shell/intro/introduction_eula_view.h"
 #include "net/config/remote_switch_config.h"
-#include "platform/graphics/image.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/tiled_image_view.h"
 
 using platform::Rect;
+
+namespace {
+
+constexpr std::string_view kIntroductionBackName = "introduct_back.jpg";
+
+// The skin's picture when it has one, else the resource; held as its file so that only the part
+// on screen is decoded.
+std::shared_ptr<const platform::TiledPicture> introductionBackPicture() {
+  const std::shared_ptr<SkinOnlineObject>& skin = SkinManager::sharedManager().currentSkin();
+  const std::string skinPath = skin ? skin->imagePathForName(kIntroductionBackName) : std::string();
+  const double skinScale = std::filesystem::path(skinPath).stem().string().ends_with("@2x") ? 2 : 1;
+  if (auto picture = platform::TiledPicture::fromFile(skinPath, skinScale)) return picture;
+  return platform::TiledPicture::named(kIntroductionBackName);
+}
+
+}  // namespace
 
 std::shared_ptr<NewIntroductionViewController> NewIntroductionViewController::create() {
   auto pager = std::make_shared<NewIntroductionViewController>();
@@ -24,7 +40,7 @@ NewIntroductionViewController::~NewIntroductionViewController() { clearPageDeleg
 
 void NewIntroductionViewController::viewDidLoad() {
   const platform::Size screen = platform::Screen::main().bounds().size;
-  backImageView_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("introduct_back.jpg"));
+  backImageView_ = std::make_shared<platform::TiledImageView>();
   introducScrollView_ = std::make_shared<platform::ScrollView>(Rect(platform::Point(), screen));
   introducScrollView_->setPagingEnabled(true);
   introducScrollView_->setShowsHorizontalScrollIndicator(false);
@@ -36,6 +52,7 @@ void NewIntroductionViewController::viewDidLoad() {
   backImageView_->setFrame(Rect(0, 0, (pages + 1) * kPageWidth / 2, 568));
   introducScrollView_->setContentSize({pages * kPageWidth, screen.height});
   view()->addSubview(backImageView_);
+  backImageView_->setPicture(introductionBackPicture());
   view()->addSubview(introducScrollView_);
   for (std::size_t index = 0; index < viewArray_.size(); ++index) {
     viewArray_[index]->setFrame(Rect(static_cast<double>(index) * kPageWidth, 0, kPageWidth, screen.height));
@@ -94,6 +111,7 @@ void NewIntroductionViewController::changeBackImageFrame(double offsetX) {
   Rect frame = backImageView_->frame();
   frame.origin.x = -offsetX / 2;
   backImageView_->setFrame(frame);
+  backImageView_->keepTilesInView();
 }
 
 void NewIntroductionViewController::onPageControlEventValueChanged() {

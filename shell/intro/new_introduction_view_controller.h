@@ -21,8 +21,8 @@
 
 class IntroductionEulaView;
 namespace platform {
-class ImageView;
 class PageControl;
+class TiledImageView;
 }  // namespace platform
 
 class IntroductionViewControllerDelegate {
@@ -48,7 +48,7 @@ class NewIntroductionViewController : public platform::ViewController,
   const std::vector<std::shared_ptr<IntroductBaseView>>& viewArray() const { return viewArray_; }
   const std::shared_ptr<IntroductionEulaView>& eulaView() const { return eulaView_; }
   const std::shared_ptr<platform::ScrollView>& introducScrollView() const { return introducScrollView_; }
-  const std::shared_ptr<platform::ImageView>& backImageView() const { return backImageView_; }
+  const std::shared_ptr<platform::TiledImageView>& backImageView() const { return backImageView_; }
   const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
   int touchedPosition() const { return touchedPosition_; }
   // The page whose start button ends the introduction.
@@ -80,7 +80,7 @@ class NewIntroductionViewController : public platform::ViewController,
   std::shared_ptr<platform::ScrollView> introducScrollView_;
   std::vector<std::shared_ptr<IntroductBaseView>> viewArray_;
   std::shared_ptr<platform::PageControl> pageControl_;
-  std::shared_ptr<platform::ImageView> backImageView_;
+  std::shared_ptr<platform::TiledImageView> backImageView_;
   std::shared_ptr<StateIntroductView> stateView_;
   std::shared_ptr<NewClearIntroductView> newClearView_;
   std::shared_ptr<IntroductionEulaView> eulaView_;
