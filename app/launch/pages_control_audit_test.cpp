@@ -66,6 +66,9 @@ constexpr AcceptedDeadTap kAcceptedDeadTaps[] = {
     {"state", "zh-Hans", "Button \"状态\" at (0, 519)", "the tab already selected: a tab bar keeps its page"},
     {"state", "en", "Button \"Status\" at (0, 519)", "the tab already selected: a tab bar keeps its page"},
     {"maintenance", "", "at (0, 64)", "the handbook's first segment is the one selected"},
+    {"market", "en", "Button \"Free now\" at (0, 64)", "the older market's first segment is the one selected: a "
+                                                       "second touch scrolls its list to the top, where it already is"},
+    {"wallpaper", "", "at (0, 64)", "the wallpaper list's first segment is the one selected"},
     {"medals", "", "", "the route opens the medal list sharing its first medal: the share panel's mask covers the "
                        "page's own controls until the panel goes"},
     {"charge", "", ", 94)", "unplugged, the stage rings and their buttons lie under the level's water view; they "
