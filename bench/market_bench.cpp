@@ -16,8 +16,8 @@
 #include <stdlib.h>
 
 #include "market/data/app_info_data_collection.h"
-#include "market/screens/app_icon_scroll_view.h"
-#include "market/screens/search_suggestion_lists.h"
+#include "market/screens/search/search_suggestion_lists.h"
+#include "market/screens/widgets/app_icon_scroll_view.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/sandbox.h"
 

@@ -11,7 +11,7 @@
 
 #include <stdlib.h>
 
-#include "market/screens/k_app_market_cell.h"
+#include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "market/screens/k_app_market_cell.h"
-#include "market/screens/new_market_app_list_view_controller.h"
+#include "market/screens/newer/new_market_app_list_view_controller.h"
+#include "market/screens/widgets/k_app_market_cell.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"

@@ -1,0 +1,60 @@
+// Pictures of the newer market's categories screen (its game and topic segments) and of one
+// category's app list, against the fixture servers, in simplified and traditional Chinese on the
+// 3.5- and 4-inch screens: gallery/market_categories*_<height>_<language>.png.
+
+#include <gtest/gtest.h>
+
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/newer/app_categories_view_controller.h"
+#include "market/screens/newer/market_app_list_screens.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+class MarketCategoryGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
+ protected:
+  void SetUp() override {
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
+    navigation_ = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+  }
+
+  void write(const std::string& name) {
+    market_gallery::settleAndShow(3);
+    market_gallery::writePicture(name, GetParam());
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
+  auto categories = AppCategoriesViewController::create();
+  navigation_->pushViewController(categories, false);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(categories->gameTable().numberOfRowsInSection(0), 4);
+  write("categories");
+  categories->segmentedControl().setSelectedSegmentIndex(2);
+  categories->configWhichTableShowByIndex(2);
+  write("categories_topics");
+  EXPECT_EQ(categories->topicsView().subviews().size(), 4u) << "three tiles and the pull header";
+
+  categories->didSelectRowAtIndexPath(categories->appTable(), {0, 1});
+  auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());
+  ASSERT_TRUE(list);
+  list->view();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_GT(list->tableView().numberOfRowsInSection(0), 3);
+  write("category_apps");
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, MarketCategoryGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
+
+}  // namespace

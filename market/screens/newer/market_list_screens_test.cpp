@@ -1,0 +1,318 @@
+// The newer market's paged list screens (limited-free, download rank, hot recommendations) and the
+// pattern under them, against the fixture servers: seven limited-free index pages and a second list
+// whose total is reached on its third page, ranks of ten pages (the overall rank's second page
+// gives its count as a word, the game rank's third page fails with status 500, the app rank's
+// second page holds "data" that is no array), seven dated recommendation pages. Which pages a
+// screen asked is read from the servers' request log.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <mutex>
+
+#include "common/widgets/k_app_toast_view.h"
+#include "market/data/app_item_data_source.h"
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/newer/app_download_rank_list_view_controller.h"
+#include "market/screens/newer/hot_recommend_app_list_view_controller.h"
+#include "market/screens/newer/time_limit_free_app_lists_view_controller.h"
+#include "market/screens/widgets/app_free_section_header_view.h"
+#include "market/screens/widgets/k_app_market_cell.h"
+#include "market/screens/widgets/market_segment_bar.h"
+#include "messages/share/weixin_share_page.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+using platform::IndexPath;
+using platform::Value;
+
+class MarketListScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    market_gallery::prepare({"zh-Hans", 480}).reset();
+    std::string error;
+    ASSERT_TRUE(servers_.start(error)) << error;
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override { EXPECT_TRUE(platform::testing::settle()); }
+
+  // How often the page was asked for: "v3-rank-all-p2.json".
+  int asked(const std::string& page) {
+    return servers_.asked("/data/" + page);
+  }
+  // Lets every answer out come back and be worked in, then checks what it was to bring.
+  static void settleAndCheck(const std::function<bool()>& outcome) {
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_TRUE(outcome());
+  }
+  template <class Screen>
+  std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+    navigation_->pushViewController(screen, false);
+    screen->view();
+    return screen;
+  }
+  // What the table does when its load-more row scrolls in: the last row of the last section.
+  static void showLastRow(NewMarketAppListViewController& screen, int list = 0) {
+    platform::TableView& table = screen.tableView(list);
+    const int section = screen.numberOfSectionsInTableView(table) - 1;
+    const int rows = screen.numberOfRowsInSection(table, section);
+    ASSERT_GT(rows, 0);
+    screen.cellForRowAtIndexPath(table, IndexPath{section, rows - 1});
+  }
+  // Shows the load-more row and waits for the page it asks to be answered.
+  static void loadMore(NewMarketAppListViewController& screen, int list = 0) {
+    const int before = screen.nPage(list);
+    showLastRow(screen, list);
+    ASSERT_TRUE(screen.bRefreshing(list));
+    settleAndCheck([&] { return !screen.bRefreshing(list); });
+    ASSERT_NE(screen.nPage(list), before);
+  }
+  static void answer(int type, int page, const DataCollectionRef& model, int status) {
+    platform::NotificationCenter::defaultCenter().post(AppItemDataSource::kReturnNotification,
+                                                       &AppItemDataSource::sharedSingleton(),
+                                                       {{"status", status}, {"type", type}, {"page", page}, {"collect", Value(model)}});
+  }
+  static std::string nameAt(NewMarketAppListViewController& screen, int list, IndexPath path) {
+    auto cell = std::dynamic_pointer_cast<kAppMarketCell>(screen.cellForRowAtIndexPath(screen.tableView(list), path));
+    return cell ? cell->appName().text() : std::string();
+  }
+  static bool toastShowing() { return kAppToastView::sharedeInstance().isDisplayRunning(); }
+  static void letToastGo() { platform::RunLoop::main().advanceBy(kAppToastView::kDefaultShowTime * 3); }
+
+  market_gallery::LoggedFixtureServers servers_;
+  std::shared_ptr<platform::Window> window_ = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::NavigationController> navigation_ =
+      std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+};
+
+// --- Limited free ---------------------------------------------------------------------------------
+
+TEST_F(MarketListScreensTest, LimitedFreeRunsThroughTheIndexIntoTheSecondListAndStopsAtItsTotal) {
+  auto screen = push(TimeLimitFreeAppListsViewController::create());
+  EXPECT_EQ(screen->title(), platform::localizedString("market_timelimit_free"));
+  EXPECT_FALSE(screen->tableView().dataSource()) << "inert until the first answer";
+  EXPECT_FALSE(screen->loadingView().isHidden());
+  // A load-more before the first answer asks nothing: the flag is set from the start.
+  screen->cellForRowAtIndexPath(screen->tableView(), IndexPath{0, 0});
+  settleAndCheck([&] { return !screen->bRefreshing(); });
+  EXPECT_EQ(asked("v3-lf-index-p1.json"), 1);
+  EXPECT_EQ(asked("v3-lf-index-p2.json"), 0);
+  EXPECT_TRUE(screen->tableView().dataSource());
+  EXPECT_TRUE(screen->loadingView().isHidden());
+  EXPECT_EQ(screen->nPage(), 2);
+  EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 5 + 1);
+
+  // The row shown twice while its page is out asks once.
+  showLastRow(*screen);
+  showLastRow(*screen);
+  settleAndCheck([&] { return !screen->bRefreshing(); });
+  EXPECT_EQ(asked("v3-lf-index-p2.json"), 1);
+  for (int page = 3; page <= 7; ++page) loadMore(*screen);
+  EXPECT_EQ(screen->nPage(), 8) << "after index page 7";
+  loadMore(*screen);
+  EXPECT_EQ(asked("v3-lf-index-p8.json"), 0);
+  EXPECT_EQ(asked("v3-blf-p1.json"), 1);
+  EXPECT_EQ(screen->nPage(), 9);
+  loadMore(*screen);
+  loadMore(*screen);
+  EXPECT_EQ(screen->nPage(), 11) << "second-list page 3";
+  const int apps = 5 + 6 * 3 + 3 * 4;
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), apps) << "full: no load-more row";
+  EXPECT_EQ(nameAt(*screen, 0, {0, apps - 1}), "方块王国");
+
+  // A pull starts over at index page 1; the header closes after 1.5 s whatever the answer.
+  screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
+  EXPECT_TRUE(screen->bRefreshing());
+  settleAndCheck([&] { return asked("v3-lf-index-p1.json") == 2; });
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kPullDoneDelay));
+  EXPECT_FALSE(screen->bRefreshing());
+  settleAndCheck([&] { return screen->nPage() == 2; });
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 5 + 1);
+}
+
+TEST_F(MarketListScreensTest, RepliesForAnotherModelOrTypeChangeNothingAndAFailureToastsOnceAndIsAskedAgain) {
+  auto screen = push(TimeLimitFreeAppListsViewController::create());
+  settleAndCheck([&] { return screen->nPage() == 2; });
+  letToastGo();
+  answer(TimeLimitFreeAppListsViewController::kIndexType, 5, AppInfoDataCollection::create(), 0);
+  answer(TimeLimitFreeAppListsViewController::kIndexType, 5, AppInfoDataCollection::create(), 3);
+  answer(AppDownloadRankListViewController::kOverallType, 5, screen->infoCollection(), 0);
+  EXPECT_EQ(screen->nPage(), 2);
+  EXPECT_FALSE(toastShowing());
+
+  showLastRow(*screen);  // page 2 goes out; it fails
+  answer(TimeLimitFreeAppListsViewController::kIndexType, 2, screen->infoCollection(), 1);
+  EXPECT_TRUE(toastShowing());
+  EXPECT_FALSE(screen->bRefreshing());
+  EXPECT_EQ(screen->nPage(), 2) << "the same page next time";
+  showLastRow(*screen);  // asked again while the first request is still out
+  EXPECT_TRUE(screen->bRefreshing());
+  settleAndCheck([&] { return screen->nPage() == 3; });
+  EXPECT_EQ(asked("v3-lf-index-p2.json"), 2);
+
+  // A late page-1 answer, after the pull's header closed, still starts the list over: the clock
+  // runs past the close without waiting for the answer.
+  screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
+  platform::RunLoop::main().advanceBy(NewMarketAppListViewController::kPullDoneDelay);
+  settleAndCheck([&] { return screen->nPage() == 2; });
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 5 + 1);
+}
+
+// --- Download rank --------------------------------------------------------------------------------
+
+TEST_F(MarketListScreensTest, RankNumbersRestartInEachSegmentAndGoOnAcrossPages) {
+  auto screen = push(AppDownloadRankListViewController::create());
+  EXPECT_EQ(screen->title(), platform::localizedString("market_download_rank"));
+  ASSERT_TRUE(screen->segmentBar());
+  EXPECT_EQ(screen->segmentBar()->titleForSegment(1), "游戏");
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
+  // The game answer reloaded its table while the overall one is shown.
+  EXPECT_TRUE(screen->tableView(1).isHidden());
+  EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 5 + 1);
+  for (int list = 0; list < 3; ++list) {
+    const std::string first = nameAt(*screen, list, {0, 0});
+    EXPECT_EQ(first.substr(0, 2), "1.") << first;
+  }
+  loadMore(*screen, 1);
+  EXPECT_EQ(nameAt(*screen, 1, {0, 5}).substr(0, 2), "6.");
+  EXPECT_EQ(screen->cellForRowAtIndexPath(screen->tableView(1), {0, 0})->reuseIdentifier(), kAppMarketCell::kReuseIdentifier);
+}
+
+TEST_F(MarketListScreensTest, RankPagesFailAsTheirAnswersSayAndNoPageBeyondTheTenthIsAsked) {
+  auto screen = push(AppDownloadRankListViewController::create());
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
+  letToastGo();
+  // The app rank's page 2 is rejected ("data" no array), the game rank's page 3 fails (500).
+  showLastRow(*screen, 2);
+  settleAndCheck([&] { return !screen->bRefreshing(2); });
+  EXPECT_TRUE(toastShowing());
+  EXPECT_EQ(screen->nPage(2), 2);
+  loadMore(*screen, 1);
+  letToastGo();
+  showLastRow(*screen, 1);
+  settleAndCheck([&] { return !screen->bRefreshing(1); });
+  EXPECT_TRUE(toastShowing());
+  EXPECT_EQ(screen->nPage(1), 3);
+  showLastRow(*screen, 1);
+  settleAndCheck([&] { return asked("v3-rank-game-p3.json") == 2; });
+
+  // The overall rank never reaches its total (page 2's count is a word): after page 10 no row asks on.
+  for (int page = 2; page <= 10; ++page) loadMore(*screen, 0);
+  EXPECT_EQ(screen->nPage(0), 11);
+  EXPECT_FALSE(screen->infoCollection()->isRankListFull(0));
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(0), 0), 50) << "no load-more row past the tenth page";
+  EXPECT_EQ(asked("v3-rank-all-p11.json"), 0);
+}
+
+TEST_F(MarketListScreensTest, ALeftSwipeOnTheOverallTableShowsTheGamesAndARightSwipeLeaves) {
+  auto screen = push(AppDownloadRankListViewController::create());
+  screen->swipeTable(0, true);
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kSwipeDuration + 0.05));
+  EXPECT_EQ(screen->currentSegment(), 1);
+  EXPECT_EQ(screen->segmentBar()->selectedSegmentIndex(), 1);
+  for (int list = 0; list < 3; ++list) {
+    EXPECT_EQ(screen->tableView(list).isHidden(), list != 1) << list;
+    EXPECT_EQ(screen->tableView(list).frame().origin.x, 0) << list;
+  }
+  screen->swipeTable(1, false);
+  ASSERT_TRUE(platform::testing::settleFor(NewMarketAppListViewController::kSwipeDuration + 0.05));
+  EXPECT_EQ(screen->currentSegment(), 0);
+  screen->swipeTable(0, false);
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  EXPECT_NE(navigation_->topViewController(), screen);
+}
+
+// --- Hot recommendations --------------------------------------------------------------------------
+
+TEST_F(MarketListScreensTest, HotRecommendationsGrowBySectionsThenGoOnWithTheRankAsMore) {
+  auto screen = push(HotRecommendAppListViewController::create());
+  EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
+  EXPECT_FALSE(screen->loadingView().isHidden());
+  // Only until the first page: its load-more row is in sight, so the screen asks on by itself on the
+  // next layout, which a settle would run past.
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
+  EXPECT_TRUE(screen->loadingView().isHidden());
+  EXPECT_EQ(screen->tableView().numberOfSections(), 1);
+  EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 4 + 1);
+  for (int page = 2; page <= 7; ++page) loadMore(*screen);
+  EXPECT_EQ(screen->nPage(), 8);
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 0), 4) << "the extra row only in the last section";
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 6), 4 + 1);
+  loadMore(*screen);
+  EXPECT_EQ(asked("v3-rec-p8.json"), 0);
+  EXPECT_EQ(asked("v3-rank-all-p1.json"), 1);
+  EXPECT_EQ(screen->nPage(), 9);
+  ASSERT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 8);
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 6), 4);
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(), 7), 5 + 1);
+  auto header = std::dynamic_pointer_cast<AppFreeSectionHeaderView>(screen->viewForHeaderInSection(screen->tableView(), 7));
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->titleLabel()->text(), platform::localizedString("more"));
+  EXPECT_FALSE(header->countLabel()) << "the rank section shows no count";
+
+  letToastGo();
+  showLastRow(*screen);
+  answer(HotRecommendAppListViewController::kRankType, 2, screen->infoCollection(), 2);
+  EXPECT_TRUE(toastShowing());
+  EXPECT_EQ(screen->nPage(), 9) << "a failed rank page keeps the counter";
+}
+
+TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherListsAreNot) {
+  auto share = std::make_shared<platform::NavigationController>(WeixinSharePage::create());
+  window_->setRootViewController(share);
+  auto hot = HotRecommendAppListViewController::create();
+  share->pushViewController(hot, false);
+  hot->view();
+  // The first page's load-more row is in sight: the next page may follow at once.
+  settleAndCheck([&] { return hot->nPage() >= 2; });
+  auto cell = std::dynamic_pointer_cast<kAppMarketCell>(hot->cellForRowAtIndexPath(hot->tableView(), {0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->isSharing());
+  EXPECT_TRUE(hot->shareMode());
+  EXPECT_EQ(cell->strReportPos(), "1001");
+
+  auto rank = AppDownloadRankListViewController::create();
+  share->pushViewController(rank, false);
+  rank->view();
+  settleAndCheck([&] { return !rank->bRefreshing(0); });
+  cell = std::dynamic_pointer_cast<kAppMarketCell>(rank->cellForRowAtIndexPath(rank->tableView(0), {0, 0}));
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->isSharing());
+  EXPECT_EQ(cell->strReportPos(), "1003");
+}
+
+// --- The segment bar ------------------------------------------------------------------------------
+
+struct SegmentListener : MarketSegmentBarDelegate {
+  std::vector<int> told;
+  void segmentBarDidSelectIndex(MarketSegmentBar&, int index) override { told.push_back(index); }
+};
+
+TEST_F(MarketListScreensTest, TheSegmentBarTellsTouchesAndChosenIndexesButNotTheSelectedOne) {
+  auto bar = MarketSegmentBar::setupSegmentedControl1(platform::Rect(0, 0, 320, 40));
+  EXPECT_EQ(bar->titleForSegment(0), "最新");
+  EXPECT_EQ(bar->titleForSegment(2), "装机必备");
+  auto listener = std::make_shared<SegmentListener>();
+  bar->setDelegate(listener);
+  bar->selectIndex(0);
+  bar->selectIndex(2);
+  bar->selectIndex(5);
+  bar->setSelectedSegmentIndex(1);
+  bar->sendActionsForControlEvents(platform::ControlEvent::kValueChanged);
+  EXPECT_EQ(listener->told, (std::vector<int>{2, 1}));
+  const std::vector<platform::Rect> rects = bar->styledSegmentRects();
+  ASSERT_EQ(rects.size(), 3u);
+  EXPECT_EQ(rects[0].minX(), MarketSegmentBar::kContentInsets.left);
+  EXPECT_EQ(rects[2].maxX(), 320 - MarketSegmentBar::kContentInsets.right);
+  EXPECT_EQ(rects[0].height(), 40 - MarketSegmentBar::kContentInsets.top - MarketSegmentBar::kContentInsets.bottom);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// A gallery of the newer market's root and its search overlay for people to look at, against the
+// fixture servers, in both Chinese scripts on the 3.5- and 4-inch screens: the root with its
+// sections, its loading and failed placeholders, and the overlay's hot words, suggestions, results
+// and empty result. Pictures go to gallery/market_*.png; the checks stay on a few facts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "appearance/wallpapers/wallpapers_module.h"
+#include "market/data/app_info_data_collection.h"
+#include "market/data/app_item_data_source.h"
+#include "market/screens/market_gallery_test_support.h"
+#include "market/screens/newer/free_app_root_view_controller.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/snapshot.h"
+#include "platform/ui/tab_bar_controller.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/tabs/k_tab_bar_item.h"
+
+namespace {
+
+class MarketRootGallery : public ::testing::TestWithParam<market_gallery::GalleryCase> {
+ protected:
+  void SetUp() override {
+    server_ = market_gallery::prepare(GetParam());
+    ASSERT_TRUE(server_);
+  }
+
+  void show(bool wait = true) {
+    root_ = FreeAppRootViewController::sharedSingleton();
+    navigation_ = std::make_shared<platform::NavigationController>(root_);
+    navigation_->setTabBarItem(root_->customTabBarItem());
+    tabs_ = std::make_shared<platform::TabBarController>();
+    tabs_->setViewControllers({navigation_});
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(tabs_);
+    window_->makeKeyAndVisible();
+    if (!wait) return;
+    // The rows come with the index's reply; the running flag clears and the sections show on later
+    // turns of the clock.
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_GT(root_->infoCollection()->countOfRootRows(), 0);
+    market_gallery::settleAndShow();
+    EXPECT_FALSE(root_->isRefreshing());
+  }
+
+  void write(const std::string& name, const std::vector<market_gallery::AcceptedFinding>& accepted = {}) {
+    market_gallery::writePicture(name, GetParam());
+    std::vector<market_gallery::AcceptedFinding> table = kAcceptedOnEveryPicture;
+    table.insert(table.end(), accepted.begin(), accepted.end());
+    std::vector<platform::Rect> parts;
+    // Inside a market row of the results, as for every list of market rows: its grey detail
+    // texts, list price and button captions are the design's colours and its download line's label
+    // is a few points narrower than its text.
+    for (const auto& cell : root_->searchViewManager()->searchResultTableView().visibleCells()) {
+      parts.push_back(cell->convertRectToView(cell->bounds(), nullptr));
+    }
+    market_gallery::auditWindow(name, *window_, parts, table);
+  }
+
+  // The design's colours, kept as given.
+  static inline const std::vector<market_gallery::AcceptedFinding> kAcceptedOnEveryPicture = {
+      {"low-contrast", "下载", "the download captions of the tiles (grey 178, 4.2:1) and of the suggestion rows on their "
+                               "button pictures"},
+  };
+
+  void type(const std::string& text) {
+    platform::TextField& field = root_->searchViewManager()->searchBar().textField();
+    field.setText("");
+    field.becomeFirstResponder();
+    field.insertText(text);
+    market_gallery::settleAndShow();
+  }
+
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<FreeAppRootViewController> root_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::TabBarController> tabs_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
+  show();
+  EXPECT_GE(root_->infoCollection()->countOfRootRows(), 9);
+  ASSERT_TRUE(platform::testing::settleFor(6));  // the index's own note has gone
+  write("root");
+  root_->tableView()->setContentOffset({0, 640});
+  market_gallery::settleAndShow();
+  write("root_lower");
+  EXPECT_FALSE(root_->tableView()->isHidden());
+}
+
+TEST_P(MarketRootGallery, LoadingAndFailed) {
+  // The index answers 500 once the loading picture is taken; declared after the server, the gate
+  // goes first, so an early end of the test lets the held answer go as well.
+  platform::testing::HttpTestServer held;
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  held.route("/data/v3-index.json", [opened](const platform::testing::ServedRequest&) {
+    opened.wait_for(std::chrono::seconds(30));
+    return platform::testing::Reply{.status = 500};
+  });
+  platform::ServerHosts::shared().set("market", held.url(""));
+  int failures = 0;
+  platform::ScopedObservation replies = platform::NotificationCenter::defaultCenter().observe(
+      AppItemDataSource::kReturnNotification, nullptr, [&](const platform::Notification& note) {
+        if (platform::valueFor(note.userInfo, "type").integerValue() == FreeAppRootViewController::kIndexType &&
+            platform::valueFor(note.userInfo, "status").integerValue() != 0) {
+          ++failures;
+        }
+      });
+  show(false);
+  platform::RunLoop::main().advanceBy(0.5);
+  write("root_loading", {{"cut-text", "", "the placeholder's loading line is a few points narrower than its text, "
+                                          "which shows whole"}});
+  EXPECT_TRUE(root_->tableView()->isHidden());
+  gate.set_value();
+  // The failed reply itself, then the clock for the running flag and the placeholder's fade.
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_GT(failures, 0);
+  ASSERT_TRUE(platform::testing::settleFor(FreeAppRootViewController::kDoneLoadingDelay + 3));
+  EXPECT_FALSE(root_->isRefreshing());
+  write("root_failed", {{"low-contrast", "", "the failed placeholder's text is black at half opacity"}});
+  EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 1);
+}
+
+TEST_P(MarketRootGallery, SearchOverlay) {
+  show();
+  SearchViewManager& search = *root_->searchViewManager();
+  ASSERT_TRUE(search.searchBar().textField().becomeFirstResponder());
+  market_gallery::settleAndShow();
+  EXPECT_TRUE(search.suggestionLists());
+  write("search_hotwords", {{"low-contrast", "", "each hot word takes the colour the server gives it (\"kcl\")"}});
+  EXPECT_EQ(search.searchHotWordsView().labels().size(), 9u);
+  type("tian");
+  write("search_suggestions");
+  EXPECT_GE(search.searchSuggection().size(), 3u);
+  type("地图");
+  search.kSearchBarShouldReturn(search.searchBar());
+  market_gallery::settleAndShow();
+  EXPECT_FALSE(search.isLoading());
+  write("search_results");
+  EXPECT_EQ(search.allSearchResultArray().size(), 3u);
+  type("无结果");
+  search.kSearchBarShouldReturn(search.searchBar());
+  market_gallery::settleAndShow();
+  EXPECT_FALSE(search.isLoading());
+  write("search_empty");
+  EXPECT_EQ(search.loadingViewLabel().text(), "无搜索结果");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketRootGallery, ::testing::ValuesIn(market_gallery::kChineseCases),
+                         market_gallery::caseName);
+
+// The lists the four header buttons open: gallery/market_header_<n>_*.png, in Chinese and English.
+// The buttons are pressed by their touch-up-inside action: the cases change the screen's size under
+// the process's one root, whose view then stays blocked by an interrupted push animation, so taps
+// through the window are left to the root's own tests at one size.
+class MarketHeaderButtonsGallery : public MarketRootGallery {};
+
+TEST_P(MarketHeaderButtonsGallery, EachButtonOpensItsList) {
+  installWallpapersModule();
+  for (std::size_t index = 0; index < 4; ++index) {
+    show();
+    ASSERT_TRUE(root_->headerButtons());
+    const std::vector<std::shared_ptr<platform::View>> buttons = root_->headerButtons()->subviews();
+    ASSERT_EQ(buttons.size(), 4u);
+    auto* button = dynamic_cast<platform::Button*>(buttons[index].get());
+    ASSERT_TRUE(button);
+    button->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+    market_gallery::settleAndShow();
+    EXPECT_EQ(navigation_->viewControllers().size(), 2u) << index;
+    market_gallery::writePicture("header_" + std::to_string(index + 1), GetParam());
+  }
+}
+
+constexpr market_gallery::GalleryCase kHeaderCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"en", 480}, {"en", 568}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MarketHeaderButtonsGallery, ::testing::ValuesIn(kHeaderCases), market_gallery::caseName);
+
+}  // namespace

@@ -1,0 +1,323 @@
+// The older market's screens against a loopback market server: the limited-free days, the paged
+// hot and must-have lists, the album list and the root's segments, tip and entry points.
+
+#include <gtest/gtest.h>
+
+#include "market/data/function_state_market_data.h"
+#include "market/data/market_data_test_fixtures.h"
+#include "market/screens/market_screens_module.h"
+#include "market/screens/newer/k_web_view.h"
+#include "market/screens/newer/k_web_view_manager.h"
+#include "market/screens/older/album_list_detail_view_controller.h"
+#include "market/screens/older/app_market_view_controller.h"
+#include "market/screens/older/market_paged_list_view_controller.h"
+#include "market/screens/older/xsmf_view_controller.h"
+#include "market/screens/widgets/k_app_market_cell.h"
+#include "net/net_test_support.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_services.h"
+#include "shell/tabs/k_page_directory.h"
+
+namespace {
+
+namespace fx = marketfixture;
+using platform::Dictionary;
+using platform::Value;
+using platform::testing::Reply;
+
+class MarketScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nettest::pointHostsAt(server.url(""));
+    for (int day = 0; day <= 6; ++day) {
+      server.route("/data/lf-" + std::to_string(day) + ".json",
+                   Reply{.body = fx::dayReply(fx::apps(day * 10 + 1, 3), "2026-12-" + std::to_string(13 - day))});
+    }
+    server.route("/data/recommend.json", Reply{.body = fx::bannerReply()});
+    server.route("/data/album-7.json", Reply{.body = fx::listReply(fx::apps(80, 4))});
+  }
+
+  // The root in a navigation stack in a window, its first load answered.
+  std::shared_ptr<AppMarketViewController> showRoot() {
+    auto root = AppMarketViewController::create();
+    navigation = std::make_shared<platform::NavigationController>(root);
+    window = std::make_shared<platform::Window>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    settle();
+    return root;
+  }
+
+  static void settle() { EXPECT_TRUE(platform::testing::settle()); }
+  // Lets that many seconds pass for what a screen does on later turns, settling after each step.
+  static void settleFor(double seconds) { EXPECT_TRUE(platform::testing::settleFor(seconds)); }
+
+  platform::testing::HttpTestServer server;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(MarketScreens, LimitedFreeLoadsDayAfterDayToTheSixthAndMarksNewApps) {
+  auto root = showRoot();
+  XSMFViewController& list = *root->xsmfViewController();
+  ASSERT_EQ(list.days().size(), 1u);
+  EXPECT_EQ(list.newAppIds().size(), 3u) << "every app of a first load is new";
+  platform::TableView& table = *list.tableView();
+  for (int day = 1; day <= 6; ++day) {
+    ASSERT_EQ(table.numberOfRowsInSection(day - 1), 4) << "three apps and the load-more row";
+    list.cellForRowAtIndexPath(table, {day - 1, 3});
+    settle();
+    EXPECT_EQ(list.days().size(), static_cast<std::size_t>(day + 1));
+  }
+  EXPECT_EQ(server.hits("/data/lf-6.json"), 1);
+  EXPECT_EQ(table.numberOfRowsInSection(6), 3) << "no load-more row after the sixth day";
+  // Opening a new app removes its mark.
+  platform::LogCapture log;
+  list.didSelectRowAtIndexPath(table, {0, 0});
+  EXPECT_EQ(list.newAppIds().size(), 2u);
+  EXPECT_TRUE(log.contains("app detail page for app 1, list 0"));
+}
+
+TEST_F(MarketScreens, AFailedDayKeepsTheMarketMarkAndADayClearsIt) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setBool(true, XSMFViewController::kMarketHasNewKey);
+  server.route("/data/lf-0.json", Reply{.status = 500});
+  int tips = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, MarketPagedListViewController::kNetworkBadNotification,
+                                                            nullptr, [&](const platform::Notification&) { ++tips; });
+  auto root = showRoot();
+  settleFor(1);
+  XSMFViewController& list = *root->xsmfViewController();
+  EXPECT_TRUE(list.days().empty());
+  EXPECT_TRUE(list.tableView()->isHidden());
+  EXPECT_EQ(list.wifiFailView()->alpha(), 1) << "the failed placeholder shows";
+  EXPECT_EQ(tips, 1);
+  EXPECT_TRUE(defaults.boolForKey(XSMFViewController::kMarketHasNewKey)) << "a failure is not a load";
+  server.route("/data/lf-0.json", Reply{.body = fx::dayReply(fx::apps(1, 3), "2026-12-13")});
+  list.WifiFailViewClicked(*list.wifiFailView());
+  settle();
+  EXPECT_EQ(list.days().size(), 1u);
+  EXPECT_FALSE(defaults.boolForKey(XSMFViewController::kMarketHasNewKey));
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(MarketScreens, ASkinChangeRebuildsTheLimitedFreeListOutOfSightOnly) {
+  auto root = showRoot();
+  XSMFViewController& shown = *root->xsmfViewController();
+  const std::shared_ptr<platform::View> onScreen = shown.view();
+  auto hidden = XSMFViewController::create();
+  const std::shared_ptr<platform::View> before = hidden->view();
+  platform::NotificationCenter::defaultCenter().post(XSMFViewController::kSkinChangeNotification);
+  EXPECT_EQ(shown.viewIfLoaded(), onScreen) << "the list on screen keeps its view";
+  EXPECT_FALSE(hidden->isViewLoaded());
+  EXPECT_FALSE(hidden->tableView()) << "the old view's parts are let go";
+  EXPECT_NE(hidden->view(), before);
+  EXPECT_TRUE(hidden->tableView()) << "built again in the new skin";
+  settle();
+}
+
+TEST_F(MarketScreens, NoteTextsAndASecondNoteWhileOneShowsIsDropped) {
+  EXPECT_EQ(XSMFViewController::noteText(3, 2), platform::format(platform::localizedString("newandupdateappcount"), {3, 2}));
+  EXPECT_EQ(XSMFViewController::noteText(3, 0), platform::format(platform::localizedString("newappcount"), {3}));
+  EXPECT_EQ(XSMFViewController::noteText(0, 2), platform::format(platform::localizedString("updateappcount"), {2}));
+  EXPECT_EQ(XSMFViewController::noteText(0, 0), "");
+  auto root = showRoot();
+  XSMFViewController& list = *root->xsmfViewController();
+  platform::RunLoop::main().advanceBy(6);
+  list.showNoteLabelWithString("first");
+  platform::RunLoop::main().advanceBy(2);
+  list.showNoteLabelWithString("second");
+  EXPECT_EQ(list.noteLabel()->text(), "first");
+  platform::RunLoop::main().advanceBy(3);
+  list.showNoteLabelWithString("third");
+  EXPECT_EQ(list.noteLabel()->text(), "third");
+}
+
+TEST_F(MarketScreens, BannerAppsReportAndAlbumsOpenTheirList) {
+  auto root = showRoot();
+  XSMFViewController& list = *root->xsmfViewController();
+  platform::LogCapture log;
+  list.AlbumViewDidSelectedAtIndex(0);  // the app entry
+  settle();
+  ASSERT_EQ(server.hits("/click"), 1);
+  EXPECT_EQ(server.lastRequest().query, "type=app&src=corvaneRec&appid=101");
+  EXPECT_TRUE(log.contains("app detail page for app 101"));
+  list.AlbumViewDidSelectedAtIndex(1);  // the album entry
+  auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(album);
+  EXPECT_EQ(album->albumId(), 7);
+  EXPECT_EQ(album->albumSource(), "corvaneRec");
+}
+
+TEST_F(MarketScreens, MustHaveAndHotPages) {
+  server.route("/data/tag-necessary-p1.json", Reply{.body = fx::pageReply(fx::apps(1, 4), 4, 4)});
+  server.route("/data/tag-hot-p1.json", Reply{.body = fx::pageReply(fx::apps(10, 30), 40, 40)});
+  server.route("/data/tag-hot-p2.json", Reply{.body = fx::pageReply(fx::apps(40, 10), 40, 40)});
+  auto root = showRoot();
+  root->segView()->setSelectionIndex(2);
+  settle();
+  MarketPagedListViewController& mustHave = *root->neskViewController();
+  EXPECT_EQ(mustHave.appData().size(), 4u);
+  EXPECT_FALSE(mustHave.showsLoadMoreRow()) << "a whole list in its first page";
+  root->segView()->setSelectionIndex(1);
+  settle();
+  MarketPagedListViewController& hot = *root->rankListViewController();
+  platform::TableView& table = *hot.tableView();
+  EXPECT_EQ(table.numberOfRowsInSection(0), 31);
+  auto first = std::dynamic_pointer_cast<kAppMarketCell>(hot.cellForRowAtIndexPath(table, {0, 0}));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->appName().text().rfind("1.", 0), 0u) << first->appName().text();
+  hot.cellForRowAtIndexPath(table, {0, 30});  // the load-more row
+  settle();
+  EXPECT_EQ(hot.appData().size(), 40u);
+  EXPECT_EQ(hot.nextPage(), -1);
+  EXPECT_FALSE(hot.showsLoadMoreRow());
+  hot.beginLoadWithPage(-1);
+  EXPECT_FALSE(hot.isReloading()) << "the hot list asks nothing past its last page";
+  // A pull while a page is loading still asks for page 0.
+  server.route("/data/tag-hot-p1.json", Reply{.body = fx::pageReply(fx::apps(10, 30), 40, 40), .delaySeconds = 0.2});
+  hot.beginLoadWithPage(1);
+  hot.reloadTableViewDataSource();  // what the pull asks
+  settle();
+  EXPECT_EQ(server.hits("/data/tag-hot-p1.json"), 2);
+}
+
+TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
+  auto root = showRoot();
+  root->showAppListWithListID("7");
+  auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(album);
+  EXPECT_EQ(album->albumSource(), "corvaneMsg");
+  EXPECT_EQ(root->segView()->currentSelection(), 0);
+  settleFor(1);
+  EXPECT_EQ(album->appData().size(), 4u);
+  // The report travels on its own; the settle above waited for it too.
+  ASSERT_GE(server.hits("/click"), 1);
+  EXPECT_EQ(server.hits("/click"), 1) << "the album click is reported once";
+  // Another album's reply changes nothing.
+  server.route("/data/album-8.json", Reply{.body = fx::listReply(fx::apps(90, 2))});
+  DataSource::sharedSingleton().getAlbumArrayWithAlbumID("8");
+  settleFor(1);
+  EXPECT_EQ(album->appData().size(), 4u);
+  EXPECT_TRUE(album->loadingIconView()->isHidden());
+  // A rejected reply shows the failure icon and keeps the rows.
+  server.route("/data/album-7.json", Reply{.body = "<html>busy</html>"});
+  album->beginLoadWithAlbumId(7);
+  settleFor(1);
+  EXPECT_FALSE(album->loadingIconView()->isHidden());
+  EXPECT_EQ(album->appData().size(), 4u);
+  navigation->popViewControllerAnimated(false);
+  navigation->pushViewController(album, false);
+  settleFor(1);
+  EXPECT_EQ(server.hits("/click"), 1);
+}
+
+TEST_F(MarketScreens, RootSegmentsTipAndNewLimitedFreeApps) {
+  auto root = showRoot();
+  root->segView()->setSelectionIndex(1);
+  settle();
+  root->segView()->setSelectionIndex(0);
+  root->segView()->setSelectionIndex(1);
+  settle();
+  EXPECT_EQ(server.hits("/data/tag-hot-p1.json"), 1) << "the hot list loads on its first selection only";
+  EXPECT_EQ(root->currentTag(), 1);
+  root->segView()->setSelectionIndex(1);  // a re-touch only scrolls
+  EXPECT_EQ(root->currentTag(), 1);
+  // The tip shows once in 5 s.
+  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
+  center.post(MarketPagedListViewController::kNetworkBadNotification);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(root->alertNetworkBadTipsLabel()->alpha(), 1);
+  platform::RunLoop::main().advanceBy(3.5);
+  center.post(MarketPagedListViewController::kNetworkBadNotification);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(root->alertNetworkBadTipsLabel()->alpha(), 0) << "ignored while the first is on its way out";
+  platform::RunLoop::main().advanceBy(1);
+  center.post(MarketPagedListViewController::kNetworkBadNotification);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(root->alertNetworkBadTipsLabel()->alpha(), 1);
+  // New limited-free apps while away reload the first segment on return.
+  root->viewDidDisappear(false);
+  const int loads = server.hits("/data/lf-0.json");
+  center.post(AppMarketViewController::kNewFreeLimitedNotification);
+  EXPECT_TRUE(root->isHasNewFreeLimited());
+  root->viewDidAppear(false);
+  settleFor(0.1);
+  EXPECT_EQ(root->segView()->currentSelection(), 0);
+  EXPECT_EQ(server.hits("/data/lf-0.json"), loads + 1);
+}
+
+TEST_F(MarketScreens, TheModuleRegistersThePageAndItsEntryPoints) {
+  installMarketScreensModule();
+  auto root = std::dynamic_pointer_cast<AppMarketViewController>(KPageDirectory::shared().makePage("AppMarketViewController"));
+  ASSERT_TRUE(root);
+  EXPECT_EQ(AppMarketViewController::currentAppMarketViewController(), root);
+  platform::LogCapture log;
+  appServices::market()->appMarketViewController_showAppDetailWithAppID("55");
+  EXPECT_TRUE(log.contains("app detail page for app 55"));
+}
+
+}  // namespace
+
+namespace {
+
+struct WebCloseListener : kWebViewDelegate {
+  int closes = 0;
+  void kWebViewWillClose(kWebView&) override { ++closes; }
+};
+
+TEST(MarketWebView, CloseLinksCloseAndOrdinaryLinksLoad) {
+  auto web = kWebView::create(platform::Rect(0, 20, 320, 411));
+  auto listener = std::make_shared<WebCloseListener>();
+  web->setWebDelegate(listener);
+  platform::URLRequest close;
+  close.url = "corvaneinvoke://close?from=market";
+  EXPECT_FALSE(web->shouldStartLoadWithRequest(*web, close, platform::WebViewNavigationType::LinkClicked));
+  EXPECT_EQ(listener->closes, 1);
+  web->setWebDelegate({});
+  close.url = "corvaneinvoke://close";
+  EXPECT_FALSE(web->shouldStartLoadWithRequest(*web, close, platform::WebViewNavigationType::LinkClicked))
+      << "refused without a listener";
+  EXPECT_EQ(listener->closes, 1);
+  web->startLoadWithURL("https://market.example/web/index.html");
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(web->request().url, "https://market.example/web/index.html");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketWebView, TheManagerFollowsTheDecisionAndTheCloseLink) {
+  auto root = std::make_shared<platform::ViewController>();
+  auto navigation = std::make_shared<platform::NavigationController>(root);
+  auto manager = kWebViewManager::create(root);
+  manager->webViewWillAppear();
+  EXPECT_FALSE(manager->webView().superview()) << "no web market chosen";
+  manager->checkWhichViwWillDisplay(
+      {{"code", "0"}, {"flag", "1"}, {"pattern_str", "TRUEPREDICATE"}, {"url", "https://m.example/web/"}});
+  EXPECT_EQ(manager->webView().superview(), navigation->view());
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(manager->webView().request().url, "https://m.example/web/");
+  platform::URLRequest close;
+  close.url = "corvaneinvoke://close";
+  manager->webView().shouldStartLoadWithRequest(manager->webView(), close, platform::WebViewNavigationType::LinkClicked);
+  EXPECT_FALSE(manager->webView().superview());
+  manager->webViewWillAppear();
+  EXPECT_TRUE(manager->webView().superview()) << "shown again while the decision stands";
+  manager->checkWhichViwWillDisplay({{"code", "0"}, {"flag", "0"}});
+  EXPECT_FALSE(manager->webView().superview());
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The two pushed search screens against the fixture servers: stale answers, values in URLs,
+// failures, click reports and their counter, share mode, the older screen's hot words and the
+// suggestions.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "market/screens/search/search_english_view_controller.h"
+#include "market/screens/search/search_history_manager.h"
+#include "market/screens/search/search_view_controller.h"
+#include "market/screens/widgets/k_app_market_cell.h"
+#include "messages/share/weixin_share_page.h"
+#include "net/fixture_servers.h"
+#include "platform/device/device.h"
+#include "platform/device/reachability.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/locale.h"
+#include "platform/foundation/string_table.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
+#include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/text_field.h"
+#include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+
+namespace {
+
+enum class SearchScreenKind { kOlder, kNewer };
+
+// What the server saw, from its request log.
+class SearchServerLog {
+ public:
+  void add(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+  }
+  int count(const std::string& fragment) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                           [&](const std::string& line) { return line.find(fragment) != std::string::npos; }));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+class MarketSearchScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    platform::Screen::setMainBounds({320, 480});
+    ASSERT_TRUE(platform::Device::setProfile("iPhone3,1"));
+    useLanguage("en");
+    std::string error;
+    server_ = startFixtureServers({.logSink = [log = log_](const std::string& line) { log->add(line); }}, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+
+  static void useLanguage(const char* language) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    platform::Locale::setCurrent(std::string(language) == "en" ? "en_US" : "zh_CN");
+    CvnApp::currentApp().initialize();
+  }
+
+  // A navigation stack with the root given (the chat app's share page for share mode).
+  void show(std::shared_ptr<platform::ViewController> screen, std::shared_ptr<platform::ViewController> root = nullptr) {
+    if (!root) root = std::make_shared<platform::ViewController>();
+    navigation_ = std::make_shared<platform::NavigationController>(root);
+    window_ = std::make_shared<platform::Window>();
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+    navigation_->pushViewController(screen, false);
+    settle();
+  }
+
+  // Every answer in, then a second of the clock, settling after each half: a screen fades its
+  // results in and lets a tap through again half a second after the last.
+  static void settle() { EXPECT_TRUE(platform::testing::settleFor(1)); }
+
+  std::shared_ptr<MarketSearchScreen> make(SearchScreenKind kind) {
+    if (kind == SearchScreenKind::kOlder) return SearchEnglishViewController::create();
+    useLanguage("zh-Hans");
+    return SearchViewController::create();
+  }
+
+  static void search(MarketSearchScreen& screen, const std::string& text) {
+    screen.searchBar()->setText(text);
+    screen.searchBarSearchButtonClicked(*screen.searchBar());
+  }
+
+  static void tapResult(MarketSearchScreen& screen, int row) {
+    screen.didSelectRowAtIndexPath(*screen.tableView(), platform::IndexPath{0, row});
+  }
+
+  std::shared_ptr<SearchServerLog> log_ = std::make_shared<SearchServerLog>();
+  std::unique_ptr<platform::fixtures::FixtureServer> server_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+  std::shared_ptr<platform::Window> window_;
+};
+
+// "slow" is answered half a second late: first, its answer comes after the second search's; second,
+// the first search's answer comes while the late one is still out.
+TEST_F(MarketSearchScreens, OnlyTheLatestSearchesAnswerFillsTheListOnBothScreens) {
+  const std::tuple<SearchScreenKind, const char*, const char*, std::size_t, const char*> cases[] = {
+      {SearchScreenKind::kOlder, "slow", "weather", 5, "Weather Lens"},
+      {SearchScreenKind::kOlder, "weather", "slow", 1, "Slow Snail"},
+      {SearchScreenKind::kNewer, "slow", "地图", 3, "地图导航"},
+      {SearchScreenKind::kNewer, "地图", "slow", 1, "Slow Snail"}};
+  for (const auto& [kind, first, second, rows, firstName] : cases) {
+    std::shared_ptr<MarketSearchScreen> screen = make(kind);
+    show(screen);
+    search(*screen, first);
+    search(*screen, second);
+    settle();
+    ASSERT_EQ(screen->appData().size(), rows) << first << " then " << second;
+    EXPECT_EQ(screen->appData()[0]["n"].stringValue(), firstName);
+    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_FALSE(screen->isSearching());
+    EXPECT_FALSE(screen->isInWeixinShare());
+  }
+  EXPECT_EQ(log_->count("keywords=slow"), 4);
+}
+
+TEST_F(MarketSearchScreens, SearchTextAndClickReportValuesReachTheServerAsOneValueEach) {
+  std::shared_ptr<MarketSearchScreen> screen = make(SearchScreenKind::kOlder);
+  show(screen);
+  search(*screen, "a&b=c");
+  settle();
+  EXPECT_EQ(log_->count("/search?keywords=a%26b%3Dc&source=corvane "), 1);
+  search(*screen, "weather");
+  settle();
+  screen->searchBar()->setText("weather&clickCount=9#x");
+  tapResult(*screen, 0);
+  settle();
+  EXPECT_EQ(log_->count("/search/newClick?appid=3101&clickCount=1&keyword=weather%26clickCount%3D9%23x "), 1);
+}
+
+TEST_F(MarketSearchScreens, AFailedSearchStopsTheIndicatorWithTheNetworkMessageAndAnEmptyOneSaysNoMatches) {
+  struct Case {
+    SearchScreenKind kind;
+    const char* keyword;
+    bool offline;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SearchScreenKind::kOlder, "broken", false, "Network Failed"}, {SearchScreenKind::kOlder, "list", false, "Network Failed"},
+      {SearchScreenKind::kOlder, "weather", true, "Network Failed"}, {SearchScreenKind::kOlder, "nothing", false, "No matches"},
+      {SearchScreenKind::kNewer, "broken", false, "网络错误"},       {SearchScreenKind::kNewer, "list", false, "网络错误"},
+      {SearchScreenKind::kNewer, "地图", true, "网络错误"},          {SearchScreenKind::kNewer, "nothing", false, "无搜索结果"},
+  };
+  for (const Case& c : cases) {
+    std::shared_ptr<MarketSearchScreen> screen = make(c.kind);
+    show(screen);
+    if (c.offline) platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    search(*screen, c.keyword);
+    settle();
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    EXPECT_EQ(screen->loadingViewLabel()->text(), c.message) << c.keyword;
+    EXPECT_FALSE(screen->loadingView()->isHidden()) << c.keyword;
+    EXPECT_TRUE(screen->batteryLoadingView()->isHidden()) << c.keyword;
+    EXPECT_TRUE(screen->tableView()->isHidden()) << c.keyword;
+    EXPECT_FALSE(screen->isSearching()) << c.keyword;
+  }
+}
+
+TEST_F(MarketSearchScreens, AKeywordScreenHidesItsBarAndCountsEveryTapWhileTapsWithinHalfASecondDoNothing) {
+  useLanguage("zh-Hans");
+  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("地图");
+  show(screen);
+  EXPECT_TRUE(screen->isFromRoot());
+  EXPECT_TRUE(screen->searchBar()->isHidden());
+  EXPECT_EQ(screen->tableView()->frame().origin.y, 0);
+  ASSERT_EQ(screen->appData().size(), 3u);
+  for (int tap = 1; tap <= 3; ++tap) {
+    tapResult(*screen, tap - 1);
+    tapResult(*screen, 0);  // within half a second: nothing
+    settle();
+  }
+  EXPECT_EQ(log_->count("/search/newClick?"), 3);
+  for (const char* count : {"clickCount=1&keyword= ", "clickCount=2&keyword= ", "clickCount=3&keyword= "}) {
+    EXPECT_EQ(log_->count(count), 1) << count;
+  }
+  // On the screen with its own bar, beginning an edit starts the count again.
+  std::shared_ptr<MarketSearchScreen> own = make(SearchScreenKind::kNewer);
+  show(own);
+  search(*own, "地图");
+  settle();
+  tapResult(*own, 0);
+  settle();
+  ASSERT_TRUE(own->searchBar()->becomeFirstResponder());
+  own->searchBar()->resignFirstResponder();
+  tapResult(*own, 1);
+  settle();
+  EXPECT_EQ(log_->count("clickCount=1&keyword=%E5%9C%B0%E5%9B%BE "), 2);
+}
+
+TEST_F(MarketSearchScreens, UnderASharePageEveryRowSharesAndTheDetailOpensInShareMode) {
+  useLanguage("zh-Hans");
+  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("地图");
+  show(screen, WeixinSharePage::create());
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+  for (int row = 0; row < 3; ++row) {
+    auto cell = std::dynamic_pointer_cast<kAppMarketCell>(screen->cellForRowAtIndexPath(*screen->tableView(), {0, row}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->isSharing()) << row;
+  }
+  EXPECT_TRUE(screen->isInWeixinShare());
+}
+
+TEST_F(MarketSearchScreens, TheOlderScreenAsksForHotWordsOnceAtItsFirstAppearanceAndShowsFourteen) {
+  std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
+  EXPECT_EQ(log_->count("/data/hotsearch.json"), 0);
+  show(screen);
+  EXPECT_EQ(log_->count("/data/hotsearch.json"), 1);
+  EXPECT_EQ(screen->searchHotWordsView()->labels().size(), 14u);
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  navigation_->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(log_->count("/data/hotsearch.json"), 1);
+  show(SearchEnglishViewController::create());
+  EXPECT_EQ(log_->count("/data/hotsearch.json"), 2);
+  // An answer with a word that has no text fails the source's check: the cloud stays empty.
+  for (const char* host : {"market", "market-intl"}) {
+    platform::ServerHosts::shared().set(host, server_->baseUrl("market") + "/hostile/nokw");
+  }
+  auto rejected = SearchEnglishViewController::create();
+  show(rejected);
+  EXPECT_EQ(log_->count("/hostile/nokw/data/hotsearch.json"), 1);
+  EXPECT_TRUE(rejected->searchHotWordsView()->labels().empty());
+}
+
+TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwiseAtMostTenAboveTheKeyboard) {
+  for (const char* keyword : {"maps", "tide", "stars"}) kAppMarketSearchHistroryManager::defaultManager().addKeyword(keyword);
+  std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
+  show(screen);
+  ASSERT_TRUE(screen->searchBar()->becomeFirstResponder());
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  EXPECT_DOUBLE_EQ(screen->maxSearchTableViewHeight(), 372 - platform::Keyboard::kHeight);
+  screen->searchBar()->searchField().insertText("e");
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  EXPECT_TRUE(screen->searchHotWordsView()->isHidden());
+  EXPECT_GT(screen->searchSuggection().size(), 10u);
+  EXPECT_EQ(screen->searchTableView()->numberOfRowsInSection(0), 10);
+  EXPECT_LE(screen->searchTableView()->frame().size.height, 372 - platform::Keyboard::kHeight);
+  EXPECT_FALSE(screen->searchTableView()->isHidden());
+  screen->searchBar()->searchField().deleteBackward();
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  EXPECT_EQ(screen->searchSuggection(), (std::vector<std::string>{"stars", "tide", "maps"}));
+  EXPECT_EQ(screen->searchTableView()->frame().size.height, 3 * 44);
+  screen->commitEditingStyle(*screen->searchTableView(), platform::TableViewCellEditingStyle::Delete, {0, 1});
+  EXPECT_EQ(kAppMarketSearchHistroryManager::defaultManager().searchHistoryArray(), (std::vector<std::string>{"stars", "maps"}));
+  EXPECT_EQ(screen->searchSuggection().size(), 2u);
+  // Choosing a row searches it.
+  screen->didSelectRowAtIndexPath(*screen->searchTableView(), {0, 0});
+  EXPECT_EQ(screen->searchBar()->text(), "stars");
+  settle();
+  EXPECT_EQ(log_->count("keywords=stars&"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The shared market widgets: segment bar, album banner and its loading covers, price view, search
+// history and hot words.
+
+#include <gtest/gtest.h>
+
+#include "market/screens/detail/price_view.h"
+#include "market/screens/older/album_view.h"
+#include "market/screens/search/search_history_manager.h"
+#include "market/screens/search/search_widgets.h"
+#include "market/screens/widgets/daily_app_image_view.h"
+#include "market/screens/widgets/market_loading_image_view.h"
+#include "market/screens/widgets/market_segment_control.h"
+#include "net/net_test_support.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/page_control.h"
+
+namespace {
+
+using platform::Rect;
+using platform::Value;
+using platform::testing::Reply;
+
+struct SegmentListener : MarketSegmentControlDelegate {
+  std::vector<std::string> calls;
+  void MarketSegmentControlClicked(MarketSegmentControl& bar) override {
+    calls.push_back("clicked " + std::to_string(bar.currentSelection()));
+  }
+  void MarketSegmentControlDoubleClicked(MarketSegmentControl& bar) override {
+    calls.push_back("again " + std::to_string(bar.currentSelection()));
+  }
+};
+
+TEST(MarketSegmentBar, ATouchSelectsAReTouchOnlyReportsAndTheBarHoldsItsPageWeakly) {
+  auto bar = MarketSegmentControl::create(Rect(0, 0, 320, 36));
+  auto listener = std::make_shared<SegmentListener>();
+  bar->setDelegate(listener);
+  EXPECT_EQ(bar->button(0)->titleForState(0), platform::localizedString("limitfree"));
+  bar->button(2)->sendActionsForControlEvents(platform::ControlEvent::kTouchDown);
+  const auto background = bar->button(2)->backgroundImageForState(0);
+  bar->button(2)->sendActionsForControlEvents(platform::ControlEvent::kTouchDown);
+  bar->setSelectionIndex(3);
+  bar->setSelectionIndex(-1);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"clicked 2", "again 2"}));
+  EXPECT_EQ(bar->button(2)->backgroundImageForState(0), background);
+  EXPECT_EQ(bar->button(0)->backgroundImageForState(0), platform::Image::named("segment_unSelect.png"));
+  std::weak_ptr<SegmentListener> gone = listener;
+  listener.reset();
+  EXPECT_TRUE(gone.expired());
+  bar->setSelectionIndex(1);  // no listener left: nothing to tell
+  EXPECT_EQ(bar->currentSelection(), 1);
+}
+
+struct Covers : AlbumViewDataSource, AlbumViewDelegate {
+  std::vector<std::string> urls;
+  std::vector<int> taps;
+  int albumViewCounts(AlbumView&) override { return static_cast<int>(urls.size()); }
+  std::string albumViewUrlAtIndex(AlbumView&, int index) override { return urls[static_cast<std::size_t>(index)]; }
+  std::string albumViewTitleAtIndex(AlbumView&, int index) override { return "Album " + std::to_string(index); }
+  void AlbumViewDidSelectedAtIndex(int index) override { taps.push_back(index); }
+};
+
+int coverCount(const AlbumView& banner) {
+  int covers = 0;
+  for (const auto& view : banner.scrollView().subviews()) covers += dynamic_cast<MarketLoadingImageView*>(view.get()) ? 1 : 0;
+  return covers;
+}
+
+TEST(MarketAlbumBanner, OddCoversGetALastPageAndHalfAPageTurnsThePage) {
+  auto banner = AlbumView::create(Rect(0, 0, 320, 116));
+  auto covers = std::make_shared<Covers>();
+  banner->setDataSource(covers);
+  banner->setDelegate(covers);
+  covers->urls.assign(5, "");
+  banner->reloadAlbumView();
+  EXPECT_EQ(banner->pageControl().numberOfPages(), 3);
+  EXPECT_EQ(banner->scrollView().contentSize().width, 960);
+  EXPECT_EQ(coverCount(*banner), 5);
+  covers->urls.clear();
+  banner->reloadAlbumView();
+  EXPECT_EQ(banner->pageControl().numberOfPages(), 0);
+  EXPECT_EQ(banner->scrollView().contentSize().width, 0);
+  EXPECT_TRUE(banner->scrollView().subviews().empty());
+  for (const auto& [offset, page] : std::vector<std::pair<double, int>>{{0, 0}, {159, 0}, {160, 1}, {480, 2}}) {
+    EXPECT_EQ(AlbumView::pageAt(offset, 320), page) << offset;
+  }
+  banner->albumSelected(4);
+  EXPECT_EQ(covers->taps, std::vector<int>{4});
+}
+
+TEST(MarketLoadingCover, RotationTrafficSavingAndReload) {
+  const auto landscape = platform::Image::placeholder({40, 20});
+  const auto portrait = platform::Image::placeholder({20, 40});
+  EXPECT_EQ(MarketLoadingImageView::orientedFor(landscape, {147, 83}), landscape);
+  EXPECT_EQ(MarketLoadingImageView::orientedFor(portrait, {147, 83})->size(), (platform::Size{40, 20}));
+  platform::testing::HttpTestServer server;
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(8, 4))->pngData().value();
+  server.route("/cover.png", Reply{.body = std::string(png.begin(), png.end())});
+  server.route("/broken.png", Reply{.body = "not a picture"});
+  // Traffic saving with nothing cached: the failed state at once, and the server never asked.
+  auto saving = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), true);
+  EXPECT_TRUE(saving->isFailedShown());
+  EXPECT_EQ(server.hits("/cover.png"), 0);
+  // A cover that is not a picture fails; a tap on the reload area asks again.
+  auto broken = MarketLoadingImageView::create(server.url("/broken.png"), Rect(0, 0, 147, 83), false);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(broken->isFailedShown());
+  EXPECT_EQ(broken->image(), platform::Image::named("albumCoverFailed.png"));
+  std::static_pointer_cast<platform::Button>(broken->viewWithTag(MarketLoadingImageView::kReloadButtonTag))
+      ->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  EXPECT_FALSE(broken->isFailedShown());
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(server.hits("/broken.png"), 2);
+  auto good = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), false);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(good->image());
+  EXPECT_EQ(good->image()->size().width, 8);
+  EXPECT_FALSE(good->isFailedShown());
+  // Now cached: traffic saving shows it without the network.
+  auto cached = MarketLoadingImageView::create(server.url("/cover.png"), Rect(0, 0, 147, 83), true);
+  EXPECT_FALSE(cached->isFailedShown());
+  EXPECT_EQ(server.hits("/cover.png"), 1);
+}
+
+TEST(MarketPriceView, LooksAndOneStrikeLine) {
+  auto price = PriceView::create(Rect(200, 44, 120, 57));
+  price->refreshViewWithPrice("0.99", "", false);
+  EXPECT_EQ(price->downloadLabel().text(), "0.99");
+  EXPECT_TRUE(price->showPriceLabel().isHidden());
+  EXPECT_EQ(price->downloadBtn().backgroundImageForState(0)->size().height,
+            platform::Image::named("appdetail_notFree.png")->size().height);
+  price->refreshViewWithPrice("0", "", false);
+  EXPECT_EQ(price->downloadLabel().text(), platform::localizedString("appfree"));
+  price->refreshViewWithPrice("0.99", "¥12.00", true);
+  price->refreshViewWithPrice("0.99", "¥12.00", true);
+  EXPECT_EQ(price->downloadLabel().text(), platform::localizedString("applimitfree"));
+  ASSERT_EQ(price->strikeLines().size(), 1u);
+  EXPECT_EQ(price->strikeLines()[0]->frame(), Rect(24, 10, 47, 1));
+  for (const auto& [old, frame] : std::vector<std::pair<std::string, Rect>>{
+           {"¥128.00", Rect(21, 10, 53, 1)}, {"¥1288.00", Rect()}, {"¥6.0", Rect()}, {"¥6.00", Rect(27, 10, 41, 1)}}) {
+    price->refreshViewWithPrice("0", old, true);
+    EXPECT_EQ(price->strikeLines().back()->frame(), frame) << old;
+  }
+}
+
+class MarketSearchHistory : public ::testing::Test {
+ protected:
+  kAppMarketSearchHistroryManager& history = kAppMarketSearchHistroryManager::defaultManager();
+  std::string path = kAppMarketSearchHistroryManager::filePath();
+};
+
+TEST_F(MarketSearchHistory, NewestFirstWithoutRepeatsAtMostAHundred) {
+  history.addKeyword("");
+  EXPECT_FALSE(platform::files::exists(path));
+  for (int i = 0; i < 101; ++i) history.addKeyword("word " + std::to_string(i));
+  EXPECT_EQ(history.searchHistoryArray().size(), 100u);
+  EXPECT_EQ(history.searchHistoryArray().back(), "word 1");  // "word 0" dropped
+  history.addKeyword("word 50");
+  EXPECT_EQ(history.searchHistoryArray().front(), "word 50");
+  EXPECT_EQ(history.searchHistoryArray().size(), 100u);
+  history.deleteHistoryItemAtIndex(100);
+  history.deleteHistoryItemAtIndex(-1);
+  EXPECT_EQ(history.searchHistoryArray().size(), 100u);
+  history.deleteHistoryItemAtIndex(0);
+  const Value stored = platform::readPropertyList(path);
+  ASSERT_EQ(stored.count(), 99u);
+  EXPECT_EQ(stored[0], Value("word 100"));
+  EXPECT_EQ(history.historyForKeyword("word 10").size(), 2u);  // "word 100" and "word 10"
+}
+
+TEST_F(MarketSearchHistory, AnUnreadableFileIsMovedAsideNotWrittenOver) {
+  ASSERT_TRUE(platform::files::writeFile(path, "not a property list"));
+  kAppMarketSearchHistroryManager fresh;
+  EXPECT_TRUE(fresh.searchHistoryArray().empty());
+  EXPECT_TRUE(platform::files::exists(path + ".damaged"));
+  fresh.addKeyword("tide");
+  EXPECT_EQ(platform::readPropertyList(path)[0], Value("tide"));
+}
+
+struct HotWordListener : SearchHotWordViewDelegate {
+  std::vector<std::string> calls;
+  void showActivityWhenSearch() override { calls.push_back("activity"); }
+  void userSelectedHotword(const std::string& word) override { calls.push_back("search " + word); }
+};
+
+platform::Value hotWords(int count) {
+  platform::Array words;
+  for (int i = 0; i < count; ++i) {
+    words.push_back(Value(platform::Dictionary{
+        {"kw", "w" + std::to_string(i)}, {"kcl", i % 2 ? "#1E90FF" : "1E90FF"}, {"id", "id " + std::to_string(i)}}));
+  }
+  return Value(words);
+}
+
+TEST(MarketHotWords, NineOfTwelveColoursAndOneSearchPerRebuild) {
+  platform::testing::HttpTestServer server;
+  nettest::pointHostsAt(server.url(""));
+  auto panel = std::make_shared<SearchHotWordView>(Rect(0, 0, 320, 160));
+  auto listener = std::make_shared<HotWordListener>();
+  panel->setDelegate(listener);
+  panel->setHotWordsArray(hotWords(8), false);
+  EXPECT_TRUE(panel->labels().empty());
+  panel->setHotWordsArray(hotWords(12), false);
+  ASSERT_EQ(panel->labels().size(), 9u);
+  EXPECT_EQ(panel->labels()[8]->text(), "w8");
+  EXPECT_EQ(panel->labels()[0]->textColor(), panel->labels()[1]->textColor());
+  EXPECT_EQ(SearchHotWordView::colorFromHex("#1E90FF"), platform::Color::fromRGB255(30, 144, 255));
+  EXPECT_EQ(SearchHotWordView::colorFromHex("zz"), platform::Color::fromRGB255(0, 0, 0));
+  panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 4);
+  panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 5);
+  ASSERT_TRUE(platform::testing::settleFor(0.3));
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"activity", "search w4"}));
+  ASSERT_EQ(server.hits("/HotSearchClick"), 1);
+  EXPECT_EQ(server.lastRequest().query, "id=id%25204");
+  panel->setHidden(true);
+  panel->setHidden(false);  // shown again: rebuilt, accepting a touch
+  EXPECT_TRUE(panel->isEnable());
+}
+
+TEST(MarketSearchField, RightViewSitsAtTheRightEdge) {
+  CustomTextField field(Rect(0, 0, 200, 30));
+  EXPECT_EQ(field.rightViewRectForBounds(Rect(0, 0, 200, 30)), Rect(185, 7.5, 15, 15));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MarketDailyImage, AFailedPictureOffersAReloadThatAsksAgain) {
+  platform::testing::HttpTestServer server;
+  server.route("/daily.png", platform::testing::Reply{.status = 404});
+  platform::OperationQueue queue(1);
+  auto view = kDailyAppImageView::create(platform::Rect(0, 0, 300, 150));
+  view->loadImageUrl(server.url("/daily.png"), queue);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
+  EXPECT_FALSE(view->activityIndicatorView()->isAnimating());
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(10, 20))->pngData().value();
+  server.route("/daily.png", platform::testing::Reply{.body = std::string(png.begin(), png.end())});
+  std::static_pointer_cast<platform::Button>(view->viewWithTag(kDailyAppImageView::kReloadButtonTag))
+      ->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_NE(view->image(), nullptr);
+  EXPECT_EQ(view->viewWithTag(kDailyAppImageView::kFailedLabelTag), nullptr);
+  EXPECT_EQ(server.hits("/daily.png"), 2);
+  EXPECT_EQ(view->image()->size(), (platform::Size{20, 10}));  // portrait picture, landscape view: turned
+  view->reloadButtonDidClicked(false);  // no failure shown: nothing happens
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/daily.png"), 2);
+}
+
+}  // namespace
