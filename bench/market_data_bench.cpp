@@ -153,7 +153,7 @@ void BM_MarketIndexWorkerPart(benchmark::State& state) {
     const Value reply = MedalNetworkHelper::objectWithJsonString(text);
     if (!MedalNetworkHelper::checkReturnValue(reply, 6)) state.SkipWithError("index rejected");
     benchmark::DoNotOptimize(AppItemDataSourceHelper::countOfNewAppInIndex(reply));
-    AppItemDataSource::ModelChange change = AppItemDataSource::backgroundChange(6, reply);
+    AppItemDataSource::ModelChange change = AppItemDataSource::changeFor({.type = 6, .value = reply});
     benchmark::DoNotOptimize(change);
     // The catalogue writes the apps back on its own queue afterwards; that is not this reply's time.
     state.PauseTiming();
@@ -166,7 +166,7 @@ BENCHMARK(BM_MarketIndexWorkerPart)->Unit(benchmark::kMillisecond);
 void BM_MarketIndexMainThreadPart(benchmark::State& state) {
   MarketIndexBenchHome home;
   const AppItemDataSource::ModelChange change =
-      AppItemDataSource::backgroundChange(6, MedalNetworkHelper::getDictFromString(benchIndex()));
+      AppItemDataSource::changeFor({.type = 6, .value = MedalNetworkHelper::getDictFromString(benchIndex())});
   for (auto _ : state) {
     AppInfoDataCollection model;
     change(model);

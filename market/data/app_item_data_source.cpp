@@ -6,6 +6,7 @@
 #include "net/config/commom_url.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 
 namespace {
 
@@ -51,11 +52,7 @@ void AppItemDataSource::synCustomListForNum(int num, int page, const DataCollect
   remember(model);
   const Value firstPage = model ? model->customRootURLForIndex(num) : Value();
   const std::optional<std::string> url = AppInfoDataCollection::pageURL(firstPage.text(), page);
-  if (!url) {
-    return post({{"status", MedalNetwork::kStatusRejected}, {"type", MedalNetwork::kRequestCustomList},
-                 {"page", 0}, {"num", num}},
-                model);
-  }
+  if (!url) return complete({MedalNetwork::kStatusRejected, MedalNetwork::kRequestCustomList, 0, num, {}}, {}, model);
   MedalNetwork::sharedSingleton().sendRequestDownloadCustomListByUrlStr(*url, num, page, self(), model);
 }
 
@@ -134,8 +131,57 @@ void AppItemDataSource::synSearchResultWithStr(std::string_view keyword, const D
   MedalNetwork::sharedSingleton().sendRequestDownloadSearchResultWithStr(keyword, self(), model);
 }
 
-void AppItemDataSource::post(Dictionary userInfo, const DataCollectionRef& model) {
+// --- Replies ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool isPagedType(int type) {
+  return type == MedalNetwork::kRequestHotRecommendList || type == MedalNetwork::kRequestCustomList ||
+         (type >= MedalNetwork::kRequestTimeLimitFree && type <= MedalNetwork::kRequestCategoryAppsList);
+}
+
+bool tellsTheSearchScreen(int type) {
+  return type == MedalNetwork::kRequestSearchIndex || type == MedalNetwork::kRequestAppCategories ||
+         type == MedalNetwork::kRequestNecessaryList || type == MedalNetwork::kRequestSearchMore ||
+         type == MedalNetwork::kRequestSearchResult;
+}
+
+Dictionary userInfoOf(const AppInfoReply& reply, const DataCollectionRef& collect) {
+  Dictionary userInfo{{"status", reply.status}, {"type", reply.type}, {"collect", Value(collect)}};
+  if (isPagedType(reply.type)) userInfo["page"] = reply.page;
+  if (reply.type == MedalNetwork::kRequestCategoryAppsList) userInfo["gid"] = reply.gid;
+  if (reply.type == MedalNetwork::kRequestCustomList) userInfo["num"] = reply.num;
+  return userInfo;
+}
+
+}  // namespace
+
+// The change is worked out on the hub's worker with the parse. A list without pages that failed
+// is told on a later turn of the main queue, as its reply would have been.
+MedalNetworkDelegate::ReplyWork AppItemDataSource::replyWork(const DataCollectionRef& model) {
+  std::weak_ptr<AppItemDataSource> weakSource = weak_from_this();
+  return [weakSource, model](const MedalNetworkReply& reply) -> std::function<void()> {
+    std::function<void()> finish = [weakSource, model, change = changeFor(reply),
+                                    ended = AppInfoReply{reply.status, reply.type, reply.page, reply.num, reply.gid}] {
+      if (const std::shared_ptr<AppItemDataSource> source = weakSource.lock()) source->complete(ended, change, model);
+    };
+    if (reply.status == MedalNetwork::kStatusSuccess || isPagedType(reply.type)) return finish;
+    return [finish = std::move(finish)] { platform::RunLoop::main().post(finish); };
+  };
+}
+
+void AppItemDataSource::complete(const AppInfoReply& reply, const ModelChange& change, const DataCollectionRef& model) {
   BC_DCHECK_MAIN_THREAD();
-  userInfo["collect"] = Value(model ? model : AppInfoDataCollection::create());
-  platform::NotificationCenter::defaultCenter().post(kReturnNotification, this, std::move(userInfo));
+  if (change && model) change(*model);
+  if (const std::shared_ptr<AppDataSourceDelegate> searchScreen = delegate1_.lock();
+      searchScreen && tellsTheSearchScreen(reply.type)) {
+    if (reply.status != MedalNetwork::kStatusSuccess) {
+      searchScreen->appDataSourceReturnFail();
+    } else if (reply.type == MedalNetwork::kRequestSearchIndex) {
+      searchScreen->appSearchResultIsNotNull();
+    }
+  }
+  const DataCollectionRef collect = model ? model : AppInfoDataCollection::create();
+  platform::NotificationCenter::defaultCenter().post(kReturnNotification, this, userInfoOf(reply, collect));
+  collect->completeRequest(reply);
 }

@@ -6,10 +6,12 @@
 // "type", "page" (types 8, 15, 22 to 29), "gid" (29), "num" (15), "collect": the model}, so every
 // screen can tell whether the reply is for its own model.
 //
-// Replies are applied only with status 0; the notification follows every reply. The work of the
-// market index, album, search-index, categories, necessary, search-more and keyword-search replies
-// is done on a worker, but every change of a model happens on the main thread just before its
-// notification, so screens and later replies always see whole models.
+// Replies are applied only with status 0; the notification follows every reply, and then the model
+// that asked hears of it through its own typed signal (AppInfoDataCollection::observeReplies). A
+// reply is parsed once, on the hub's worker, where the work of the market index, album,
+// search-index, categories, necessary, search-more and keyword-search replies is done too; every
+// change of a model happens on the main thread just before its notification, so screens and later
+// replies always see whole models.
 //
 // Main thread only. One instance (sharedSingleton), dropped by the test reset.
 
@@ -26,6 +28,7 @@
 #include "platform/foundation/value.h"
 
 class AppInfoDataCollection;
+struct AppInfoReply;
 
 // The search screen's view of the source's search replies.
 class AppDataSourceDelegate {
@@ -95,25 +98,17 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   static void setDownloadTimeForKey(const char* key);
   void downloadManager(DownloadManager& manager, int flag, const std::optional<platform::Data>& data) override;
 
-  // The worker's half of a reply of types 6, 16 to 19, 30 and 31: works the reply out and answers
-  // the change that puts it into a model, to be run on the main thread (none for a type without one).
+  // What a reply does to its model: none for a failure or a type without a change. Worked out on the
+  // hub's worker; what it answers runs on the main thread (the paged lists' whole work, as their
+  // pages add to the model as it then stands).
   using ModelChange = std::function<void(AppInfoDataCollection&)>;
-  static ModelChange backgroundChange(int type, const platform::Value& reply);
+  static ModelChange changeFor(const MedalNetworkReply& reply);
 
   // The data-replace step: the items of "data" replaced by their replacements where one applies.
   static platform::Value getFilteredDicList(const platform::Value& list);
 
-  // --- The hub's callbacks ---------------------------------------------------------------------------
-  void onRequestReturn_resultDic(int status, int type, const platform::Value& reply,
-                                 const DataCollectionRef& model) override;
-  void onRequestReturn_page_resultAry(int status, int type, int page, const platform::Value& reply,
-                                      const DataCollectionRef& model) override;
-  void onRequestReturn_page_resultDic(int status, int type, int page, const platform::Value& reply,
-                                      const DataCollectionRef& model) override;
-  void onRequestReturn_page_gid_resultDic(int status, int type, int page, const std::string& gid,
-                                          const platform::Value& reply, const DataCollectionRef& model) override;
-  void onRequestReturn_page_num_resultDic(int status, int type, int page, int num, const platform::Value& reply,
-                                          const DataCollectionRef& model) override;
+  // Every reply of the source's requests comes back here, parsed once, on the hub's worker.
+  ReplyWork replyWork(const DataCollectionRef& model) override;
 
  private:
   friend class platform::Singleton<AppItemDataSource>;
@@ -121,8 +116,9 @@ class AppItemDataSource final : public MedalNetworkDelegate,
 
   std::shared_ptr<MedalNetworkDelegate> self();
   void remember(const DataCollectionRef& model) { infoCollection_ = model; }
-  void post(platform::Dictionary userInfo, const DataCollectionRef& model);
-  void applyPagedList(int type, int page, const platform::Value& reply, AppInfoDataCollection& model);
+  // Applies the change, tells the search screen, posts the notification and completes the request on
+  // the model that asked (a new empty one when none did). Main thread.
+  void complete(const AppInfoReply& reply, const ModelChange& change, const DataCollectionRef& model);
 
   void installSuggestionArchive();
   void installKeywordList();

@@ -12,8 +12,6 @@
 #include "market/data/app_item_data_source_helper.h"
 #include "market/data/data_base_wrapper.h"
 #include "market/data/data_manager.h"
-#include "platform/foundation/dispatch.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 
 namespace {
@@ -146,114 +144,14 @@ ModelChange searchIndexChange(const Value& reply) {
   };
 }
 
-bool tellsTheSearchScreen(int type) {
-  return type == MedalNetwork::kRequestSearchIndex || type == MedalNetwork::kRequestAppCategories ||
-         type == MedalNetwork::kRequestNecessaryList || type == MedalNetwork::kRequestSearchMore ||
-         type == MedalNetwork::kRequestSearchResult;
-}
-
-}  // namespace
-
-// The change a background reply makes, worked out on a worker; none for a type without one.
-ModelChange AppItemDataSource::backgroundChange(int type, const Value& reply) {
-  const Value data = reply["data"];
-  switch (type) {
-    case MedalNetwork::kRequestRootAppItems:
-      return marketIndexChange(reply);
-    case MedalNetwork::kRequestAlbumList:
-      if (data.count() == 0 || !data.isArray()) return {};
-      return [reply](AppInfoDataCollection& model) { model.dicAlbumApplistArray.set(reply["id"].stringValue(), reply); };
-    case MedalNetwork::kRequestSearchIndex:
-      return searchIndexChange(reply);
-    case MedalNetwork::kRequestAppCategories:
-      return [reply](AppInfoDataCollection& model) { model.dicCategoryArys = reply; };
-    case MedalNetwork::kRequestNecessaryList:
-      return [data](AppInfoDataCollection& model) { model.aryNecessaryAppListDics = Value(data.arrayItems()); };
-    case MedalNetwork::kRequestSearchMore:
-      return [data](AppInfoDataCollection& model) { model.arySearchMore = Value(data.arrayItems()); };
-    case MedalNetwork::kRequestSearchResult:
-      return [data](AppInfoDataCollection& model) { model.arySearchResultDics = Value(data.arrayItems()); };
-    default:
-      return {};
-  }
-}
-
-void AppItemDataSource::onRequestReturn_resultDic(int status, int type, const Value& reply,
-                                                  const DataCollectionRef& model) {
-  std::weak_ptr<AppItemDataSource> weakSource = weak_from_this();
-  platform::DispatchQueue::global().async([weakSource, status, type, reply, model] {
-    ModelChange change = status == MedalNetwork::kStatusSuccess ? backgroundChange(type, reply) : ModelChange{};
-    platform::RunLoop::main().post([weakSource, status, type, change = std::move(change), model] {
-      const std::shared_ptr<AppItemDataSource> source = weakSource.lock();
-      if (!source) return;
-      if (change && model) change(*model);
-      const std::shared_ptr<AppDataSourceDelegate> searchScreen = source->delegate1_.lock();
-      if (searchScreen && type == MedalNetwork::kRequestSearchIndex && status == MedalNetwork::kStatusSuccess) {
-        searchScreen->appSearchResultIsNotNull();
-      }
-      if (searchScreen && tellsTheSearchScreen(type) && status != MedalNetwork::kStatusSuccess) {
-        searchScreen->appDataSourceReturnFail();
-      }
-      source->post({{"status", status}, {"type", type}}, model);
-    });
-  });
-}
-
-void AppItemDataSource::onRequestReturn_page_resultAry(int status, int type, int page, const Value& reply,
-                                                       const DataCollectionRef& model) {
-  if (status == MedalNetwork::kStatusSuccess && model) {
-    if (page == 1) {
-      model->aryListHotRecommendListDics = Value(Array{});
-      model->dicDownloadRank = Value(Dictionary{});
-    }
-    for (const Value& element : reply.arrayItems()) {
-      if (!element.isDictionary()) continue;
-      const Value pageList = getFilteredDicList(element);
-      model->aryListHotRecommendListDics.append(pageList);
-      appendToSection(*model, 2, pageList["data"].arrayItems());
-    }
-  }
-  post({{"status", status}, {"type", type}, {"page", page}}, model);
-}
-
-void AppItemDataSource::onRequestReturn_page_resultDic(int status, int type, int page, const Value& reply,
-                                                       const DataCollectionRef& model) {
-  if (status == MedalNetwork::kStatusSuccess && model) applyPagedList(type, page, reply, *model);
-  post({{"status", status}, {"type", type}, {"page", page}}, model);
-}
-
-void AppItemDataSource::applyPagedList(int type, int page, const Value& reply, AppInfoDataCollection& model) {
-  if (type >= MedalNetwork::kRequestTimeLimitFree && type <= MedalNetwork::kRequestTimeLimitFreeApp) {
-    static const std::map<int, std::pair<Value AppInfoDataCollection::*, int>> kLists{
-        {MedalNetwork::kRequestTimeLimitFree, {&AppInfoDataCollection::aryTimeLimitFree, 1}},
-        {MedalNetwork::kRequestTimeLimitFreeGame, {&AppInfoDataCollection::aryTimeLimitFreeGames, 4}},
-        {MedalNetwork::kRequestTimeLimitFreeApp, {&AppInfoDataCollection::aryTimeLimitFreeApps, 5}}};
-    const auto [list, section] = kLists.at(type);
-    const Array items = dictionariesOf(getFilteredDicList(reply)["data"]);
-    if (page == 1) {
-      model.*list = Value(Array{});
-      if (type == MedalNetwork::kRequestTimeLimitFree) model.dicTimeLimitFreeAppsB = Value(Dictionary{});
-    }
-    model.*list = Value(appendedItems(model.*list, items));
-    appendToSection(model, section, items, page == 1 && type != MedalNetwork::kRequestTimeLimitFree);
-    return;
-  }
-  if (type == MedalNetwork::kRequestTimeLimitFreeB) {
-    Value stored = page == 1 ? reply : model.dicTimeLimitFreeAppsB;
-    stored.set("count", page == 1 ? Helper::getStrForKey("count", reply) : summedCount(stored, reply));
-    stored.set("page", page);
-    model.dicTimeLimitFreeAppsB = stored;
-    const Array items = reply["data"].arrayItems();
-    model.aryTimeLimitFree = Value(appendedItems(model.aryTimeLimitFree, items));
-    appendToSection(model, 1, items);
-    return;
-  }
+// A page of the overall, games or apps rank (types 26 to 28).
+void applyRankPage(int type, int page, const Value& reply, AppInfoDataCollection& model) {
   const int rank = type - MedalNetwork::kRequestRank;  // 0 overall, 1 games, 2 apps
   static constexpr int kRankSections[] = {2, 4, 5};
   Value AppInfoDataCollection::*const kRankLists[] = {&AppInfoDataCollection::dicDownloadRank,
                                                        &AppInfoDataCollection::dicDownloadRankGames,
                                                        &AppInfoDataCollection::dicDownloadRankApps};
-  Value list = getFilteredDicList(reply);
+  Value list = AppItemDataSource::getFilteredDicList(reply);
   list.set("page", page);
   const Array items = list["data"].arrayItems();
   std::size_t& rows = model.rankRowsInSections[static_cast<std::size_t>(rank)];
@@ -282,34 +180,133 @@ void AppItemDataSource::applyPagedList(int type, int page, const Value& reply, A
   rows += items.size();
 }
 
-void AppItemDataSource::onRequestReturn_page_gid_resultDic(int status, int type, int page, const std::string& gid,
-                                                           const Value& reply, const DataCollectionRef& model) {
-  if (status == MedalNetwork::kStatusSuccess && model) {
-    Value copy = reply;
-    copy.set("page", page);
-    Value entry = Helper::getDicForKey(gid, model->dicCategoryAppsList);
-    if (!entry.isNil() && page != 1) {
-      entry.set("count", summedCount(entry, reply));
-      entry.set("page", page);
-      entry.set("data", Value(appendedItems(entry["data"], reply["data"].arrayItems())));
-      model->dicCategoryAppsList.set(gid, entry);
-    } else {
-      model->dicCategoryAppsList.set(gid, copy);
+// The paged lists (types 22 to 28) on the main thread, at once, as the model stands.
+void applyPagedList(int type, int page, const Value& reply, AppInfoDataCollection& model) {
+  if (type >= MedalNetwork::kRequestTimeLimitFree && type <= MedalNetwork::kRequestTimeLimitFreeApp) {
+    static const std::map<int, std::pair<Value AppInfoDataCollection::*, int>> kLists{
+        {MedalNetwork::kRequestTimeLimitFree, {&AppInfoDataCollection::aryTimeLimitFree, 1}},
+        {MedalNetwork::kRequestTimeLimitFreeGame, {&AppInfoDataCollection::aryTimeLimitFreeGames, 4}},
+        {MedalNetwork::kRequestTimeLimitFreeApp, {&AppInfoDataCollection::aryTimeLimitFreeApps, 5}}};
+    const auto [list, section] = kLists.at(type);
+    const Array items = dictionariesOf(AppItemDataSource::getFilteredDicList(reply)["data"]);
+    if (page == 1) {
+      model.*list = Value(Array{});
+      if (type == MedalNetwork::kRequestTimeLimitFree) model.dicTimeLimitFreeAppsB = Value(Dictionary{});
     }
+    model.*list = Value(appendedItems(model.*list, items));
+    appendToSection(model, section, items, page == 1 && type != MedalNetwork::kRequestTimeLimitFree);
+    return;
   }
-  post({{"status", status}, {"type", type}, {"page", page}, {"gid", gid}}, model);
+  if (type == MedalNetwork::kRequestTimeLimitFreeB) {
+    Value stored = page == 1 ? reply : model.dicTimeLimitFreeAppsB;
+    stored.set("count", page == 1 ? Helper::getStrForKey("count", reply) : summedCount(stored, reply));
+    stored.set("page", page);
+    model.dicTimeLimitFreeAppsB = stored;
+    const Array items = reply["data"].arrayItems();
+    model.aryTimeLimitFree = Value(appendedItems(model.aryTimeLimitFree, items));
+    appendToSection(model, 1, items);
+    return;
+  }
+  applyRankPage(type, page, reply, model);
 }
 
-void AppItemDataSource::onRequestReturn_page_num_resultDic(int status, int type, int page, int num,
-                                                           const Value& reply, const DataCollectionRef& model) {
-  Value entry = model ? Helper::getDicForIndex(num, Helper::getArrForKey("8", model->dicRootLists)) : Value();
-  if (status == MedalNetwork::kStatusSuccess && entry.isDictionary()) {
-    Value copy = reply;
+ModelChange hotRecommendChange(const MedalNetworkReply& reply) {
+  return [page = reply.page, pages = reply.value](AppInfoDataCollection& model) {
+    if (page == 1) {
+      model.aryListHotRecommendListDics = Value(Array{});
+      model.dicDownloadRank = Value(Dictionary{});
+    }
+    for (const Value& element : pages.arrayItems()) {
+      if (!element.isDictionary()) continue;
+      const Value pageList = AppItemDataSource::getFilteredDicList(element);
+      model.aryListHotRecommendListDics.append(pageList);
+      appendToSection(model, 2, pageList["data"].arrayItems());
+    }
+  };
+}
+
+ModelChange categoryPageChange(const MedalNetworkReply& reply) {
+  return [page = reply.page, gid = reply.gid, list = reply.value](AppInfoDataCollection& model) {
+    Value copy = list;
+    copy.set("page", page);
+    Value entry = Helper::getDicForKey(gid, model.dicCategoryAppsList);
+    if (!entry.isNil() && page != 1) {
+      entry.set("count", summedCount(entry, list));
+      entry.set("page", page);
+      entry.set("data", Value(appendedItems(entry["data"], list["data"].arrayItems())));
+      model.dicCategoryAppsList.set(gid, entry);
+    } else {
+      model.dicCategoryAppsList.set(gid, copy);
+    }
+  };
+}
+
+ModelChange customListPageChange(const MedalNetworkReply& reply) {
+  return [page = reply.page, num = reply.num, list = reply.value](AppInfoDataCollection& model) {
+    Value entry = Helper::getDicForIndex(num, Helper::getArrForKey("8", model.dicRootLists));
+    if (!entry.isDictionary()) return;
+    Value copy = list;
     copy.set("data_replace", entry["data_replace"]);
-    const Value list = getFilteredDicList(copy);
-    entry.set("count", page == 1 ? list["count"] : summedCount(entry, list));
-    entry.set("data", Value(appendedItems(page == 1 ? Value(Array{}) : entry["data"], list["data"].arrayItems())));
-    model->setCustomList(num, entry);
-  }
-  post({{"status", status}, {"type", type}, {"page", page}, {"num", num}}, model);
+    const Value filtered = AppItemDataSource::getFilteredDicList(copy);
+    entry.set("count", page == 1 ? filtered["count"] : summedCount(entry, filtered));
+    entry.set("data",
+              Value(appendedItems(page == 1 ? Value(Array{}) : entry["data"], filtered["data"].arrayItems())));
+    model.setCustomList(num, entry);
+  };
+}
+
+ModelChange pagedListChange(const MedalNetworkReply& reply) {
+  return [type = reply.type, page = reply.page, list = reply.value](AppInfoDataCollection& model) {
+    applyPagedList(type, page, list, model);
+  };
+}
+
+ModelChange albumChange(const MedalNetworkReply& reply) {
+  const Value data = reply.value["data"];
+  if (data.count() == 0 || !data.isArray()) return {};
+  return [album = reply.value](AppInfoDataCollection& model) {
+    model.dicAlbumApplistArray.set(album["id"].stringValue(), album);
+  };
+}
+
+// The list a reply's "data" replaces.
+template <Value AppInfoDataCollection::*kList>
+ModelChange listChange(const MedalNetworkReply& reply) {
+  return [items = reply.value["data"].arrayItems()](AppInfoDataCollection& model) { model.*kList = Value(items); };
+}
+
+using ChangeMaker = ModelChange (*)(const MedalNetworkReply&);
+
+// What each request type's successful reply does to its model.
+const std::map<int, ChangeMaker>& changeMakers() {
+  static const std::map<int, ChangeMaker> kMakers{
+      {MedalNetwork::kRequestRootAppItems, [](const MedalNetworkReply& reply) { return marketIndexChange(reply.value); }},
+      {MedalNetwork::kRequestHotRecommendList, hotRecommendChange},
+      {MedalNetwork::kRequestCustomList, customListPageChange},
+      {MedalNetwork::kRequestAlbumList, albumChange},
+      {MedalNetwork::kRequestSearchIndex, [](const MedalNetworkReply& reply) { return searchIndexChange(reply.value); }},
+      {MedalNetwork::kRequestAppCategories,
+       [](const MedalNetworkReply& reply) -> ModelChange {
+         return [categories = reply.value](AppInfoDataCollection& model) { model.dicCategoryArys = categories; };
+       }},
+      {MedalNetwork::kRequestNecessaryList, listChange<&AppInfoDataCollection::aryNecessaryAppListDics>},
+      {MedalNetwork::kRequestTimeLimitFree, pagedListChange},
+      {MedalNetwork::kRequestTimeLimitFreeGame, pagedListChange},
+      {MedalNetwork::kRequestTimeLimitFreeApp, pagedListChange},
+      {MedalNetwork::kRequestTimeLimitFreeB, pagedListChange},
+      {MedalNetwork::kRequestRank, pagedListChange},
+      {MedalNetwork::kRequestRankGame, pagedListChange},
+      {MedalNetwork::kRequestRankApp, pagedListChange},
+      {MedalNetwork::kRequestCategoryAppsList, categoryPageChange},
+      {MedalNetwork::kRequestSearchMore, listChange<&AppInfoDataCollection::arySearchMore>},
+      {MedalNetwork::kRequestSearchResult, listChange<&AppInfoDataCollection::arySearchResultDics>}};
+  return kMakers;
+}
+
+}  // namespace
+
+AppItemDataSource::ModelChange AppItemDataSource::changeFor(const MedalNetworkReply& reply) {
+  if (reply.status != MedalNetwork::kStatusSuccess) return {};
+  const auto maker = changeMakers().find(reply.type);
+  return maker == changeMakers().end() ? ModelChange{} : maker->second(reply);
 }

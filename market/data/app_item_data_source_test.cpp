@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source_helper.h"
 #include "market/data/app_item_wrapper.h"
@@ -222,6 +224,40 @@ TEST_F(AppItemDataSourceTest, TwoIndexRepliesInFlightLeaveOneWholeModel) {
   EXPECT_TRUE(types == Value::array({"0", "2", "1", "6", "4", "5", "7", "group"}).arrayItems() ||
               types == Value::array({"0", "2", "1", "6", "4", "5", "7"}).arrayItems());
   EXPECT_EQ(model->aryRootLists.count(), model->dicRootLists.count());
+}
+
+TEST_F(AppItemDataSourceTest, EachRequestEndsOnTheModelThatAskedAfterItsNotification) {
+  struct Ended {
+    AppInfoReply reply;
+    Value lastNoticeType;
+  };
+  std::vector<Ended> ended;
+  std::vector<Ended> endedElsewhere;
+  const auto other = AppInfoDataCollection::create();
+  platform::ScopedObservation token = model->observeReplies([&](const AppInfoReply& reply) {
+    ended.push_back({reply, notices.empty() ? Value() : valueFor(notices.back(), "type")});
+  });
+  const platform::ScopedObservation otherToken =
+      other->observeReplies([&](const AppInfoReply& reply) { endedElsewhere.push_back({reply, Value()}); });
+  server.route("/data/album-12.json", Reply{.body = fx::listReply(fx::apps(1, 2, "zh-Hant"), {{"id", 12}})});
+  source.synAlbumAppListByID(12, model);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  source.synDownloadRankInPage(3, model);
+  ASSERT_EQ(ended.size(), 1u);  // a paged list without network ends before the call returns
+  source.synAppCategoriesToDataInfo(model);
+  EXPECT_EQ(ended.size(), 1u);  // a list without pages ends on a later turn
+  settleAndCheckNotices(3);
+  ASSERT_EQ(ended.size(), 3u);
+  std::map<int, std::pair<int, int>> statusAndPageByType;
+  for (const Ended& end : ended) {
+    EXPECT_EQ(end.lastNoticeType, Value(end.reply.type));
+    statusAndPageByType[end.reply.type] = {end.reply.status, end.reply.page};
+  }
+  EXPECT_EQ(statusAndPageByType, (std::map<int, std::pair<int, int>>{{16, {0, 0}}, {18, {2, 0}}, {26, {2, 3}}}));
+  EXPECT_TRUE(endedElsewhere.empty());
+  token.reset();
+  source.synDownloadRankInPage(1, model);
+  EXPECT_EQ(ended.size(), 3u);
 }
 
 TEST(AppInfoDataCollectionModel, FreshModelAndItsLookups) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
@@ -98,24 +99,48 @@ void postTemplateNotification(const Value& reply) {
                                                      std::move(userInfo));
 }
 
-// Hands a result to the receiver by the type's callback (or, for type 4, as the notification).
+MedalNetworkReply replyFor(int type, int status, int page, Value value, const MedalNetwork::Args& args) {
+  return {status, type, page, args.num, args.gid, std::move(value)};
+}
+
+// Hands a result to the receiver by the type's callback.
+void callBack(const MedalNetworkDelegate::ReplyWork& work, MedalNetworkDelegate& receiver, const MedalNetworkReply& reply,
+              const MedalNetwork::Args& args) {
+  if (work) {
+    if (const std::function<void()> finish = work(reply)) finish();
+    return;
+  }
+  const int type = reply.type;
+  if (type == MedalNetwork::kRequestHotRecommendList) {
+    receiver.onRequestReturn_page_resultAry(reply.status, type, reply.page, reply.value, args.dataCollection);
+  } else if (type == MedalNetwork::kRequestCategoryAppsList) {
+    receiver.onRequestReturn_page_gid_resultDic(reply.status, type, reply.page, args.gid, reply.value,
+                                                args.dataCollection);
+  } else if (type == MedalNetwork::kRequestCustomList) {
+    receiver.onRequestReturn_page_num_resultDic(reply.status, type, reply.page, args.num, reply.value,
+                                                args.dataCollection);
+  } else if (isDictionaryRoute(type)) {
+    receiver.onRequestReturn_page_resultDic(reply.status, type, reply.page, reply.value, args.dataCollection);
+  } else {
+    receiver.onRequestReturn_resultDic(reply.status, type, reply.value, args.dataCollection);
+  }
+}
+
+// Hands a result without a worker's part (nothing sent, a failed request) to the receiver, or, for
+// type 4, as the notification.
 void route(int type, int status, int page, const Value& reply, const MedalNetwork::Args& args) {
   if (type == MedalNetwork::kRequestFreeModuleTemplate) {
     return postTemplateNotification(status == MedalNetwork::kStatusSuccess ? reply : Value());
   }
   const std::shared_ptr<MedalNetworkDelegate> receiver = args.delegate.lock();
   if (!receiver) return;
-  if (type == MedalNetwork::kRequestHotRecommendList) {
-    receiver->onRequestReturn_page_resultAry(status, type, page, reply, args.dataCollection);
-  } else if (type == MedalNetwork::kRequestCategoryAppsList) {
-    receiver->onRequestReturn_page_gid_resultDic(status, type, page, args.gid, reply, args.dataCollection);
-  } else if (type == MedalNetwork::kRequestCustomList) {
-    receiver->onRequestReturn_page_num_resultDic(status, type, page, args.num, reply, args.dataCollection);
-  } else if (isDictionaryRoute(type)) {
-    receiver->onRequestReturn_page_resultDic(status, type, page, reply, args.dataCollection);
-  } else {
-    receiver->onRequestReturn_resultDic(status, type, reply, args.dataCollection);
-  }
+  callBack(receiver->replyWork(args.dataCollection), *receiver, replyFor(type, status, page, reply, args), args);
+}
+
+void postNewApps(int type, int newApps) {
+  if (type != MedalNetwork::kRequestRootAppItems || newApps <= 0) return;
+  platform::NotificationCenter::defaultCenter().post(medal_network::kChangeNotification, nullptr,
+                                                     {{"NewFree", newApps}, {"UpDate", 0}});
 }
 
 }  // namespace
@@ -269,21 +294,28 @@ void MedalNetwork::requestFailed(kHttpRequest& request) {
   onRequestReturnWithType(type, kStatusFailed, args);
 }
 
-// The reply is checked and parsed on a worker; its receiver hears of it on the main thread.
+// The reply is checked and parsed on a worker, where a receiver with reply work of its own also
+// works it out; the receiver hears of it on the main thread.
 void MedalNetwork::requestFinished(kHttpRequest& request) {
   const int type = request.tag();
   const int httpStatus = request.responseStatusCode();
   std::optional<std::string> text = request.responseStringWithUtf8();
   Args args = release(request);
   if (httpStatus < 200 || httpStatus > 299) return onRequestReturnWithType(type, kStatusFailed, args);
-  platform::DispatchQueue::global().async([type, text = std::move(text), args = std::move(args)]() mutable {
-    HubOutcome outcome = evaluateReply(type, text, args.page);
-    platform::RunLoop::main().post([type, outcome = std::move(outcome), args = std::move(args)] {
-      if (type == kRequestRootAppItems && outcome.newApps > 0) {
-        platform::NotificationCenter::defaultCenter().post(medal_network::kChangeNotification, nullptr,
-                                                           {{"NewFree", outcome.newApps}, {"UpDate", 0}});
-      }
-      route(type, outcome.status, outcome.page, outcome.reply, args);
-    });
-  });
+  const std::shared_ptr<MedalNetworkDelegate> receiver = args.delegate.lock();
+  MedalNetworkDelegate::ReplyWork work = receiver ? receiver->replyWork(args.dataCollection) : nullptr;
+  platform::DispatchQueue::global().async(
+      [type, text = std::move(text), args = std::move(args), work = std::move(work)]() mutable {
+        HubOutcome outcome = evaluateReply(type, text, args.page);
+        MedalNetworkReply reply = replyFor(type, outcome.status, outcome.page, std::move(outcome.reply), args);
+        const bool worked = static_cast<bool>(work);
+        std::function<void()> finish = worked ? work(reply) : nullptr;
+        work = nullptr;  // what it holds goes here, while the request's arguments still hold the model
+        platform::RunLoop::main().post([newApps = outcome.newApps, reply = std::move(reply), args = std::move(args),
+                                        worked, finish = std::move(finish)] {
+          postNewApps(reply.type, newApps);
+          if (!worked) return route(reply.type, reply.status, reply.page, reply.value, args);
+          if (finish) finish();
+        });
+      });
 }

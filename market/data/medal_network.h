@@ -2,7 +2,8 @@
 // The one request hub of the newer market and of the medal server calls. Each request carries its
 // request type (0 to 31) as its tag; the reply is checked (MedalNetworkHelper), parsed on a worker
 // of the shared concurrent queue and handed back on the main thread to the receiver the caller
-// named, through one of the five callbacks of MedalNetworkDelegate.
+// named, through one of the five callbacks of MedalNetworkDelegate, or, for a receiver with reply
+// work of its own (the newer market's data source), through that work on the same worker.
 //
 // Who sends what:
 //   medals:  type 0 (sendRequestDownloadNewMedalsWithDelegate), type 3 (the two rank requests);
@@ -24,6 +25,7 @@
 // One instance (sharedSingleton), dropped by the test reset; requests in flight then call nobody.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,10 +39,28 @@
 class AppInfoDataCollection;
 using DataCollectionRef = std::shared_ptr<AppInfoDataCollection>;
 
+// A reply as the hub hands it on: its status, its request type, the page, custom-list index and
+// category gid it was asked with (the page is 0 when the reply was rejected or did not parse), and
+// the parsed reply (nil when there was none).
+struct MedalNetworkReply {
+  int status = 0;
+  int type = 0;
+  int page = 0;
+  int num = 0;
+  std::string gid;
+  platform::Value value;
+};
+
 // Every callback is optional.
 class MedalNetworkDelegate {
  public:
   virtual ~MedalNetworkDelegate() = default;
+  // A receiver that works its replies out itself answers the work for a request made with the
+  // model: it runs on the hub's worker right after the parse (at once on the main thread when
+  // nothing came back) and answers the step that finishes the reply on the main thread. The
+  // callbacks below are then not called. Asked on the main thread; empty by default.
+  using ReplyWork = std::function<std::function<void()>(const MedalNetworkReply&)>;
+  virtual ReplyWork replyWork(const DataCollectionRef& /*dataCol*/) { return {}; }
   // Types 0, 3, 6, 16 to 21, 30 and 31.
   virtual void onRequestReturn_resultDic(int /*status*/, int /*reqType*/, const platform::Value& /*resultDic*/,
                                          const DataCollectionRef& /*dataCol*/) {}
