@@ -6,11 +6,7 @@
 
 using platform::Rect;
 
-std::shared_ptr<AppDownloadRankListViewController> AppDownloadRankListViewController::create() {
-  auto page = std::make_shared<AppDownloadRankListViewController>();
-  page->observeReplies();
-  return page;
-}
+std::shared_ptr<AppDownloadRankListViewController> AppDownloadRankListViewController::create() { return createObserving<AppDownloadRankListViewController>(); }
 
 AppDownloadRankListViewController::AppDownloadRankListViewController()
     : NewMarketAppListViewController(nullptr, kSegments) {

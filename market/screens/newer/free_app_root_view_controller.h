@@ -28,6 +28,7 @@
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
+#include "market/screens/widgets/market_tab_page.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/alert_view.h"
@@ -35,7 +36,6 @@
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
 #include "shell/tabs/k_page_navigation_hooks.h"
-#include "shell/tabs/k_view_controller_protocol.h"
 
 namespace platform {
 class Button;
@@ -47,8 +47,7 @@ class Label;
 class AppInfoDataCollection;
 class kWebViewManager;
 
-class FreeAppRootViewController final : public platform::ViewController,
-                                        public KViewControllerProtocol,
+class FreeAppRootViewController final : public MarketTabPage,
                                         public KNavigationTitleViewProviding,
                                         public platform::TableViewDataSource,
                                         public platform::TableViewDelegate,
@@ -67,7 +66,6 @@ class FreeAppRootViewController final : public platform::ViewController,
                                         public platform::SearchBarDelegate {
  public:
   static constexpr const char* kPageClass = "FreeAppRootViewController";
-  static constexpr const char* kPageName = "market";
   static constexpr const char* kRemoveNewNotification = "FreeRootRemoveNew";
   static constexpr const char* kResetFailedCountNotification = "resetFailedCount";
   static constexpr const char* kChangeNotification = "ChangeNotification";
@@ -94,7 +92,6 @@ class FreeAppRootViewController final : public platform::ViewController,
   FreeAppRootViewController();
   ~FreeAppRootViewController() override;
 
-  std::string name() const override { return kPageName; }
   std::shared_ptr<KTabBarItem> customTabBarItem() override;
   std::shared_ptr<platform::View> customNavigationItemTitleView() override;
 

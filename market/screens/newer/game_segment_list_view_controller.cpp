@@ -30,9 +30,7 @@ const char* gameListTitleKey(int type) {
 }  // namespace
 
 std::shared_ptr<GameSegmentListViewController> GameSegmentListViewController::initWithType(int type) {
-  auto page = std::make_shared<GameSegmentListViewController>(type);
-  page->observeReplies();
-  return page;
+  return createObserving<GameSegmentListViewController>(type);
 }
 
 GameSegmentListViewController::GameSegmentListViewController(int type) : NewMarketAppListViewController(nullptr, 2), type_(type) {}

@@ -19,11 +19,7 @@ std::shared_ptr<platform::ImageView> hotListBorder(const char* name, const Rect&
 
 }  // namespace
 
-std::shared_ptr<HotRecommendAppListViewController> HotRecommendAppListViewController::create() {
-  auto page = std::make_shared<HotRecommendAppListViewController>();
-  page->observeReplies();
-  return page;
-}
+std::shared_ptr<HotRecommendAppListViewController> HotRecommendAppListViewController::create() { return createObserving<HotRecommendAppListViewController>(); }
 
 HotRecommendAppListViewController::HotRecommendAppListViewController() : NewMarketAppListViewController(nullptr) {
   setTitle(platform::localizedString("market_hot_recommend"));

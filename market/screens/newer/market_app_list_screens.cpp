@@ -13,8 +13,7 @@ int arrayCount(const platform::Value& list) { return list.isArray() ? static_cas
 
 std::shared_ptr<CategoryAppsListViewController> CategoryAppsListViewController::initWithCategoryItemDictionary(
     platform::Value category, DataCollectionRef model) {
-  auto page = std::make_shared<CategoryAppsListViewController>(std::move(category), std::move(model));
-  page->observeReplies();
+  auto page = createObserving<CategoryAppsListViewController>(std::move(category), std::move(model));
   page->pagedList(0).refreshing = true;
   page->requestPage(0, 1);
   return page;
@@ -85,9 +84,7 @@ void CategoryAppsListViewController::onReply(const platform::Dictionary& userInf
 
 std::shared_ptr<CustomAppsListViewController> CustomAppsListViewController::initWithCustomListNum(int listNumber,
                                                                                                  DataCollectionRef model) {
-  auto page = std::make_shared<CustomAppsListViewController>(listNumber, std::move(model));
-  page->observeReplies();
-  return page;
+  return createObserving<CustomAppsListViewController>(listNumber, std::move(model));
 }
 
 std::shared_ptr<CustomAppsListViewController> CustomAppsListViewController::initWithCustomListNum(int listNumber) {

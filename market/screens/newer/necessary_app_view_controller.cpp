@@ -7,11 +7,7 @@
 
 using platform::Rect;
 
-std::shared_ptr<NecessaryAppViewController> NecessaryAppViewController::create() {
-  auto page = std::make_shared<NecessaryAppViewController>();
-  page->observeReplies();
-  return page;
-}
+std::shared_ptr<NecessaryAppViewController> NecessaryAppViewController::create() { return createObserving<NecessaryAppViewController>(); }
 
 NecessaryAppViewController::NecessaryAppViewController() : NewMarketAppListViewController(nullptr) {
   setTitle(platform::localizedString("nessary"));

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/widgets/loading_view.h"
@@ -56,6 +57,14 @@ class NewMarketAppListViewController : public platform::ViewController,
   };
 
   ~NewMarketAppListViewController() override;
+
+  // Makes a list screen that follows the data source's replies from its creation on.
+  template <class Page, class... Args>
+  static std::shared_ptr<Page> createObserving(Args&&... args) {
+    auto page = std::make_shared<Page>(std::forward<Args>(args)...);
+    page->observeReplies();
+    return page;
+  }
 
   void loadView() override;
   void viewDidLoad() override;

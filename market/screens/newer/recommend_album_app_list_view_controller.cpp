@@ -38,9 +38,7 @@ std::shared_ptr<platform::Label> albumHeaderLabel(const Rect& frame, const platf
 
 std::shared_ptr<RecommendAlbumAppListViewController> RecommendAlbumAppListViewController::initWithNaviWrapper(
     const platform::Value& cover) {
-  auto page = std::make_shared<RecommendAlbumAppListViewController>(NaviCoverItemWrapper::initWithDictionary(cover));
-  page->observeReplies();
-  return page;
+  return createObserving<RecommendAlbumAppListViewController>(NaviCoverItemWrapper::initWithDictionary(cover));
 }
 
 RecommendAlbumAppListViewController::RecommendAlbumAppListViewController(NaviCoverItemWrapper album)

@@ -4,11 +4,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"
 
-std::shared_ptr<TimeLimitFreeAppListsViewController> TimeLimitFreeAppListsViewController::create() {
-  auto page = std::make_shared<TimeLimitFreeAppListsViewController>();
-  page->observeReplies();
-  return page;
-}
+std::shared_ptr<TimeLimitFreeAppListsViewController> TimeLimitFreeAppListsViewController::create() { return createObserving<TimeLimitFreeAppListsViewController>(); }
 
 TimeLimitFreeAppListsViewController::TimeLimitFreeAppListsViewController() : NewMarketAppListViewController(nullptr) {
   setTitle(platform::localizedString("market_timelimit_free"));

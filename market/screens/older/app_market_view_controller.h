@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "market/screens/widgets/market_segment_control.h"
+#include "market/screens/widgets/market_tab_page.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
-#include "shell/tabs/k_view_controller_protocol.h"
 
 namespace platform {
 class Label;
@@ -25,12 +25,10 @@ class NeskViewController;
 class RankListViewController;
 class XSMFViewController;
 
-class AppMarketViewController final : public platform::ViewController,
-                                      public KViewControllerProtocol,
+class AppMarketViewController final : public MarketTabPage,
                                       public MarketSegmentControlDelegate {
  public:
   static constexpr const char* kPageClass = "AppMarketViewController";
-  static constexpr const char* kPageName = "market";
   static constexpr const char* kNewFreeLimitedNotification = "onNewFreeLimited.notification";
   static constexpr const char* kSkinChangedNotification = "skin.notification.didChange";
   static constexpr double kTipFadeSeconds = 0.4;
@@ -43,7 +41,6 @@ class AppMarketViewController final : public platform::ViewController,
 
   static std::shared_ptr<AppMarketViewController> currentAppMarketViewController();
 
-  std::string name() const override { return kPageName; }
   std::shared_ptr<KTabBarItem> customTabBarItem() override;
   static std::string getRecordUsingName() { return "app_market"; }
 

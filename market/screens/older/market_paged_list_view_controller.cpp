@@ -3,6 +3,7 @@
 #include "common/helpers/utility_helper.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/older/app_market_view_controller.h"
+#include "market/screens/older/older_market_list_frame.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
@@ -33,16 +34,7 @@ void MarketPagedListViewController::registerForReplies() {
       std::dynamic_pointer_cast<DataSourceDelegate>(shared_from_this()));
 }
 
-void MarketPagedListViewController::loadView() {
-  auto view = std::make_shared<platform::View>(Rect(0, 0, 320, 367));
-  tableView_ = std::make_shared<platform::TableView>(view->bounds(), platform::TableViewStyle::Plain);
-  tableView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
-  tableView_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-  tableView_->setRowHeight(kRowHeight);
-  view->addSubview(tableView_);
-  setView(view);
-}
+void MarketPagedListViewController::loadView() { tableView_ = older_market_list::loadView(*this, kRowHeight); }
 
 void MarketPagedListViewController::viewDidLoad() {
   ViewController::viewDidLoad();
@@ -54,17 +46,9 @@ void MarketPagedListViewController::viewDidLoad() {
     setTitle(platform::localizedString("market_download_rank"));
     tableView_->setShowsVerticalScrollIndicator(false);
   }
-  const Rect table = tableView_->frame();
-  refreshHeaderView_ = std::make_shared<PleoRefreshTableHeaderView>(
-      Rect(0, -table.size.height, view()->frame().size.width, table.size.height));
-  refreshHeaderView_->setDelegate(self);
-  refreshHeaderView_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->addSubview(refreshHeaderView_);
-  refreshHeaderView_->refreshLastUpdatedDate();
+  refreshHeaderView_ = older_market_list::addRefreshHeader(*tableView_, view()->frame().size.width, self);
   if (traits_.mustHave) buildBorders();
-  wifiFailView_ = std::make_shared<WifiFailView>(table);
-  wifiFailView_->setDelegate(this);
-  view()->addSubview(wifiFailView_);
+  wifiFailView_ = older_market_list::addWifiFailView(*view(), tableView_->frame(), this);
   judgeShowLoadingView(false);
 }
 

@@ -11,6 +11,7 @@
 #include "market/screens/older/album_list_detail_view_controller.h"
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/older/market_paged_list_view_controller.h"
+#include "market/screens/older/older_market_list_frame.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
@@ -83,24 +84,13 @@ XSMFViewController::~XSMFViewController() {
   platform::cancelPerformRequests(this);
 }
 
-void XSMFViewController::loadView() {
-  auto view = std::make_shared<platform::View>(Rect(0, 0, 320, 367));
-  tableView_ = std::make_shared<platform::TableView>(view->bounds(), platform::TableViewStyle::Plain);
-  tableView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
-  tableView_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-  tableView_->setRowHeight(kRowHeight);
-  view->addSubview(tableView_);
-  setView(view);
-}
+void XSMFViewController::loadView() { tableView_ = older_market_list::loadView(*this, kRowHeight); }
 
 void XSMFViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(UtilityHelper::marketBgColor());
   buildTable();
-  wifiFailView_ = std::make_shared<WifiFailView>(tableView_->frame());
-  wifiFailView_->setDelegate(this);
-  view()->addSubview(wifiFailView_);
+  wifiFailView_ = older_market_list::addWifiFailView(*view(), tableView_->frame(), this);
   noteLabel_ = UtilityHelper::noteLabe();
   noteLabel_->setAlpha(0);
   view()->addSubview(noteLabel_);
@@ -112,13 +102,8 @@ void XSMFViewController::buildTable() {
   auto self = std::static_pointer_cast<XSMFViewController>(shared_from_this());
   tableView_->setDataSource(self);
   tableView_->setDelegate(self);
+  refreshHeaderView_ = older_market_list::addRefreshHeader(*tableView_, view()->frame().size.width, self);
   const Rect table = tableView_->frame();
-  refreshHeaderView_ = std::make_shared<PleoRefreshTableHeaderView>(
-      Rect(0, -table.size.height, view()->frame().size.width, table.size.height));
-  refreshHeaderView_->setDelegate(self);
-  refreshHeaderView_->setBackgroundColor(platform::Color::clearColor());
-  tableView_->addSubview(refreshHeaderView_);
-  refreshHeaderView_->refreshLastUpdatedDate();
   tableView_->addSubview(UtilityHelper::tableViewBorderTop());
   tableView_->addSubview(UtilityHelper::tableViewBorderBottom());
   view()->insertSubviewBelow(UtilityHelper::mainViewBorderHeader(), tableView_.get());

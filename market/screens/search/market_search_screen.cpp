@@ -325,6 +325,16 @@ bool MarketSearchScreen::shouldAutorotateToInterfaceOrientation(platform::Interf
 
 void MarketSearchScreen::maskButtonDidClicked() { searchBar_->resignFirstResponder(); }
 
+void MarketSearchScreen::searchBarTextDidChange(platform::SearchBar&, const std::string&) {
+  if (platform::View* hotWords = hotWordsView()) hotWords->setHidden(true);
+  if (!newAppData_.empty()) {
+    newAppData_.clear();
+    reloadTableView();
+    if (hidesEmptiedResults()) tableView_->setHidden(true);
+  }
+  reloadSuggestions();
+}
+
 int MarketSearchScreen::suggestionRows() const {
   return std::min(static_cast<int>(searchSuggection_.size()), kMaximumSuggestionRows);
 }

@@ -64,6 +64,9 @@ class MarketSearchScreen : public platform::ViewController,
   // --- Shared steps, reachable for the screens and tests --------------------------------------------
   // Keeps the bar's text in the history, then searches it (typed or chosen from the suggestions).
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
+  // A text change hides the hot words for good, empties the results shown and follows the text
+  // with the suggestions.
+  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   void searchForKeyword(const std::string& text);
   void reloadTableView();
   void reloadSuggestions();
@@ -140,6 +143,9 @@ class MarketSearchScreen : public platform::ViewController,
 
   // What the screens add.
   virtual bool suggestionsMayShow() const = 0;
+  virtual platform::View* hotWordsView() const = 0;
+  // Whether the emptied results of a text change also hide their table.
+  virtual bool hidesEmptiedResults() const { return false; }
   virtual void onHotWords(const platform::Value& /*words*/) {}
   virtual void onSearchFinished() {}
 

@@ -121,15 +121,6 @@ bool SearchEnglishViewController::searchBarShouldEndEditing(platform::SearchBar&
   return true;
 }
 
-void SearchEnglishViewController::searchBarTextDidChange(platform::SearchBar&, const std::string&) {
-  searchHotWordsView_->setHidden(true);
-  if (!newAppData_.empty()) {
-    newAppData_.clear();
-    reloadTableView();
-  }
-  reloadSuggestions();
-}
-
 // A hot-word search shows no indicator.
 void SearchEnglishViewController::userSelectedHotword(const std::string& word) {
   if (word.empty()) return;

@@ -29,7 +29,6 @@ class SearchEnglishViewController final : public MarketSearchScreen, public Sear
 
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
   bool searchBarShouldEndEditing(platform::SearchBar& bar) override;
-  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   void userSelectedHotword(const std::string& word) override;
 
   SearchEnglishHotWord* searchHotWordsView() const { return searchHotWordsView_.get(); }
@@ -37,6 +36,7 @@ class SearchEnglishViewController final : public MarketSearchScreen, public Sear
 
  protected:
   bool suggestionsMayShow() const override { return searchHotWordsView_ && searchHotWordsView_->isHidden(); }
+  platform::View* hotWordsView() const override { return searchHotWordsView_.get(); }
   void onHotWords(const platform::Value& words) override;
 
  private:

@@ -181,16 +181,6 @@ bool SearchViewController::searchBarShouldEndEditing(platform::SearchBar&) {
   return true;
 }
 
-void SearchViewController::searchBarTextDidChange(platform::SearchBar&, const std::string&) {
-  searchHotWordsView_->setHidden(true);
-  if (!newAppData_.empty()) {
-    newAppData_.clear();
-    reloadTableView();
-    tableView_->setHidden(true);
-  }
-  reloadSuggestions();
-}
-
 void SearchViewController::maskButtonDidClicked() {
   MarketSearchScreen::maskButtonDidClicked();
   if (tableView_->isHidden() && searchTableView_->isHidden() && !bFromRoot_) searchHotWordsView_->setHidden(false);

@@ -40,7 +40,6 @@ class SearchViewController final : public MarketSearchScreen,
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
   bool searchBarShouldEndEditing(platform::SearchBar& bar) override;
-  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   void searchKeyWord(const std::string& keyword);
   void maskButtonDidClicked() override;
 
@@ -63,6 +62,8 @@ class SearchViewController final : public MarketSearchScreen,
 
  protected:
   bool suggestionsMayShow() const override { return !searchHotWordsView_ || searchHotWordsView_->isHidden(); }
+  platform::View* hotWordsView() const override { return searchHotWordsView_.get(); }
+  bool hidesEmptiedResults() const override { return true; }
   void onSearchFinished() override;
 
  private:
