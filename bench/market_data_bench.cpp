@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "market/data/app_info_data_collection.h"
@@ -145,6 +146,14 @@ struct MarketIndexBenchHome {
   std::string folder;
 };
 
+// A market index's reply as the hub hands it on.
+MedalNetworkReply indexReply(Value reply) {
+  MedalNetworkReply indexReply;
+  indexReply.type = MedalNetwork::kRequestRootAppItems;
+  indexReply.value = std::move(reply);
+  return indexReply;
+}
+
 void BM_MarketIndexWorkerPart(benchmark::State& state) {
   MarketIndexBenchHome home;
   const std::string text = benchIndex();
@@ -153,7 +162,7 @@ void BM_MarketIndexWorkerPart(benchmark::State& state) {
     const Value reply = MedalNetworkHelper::objectWithJsonString(text);
     if (!MedalNetworkHelper::checkReturnValue(reply, 6)) state.SkipWithError("index rejected");
     benchmark::DoNotOptimize(AppItemDataSourceHelper::countOfNewAppInIndex(reply));
-    AppItemDataSource::ModelChange change = AppItemDataSource::changeFor({.type = 6, .value = reply});
+    AppItemDataSource::ModelChange change = AppItemDataSource::changeFor(indexReply(reply));
     benchmark::DoNotOptimize(change);
     // The catalogue writes the apps back on its own queue afterwards; that is not this reply's time.
     state.PauseTiming();
@@ -166,7 +175,7 @@ BENCHMARK(BM_MarketIndexWorkerPart)->Unit(benchmark::kMillisecond);
 void BM_MarketIndexMainThreadPart(benchmark::State& state) {
   MarketIndexBenchHome home;
   const AppItemDataSource::ModelChange change =
-      AppItemDataSource::changeFor({.type = 6, .value = MedalNetworkHelper::getDictFromString(benchIndex())});
+      AppItemDataSource::changeFor(indexReply(MedalNetworkHelper::getDictFromString(benchIndex())));
   for (auto _ : state) {
     AppInfoDataCollection model;
     change(model);
