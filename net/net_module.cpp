@@ -16,6 +16,7 @@
 #include "net/stats/tqm_stat.h"
 #include "net/update/light_update.h"
 #include "platform/foundation/sandbox.h"
+#include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -101,5 +102,5 @@ void installNetModule() {
   common::linkJailBreakDownloadURL([] { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); });
   common::linkRecommendJDVersionSwitch(
       [] { return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion(); });
-  LightUpdate::linkToRuntimeContext();
+  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
 }
