@@ -10,7 +10,7 @@
 #include "market/data/k_ad_view.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "messages/center/message_center_links.h"
-#include "net/config/app_check_versions_manage.h"
+#include "net/ports/manifest_list_check_ports.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
@@ -21,6 +21,12 @@
 namespace {
 
 constexpr int kAdClickMedalEvent = 12;
+
+// The module list checks its key in each version manifest.
+class AppModuleListCheck final : public AppModuleListCheckPort {
+ public:
+  void checkIsNeedUpdate() override { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); }
+};
 
 // The module list as the message center reads it.
 class ModuleListSource final : public AppModuleSource {
@@ -101,6 +107,6 @@ void installModuleGridModule() {
            [](const std::string& analysis, const std::string& from, int type) {
              AppModulesViewController::onIntroductionViewButtonClickAnalysis(analysis, from, type);
            }});
-  appCheckVersionsManage::linkOtherListCheck([] { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); });
+  appModuleListCheckPort().install(std::make_shared<AppModuleListCheck>());
   HomeLinks::shared().createAdView = createHomeAdView;
 }
