@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/helpers/common.h"
+#include "common/ports/jail_break_edition_port.h"
 #include "common/ports/usage_statistics_port.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
@@ -90,6 +90,15 @@ class NetUsageStatistics final : public UsageStatisticsPort {
   }
 };
 
+// The edition for jailbroken devices: its remote-install page and its real-time switch.
+class NetJailBreakEdition final : public JailBreakEditionPort {
+ public:
+  std::string remoteInstallPageURL() const override { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); }
+  bool isRecommendSwitchOn() const override {
+    return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion();
+  }
+};
+
 }  // namespace
 
 void installNetModule() {
@@ -99,8 +108,6 @@ void installNetModule() {
   }
   appServices::install(std::make_shared<NetModuleServices>());
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
-  common::linkJailBreakDownloadURL([] { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); });
-  common::linkRecommendJDVersionSwitch(
-      [] { return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion(); });
+  jailBreakEditionPort().install(std::make_shared<NetJailBreakEdition>());
   CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
 }

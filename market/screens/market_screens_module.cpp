@@ -16,7 +16,7 @@
 #include "market/screens/search_english_view_controller.h"
 #include "market/screens/search_view_controller.h"
 #include "market/screens/time_limit_free_app_lists_view_controller.h"
-#include "common/helpers/common.h"
+#include "common/ports/product_page_port.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -43,6 +43,17 @@ class MarketScreensServices final : public MarketDataModuleServices {
   }
 };
 
+// Store product pages over the tab bar.
+class MarketProductPage final : public ProductPagePort {
+ public:
+  bool present(std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnEnteringBackground,
+               bool autoHideAndShowTabBar, bool autoDismiss) override {
+    kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(
+        appId, delegate, AppTabBar::controller().get(), dismissOnEnteringBackground, autoHideAndShowTabBar, autoDismiss);
+    return true;
+  }
+};
+
 }  // namespace
 
 void installMarketScreensModule() {
@@ -65,11 +76,7 @@ void installMarketScreensModule() {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
   };
   appServices::install(std::make_shared<MarketScreensServices>());
-  common::linkProductPagePresenter([](std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
-                                      bool autoHideAndShowTabBar, bool autoDismiss) {
-    kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(appId, delegate, AppTabBar::controller().get(),
-                                                                    dismissOnBackground, autoHideAndShowTabBar, autoDismiss);
-  });
+  productPagePort().install(std::make_shared<MarketProductPage>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
   // The newer market's tab: one page for the process.

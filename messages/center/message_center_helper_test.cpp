@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "battery/core/battery_test_support.h"
 #include "common/helpers/common.h"
+#include "common/ports/jail_break_edition_port.h"
 #include "messages/center/message_center_links.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_manage.h"
@@ -366,6 +368,12 @@ TEST_F(MessageProducersTest, TheBadgeShowsOneWhileNewMessagesExist) {
   EXPECT_EQ(application.applicationIconBadgeNumber(), 0) << "no badge while not to be interrupted";
 }
 
+// The real-time switch that allows recommending the edition, on.
+class SwitchedOnEdition final : public JailBreakEditionPort {
+ public:
+  bool isRecommendSwitchOn() const override { return true; }
+};
+
 TEST_F(MessageProducersTest, TheJailbrokenEditionRuleLeavesAJapaneseInterfaceAloneAndOtherwiseDropsAnOffer) {
   platform::DeviceProfile profile;
   profile.modelIdentifier = "iPhone5,2";
@@ -374,7 +382,7 @@ TEST_F(MessageProducersTest, TheJailbrokenEditionRuleLeavesAJapaneseInterfaceAlo
   profile.jailbroken = true;
   platform::Device::setProfile(profile);
   CvnApp::currentApp().initialize();
-  common::linkRecommendJDVersionSwitch([] { return true; });
+  jailBreakEditionPort().install(std::make_shared<SwitchedOnEdition>());
   MessagesManage::sharedSingleton().addRecommend_JD_Veriosn_SubType(1);
 
   platform::Languages::setPreferred({"ja"});
