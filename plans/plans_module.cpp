@@ -75,5 +75,5 @@ void installPlansModule() {
   appServices::install(std::make_shared<PlansModuleServices>());
   nightScreenPort().install(std::make_shared<PlansNightScreen>());
   chargePlanNotificationsPort().install(std::make_shared<PlansChargePlanNotifications>());
-  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
+  alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());
 }
