@@ -9,7 +9,6 @@
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/k_ad_view.h"
 #include "medals/engine/medal_data_base_mgr.h"
-#include "messages/center/message_center_links.h"
 #include "net/ports/manifest_list_check_ports.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
@@ -26,29 +25,6 @@ constexpr int kAdClickMedalEvent = 12;
 class AppModuleListCheck final : public AppModuleListCheckPort {
  public:
   void checkIsNeedUpdate() override { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); }
-};
-
-// The module list as the message center reads it.
-class ModuleListSource final : public AppModuleSource {
- public:
-  int getAppModuleCount() const override { return list().getAppModuleCount(); }
-  platform::Value getAppModuleWithIndex(int index) const override { return list().getAppModuleWithIndex(index); }
-  int getAppModuleItemIsNew(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemIsNew(item);
-  }
-  platform::Value getAppModuleItemSynopsis(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemSynopsis(item);
-  }
-  platform::Value getAppModuleItemUpdateTitles(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemUpdateTitles(item);
-  }
-  bool appModuleItemIsCanShow(const platform::Value& item) const override { return list().appModuleItemIsCanShow(item); }
-  int getAppModuleItemId(const platform::Value& item) const override { return appModuleDataSource::getAppModuleItemId(item); }
-  platform::Value getAppModuleLanguageIndexs() const override { return list().getAppModuleLanguageIndexs(); }
-  platform::Value getAppModuleWithModuleId(int moduleId) const override { return list().getAppModuleWithModuleId(moduleId); }
-
- private:
-  static appModuleDataSource& list() { return appModuleDataSource::sharedSingleton(); }
 };
 
 // The home tab as the ad strip's host; the strip holds it weakly, the module keeps it.
@@ -96,17 +72,6 @@ void installModuleGridModule() {
   KPageDirectory& pages = KPageDirectory::shared();
   pages.registerPage(AppModulesViewController::kPageClass, [] { return AppModulesViewController::create(); });
   pages.registerPage(WeChatViewController::kPageClass, [] { return WeChatViewController::create(); });
-  static const ModuleListSource source;
-  MessageCenterLinks::linkAppModules([] { return &source; });
-  MessageCenterLinks::linkAppModuleGrid(
-      {.doClickButtonWithId = [](int moduleId,
-                                 const std::string& from) { AppModulesViewController::doClickButtonWithId(moduleId, from); },
-       .onButtonClickAnalysis = [](const std::string& analysis, const std::string& from,
-                                   int type) { AppModulesViewController::onButtonClickAnalysis(analysis, from, type); },
-       .onIntroductionViewButtonClickAnalysis =
-           [](const std::string& analysis, const std::string& from, int type) {
-             AppModulesViewController::onIntroductionViewButtonClickAnalysis(analysis, from, type);
-           }});
   appModuleListCheckPort().install(std::make_shared<AppModuleListCheck>());
   HomeLinks::shared().createAdView = createHomeAdView;
 }
