@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "battery/ports/medal_events_port.h"
-#include "common/helpers/predicate_utility.h"
+#include "common/ports/medal_counters_port.h"
 #include "market/data/medal_check_value_port.h"
 #include "market/data/medal_network.h"
 #include "medals/engine/config_file_utility.h"
@@ -41,6 +41,14 @@ class MedalsCheckValue final : public MedalCheckValuePort {
   }
   Value medalCountersCopy() const override {
     return Value(std::static_pointer_cast<platform::ValueObject>(MedalEnvironmentMgr::sharedSingleton().duplicate()));
+  }
+};
+
+// Server rules read a fresh copy of the usage counters.
+class MedalsCounters final : public MedalCountersPort {
+ public:
+  std::shared_ptr<platform::ValueObject> countersCopy() const override {
+    return MedalEnvironmentMgr::sharedSingleton().duplicate();
   }
 };
 
@@ -131,8 +139,7 @@ void installMedalsModule() {
                                         MedalEnvironmentMgr& environment) {
     RemoteMedalsMgr::sharedSingleton().onEventForRemoteMedals(type, p1, p2, p3, time, environment);
   });
-  PredicateUtility::linkMedalEnvironment(
-      [] { return std::static_pointer_cast<platform::ValueObject>(MedalEnvironmentMgr::sharedSingleton().duplicate()); });
+  medalCountersPort().install(std::make_shared<MedalsCounters>());
 
   medalEventsPort().install(std::make_shared<MedalsEventSource>());
 }

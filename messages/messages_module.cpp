@@ -12,7 +12,7 @@
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
-#include "net/config/app_check_versions_manage.h"
+#include "net/ports/manifest_list_check_ports.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/net/http_request.h"
@@ -114,6 +114,12 @@ class MessagesNightScreenHost final : public NightScreenHost {
   }
 };
 
+// The push-message list checks its key in each version manifest.
+class PushMessageListCheck final : public PushMessageListCheckPort {
+ public:
+  void checkIsNeedUpdate() override { pushMessageDataSource::checkIsNeedUpdate(); }
+};
+
 }  // namespace
 
 void installMessagesModule() {
@@ -121,5 +127,5 @@ void installMessagesModule() {
   CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());
-  appCheckVersionsManage::linkOtherListCheck([] { pushMessageDataSource::checkIsNeedUpdate(); });
+  pushMessageListCheckPort().install(std::make_shared<PushMessageListCheck>());
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/helpers/common.h"
+#include "common/ports/jail_break_edition_port.h"
 #include "common/ports/usage_statistics_port.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
@@ -16,6 +16,7 @@
 #include "net/stats/tqm_stat.h"
 #include "net/update/light_update.h"
 #include "platform/foundation/sandbox.h"
+#include "shell/context/cvn_app.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -89,6 +90,15 @@ class NetUsageStatistics final : public UsageStatisticsPort {
   }
 };
 
+// The edition for jailbroken devices: its remote-install page and its real-time switch.
+class NetJailBreakEdition final : public JailBreakEditionPort {
+ public:
+  std::string remoteInstallPageURL() const override { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); }
+  bool isRecommendSwitchOn() const override {
+    return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion();
+  }
+};
+
 }  // namespace
 
 void installNetModule() {
@@ -98,8 +108,6 @@ void installNetModule() {
   }
   appServices::install(std::make_shared<NetModuleServices>());
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
-  common::linkJailBreakDownloadURL([] { return CommomURL::sharedMyURL().get_DEF_DownLoad_JailBreak_URL(); });
-  common::linkRecommendJDVersionSwitch(
-      [] { return RealTimeSwitchConfigManager::sharedSingleton().config()->isRecommendJDVersion(); });
-  LightUpdate::linkToRuntimeContext();
+  jailBreakEditionPort().install(std::make_shared<NetJailBreakEdition>());
+  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
 }

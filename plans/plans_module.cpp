@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "battery/core/battery_charging.h"
-#include "net/stats/async_report_result_helper.h"
+#include "net/ports/charge_plan_notifications_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/total_screen.h"
@@ -62,12 +62,18 @@ class PlansNightScreen final : public NightScreenPort {
   }
 };
 
+// A clean's result report registers the plans' notifications again.
+class PlansChargePlanNotifications final : public ChargePlanNotificationsPort {
+ public:
+  void registerAllNotifications() override { CvnChargePlan::sharedInstance().registerAllNotifications(); }
+};
+
 }  // namespace
 
 void installPlansModule() {
   KPageDirectory::shared().registerPage("ChargePlanViewController", [] { return ChargePlanViewController::create(); });
   appServices::install(std::make_shared<PlansModuleServices>());
   nightScreenPort().install(std::make_shared<PlansNightScreen>());
-  AsyncReportResultHelper::linkRegisterAllNotifications([] { CvnChargePlan::sharedInstance().registerAllNotifications(); });
-  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
+  chargePlanNotificationsPort().install(std::make_shared<PlansChargePlanNotifications>());
+  alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());
 }

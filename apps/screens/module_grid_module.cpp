@@ -9,8 +9,7 @@
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/k_ad_view.h"
 #include "medals/engine/medal_data_base_mgr.h"
-#include "messages/center/message_center_links.h"
-#include "net/config/app_check_versions_manage.h"
+#include "net/ports/manifest_list_check_ports.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
@@ -22,27 +21,10 @@ namespace {
 
 constexpr int kAdClickMedalEvent = 12;
 
-// The module list as the message center reads it.
-class ModuleListSource final : public AppModuleSource {
+// The module list checks its key in each version manifest.
+class AppModuleListCheck final : public AppModuleListCheckPort {
  public:
-  int getAppModuleCount() const override { return list().getAppModuleCount(); }
-  platform::Value getAppModuleWithIndex(int index) const override { return list().getAppModuleWithIndex(index); }
-  int getAppModuleItemIsNew(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemIsNew(item);
-  }
-  platform::Value getAppModuleItemSynopsis(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemSynopsis(item);
-  }
-  platform::Value getAppModuleItemUpdateTitles(const platform::Value& item) const override {
-    return appModuleDataSource::getAppModuleItemUpdateTitles(item);
-  }
-  bool appModuleItemIsCanShow(const platform::Value& item) const override { return list().appModuleItemIsCanShow(item); }
-  int getAppModuleItemId(const platform::Value& item) const override { return appModuleDataSource::getAppModuleItemId(item); }
-  platform::Value getAppModuleLanguageIndexs() const override { return list().getAppModuleLanguageIndexs(); }
-  platform::Value getAppModuleWithModuleId(int moduleId) const override { return list().getAppModuleWithModuleId(moduleId); }
-
- private:
-  static appModuleDataSource& list() { return appModuleDataSource::sharedSingleton(); }
+  void checkIsNeedUpdate() override { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); }
 };
 
 // The home tab as the ad strip's host; the strip holds it weakly, the module keeps it.
@@ -90,17 +72,6 @@ void installModuleGridModule() {
   KPageDirectory& pages = KPageDirectory::shared();
   pages.registerPage(AppModulesViewController::kPageClass, [] { return AppModulesViewController::create(); });
   pages.registerPage(WeChatViewController::kPageClass, [] { return WeChatViewController::create(); });
-  static const ModuleListSource source;
-  MessageCenterLinks::linkAppModules([] { return &source; });
-  MessageCenterLinks::linkAppModuleGrid(
-      {.doClickButtonWithId = [](int moduleId,
-                                 const std::string& from) { AppModulesViewController::doClickButtonWithId(moduleId, from); },
-       .onButtonClickAnalysis = [](const std::string& analysis, const std::string& from,
-                                   int type) { AppModulesViewController::onButtonClickAnalysis(analysis, from, type); },
-       .onIntroductionViewButtonClickAnalysis =
-           [](const std::string& analysis, const std::string& from, int type) {
-             AppModulesViewController::onIntroductionViewButtonClickAnalysis(analysis, from, type);
-           }});
-  appCheckVersionsManage::linkOtherListCheck([] { appModuleDataSource::sharedSingleton().checkIsNeedUpdate(); });
+  appModuleListCheckPort().install(std::make_shared<AppModuleListCheck>());
   HomeLinks::shared().createAdView = createHomeAdView;
 }

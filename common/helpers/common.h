@@ -8,7 +8,6 @@
 // runtime context and are read anew on each call.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,20 +94,4 @@ class common {
   static void downloadJailBreakVersion_URL(std::string_view suffix);
   static bool isCanAutoInstallJBVersion();
   static bool isNewJBVersion();
-
-  // --- Links to later subsystems ------------------------------------------------------------------
-  // The networking and market subsystems are built on these helpers, so they link in what the
-  // helpers call of them at start-up. Until then the defaults named below apply.
-
-  // CommomURL's get_DEF_DownLoad_JailBreak_URL. Unlinked: no page, and the download opens nothing.
-  static void linkJailBreakDownloadURL(std::function<std::string()> url);
-  // RealTimeSwitchConfig's isRecommendJDVersion of the current switches. Unlinked: NO, as for a
-  // switch the server has not sent.
-  static void linkRecommendJDVersionSwitch(std::function<bool()> isRecommended);
-  // kSKStoreProductViewControllerManager, which shows the page over the tab bar. Unlinked: the
-  // platform's product page is presented directly and dismissed when the person is done.
-  using ProductPagePresenter =
-      std::function<void(std::uint64_t appId, platform::StoreProductPageDelegate* delegate,
-                         bool dismissOnEnteringBackground, bool autoHideAndShowTabBar, bool autoDismiss)>;
-  static void linkProductPagePresenter(ProductPagePresenter presenter);
 };

@@ -1,18 +1,16 @@
-// The store page, the Wi-Fi address and the edition for jailbroken devices, with the links through
-// which later subsystems supply what these operations call of them.
+// The store page, the Wi-Fi address and the edition for jailbroken devices.
 
 #include <memory>
-#include <mutex>
 
 #include "common/foundation/string_my_extension.h"
-#include "common/ports/ports.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "common/ports/jail_break_edition_port.h"
+#include "common/ports/product_page_port.h"
 #include "platform/device/network_interfaces.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/singleton.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/application.h"
 #include "shell/context/cvn_app.h"
@@ -26,23 +24,6 @@ constexpr const char* kInstallerURL = "vantrel-cvninstaller://from?scheme=vantre
 // itself, and the property list of the edition it offers.
 constexpr const char* kAutoInstallMarkerPath = "/var/mobile/Library/Vantrel/cvninstaller.autoinstall";
 constexpr const char* kOfferedEditionPath = "/var/mobile/Library/Vantrel/corvanepro.plist";
-
-struct Links {
-  std::mutex mutex;
-  std::function<std::string()> jailBreakDownloadURL;
-  std::function<bool()> isRecommendJDVersion;
-  common::ProductPagePresenter productPagePresenter;
-};
-
-Links& links() {
-  return platform::Singleton<Links>::get("common.links");
-}
-
-template <class Function>
-Function linked(Function Links::*slot) {
-  std::lock_guard lock(links().mutex);
-  return links().*slot;
-}
 
 // Shows the platform's product page until the person is done, then dismisses it and tells the
 // caller's delegate. It keeps itself alive meanwhile, so the caller need not hold it.
@@ -97,10 +78,7 @@ void common::ShowAppStoreViewWithAppId(std::uint64_t appId, bool autoHideAndShow
 
 void common::ShowAppStoreViewWithAppId(std::uint64_t appId, platform::StoreProductPageDelegate* delegate,
                                        bool autoHideAndShowTabBar) {
-  if (ProductPagePresenter presenter = linked(&Links::productPagePresenter)) {
-    presenter(appId, delegate, true, autoHideAndShowTabBar, true);
-    return;
-  }
+  if (productPagePort().get()->present(appId, delegate, true, autoHideAndShowTabBar, true)) return;
   std::make_shared<DirectProductPage>(delegate)->show(appId);
 }
 
@@ -118,8 +96,7 @@ bool common::isInstallJB_Version() { return platform::Application::shared().canO
 
 bool common::isRecommendJDVersion() {
   if (LanguageCheck::isJanpanese()) return false;
-  std::function<bool()> isRecommended = linked(&Links::isRecommendJDVersion);
-  if (!isRecommended || !isRecommended()) return false;
+  if (!jailBreakEditionPort().get()->isRecommendSwitchOn()) return false;
   return CvnApp::currentApp().isJailBreakDevice();
 }
 
@@ -129,8 +106,7 @@ void common::downloadJailBreakVersion_URL(std::string_view suffix) {
     application.openURL(kInstallerURL);
     return;
   }
-  std::function<std::string()> page = linked(&Links::jailBreakDownloadURL);
-  std::string url = page ? page() : std::string();
+  const std::string url = jailBreakEditionPort().get()->remoteInstallPageURL();
   if (url.empty()) {
     platform::log("common", "no remote-install page is linked; nothing opened");
     return;
@@ -143,35 +119,3 @@ bool common::isCanAutoInstallJBVersion() { return platform::files::exists(kAutoI
 bool common::isNewJBVersion() {
   return !platform::readPropertyList(kOfferedEditionPath, platform::PropertyListRoot::Dictionary)["version"].isNil();
 }
-
-// --- Links ----------------------------------------------------------------------------------------
-
-void common::linkJailBreakDownloadURL(std::function<std::string()> url) {
-  std::lock_guard lock(links().mutex);
-  links().jailBreakDownloadURL = std::move(url);
-}
-
-void common::linkRecommendJDVersionSwitch(std::function<bool()> isRecommended) {
-  std::lock_guard lock(links().mutex);
-  links().isRecommendJDVersion = std::move(isRecommended);
-}
-
-void common::linkProductPagePresenter(ProductPagePresenter presenter) {
-  std::lock_guard lock(links().mutex);
-  links().productPagePresenter = std::move(presenter);
-}
-
-namespace {
-
-std::vector<ports::Item> commonLinksItems() {
-  std::lock_guard lock(links().mutex);
-  std::vector<ports::Item> items;
-  ports::note(items, "common::linkJailBreakDownloadURL", links().jailBreakDownloadURL);
-  ports::note(items, "common::linkRecommendJDVersionSwitch", links().isRecommendJDVersion);
-  ports::note(items, "common::linkProductPagePresenter", links().productPagePresenter);
-  return items;
-}
-
-[[maybe_unused]] const bool kCommonLinksDeclared = ports::declare("common", commonLinksItems);
-
-}  // namespace

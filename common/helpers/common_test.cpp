@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/helpers/language_check.h"
+#include "common/ports/jail_break_edition_port.h"
+#include "common/ports/product_page_port.h"
 #include "platform/device/device.h"
 #include "platform/device/network_interfaces.h"
 #include "platform/foundation/languages.h"
@@ -29,6 +33,33 @@ void useDevice(std::string model, std::string systemVersion = "7.0.4", bool jail
 }
 
 void useLanguage(const std::string& language) { platform::Languages::setPreferred({language}); }
+
+// The networking layer's side of the edition: a fixed page and switch.
+class FixedEdition final : public JailBreakEditionPort {
+ public:
+  FixedEdition(std::string page, bool switchOn) : page_(std::move(page)), switchOn_(switchOn) {}
+  std::string remoteInstallPageURL() const override { return page_; }
+  bool isRecommendSwitchOn() const override { return switchOn_; }
+
+ private:
+  std::string page_;
+  bool switchOn_;
+};
+
+// A presenter that notes each page it is asked for.
+class RecordingProductPages final : public ProductPagePort {
+ public:
+  explicit RecordingProductPages(std::vector<std::string>& calls) : calls_(calls) {}
+  bool present(std::uint64_t id, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
+               bool hideTabBar, bool autoDismiss) override {
+    calls_.push_back(std::to_string(id) + (delegate ? " delegate" : "") + (dismissOnBackground ? " background" : "") +
+                     (hideTabBar ? " hide" : "") + (autoDismiss ? " auto" : ""));
+    return true;
+  }
+
+ private:
+  std::vector<std::string>& calls_;
+};
 
 // --- Language pack ----------------------------------------------------------------------------------
 
@@ -239,11 +270,7 @@ TEST(CommonTest, OwnAppOpensTheStoreAndOthersShowTheProductPage) {
 TEST(CommonTest, LinkedProductPagePresenterTakesOver) {
   CvnApp::currentApp().initialize();
   std::vector<std::string> calls;
-  common::linkProductPagePresenter([&calls](std::uint64_t id, platform::StoreProductPageDelegate* delegate,
-                                            bool dismissOnBackground, bool hideTabBar, bool autoDismiss) {
-    calls.push_back(std::to_string(id) + (delegate ? " delegate" : "") + (dismissOnBackground ? " background" : "") +
-                    (hideTabBar ? " hide" : "") + (autoDismiss ? " auto" : ""));
-  });
+  productPagePort().install(std::make_shared<RecordingProductPages>(calls));
   common::ShowAppStoreViewWithAppId(77);
   common::ShowAppStoreViewWithAppId(78, false);
   platform::RunLoop::main().runUntilIdle();
@@ -297,9 +324,9 @@ TEST(CommonTest, EditionIsRecommendedOnJailbrokenDevicesWhenTheSwitchAllows) {
   for (const Case& c : cases) {
     useLanguage(c.language);
     if (c.switchValue) {
-      common::linkRecommendJDVersionSwitch([value = *c.switchValue] { return value; });
+      jailBreakEditionPort().install(std::make_shared<FixedEdition>("", *c.switchValue));
     } else {
-      common::linkRecommendJDVersionSwitch(nullptr);
+      jailBreakEditionPort().install(nullptr);
     }
     EXPECT_EQ(common::isRecommendJDVersion(), c.recommended) << c.language << " " << c.switchValue.value_or(-1);
   }
@@ -308,7 +335,7 @@ TEST(CommonTest, EditionIsRecommendedOnJailbrokenDevicesWhenTheSwitchAllows) {
 TEST(CommonTest, EditionIsNotRecommendedOnOtherDevices) {
   CvnApp::currentApp().initialize();
   useLanguage("zh-Hans");
-  common::linkRecommendJDVersionSwitch([] { return true; });
+  jailBreakEditionPort().install(std::make_shared<FixedEdition>("", true));
   EXPECT_FALSE(common::isRecommendJDVersion());
 }
 
@@ -320,7 +347,7 @@ TEST(CommonTest, DownloadOpensTheInstallerOrTheLinkedPageAndNothingElse) {
   EXPECT_TRUE(opened().empty());
 
   const std::string page = "http://config.invalid/corvane/options/t/remoteproinstall.php";
-  common::linkJailBreakDownloadURL([page] { return page; });
+  jailBreakEditionPort().install(std::make_shared<FixedEdition>(page, false));
   common::downloadJailBreakVersion_URL("&from=appmodules");
   ASSERT_EQ(opened().size(), 1u);
   EXPECT_TRUE(opened()[0].starts_with(page + "?ver=")) << opened()[0];

@@ -1,11 +1,10 @@
 #include "common/helpers/predicate_utility.h"
 
-#include <mutex>
+#include <memory>
 
-#include "common/ports/ports.h"
 #include "common/helpers/common_judge_info.h"
+#include "common/ports/medal_counters_port.h"
 #include "platform/foundation/predicate.h"
-#include "platform/foundation/singleton.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -15,22 +14,8 @@ class NoCounters final : public platform::ValueObject {
   bool readKey(std::string_view, platform::Value&) const override { return false; }
 };
 
-struct EnvironmentLink {
-  std::mutex mutex;
-  PredicateUtility::EnvironmentDuplicate duplicate;
-};
-
-EnvironmentLink& environmentLink() {
-  return platform::Singleton<EnvironmentLink>::get("PredicateUtility.environment");
-}
-
 std::shared_ptr<platform::ValueObject> environmentCopy() {
-  PredicateUtility::EnvironmentDuplicate duplicate;
-  {
-    std::lock_guard lock(environmentLink().mutex);
-    duplicate = environmentLink().duplicate;
-  }
-  std::shared_ptr<platform::ValueObject> counters = duplicate ? duplicate() : nullptr;
+  std::shared_ptr<platform::ValueObject> counters = medalCountersPort().get()->countersCopy();
   return counters ? counters : std::make_shared<NoCounters>();
 }
 
@@ -47,11 +32,6 @@ int position(const platform::Value& item) { return item["p"].intValue(); }
 bool hasPosition(const platform::Value& item) { return !item["p"].isNil(); }
 
 }  // namespace
-
-void PredicateUtility::linkMedalEnvironment(EnvironmentDuplicate duplicate) {
-  std::lock_guard lock(environmentLink().mutex);
-  environmentLink().duplicate = std::move(duplicate);
-}
 
 bool PredicateUtility::predicateCheck(const platform::Value& rule) {
   if (!rule.isText() || rule.text().empty()) return false;
@@ -103,16 +83,3 @@ platform::Array PredicateUtility::mergeArray(const platform::Array& items, const
   }
   return merged;
 }
-
-namespace {
-
-std::vector<ports::Item> predicateLinksItems() {
-  std::lock_guard lock(environmentLink().mutex);
-  std::vector<ports::Item> items;
-  ports::note(items, "PredicateUtility::linkMedalEnvironment", environmentLink().duplicate);
-  return items;
-}
-
-[[maybe_unused]] const bool kPredicateLinksDeclared = ports::declare("PredicateUtility", predicateLinksItems);
-
-}  // namespace

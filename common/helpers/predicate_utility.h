@@ -4,13 +4,10 @@
 // for ("p").
 //
 // A rule reads three roots and nothing else: "environment" (a fresh copy of the medal usage
-// counters), "info" (a new CommonJudgeInfo) and "setting" (the settings store, read in place).
-// Each answers only the keys it defines, read-only, through the closed predicate evaluator: a rule
-// cannot call code. A syntax error, an undefined key or a path that leads nowhere makes the rule
-// NO.
-
-#include <functional>
-#include <memory>
+// counters, through common/ports/medal_counters_port.h), "info" (a new CommonJudgeInfo) and
+// "setting" (the settings store, read in place). Each answers only the keys it defines, read-only,
+// through the closed predicate evaluator: a rule cannot call code. A syntax error, an undefined key
+// or a path that leads nowhere makes the rule NO.
 
 #include "platform/foundation/value.h"
 
@@ -31,10 +28,4 @@ class PredicateUtility {
   // The target with the applicable items inserted, in ascending order, at their positions: at the
   // front for 0 or less, at the index within the list, appended past its end.
   static platform::Array mergeArray(const platform::Array& items, const platform::Array& target);
-
-  // The medal counters belong to the medals subsystem, which is built on these helpers: at start-up
-  // it links in the maker of fresh copies of its counters (MedalEnvironmentMgr's duplicate). Until
-  // then "environment" defines no counter, and every rule reading one is NO.
-  using EnvironmentDuplicate = std::function<std::shared_ptr<platform::ValueObject>()>;
-  static void linkMedalEnvironment(EnvironmentDuplicate duplicate);
 };

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/helpers/common_judge_info.h"
 #include "common/helpers/valide_object.h"
+#include "common/ports/medal_counters_port.h"
 #include "platform/device/device.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
@@ -31,6 +34,20 @@ class FakeCounters final : public platform::ValueObject {
     out = 5;
     return true;
   }
+};
+
+// Hands out a fresh copy of the counters for each evaluation, or none at all.
+class CountedCopies final : public MedalCountersPort {
+ public:
+  CountedCopies(int& copies, bool hasCounters) : copies_(copies), hasCounters_(hasCounters) {}
+  std::shared_ptr<platform::ValueObject> countersCopy() const override {
+    ++copies_;
+    return hasCounters_ ? std::make_shared<FakeCounters>() : nullptr;
+  }
+
+ private:
+  int& copies_;
+  bool hasCounters_;
 };
 
 TEST(PredicateUtilityTest, RulesReadInfoSettingAndEnvironment) {
@@ -96,14 +113,11 @@ TEST(PredicateUtilityTest, RemoteTypeFollowsTheEnabledNotificationTypes) {
 
 TEST(PredicateUtilityTest, LinkedCountersAnswerByName) {
   int copies = 0;
-  PredicateUtility::linkMedalEnvironment([&copies] {
-    ++copies;
-    return std::make_shared<FakeCounters>();
-  });
+  medalCountersPort().install(std::make_shared<CountedCopies>(copies, true));
   EXPECT_TRUE(PredicateUtility::predicateCheck("environment.useTimes_day == 5"));
   EXPECT_FALSE(PredicateUtility::predicateCheck("environment.downloadCount_all == 0"));
   EXPECT_EQ(copies, 2);  // a fresh copy for each evaluation
-  PredicateUtility::linkMedalEnvironment([] { return nullptr; });
+  medalCountersPort().install(std::make_shared<CountedCopies>(copies, false));
   EXPECT_FALSE(PredicateUtility::predicateCheck("environment.useTimes_day == 5"));
 }
 

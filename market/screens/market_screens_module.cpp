@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/helpers/common.h"
+#include "common/ports/product_page_port.h"
 #include "market/data/check_free_limited_count.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/k_sk_store_product_view_controller_manager.h"
@@ -43,6 +44,17 @@ class MarketScreensServices final : public MarketDataModuleServices {
   }
 };
 
+// Store product pages over the tab bar.
+class MarketProductPage final : public ProductPagePort {
+ public:
+  bool present(std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnEnteringBackground,
+               bool autoHideAndShowTabBar, bool autoDismiss) override {
+    kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(
+        appId, delegate, AppTabBar::controller().get(), dismissOnEnteringBackground, autoHideAndShowTabBar, autoDismiss);
+    return true;
+  }
+};
+
 }  // namespace
 
 void installMarketScreensModule() {
@@ -65,11 +77,7 @@ void installMarketScreensModule() {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
   };
   appServices::install(std::make_shared<MarketScreensServices>());
-  common::linkProductPagePresenter([](std::uint64_t appId, platform::StoreProductPageDelegate* delegate, bool dismissOnBackground,
-                                      bool autoHideAndShowTabBar, bool autoDismiss) {
-    kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(appId, delegate, AppTabBar::controller().get(),
-                                                                    dismissOnBackground, autoHideAndShowTabBar, autoDismiss);
-  });
+  productPagePort().install(std::make_shared<MarketProductPage>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
   // The newer market's tab: one page for the process.

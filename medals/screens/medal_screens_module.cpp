@@ -7,7 +7,6 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
-#include "messages/center/message_center_links.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/k_page_directory.h"
@@ -27,14 +26,10 @@ class MedalScreensServices final : public MedalsServices {
   }
 };
 
-// The home tab shares a pushed medal list and the message center keeps owned-medal records through
-// their links (their medal events go through the medals' event port).
+// The home tab shares a pushed medal list through its links (its medal events go through the
+// medals' event port).
 void linkScreensAboveTheMedals() {
   HomeLinks::shared().shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
-
-  MessageCenterLinks::linkMedalRecords({.toDictionary = medalRecordToDictionary,
-                                        .fromDictionary = medalRecordFromDictionary,
-                                        .name = medalRecordName});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "apps/modules/app_module_data_source.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "common/foundation/cvn_sys_info.h"
@@ -12,6 +13,7 @@
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/predicate_utility.h"
+#include "medals/medals_module.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
@@ -122,29 +124,32 @@ void MessageCenterHelper::onAppModuleDataSourceUpdate(const Notification& notifi
 }
 
 void MessageCenterHelper::makeAppModuleDataSourceUpdateMessage() {
-  const AppModuleSource* source = MessageCenterLinks::appModules();
-  if (!source) return;
+  appModuleDataSource& modules = appModuleDataSource::sharedSingleton();
   MessagesManage::ChangeBatch storeOnce(producerStore());
-  for (int index = 0; index < source->getAppModuleCount(); ++index) {
-    Value item = source->getAppModuleWithIndex(index);
-    if (source->getAppModuleItemIsNew(item) == 0) continue;
-    if (source->getAppModuleItemSynopsis(item).isNil() || source->getAppModuleItemUpdateTitles(item).isNil()) continue;
-    if (!source->appModuleItemIsCanShow(item)) continue;
-    replaceAppModuleMessage(*source, item);
+  for (int index = 0; index < modules.getAppModuleCount(); ++index) {
+    Value item = modules.getAppModuleWithIndex(index);
+    if (appModuleDataSource::getAppModuleItemIsNew(item) == 0) continue;
+    if (appModuleDataSource::getAppModuleItemSynopsis(item).isNil() ||
+        appModuleDataSource::getAppModuleItemUpdateTitles(item).isNil()) {
+      continue;
+    }
+    if (!modules.appModuleItemIsCanShow(item)) continue;
+    replaceAppModuleMessage(modules, item);
   }
 }
 
 // A module's news replaces what the store held of that module, so a repeated update shows it once.
-void MessageCenterHelper::replaceAppModuleMessage(const AppModuleSource& source, const Value& item) {
-  const int moduleId = source.getAppModuleItemId(item);
+void MessageCenterHelper::replaceAppModuleMessage(const appModuleDataSource& modules, const Value& item) {
+  const int moduleId = appModuleDataSource::getAppModuleItemId(item);
   MessagesManage& store = producerStore();
   const Value moduleMessages = store.findAppModuleHasNewMessages();
   for (const Value& message : moduleMessages.arrayItems()) {
     Value storedId = MessagesItem::info(message)["moduleid"];
     if (!storedId.isNil() && storedId.integerValue() == moduleId) store.deleteMessage(message);
   }
-  store.addAppModuleHasNewMsg(moduleId, source.getAppModuleItemSynopsis(item),
-                              source.getAppModuleItemUpdateTitles(item), source.getAppModuleLanguageIndexs());
+  store.addAppModuleHasNewMsg(moduleId, appModuleDataSource::getAppModuleItemSynopsis(item),
+                              appModuleDataSource::getAppModuleItemUpdateTitles(item),
+                              modules.getAppModuleLanguageIndexs());
 }
 
 void MessageCenterHelper::onHasPushMessage(const Notification& notification) {
@@ -203,14 +208,13 @@ void MessageCenterHelper::onCheckServerRecommendAppModuleMessage() {
   if (LanguageCheck::isChinese()) return;
   MessagesManage& store = producerStore();
   store.deleteFreeLimitedMsg();
-  const AppModuleSource* source = MessageCenterLinks::appModules();
-  if (!source) return;
+  appModuleDataSource& modules = appModuleDataSource::sharedSingleton();
   const Value moduleMessages = store.findAppModuleHasNewMessages();
   for (const Value& message : moduleMessages.arrayItems()) {
     const std::int64_t moduleId = MessagesItem::moduleid(message, -1);
     if (moduleId == -1) continue;
-    Value item = source->getAppModuleWithModuleId(static_cast<int>(moduleId));
-    if (!item.isNil() && !source->appModuleItemIsCanShow(item)) store.deleteAppModuleHasNewMsg(static_cast<int>(moduleId));
+    Value item = modules.getAppModuleWithModuleId(static_cast<int>(moduleId));
+    if (!item.isNil() && !modules.appModuleItemIsCanShow(item)) store.deleteAppModuleHasNewMsg(static_cast<int>(moduleId));
   }
 }
 
@@ -272,7 +276,7 @@ Array MessageCenterHelper::getNewMedalsArray() const {
   for (const Value& message : producerStore().messages()) {
     if (MessagesItem::type(message) != MessageType::NewMedals || !MessagesItem::isVisible(message)) continue;
     if (MessagesItem::info(message).isNil()) continue;
-    Value record = MessageCenterLinks::medalRecordFromDictionary(MessagesItem::info(message));
+    Value record = medalRecordFromDictionary(MessagesItem::info(message));
     if (!record.isNil()) medals.push_back(record);
   }
   return medals;

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
-#include "messages/center/message_center_links.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "weather/facade/weather_sync_adapter.h"
 
+class appModuleDataSource;
 namespace platform {
 template <class T>
 class Singleton;
@@ -91,7 +91,7 @@ class MessageCenterHelper final : public BatteryChargingObserver, public weather
   MessageCenterHelper();
 
   void observe(const char* name, void (MessageCenterHelper::*operation)(const platform::Notification&));
-  void replaceAppModuleMessage(const AppModuleSource& source, const platform::Value& item);
+  void replaceAppModuleMessage(const appModuleDataSource& modules, const platform::Value& item);
 
   bool registeredWithWeather_ = false;
   platform::WeakSelf weakSelf_{this};  // owner of the delayed checks: they are skipped once it goes

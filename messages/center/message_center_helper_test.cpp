@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+#include "apps/modules/app_module_data_source.h"
 #include "battery/core/battery_test_support.h"
 #include "common/helpers/common.h"
-#include "messages/center/message_center_links.h"
+#include "common/ports/jail_break_edition_port.h"
+#include "medals/medals_module.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/messages_test_support.h"
@@ -40,30 +43,6 @@ class MessageProducersTest : public ::testing::Test {
     platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
   }
 };
-
-namespace {
-
-// A module list of fixed items {"id", "isNew", "u.c", "u.t", "show"}.
-class FakeModuleList final : public AppModuleSource {
- public:
-  int getAppModuleCount() const override { return static_cast<int>(items.size()); }
-  Value getAppModuleWithIndex(int index) const override { return items[static_cast<std::size_t>(index)]; }
-  int getAppModuleItemIsNew(const Value& item) const override { return item["isNew"].intValue(); }
-  Value getAppModuleItemSynopsis(const Value& item) const override { return item["u.c"]; }
-  Value getAppModuleItemUpdateTitles(const Value& item) const override { return item["u.t"]; }
-  bool appModuleItemIsCanShow(const Value& item) const override { return item["show"].boolValue(); }
-  int getAppModuleItemId(const Value& item) const override { return item["id"].intValue(); }
-  Value getAppModuleLanguageIndexs() const override { return Value::array({Value("zh-Hans")}); }
-  Value getAppModuleWithModuleId(int id) const override {
-    for (const Value& item : items) {
-      if (item["id"].intValue() == id) return item;
-    }
-    return Value();
-  }
-  std::vector<Value> items;
-};
-
-}  // namespace
 
 // --- Weather -------------------------------------------------------------------------------------------
 
@@ -299,15 +278,27 @@ TEST_F(MessageProducersTest, VersionInformationReplacesItsMessageAndANewVersionP
 }
 
 TEST_F(MessageProducersTest, AModuleUpdateOfTypeTwoGivesOneMessagePerNewModule) {
-  FakeModuleList modules;
+  appModuleDataSource& modules = appModuleDataSource::sharedSingleton();
   const Value pack = Value::dictionary({{"default", Value("new look")}});
-  modules.items = {
-      Value::dictionary({{"id", Value(11)}, {"isNew", Value(1)}, {"u.c", pack}, {"u.t", pack}, {"show", Value(true)}}),
-      Value::dictionary({{"id", Value(12)}, {"isNew", Value(0)}, {"u.c", pack}, {"u.t", pack}, {"show", Value(true)}}),
-      Value::dictionary({{"id", Value(13)}, {"isNew", Value(1)}, {"u.t", pack}, {"show", Value(true)}}),
-      Value::dictionary({{"id", Value(14)}, {"isNew", Value(1)}, {"u.c", pack}, {"u.t", pack}, {"show", Value(false)}}),
+  struct Mark {
+    int moduleId;
+    int isNew;
+    bool synopsis;
+  } marks[] = {
+      {appModuleDataSource::kMedalId, 1, true},     // the one message
+      {appModuleDataSource::kHandbookId, 0, true},  // not new
+      {appModuleDataSource::kClockId, 1, false},    // no synopsis
+      {appModuleDataSource::kWeChatId, 1, true},    // not shown: no campaign
   };
-  MessageCenterLinks::linkAppModules([&modules] { return &modules; });
+  for (const Mark& mark : marks) {
+    const Value item = modules.getAppModuleWithModuleId(mark.moduleId);
+    ASSERT_FALSE(item.isNil()) << mark.moduleId;
+    modules.setAppModuleItemObject(item, "isNew", mark.isNew);
+    modules.setAppModuleItemObject(item, "u.t", pack);
+    if (mark.synopsis) modules.setAppModuleItemObject(item, "u.c", pack);
+  }
+  ASSERT_TRUE(modules.appModuleItemIsCanShow(modules.getAppModuleWithModuleId(appModuleDataSource::kMedalId)));
+  ASSERT_FALSE(modules.appModuleItemIsCanShow(modules.getAppModuleWithModuleId(appModuleDataSource::kWeChatId)));
 
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(1)}});
   settle();
@@ -317,31 +308,35 @@ TEST_F(MessageProducersTest, AModuleUpdateOfTypeTwoGivesOneMessagePerNewModule) 
   post("onAppModuleDataSourceUpdate.notification", {{"type", Value(2)}});
   settle();
   ASSERT_EQ(storedTypes(), (Types{{9, 0}})) << "the second update replaces the module's message";
-  EXPECT_EQ(MessagesItem::moduleid(MessagesManage::sharedSingleton().messages().front(), -1), 11);
+  EXPECT_EQ(MessagesItem::moduleid(MessagesManage::sharedSingleton().messages().front(), -1),
+            appModuleDataSource::kMedalId);
 
-  post("onAppModulesViewButtonClick.notification", {{"id", Value(11)}});
+  post("onAppModulesViewButtonClick.notification", {{"id", Value(appModuleDataSource::kMedalId)}});
   EXPECT_TRUE(storedTypes().empty()) << "pressing the module removes its news";
 }
 
 // --- Medals and the badge --------------------------------------------------------------------------
 
 TEST_F(MessageProducersTest, NewMedalsBecomeOneMessageAndAreReadBackAsRecords) {
-  MessageCenterLinks::linkMedalRecords({[](const Value& record) { return Value::dictionary({{"id", record["medal"]}}); },
-                                        [](const Value& dictionary) { return Value::dictionary({{"medal", dictionary["id"]}}); },
-                                        [](const Value& record) { return "medal " + record["medal"].stringValue(); }});
-  const Value medals = Value::array({Value::dictionary({{"medal", Value(5)}}), Value::dictionary({{"medal", Value(6)}})});
+  const Value first = medalRecordFromDictionary(Value::dictionary({{"id", 1002}, {"sid", 0}, {"new", true}}));
+  const Value second = medalRecordFromDictionary(Value::dictionary({{"id", 17}, {"sid", 1}, {"new", true}}));
+  ASSERT_FALSE(medalRecordName(second).empty());
+  ASSERT_NE(medalRecordName(first), medalRecordName(second));
+  const Value medals = Value::array({first, second});
   post("ShowMedalTip.notification", {{"ShowMedalTip.Info.Medals.notification", medals}});
   EXPECT_EQ(producers().hasNewMedalsCount(), 0) << "delivered later through the bus";
   settle();
   EXPECT_EQ(producers().hasNewMedalsCount(), 2);
-  EXPECT_EQ(producers().getNewMedalsArray(), (platform::Array{Value::dictionary({{"medal", Value(5)}})}));
+  ASSERT_EQ(producers().getNewMedalsArray().size(), 1u);
+  EXPECT_EQ(medalRecordToDictionary(producers().getNewMedalsArray()[0]), medalRecordToDictionary(first));
 
   post("ShowMedalTip.notification", {{"ShowMedalTip.Info.Medals.notification", Value::array({medals[1]})}});
   settle();
   EXPECT_EQ(storedTypes(), (Types{{16, 0}}));
   EXPECT_EQ(producers().hasNewMedalsCount(), 1);
   const std::string content = MessagesItem::getMessageContent(MessagesManage::sharedSingleton().messages().front());
-  EXPECT_NE(content.find("medal 6"), std::string::npos) << content << ": the one new medal's name fills the text";
+  EXPECT_NE(content.find(medalRecordName(second)), std::string::npos)
+      << content << ": the one new medal's name fills the text";
 }
 
 TEST_F(MessageProducersTest, TheBadgeShowsOneWhileNewMessagesExist) {
@@ -366,6 +361,12 @@ TEST_F(MessageProducersTest, TheBadgeShowsOneWhileNewMessagesExist) {
   EXPECT_EQ(application.applicationIconBadgeNumber(), 0) << "no badge while not to be interrupted";
 }
 
+// The real-time switch that allows recommending the edition, on.
+class SwitchedOnEdition final : public JailBreakEditionPort {
+ public:
+  bool isRecommendSwitchOn() const override { return true; }
+};
+
 TEST_F(MessageProducersTest, TheJailbrokenEditionRuleLeavesAJapaneseInterfaceAloneAndOtherwiseDropsAnOffer) {
   platform::DeviceProfile profile;
   profile.modelIdentifier = "iPhone5,2";
@@ -374,7 +375,7 @@ TEST_F(MessageProducersTest, TheJailbrokenEditionRuleLeavesAJapaneseInterfaceAlo
   profile.jailbroken = true;
   platform::Device::setProfile(profile);
   CvnApp::currentApp().initialize();
-  common::linkRecommendJDVersionSwitch([] { return true; });
+  jailBreakEditionPort().install(std::make_shared<SwitchedOnEdition>());
   MessagesManage::sharedSingleton().addRecommend_JD_Veriosn_SubType(1);
 
   platform::Languages::setPreferred({"ja"});

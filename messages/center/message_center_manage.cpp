@@ -7,8 +7,8 @@
 
 #include "messages/center/local_message_checkers.h"
 #include "messages/center/message_center_helper.h"
-#include "messages/center/message_center_links.h"
 #include "messages/center/messages_manage.h"
+#include "messages/center/top_tip_port.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
@@ -180,7 +180,7 @@ void MessageCenterManage::runLaunchChecks() {
   PowerConsumptionChecker::sharedInstance().checkPromptOpenPowerConsumption();
 }
 
-void MessageCenterManage::onApplicationDidEnterBackground(const Value&) { MessageCenterLinks::topViewHide(); }
+void MessageCenterManage::onApplicationDidEnterBackground(const Value&) { topTipPort().get()->topViewHide(); }
 void MessageCenterManage::onApplicationWillEnterForeground(const Value&) {}
 void MessageCenterManage::onHasFreeLimited(const Value&) {}
 void MessageCenterManage::onHasNewVersion(const Value&) {}

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "battery/core/battery_test_support.h"
+#include "medals/medals_module.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/messages_test_support.h"
 #include "platform/foundation/notification_center.h"
@@ -111,7 +112,8 @@ TEST(MessageBusDelivery, ChargingCompleteOfTypeTwoKeepsTheFullChargeMessage) {
 
 TEST(MessageBusDelivery, StoreMessagesOfTheOtherIds) {
   MessageCenterManage::PostRecommend_JD_Version();
-  MessageCenterManage::PostHasNewMedals({Value::dictionary({{"id", Value(3)}}), Value::dictionary({{"id", Value(4)}})});
+  MessageCenterManage::PostHasNewMedals({medalRecordFromDictionary(Value::dictionary({{"id", Value(3)}})),
+                                         medalRecordFromDictionary(Value::dictionary({{"id", Value(4)}}))});
   MessageCenterManage::PostMessage(MessageCenterManage::kFreeMemory, Value::dictionary({{"type", Value(14)}}));
   MessageCenterManage::PostWeatherChangeMsg(Value::dictionary({{"code", Value("10")}}));
   settle();

@@ -4,8 +4,8 @@
 
 #include "common/foundation/array_extensions.h"
 #include "common/helpers/common.h"
+#include "medals/medals_module.h"
 #include "messages/center/message_center_helper.h"
-#include "messages/center/message_center_links.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/format.h"
@@ -84,9 +84,9 @@ std::string newMedalsContent(const Value& message) {
   const std::int64_t count = MessagesItem::count(message, 0);
   if (count > 1) return platform::format(localizedMessageText("medal_get_more_new_detail"), {Value(count)});
   if (count == 1) {
-    Value record = MessageCenterLinks::medalRecordFromDictionary(message["info"]);
+    Value record = medalRecordFromDictionary(message["info"]);
     return platform::format(localizedMessageText("medal_get_one_new_detail"),
-                            {Value(MessageCenterLinks::medalRecordName(record))});
+                            {Value(medalRecordName(record))});
   }
   return contentByLanguage(message);
 }

@@ -1,7 +1,7 @@
 // The message store's operations by message type. "Replace" deletes the newest message of the type
 // and adds a new one; "save now" writes the file at once besides the coalesced write.
 
-#include "messages/center/message_center_links.h"
+#include "medals/medals_module.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 
@@ -175,7 +175,7 @@ void MessagesManage::deleteFreeMemoryUsingPromptMsg() { deleteFirstOfType(Messag
 void MessagesManage::updateHasNewMedalsMsg(const Array& medals) {
   Value message = messageOfType(MessageType::NewMedals);
   message.set("count", Value(static_cast<std::int64_t>(medals.size())));
-  if (!medals.empty()) message.set("info", MessageCenterLinks::medalRecordToDictionary(medals.front()));
+  if (!medals.empty()) message.set("info", medalRecordToDictionary(medals.front()));
   replaceType(MessageType::NewMedals, std::move(message), true);
 }
 

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "appearance/skin/skin_manager.h"
+#include "apps/screens/app_modules_view_controller.h"
 #include "common/helpers/common.h"
 #include "messages/center/jail_break_device_version_popularize.h"
-#include "messages/center/message_center_links.h"
 #include "messages/center/messages_item.h"
 #include "net/config/commom_url.h"
 #include "net/stats/tqm_stat.h"
@@ -216,7 +216,7 @@ void TopTipViewManage::showRecommendAppIntroduction(int subType) {
   preview->setTag(subType);
   preview->showView();
   topViewSwitchToAppModulesView();
-  MessageCenterLinks::onButtonClickAnalysis(recommendAppSubtypeToAnalysisNmae(subType), kAnalysisSource, 2);
+  AppModulesViewController::onButtonClickAnalysis(recommendAppSubtypeToAnalysisNmae(subType), kAnalysisSource, 2);
 }
 
 void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePreviewViewController& preview,
@@ -224,13 +224,13 @@ void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePr
   const int subType = preview.tag();
   const std::string name = recommendAppSubtypeToAnalysisNmae(subType);
   if (result != AppModulePreviewViewController::kUseNow) {
-    MessageCenterLinks::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 4);
+    AppModulesViewController::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 4);
     return;
   }
   if (const std::int64_t appId = recommendAppSubtypeToAppId(subType); appId > 0) {
     common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
   }
-  MessageCenterLinks::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 1);
+  AppModulesViewController::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 1);
 }
 
 void TopTipViewManage::dealMessage(const platform::Value& message) {
@@ -257,7 +257,7 @@ void TopTipViewManage::dealMessage(const platform::Value& message) {
       const platform::Value moduleId = MessagesItem::info(message)["moduleid"];
       if (!moduleId.isNumber() && !moduleId.isText()) break;
       topViewSwitchToAppModulesView();
-      MessageCenterLinks::doClickButtonWithId(static_cast<int>(moduleId.integerValue()), kAnalysisSource);
+      AppModulesViewController::doClickButtonWithId(static_cast<int>(moduleId.integerValue()), kAnalysisSource);
       break;
     }
     case MessageType::RecommendApp: showRecommendAppIntroduction(MessagesItem::subtype(message)); break;

@@ -3,15 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "apps/modules/app_module_data_source.h"
+#include "apps/screens/app_modules_view_controller.h"
 #include "messages/center/jail_break_device_version_popularize.h"
-#include "messages/center/message_center_links.h"
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/top_tip_view_manage.h"
+#include "net/stats/ga_tracker.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/services/service_journal.h"
 #include "platform/ui/label.h"
 #include "platform/ui/url_opener.h"
 #include "shell/home/state_top_tip_view.h"
@@ -83,28 +88,45 @@ TEST_F(TopTipTest, TheAlarmClockTipOpensTheChargePlans) {
   EXPECT_EQ(page->name(), "chargeplan");
 }
 
-// A module message opens the grid and has the grid press its module, named as the message center's
-// press; without "info" nothing opens or is pressed. A recommended app's preview counts as a
+// The grid's statistics labels of module presses, in order.
+std::vector<std::string> pressLabels() {
+  std::vector<std::string> labels;
+  for (const platform::ServiceCall& call : platform::ServiceJournal::shared().calls("analytics", "sendEvent")) {
+    if (platform::valueFor(call.arguments, "action").stringValue() != "更多.点击按钮") continue;
+    labels.push_back(platform::valueFor(call.arguments, "label").stringValue());
+  }
+  return labels;
+}
+
+// A module message opens the grid and has the grid press its module, which counts as a press of it;
+// without "info" nothing opens or is pressed. A recommended app's preview counts as a
 // module press of the message center in the grid's statistics.
 TEST_F(TopTipTest, AModuleMessagePressesItsModuleThroughTheGrid) {
-  std::vector<std::string> calls;
-  MessageCenterLinks::linkAppModuleGrid(
-      {.doClickButtonWithId = [&](int id, const std::string& from) { calls.push_back("press " + std::to_string(id) + " " + from); },
-       .onButtonClickAnalysis = [&](const std::string& name, const std::string& from,
-                                    int type) { calls.push_back("module " + name + " " + from + " " + std::to_string(type)); },
-       .onIntroductionViewButtonClickAnalysis = [&](const std::string& name, const std::string& from, int type) {
-         calls.push_back("preview " + name + " " + from + " " + std::to_string(type));
-       }});
+  kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
+  std::vector<std::string> presses;
+  platform::ScopedObservation pressed = platform::NotificationCenter::defaultCenter().observe(
+      AppModulesViewController::kButtonClickNotification, nullptr, [&presses](const platform::Notification& press) {
+        presses.push_back("press " + platform::valueFor(press.userInfo, "id").stringValue());
+      });
   showCenter();
+  std::shared_ptr<AppModulesViewController> grid = AppModulesViewController::create();
+  shown.tabs->currentSelectedNavigationController()->pushViewController(grid, false);
+  settleFor(1);
   TopTipViewManage& tips = TopTipViewManage::sharedSingleton();
   tips.dealMessage(Value::dictionary({{"type", Value(9)}}));
   tips.dealMessage(Value::dictionary({{"type", Value(9)}, {"info", Value::dictionary({})}}));
-  EXPECT_EQ(calls, std::vector<std::string>{});
-  tips.dealMessage(Value::dictionary({{"type", Value(9)}, {"info", Value::dictionary({{"moduleid", Value(12)}})}}));
-  EXPECT_EQ(calls, std::vector<std::string>{"press 12 MSGCenter"});
-  calls.clear();
+  settleFor(1);
+  EXPECT_EQ(presses, std::vector<std::string>{});
+  EXPECT_EQ(pressLabels(), std::vector<std::string>{});
+
+  tips.dealMessage(Value::dictionary(
+      {{"type", Value(9)}, {"info", Value::dictionary({{"moduleid", Value(appModuleDataSource::kMedalId)}})}}));
+  settleFor(1);
+  EXPECT_EQ(presses, std::vector<std::string>{"press " + std::to_string(appModuleDataSource::kMedalId)});
+  EXPECT_EQ(pressLabels(), std::vector<std::string>{"medal?1"});
+
   tips.dealMessage(Value::dictionary({{"type", Value(11)}, {"subType", Value(1)}}));
-  EXPECT_EQ(calls, std::vector<std::string>{"module recommendApp.tessolin MSGCenter 2"});
+  EXPECT_EQ(pressLabels(), (std::vector<std::string>{"medal?1", "recommendApp.tessolin@MSGCenter?2"}));
 }
 
 TEST_F(TopTipTest, TheEditionRecommendationOpensTheFirstApplicableDownloadAndNoPreview) {

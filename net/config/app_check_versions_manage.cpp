@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/ports/ports.h"
 #include "net/config/commom_url.h"
+#include "net/ports/manifest_list_check_ports.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
@@ -16,11 +16,6 @@
 #include "shell/settings/c_app_setting.h"
 
 namespace {
-
-std::vector<std::function<void()>>& otherListChecks() {
-  static std::vector<std::function<void()>> checks;
-  return checks;
-}
 
 // The answer's body as a JSON object; anything else, or an answer whose status is not 2xx (an
 // error page may well be JSON), is refused with a line naming what came.
@@ -77,10 +72,6 @@ appCheckVersionsManage::~appCheckVersionsManage() {
   platform::cancelPerformRequests(this);
 }
 
-void appCheckVersionsManage::linkOtherListCheck(std::function<void()> checkIsNeedUpdate) {
-  otherListChecks().push_back(std::move(checkIsNeedUpdate));
-}
-
 std::string appCheckVersionsManage::getCheckVersionsUrl() const {
   return CommomURL::appendOlderRequestArgs(CommomURL::sharedMyURL().get_Version_Url());
 }
@@ -115,7 +106,8 @@ void appCheckVersionsManage::endRequest(kHttpRequest& request) {
 }
 
 void appCheckVersionsManage::onDelayUpdateOther() {
-  for (const std::function<void()>& check : otherListChecks()) check();
+  pushMessageListCheckPort().get()->checkIsNeedUpdate();
+  appModuleListCheckPort().get()->checkIsNeedUpdate();
   appUpdateCheckHelper::sharedSingleton().checkIsNeedUpdate();
 }
 
@@ -196,15 +188,3 @@ platform::Value appUpdateMessageItemHelper::titles(const platform::Value& messag
 platform::Value appUpdateMessageItemHelper::contents(const platform::Value& message) { return message["a.c"]; }
 
 platform::Value appUpdateMessageItemHelper::languageIndexs(const platform::Value& message) { return message["l.i"]; }
-
-namespace {
-
-// The lists that read the version manifest: the app-module list and the push messages.
-std::vector<ports::Item> versionManifestLinksItems() {
-  return {{"appCheckVersionsManage::linkOtherListCheck", !otherListChecks().empty()}};
-}
-
-[[maybe_unused]] const bool kVersionManifestLinksDeclared =
-    ports::declare("appCheckVersionsManage", versionManifestLinksItems);
-
-}  // namespace

@@ -10,7 +10,6 @@
 // An answer that is not a JSON object (an array, a number, an error page) is refused with a log
 // line and changes nothing. Main thread only.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +28,6 @@ class appCheckVersionsManage final : public kHttpRequestDelegate {
   static appCheckVersionsManage& sharedSingleton();
   appCheckVersionsManage() = default;
   ~appCheckVersionsManage() override;
-
-  // Lists that read the manifest and live above the networking layer (the app-module list, the
-  // push-message list) add their check here at start-up; each runs a turn after every manifest.
-  static void linkOtherListCheck(std::function<void()> checkIsNeedUpdate);
 
   void checkUpdate();
   const platform::Value& lastVersionsInfo() const { return lastVersionsInfo_; }

@@ -1,37 +1,18 @@
 #include "net/stats/async_report_result_helper.h"
 
 #include <cmath>
-#include <mutex>
 
-#include "common/ports/ports.h"
 #include "net/config/commom_url.h"
+#include "net/ports/charge_plan_notifications_port.h"
 #include "net/request/http_request_with_asi.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
 
 using platform::Value;
-
-struct CleanReportLink {
-  std::mutex mutex;
-  std::function<void()> registerAll;
-};
-
-CleanReportLink& cleanReportLink() {
-  static CleanReportLink* link = [] {
-    auto* created = new CleanReportLink();
-    platform::registerReset("net.AsyncReportResultHelper.link", [created] {
-      std::lock_guard lock(created->mutex);
-      created->registerAll = nullptr;
-    });
-    return created;
-  }();
-  return *link;
-}
 
 // The form's answer is not used; only a failure is worth a line in the log.
 class CleanReportLogger final : public kHttpRequestDelegate {
@@ -71,12 +52,6 @@ std::int64_t cleanReportBytes(double megabytes) {
 
 }  // namespace
 
-void AsyncReportResultHelper::linkRegisterAllNotifications(std::function<void()> registerAll) {
-  CleanReportLink& link = cleanReportLink();
-  std::lock_guard lock(link.mutex);
-  link.registerAll = std::move(registerAll);
-}
-
 void AsyncReportResultHelper::reportStorageCleanResult(std::int64_t displayMB, double realMB, double seconds) {
   if (displayMB < 1) return;
   const std::int64_t total = addToCleanTotal(kTotalStorageKey, displayMB);
@@ -100,13 +75,7 @@ void AsyncReportResultHelper::reportMemoryBoostResult(std::int64_t displayMB, do
 
 void AsyncReportResultHelper::reportCleanResult(std::string_view type, std::int64_t displayMB, double realMB,
                                                 double seconds) {
-  std::function<void()> registerAll;
-  {
-    CleanReportLink& link = cleanReportLink();
-    std::lock_guard lock(link.mutex);
-    registerAll = link.registerAll;
-  }
-  if (registerAll) registerAll();
+  chargePlanNotificationsPort().get()->registerAllNotifications();
 
   CvnApp& app = CvnApp::currentApp();
   std::shared_ptr<httpRequestWithASI> request = httpRequestWithASI::createWithRequestType("POST");
@@ -122,18 +91,3 @@ void AsyncReportResultHelper::reportCleanResult(std::string_view type, std::int6
   request->setDelegate(&cleanReportLogger());
   request->start();
 }
-
-namespace {
-
-std::vector<ports::Item> cleanReportLinksItems() {
-  CleanReportLink& link = cleanReportLink();
-  std::lock_guard lock(link.mutex);
-  std::vector<ports::Item> items;
-  ports::note(items, "AsyncReportResultHelper::linkRegisterAllNotifications", link.registerAll);
-  return items;
-}
-
-[[maybe_unused]] const bool kCleanReportLinksDeclared =
-    ports::declare("AsyncReportResultHelper", cleanReportLinksItems);
-
-}  // namespace

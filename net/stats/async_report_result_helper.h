@@ -8,7 +8,6 @@
 // Main thread only (the cleaning screens call it).
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
 class AsyncReportResultHelper {
@@ -17,10 +16,6 @@ class AsyncReportResultHelper {
   static constexpr const char* kTotalMemoryKey = "totalmemoryMB";
   static constexpr const char* kLastMemoryKey = "lastmemoryMB";
   static constexpr std::int64_t kBytesPerMegabyte = 1048576;
-
-  // The charge-plan scheduler registers all its notifications again through this link, which it
-  // installs at start-up; without it the step is skipped.
-  static void linkRegisterAllNotifications(std::function<void()> registerAll);
 
   // Nothing for shown megabytes below 1.
   static void reportStorageCleanResult(std::int64_t displayMB, double realMB, double seconds);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "net/net_test_support.h"
+#include "net/ports/charge_plan_notifications_port.h"
 #include "net/request/net_request_test_support.h"
 #include "net/stats/async_report_result_helper.h"
 #include "net/stats/tqm_stat.h"
@@ -23,6 +26,16 @@ class ReportTest : public nettest::ServerTest {
   }
 
   std::string clickLink(std::string_view query) { return server.url("/c?" + std::string(query)); }
+};
+
+// Counts the registrations a clean's report asks of the charge plans.
+class CountedRegistrations final : public ChargePlanNotificationsPort {
+ public:
+  explicit CountedRegistrations(int& count) : count_(count) {}
+  void registerAllNotifications() override { ++count_; }
+
+ private:
+  int& count_;
 };
 
 TEST_F(ReportTest, ClickLinksOfTheClickHostCarryTheDeviceIdentity) {
@@ -71,7 +84,7 @@ TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
   std::shared_ptr<TqmStat> stat =
       TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
   int registered = 0;
-  AsyncReportResultHelper::linkRegisterAllNotifications([&] { ++registered; });
+  chargePlanNotificationsPort().install(std::make_shared<CountedRegistrations>(registered));
   server.route("/rpc/cm/report", platform::testing::Reply{.status = 200});
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
 

@@ -23,7 +23,6 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/net/text_encoding.h"
-#include "shell/context/cvn_app.h"
 
 using platform::Value;
 
@@ -54,10 +53,6 @@ Value newContextEntry() {
 
 LightUpdate& LightUpdate::sharedInstance() {
   return platform::Singleton<LightUpdate>::get("net.LightUpdate", [] { return std::make_shared<LightUpdate>(); });
-}
-
-void LightUpdate::linkToRuntimeContext() {
-  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
 }
 
 LightUpdate::LightUpdate()

@@ -34,8 +34,6 @@ class LightUpdate final : public LightUpdateLink, public std::enable_shared_from
   static constexpr const char* kContextFileName = "lightupdate.context";
 
   static LightUpdate& sharedInstance();
-  // Makes this light update the runtime context's (the entry function calls it before the launch).
-  static void linkToRuntimeContext();
 
   // --- What the runtime context configures, on the main thread ----------------------------------
   void setAppId(const std::string& appId) override;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/foundation/base64.h"
+#include "net/net_module.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/zip_writer.h"
@@ -115,7 +116,7 @@ TEST_F(LightUpdateTest, LaunchInstallsAPackageAndTellsTheRuntimeContext) {
   serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"),
                                             "cvnapp.appChannel == 0 AND @@{$(packages)/livemessage}@@.version == "
                                             "'0.0.0.0'")}));
-  LightUpdate::linkToRuntimeContext();
+  installNetModule();
   platform::ServerHosts::shared().set("config", server.url(""));
   CvnApp& app = nettest::startApp(
       {{"lightupdate", Value::array({Value::dictionary(

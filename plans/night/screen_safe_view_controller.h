@@ -26,7 +26,7 @@
 
 #include "battery/ports/night_screen_port.h"
 #include "battery/core/battery_charging_observer.h"
-#include "plans/night/alarm_clock_setting_link.h"
+#include "plans/night/alarm_clock_setting_port.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"
 #include "plans/ring/alarm_clock_manager.h"

@@ -46,8 +46,8 @@ void ScreenSafeViewController::intoSettingView() {
 }
 
 void ScreenSafeViewController::onAction_popAlarmSetting() {
-  present(AlarmClockSettingLink::make(std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewControllerDelegate>(
-              shared_from_this())),
+  present(alarmClockSettingPort().get()->makeSettingPage(
+              std::dynamic_pointer_cast<ScreenSafeSettingAlarmClockViewControllerDelegate>(shared_from_this())),
           true);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "plans/night/night_screen_test_support.h"
@@ -23,7 +24,7 @@ TEST_P(NightOldAlarmGallery, TheOldAlarmPageOverTheNightScreen) {
   platform::UserDefaults::standard().setBool(true, kAlarmClockEnableKey);
   platform::UserDefaults::standard().setObject(platform::Value("06:45"), kAlarmClockTimeKey);
   platform::UserDefaults::standard().setObject(platform::Value("0;1;2;3;4"), kAlarmClockRepeatKey);
-  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
+  alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());
   start("0 0.64 charging\n");
   showNightScreen();
   ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);

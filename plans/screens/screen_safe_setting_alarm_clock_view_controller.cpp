@@ -96,12 +96,12 @@ std::shared_ptr<ScreenSafeSettingAlarmClockViewController> ScreenSafeSettingAlar
   return page;
 }
 
-void ScreenSafeSettingAlarmClockViewController::linkToNightScreen() {
-  AlarmClockSettingLink::link([](std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
-    std::shared_ptr<ScreenSafeSettingAlarmClockViewController> page = initInViewIndex(0);
-    page->setDelegate(std::move(delegate));
-    return page;
-  });
+std::shared_ptr<platform::ViewController> NightScreenAlarmClockSetting::makeSettingPage(
+    std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
+  std::shared_ptr<ScreenSafeSettingAlarmClockViewController> page =
+      ScreenSafeSettingAlarmClockViewController::initInViewIndex(0);
+  page->setDelegate(std::move(delegate));
+  return page;
 }
 
 ScreenSafeSettingAlarmClockViewController::~ScreenSafeSettingAlarmClockViewController() {

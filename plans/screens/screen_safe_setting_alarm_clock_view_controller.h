@@ -6,8 +6,8 @@
 // userChangeAlarmConfig once the page leaves.
 //
 // No screen of the system opens it (charge plans took its place); the night screen's
-// onAction_popAlarmSetting, which nothing calls, opens it through the maker linkToNightScreen puts
-// in AlarmClockSettingLink, and tests make it with initInViewIndex. It uses the night screen below
+// onAction_popAlarmSetting, which nothing calls, opens it through NightScreenAlarmClockSetting, which
+// the plans' module installs, and tests make it with initInViewIndex. It uses the night screen below
 // it directly: the multi-select choice list for the repeat days, the alarm line's refresh and the
 // night screen's status bar.
 //
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "plans/night/alarm_clock_setting_link.h"
+#include "plans/night/alarm_clock_setting_port.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/picker_view.h"
@@ -55,8 +55,6 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
 
   // Index 2 counts as 1. Index 1 gets a back button, index 0 a done button on the right.
   static std::shared_ptr<ScreenSafeSettingAlarmClockViewController> initInViewIndex(int index);
-  // Links the night screen's way to this page (opener index 0, as its settings are opened).
-  static void linkToNightScreen();
   ~ScreenSafeSettingAlarmClockViewController() override;
 
   void setDelegate(std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) {
@@ -152,4 +150,11 @@ class ScreenSafeSettingAlarmClockViewController : public platform::ViewControlle
   std::shared_ptr<platform::Label> timeLabel_;
   std::shared_ptr<platform::Label> footerLabel_;
   std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate_;
+};
+
+// The night screen's way to the page: opened as the night screen's settings are (opener index 0).
+class NightScreenAlarmClockSetting final : public AlarmClockSettingPort {
+ public:
+  std::shared_ptr<platform::ViewController> makeSettingPage(
+      std::weak_ptr<ScreenSafeSettingAlarmClockViewControllerDelegate> delegate) override;
 };

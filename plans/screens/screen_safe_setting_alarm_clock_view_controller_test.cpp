@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/widgets/k_switch.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/audio_player.h"
@@ -181,7 +183,7 @@ class OldAlarmFromTheNightScreenTest : public night_testing::NightScreenTest {
 };
 
 TEST_F(OldAlarmFromTheNightScreenTest, ItOpensOverTheNightScreenAndDoneComesBack) {
-  ScreenSafeSettingAlarmClockViewController::linkToNightScreen();
+  alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());
   start();
   showNightScreen();
   ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);

@@ -9,8 +9,8 @@
 #include "common/foundation/cvn_network.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "medals/medals_module.h"
 #include "messages/center/message_center_helper.h"
-#include "messages/center/message_center_links.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
@@ -452,7 +452,7 @@ std::string FunctionDirectionData::getNewMedalNameDescription() const {
   if (!LanguageCheck::isChinese()) return platform::localizedString("fuction_newMedals_detailDescription");
   const platform::Array medals = MessageCenterHelper::sharedSingleton().getNewMedalsArray();
   if (medals.empty()) return platform::localizedString("funtion_newMedals_NoNewMedal");
-  const Value name(MessageCenterLinks::medalRecordName(medals.front()));
+  const Value name(medalRecordName(medals.front()));
   if (count == 1) return formatted("fuction_newMedals_detailDescription_one", {name});
   return formatted("fuction_newMedals_detailDescription", {name});
 }

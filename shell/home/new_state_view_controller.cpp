@@ -4,7 +4,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
-#include "messages/center/message_center_links.h"
+#include "messages/center/top_tip_port.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
@@ -63,7 +63,7 @@ void NewStateViewController::unloadPage() {
   topTipNotificationView_.reset();
   messageBgImageView_.reset();
   messageCountLabel_.reset();
-  MessageCenterLinks::topViewHide();
+  topTipPort().get()->topViewHide();
 }
 
 void NewStateViewController::startBatteryTimer() {

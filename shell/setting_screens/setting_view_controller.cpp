@@ -11,6 +11,7 @@
 #include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
 #include "messages/center/messages_manage.h"
+#include "messages/share/share_setting_page.h"
 #include "net/stats/tqm_stat.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_mode.h"
@@ -38,9 +39,9 @@
 #include "platform/ui/window.h"
 #include "shell/setting_screens/alert_sound_select.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_helper.h"
 #include "shell/setting_screens/static_list_edit_view_controller.h"
+#include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/k_tab_bar_item.h"
@@ -297,11 +298,6 @@ void SettingViewController::push(std::shared_ptr<platform::ViewController> page)
   if (page && navigation) navigation->pushViewController(std::move(page), true);
 }
 
-void SettingViewController::pushLinkedPage(const std::string& page) {
-  const SettingLinks& links = SettingLinks::linked();
-  if (links.makePage) push(links.makePage(page, shared_from_this()));
-}
-
 void SettingViewController::popBack() {
   if (std::shared_ptr<platform::NavigationController> navigation = navigationController()) {
     navigation->popViewControllerAnimated(true);
@@ -361,7 +357,7 @@ std::string SettingViewController::onAction_getWeatherEnable() {
 
 void SettingViewController::intoSelectedWeatherSetting() {
   SettingViewHelper::reportAction("settings.weatherShow", "按钮点击", "设置.打开天气预报");
-  pushLinkedPage("weatherSetting");
+  push(weatherSettingsPagePort().get()->makeWeatherSettingsPage(shared_from_this()));
 }
 
 void SettingViewController::userChangeWeatherConfig() {
@@ -398,7 +394,7 @@ void SettingViewController::onAction_WriteReview() {
 
 void SettingViewController::onAction_ShareSetting() {
   SettingViewHelper::reportAction("Setting.shareSettingClick", "按钮点击", "设置.分享设置点击数");
-  pushLinkedPage("shareSetting");
+  push(ShareSettingViewController::create());
 }
 
 void SettingViewController::onAction_EULA() {

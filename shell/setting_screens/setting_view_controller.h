@@ -1,8 +1,8 @@
 #pragma once
 // The settings page ("setting"): a table of sections made once from row descriptions (see
 // SettingViewHelper), whose rows name the operations below. Its rows open the charge-complete
-// settings, the introduction and the agreement's text; the night-screen, weather and share pages
-// come through SettingLinks. Switch rows read the settings store each time their cell is made;
+// settings, the introduction, the agreement's text and the share settings; the weather page comes
+// through weather_settings_page_port.h. Switch rows read the settings store each time their cell is made;
 // statistics are reported when the user acts, never when a cell is made, so scrolling adds no
 // counts.
 //
@@ -159,7 +159,6 @@ class SettingViewController : public platform::ViewController,
   void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh);
   std::string runTextAction(const std::string& action);
   void runAction(const std::string& action);
-  void pushLinkedPage(const std::string& page);
   void push(std::shared_ptr<platform::ViewController> page);
   void displayMailComposerSheet(const std::string& address, const std::string& subject, const std::string& body);
   void skinDidChange();

@@ -15,7 +15,6 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/setting_screens/setting_view_helper.h"
 #include "shell/context/cvn_app.h"

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "battery/ports/medal_events_test_support.h"
 #include "messages/center/messages_manage.h"
+#include "messages/share/share_setting_page.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
@@ -25,9 +28,9 @@
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_helper.h"
 #include "shell/setting_screens/settings_screens_test_support.h"
+#include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 #include "weather/engine/weather_manager_v2.h"
@@ -40,7 +43,6 @@ using settings_testing::useLanguage;
 
 class SettingViewControllerTest : public settings_testing::SettingsScreenFixture {
  protected:
-  void TearDown() override { SettingLinks::link({}); }
   void open() {
     page = SettingViewController::create();
     show(page);
@@ -296,6 +298,52 @@ TEST_F(SettingViewControllerTest, TheGeneralRowPushesTheChargeCompleteSettingsAn
   EXPECT_EQ(eventLabels(), (std::vector<std::string>{"设置.打开充电相关设置"}));
   EXPECT_EQ(page->name(), "setting");
   EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one item for the process";
+}
+
+// Stands in for the weather screens' settings page and notes the opener it was made for.
+class WeatherPageStandIn final : public WeatherSettingsPagePort {
+ public:
+  std::shared_ptr<platform::ViewController> makeWeatherSettingsPage(
+      const std::shared_ptr<platform::ViewController>& opener) override {
+    openers.push_back(opener);
+    return std::make_shared<platform::ViewController>();
+  }
+  std::vector<std::shared_ptr<platform::ViewController>> openers;
+};
+
+// Brings the row with the title on screen and taps it; answers the page on top afterwards.
+std::shared_ptr<platform::ViewController> tapRow(SettingViewController& page, platform::NavigationController& navigation,
+                                                 const std::string& title) {
+  platform::TableView& table = *page.tableView();
+  for (int section = 0; section < table.numberOfSections(); ++section) {
+    for (int row = 0; row < table.numberOfRowsInSection(section); ++row) {
+      table.scrollToRowAtIndexPath({section, row}, platform::TableViewScrollPosition::Middle, false);
+      platform::testing::settle();
+      if (!platform::testing::UserPath().shows(title)) continue;
+      platform::testing::UserPath().tap(title);
+      platform::testing::settleFor(1);
+      return navigation.topViewController();
+    }
+  }
+  ADD_FAILURE() << title << " is on no row";
+  return nullptr;
+}
+
+// The share row shows in a Chinese interface only.
+TEST_F(SettingViewControllerTest, TheShareRowPushesTheShareSettingsAndTheWeatherRowTheWeatherScreensPage) {
+  useLanguage("zh-Hans");
+  open();
+  EXPECT_TRUE(std::dynamic_pointer_cast<ShareSettingViewController>(tapRow(*page, *navigation, text("share_setting"))));
+  navigation->popToViewController(*page, false);
+  platform::testing::settle();
+
+  EXPECT_EQ(tapRow(*page, *navigation, text("screen_safe_setting_weather_cell_title")), page)
+      << "nothing pushed while the weather screens have not installed their page";
+  auto weather = std::make_shared<WeatherPageStandIn>();
+  weatherSettingsPagePort().install(weather);
+  std::shared_ptr<platform::ViewController> pushed = tapRow(*page, *navigation, text("screen_safe_setting_weather_cell_title"));
+  EXPECT_NE(pushed, page);
+  EXPECT_EQ(weather->openers, std::vector<std::shared_ptr<platform::ViewController>>{page}) << "the settings page hears changes";
 }
 
 TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnReturn) {

@@ -7,8 +7,8 @@
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/home/home_links.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/setting_screens/setting_view_controller.h"
+#include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
@@ -139,16 +139,17 @@ class WeatherNightScreenHost final : public NightScreenHost {
   std::shared_ptr<NightScreenHost> others_;
 };
 
-constexpr const char* kWeatherSettingsPageName = "weatherSetting";
-
 // The settings page's weather settings tell the settings page that opened them when they changed.
-std::shared_ptr<platform::ViewController> makeWeatherSettingsForSettingsPage(
-    const std::shared_ptr<platform::ViewController>& opener) {
-  std::weak_ptr<SettingViewController> settingsPage = std::dynamic_pointer_cast<SettingViewController>(opener);
-  return weather_settings_page::makeWeatherSettings([settingsPage] {
-    if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
-  });
-}
+class SettingsPageWeatherSettings final : public WeatherSettingsPagePort {
+ public:
+  std::shared_ptr<platform::ViewController> makeWeatherSettingsPage(
+      const std::shared_ptr<platform::ViewController>& opener) override {
+    std::weak_ptr<SettingViewController> settingsPage = std::dynamic_pointer_cast<SettingViewController>(opener);
+    return weather_settings_page::makeWeatherSettings([settingsPage] {
+      if (std::shared_ptr<SettingViewController> page = settingsPage.lock()) page->userChangeWeatherConfig();
+    });
+  }
+};
 
 void joinNightScreenWeather() {
   std::shared_ptr<NightScreenHost> others = NightScreenLinks::installed();
@@ -156,18 +157,8 @@ void joinNightScreenWeather() {
   NightScreenLinks::install(std::make_shared<WeatherNightScreenHost>(std::move(others)));
 }
 
-// The settings page's weather row and its weather settings page; the other pages stay with the
-// maker linked before.
-void joinSettingsPageWeather() {
-  SettingLinks links = SettingLinks::linked();
-  links.makePage = [otherPages = links.makePage](const std::string& page,
-                                                 const std::shared_ptr<platform::ViewController>& opener)
-      -> std::shared_ptr<platform::ViewController> {
-    if (page == kWeatherSettingsPageName) return makeWeatherSettingsForSettingsPage(opener);
-    return otherPages ? otherPages(page, opener) : nullptr;
-  };
-  SettingLinks::link(std::move(links));
-}
+// The settings page's weather row and its weather settings page.
+void joinSettingsPageWeather() { weatherSettingsPagePort().install(std::make_shared<SettingsPageWeatherSettings>()); }
 
 }  // namespace
 

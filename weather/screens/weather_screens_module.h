@@ -48,7 +48,7 @@ std::shared_ptr<platform::ViewController> makeWeatherSettings(int fatherFatherIn
                                                               std::function<void()> changed);
 }  // namespace weather_night_screen
 
-// The settings page's "weatherSetting" page (SettingLinks::makePage); `changed` runs after a
+// The settings page's weather settings page (WeatherSettingsPagePort); `changed` runs after a
 // setting changed.
 namespace weather_settings_page {
 std::shared_ptr<platform::ViewController> makeWeatherSettings(std::function<void()> changed);

@@ -6,7 +6,7 @@
 #include "plans/night/night_screen_links.h"
 #include "shell/home/home_links.h"
 #include "shell/ports/weather_facade_port.h"
-#include "shell/setting_screens/setting_links.h"
+#include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "weather/screens/weather_screens_module.h"
@@ -109,25 +109,18 @@ class OtherNightHost final : public NightScreenHost {
   std::string currentTemperatureRange() override { return "not the weather's"; }
 };
 
-// The module joins the router, the night screen and the settings page over what the others
-// linked, which keeps working.
+// The module joins the router, the night screen and the settings page; what the others linked
+// keeps working.
 TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   int medalShares = 0;
   KTabBarControllerExtension::Links router;
   router.shareFirstMedal = [&medalShares](platform::ViewController&) { ++medalShares; };
   KTabBarControllerExtension::link(std::move(router));
   NightScreenLinks::install(std::make_shared<OtherNightHost>());
-  auto sharePage = std::make_shared<platform::ViewController>();
-  SettingLinks settings;
-  settings.makePage = [sharePage](const std::string& page, const std::shared_ptr<platform::ViewController>&) {
-    return page == "shareSetting" ? sharePage : nullptr;
-  };
-  SettingLinks::link(std::move(settings));
 
   installWeatherScreensModule();
   NightScreenHost& night = NightScreenLinks::host();
   const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
-  const SettingLinks& settingLinks = SettingLinks::linked();
   int heard = 0;
   night.observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night.currentTemperatureRange(), "");
@@ -137,7 +130,8 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   EXPECT_EQ(weatherFacadePort()->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(night.isWeatherEnabled());
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
-  auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(settingLinks.makePage("weatherSetting", nullptr));
+  auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(
+      weatherSettingsPagePort().get()->makeWeatherSettingsPage(nullptr));
   ASSERT_TRUE(weatherPage);
   EXPECT_EQ(weatherPage->fatherIndex(), 2);
   engine().setEnabled(false);
@@ -149,7 +143,6 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   platform::ViewController page;
   routerLinks.shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
-  EXPECT_EQ(settingLinks.makePage("shareSetting", nullptr), sharePage);
 }
 
 }  // namespace

@@ -6,19 +6,15 @@
 #include "battery/charging/charging_screen_links.h"
 #include "messages/share/cvn_share.h"
 #include "messages/share/share_logins.h"
-#include "messages/share/share_setting_page.h"
 #include "messages/share/weixin_share_page.h"
 #include "platform/services/chat_app.h"
 #include "platform/services/open_platform.h"
 #include "shell/delegate/corvane_app_services.h"
-#include "shell/setting_screens/setting_links.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/links/tools_links.h"
 #include "weather/screens/weather_share_panel.h"
 
 namespace {
-
-constexpr const char* kShareSettingPageName = "shareSetting";
 
 std::shared_ptr<platform::ViewController> sharePresenter(platform::ViewController& controller) {
   return controller.shared_from_this();
@@ -113,17 +109,6 @@ void linkToolsShare() {
   };
 }
 
-void linkSettingsPage() {
-  SettingLinks links = SettingLinks::linked();
-  links.makePage = [otherPages = links.makePage](const std::string& page,
-                                                 const std::shared_ptr<platform::ViewController>& opener)
-      -> std::shared_ptr<platform::ViewController> {
-    if (page == kShareSettingPageName) return ShareSettingViewController::create();
-    return otherPages ? otherPages(page, opener) : nullptr;
-  };
-  SettingLinks::link(std::move(links));
-}
-
 void configureOpenPlatforms() {
   using platform::OpenPlatformKind;
   for (OpenPlatformKind kind : {OpenPlatformKind::SinaWeibo, OpenPlatformKind::TencentWeibo, OpenPlatformKind::QQSpace}) {
@@ -140,6 +125,5 @@ void installShareModule() {
   WeatherSharePanel::install(std::make_shared<CvnWeatherSharePanel>());
   linkChargingScreen();
   linkToolsShare();
-  linkSettingsPage();
   configureOpenPlatforms();
 }

@@ -17,7 +17,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/delegate/corvane_app_services.h"
-#include "shell/setting_screens/setting_links.h"
 
 namespace {
 
@@ -93,7 +92,6 @@ TEST_F(ShareModuleTest, ThePortsAreFilled) {
   EXPECT_TRUE(ChargingScreenLinks::current().isWeixinSharePage(*WeixinSharePage::create()));
   EXPECT_FALSE(ChargingScreenLinks::current().isWeixinSharePage(*root));
   EXPECT_TRUE(appServices::share()->weixinSharePage_make());
-  EXPECT_TRUE(SettingLinks::linked().makePage("shareSetting", root));
 }
 
 }  // namespace
