@@ -8,6 +8,7 @@
 #include "common/widgets/k_switch.h"
 #include "shell/intro/eula_view_controllers.h"
 #include "shell/intro/new_introduction_view_controller.h"
+#include "messages/share/share_setting_page.h"
 #include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
 #include "messages/center/messages_manage.h"
@@ -398,7 +399,7 @@ void SettingViewController::onAction_WriteReview() {
 
 void SettingViewController::onAction_ShareSetting() {
   SettingViewHelper::reportAction("Setting.shareSettingClick", "按钮点击", "设置.分享设置点击数");
-  pushLinkedPage("shareSetting");
+  push(ShareSettingViewController::create());
 }
 
 void SettingViewController::onAction_EULA() {
