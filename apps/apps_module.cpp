@@ -15,8 +15,8 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/delegate/corvane_app_services.h"
-#include "tools/links/tools_links.h"
 #include "tools/ports/installed_apps_port.h"
+#include "tools/ports/storage_clean_apps_port.h"
 
 namespace {
 
@@ -39,22 +39,27 @@ class PhoneAppsForTools final : public InstalledAppsPort {
   }
 };
 
+// What a storage clean asks of the installed apps: the blacklist detector and the record cache.
+class AppsForStorageClean final : public StorageCleanAppsPort {
+ public:
+  // The answer travels in the queued reply, not in an object that keeps itself alive: a reply that
+  // never runs (the program quits first) frees it with the queue.
+  void detectBlacklistedApps(std::function<void(std::vector<BlacklistedApp>)> done) override {
+    platform::detachThread([done = std::move(done)] {
+      std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
+      platform::RunLoop::main().performOnMain([done, apps = std::move(apps)] { done(apps); }, false);
+    });
+  }
+  void stopFileOperation() override { AppInfoCache::findCurrentInstance().stopFileOperation(); }
+  void startFileOperation() override { AppInfoCache::findCurrentInstance().startFileOperation(); }
+};
+
 }  // namespace
 
 void installAppsModule() {
   appServices::install(std::make_shared<AppsModuleServices>());
   installedAppsPort().install(std::make_shared<PhoneAppsForTools>());
-  ToolsLinks& links = ToolsLinks::shared();
-  // The answer travels in the queued reply, not in an object that keeps itself alive: a reply that
-  // never runs (the program quits first) frees it with the queue.
-  links.detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
-    platform::detachThread([done = std::move(done)] {
-      std::vector<BlacklistedApp> apps = BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>());
-      platform::RunLoop::main().performOnMain([done, apps = std::move(apps)] { done(apps); }, false);
-    });
-  };
-  links.stopFileOperation = [] { AppInfoCache::findCurrentInstance().stopFileOperation(); };
-  links.startFileOperation = [] { AppInfoCache::findCurrentInstance().startFileOperation(); };
+  storageCleanAppsPort().install(std::make_shared<AppsForStorageClean>());
 }
 
 namespace apps_launch {

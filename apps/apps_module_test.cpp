@@ -11,8 +11,8 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/settle.h"
-#include "tools/links/tools_links.h"
 #include "tools/ports/installed_apps_port.h"
+#include "tools/ports/storage_clean_apps_port.h"
 
 namespace {
 
@@ -45,18 +45,18 @@ TEST_F(AppsModuleTest, TheToolsGetTheAppsListTheBlacklistAndTheRecordCacheWrites
   EXPECT_EQ(installedAppsPort().get()->getAllApps().size(), PhoneAppsLoader::loadReviewApps().size()) << "cleaning switch off";
 
   std::optional<std::vector<BlacklistedApp>> detected;
-  ToolsLinks::shared().detectBlacklistedApps([&](std::vector<BlacklistedApp> apps) { detected = std::move(apps); });
+  storageCleanAppsPort().get()->detectBlacklistedApps([&](std::vector<BlacklistedApp> apps) { detected = std::move(apps); });
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_TRUE(detected.has_value());
   ASSERT_EQ(detected->size(), 2u) << "WeChat and QQ are installed";
   EXPECT_EQ((*detected)[0].appName, "WeChat");
 
   server_.route("/dataenergy/r.json", Reply{200, {}, appstest::json(appstest::record("1", "Kept"))});
-  ToolsLinks::callStopFileOperation();
+  storageCleanAppsPort().get()->stopFileOperation();
   ASSERT_FALSE(AppInfoCache::findCurrentInstance().cacheDataWithKey("r.json", true).isNil());
   platform::RunLoop::main().advanceBy(AppInfoCache::kSaveDelay + 1);
   EXPECT_FALSE(platform::files::exists(AppInfoCache::cacheFilePath())) << "no write while a clean fills the disk";
-  ToolsLinks::callStartFileOperation();
+  storageCleanAppsPort().get()->startFileOperation();
   platform::RunLoop::main().runUntilIdle();
   EXPECT_TRUE(platform::files::exists(AppInfoCache::cacheFilePath()));
 }

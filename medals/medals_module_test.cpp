@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battery/history/history_links.h"
+#include "battery/ports/device_status_test_support.h"
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/predicate_utility.h"
 #include "market/data/function_state_market_data.h"
@@ -29,12 +29,10 @@ class MedalsModuleTest : public MedalsTest {};
 TEST_F(MedalsModuleTest, ScreensBelowTheMedalsReportTheirUse) {
   EventLog log;
   bool historyStatusAsked = false;
-  HistoryLinks history;
-  history.updateDataStatus = [&historyStatusAsked] {
+  answerDeviceStatus([&historyStatusAsked] {
     historyStatusAsked = true;
     return HistoryDeviceStatus{};
-  };
-  HistoryLinks::link(history);
+  });
   installMedalsModule();
   log.link();  // the module joined the server medals to the intake; listen in their place
 
@@ -48,8 +46,8 @@ TEST_F(MedalsModuleTest, ScreensBelowTheMedalsReportTheirUse) {
   events.onFeedBackByChannel("feedback.email");
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{8, 2, 0}, {8, 5, 0}, {8, -1, 0}, {8, 7, 0}, {8, 9, 0}, {11, 0, 0}}));
   EXPECT_TRUE(counters().flag(key::isFeedBack_By_Email));
-  HistoryLinks::current().updateDataStatus();
-  EXPECT_TRUE(historyStatusAsked) << "the links already installed stay";
+  deviceStatusPort().get()->updateDataStatus();
+  EXPECT_TRUE(historyStatusAsked) << "the ports already installed stay";
 }
 
 TEST_F(MedalsModuleTest, ServerRulesReadTheUsageCounters) {

@@ -35,13 +35,13 @@
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/handbook/health_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
-#include "tools/links/tools_links.h"
 #include "tools/memory/clear_header_view.h"
 #include "tools/memory/clear_table_view.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
 #include "tools/ports/installed_apps_test_support.h"
+#include "tools/ports/storage_clean_apps_test_support.h"
 #include "tools/power/state_switcher_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
@@ -264,7 +264,7 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
   platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
   platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
   answerInstalledApps([] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); });
-  ToolsLinks::shared().detectBlacklistedApps = [](std::function<void(std::vector<BlacklistedApp>)> done) {
+  installScriptedStorageCleanApps()->detect = [](std::function<void(std::vector<BlacklistedApp>)> done) {
     done({BlacklistedApp{"Notes", "", ""}, BlacklistedApp{"Radio", "", ""}, BlacklistedApp{"Books", "", ""}});
   };
   for (double height : {480.0, 568.0}) {

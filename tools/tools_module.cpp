@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "battery/history/history_links.h"
+#include "battery/ports/device_status_port.h"
 #include "platform/foundation/sandbox.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_page_directory.h"
@@ -52,17 +52,20 @@ void registerToolsPages() {
   pages.registerPage("StateSwitcherViewController", [] { return std::make_shared<StateSwitcherViewController>(); });
 }
 
-// The device state beside a history record: the readers are the tools'.
-HistoryDeviceStatus historyDeviceStatus() {
-  std::int32_t network = NetworkType::instance().type();
-  HistoryDeviceStatus status;
-  status.wifi = network == NetworkType::kWifi;
-  status.cellular = network > 2;
-  status.location = GPSStatus::Enable();
-  status.bluetooth = BTStatus::Enable();
-  status.brightness = static_cast<int>(Screen::Brightness() * 100 + 0.5f);
-  return status;
-}
+// The device state beside the usable-time list: the readers are the tools'.
+class ToolsDeviceStatus final : public DeviceStatusPort {
+ public:
+  HistoryDeviceStatus updateDataStatus() const override {
+    std::int32_t network = NetworkType::instance().type();
+    HistoryDeviceStatus status;
+    status.wifi = network == NetworkType::kWifi;
+    status.cellular = network > 2;
+    status.location = GPSStatus::Enable();
+    status.bluetooth = BTStatus::Enable();
+    status.brightness = static_cast<int>(Screen::Brightness() * 100 + 0.5f);
+    return status;
+  }
+};
 
 }  // namespace
 
@@ -70,7 +73,5 @@ void installToolsModule() {
   StorageCleaner::removeLeftoverFills(platform::Sandbox::current().tmpPath());
   registerToolsPages();
   appServices::install(std::make_shared<ToolsModuleServices>());
-  HistoryLinks history = HistoryLinks::current();
-  history.updateDataStatus = historyDeviceStatus;
-  HistoryLinks::link(std::move(history));
+  deviceStatusPort().install(std::make_shared<ToolsDeviceStatus>());
 }

@@ -12,7 +12,7 @@
 #include "medals/screens/medal_screens_module.h"
 #include "messages/messages_module.h"
 #include "messages/screens/messages_screens_module.h"
-#include "messages/share/links/share_module.h"
+#include "messages/share/share_module.h"
 #include "net/net_module.h"
 #include "plans/plans_module.h"
 #include "shell/home/home_module.h"

@@ -20,6 +20,8 @@
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
 #include "battery/ports/app_rank_port.h"
+#include "battery/ports/device_status_port.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "battery/ports/medal_events_port.h"
 #include "battery/ports/night_screen_port.h"
 #include "common/ports/ports.h"
@@ -39,6 +41,7 @@
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "tools/ports/installed_apps_port.h"
+#include "tools/ports/storage_clean_apps_port.h"
 
 namespace {
 
@@ -119,7 +122,10 @@ TEST(SeamAudit, ACapabilityPortLeftOutIsReported) {
   const std::vector<std::pair<std::string, std::function<std::function<void()>()>>> takeOuts = {
       {"MedalEventsPort", [] { return takeOut(medalEventsPort()); }},
       {"AppRankPort", [] { return takeOut(appRankPort()); }},
+      {"DeviceStatusPort", [] { return takeOut(deviceStatusPort()); }},
+      {"LaunchOverlaysPort", [] { return takeOut(launchOverlaysPort()); }},
       {"InstalledAppsPort", [] { return takeOut(installedAppsPort()); }},
+      {"StorageCleanAppsPort", [] { return takeOut(storageCleanAppsPort()); }},
       {"NightScreenPort", [] { return takeOut(nightScreenPort()); }},
       {"UsageStatisticsPort", [] { return takeOut(usageStatisticsPort()); }},
   };

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/links/tools_links.h"
+#include "tools/ports/storage_clean_apps_port.h"
 
 class BlacklistDetectorDelegate {
  public:

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 // One app of the list: names per language code ("zh-Hans", "zh-Hant", ...), the default name under
 // "df" and the icon under "icon", which is an image file among the resources (icon type 0) or

@@ -12,6 +12,7 @@
 #include "battery/charging/charging_water_flow_view.h"
 #include "battery/core/battery_test_support.h"
 #include "battery/core/un_charge_state.h"
+#include "messages/share/sharer_test_support.h"
 #include "platform/device/accelerometer.h"
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -250,6 +252,8 @@ TEST_F(ChargingPanelsTest, EnteringTheBackgroundStopsThePulsesAndKeepsTheRings) 
   EXPECT_EQ(steps.ring(0).progress(), 1.0f);
 }
 
+// The score card's share opens the kit's rich panel with the result's description; the chat
+// app gets the result's title and body, and a share that went out is announced with its target.
 TEST_F(ChargingPanelsTest, TheScoreCardWithoutARecordSharesTheNullTextsOverBackgroundFive) {
   harness.start("0 0.5 unplugged\n");
   harness.runUntil(3);
@@ -261,27 +265,49 @@ TEST_F(ChargingPanelsTest, TheScoreCardWithoutARecordSharesTheNullTextsOverBackg
   platform::NotificationCenter::defaultCenter().addObserver(
       this, ChargingViewController::kChargingShareNotification, nullptr,
       [&shared](const platform::Notification& n) { shared.push_back(n.userInfo); });
+  sharer_testing::useChatApp(0);
+  const std::string description = platform::localizedString("share_charge_recommended_null");
+  ASSERT_FALSE(sharer_testing::showsLabel(*harness.window, description));
 
   card.shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   EXPECT_TRUE(card.shareButton().isHidden()) << "until the share panel closes";
-  ASSERT_EQ(harness.shares.size(), 1u);
-  const ChargingShareContent& content = harness.shares[0];
-  EXPECT_EQ(content.strDescirption, platform::localizedString("share_charge_recommended_null"));
-  EXPECT_EQ(content.title, platform::localizedString("weixin_pf_title_0"));
-  EXPECT_EQ(content.body.find("%"), std::string::npos) << content.body;
-  ASSERT_NE(content.image, nullptr);
-  EXPECT_EQ(content.image->size().width, 320);
+  platform::testing::settleFor(1);
+  EXPECT_TRUE(sharer_testing::showsLabel(*harness.window, description)) << "the kit's panel shows the result's description";
+  ASSERT_TRUE(sharer_testing::shareToChat(*harness.window));
+  const platform::Dictionary message = sharer_testing::lastChatMessage();
+  ASSERT_FALSE(message.empty());
+  EXPECT_EQ(message.at("title").stringValue(), platform::localizedString("weixin_pf_title_0"));
+  const std::string body = message.at("description").stringValue();
+  EXPECT_FALSE(body.empty());
+  EXPECT_EQ(body.find("%"), std::string::npos) << body;
   ASSERT_NE(harness.tab->shareUpImage(), nullptr);
   EXPECT_EQ(harness.tab->shareUpImage()->size().height, 130) << "the card less 15 points above and 55 below";
   const std::string saved = platform::Sandbox::current().documentsPath() + "/localcache/new_share_5.png";
-  EXPECT_TRUE(platform::Image::canDecode(platform::files::readText(saved).value_or("")));
+  // Kept at the retina screen's scale: 320 points are 640 pixels.
+  std::shared_ptr<platform::Image> picture = platform::Image::fromData(platform::files::readText(saved).value_or(""), 2);
+  ASSERT_NE(picture, nullptr) << "the shared picture is kept";
+  EXPECT_EQ(picture->size().width, 320);
   ASSERT_EQ(shared.size(), 1u);
-  EXPECT_EQ(shared[0].at("sharetype"), platform::Value("weixin"));
+  EXPECT_EQ(shared[0].at("sharetype"), platform::Value("WeiXin"));
   EXPECT_EQ(shared[0].at("wherebeshare"), platform::Value(0));
 
   platform::NotificationCenter::defaultCenter().post(ChargeCommentView::kShowShareButtonNotification);
   EXPECT_FALSE(card.shareButton().isHidden());
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// A share the person cancels inside the chat app is no success: nothing is announced.
+TEST_F(ChargingPanelsTest, AShareCancelledInTheChatAppIsNotAnnounced) {
+  harness.start("0 0.5 unplugged\n");
+  harness.runUntil(3);
+  int announced = 0;
+  auto observation = platform::NotificationCenter::defaultCenter().observe(
+      ChargingViewController::kChargingShareNotification, nullptr, [&](const platform::Notification&) { ++announced; });
+  sharer_testing::useChatApp(-2);
+  harness.tab->commentView()->shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(sharer_testing::shareToChat(*harness.window));
+  EXPECT_FALSE(sharer_testing::lastChatMessage().empty()) << "the message went to the chat app";
+  EXPECT_EQ(announced, 0);
 }
 
 TEST(ChargingScoreCardTest, FlowerAndColourFollowTheScore) {

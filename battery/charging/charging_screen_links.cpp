@@ -26,10 +26,6 @@ std::vector<ports::Item> chargingScreenLinksItems() {
   ports::noteMember(items, "ChargingScreenLinks", "switchToHistoryView", links.switchToHistoryView);
   ports::noteMember(items, "ChargingScreenLinks", "canJumpToViewController", links.canJumpToViewController);
   ports::noteMember(items, "ChargingScreenLinks", "jumpToViewController", links.jumpToViewController);
-  ports::noteMember(items, "ChargingScreenLinks", "introductionMaskIsShowing", links.introductionMaskIsShowing);
-  ports::noteMember(items, "ChargingScreenLinks", "launchingImagesIsShowing", links.launchingImagesIsShowing);
-  ports::noteMember(items, "ChargingScreenLinks", "exShowWithData", links.exShowWithData);
-  ports::noteMember(items, "ChargingScreenLinks", "isWeixinSharePage", links.isWeixinSharePage);
   return items;
 }
 

@@ -13,6 +13,7 @@
 #include "battery/charging/charging_screen_links.h"
 #include "battery/charging/charging_view_controller.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "battery/ports/medal_events_port.h"
 #include "battery/ports/night_screen_port.h"
 #include "net/config/remote_switch_config.h"
@@ -55,6 +56,19 @@ class ChargingRecordingNightScreen final : public NightScreenPort {
   std::vector<std::string>& calls_;
 };
 
+// The launch overlays, showing while the harness says so.
+class ChargingOverlays final : public LaunchOverlaysPort {
+ public:
+  ChargingOverlays(const bool& introduction, const bool& launchImages)
+      : introduction_(introduction), launchImages_(launchImages) {}
+  bool introductionMaskIsShowing() const override { return introduction_; }
+  bool launchingImagesIsShowing() const override { return launchImages_; }
+
+ private:
+  const bool& introduction_;
+  const bool& launchImages_;
+};
+
 struct ChargingTabHarness {
   std::vector<std::string> calls;  // what the tab asked through its links, in order
   // Jumps bring the charging tab to the front, where its water draws every frame: tests that run
@@ -63,7 +77,6 @@ struct ChargingTabHarness {
   bool launchImagesShowing = false;
   bool introductionShowing = false;
   bool inBackgroundFetch = false;
-  std::vector<ChargingShareContent> shares;
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
   std::shared_ptr<platform::TabBarController> tabBar = std::make_shared<platform::TabBarController>();
   std::shared_ptr<platform::ViewController> homeTab = std::make_shared<platform::ViewController>();
@@ -82,17 +95,11 @@ struct ChargingTabHarness {
       calls.push_back("jump " + std::string(page));
       tabBar->setSelectedIndex(1);
     };
-    links.introductionMaskIsShowing = [this] { return introductionShowing; };
-    links.launchingImagesIsShowing = [this] { return launchImagesShowing; };
     links.switchToHistoryView = [this] { calls.push_back("history"); };
-    links.exShowWithData = [this](const ChargingShareContent& content, platform::ViewController&,
-                                  std::function<void(bool, const std::string&)> callback, int) {
-      shares.push_back(content);
-      callback(true, "weixin");
-    };
     ChargingScreenLinks::link(std::move(links));
     medalEventsPort().install(std::make_shared<ChargingRecordingMedalEvents>(calls));
     nightScreenPort().install(std::make_shared<ChargingRecordingNightScreen>(calls));
+    launchOverlaysPort().install(std::make_shared<ChargingOverlays>(introductionShowing, launchImagesShowing));
   }
 
   // The remote switch for the cleaning modules decides whether the stage view shows while charging.

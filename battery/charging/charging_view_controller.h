@@ -9,8 +9,8 @@
 //
 // The shell makes one at launch, registers it with the charging state machine
 // (BatteryCharging::addObserver) and puts it in the second tab; it lives for the process. What it
-// needs of the delegate, the tab bar, the night screen, medals and sharing goes through
-// ChargingScreenLinks.
+// needs of the delegate and the tab bar goes through ChargingScreenLinks, of the night screen, the
+// launch overlays and medals through battery/ports/; it calls the share kit directly.
 //
 // The animation flag (shouldShowAnimation) is YES while this tab is on screen and not covered by
 // the night screen; the water and the rings run their frame timers only then.

@@ -11,6 +11,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_rules.h"
 #include "battery/core/un_charge_state.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "battery/ports/night_screen_port.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "platform/foundation/format.h"
@@ -68,7 +69,7 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, platform::Ba
   if (deviceState == 2 && pluggedIn) {
     removeAppDetailView();
     if (ChargingScreenLinks::ask(chargingTabLinks().canJump) && chargingTabLinks().canJumpToViewController &&
-        chargingTabLinks().canJumpToViewController(kPageName) && !ChargingScreenLinks::ask(chargingTabLinks().launchingImagesIsShowing) &&
+        chargingTabLinks().canJumpToViewController(kPageName) && !launchOverlaysPort().get()->launchingImagesIsShowing() &&
         !ChargingScreenLinks::ask(chargingTabLinks().remotePushJump)) {
       nightScreenPort().get()->showSwitchButtonAnimation();
       if (chargingTabLinks().jumpToViewController) chargingTabLinks().jumpToViewController(kPageName);
@@ -86,8 +87,9 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, platform::Ba
 void ChargingViewController::checkBatteryState() {
   const ChargingState state = BatteryCharging::sharedInstance().State();
   const ChargingState lastState = chargingTabState().lastCheckedChargingState;
-  const bool introductionShowing = ChargingScreenLinks::ask(chargingTabLinks().introductionMaskIsShowing);
-  const bool launchImagesShowing = ChargingScreenLinks::ask(chargingTabLinks().launchingImagesIsShowing);
+  std::shared_ptr<LaunchOverlaysPort> overlays = launchOverlaysPort().get();
+  const bool introductionShowing = overlays->introductionMaskIsShowing();
+  const bool launchImagesShowing = overlays->launchingImagesIsShowing();
   if (state == ChargingState::NotCharging) {
     std::shared_ptr<NightScreenPort> nightScreen = nightScreenPort().get();
     if (nightScreen->isJumpScreenSaverFromMessage()) {

@@ -7,11 +7,12 @@
 #include "battery/charging/charging_statistics.h"
 #include "battery/charging/charging_view_controller.h"
 #include "battery/core/un_charge_state.h"
+#include "messages/share/cvn_share.h"
+#include "messages/share/weixin_share_page.h"
 #include "net/stats/ga_tracker.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
@@ -68,36 +69,30 @@ void ChargingViewController::shareChargeHistory(std::shared_ptr<const platform::
 }
 
 void ChargingViewController::_share() {
-  const ChargingScreenLinks& links = ChargingScreenLinks::current();
-  ChargingShareContent content;
-  content.body = platform::format(getShareTextString(), {static_cast<std::int64_t>(CvnApp::currentApp().appId())});
-  content.thumbnail = UIImage_Skin::imageForName("icon.png");
-  content.image = _createShareImage();
-  content.title = wxShareTitleWithResult();
-  content.appName = platform::format("VantrelCorvane%@", {platform::Value(CvnApp::currentApp().appVersion())});
-  if (vComment_) content.imgIcon = vComment_->rateFlower();
-  content.strTitle = platform::localizedString("healthy_charge_mark_point");
-  content.strDescirption = getSharePageText();
-  content.url = platform::format(kStoreWebURLFormat, {static_cast<std::int64_t>(CvnApp::currentApp().appId())});
-  content.siteName = platform::localizedString("qqspace_site_name");
-  content.siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  if (!links.exShowWithData) {
-    platform::log("charging", "no share kit is linked: the score is not shared");
-    return;
-  }
-  links.exShowWithData(content, *this, [](bool succeed, const std::string& opName) {
-    if (!succeed) return;
+  auto data = CvnShareData::dataWithTitle(
+      wxShareTitleWithResult(),
+      platform::format(getShareTextString(), {static_cast<std::int64_t>(CvnApp::currentApp().appId())}),
+      platform::format(kStoreWebURLFormat, {static_cast<std::int64_t>(CvnApp::currentApp().appId())}));
+  data->thumbImage = UIImage_Skin::imageForName("icon.png");
+  data->image = _createShareImage();
+  data->appName = platform::format("VantrelCorvane%@", {platform::Value(CvnApp::currentApp().appVersion())});
+  if (vComment_) data->imgIcon = vComment_->rateFlower();
+  data->strTitle = platform::localizedString("healthy_charge_mark_point");
+  data->strDescirption = getSharePageText();
+  data->siteName = platform::localizedString("qqspace_site_name");
+  data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  CvnShare::exShowWithData(std::move(data), shared_from_this(), [](const CvnShareResult& shared) {
+    if (!shared.succeed()) return;
     platform::NotificationCenter::defaultCenter().post(
         kChargingShareNotification, nullptr,
-        {{"wherebeshare", platform::Value(0)}, {"sharetype", platform::Value(opName)}});
+        {{"wherebeshare", platform::Value(0)}, {"sharetype", platform::Value(shared.shareItem() ? shared.shareItem()->opName : std::string())}});
   }, 0);
 }
 
 bool ChargingViewController::isInWeixinSharePage() {
-  const auto& isWeixin = ChargingScreenLinks::current().isWeixinSharePage;
   std::shared_ptr<platform::NavigationController> navigation = navigationController();
-  if (!isWeixin || !navigation || navigation->viewControllers().empty()) return false;
-  return isWeixin(*navigation->viewControllers().front());
+  if (!navigation || navigation->viewControllers().empty()) return false;
+  return std::dynamic_pointer_cast<WeixinSharePage>(navigation->viewControllers().front()) != nullptr;
 }
 
 void ChargingViewController::shareInfo_showMenu(const platform::Notification& notification) {

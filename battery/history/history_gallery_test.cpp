@@ -11,6 +11,7 @@
 
 #include "battery/history/history_screen_test_support.h"
 #include "battery/history/history_view_controller.h"
+#include "battery/ports/device_status_test_support.h"
 #include "battery/history/static_list_view_controller.h"
 #include "common/widgets/page_controls.h"
 #include "platform/device/device.h"
@@ -105,15 +106,13 @@ TEST_P(HistoryGallery, AMonthOfChargesAndADayDetail) {
 
 TEST_P(HistoryGallery, TheUsableTimeList) {
   if (screen().height > 480) GTEST_SKIP() << "the list lays out alike on both screens";
-  HistoryLinks links;
-  links.updateDataStatus = [] {
+  answerDeviceStatus([] {
     HistoryDeviceStatus status;
     status.wifi = true;
     status.location = true;
     status.brightness = 70;
     return status;
-  };
-  HistoryLinks::link(links);
+  });
   auto list = std::make_shared<StaticListViewController>();
   list->setBatteryLevel(0.64f);
   showScreen(list);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "battery/history/calendar_week_view.h"
-#include "battery/history/history_links.h"
 #include "appearance/skin/skin_manager.h"
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"

@@ -28,10 +28,7 @@ platform::Color staticListTextColor() {
       .value_or(platform::Color::whiteColor());
 }
 
-HistoryDeviceStatus staticListDeviceStatus() {
-  const auto& read = HistoryLinks::current().updateDataStatus;
-  return read ? read() : HistoryDeviceStatus();
-}
+HistoryDeviceStatus staticListDeviceStatus() { return deviceStatusPort().get()->updateDataStatus(); }
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "battery/history/history_links.h"
+#include "battery/ports/device_status_port.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battery/core/time_limit_list.h"
+#include "battery/ports/device_status_test_support.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -56,9 +57,7 @@ class StaticListViewControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
-    HistoryLinks links;
-    links.updateDataStatus = [] { return statusOf(true, false, true, true, 100); };
-    HistoryLinks::link(links);
+    answerDeviceStatus([] { return statusOf(true, false, true, true, 100); });
   }
   void show() {
     list_ = std::make_shared<StaticListViewController>();

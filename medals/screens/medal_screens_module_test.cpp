@@ -16,7 +16,6 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 
 using platform::Value;
@@ -43,12 +42,9 @@ TEST_F(MedalScreensModuleTest, HomeTabAndSettingsReportTheirUseAndFeedback) {
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isFeedBack_By_Email));
 }
 
-// The share kit's status codes of a sent and a cancelled share.
-constexpr int kShareSent = 0;
-constexpr int kShareCancelled = 1;
-
-// The home tab's share of a pushed medals page reaches the share kit through its port, with the
-// medal's pictures; a share that went out counts towards the share medal, another does not.
+// The home tab's share of a pushed medals page reaches the share kit with the medal's pictures; a
+// medal sent to a chat counts as a share of one's own medal (event 7, target 2, screen 5), a share
+// cancelled in the chat app does not.
 TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndASentShareCounts) {
   own(12, 5, 1000);
   installMedalScreensModule();
@@ -58,8 +54,8 @@ TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndAS
   show(page);
   HomeLinks::shared().shareFirstMedal(*page);
   settleFor(0.3);
-  ASSERT_EQ(sharing->shown.size(), 1u);
-  const ShareContent& content = sharing->shown[0];
+  ASSERT_TRUE(page->shareData());
+  const CvnShareData& content = *page->shareData();
   const auto medal = UiMedalsMgr::sharedSingleton().allHaveMedals()[0];
   EXPECT_EQ(content.body, medal->shareContent());
   EXPECT_NE(content.url.value_or("").find("mt=8"), std::string::npos);
@@ -67,13 +63,17 @@ TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndAS
   EXPECT_EQ(content.strTitle, medal->name());
   ASSERT_TRUE(content.image && content.thumbImage && content.imgIcon);
   EXPECT_DOUBLE_EQ(content.thumbImage->size().width, content.image->size().width * 0.5);
-  EXPECT_EQ(sharing->presenters[0], page.get());
+  EXPECT_FALSE(sharer_testing::shareTargets(*window).empty()) << "the kit's panel is open";
 
-  ASSERT_TRUE(sharing->answers[0]);
-  sharing->answers[0]({kShareCancelled, "WeiXin"});
+  sharer_testing::useChatApp(-2);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
+  EXPECT_EQ(sharer_testing::lastChatMessage().at("description").stringValue(), medal->shareContent());
   EXPECT_TRUE(log.events.empty());
   EXPECT_FALSE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
-  sharing->answers[0]({kShareSent, "WeiXin"});
+  settleFor(MedalTableListViewController::kShareDebounceSeconds);
+  sharer_testing::useChatApp(0);
+  HomeLinks::shared().shareFirstMedal(*page);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{7, 2, 5}}));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the medal screens' tests: the language, a window with a navigation stack, owned medals
-// put straight into the store, and a stand-in for the share kit that writes down what it was asked.
+// Shared by the medal screens' tests: the language, a window with a navigation stack and owned
+// medals put straight into the store; the share kit is the real one (messages/share/sharer_test_support.h).
 
 #include <gtest/gtest.h>
 
@@ -11,29 +11,16 @@
 
 #include "medals/medals_test_support.h"
 #include "medals/store/ui_medals_mgr.h"
+#include "messages/share/sharer_test_support.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
-#include "shell/delegate/corvane_app_services.h"
 
 namespace medal_screens_testing {
 
-// The share kit as its port offers it, writing down what it was asked to show.
-class RecordingSharing final : public ShareServices {
- public:
-  void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter,
-                               ShareDone done) override {
-    shown.push_back(content);
-    presenters.push_back(&presenter);
-    answers.push_back(std::move(done));
-  }
-  std::vector<ShareContent> shown;
-  std::vector<platform::ViewController*> presenters;
-  std::vector<ShareDone> answers;
-};
 
 inline void useLanguage(const char* language) {
   platform::Languages::setPreferred({language});
@@ -52,7 +39,6 @@ class MedalScreensTest : public medals_testing::MedalsTest {
     MedalsTest::SetUp();
     useLanguage("en");
     medals_testing::setClock(2026, 3, 4);  // a Wednesday
-    appServices::install(sharing);
   }
 
   // Pushes the page on a navigation stack in a window of that height.
@@ -68,7 +54,6 @@ class MedalScreensTest : public medals_testing::MedalsTest {
     medals_testing::settleFor(1);
   }
 
-  std::shared_ptr<RecordingSharing> sharing = std::make_shared<RecordingSharing>();
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<platform::NavigationController> navigation;
 };

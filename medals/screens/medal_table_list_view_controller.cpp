@@ -9,6 +9,7 @@
 #include "medals/store/medal_ui_abstract.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "messages/center/message_center_manage.h"
+#include "messages/share/cvn_share.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -28,7 +29,6 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
 using platform::Rect;
@@ -226,26 +226,27 @@ void MedalTableListViewController::shareMedalCommon(const std::shared_ptr<MedalU
   const auto second = static_cast<std::int64_t>(platform::nowSince1970());
   if (std::llabs(second - lastShare().second) < kShareDebounceSeconds) return;
   lastShare().second = second;
-  ShareContent content;
-  content.body = medal->shareContent();
+  auto data = CvnShareData::dataWithTitle(
+      platform::format(platform::localizedString("weixin_medal_share_title"),
+                       {platform::Value(medal->name() + " " + medal->strDescription())}),
+      medal->shareContent(), appStoreUrl());
   if (image) {
-    content.imgIcon = medal->image();
-    content.thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
-    content.image = image;
+    data->imgIcon = medal->image();
+    data->thumbImage = image->scaledTo({image->size().width * 0.5, image->size().height * 0.5});
+    data->image = image;
   }
-  content.appName = medal->name();
-  content.title = platform::format(platform::localizedString("weixin_medal_share_title"),
-                                   {platform::Value(medal->name() + " " + medal->strDescription())});
-  content.strTitle = medal->name();
-  content.strDescription = medal->strDescription();
-  content.url = appStoreUrl();
-  content.siteName = platform::localizedString("qqspace_site_name");
-  content.siteFromUrl = platform::localizedString("qqspace_site_from_url");
-  appServices::share()->cvnShare_exShowWithData(content, *this, [](const ShareOutcome& outcome) {
-    if (!outcome.succeed()) return;
+  data->appName = medal->name();
+  data->strTitle = medal->name();
+  data->strDescirption = medal->strDescription();
+  data->siteName = platform::localizedString("qqspace_site_name");
+  data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  shareData_ = data;
+  CvnShare::exShowWithData(std::move(data), shared_from_this(), [](const CvnShareResult& shared) {
+    if (!shared.succeed()) return;
     platform::NotificationCenter::defaultCenter().post(
         "notify_charging_share", nullptr,
-        {{"wherebeshare", platform::Value(5)}, {"sharetype", platform::Value(outcome.opName)}});
+        {{"wherebeshare", platform::Value(5)},
+         {"sharetype", platform::Value(shared.shareItem() ? shared.shareItem()->opName : std::string())}});
   });
 }
 

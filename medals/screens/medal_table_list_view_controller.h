@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "medals/screens/medal_ungot_view.h"
+#include "messages/share/share_data.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/ui/view_controller.h"
 
@@ -37,6 +38,8 @@ class MedalTableListViewController final : public platform::ViewController, publ
 
   // 0.3 s later, shares the newest owned medal with its picture; nothing without medals.
   void shareFirstMedal();
+  // The data of the last share handed to the share kit; null before the first.
+  const std::shared_ptr<CvnShareData>& shareData() const { return shareData_; }
   void refreshView();
 
   void medalItemViewPressed(const std::shared_ptr<MedalUiAbstract>& owned);
@@ -78,6 +81,7 @@ class MedalTableListViewController final : public platform::ViewController, publ
   std::shared_ptr<platform::ImageView> ivLine_;
   std::vector<std::shared_ptr<MedalItemView>> gotTiles_;
   std::vector<std::shared_ptr<MedalItemView>> ungotTiles_;
+  std::shared_ptr<CvnShareData> shareData_;
   bool observing_ = false;
   bool observingForeground_ = false;
   platform::WeakSelf weakSelf_{this};

@@ -143,22 +143,25 @@ TEST_F(MedalListTest, SharingGoesOutOnceInTwoSecondsAndASuccessIsAnnounced) {
 
   page->shareFirstMedal();
   settleFor(0.2);
-  EXPECT_TRUE(sharing->shown.empty());
+  EXPECT_FALSE(page->shareData());
   settleFor(0.1);
-  ASSERT_EQ(sharing->shown.size(), 1u) << "0.3 s after the push";
-  EXPECT_EQ(sharing->shown[0].body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
-  EXPECT_NE(sharing->shown[0].url.value_or("").find("mt=8"), std::string::npos);
+  const std::shared_ptr<CvnShareData> first = page->shareData();
+  ASSERT_TRUE(first) << "0.3 s after the push";
+  EXPECT_EQ(first->body, UiMedalsMgr::sharedSingleton().allHaveMedals()[0]->shareContent());
+  EXPECT_NE(first->url.value_or("").find("mt=8"), std::string::npos);
 
   settleFor(1);
   page->gotTiles()[0]->press();
-  EXPECT_EQ(sharing->shown.size(), 1u) << "within 2 s of the last share";
+  EXPECT_EQ(page->shareData(), first) << "within 2 s of the last share";
   settleFor(1);
   page->gotTiles()[0]->press();
-  ASSERT_EQ(sharing->shown.size(), 2u);
+  ASSERT_NE(page->shareData(), first);
 
-  sharing->answers[0]({.statusCode = 2, .opName = "WeiXin"});
+  sharer_testing::useChatApp(-4);  // the chat app fails the first share
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
   EXPECT_TRUE(announced.empty()) << "a failed share says nothing";
-  sharing->answers[1]({.statusCode = 0, .opName = "WeiXin"});
+  sharer_testing::useChatApp(0);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], (platform::Dictionary{{"wherebeshare", Value(5)}, {"sharetype", Value("WeiXin")}}));
   platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -168,7 +171,8 @@ TEST_F(MedalListTest, ShareOfAPageWithoutMedalsShowsNothing) {
   show(page);
   shareMedalListFirstMedal(*page);
   settleFor(1);
-  EXPECT_TRUE(sharing->shown.empty());
+  EXPECT_FALSE(page->shareData());
+  EXPECT_TRUE(sharer_testing::shareTargets(*window).empty());
 }
 
 TEST_F(MedalListTest, PopUpOffersTheJumpOfItsMedalAndARemotePushRemovesIt) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battery/charging/charging_screen_links.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/intro/introduction_mask_layer.h"
@@ -25,6 +25,13 @@ class IntroModuleServices final : public IntroServices {
 
 bool launchImagesShowing() { return LaunchingImagesManager::sharedSingleton().isShowing(); }
 
+// The overlays as the charging tab asks after them.
+class IntroLaunchOverlays final : public LaunchOverlaysPort {
+ public:
+  bool introductionMaskIsShowing() const override { return IntroductionMaskLayer::isShowing(); }
+  bool launchingImagesIsShowing() const override { return launchImagesShowing(); }
+};
+
 }  // namespace
 
 void installIntroModule() {
@@ -32,8 +39,5 @@ void installIntroModule() {
   HomeLinks& home = HomeLinks::shared();
   home.launchImagesShowing = launchImagesShowing;
   home.introductionShowing = [] { return IntroductionMaskLayer::isShowing(); };
-  ChargingScreenLinks charging = ChargingScreenLinks::current();
-  charging.launchingImagesIsShowing = launchImagesShowing;
-  charging.introductionMaskIsShowing = [] { return IntroductionMaskLayer::isShowing(); };
-  ChargingScreenLinks::link(std::move(charging));
+  launchOverlaysPort().install(std::make_shared<IntroLaunchOverlays>());
 }

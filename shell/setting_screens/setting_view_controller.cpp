@@ -8,6 +8,7 @@
 #include "common/widgets/k_switch.h"
 #include "shell/intro/eula_view_controllers.h"
 #include "shell/intro/new_introduction_view_controller.h"
+#include "messages/share/share_setting_page.h"
 #include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
 #include "messages/center/messages_manage.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "appearance/skins/skin_view_controller.h"
+#include "messages/share/share_data.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "plans/night/screen_safe_setting_view.h"
@@ -86,6 +87,8 @@ class SettingViewController : public platform::ViewController,
   // table names at least one share target ("share_number", "share_to_title%d", "share_to_url%d").
   void onAction_SharesWithFriends();
   const platform::Array& arrayShareAppTo() const { return arrayShareAppTo_; }
+  // The data of the last share handed to the share kit; null before the first.
+  const std::shared_ptr<CvnShareData>& shareData() const { return shareData_; }
   void onAction_EULA();
   void onOpenNewVersionUrl();
   // Pages no row opens: the general settings in their system form, the usable-time list editor and
@@ -165,6 +168,7 @@ class SettingViewController : public platform::ViewController,
 
   platform::Array arrayListUI_;
   platform::Array arrayShareAppTo_;  // made on the first share
+  std::shared_ptr<CvnShareData> shareData_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
   std::shared_ptr<platform::MailComposer> composer_;

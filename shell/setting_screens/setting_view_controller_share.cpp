@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "messages/share/cvn_share.h"
 #include "net/config/commom_url.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/setting_screens/setting_view_controller.h"
 
 namespace {
@@ -38,18 +38,19 @@ void SettingViewController::onAction_SharesWithFriends() {
   if (arrayShareAppTo_.empty()) return;
   const std::string body = platform::format(platform::localizedString("share_words"),
                                             {platform::Value(static_cast<std::int64_t>(CvnApp::currentApp().appId()))});
-  ShareContent content;
-  content.title = platform::localizedString("weixin_setting_title");
-  content.body = body;
-  content.imageUrl = CommomURL::sharedMyURL().get_Data_ImageUrl();
-  content.imageName = kSettingShareImageName;
-  content.siteName = platform::localizedString("qqspace_site_name");
-  content.siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  // The targets link the product's own page: the share has no address of its own.
+  auto data = CvnShareData::dataWithTitle(platform::localizedString("weixin_setting_title"), body, std::nullopt);
+  data->imageUrl = CommomURL::sharedMyURL().get_Data_ImageUrl();
+  data->imageName = kSettingShareImageName;
+  data->siteName = platform::localizedString("qqspace_site_name");
+  data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  shareData_ = data;
   // A share that went out is announced, and counts towards the medals.
-  appServices::share()->cvnShare_exShowWithData(content, *this, [](const ShareOutcome& outcome) {
-    if (!outcome.succeed()) return;
+  CvnShare::exShowWithData(std::move(data), shared_from_this(), [](const CvnShareResult& shared) {
+    if (!shared.succeed()) return;
+    const std::string target = shared.shareItem() ? shared.shareItem()->opName : std::string();
     platform::NotificationCenter::defaultCenter().post(
         kSettingShareNotification, nullptr,
-        {{"wherebeshare", platform::Value(kSettingShareOrigin)}, {"sharetype", platform::Value(outcome.opName)}});
+        {{"wherebeshare", platform::Value(kSettingShareOrigin)}, {"sharetype", platform::Value(target)}});
   });
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/foundation/observer_list.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace platform {
 template <class T>

@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/widgets/number_labels.h"
 #include "common/widgets/orbix_circular_progress_view.h"
+#include "messages/share/cvn_share.h"
 #include "net/stats/async_report_result_helper.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -19,7 +21,6 @@
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/app_tab_bar.h"
-#include "tools/links/tools_links.h"
 #include "tools/memory/beat_users.h"
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/memory_view.h"
@@ -268,16 +269,18 @@ void NewMemoryCleaningViewController::shareMemory() {
   const MemoryBoostResult result{scanPercentage_, clearingAfterPercentage_, canReleaseMB_,
                                  platform::UserDefaults::standard().objectForKey("totalmemoryMB").doubleValue(),
                                  static_cast<std::uint64_t>(physicalBytes())};
-  ToolsShareRequest request;
-  request.body = MemoryBoostFigures::getShareTextString(result);
-  request.title = MemoryBoostFigures::getFriendShareTextString(result);
-  request.imageName = "share_memory_clear.png";
-  request.url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
-  request.previewTitle = platform::format(platform::localizedString("share_memory_title"), {canReleaseMB_});
-  request.previewDescription = platform::format(platform::localizedString("share_memory_description"),
-                                                {MemoryBoostFigures::getTotalClearedMB(result.totalMemoryMB)});
-  ToolsLinks::callShare(request, [](bool sent, std::string target) {
-    if (!sent) return;
+  auto data = CvnShareData::dataWithTitle(
+      MemoryBoostFigures::getFriendShareTextString(result), MemoryBoostFigures::getShareTextString(result),
+      "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8");
+  data->imageName = "share_memory_clear.png";
+  data->image = UIImage_Skin::imageForName(data->imageName);
+  data->imgIcon = data->image;
+  data->strTitle = platform::format(platform::localizedString("share_memory_title"), {canReleaseMB_});
+  data->strDescirption = platform::format(platform::localizedString("share_memory_description"),
+                                          {MemoryBoostFigures::getTotalClearedMB(result.totalMemoryMB)});
+  CvnShare::exShowWithData(std::move(data), shared_from_this(), [](const CvnShareResult& shared) {
+    if (!shared.succeed()) return;
+    const std::string target = shared.shareItem() ? shared.shareItem()->opName : std::string();
     platform::NotificationCenter::defaultCenter().post("notify_charging_share", nullptr,
                                                        {{"wherebeshare", platform::Value(7)}, {"sharetype", platform::Value(target)}});
     trackMemoryUse("StorageCleanShare.Kind" + target, "ClickButton");

@@ -11,11 +11,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "shell/settings/c_app_setting.h"
-#include "tools/links/tools_links.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/ports/installed_apps_port.h"
 #include "tools/ports/installed_apps_test_support.h"
 
 namespace {

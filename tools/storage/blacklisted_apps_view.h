@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/view.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/storage_clean_apps_port.h"
 
 namespace platform {
 class Label;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/ui/view.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace platform {
 class ImageView;

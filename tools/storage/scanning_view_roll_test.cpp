@@ -13,7 +13,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 #include "tools/ports/installed_apps_test_support.h"
 #include "tools/storage/scanning_app_view.h"
 #include "tools/storage/storage_scan_views.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/window.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/app_tab_bar.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/storage_clean_apps_port.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_rules.h"
@@ -61,7 +61,7 @@ void StorageCleanViewController::kickOffScan() {
 void StorageCleanViewController::scanNow() {
   isCleaningInProgress_ = true;
   if (auto stat = TqmStat::sharedInstance()) stat->stopFileOperation();
-  ToolsLinks::callStopFileOperation();
+  storageCleanAppsPort().get()->stopFileOperation();
   if (blacklistedAppsView_) blacklistedAppsView_->setHidden(true);
   detectingBarView_->showCleaningState();
   scanningView_->startScanning();
@@ -105,7 +105,7 @@ void StorageCleanViewController::cleaningFinished(const StorageFillResult& resul
   platform::performAfterDelay(this, "notify_sweepora_start", {}, 3.5,
                               [] { platform::NotificationCenter::defaultCenter().post("notify_sweepora_start"); });
   if (auto stat = TqmStat::sharedInstance()) stat->startFileOperation();
-  ToolsLinks::callStartFileOperation();
+  storageCleanAppsPort().get()->startFileOperation();
   lastFill_ = result;
   cleanedFlag_ = true;
   endingTime_ = platform::nowSince1970();

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "messages/share/sharer_test_support.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
@@ -18,9 +20,10 @@
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/storage_clean_apps_test_support.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
+#include "tools/storage/storage_clean_rules.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
 #include "tools/storage/storage_progress_widgets.h"
@@ -80,8 +83,9 @@ class StoragePageTest : public ::testing::Test {
 
 TEST_F(StoragePageTest, AGainIsCountedDownToItsMeasuredResult) {
   std::string recordWrites;
-  ToolsLinks::shared().stopFileOperation = [&] { recordWrites += "stop "; };
-  ToolsLinks::shared().startFileOperation = [&] { recordWrites += "start"; };
+  std::shared_ptr<ScriptedStorageCleanApps> apps = installScriptedStorageCleanApps();
+  apps->stop = [&] { recordWrites += "stop "; };
+  apps->start = [&] { recordWrites += "start"; };
   auto page = openPage(platform::testing::homePath());
   runClean(*page, 20ull << 30, (20ull << 30) + 300 * kPageMiB + 5);
   EXPECT_EQ(recordWrites, "stop start") << "the installed apps' record cache holds its writes while the fill runs";
@@ -124,7 +128,7 @@ TEST_F(StoragePageTest, TheStartButtonsPictureIsItsOwnSize) {
 
 TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextTouch) {
   std::function<void(std::vector<BlacklistedApp>)> answer;
-  ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };
+  installScriptedStorageCleanApps()->detect = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };
   auto page = openPage(platform::testing::homePath());
   ASSERT_TRUE(answer);
   answer({BlacklistedApp{"Notes", "Drafts may go", ""}, BlacklistedApp{"Radio", "Downloads may go", ""}});
@@ -152,7 +156,7 @@ TEST_F(StoragePageTest, TheBlacklistWarningSlidesInOpensAnAppAndClosesOnTheNextT
 TEST_F(StoragePageTest, ARestartDropsTheWarningAndDetectsAgain) {
   int detections = 0;
   std::function<void(std::vector<BlacklistedApp>)> answer;
-  ToolsLinks::shared().detectBlacklistedApps = [&](std::function<void(std::vector<BlacklistedApp>)> done) {
+  installScriptedStorageCleanApps()->detect = [&](std::function<void(std::vector<BlacklistedApp>)> done) {
     ++detections;
     answer = done;
   };
@@ -179,6 +183,33 @@ TEST_F(StoragePageTest, ARestartDropsTheWarningAndDetectsAgain) {
   advanceStorageClock(0.35);
   EXPECT_EQ(warning->alpha(), 0);
   EXPECT_FALSE(warning->superview()) << "faded out and dropped";
+}
+
+// The result's share opens the kit's rich panel with the storage picture as its icon (so the title
+// is not written in its place) and the preview texts; a share sent to the chat is announced.
+TEST_F(StoragePageTest, TheResultSharesThroughTheKitWithItsPictureAndIsAnnounced) {
+  auto page = openPage(platform::testing::homePath());
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  std::vector<platform::Dictionary> announced;
+  auto observation = platform::NotificationCenter::defaultCenter().observe(
+      "notify_charging_share", nullptr, [&](const platform::Notification& note) { announced.push_back(note.userInfo); });
+  sharer_testing::useChatApp(0);
+  const std::string previewTitle = platform::format(platform::localizedString("share_storage_title"), {"300"});
+  ASSERT_FALSE(sharer_testing::showsLabel(*window, previewTitle));
+  platform::NotificationCenter::defaultCenter().post("knotification_share_storageClean", nullptr,
+                                                     {{"alreadyClean", platform::Value("300")}});
+  platform::testing::settleFor(1);
+  EXPECT_TRUE(sharer_testing::showsLabel(*window, previewTitle)) << "the kit's panel is open";
+  const std::string total = StorageCleanRules::getTotalCleanedMB(
+      platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue());
+  const std::string title = platform::format(platform::localizedString("storageClean_weixin_shareContent"), {total});
+  EXPECT_FALSE(sharer_testing::showsLabel(*window, title)) << "the picture stands in the title's place";
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
+  EXPECT_EQ(sharer_testing::lastChatMessage().at("title").stringValue(), title);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], (platform::Dictionary{{"wherebeshare", platform::Value(6)}, {"sharetype", platform::Value("WeiXin")}}));
 }
 
 TEST_F(StoragePageTest, PlaceholdersAreTagged99AndCoverWhatTheyAreMadeFor) {

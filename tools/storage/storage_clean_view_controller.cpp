@@ -7,6 +7,7 @@
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
+#include "messages/share/cvn_share.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
@@ -23,7 +24,6 @@
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
-#include "tools/links/tools_links.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_rules.h"
@@ -85,13 +85,9 @@ void StorageCleanViewController::viewDidLoad() {
 // The detector belongs to the installed-apps subsystem; without it the page is ready at once and
 // shows no warning.
 void StorageCleanViewController::runDetector() {
-  if (ToolsLinks::shared().detectBlacklistedApps) {
-    ToolsLinks::shared().detectBlacklistedApps([weak = weak_from_this(), this](std::vector<BlacklistedApp> apps) {
-      if (weak.lock()) blacklistAppsDetected(std::move(apps));
-    });
-  } else {
-    detectingBarView_->showDetectedState();
-  }
+  storageCleanAppsPort().get()->detectBlacklistedApps([weak = weak_from_this(), this](std::vector<BlacklistedApp> apps) {
+    if (weak.lock()) blacklistAppsDetected(std::move(apps));
+  });
 }
 
 void StorageCleanViewController::forceRestart() {
@@ -258,16 +254,19 @@ void StorageCleanViewController::shareCleanResult(const platform::Notification& 
   const std::string already = found == notification.userInfo.end() ? std::string() : found->second.stringValue();
   const std::string total =
       StorageCleanRules::getTotalCleanedMB(platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue());
-  ToolsShareRequest request;
-  request.body = platform::format(platform::localizedString("storageClean_shareContent"),
-                                  {already, total, StorageCleanRules::getScordString(already)});
-  request.title = platform::format(platform::localizedString("storageClean_weixin_shareContent"), {total});
-  request.imageName = "share_storage_clean.png";
-  request.url = "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8";
-  request.previewTitle = platform::format(platform::localizedString("share_storage_title"), {already});
-  request.previewDescription = platform::format(platform::localizedString("share_storage_description"), {total});
-  ToolsLinks::callShare(request, [](bool sent, std::string target) {
-    if (!sent) return;
+  auto data = CvnShareData::dataWithTitle(
+      platform::format(platform::localizedString("storageClean_weixin_shareContent"), {total}),
+      platform::format(platform::localizedString("storageClean_shareContent"),
+                       {already, total, StorageCleanRules::getScordString(already)}),
+      "https://itunes.apple.com/app/id" + std::to_string(CvnApp::currentApp().appId()) + "?mt=8");
+  data->imageName = "share_storage_clean.png";
+  data->image = UIImage_Skin::imageForName(data->imageName);
+  data->imgIcon = data->image;
+  data->strTitle = platform::format(platform::localizedString("share_storage_title"), {already});
+  data->strDescirption = platform::format(platform::localizedString("share_storage_description"), {total});
+  CvnShare::exShowWithData(std::move(data), shared_from_this(), [](const CvnShareResult& shared) {
+    if (!shared.succeed()) return;
+    const std::string target = shared.shareItem() ? shared.shareItem()->opName : std::string();
     platform::NotificationCenter::defaultCenter().post("notify_charging_share", nullptr,
                                                        {{"wherebeshare", platform::Value(6)}, {"sharetype", platform::Value(target)}});
     if (auto stat = TqmStat::sharedInstance()) {

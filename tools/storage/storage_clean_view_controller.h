@@ -15,7 +15,7 @@
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
 #include "shell/tabs/k_view_controller_protocol.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/storage_clean_apps_port.h"
 #include "tools/storage/storage_cleaner.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 
 #include "platform/foundation/member_timer.h"
 #include "platform/ui/view.h"
-#include "tools/links/tools_links.h"
+#include "tools/ports/installed_apps_port.h"
 
 namespace platform {
 class ImageView;

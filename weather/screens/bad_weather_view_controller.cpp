@@ -6,8 +6,10 @@
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/cvn_share.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
@@ -24,7 +26,9 @@
 #include "platform/ui/text_view.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
+#include "weather/screens/pm_warning_view_controller.h"
 #include "weather/screens/weather_screen_facade.h"
+#include "weather/screens/weather_share_pictures.h"
 
 using platform::Rect;
 
@@ -99,7 +103,7 @@ void BadWeatherViewController::viewDidLoad() {
   scrollView_ = _createAlertInfoDetailScrollViewWithDic(weatherAlertArray_);
   view()->addSubview(scrollView_);
   getPageControl();
-  shareData_ = WeatherShareData{};
+  shareData_ = CvnShareData{};
   if (std::shared_ptr<platform::View> picture = createAlertShareView()) {
     const double height = std::max(picture->frame().size.height, badWeatherScreenHeight());
     shareData_.image = weatherPictureOfView(*picture, Rect(0, 0, kPageWidth, height));
@@ -113,14 +117,18 @@ void BadWeatherViewController::viewDidLoad() {
 
 void BadWeatherViewController::fillShareTexts(const WeatherAlertInfo& alert) {
   shareData_.siteName = platform::localizedString("qqspace_site_name");
-  shareData_.siteUrl = platform::localizedString("qqspace_site_from_url");
+  shareData_.siteFromUrl = platform::localizedString("qqspace_site_from_url");
   shareData_.url = weatherAppStoreWebLink();
-  shareData_.body = WeatherUtility::getBadWeatherShareContent(alert, cityName()) + shareData_.url;
+  shareData_.body = WeatherUtility::getBadWeatherShareContent(alert, cityName()) + *shareData_.url;
   shareData_.title = WeatherUtility::getBadWeatherShareTitle(alert, cityName());
-  shareData_.thumbnail = weatherPictureOfView(*_createAlertTitileIconView(alert), Rect(0, 0, 50, 50));
+  shareData_.thumbImage = weatherPictureOfView(*_createAlertTitileIconView(alert), Rect(0, 0, 50, 50));
 }
 
+// The panel lives in this screen's view and holds the screen until its share ends: leaving closes
+// it and stops it opening again, so that neither outlives the screen.
 void BadWeatherViewController::whenBackButtonPressed() {
+  leaving_ = true;
+  platform::NotificationCenter::defaultCenter().post(PMWarningViewController::kWillDismissNotification);
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
@@ -221,14 +229,14 @@ void BadWeatherViewController::scrollViewDidEndDecelerating(platform::ScrollView
 }
 
 void BadWeatherViewController::reshow() {
-  std::shared_ptr<WeatherSharePanel> panel = WeatherSharePanel::installed();
-  if (!panel) return;
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-  panel->show(shareData_, *this, kSharePanelType, [weakSelf](int statusCode) {
+  auto shown = std::make_shared<CvnShareData>(shareData_);
+  CvnShare::exShowWithDataPanelType(std::move(shown), shared_from_this(), [weakSelf](const CvnShareResult& shared) {
     platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    if (statusCode == WeatherSharePanel::kNoNetworkStatus) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
-    if (auto self = std::static_pointer_cast<BadWeatherViewController>(weakSelf.lock())) self->reshow();
-  });
+    if (shared.statusCode() == share_status::kNoNetwork) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
+    auto self = std::static_pointer_cast<BadWeatherViewController>(weakSelf.lock());
+    if (self && !self->leaving_) self->reshow();
+  }, kSharePanelType);
 }
 
 std::string BadWeatherViewController::alertDateText(const WeatherAlertInfo& alert,

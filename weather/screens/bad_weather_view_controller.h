@@ -13,7 +13,7 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 #include "weather/core/weather_records.h"
-#include "weather/screens/weather_share_panel.h"
+#include "messages/share/share_data.h"
 
 namespace platform {
 class Image;
@@ -55,7 +55,7 @@ class BadWeatherViewController final : public platform::ViewController {
   const std::shared_ptr<CityInfo>& city() const { return city_; }
   const WeatherAlerts& weatherAlertArray() const { return weatherAlertArray_; }
   std::vector<double>& heightArray() { return heightArray_; }
-  const WeatherShareData& shareData() const { return shareData_; }
+  const CvnShareData& shareData() const { return shareData_; }
   int touchedPosition() const { return touchedPosition_; }
   platform::ScrollView* scrollView() const { return scrollView_.get(); }
   platform::PageControl* pageControl() const { return pageControl_.get(); }
@@ -68,8 +68,9 @@ class BadWeatherViewController final : public platform::ViewController {
 
   std::shared_ptr<CityInfo> city_;
   WeatherAlerts weatherAlertArray_;
+  bool leaving_ = false;
   std::vector<double> heightArray_;
-  WeatherShareData shareData_;
+  CvnShareData shareData_;
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::shared_ptr<platform::PageControl> pageControl_;
   std::shared_ptr<Scrolling> scrolling_;

@@ -5,6 +5,7 @@
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/cvn_share.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -22,6 +23,7 @@
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/pm_animation_view.h"
 #include "weather/screens/weather_screen_facade.h"
+#include "weather/screens/weather_share_pictures.h"
 
 using platform::Rect;
 
@@ -106,17 +108,17 @@ void PMWarningViewController::viewDidLoad() {
 }
 
 void PMWarningViewController::fillShareData() {
-  shareData_ = WeatherShareData{};
+  shareData_ = CvnShareData{};
   shareData_.image = imageFrameView(*createPMShareView(), kPMSharePictureFrame);
   shareData_.siteName = platform::localizedString("qqspace_site_name");
-  shareData_.siteUrl = platform::localizedString("qqspace_site_from_url");
+  shareData_.siteFromUrl = platform::localizedString("qqspace_site_from_url");
   shareData_.url = weatherAppStoreWebLink();
   // Without a figure there is nothing to tell: the share carries the picture only.
   if (!figure()) return;
   const std::string cityName = city_ ? city_->getDisplayName().value_or("") : std::string();
-  shareData_.body = WeatherUtility::getPMShareContent(*figure(), cityName) + shareData_.url;
+  shareData_.body = WeatherUtility::getPMShareContent(*figure(), cityName) + *shareData_.url;
   shareData_.title = WeatherUtility::getPMShareTitle(*figure(), cityName);
-  shareData_.thumbnail = imageFrameView(*createPMShareThumbView(*figure()), Rect(0, 0, 50, 50));
+  shareData_.thumbImage = imageFrameView(*createPMShareThumbView(*figure()), Rect(0, 0, 50, 50));
 }
 
 void PMWarningViewController::whenBackButtonPressed() {
@@ -159,13 +161,12 @@ void PMWarningViewController::makeViewEnabled() {
 }
 
 void PMWarningViewController::reshow() {
-  std::shared_ptr<WeatherSharePanel> panel = WeatherSharePanel::installed();
-  if (!panel) return;
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
-  panel->show(shareData_, *this, kSharePanelType, [weakSelf](int statusCode) {
+  auto shown = std::make_shared<CvnShareData>(shareData_);
+  CvnShare::exShowWithDataPanelType(std::move(shown), shared_from_this(), [weakSelf](const CvnShareResult& shared) {
     platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
-    if (statusCode == WeatherSharePanel::kNoNetworkStatus) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
+    if (shared.statusCode() == share_status::kNoNetwork) kAppToastView::showText(platform::localizedString("share_net_work_tip"));
     auto self = std::static_pointer_cast<PMWarningViewController>(weakSelf.lock());
     if (self && self->displaySharePanel_) self->reshow();
-  });
+  }, kSharePanelType);
 }

@@ -12,7 +12,7 @@
 
 #include "platform/ui/view_controller.h"
 #include "weather/core/weather_records.h"
-#include "weather/screens/weather_share_panel.h"
+#include "messages/share/share_data.h"
 
 namespace platform {
 class Image;
@@ -48,7 +48,7 @@ class PMWarningViewController final : public platform::ViewController {
   // The figure of the first forecast day; none without a day or with the missing-value marker.
   std::optional<int> figure() const;
   const std::shared_ptr<CityInfo>& city() const { return city_; }
-  const WeatherShareData& shareData() const { return shareData_; }
+  const CvnShareData& shareData() const { return shareData_; }
   bool displaySharePanel() const { return displaySharePanel_; }
   PMAnimationView* pmView() const { return pmView_.get(); }
   PMAnimationView* sharePMView() const { return sharePMView_.get(); }
@@ -62,6 +62,6 @@ class PMWarningViewController final : public platform::ViewController {
   std::shared_ptr<PMAnimationView> pmView_;
   std::shared_ptr<PMAnimationView> sharePMView_;
   std::shared_ptr<platform::Label> descriptionLabel_;
-  WeatherShareData shareData_;
+  CvnShareData shareData_;
   bool displaySharePanel_ = true;
 };

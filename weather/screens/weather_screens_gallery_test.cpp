@@ -57,7 +57,7 @@ class WeatherGallery : public WeatherScreenTest, public ::testing::WithParamInte
     EXPECT_TRUE(platform::renderScreenToPNG((folder / ("weather_" + screen + "_" + size + "_" + GetParam() + ".png")).string()));
   }
 
-  void savePicture(const std::string& name, double height, const std::shared_ptr<platform::Image>& image) {
+  void savePicture(const std::string& name, double height, const std::shared_ptr<const platform::Image>& image) {
     ASSERT_TRUE(image);
     const std::filesystem::path folder = std::filesystem::current_path() / "gallery";
     std::filesystem::create_directories(folder);
@@ -188,8 +188,9 @@ TEST_P(WeatherGallery, TheAlertsAndTheirSharePicture) {
     platform::RunLoop::main().advanceBy(1);
     save("badweather", height);
     // Alerts are fetched for a simplified Chinese interface only; elsewhere the page stays empty.
-    ASSERT_EQ(sharePanel->shared.back().image != nullptr, LanguageCheck::isSimplifiedChinese());
-    if (sharePanel->shared.back().image) savePicture("badweather_share", height, sharePanel->shared.back().image);
+    ASSERT_EQ(alerts->shareData().image != nullptr, LanguageCheck::isSimplifiedChinese());
+    if (alerts->shareData().image) savePicture("badweather_share", height, alerts->shareData().image);
+    alerts->whenBackButtonPressed();  // closes its share panel before the next screen size
   }
 }
 
@@ -203,6 +204,7 @@ TEST_P(WeatherGallery, TheAirQualityDialAndItsSharePicture) {
     platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause + 0.5);
     save("pm", height);
     savePicture("pm_share", height, pm->shareData().image);
+    pm->whenBackButtonPressed();  // closes its share panel before the next screen size
   }
 }
 

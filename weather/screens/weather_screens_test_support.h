@@ -17,28 +17,18 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "messages/share/sharer_test_support.h"
 #include "platform/device/device.h"
 #include "platform/ui/window.h"
 #include "platform/testing/held_reply.h"
 #include "platform/testing/test_environment.h"
 #include "weather/engine/weather_engine_test_support.h"
-#include "weather/screens/weather_share_panel.h"
+#include "weather/screens/bad_weather_view_controller.h"
+#include "weather/screens/pm_warning_view_controller.h"
 #include "weather/screens/weather_show_view_controller.h"
 
 namespace weathertest {
 
-class RecordingSharePanel : public WeatherSharePanel {
- public:
-  void show(const WeatherShareData& data, platform::ViewController&, int panelType,
-            std::function<void(int)> afterShare) override {
-    shared.push_back(data);
-    types.push_back(panelType);
-    lastAfterShare = std::move(afterShare);
-  }
-  std::vector<WeatherShareData> shared;
-  std::vector<int> types;
-  std::function<void(int)> lastAfterShare;
-};
 
 using platform::testing::HeldReply;
 
@@ -50,9 +40,24 @@ class WeatherScreenTest : public WeatherEngineTest {
     platform::Resources::setRoot(platform::testing::resourcesPath());
     useLanguage("zh-Hans");
     useScreen(568);
-    WeatherSharePanel::install(sharePanel);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
+  }
+
+  void TearDown() override {
+    leaveWeatherScreens();
+    WeatherEngineTest::TearDown();
+  }
+
+  // A warning screen's share panel holds the screen until its share ends: the warning screens leave
+  // as their back button makes them, which closes their panels, and the stack goes back to its root.
+  void leaveWeatherScreens() {
+    const std::vector<std::shared_ptr<platform::ViewController>> pages = navigation->viewControllers();
+    for (const auto& page : pages) {
+      if (auto alerts = std::dynamic_pointer_cast<BadWeatherViewController>(page)) alerts->whenBackButtonPressed();
+      if (auto pm = std::dynamic_pointer_cast<PMWarningViewController>(page)) pm->whenBackButtonPressed();
+    }
+    navigation->popToRootViewControllerAnimated(false);
   }
 
   static void useLanguage(const std::string& language) {
@@ -111,7 +116,6 @@ class WeatherScreenTest : public WeatherEngineTest {
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
   std::shared_ptr<platform::ViewController> root = std::make_shared<platform::ViewController>();
   std::shared_ptr<platform::NavigationController> navigation = std::make_shared<platform::NavigationController>(root);
-  std::shared_ptr<RecordingSharePanel> sharePanel = std::make_shared<RecordingSharePanel>();
 };
 
 }  // namespace weathertest

@@ -31,6 +31,7 @@ struct Notification;
 }  // namespace platform
 
 class WeatherRefreshTableView;
+struct CvnShareData;
 
 class WeatherShowViewControllerDelegate {
  public:
@@ -73,6 +74,8 @@ class WeatherShowViewController : public platform::ViewController,
   void rightButtonPressed();
   void updateWeatherApp();
   void shareWeatherDetails();
+  // What the share of the weather details carries; null without a day's weather or a city.
+  std::shared_ptr<CvnShareData> detailsShareData();
   void warningViewWasClick(const platform::Notification& notification);
 
   // --- Weather engine -------------------------------------------------------------------------

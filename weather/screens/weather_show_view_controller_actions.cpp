@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/helpers/common.h"
+#include "messages/share/cvn_share.h"
 #include "net/config/commom_url.h"
 #include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
@@ -20,7 +21,7 @@
 #include "weather/core/weather_utility.h"
 #include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/weather_screen_facade.h"
-#include "weather/screens/weather_share_panel.h"
+#include "weather/screens/weather_share_pictures.h"
 #include "weather/screens/weather_show_view_controller.h"
 
 using platform::Rect;
@@ -28,7 +29,7 @@ using platform::Rect;
 namespace {
 
 // The share panel of the weather screen shows the picture among the targets.
-constexpr int kWeatherSharePanelType = 1;
+constexpr int kWeatherSharePanelType = CvnShare::kPlainGridPanel;
 constexpr double kWeatherThumbnailSide = 90;
 
 void recordWeatherAction(const char* name) {
@@ -185,24 +186,28 @@ std::shared_ptr<platform::Image> WeatherShowViewController::shareThumbnail(const
   return platform::renderView(*thumb);
 }
 
-void WeatherShowViewController::shareWeatherDetails() {
-  if (weatherArray_.empty() || !weatherArray_.front() || !city_) return;
+std::shared_ptr<CvnShareData> WeatherShowViewController::detailsShareData() {
+  if (weatherArray_.empty() || !weatherArray_.front() || !city_) return nullptr;
   const WeatherInfo& today = *weatherArray_.front();
   // With a single day there is no tomorrow: the day form of the text does not read it, and the
   // evening form reads today again rather than a day that is not there.
   const WeatherInfo& tomorrow = weatherArray_.size() > 1 && weatherArray_[1] ? *weatherArray_[1] : today;
   const WeatherAlertInfo* alert = weatherAlertArray_.empty() ? nullptr : weatherAlertArray_.front().get();
   const std::string link = weatherAppStoreWebLink();
-  WeatherShareData data;
-  data.body = WeatherUtility::getWeatherDeatilShareContent(today, tomorrow, alert, *city_) + link;
-  data.image = screenPicture();
-  data.siteName = platform::localizedString("qqspace_site_name");
-  data.siteUrl = platform::localizedString("qqspace_site_from_url");
-  data.title = WeatherUtility::getWeatherDeatilShareTitle(today, city_->getDisplayName().value_or(""));
-  data.url = link;
-  data.thumbnail = shareThumbnail(today);
-  std::shared_ptr<WeatherSharePanel> panel = WeatherSharePanel::installed();
-  if (!panel) return;
-  panel->show(data, *this, kWeatherSharePanelType,
-              [](int) { platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent); });
+  auto data = CvnShareData::dataWithTitle(WeatherUtility::getWeatherDeatilShareTitle(today, city_->getDisplayName().value_or("")),
+                                          WeatherUtility::getWeatherDeatilShareContent(today, tomorrow, alert, *city_) + link,
+                                          link);
+  data->image = screenPicture();
+  data->siteName = platform::localizedString("qqspace_site_name");
+  data->siteFromUrl = platform::localizedString("qqspace_site_from_url");
+  data->thumbImage = shareThumbnail(today);
+  return data;
+}
+
+void WeatherShowViewController::shareWeatherDetails() {
+  std::shared_ptr<CvnShareData> data = detailsShareData();
+  if (!data) return;
+  CvnShare::exShowWithDataPanelType(std::move(data), shared_from_this(), [](const CvnShareResult&) {
+    platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::LightContent);
+  }, kWeatherSharePanelType);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/share/share_data.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
@@ -117,17 +118,21 @@ TEST_F(WeatherShowTest, OneDayFillsTheTodayRowWithoutItsUpdateLineAndOneForecast
 TEST_F(WeatherShowTest, TheShareCarriesTodaysTextsTheStoreLinkAPictureOfTheScreenAndTheThumbnail) {
   fillWeather(4, false);
   auto screen = pushWeatherScreen();
+  sharer_testing::useChatApp(0);
   todayCell(*screen).shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  ASSERT_EQ(sharePanel->shared.size(), 1u);
-  EXPECT_EQ(sharePanel->types, std::vector<int>{1});
-  const WeatherShareData& data = sharePanel->shared.front();
-  EXPECT_NE(data.body.find(data.url), std::string::npos);
-  EXPECT_NE(data.url.find("/app/id"), std::string::npos);
-  EXPECT_NE(data.title.find("北京"), std::string::npos);
-  ASSERT_TRUE(data.thumbnail);
-  EXPECT_DOUBLE_EQ(data.thumbnail->size().width, 90);
-  ASSERT_TRUE(data.image);
-  EXPECT_DOUBLE_EQ(data.image->size().height, 568 - 20);
+  ASSERT_TRUE(sharer_testing::shareToChat(*window)) << "the panel opens";
+  EXPECT_TRUE(sharer_testing::shareTargets(*screen->view()).empty()) << "over the screen, not inside its view";
+  const std::shared_ptr<CvnShareData> data = screen->detailsShareData();
+  ASSERT_TRUE(data);
+  EXPECT_EQ(sharer_testing::lastChatMessage().at("title").stringValue(), data->title) << "what went to the chat app";
+  const std::string url = data->url.value_or("");
+  EXPECT_NE(data->body.find(url), std::string::npos);
+  EXPECT_NE(url.find("/app/id"), std::string::npos);
+  EXPECT_NE(data->title.find("北京"), std::string::npos);
+  ASSERT_TRUE(data->thumbImage);
+  EXPECT_DOUBLE_EQ(data->thumbImage->size().width, 90);
+  ASSERT_TRUE(data->image);
+  EXPECT_DOUBLE_EQ(data->image->size().height, 568 - 20);
 }
 
 TEST_F(WeatherShowTest, TheWeatherAppButtonActsOnceWithinItsPauseOnEachOfItsWays) {

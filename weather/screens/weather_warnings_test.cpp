@@ -141,11 +141,11 @@ TEST_F(WeatherWarningsTest, TheAirQualityScreenSharesTheFigureAndBlocksTouchesFo
   setFigure(120);
   auto screen = push(PMWarningViewController::create());
   EXPECT_TRUE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
-  ASSERT_EQ(sharePanel->types, std::vector<int>{PMWarningViewController::kSharePanelType});
-  const WeatherShareData& shared = sharePanel->shared.back();
+  EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty()) << "the panel inside the screen's view";
+  const CvnShareData& shared = screen->shareData();
   EXPECT_NE(shared.title.find("120"), std::string::npos) << shared.title;
   EXPECT_NE(shared.body.find("https://itunes.apple.com/app/id"), std::string::npos);
-  EXPECT_TRUE(shared.image && shared.thumbnail);
+  EXPECT_TRUE(shared.image && shared.thumbImage);
   platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
   EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "120");
@@ -171,7 +171,7 @@ TEST_F(WeatherWarningsTest, TheDialsRingShowsWholeBelowTheBarOnBothScreens) {
     bool ringSeen = false;
     for (double y = 0; y < 28 && !ringSeen; y += 0.5) ringSeen = !isBackground(picture.at({170, y}));
     EXPECT_TRUE(ringSeen) << height;
-    navigation->popToRootViewControllerAnimated(false);
+    leaveWeatherScreens();
     ASSERT_TRUE(platform::testing::settle());
   }
 }
@@ -180,7 +180,7 @@ TEST_F(WeatherWarningsTest, TheTouchPauseEndsEvenWhenTheScreenIsGone) {
   fillWeather(5);
   {
     auto screen = push(PMWarningViewController::create());
-    navigation->popViewControllerAnimated(false);
+    leaveWeatherScreens();
   }
   platform::RunLoop::main().advanceBy(PMWarningViewController::kTouchPause);
   EXPECT_FALSE(platform::TouchDispatcher::shared().isIgnoringInteractionEvents());
@@ -192,14 +192,16 @@ TEST_F(WeatherWarningsTest, APushClosesThePanelAndKeepsTheScreenAndASharedOneReo
   int dismissals = 0;
   platform::NotificationCenter::defaultCenter().addObserver(
       this, PMWarningViewController::kWillDismissNotification, nullptr, [&](const platform::Notification&) { ++dismissals; });
-  sharePanel->lastAfterShare(0);
-  EXPECT_EQ(sharePanel->shared.size(), 2u);
+  sharer_testing::useChatApp(0);
+  ASSERT_TRUE(sharer_testing::shareToChat(*screen->view()));
+  EXPECT_FALSE(sharer_testing::lastChatMessage().empty());
+  EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty()) << "a share that went out reopens the panel";
   platform::NotificationCenter::defaultCenter().post(PMWarningViewController::kRemotePushNotification);
   EXPECT_EQ(dismissals, 1);
   EXPECT_FALSE(screen->displaySharePanel());
   EXPECT_EQ(navigation->topViewController(), screen);
-  sharePanel->lastAfterShare(WeatherSharePanel::kNoNetworkStatus);
-  EXPECT_EQ(sharePanel->shared.size(), 2u);
+  ASSERT_TRUE(platform::testing::settleFor(1));
+  EXPECT_TRUE(sharer_testing::shareTargets(*screen->view()).empty()) << "closed by the push and not reopened";
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -209,8 +211,8 @@ TEST_F(WeatherWarningsTest, WithTheMissingMarkerTheShareCarriesNoFigure) {
   auto screen = push(PMWarningViewController::create());
   EXPECT_FALSE(screen->figure());
   EXPECT_EQ(screen->pmView()->numberLabel().text(), "");
-  EXPECT_TRUE(sharePanel->shared.back().title.empty());
-  EXPECT_EQ(sharePanel->shared.back().body.find("99999999"), std::string::npos);
+  EXPECT_TRUE(screen->shareData().title.empty());
+  EXPECT_EQ(screen->shareData().body.find("99999999"), std::string::npos);
 }
 
 // --- The back arrow ------------------------------------------------------------------------------
@@ -247,7 +249,7 @@ TEST_F(WeatherWarningsTest, TheBackArrowOfEachWarningPageTakesTapsAcrossItsPlace
       platform::TouchDispatcher::shared().touch(point, platform::TouchPhase::Ended);
       ASSERT_TRUE(platform::testing::settleFor(1, 0.25));
       EXPECT_EQ(navigation->topViewController() != screen, tap.goesBack) << "page " << page << ", " << tap.where;
-      navigation->popToRootViewControllerAnimated(false);
+      leaveWeatherScreens();
       ASSERT_TRUE(platform::testing::settle());
     }
   }
@@ -263,9 +265,9 @@ TEST_F(WeatherWarningsTest, OneAlertHasNoPageControlAndAPictureOfOneSection) {
   auto picture = screen->createAlertShareView();
   ASSERT_TRUE(picture);
   EXPECT_DOUBLE_EQ(picture->frame().size.height, 44 + screen->heightArray()[0] + 105);
-  ASSERT_EQ(sharePanel->types, std::vector<int>{BadWeatherViewController::kSharePanelType});
-  EXPECT_FALSE(sharePanel->shared.back().title.empty());
-  EXPECT_TRUE(sharePanel->shared.back().image);
+  EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty()) << "the panel inside the screen's view";
+  EXPECT_FALSE(screen->shareData().title.empty());
+  EXPECT_TRUE(screen->shareData().image);
 }
 
 TEST_F(WeatherWarningsTest, ShareSectionsStackUnderEachOtherWhateverTheirHeights) {
@@ -295,14 +297,14 @@ TEST_F(WeatherWarningsTest, ScrollingToAPageChangesTheSharesTextsButNotItsPictur
   fillWeather(5);
   auto screen = push(BadWeatherViewController::create());
   ASSERT_NE(screen->pageControl(), nullptr);
-  const WeatherShareData first = screen->shareData();
+  const CvnShareData first = screen->shareData();
   screen->scrollView()->setContentOffset({320, 0});
   screen->scrollViewDidEndDecelerating(*screen->scrollView());
   EXPECT_EQ(screen->touchedPosition(), 1);
   EXPECT_EQ(screen->pageControl()->currentPage(), 1);
   EXPECT_NE(screen->shareData().title, first.title);
   EXPECT_NE(screen->shareData().body, first.body);
-  EXPECT_NE(screen->shareData().thumbnail, first.thumbnail);
+  EXPECT_NE(screen->shareData().thumbImage, first.thumbImage);
   EXPECT_EQ(screen->shareData().image, first.image);
   // Past the last page nothing changes.
   screen->scrollView()->setContentOffset({700, 0});
@@ -316,8 +318,8 @@ TEST_F(WeatherWarningsTest, WithoutAlertsThereAreNoPagesButThePanelShows) {
   EXPECT_TRUE(screen->weatherAlertArray().empty());
   EXPECT_EQ(screen->pageControl(), nullptr);
   EXPECT_FALSE(screen->createAlertShareView());
-  EXPECT_EQ(sharePanel->shared.size(), 1u);
-  EXPECT_FALSE(sharePanel->shared.back().image);
+  EXPECT_FALSE(sharer_testing::shareTargets(*screen->view()).empty());
+  EXPECT_FALSE(screen->shareData().image);
 }
 
 TEST_F(WeatherWarningsTest, AnAlertStartingAtZeroReadsTheFirstDayOf1970) {

@@ -1,6 +1,5 @@
-#include "weather/screens/weather_share_panel.h"
+#include "weather/screens/weather_share_pictures.h"
 
-#include "platform/foundation/singleton.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/snapshot.h"
@@ -9,24 +8,10 @@
 
 namespace {
 
-struct InstalledWeatherSharePanel {
-  std::shared_ptr<WeatherSharePanel> panel;
-};
-
-InstalledWeatherSharePanel& installedWeatherSharePanel() {
-  return platform::Singleton<InstalledWeatherSharePanel>::get("weather.WeatherSharePanel");
-}
-
 // The store's public web address of an application.
 constexpr const char* kAppStoreWebLinkFormat = "https://itunes.apple.com/app/id%lu?mt=8";
 
 }  // namespace
-
-std::shared_ptr<WeatherSharePanel> WeatherSharePanel::installed() { return installedWeatherSharePanel().panel; }
-
-void WeatherSharePanel::install(std::shared_ptr<WeatherSharePanel> panel) {
-  installedWeatherSharePanel().panel = std::move(panel);
-}
 
 std::string weatherAppStoreWebLink() {
   std::string link = kAppStoreWebLinkFormat;
