@@ -1,14 +1,11 @@
-// The delegate's tab set, page jumps, push registration and payloads, URL opening and sharing. The
-// work is done by the shell's tab bar, router, push handler and share callbacks; this file builds
-// the tabs and links those pieces to the delegate and to the subsystems behind its services.
+// The page jumps and the flags the shell's tab bar, router, push handler and share callbacks keep,
+// and the links of those pieces to the application state and the subsystems behind their services.
 
 #include <utility>
 
-#include "platform/ui/application.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
-#include "shell/delegate/app_control_observer.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
@@ -16,7 +13,6 @@
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/cvn_page_jumps.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
-#include "shell/tabs/cvn_tab_set.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/web/web_view_utility.h"
@@ -110,26 +106,6 @@ void CorvaneAppDelegate::linkShellPieces() {
   linkUrlsAndSharing();
 }
 
-void CorvaneAppDelegate::createTabBarController() {
-  appServices::battery()->batteryCharging_addBackgroundTaskManagerObserver();
-  isCreateTabbarController_ = true;
-  appServices::plans()->screenSaverDataSource_checkScreenSaverFile();
-  const CvnTabSet::Conditions conditions = CvnTabSet::current(
-      appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn(),
-      appServices::net()->remoteSwitchConfigManager_isShowAppMarketModule());
-  std::vector<std::shared_ptr<platform::ViewController>> pages;
-  for (const CvnTabSlot& slot : CvnTabSet::slotsFor(conditions)) {
-    auto page = KPageDirectory::shared().makePage(slot.pageClass);
-    if (!page) continue;
-    if (slot.chargingObserver) appServices::battery()->batteryCharging_addObserver(*page);
-    if (slot.appControlObserver) addAppControlObserver(dynamic_cast<AppControlObserver*>(page.get()));
-    pages.push_back(std::move(page));
-  }
-  appTabBarController_ = std::make_shared<CvnTabBarController>();
-  appTabBarController_->setViewControllers(std::move(pages));
-  if (window_) window_->setRootViewController(appTabBarController_);
-}
-
 bool CorvaneAppDelegate::switchTo(const std::string& pageName) { return CvnPageJumps::switchTo(pageName); }
 
 void CorvaneAppDelegate::switchToHistoryView() { switchTo("history"); }
@@ -144,46 +120,7 @@ void CorvaneAppDelegate::willJumpToTargetPage(const std::string& pageName) {
 
 void CorvaneAppDelegate::removeAppDetailView() { CvnPageJumps::removeAppDetailView(); }
 
-void CorvaneAppDelegate::processsRemoteNotification(const platform::Dictionary& payload) {
-  CvnRemotePush::shared().processsRemoteNotification(payload);
-}
-
-void CorvaneAppDelegate::registerForRemoteNotifications() {
-  platform::Application::shared().registerForRemoteNotificationTypes(platform::RemoteNotificationType::kBadge |
-                                                                    platform::RemoteNotificationType::kSound |
-                                                                    platform::RemoteNotificationType::kAlert);
-}
-
-void CorvaneAppDelegate::activeAPNS(const std::string& token) { CvnRemotePush::shared().activeAPNS(token); }
-
-void CorvaneAppDelegate::willActiveAPNS() { CvnRemotePush::shared().willActiveAPNS(); }
-
 void CorvaneAppDelegate::finishSharing() { CvnShareCallbacks::shared().finishSharing(); }
-
-void CorvaneAppDelegate::didReceiveRemoteNotification(platform::Application& /*application*/,
-                                                      const platform::Dictionary& payload) {
-  CvnRemotePush::shared().remoteNotificationPrecessForApplication(payload);
-}
-
-void CorvaneAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& /*application*/,
-                                                                         const platform::Data& token) {
-  CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);
-}
-
-void CorvaneAppDelegate::didFailToRegisterForRemoteNotificationsWithError(platform::Application& /*application*/,
-                                                                         const platform::PushRegistrationError& error) {
-  CvnRemotePush::shared().didFailToRegisterForRemoteNotificationsWithError(error.code);
-}
-
-bool CorvaneAppDelegate::openURL(platform::Application& /*application*/, const std::string& url,
-                                 const std::string& sourceApplication, const platform::Value& /*annotation*/) {
-  return CvnUrlOpening::shared().openURL(url, sourceApplication);
-}
-
-void CorvaneAppDelegate::CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
-                                                   const std::string& updateUrl) {
-  CvnUrlOpening::shared().CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
-}
 
 bool CorvaneAppDelegate::canJump() const { return CvnShareCallbacks::shared().canJump(); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/ports/usage_statistics_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/app_services_test_support.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
@@ -49,7 +49,7 @@ class DelegateTabsTest : public ::testing::Test {
     CvnApp::currentApp().initialize();
     services_ = std::make_shared<TabServices>();
     app_services_testing::installAppServices(services_);
-    delegate_ = std::make_unique<CorvaneAppDelegate>();
+    delegate_ = std::make_unique<CorvaneAppLaunch>();
   }
   std::vector<std::string> tabNames() const {
     std::vector<std::string> names;
@@ -59,7 +59,7 @@ class DelegateTabsTest : public ::testing::Test {
   }
 
   std::shared_ptr<TabServices> services_;
-  std::unique_ptr<CorvaneAppDelegate> delegate_;
+  std::unique_ptr<CorvaneAppLaunch> delegate_;
 };
 
 TEST_F(DelegateTabsTest, TheTabsAreBuiltFromTheSwitchesAndTheirPagesRegistered) {

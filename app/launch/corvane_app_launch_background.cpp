@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/ports/weather_facade_port.h"
 
@@ -27,7 +27,7 @@ platform::Value batteryEventParameters() {
 
 }  // namespace
 
-void CorvaneAppDelegate::willResignActive(platform::Application&) {
+void CorvaneAppLaunch::willResignActive(platform::Application&) {
   if (common::isIos7()) {
     bool locked = platform::Screen::main().brightness() == 0 || UIView_CvnExtension::checkIsLockScreenOrHomeButton();
     appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(locked);
@@ -35,7 +35,7 @@ void CorvaneAppDelegate::willResignActive(platform::Application&) {
   fanOut(&AppControlObserver::appControlWillSuspend);
 }
 
-void CorvaneAppDelegate::didEnterBackground(platform::Application& application) {
+void CorvaneAppLaunch::didEnterBackground(platform::Application& application) {
   resetLocalNotification_NeedStorageClean(true);
   appServices::battery()->backgroundTaskMaskView_show();
   appServices::battery()->backgroundRemindMgr_onInbackgroundTime();
@@ -53,11 +53,11 @@ void CorvaneAppDelegate::didEnterBackground(platform::Application& application) 
   appServices::battery()->backgroundTaskManager_applicationDidEnterBackground();
 }
 
-void CorvaneAppDelegate::postChargingInfoToServerDelay() {
+void CorvaneAppLaunch::postChargingInfoToServerDelay() {
   appServices::battery()->postChargingInfoToServer_startPostChargingInfoToServer();
 }
 
-void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&) {
+void CorvaneAppLaunch::applicationWillEndBackgroundTask(platform::Application&) {
   appServices::messages()->messageCenterManage_PostApplicationDidEnterBackground();
   fanOut(&AppControlObserver::appControlDidEnterbackground);
   appServices::battery()->kDevice_appControlDidEnterbackground();
@@ -71,7 +71,7 @@ void CorvaneAppDelegate::applicationWillEndBackgroundTask(platform::Application&
   updateIconBadgeFromMessages();
 }
 
-void CorvaneAppDelegate::willEnterForeground(platform::Application&) {
+void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   if (backgroundURLSessionCompletionHandler_) onCompletionHandlerForeground();
   afterAtLeast(30, [this] { uploadChargeData2Server(); });
   afterAtLeast(5, [this] { appServices::net()->realTimeSwitchConfigManager_checkUpdate(); });
@@ -95,7 +95,7 @@ void CorvaneAppDelegate::willEnterForeground(platform::Application&) {
   CvnApp::currentApp().logEvent("enterforeground", batteryEventParameters());
 }
 
-void CorvaneAppDelegate::didBecomeActive(platform::Application&) {
+void CorvaneAppLaunch::didBecomeActive(platform::Application&) {
   appServices::battery()->backgroundTaskMaskView_hide();
   appServices::battery()->backgroundTaskManager_applicationDidBecomeActive();
   if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) appServices::battery()->backgroundTaskManager_endBackgroundTask();
@@ -106,30 +106,30 @@ void CorvaneAppDelegate::didBecomeActive(platform::Application&) {
   appServices::messages()->messagesManage_deleteMessagesUponDays(7);
 }
 
-void CorvaneAppDelegate::applicationResumeWork() {
+void CorvaneAppLaunch::applicationResumeWork() {
   fanOut(&AppControlObserver::appControlWillResume);
   appServices::plans()->cvnChargePlan_registerAllNotifications();
   platform::NotificationCenter::defaultCenter().post("cp.ct");
   appServices::net()->tqmStat_trackUserActivityOnlyV5();
 }
 
-void CorvaneAppDelegate::someWorkWhenAppEnterForeground() {
+void CorvaneAppLaunch::someWorkWhenAppEnterForeground() {
   judgeMemoryBadgeShowOrHide();
   appServices::medals()->thePublicMedal_resignObserverWhenEnterForeground();
 }
 
-void CorvaneAppDelegate::willTerminate(platform::Application&) {
+void CorvaneAppLaunch::willTerminate(platform::Application&) {
   appServices::net()->kGATracker_stopTracker();
   resetLocalNotification_MonthFullCharging();
   appServices::battery()->backgroundTaskManager_endBackgroundTask();
 }
 
-bool CorvaneAppDelegate::canOpenFetchWindow(platform::Application& application) const {
+bool CorvaneAppLaunch::canOpenFetchWindow(platform::Application& application) const {
   return !isInBackgroundFetch_ && !appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule() &&
          application.applicationState() != platform::ApplicationState::Active;
 }
 
-void CorvaneAppDelegate::performFetchWithCompletionHandler(platform::Application& application,
+void CorvaneAppLaunch::performFetchWithCompletionHandler(platform::Application& application,
                                                            platform::FetchCompletion completion) {
   if (!canOpenFetchWindow(application)) {
     completion(platform::BackgroundFetchResult::NewData);
@@ -138,7 +138,7 @@ void CorvaneAppDelegate::performFetchWithCompletionHandler(platform::Application
   openFetchWindow(std::move(completion), true);
 }
 
-void CorvaneAppDelegate::didReceiveRemoteNotificationWithFetchCompletion(platform::Application& application,
+void CorvaneAppLaunch::didReceiveRemoteNotificationWithFetchCompletion(platform::Application& application,
                                                                          const platform::Dictionary& payload,
                                                                          platform::FetchCompletion completion) {
   didReceiveRemoteNotification(application, payload);
@@ -149,7 +149,7 @@ void CorvaneAppDelegate::didReceiveRemoteNotificationWithFetchCompletion(platfor
   openFetchWindow(std::move(completion), false);
 }
 
-void CorvaneAppDelegate::openFetchWindow(platform::FetchCompletion completion, bool withRemind) {
+void CorvaneAppLaunch::openFetchWindow(platform::FetchCompletion completion, bool withRemind) {
   isInBackgroundFetch_ = true;
   backgroundURLSessionCompletionHandler_ = std::move(completion);
   fanOut(&AppControlObserver::appControlFetch);
@@ -160,7 +160,7 @@ void CorvaneAppDelegate::openFetchWindow(platform::FetchCompletion completion, b
   after(kFetchWindowSeconds, [this] { onCompletionHandler(); });
 }
 
-void CorvaneAppDelegate::remind() {
+void CorvaneAppLaunch::remind() {
   try {
     if (!common::isIos7Later() || !appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn()) return;
     if (appServices::battery()->battery_getState() == 1) appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
@@ -173,7 +173,7 @@ void CorvaneAppDelegate::remind() {
   }
 }
 
-void CorvaneAppDelegate::onCompletionHandler() {
+void CorvaneAppLaunch::onCompletionHandler() {
   if (!isInBackgroundFetch_) return;
   fanOut(&AppControlObserver::appControlDidEndFetch);
   platform::FetchCompletion completion = std::move(backgroundURLSessionCompletionHandler_);
@@ -186,7 +186,7 @@ void CorvaneAppDelegate::onCompletionHandler() {
   }
 }
 
-void CorvaneAppDelegate::onCompletionHandlerForeground() {
+void CorvaneAppLaunch::onCompletionHandlerForeground() {
   if (!isInBackgroundFetch_) return;
   fanOut(&AppControlObserver::appControlDidEndFetch);
   backgroundURLSessionCompletionHandlerTmp_ = std::move(backgroundURLSessionCompletionHandler_);
@@ -196,7 +196,7 @@ void CorvaneAppDelegate::onCompletionHandlerForeground() {
   isInBackgroundFetch_ = false;
 }
 
-void CorvaneAppDelegate::cancelBackgroundFetchResult() {
+void CorvaneAppLaunch::cancelBackgroundFetchResult() {
   platform::FetchCompletion completion = std::move(backgroundURLSessionCompletionHandlerTmp_);
   backgroundURLSessionCompletionHandlerTmp_ = nullptr;
   if (!completion) return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "platform/crypto/digest.h"
@@ -17,7 +18,6 @@
 #include "platform/net/http_request.h"
 #include "platform/services/conversion_tracker.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -63,7 +63,7 @@ void countChargeRecord(const platform::Dictionary& record) {
 
 }  // namespace
 
-void CorvaneAppDelegate::requestAppCPA(const std::string& key) {
+void CorvaneAppLaunch::requestAppCPA(const std::string& key) {
   step("requestAppCPA");
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (defaults.integerForKey(kAppCPAKey) != 0 || key.empty()) return;
@@ -79,7 +79,7 @@ void CorvaneAppDelegate::requestAppCPA(const std::string& key) {
   request->start();
 }
 
-void CorvaneAppDelegate::reportAppOpenToAdMob() {
+void CorvaneAppLaunch::reportAppOpenToAdMob() {
   step("reportAppOpenToAdMob");
   std::string marker = CvnApp::currentApp().documentsPath() + "/" + kAppOpenMarkerName;
   if (platform::files::exists(marker)) return;
@@ -95,14 +95,14 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
   });
 }
 
-void CorvaneAppDelegate::pingWithConversionId() {
+void CorvaneAppLaunch::pingWithConversionId() {
   step("pingWithConversionId");
   CvnApp& app = CvnApp::currentApp();
   platform::ConversionTracker::shared().ping(app.infoValue("conversionid").stringValue(),
                                             app.infoValue("conversionlabel").stringValue(), "0", false);
 }
 
-void CorvaneAppDelegate::uploadChargeData2Server() {
+void CorvaneAppLaunch::uploadChargeData2Server() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   std::int64_t savedId = defaults.integerForKey(kChargingHistoryIdKey);
   platform::Array records = appServices::battery()->chargingHistory_unUploadRecords(savedId);
@@ -118,7 +118,7 @@ void CorvaneAppDelegate::uploadChargeData2Server() {
   }
 }
 
-double CorvaneAppDelegate::getTimeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
+double CorvaneAppLaunch::getTimeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
   static const std::map<std::string, double, std::less<>> kSwitcherShares{
       {"SavePower.Wifi", 20}, {"SavePower.3G", 15}, {"SavePower.Gps", 10},
       {"SavePower.Light", 5}, {"SavePower.Bluetooth", 10}};

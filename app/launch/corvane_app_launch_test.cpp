@@ -8,26 +8,26 @@
 #include <tuple>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/helpers/common.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
-#include "platform/foundation/notification_center.h"
-#include "platform/foundation/time_zone.h"
-#include "platform/testing/settle.h"
-#include "platform/ui/url_opener.h"
-#include "shell/settings/c_app_setting.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/app_services_test_support.h"
 #include "shell/delegate/corvane_app_services.h"
+#include "shell/settings/c_app_setting.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ class RecordingServices final : public BatteryServices,
 class CountingObserver final : public AppControlObserver {
  public:
   std::vector<std::string> heard;
-  CorvaneAppDelegate* registerInside = nullptr;
+  CorvaneAppLaunch* registerInside = nullptr;
   AppControlObserver* toRegister = nullptr;
   void appControlWillSuspend(const void*, const platform::Value&) override {
     heard.push_back("willSuspend");
@@ -111,13 +111,13 @@ class CountingObserver final : public AppControlObserver {
   void appControlDidEndFetch(const void*, const platform::Value&) override { heard.push_back("didEndFetch"); }
 };
 
-class CorvaneAppDelegateTest : public ::testing::Test {
+class CorvaneAppLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CvnApp::currentApp().initialize();
     services = std::make_shared<RecordingServices>();
     app_services_testing::installAppServices(services);
-    delegate = std::make_shared<CorvaneAppDelegate>();
+    delegate = std::make_shared<CorvaneAppLaunch>();
     Application::shared().setDelegate(delegate);
   }
   void launch() {
@@ -127,10 +127,10 @@ class CorvaneAppDelegateTest : public ::testing::Test {
   }
 
   std::shared_ptr<RecordingServices> services;
-  std::shared_ptr<CorvaneAppDelegate> delegate;
+  std::shared_ptr<CorvaneAppLaunch> delegate;
 };
 
-TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
+TEST_F(CorvaneAppLaunchTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
   double start = testNow();
   Application::shared().launch();
   platform::testing::settle();
@@ -179,7 +179,7 @@ TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnAL
   EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular()) << "the launch holds transfers back on cellular";
 }
 
-TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
+TEST_F(CorvaneAppLaunchTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
   // A picture the image cache has kept for eight days goes with the disk clean, 15 s after the tabs.
   const std::string oldPicture = platform::Sandbox::current().cachesPath() + "/images/old";
   platform::files::createDirectories(platform::Sandbox::current().cachesPath() + "/images");
@@ -207,7 +207,7 @@ TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDela
   }
 }
 
-TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
+TEST_F(CorvaneAppLaunchTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
   CountingObserver first;
   CountingObserver second;
   first.registerInside = delegate.get();
@@ -224,7 +224,7 @@ TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
   EXPECT_TRUE(second.heard.empty());
 }
 
-TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
+TEST_F(CorvaneAppLaunchTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
   CountingObserver observer;
   launch();
   platform::testing::settleFor(0.2);
@@ -245,7 +245,7 @@ TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires)
   EXPECT_EQ(observer.heard.back(), "didEnterbackground");
 }
 
-TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbackOnce) {
+TEST_F(CorvaneAppLaunchTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbackOnce) {
   CountingObserver observer;
   launch();
   delegate->addAppControlObserver(&observer);
@@ -275,7 +275,7 @@ TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbac
   EXPECT_EQ(std::count(observer.heard.begin(), observer.heard.end(), "didEndFetch"), 2);
 }
 
-TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory) {
+TEST_F(CorvaneAppLaunchTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory) {
   std::string documents = platform::Sandbox::current().documentsPath();
   platform::files::createDirectories(documents);
   for (const char* name : {"history.dat", "cvnapp.context", "old.plist"}) platform::files::writeFile(documents + "/" + name, "x");
@@ -293,7 +293,7 @@ TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory
 
 // Three application folders: one with a store record and a bundle, one whose record and bundle
 // information are damaged, and an empty one.
-TEST_F(CorvaneAppDelegateTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
+TEST_F(CorvaneAppLaunchTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
   const std::string phone = platform::testing::homePath() + "/Applications";
   ASSERT_TRUE(platform::files::createDirectories(phone + "/A1/Tide.app"));
   ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"itemName", "Tide"}}), phone + "/A1/iTunesMetadata.plist"));
@@ -322,7 +322,7 @@ TEST_F(CorvaneAppDelegateTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
   EXPECT_EQ(apps[2].dictionaryItems(), (platform::Dictionary{{"pathuid", "C3"}})) << "an empty folder is its name alone";
 }
 
-TEST_F(CorvaneAppDelegateTest, TimeGainedByTurningASwitchOff) {
+TEST_F(CorvaneAppLaunchTest, TimeGainedByTurningASwitchOff) {
   struct Case {
     float level;
     const char* name;
@@ -356,39 +356,39 @@ std::vector<platform::LocalNotification> scheduledOfType(const char* type) {
   return found;
 }
 
-TEST_F(CorvaneAppDelegateTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
+TEST_F(CorvaneAppLaunchTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
   platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   delegate->resetLocalNotification_MonthFullCharging();
-  EXPECT_TRUE(scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
+  EXPECT_TRUE(scheduledOfType(CorvaneAppLaunch::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
   defaults.setObject(platform::Value(localDate("2026-03-01 09:30")), "TopTipView.CheckFullChargeDate");
   defaults.setObject(platform::Value(localDate("2026-03-10 22:15")), "TopTipView.CheckLastLaunchDate");
   delegate->resetLocalNotification_MonthFullCharging();
   delegate->resetLocalNotification_MonthFullCharging();
-  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType);
+  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppLaunch::kMonthFullChargingType);
   ASSERT_EQ(month.size(), 1u);
   EXPECT_EQ(*month[0].fireDate, localDate("2026-04-09 20:00"));
   EXPECT_EQ(month[0].applicationIconBadgeNumber, 1);
   EXPECT_EQ(month[0].soundName, "sound1.caf");
 }
 
-TEST_F(CorvaneAppDelegateTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
+TEST_F(CorvaneAppLaunchTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
   platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
   for (auto [now, expected] : std::vector<std::pair<const char*, std::size_t>>{
            {"2026-05-04 07:00", 0}, {"2026-05-04 23:00", 0}, {"2026-05-04 21:00", 2}}) {
     platform::testing::clock().set(localDate(now).since1970());
     delegate->clearLocalNotification_needStorageClean();
     delegate->resetLocalNotification_NeedStorageClean(true);
-    EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), expected) << now;
+    EXPECT_EQ(scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType).size(), expected) << now;
   }
   // With the maker's cleaning application installed, the reminders are left as they are.
   platform::UrlOpener::shared().setInstalledSchemes({"vantrel-sweepora"});
   platform::testing::clock().set(localDate("2026-05-05 07:00").since1970());
   delegate->resetLocalNotification_NeedStorageClean(true);
-  EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), 2u);
+  EXPECT_EQ(scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType).size(), 2u);
 }
 
-TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
+TEST_F(CorvaneAppLaunchTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
   services->newMessages = 3;
   delegate->updateIconBadgeFromMessages();
   EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
@@ -397,27 +397,27 @@ TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
   EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
+TEST_F(CorvaneAppLaunchTest, LocalNotificationsGoToTheirOwnerByType) {
   launch();
   std::vector<std::string> posted;
-  for (const char* name : {CorvaneAppDelegate::kMonthFullChargingType, CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+  for (const char* name : {CorvaneAppLaunch::kMonthFullChargingType, CorvaneAppLaunch::kBackgroundTaskAlertType}) {
     platform::NotificationCenter::defaultCenter().addObserver(
         &posted, name, nullptr, [&posted](const platform::Notification& notice) { posted.push_back(notice.name); });
   }
   Application::shared().enterBackground();
   platform::testing::settle();
-  for (const char* type : {CorvaneAppDelegate::kMonthFullChargingType, "web.own.type",
-                           CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+  for (const char* type : {CorvaneAppLaunch::kMonthFullChargingType, "web.own.type",
+                           CorvaneAppLaunch::kBackgroundTaskAlertType}) {
     platform::LocalNotification notification;
     notification.userInfo = {{"type", platform::Value(type)}};
     delegate->didReceiveLocalNotification(Application::shared(), notification);
   }
-  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppDelegate::kMonthFullChargingType,
-                                              CorvaneAppDelegate::kBackgroundTaskAlertType}));
+  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppLaunch::kMonthFullChargingType,
+                                              CorvaneAppLaunch::kBackgroundTaskAlertType}));
   platform::NotificationCenter::defaultCenter().removeObserver(&posted);
 }
 
-TEST_F(CorvaneAppDelegateTest, ChargeStatisticsCountEveryRecordButTheNewest) {
+TEST_F(CorvaneAppLaunchTest, ChargeStatisticsCountEveryRecordButTheNewest) {
   auto record = [](int id, double start, double end, bool unplugged, int type) {
     platform::Value value = platform::Value::dictionary(
         {{"id", id}, {"starttime", start}, {"endtime", end}, {"startlevel", 0.2}, {"chargingtype", type}});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
 #include "common/helpers/common.h"
@@ -12,7 +13,6 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
@@ -20,7 +20,6 @@
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/ports/weather_facade_port.h"
@@ -38,7 +37,7 @@ bool isKeptThroughCleanup(const std::string& name) {
 // Hands the runtime context's new-version report to the application delegate.
 class ContextDelegateLink final : public CvnAppDelegate {
  public:
-  explicit ContextDelegateLink(CorvaneAppDelegate& delegate) : delegate_(delegate) {}
+  explicit ContextDelegateLink(CorvaneAppLaunch& delegate) : delegate_(delegate) {}
   bool CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
                                  const std::string& updateUrl) override {
     delegate_.CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
@@ -46,37 +45,32 @@ class ContextDelegateLink final : public CvnAppDelegate {
   }
 
  private:
-  CorvaneAppDelegate& delegate_;
+  CorvaneAppLaunch& delegate_;
 };
 
 
-// The observers the modules added for the deferred launch, in the order they were added.
-std::vector<AppControlObserver*>& launchObserverList() {
-  static auto* observers = [] {
-    auto* created = new std::vector<AppControlObserver*>();
-    platform::registerReset("shell.launchAppControlObservers", [created] { created->clear(); });
-    return created;
-  }();
-  return *observers;
-}
+// How much later than its delay a job that only needs to wait may run (afterAtLeast).
+constexpr double kWaitingJobToleranceShare = 0.5;
 
 }  // namespace
 
-void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observer) {
-  std::vector<AppControlObserver*>& observers = launchObserverList();
-  if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
-    observers.push_back(observer);
-  }
+void CorvaneAppLaunch::step(const char* name) { launchSteps_.emplace_back(name); }
+
+void CorvaneAppLaunch::after(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, std::move(job));
 }
 
-std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
+void CorvaneAppLaunch::afterAtLeast(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, seconds * kWaitingJobToleranceShare,
+                              std::move(job));
+}
 
-bool CorvaneAppDelegate::isShowNewMarket() {
+bool CorvaneAppLaunch::isShowNewMarket() {
   const std::string language = CvnApp::currentApp().currentLanguage();
   return language.starts_with("zh-Hans") || language.starts_with("zh-Hant");
 }
 
-bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
+bool CorvaneAppLaunch::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
   if (!contextDelegate_) contextDelegate_ = std::make_shared<ContextDelegateLink>(*this);
   runLaunchHandlerSteps(application);
@@ -94,7 +88,7 @@ bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
   return true;
 }
 
-void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& application) {
+void CorvaneAppLaunch::runLaunchHandlerSteps(platform::Application& application) {
   if (common::isIos7Later()) application.setMinimumBackgroundFetchInterval(platform::kBackgroundFetchIntervalMinimum);
   step("setMinimumBackgroundFetchInterval");
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -120,7 +114,7 @@ void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& applicatio
   step("LaunchingImagesManager::showLaunchingImages");
 }
 
-void CorvaneAppDelegate::prepareTqmStat() {
+void CorvaneAppLaunch::prepareTqmStat() {
   CvnApp& app = CvnApp::currentApp();
   platform::Dictionary environment{
       {"udid", platform::Value(app.udid())},
@@ -140,14 +134,14 @@ void CorvaneAppDelegate::prepareTqmStat() {
   step("prepareTqmStat");
 }
 
-void CorvaneAppDelegate::kickOffAppsLoader() { appServices::apps()->appInfoDataLoader_startWithAutoCache(); }
+void CorvaneAppLaunch::kickOffAppsLoader() { appServices::apps()->appInfoDataLoader_startWithAutoCache(); }
 
-void CorvaneAppDelegate::updateAppInfoLater() {
+void CorvaneAppLaunch::updateAppInfoLater() {
   step("updateAppInfoLater");
   appServices::apps()->appInfoUrlSchemeLibs_update();
 }
 
-bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
+bool CorvaneAppLaunch::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
   step("delayFinishLaunchingWithOptions");
   runDeferredSubsystems();
   runDeferredReminders(launchOptions);
@@ -157,7 +151,7 @@ bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Diction
 }
 
 // Steps 1 to 16: reports, switches, observers, the history database and the message center.
-void CorvaneAppDelegate::runDeferredSubsystems() {
+void CorvaneAppLaunch::runDeferredSubsystems() {
   step("ThePublicMedal::addObserver");
   appServices::medals()->thePublicMedal_addObserver();
   step("MessageCenterManage::PostApplicationDidFinishLaunching");
@@ -199,7 +193,7 @@ void CorvaneAppDelegate::runDeferredSubsystems() {
 }
 
 // Steps 17 to 20: the launching notification, the badge and the reminders.
-void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::runDeferredReminders(const platform::Dictionary& launchOptions) {
   handleLaunchLocalNotification(launchOptions);
   UIApplication_MyExtension::clearIconBadgeNumber();
   resetLocalNotification_MonthFullCharging();
@@ -211,7 +205,7 @@ void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launch
   step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
 }
 
-void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::handleLaunchLocalNotification(const platform::Dictionary& launchOptions) {
   platform::Value key = CvnApp::getUIKitSymbol("UIApplicationLaunchOptionsLocalNotificationKey");
   if (key.isNil()) return;
   platform::Value notification = platform::valueFor(launchOptions, key.stringValue());
@@ -226,7 +220,7 @@ void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionar
 }
 
 // Steps 21 to 27: the switch wait, the tabs, the launching push and the night screen.
-void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
   waitForRemoteSwitches();
   step("createTabBarController");
   createTabBarController();
@@ -237,14 +231,14 @@ void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& laun
   addScreenSaver();
 }
 
-void CorvaneAppDelegate::waitForRemoteSwitches() {
+void CorvaneAppLaunch::waitForRemoteSwitches() {
   step("wait for remote switches");
   NSThread_CvnExtension::waitFor(
       [this](const platform::Value&) { return !appServices::net()->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
       kRemoteSwitchWaitSeconds);
 }
 
-void CorvaneAppDelegate::postLaunchReminderNotice(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::postLaunchReminderNotice(const platform::Dictionary& launchOptions) {
   auto local = platform::localNotificationFromValue(
       platform::valueFor(launchOptions, platform::kLaunchOptionsLocalNotificationKey));
   if (!local) return;
@@ -254,7 +248,7 @@ void CorvaneAppDelegate::postLaunchReminderNotice(const platform::Dictionary& la
   }
 }
 
-void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::handleLaunchPush(const platform::Dictionary& launchOptions) {
   platform::Value payload = platform::valueFor(launchOptions, platform::kLaunchOptionsRemoteNotificationKey);
   const platform::Dictionary* push = payload.asDictionary();
   if (push == nullptr) return;
@@ -268,13 +262,13 @@ void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOpti
   processsRemoteNotification(*push);
 }
 
-void CorvaneAppDelegate::addScreenSaver() {
+void CorvaneAppLaunch::addScreenSaver() {
   step("addScreenSaver");
   addAppControlObserver(appServices::plans()->screenSafeViewController_addViewToWindow());
 }
 
 // Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
-void CorvaneAppDelegate::runDeferredLateJobs() {
+void CorvaneAppLaunch::runDeferredLateJobs() {
   CvnApp::currentApp().postFinishLaunching();
   step("CvnApp::postFinishLaunching");
   appServices::share()->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
@@ -318,7 +312,7 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
   });
 }
 
-void CorvaneAppDelegate::cleanupOldVersion() {
+void CorvaneAppLaunch::cleanupOldVersion() {
   step("cleanupOldVersion");
   std::string path = CvnApp::currentApp().documentsPath() + "/version.dat";
   platform::Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
@@ -369,7 +363,7 @@ platform::Value applicationRecord(const std::string& folder, const std::string& 
 
 }  // namespace
 
-void CorvaneAppDelegate::collectAppList(const std::string& applicationsFolder) {
+void CorvaneAppLaunch::collectAppList(const std::string& applicationsFolder) {
   platform::Array records;
   for (const std::string& name : platform::files::list(applicationsFolder)) {
     records.push_back(applicationRecord(applicationsFolder, name));
@@ -377,7 +371,7 @@ void CorvaneAppDelegate::collectAppList(const std::string& applicationsFolder) {
   platform::writePropertyList(platform::Value(std::move(records)), CvnApp::currentApp().documentsPath() + "/apps.plist");
 }
 
-void CorvaneAppDelegate::cleanupDocuments() {
+void CorvaneAppLaunch::cleanupDocuments() {
   const std::string documents = CvnApp::currentApp().documentsPath();
   for (const std::string& name : platform::files::list(documents)) {
     if (isKeptThroughCleanup(name)) continue;

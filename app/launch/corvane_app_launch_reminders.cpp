@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
 #include "common/helpers/common.h"
@@ -16,7 +17,6 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/delegate/corvane_app_services.h"
 
 namespace {
@@ -67,7 +67,7 @@ platform::Date now() { return platform::Date::fromSince1970(platform::nowSince19
 
 }  // namespace
 
-void CorvaneAppDelegate::resetLocalNotification_MonthFullCharging() {
+void CorvaneAppLaunch::resetLocalNotification_MonthFullCharging() {
   removeRemindersOfType(kMonthFullChargingType);
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   std::optional<platform::Date> base = defaults.dateForKey("TopTipView.CheckFullChargeDate");
@@ -81,7 +81,7 @@ void CorvaneAppDelegate::resetLocalNotification_MonthFullCharging() {
   platform::Application::shared().scheduleLocalNotification(reminder(kMonthFullChargingType, "alert_charing", *fireDate));
 }
 
-void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging10Days(bool schedule) {
+void CorvaneAppLaunch::resetLocalNotification_KeepOpenWhileCharging10Days(bool schedule) {
   removeRemindersOfType(kKeepOpen10DaysType);
   if (!schedule) return;
   std::optional<platform::Date> fireDate = eveningOfDay(platform::Date{now().sinceReferenceDate + kTenDaysReminderDelay});
@@ -90,11 +90,11 @@ void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging10Days(bool
       reminder(kKeepOpen10DaysType, "alert_keep_open_when_charging_10days", *fireDate));
 }
 
-void CorvaneAppDelegate::cancelLocalNotification_KeepOpenWhileCharging10Days() {
+void CorvaneAppLaunch::cancelLocalNotification_KeepOpenWhileCharging10Days() {
   resetLocalNotification_KeepOpenWhileCharging10Days(false);
 }
 
-void CorvaneAppDelegate::resetLocalNotification_NeedStorageClean(bool schedule) {
+void CorvaneAppLaunch::resetLocalNotification_NeedStorageClean(bool schedule) {
   if (!schedule) return;
   // The maker's cleaning application does this job better where it is installed.
   if (platform::Application::shared().canOpenURL("vantrel-sweepora://")) return;
@@ -107,21 +107,21 @@ void CorvaneAppDelegate::resetLocalNotification_NeedStorageClean(bool schedule) 
   scheduleStorageCleanAt(second);
 }
 
-void CorvaneAppDelegate::scheduleStorageCleanAt(platform::Date fireDate) {
+void CorvaneAppLaunch::scheduleStorageCleanAt(platform::Date fireDate) {
   platform::LocalNotification notification = reminder(kNeedStorageCleanType, "alert_need_storage_clean", fireDate);
   notification.repeatInterval = platform::RepeatInterval::Week;
   platform::Application::shared().scheduleLocalNotification(notification);
 }
 
-void CorvaneAppDelegate::clearLocalNotification_needStorageClean() { removeRemindersOfType(kNeedStorageCleanType); }
+void CorvaneAppLaunch::clearLocalNotification_needStorageClean() { removeRemindersOfType(kNeedStorageCleanType); }
 
-void CorvaneAppDelegate::clearLocalNotification_KeepOpenWhileCharging() {
+void CorvaneAppLaunch::clearLocalNotification_KeepOpenWhileCharging() {
   removeRemindersOfType(kKeepOpenWhileChargingType, kKeepOpenTimeKey);
 }
 
-void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging() { clearLocalNotification_KeepOpenWhileCharging(); }
+void CorvaneAppLaunch::resetLocalNotification_KeepOpenWhileCharging() { clearLocalNotification_KeepOpenWhileCharging(); }
 
-void CorvaneAppDelegate::resetLocalNotificationBadgeNumber() {
+void CorvaneAppLaunch::resetLocalNotificationBadgeNumber() {
   platform::Application& application = platform::Application::shared();
   std::optional<platform::LocalNotification> month;
   std::optional<platform::LocalNotification> tenDays;
@@ -139,11 +139,11 @@ void CorvaneAppDelegate::resetLocalNotificationBadgeNumber() {
   if (tenDays) application.scheduleLocalNotification(*tenDays);
 }
 
-void CorvaneAppDelegate::isShowStorageClean(const platform::LocalNotification& notification) {
+void CorvaneAppLaunch::isShowStorageClean(const platform::LocalNotification& notification) {
   if (notificationType(notification) == kNeedStorageCleanType && common::isIos5Later()) switchTo("storage");
 }
 
-void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& application,
+void CorvaneAppLaunch::didReceiveLocalNotification(platform::Application& application,
                                                      const platform::LocalNotification& notification) {
   std::string type = notificationType(notification);
   platform::Value value = platform::localNotificationValue(notification);
@@ -167,7 +167,7 @@ void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& appl
   }
 }
 
-void CorvaneAppDelegate::updateIconBadgeFromMessages() {
+void CorvaneAppLaunch::updateIconBadgeFromMessages() {
   if (appServices::messages()->messagesManage_newMessageCount() != 0) {
     UIApplication_MyExtension::setIconBadgeNumber(1);
   } else {
@@ -175,7 +175,7 @@ void CorvaneAppDelegate::updateIconBadgeFromMessages() {
   }
 }
 
-void CorvaneAppDelegate::judgeMemoryBadgeShowOrHide() {
+void CorvaneAppLaunch::judgeMemoryBadgeShowOrHide() {
   std::uint64_t used = 0;
   std::uint64_t freeMemory = 0;
   appServices::tools()->memBooster_getUsedMemFreeMem(used, freeMemory);
