@@ -5,9 +5,32 @@
 #include <vector>
 
 #include "app/launch/corvane_app_launch.h"
+#include "apps/apps_module.h"
+#include "apps/modules/we_chat_show_data.h"
+#include "battery/background/background_task_manager.h"
+#include "battery/core/battery_charging.h"
+#include "battery/core/charging_history.h"
+#include "battery/core/charging_history_updater.h"
+#include "battery/core/un_charge_state.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
 #include "common/helpers/common.h"
+#include "market/data/app_item_data_source.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/k_ad_mgr_helper.h"
+#include "market/data/market_reports.h"
+#include "market/data/medal_network.h"
+#include "medals/medals_module.h"
+#include "medals/screens/medal_screens_module.h"
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_center_manage.h"
+#include "net/config/app_check_versions_manage.h"
+#include "net/config/real_time_switch_config.h"
+#include "net/config/remote_switch_config.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -17,13 +40,16 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/image_cache.h"
+#include "platform/services/chat_app.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/settings/c_app_setting.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -54,7 +80,21 @@ constexpr double kWaitingJobToleranceShare = 0.5;
 
 }  // namespace
 
-void CorvaneAppLaunch::step(const char* name) { launchSteps_.emplace_back(name); }
+CorvaneAppLaunch::CorvaneAppLaunch() { linkShellPieces(); }
+
+void CorvaneAppLaunch::trackUserActivity() {
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackUserActivityOnlyV5();
+}
+
+void CorvaneAppLaunch::step(const char* name) {
+  launchSteps_.emplace_back(name);
+  launchStepTimes_.push_back(platform::nowSince1970());
+}
+
+double CorvaneAppLaunch::launchStepTime(const std::string& name) const {
+  const auto found = std::ranges::find(launchSteps_, name);
+  return found == launchSteps_.end() ? -1 : launchStepTimes_[static_cast<std::size_t>(found - launchSteps_.begin())];
+}
 
 void CorvaneAppLaunch::after(double seconds, std::function<void()> job) {
   platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, std::move(job));
@@ -82,7 +122,7 @@ bool CorvaneAppLaunch::didFinishLaunching(platform::Application& application,
   afterAtLeast(5, [this] { updateAppInfoLater(); });
   afterAtLeast(10, [this] {
     step("RemoteBlackListHelper::getRemoteBlackListVersion");
-    appServices::apps()->remoteBlackListHelper_getRemoteBlackListVersion();
+    apps_launch::checkBlacklistVersion();
   });
   pingWithConversionId();
   return true;
@@ -97,20 +137,20 @@ void CorvaneAppLaunch::runLaunchHandlerSteps(platform::Application& application)
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
   platform::BandwidthThrottle::setThrottleOnCellular(true);
   step("MemBooster::resetBoostedState");
-  appServices::tools()->memBooster_resetBoostedState();
+  MemBooster::sharedInstance().resetBoostedState();
   isFinishLaunchingWithOptions_ = false;
   isCreateTabbarController_ = false;
   window_ = std::make_shared<platform::Window>();
   window_->makeKeyAndVisible();
   step("window");
   CvnApp& app = CvnApp::currentApp();
-  appServices::net()->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
+  kGATracker::sharedTracker().startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
   step("kGATracker::startTrackerWithAccountID");
   app.preFinishLaunching();
   app.setDelegate(contextDelegate_);
   step("CvnApp::preFinishLaunching");
   prepareTqmStat();
-  launchingImagesErrorCode_ = appServices::intro()->launchingImagesManager_showLaunchingImages();
+  launchingImagesErrorCode_ = LaunchingImagesManager::sharedSingleton().showLaunchingImages();
   step("LaunchingImagesManager::showLaunchingImages");
 }
 
@@ -130,15 +170,15 @@ void CorvaneAppLaunch::prepareTqmStat() {
       {"isJB", platform::Value(app.isJailBreakDevice() ? "1" : "0")},
       {"idfa", platform::Value(app.advertisingIdentifier())},
   };
-  appServices::net()->tqmStat_initSharedInstanceWithArgsEnviroment(environment);
+  TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment(std::move(environment)));
   step("prepareTqmStat");
 }
 
-void CorvaneAppLaunch::kickOffAppsLoader() { appServices::apps()->appInfoDataLoader_startWithAutoCache(); }
+void CorvaneAppLaunch::kickOffAppsLoader() { apps_launch::startLoaderWithAutoCache(); }
 
 void CorvaneAppLaunch::updateAppInfoLater() {
   step("updateAppInfoLater");
-  appServices::apps()->appInfoUrlSchemeLibs_update();
+  apps_launch::updateUrlSchemeLibrary();
 }
 
 bool CorvaneAppLaunch::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
@@ -153,26 +193,26 @@ bool CorvaneAppLaunch::delayFinishLaunchingWithOptions(const platform::Dictionar
 // Steps 1 to 16: reports, switches, observers, the history database and the message center.
 void CorvaneAppLaunch::runDeferredSubsystems() {
   step("ThePublicMedal::addObserver");
-  appServices::medals()->thePublicMedal_addObserver();
+  medalScreensDeferredLaunch();
   step("MessageCenterManage::PostApplicationDidFinishLaunching");
-  appServices::messages()->messageCenterManage_PostApplicationDidFinishLaunching();
+  MessageCenterManage::PostApplicationDidFinishLaunching();
   reportAppOpenToAdMob();
   requestAppCPA(CvnApp::currentApp().infoValue("cpakey").stringValue());
   step("kAppCPA::start");
-  appServices::market()->kAppCPA_start();
+  kAppCPA::start();
   step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
-  appServices::net()->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
+  RemoteSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(true);
   afterAtLeast(5, [this] {
     step("RealTimeSwitchConfigManager::checkUpdate");
-    appServices::net()->realTimeSwitchConfigManager_checkUpdate();
+    RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig();
   });
   if (isShowNewMarket()) {
-    afterAtLeast(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+    afterAtLeast(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
   step("IntroductionMaskLayer::start");
-  appServices::intro()->introductionMaskLayer_start();
-  appServices::net()->kGATracker_trackPageView("应用程序的入口点");
-  appServices::net()->tqmStat_trackUserActivityOnlyV5();
+  IntroductionMaskLayer::start();
+  kGATracker::sharedTracker().trackPageview("应用程序的入口点");
+  trackUserActivity();
   step("trackUserActivity");
   if (launchingImagesErrorCode_ != 0) {
     CvnApp::currentApp().logEvent("showLaunchingImagesErrorCode?" + std::to_string(launchingImagesErrorCode_));
@@ -180,15 +220,16 @@ void CorvaneAppLaunch::runDeferredSubsystems() {
   cleanupOldVersion();
   for (AppControlObserver* observer : launchAppControlObservers()) addAppControlObserver(observer);
   step("addAppControlObservers");
-  appServices::battery()->chargingHistory_initDatabaseAndObserve();
+  ChargingHistory::sharedInstance().initDatabase();
+  BatteryCharging::sharedInstance().addObserver(&ChargingHistoryUpdater::sharedInstance());
   step("ChargingHistory::initDatabase");
-  appServices::messages()->messageCenterHelper_initMessageCenterHelper();
+  MessageCenterHelper::sharedSingleton().initMessageCenterHelper();
   step("MessageCenterHelper::initMessageCenterHelper");
   afterAtLeast(5, [this] {
     step("appCheckVersionsManage::checkUpdate");
-    appServices::net()->appCheckVersionsManage_checkUpdate();
+    appCheckVersionsManage::sharedSingleton().checkUpdate();
   });
-  appServices::plans()->cvnChargePlan_convertAlarmClock();
+  CvnChargePlan::sharedInstance().convertAlarmClock();
   step("CvnChargePlan::convertAlarmClock");
 }
 
@@ -201,7 +242,7 @@ void CorvaneAppLaunch::runDeferredReminders(const platform::Dictionary& launchOp
   clearLocalNotification_needStorageClean();
   step("reminders");
   CvnShareCallbacks::shared().finishSharing();
-  appServices::battery()->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
+  UnChargeState::sharedInstance().checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
 }
 
@@ -215,7 +256,8 @@ void CorvaneAppLaunch::handleLaunchLocalNotification(const platform::Dictionary&
                                                    "notify.keepopenwhencharging.time");
     }
   }
-  appServices::plans()->cvnChargePlan_applicationFinishLaunchingWithLocalNotification(notification);
+  CvnChargePlan::sharedInstance().applicationFinishLaunchingWithLocalNotification(
+      platform::localNotificationFromValue(notification));
   step("launch local notification");
 }
 
@@ -234,7 +276,7 @@ void CorvaneAppLaunch::runDeferredTabsAndPush(const platform::Dictionary& launch
 void CorvaneAppLaunch::waitForRemoteSwitches() {
   step("wait for remote switches");
   NSThread_CvnExtension::waitFor(
-      [this](const platform::Value&) { return !appServices::net()->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
+      [](const platform::Value&) { return !RemoteSwitchConfigManager::sharedSingleton().isConfigEmptyAndLoading(); },
       kRemoteSwitchWaitSeconds);
 }
 
@@ -264,23 +306,32 @@ void CorvaneAppLaunch::handleLaunchPush(const platform::Dictionary& launchOption
 
 void CorvaneAppLaunch::addScreenSaver() {
   step("addScreenSaver");
-  addAppControlObserver(appServices::plans()->screenSafeViewController_addViewToWindow());
+  ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+  nightScreen.addViewToWindow();
+  BatteryCharging::sharedInstance().addObserver(&nightScreen);
+  addAppControlObserver(&nightScreen);
 }
 
 // Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
 void CorvaneAppLaunch::runDeferredLateJobs() {
   CvnApp::currentApp().postFinishLaunching();
   step("CvnApp::postFinishLaunching");
-  appServices::share()->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
-  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
-  appServices::intro()->launchingImagesManager_hideLaunchingImages(true);
+  platform::ChatApp::shared().registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
+  BackgroundTaskManager::sharedSingleton().cancelPlaySoundAndShowAlert();
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
   step("LaunchingImagesManager::hideLaunchingImages");
-  afterAtLeast(10, [this] { appServices::intro()->launchingImagesManager_checkNewLaunchingImages(); });
+  afterAtLeast(10, [this] {
+    step("launch images check");
+    LaunchingImagesManager::sharedSingleton().checkUpdateNewLaunchingImages();
+  });
   afterAtLeast(20, [this] {
     step("launch images download");
-    appServices::intro()->launchingImagesManager_downloadLaunchingImages();
+    LaunchingImagesManager::sharedSingleton().checkDownloadLaunchingImages();
   });
-  afterAtLeast(5, [this] { appServices::market()->kAdMgrHelper_HttpRequestSrvADConfig(); });
+  afterAtLeast(5, [this] {
+    step("KAdMgrHelper::HttpRequestSrvADConfig");
+    KAdMgrHelper::Instance().HttpRequestSrvADConfig();
+  });
   afterAtLeast(15, [this] {
     step("image cache disk clean");
     platform::ImageCache::shared().cleanDisk();
@@ -290,15 +341,15 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
   weatherFacadePort()->getAllHintCityInfoPacks();
   isFinishLaunchingWithOptions_ = true;
   step("isFinishLaunchingWithOptions");
-  appServices::medals()->remoteMedalsMgr_downloadNewRemoteMedals();
-  appServices::medals()->uiMedalsMgr_synRankAndBeats();
-  afterAtLeast(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
-  afterAtLeast(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
+  medalsDownloadNewRemoteMedals();
+  medalsSynRankAndBeats();
+  afterAtLeast(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
+  afterAtLeast(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
   afterAtLeast(8, [this] {
     step("AppItemDataSource::synSearchNewTop3000File");
-    appServices::market()->appItemDataSource_synSearchNewTop3000File();
+    AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
   });
-  afterAtLeast(10, [this] { appServices::market()->appItemDataSource_synAppCompetePlist(); });
+  afterAtLeast(10, [] { AppItemDataSource::sharedSingleton().synAppCompetePlist(); });
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");

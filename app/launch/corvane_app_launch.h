@@ -41,7 +41,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // The wait for the remote switches before the tabs are built.
   static constexpr double kRemoteSwitchWaitSeconds = 2.0;
 
-  CorvaneAppLaunch() = default;
+  // Links the shell's tab bar, router, web pages, push and share handlers to the subsystems.
+  CorvaneAppLaunch();
   // The newer market generation is the Chinese interfaces' (CheckFreeLimitedCount::isShowNewMarket).
   static bool isShowNewMarket();
 
@@ -63,6 +64,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   void collectAppList(const std::string& applicationsFolder = kPhoneApplicationsFolder);
   // The names of the launch steps in the order they ran, for the test that reads the order.
   const std::vector<std::string>& launchSteps() const { return launchSteps_; }
+  // The clock's second the named step first ran at; -1 when it has not run.
+  double launchStepTime(const std::string& name) const;
 
   // --- Background life ------------------------------------------------------------------------
   void willResignActive(platform::Application& application) override;
@@ -129,6 +132,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
 
  private:
   void step(const char* name);
+  static void trackUserActivity();
+  void linkShellPieces();
   void runLaunchHandlerSteps(platform::Application& application);
   void runDeferredSubsystems();
   void runDeferredReminders(const platform::Dictionary& launchOptions);
@@ -152,4 +157,5 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // What the runtime context holds (weakly) as its delegate: hands new versions to this delegate.
   std::shared_ptr<CvnAppDelegate> contextDelegate_;
   std::vector<std::string> launchSteps_;
+  std::vector<double> launchStepTimes_;
 };

@@ -3,10 +3,28 @@
 #include <exception>
 #include <utility>
 
+
 #include "app/launch/corvane_app_launch.h"
+#include "apps/modules/we_chat_show_data.h"
+#include "battery/background/background_remind_mgr.h"
+#include "battery/background/background_task_manager.h"
+#include "battery/background/background_task_mask_view.h"
+#include "battery/background/post_charging_info_to_server.h"
+#include "battery/core/battery.h"
+#include "battery/core/k_device.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/medal_network.h"
+#include "medals/screens/medal_screens_module.h"
+#include "messages/center/message_center_manage.h"
+#include "messages/center/messages_manage.h"
+#include "net/config/real_time_switch_config.h"
+#include "net/config/remote_switch_config.h"
+#include "net/stats/ga_tracker.h"
+#include "plans/night/total_screen.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -14,54 +32,55 @@
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/ports/weather_facade_port.h"
 
 namespace {
 
 platform::Value batteryEventParameters() {
-  BatteryServices& services = *appServices::battery();
-  return platform::Value::dictionary({{"battery_state", platform::Value(services.battery_getState())},
-                                      {"battery_level", platform::Value(services.battery_getLevel())}});
+  Battery& battery = Battery::sharedInstance();
+  return platform::Value::dictionary({{"battery_state", platform::Value(battery.getState())},
+                                      {"battery_level", platform::Value(battery.getLevel())}});
 }
+
+BackgroundTaskManager& backgroundTask() { return BackgroundTaskManager::sharedSingleton(); }
 
 }  // namespace
 
 void CorvaneAppLaunch::willResignActive(platform::Application&) {
   if (common::isIos7()) {
     bool locked = platform::Screen::main().brightness() == 0 || UIView_CvnExtension::checkIsLockScreenOrHomeButton();
-    appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(locked);
+    backgroundTask().setIsStateInactiveInBackground(locked);
   }
   fanOut(&AppControlObserver::appControlWillSuspend);
 }
 
 void CorvaneAppLaunch::didEnterBackground(platform::Application& application) {
   resetLocalNotification_NeedStorageClean(true);
-  appServices::battery()->backgroundTaskMaskView_show();
-  appServices::battery()->backgroundRemindMgr_onInbackgroundTime();
+  BackgroundTaskMaskView::sharedSingleton().show();
+  backgroundRemindMgr::onInbackgroundTime();
   afterAtLeast(100, [this] { postChargingInfoToServerDelay(); });
   updateIconBadgeFromMessages();
-  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
-  bool locked = common::isIos7() ? appServices::battery()->backgroundTaskManager_isStateInactiveInBackground()
+  if (backgroundTask().isInBackgroundTaskModule()) return;
+  bool locked = common::isIos7() ? backgroundTask().isStateInactiveInBackground()
                                  : application.applicationState() == platform::ApplicationState::Inactive;
-  appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(locked);
+  backgroundTask().setIsStateInactiveInBackground(locked);
   if (locked) {
-    appServices::battery()->backgroundTaskManager_userLockedScreen();
+    backgroundTask().userLockedScreen();
   } else {
-    appServices::battery()->backgroundTaskManager_userPressedHomeButton();
+    backgroundTask().userPressedHomeButton();
   }
-  appServices::battery()->backgroundTaskManager_applicationDidEnterBackground();
+  backgroundTask().applicationDidEnterBackground(application);
 }
 
 void CorvaneAppLaunch::postChargingInfoToServerDelay() {
-  appServices::battery()->postChargingInfoToServer_startPostChargingInfoToServer();
+  PostChargingInfoToServer::startPostChargingInfoToServer();
 }
 
 void CorvaneAppLaunch::applicationWillEndBackgroundTask(platform::Application&) {
-  appServices::messages()->messageCenterManage_PostApplicationDidEnterBackground();
+  MessageCenterManage::PostApplicationDidEnterBackground();
   fanOut(&AppControlObserver::appControlDidEnterbackground);
-  appServices::battery()->kDevice_appControlDidEnterbackground();
-  appServices::plans()->totalScreen_setIsBlockScreen(false);
+  KDevice::currentDevice().appControlDidEnterbackground(nullptr, platform::Value());
+  TotalScreen::sharedInstance().setIsBlockScreen(false);
   resetLocalNotification_MonthFullCharging();
   clearLocalNotification_KeepOpenWhileCharging();
   resetLocalNotification_KeepOpenWhileCharging10Days(true);
@@ -74,58 +93,58 @@ void CorvaneAppLaunch::applicationWillEndBackgroundTask(platform::Application&) 
 void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   if (backgroundURLSessionCompletionHandler_) onCompletionHandlerForeground();
   afterAtLeast(30, [this] { uploadChargeData2Server(); });
-  afterAtLeast(5, [this] { appServices::net()->realTimeSwitchConfigManager_checkUpdate(); });
+  afterAtLeast(5, [] { RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(); });
   if (isShowNewMarket()) {
-    afterAtLeast(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+    afterAtLeast(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
-  afterAtLeast(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
-  afterAtLeast(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
-  if (!appServices::battery()->backgroundTaskManager_checkHaveBackgroundCompleteAlert()) {
-    appServices::battery()->backgroundTaskManager_setBackgroundAlertTagYESthenNO();
+  afterAtLeast(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
+  afterAtLeast(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
+  if (!backgroundTask().checkHaveBackgroundCompleteAlert()) {
+    backgroundTask().setBackgroundAlertTagYESthenNO();
   }
-  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
-  appServices::battery()->backgroundTaskManager_setIsStateInactiveInBackground(false);
+  backgroundTask().cancelPlaySoundAndShowAlert();
+  backgroundTask().setIsStateInactiveInBackground(false);
   if (weatherFacadePort()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
-  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) return;
-  appServices::messages()->messageCenterManage_PostApplicationWillEnterForeground();
-  appServices::battery()->kDevice_appControlWillEnterForeground();
+  if (backgroundTask().isInBackgroundTaskModule()) return;
+  MessageCenterManage::PostApplicationWillEnterForeground();
+  KDevice::currentDevice().appControlWillEnterForeground(nullptr, platform::Value());
   fanOut(&AppControlObserver::appControlWillEnterForeground);
   clearLocalNotification_KeepOpenWhileCharging();
   clearLocalNotification_needStorageClean();
   CvnApp::currentApp().logEvent("enterforeground", batteryEventParameters());
 }
 
-void CorvaneAppLaunch::didBecomeActive(platform::Application&) {
-  appServices::battery()->backgroundTaskMaskView_hide();
-  appServices::battery()->backgroundTaskManager_applicationDidBecomeActive();
-  if (appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule()) appServices::battery()->backgroundTaskManager_endBackgroundTask();
+void CorvaneAppLaunch::didBecomeActive(platform::Application& application) {
+  BackgroundTaskMaskView::sharedSingleton().hide();
+  backgroundTask().applicationDidBecomeActive(application);
+  if (backgroundTask().isInBackgroundTaskModule()) backgroundTask().endBackgroundTask(application);
   after(0.1, [this] { applicationResumeWork(); });
-  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  backgroundTask().cancelPlaySoundAndShowAlert();
   after(0.01, [this] { cancelLocalNotification_KeepOpenWhileCharging10Days(); });
   after(2, [this] { someWorkWhenAppEnterForeground(); });
-  appServices::messages()->messagesManage_deleteMessagesUponDays(7);
+  MessagesManage::sharedSingleton().deleteMessagesUponDays(7);
 }
 
 void CorvaneAppLaunch::applicationResumeWork() {
   fanOut(&AppControlObserver::appControlWillResume);
-  appServices::plans()->cvnChargePlan_registerAllNotifications();
+  CvnChargePlan::sharedInstance().registerAllNotifications();
   platform::NotificationCenter::defaultCenter().post("cp.ct");
-  appServices::net()->tqmStat_trackUserActivityOnlyV5();
+  trackUserActivity();
 }
 
 void CorvaneAppLaunch::someWorkWhenAppEnterForeground() {
   judgeMemoryBadgeShowOrHide();
-  appServices::medals()->thePublicMedal_resignObserverWhenEnterForeground();
+  medalScreensDidBecomeActive();
 }
 
-void CorvaneAppLaunch::willTerminate(platform::Application&) {
-  appServices::net()->kGATracker_stopTracker();
+void CorvaneAppLaunch::willTerminate(platform::Application& application) {
+  kGATracker::sharedTracker().stopTracker();
   resetLocalNotification_MonthFullCharging();
-  appServices::battery()->backgroundTaskManager_endBackgroundTask();
+  backgroundTask().endBackgroundTask(application);
 }
 
 bool CorvaneAppLaunch::canOpenFetchWindow(platform::Application& application) const {
-  return !isInBackgroundFetch_ && !appServices::battery()->backgroundTaskManager_isInBackgroundTaskModule() &&
+  return !isInBackgroundFetch_ && !backgroundTask().isInBackgroundTaskModule() &&
          application.applicationState() != platform::ApplicationState::Active;
 }
 
@@ -142,7 +161,7 @@ void CorvaneAppLaunch::didReceiveRemoteNotificationWithFetchCompletion(platform:
                                                                          const platform::Dictionary& payload,
                                                                          platform::FetchCompletion completion) {
   didReceiveRemoteNotification(application, payload);
-  if (appServices::net()->realTimeSwitchConfigManager_isCancelBackgroundChargingAlert() || !canOpenFetchWindow(application)) {
+  if (RealTimeSwitchConfigManager::sharedSingleton().config()->isCancelBackgroundChargingAlert() || !canOpenFetchWindow(application)) {
     completion(platform::BackgroundFetchResult::NewData);
     return;
   }
@@ -153,20 +172,21 @@ void CorvaneAppLaunch::openFetchWindow(platform::FetchCompletion completion, boo
   isInBackgroundFetch_ = true;
   backgroundURLSessionCompletionHandler_ = std::move(completion);
   fanOut(&AppControlObserver::appControlFetch);
-  int state = appServices::battery()->battery_getState();
+  int state = Battery::sharedInstance().getState();
   // Unknown (0) or unplugged (1): no charge can complete in this window.
-  if (state == 0 || state == 1) appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+  if (state == 0 || state == 1) backgroundTask().cancelPlaySoundAndShowAlert();
   if (withRemind) remind();
   after(kFetchWindowSeconds, [this] { onCompletionHandler(); });
 }
 
 void CorvaneAppLaunch::remind() {
   try {
-    if (!common::isIos7Later() || !appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn()) return;
-    if (appServices::battery()->battery_getState() == 1) appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
+    if (!common::isIos7Later() || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule()) return;
+    if (Battery::sharedInstance().getState() == 1) backgroundTask().cancelPlaySoundAndShowAlert();
     if (platform::Application::shared().applicationState() == platform::ApplicationState::Background &&
-        !appServices::net()->realTimeSwitchConfigManager_isCancelBackgroundRemind()) {
-      appServices::battery()->backgroundRemindMgr_remindAndSaveConfig();
+        !RealTimeSwitchConfigManager::sharedSingleton().config()->isCancelBackgroundRemind()) {
+      backgroundRemindMgr::remind();
+      backgroundRemindMgr::saveConfig();
     }
   } catch (const std::exception& error) {
     platform::log("launch", std::string("background reminders failed: ") + error.what());

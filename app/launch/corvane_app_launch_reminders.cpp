@@ -1,15 +1,19 @@
 // The reminders the delegate owns, the dispatch of local notifications by their "type", and the
 // icon and memory badges.
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/launch/corvane_app_launch.h"
+#include "battery/background/background_remind_mgr.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
 #include "common/helpers/common.h"
+#include "messages/center/messages_manage.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
@@ -17,7 +21,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -146,10 +150,9 @@ void CorvaneAppLaunch::isShowStorageClean(const platform::LocalNotification& not
 void CorvaneAppLaunch::didReceiveLocalNotification(platform::Application& application,
                                                      const platform::LocalNotification& notification) {
   std::string type = notificationType(notification);
-  platform::Value value = platform::localNotificationValue(notification);
   if (application.applicationState() == platform::ApplicationState::Active) {
-    if (type == kAlarmClockType) appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, false);
-    if (type == kBackgroundRemindAlertType) appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, false);
+    if (type == kAlarmClockType) CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(notification, false);
+    if (type == kBackgroundRemindAlertType) backgroundRemindMgr::applicationDidReceiveLocalNotification(notification, false);
     return;
   }
   isShowStorageClean(notification);
@@ -157,18 +160,18 @@ void CorvaneAppLaunch::didReceiveLocalNotification(platform::Application& applic
   if (type == kKeepOpenWhileChargingType) {
     platform::UserDefaults::standard().setObject(platform::Value(now()), kKeepOpenTimeKey);
   } else if (type == kAlarmClockType) {
-    appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, true);
+    CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(notification, true);
   } else if (type == kKeepOpen10DaysType || type == kMonthFullChargingType) {
     platform::NotificationCenter::defaultCenter().post(type);
   } else if (type == kBackgroundTaskAlertType) {
     platform::NotificationCenter::defaultCenter().post(type, nullptr, notification.userInfo);
   } else if (type == kBackgroundRemindAlertType) {
-    appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, true);
+    backgroundRemindMgr::applicationDidReceiveLocalNotification(notification, true);
   }
 }
 
 void CorvaneAppLaunch::updateIconBadgeFromMessages() {
-  if (appServices::messages()->messagesManage_newMessageCount() != 0) {
+  if (MessagesManage::sharedSingleton().newMessageCount() != 0) {
     UIApplication_MyExtension::setIconBadgeNumber(1);
   } else {
     UIApplication_MyExtension::clearIconBadgeNumber();
@@ -176,11 +179,10 @@ void CorvaneAppLaunch::updateIconBadgeFromMessages() {
 }
 
 void CorvaneAppLaunch::judgeMemoryBadgeShowOrHide() {
-  std::uint64_t used = 0;
-  std::uint64_t freeMemory = 0;
-  appServices::tools()->memBooster_getUsedMemFreeMem(used, freeMemory);
-  double total = static_cast<double>(used) + static_cast<double>(freeMemory);
-  auto ratio = total > 0 ? static_cast<float>(static_cast<double>(used) / total) : 0.0f;
+  MemoryAmounts amounts = MemBooster::sharedInstance().getUsedMem();
+  double used = static_cast<double>(std::max<std::int64_t>(amounts.used, 0));
+  double total = used + static_cast<double>(std::max<std::int64_t>(amounts.free, 0));
+  auto ratio = total > 0 ? static_cast<float>(used / total) : 0.0f;
   if (ratio > 0.8f) {
     platform::NotificationCenter::defaultCenter().post(
         "memory_showBadge", nullptr, {{"percentage", platform::Value(std::to_string(static_cast<int>(ratio * 100)))}});

@@ -4,11 +4,15 @@
 #include <utility>
 
 #include "app/launch/corvane_app_launch.h"
+#include "battery/background/background_task_manager.h"
+#include "battery/core/battery_charging.h"
+#include "battery/core/battery_charging_observer.h"
+#include "net/config/remote_switch_config.h"
+#include "plans/night/screen_saver_data_source.h"
 #include "platform/ui/application.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_url_opening.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -16,17 +20,19 @@
 #include "shell/tabs/k_page_directory.h"
 
 void CorvaneAppLaunch::createTabBarController() {
-  appServices::battery()->batteryCharging_addBackgroundTaskManagerObserver();
+  BatteryCharging::sharedInstance().addObserver(&BackgroundTaskManager::sharedSingleton());
   isCreateTabbarController_ = true;
-  appServices::plans()->screenSaverDataSource_checkScreenSaverFile();
-  const CvnTabSet::Conditions conditions = CvnTabSet::current(
-      appServices::net()->remoteSwitchConfigManager_isCleaningModuleOn(),
-      appServices::net()->remoteSwitchConfigManager_isShowAppMarketModule());
+  ScreenSaverDataSource::shearedInstance().checkScreenSaverFile();
+  const auto switches = RemoteSwitchConfigManager::sharedSingleton().config();
+  const CvnTabSet::Conditions conditions =
+      CvnTabSet::current(switches->isShowClearModule(), switches->isShowAppMarketModule());
   std::vector<std::shared_ptr<platform::ViewController>> pages;
   for (const CvnTabSlot& slot : CvnTabSet::slotsFor(conditions)) {
     auto page = KPageDirectory::shared().makePage(slot.pageClass);
     if (!page) continue;
-    if (slot.chargingObserver) appServices::battery()->batteryCharging_addObserver(*page);
+    // Tab pages that follow the charge live for the process.
+    auto* chargingObserver = dynamic_cast<BatteryChargingObserver*>(page.get());
+    if (slot.chargingObserver && chargingObserver) BatteryCharging::sharedInstance().addObserver(chargingObserver);
     if (slot.appControlObserver) addAppControlObserver(dynamic_cast<AppControlObserver*>(page.get()));
     pages.push_back(std::move(page));
   }

@@ -5,7 +5,6 @@
 #include "market/data/check_free_limited_count.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/k_sk_store_product_view_controller_manager.h"
-#include "market/data/market_data_module.h"
 #include "market/screens/app_categories_view_controller.h"
 #include "market/screens/app_download_rank_list_view_controller.h"
 #include "market/screens/app_list_view_controller.h"
@@ -17,6 +16,7 @@
 #include "market/screens/search_view_controller.h"
 #include "market/screens/time_limit_free_app_lists_view_controller.h"
 #include "common/helpers/common.h"
+#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -26,7 +26,7 @@ namespace {
 
 // The market port with both roots' entry points. The older root's reach the current root and do
 // nothing while there is none; the newer root's reach its one instance.
-class MarketScreensServices final : public MarketDataModuleServices {
+class MarketScreensServices final : public MarketServices {
  public:
   void freeAppRootViewController_needRefreshData() override { FreeAppRootViewController::sharedSingleton()->needRefreshData(); }
   void freeAppRootViewController_showRecommendAlbumList(const std::string& albumId) override {

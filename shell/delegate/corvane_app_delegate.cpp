@@ -25,7 +25,6 @@ std::vector<AppControlObserver*>& launchObserverList() {
 
 CorvaneAppDelegate::CorvaneAppDelegate() {
   gCorvaneAppDelegate = this;
-  linkShellPieces();
 }
 
 CorvaneAppDelegate::~CorvaneAppDelegate() {

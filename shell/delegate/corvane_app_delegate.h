@@ -97,9 +97,5 @@ class CorvaneAppDelegate {
   int launchingImagesErrorCode_ = 0;
 
  private:
-  // Links the shell's tab bar, router, pages and push and URL handlers to this instance and the
-  // subsystems' services.
-  void linkShellPieces();
-
   platform::ObserverList<AppControlObserver> arrayObserver_;
 };

@@ -8,7 +8,6 @@
 #include "messages/share/share_logins.h"
 #include "messages/share/share_setting_page.h"
 #include "messages/share/weixin_share_page.h"
-#include "platform/services/chat_app.h"
 #include "platform/services/open_platform.h"
 #include "shell/delegate/corvane_app_services.h"
 #include "shell/setting_screens/setting_links.h"
@@ -44,18 +43,15 @@ ShareOutcome outcomeOf(const CvnShareResult& shared) {
   return {shared.statusCode(), shared.shareItem() ? shared.shareItem()->opName : std::string()};
 }
 
-// The delegate's share services: the chat app's registration, the share of the web pages and the
-// medal list with its pictures and its result, and the chat app's share page.
+// The share of the settings page and the medal list with its pictures and its result.
 class CvnShareServices final : public ShareServices {
  public:
-  void weChat_registerApp(const std::string& appId) override { platform::ChatApp::shared().registerApp(appId); }
   void cvnShare_exShowWithData(const ShareContent& content, platform::ViewController& presenter,
                                ShareDone done) override {
     CvnShareCallback callback;
     if (done) callback = [done = std::move(done)](const CvnShareResult& shared) { done(outcomeOf(shared)); };
     CvnShare::exShowWithData(shareDataOf(content), sharePresenter(presenter), std::move(callback));
   }
-  std::shared_ptr<platform::ViewController> weixinSharePage_make() override { return WeixinSharePage::create(); }
 };
 
 class CvnWeatherSharePanel final : public WeatherSharePanel {

@@ -92,7 +92,6 @@ TEST_F(ShareModuleTest, ThePortsAreFilled) {
   installShareModule();
   EXPECT_TRUE(ChargingScreenLinks::current().isWeixinSharePage(*WeixinSharePage::create()));
   EXPECT_FALSE(ChargingScreenLinks::current().isWeixinSharePage(*root));
-  EXPECT_TRUE(appServices::share()->weixinSharePage_make());
   EXPECT_TRUE(SettingLinks::linked().makePage("shareSetting", root));
 }
 
