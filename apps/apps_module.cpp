@@ -10,24 +10,13 @@
 #include "apps/info/app_info_data_loader.h"
 #include "apps/info/app_info_manager_environment.h"
 #include "apps/info/app_info_url_scheme_libs.h"
-#include "apps/modules/we_chat_show_data.h"
 #include "apps/phone/phone_apps_loader.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/run_loop.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "tools/ports/installed_apps_port.h"
 #include "tools/ports/storage_clean_apps_port.h"
 
 namespace {
-
-// The application delegate's launch jobs of the installed apps.
-class AppsModuleServices final : public AppsServices {
- public:
-  void appInfoDataLoader_startWithAutoCache() override { apps_launch::startLoaderWithAutoCache(); }
-  void appInfoUrlSchemeLibs_update() override { apps_launch::updateUrlSchemeLibrary(); }
-  void remoteBlackListHelper_getRemoteBlackListVersion() override { apps_launch::checkBlacklistVersion(); }
-  void weChatShowData_requestWechatItemInfo() override { WeChatShowData::sharedSingleton().requestWechatItemInfo(); }
-};
 
 // The device tools' installed-apps list: the phone's apps and the predefined ones.
 class PhoneAppsForTools final : public InstalledAppsPort {
@@ -57,7 +46,6 @@ class AppsForStorageClean final : public StorageCleanAppsPort {
 }  // namespace
 
 void installAppsModule() {
-  appServices::install(std::make_shared<AppsModuleServices>());
   installedAppsPort().install(std::make_shared<PhoneAppsForTools>());
   storageCleanAppsPort().install(std::make_shared<AppsForStorageClean>());
 }

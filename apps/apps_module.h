@@ -2,8 +2,7 @@
 // The installed-apps subsystem at launch. installAppsModule() gives the device tools what they take
 // of it: the phone apps list of the memory boost and the storage scan, the blacklist warning of the
 // storage clean, and the record cache's stop and start of file writes around a clean. The
-// application delegate's launch asks the three jobs below of the subsystem; the program's services
-// call them. Main thread.
+// application's launch calls the three jobs below. Main thread.
 
 // Fills the device tools' links.
 void installAppsModule();

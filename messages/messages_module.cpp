@@ -5,63 +5,23 @@
 #include <optional>
 #include <string>
 
-#include "messages/center/apns_helper.h"
 #include "messages/center/local_message_checkers.h"
-#include "messages/center/message_center_helper.h"
-#include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
 #include "net/ports/manifest_list_check_ports.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
-#include "platform/net/http_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_message_center_presenter.h"
 
 namespace {
-
-class MessagesModuleServices final : public MessagesServices {
- public:
-  void messageCenterManage_PostApplicationDidFinishLaunching() override {
-    MessageCenterManage::PostApplicationDidFinishLaunching();
-  }
-  void messageCenterManage_PostApplicationDidEnterBackground() override {
-    MessageCenterManage::PostApplicationDidEnterBackground();
-  }
-  void messageCenterManage_PostApplicationWillEnterForeground() override {
-    MessageCenterManage::PostApplicationWillEnterForeground();
-  }
-  void messageCenterHelper_initMessageCenterHelper() override {
-    MessageCenterHelper::sharedSingleton().initMessageCenterHelper();
-  }
-  int messagesManage_newMessageCount() override { return MessagesManage::sharedSingleton().newMessageCount(); }
-  void messagesManage_deleteMessagesUponDays(int days) override {
-    MessagesManage::sharedSingleton().deleteMessagesUponDays(days);
-  }
-  // The registration client answers on the main thread; the delegate hears only how it ended.
-  void apnsHelper_requestActiveAPNS(const platform::Dictionary& fields, std::function<void()> succeeded,
-                                    std::function<void()> failed) override {
-    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, endedWith(std::move(succeeded)),
-                                             endedWith(std::move(failed)), fields);
-  }
-  void apnsHelper_requestDeactiveAPNS(const platform::Dictionary& fields) override {
-    APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);
-  }
-
- private:
-  static APNSHelper::Action endedWith(std::function<void()> then) {
-    if (!then) return nullptr;
-    return [then = std::move(then)](platform::HttpRequest&) { then(); };
-  }
-};
 
 constexpr const char* kNightHostChargePageName = "charge";
 constexpr int kNightHostPageOverTabBarTag = 401;
@@ -123,7 +83,6 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
 }  // namespace
 
 void installMessagesModule() {
-  appServices::install(std::make_shared<MessagesModuleServices>());
   CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());

@@ -1,7 +1,6 @@
 #include "plans/plans_module.h"
 
 #include <memory>
-#include <optional>
 
 #include "battery/core/battery_charging.h"
 #include "net/ports/charge_plan_notifications_port.h"
@@ -12,36 +11,9 @@
 #include "plans/screens/charge_plan_view_controller.h"
 #include "plans/screens/screen_safe_setting_alarm_clock_view_controller.h"
 #include "platform/ui/local_notification.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
-
-class PlansModuleServices final : public PlansServices {
- public:
-  void cvnChargePlan_convertAlarmClock() override { CvnChargePlan::sharedInstance().convertAlarmClock(); }
-  void cvnChargePlan_applicationFinishLaunchingWithLocalNotification(const platform::Value& notification) override {
-    CvnChargePlan::sharedInstance().applicationFinishLaunchingWithLocalNotification(
-        platform::localNotificationFromValue(notification));
-  }
-  void cvnChargePlan_registerAllNotifications() override { CvnChargePlan::sharedInstance().registerAllNotifications(); }
-  void cvnChargePlan_applicationDidReceiveLocalNotification(const platform::Value& notification,
-                                                            bool background) override {
-    if (auto local = platform::localNotificationFromValue(notification)) {
-      CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(*local, background);
-    }
-  }
-  AppControlObserver* screenSafeViewController_addViewToWindow() override {
-    ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
-    nightScreen.addViewToWindow();
-    BatteryCharging::sharedInstance().addObserver(&nightScreen);
-    return &nightScreen;
-  }
-  void totalScreen_setIsBlockScreen(bool block) override { TotalScreen::sharedInstance().setIsBlockScreen(block); }
-  void screenSaverDataSource_checkScreenSaverFile() override {
-    ScreenSaverDataSource::shearedInstance().checkScreenSaverFile();
-  }
-};
 
 // The night screen's presence as the charging tab follows it.
 class PlansNightScreen final : public NightScreenPort {
@@ -72,7 +44,6 @@ class PlansChargePlanNotifications final : public ChargePlanNotificationsPort {
 
 void installPlansModule() {
   KPageDirectory::shared().registerPage("ChargePlanViewController", [] { return ChargePlanViewController::create(); });
-  appServices::install(std::make_shared<PlansModuleServices>());
   nightScreenPort().install(std::make_shared<PlansNightScreen>());
   chargePlanNotificationsPort().install(std::make_shared<PlansChargePlanNotifications>());
   alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());

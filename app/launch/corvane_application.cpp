@@ -43,7 +43,7 @@ bool CorvaneApplication::didFinishLaunching(platform::Application& application,
   // The subsystems' ports and pages must be in before the launch makes the first page or puts the
   // night screen into the window.
   installApplicationModules();
-  bool launched = CorvaneAppDelegate::didFinishLaunching(application, launchOptions);
+  bool launched = CorvaneAppLaunch::didFinishLaunching(application, launchOptions);
   // Queued after the deferred launch, so that the reporter hears the charge after the history does.
   if (reporter_) {
     platform::performAfterDelay(weakSelf_.get(), "addReporter", {}, 0,
@@ -58,5 +58,5 @@ void CorvaneApplication::didReceiveLocalNotification(platform::Application& appl
     std::printf("%s notification: %s\n", clockTimeText().c_str(), notification.alertBody.c_str());
     std::fflush(stdout);
   }
-  CorvaneAppDelegate::didReceiveLocalNotification(application, notification);
+  CorvaneAppLaunch::didReceiveLocalNotification(application, notification);
 }

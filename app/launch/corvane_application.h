@@ -1,16 +1,16 @@
 #pragma once
-// The program's application delegate: the shell's delegate with the battery core's background task
+// The program's application delegate: the launch with the battery core's background task
 // hook, and, when asked, a line on standard output for each change of the charging state and each
 // notification shown, so that a person can follow a scripted night.
 
 #include <memory>
 
 #include "battery/background/background_task_manager.h"
-#include "shell/delegate/corvane_app_delegate.h"
+#include "app/launch/corvane_app_launch.h"
 
 class ChargingStateReporter;
 
-class CorvaneApplication final : public CorvaneAppDelegate, public ApplicationBackgroundTaskDelegate {
+class CorvaneApplication final : public CorvaneAppLaunch, public ApplicationBackgroundTaskDelegate {
  public:
   explicit CorvaneApplication(bool reportsLines);
   ~CorvaneApplication() override;
@@ -19,7 +19,7 @@ class CorvaneApplication final : public CorvaneAppDelegate, public ApplicationBa
   void didReceiveLocalNotification(platform::Application& application,
                                    const platform::LocalNotification& notification) override;
   void applicationWillEndBackgroundTask(platform::Application& application) override {
-    CorvaneAppDelegate::applicationWillEndBackgroundTask(application);
+    CorvaneAppLaunch::applicationWillEndBackgroundTask(application);
   }
 
  private:

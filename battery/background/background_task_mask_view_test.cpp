@@ -22,7 +22,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "shell/delegate/corvane_app_services.h"
 
 namespace {
 
@@ -106,15 +105,15 @@ TEST_F(BackgroundTaskMaskViewTest, ShowsOnSystemSevenOnlyAndNotOverALockedScreen
 TEST_F(BackgroundTaskMaskViewTest, TheShellsCallsShowItAndFadeItOutOnTheReturn) {
   useSystem("7.0.4");
   installBatteryModule();
-  appServices::battery()->backgroundTaskMaskView_show();
+  BackgroundTaskMaskView::sharedSingleton().show();
   ASSERT_TRUE(covering());
-  appServices::battery()->backgroundTaskMaskView_hide();
+  BackgroundTaskMaskView::sharedSingleton().hide();
   platform::RunLoop::main().advanceBy(BackgroundTaskMaskView::kHideDelay);
   EXPECT_EQ(mask().superview().get(), window.get()) << "still there through the delay";
   platform::RunLoop::main().advanceBy(BackgroundTaskMaskView::kHideSeconds + 0.05);
   EXPECT_EQ(mask().superview(), nullptr);
   EXPECT_EQ(mask().alpha(), 0);
-  appServices::battery()->backgroundTaskMaskView_show();
+  BackgroundTaskMaskView::sharedSingleton().show();
   EXPECT_TRUE(covering()) << "shown again at the next departure";
 }
 

@@ -18,6 +18,7 @@
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_view_controller.h"
+#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The market port with both roots' entry points. The older root's reach the current root and do
 // nothing while there is none; the newer root's reach its one instance.
-class MarketScreensServices final : public MarketDataModuleServices {
+class MarketScreensServices final : public MarketServices {
  public:
   void freeAppRootViewController_needRefreshData() override { FreeAppRootViewController::sharedSingleton()->needRefreshData(); }
   void freeAppRootViewController_showRecommendAlbumList(const std::string& albumId) override {

@@ -1,6 +1,5 @@
 #pragma once
-// The share kit's module: installs the delegate's share services (the chat app's registration, the
-// share of the web pages, the chat app's share page) and sets the open platforms' credentials.
-// Every screen above the kit calls it directly.
+// The share kit's module: sets the open platforms' credentials and moves stored logins to the
+// keychain. Every screen that shares calls the kit directly.
 
 void installShareModule();

@@ -4,21 +4,27 @@
 #include <utility>
 
 #include "platform/foundation/debug_check.h"
-#include "platform/foundation/run_loop.h"
+#include "platform/foundation/reset_registry.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_services.h"
 
 namespace {
 
 CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
-// How much later than its delay a job that only needs to wait may run (afterAtLeast).
-constexpr double kWaitingJobToleranceShare = 0.5;
+
+// The observers the modules added for the deferred launch, in the order they were added.
+std::vector<AppControlObserver*>& launchObserverList() {
+  static auto* observers = [] {
+    auto* created = new std::vector<AppControlObserver*>();
+    platform::registerReset("shell.launchAppControlObservers", [created] { created->clear(); });
+    return created;
+  }();
+  return *observers;
+}
 
 }  // namespace
 
 CorvaneAppDelegate::CorvaneAppDelegate() {
   gCorvaneAppDelegate = this;
-  linkShellPieces();
 }
 
 CorvaneAppDelegate::~CorvaneAppDelegate() {
@@ -26,6 +32,15 @@ CorvaneAppDelegate::~CorvaneAppDelegate() {
 }
 
 CorvaneAppDelegate* CorvaneAppDelegate::sharedInstance() { return gCorvaneAppDelegate; }
+
+void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observer) {
+  std::vector<AppControlObserver*>& observers = launchObserverList();
+  if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
+    observers.push_back(observer);
+  }
+}
+
+std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
 
 void CorvaneAppDelegate::setAppTabBarController(std::shared_ptr<CvnTabBarController> controller) {
   appTabBarController_ = std::move(controller);
@@ -45,15 +60,4 @@ void CorvaneAppDelegate::removeAppControlObserver(AppControlObserver* observer) 
 void CorvaneAppDelegate::fanOut(ObserverCall call) {
   BC_DCHECK_MAIN_THREAD();
   arrayObserver_.forEach([this, call](AppControlObserver& observer) { (observer.*call)(this, platform::Value()); });
-}
-
-void CorvaneAppDelegate::step(const char* name) { launchSteps_.emplace_back(name); }
-
-void CorvaneAppDelegate::after(double seconds, std::function<void()> job) {
-  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppDelegate.after", {}, seconds, std::move(job));
-}
-
-void CorvaneAppDelegate::afterAtLeast(double seconds, std::function<void()> job) {
-  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppDelegate.after", {}, seconds, seconds * kWaitingJobToleranceShare,
-                              std::move(job));
 }

@@ -3,25 +3,11 @@
 #include <memory>
 
 #include "battery/ports/launch_overlays_port.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
 
 namespace {
-
-class IntroModuleServices final : public IntroServices {
- public:
-  int launchingImagesManager_showLaunchingImages() override { return images().showLaunchingImages(); }
-  bool launchingImagesManager_hasLaunchingImageView() override { return images().launchingImageView() != nullptr; }
-  void launchingImagesManager_hideLaunchingImages(bool animated) override { images().hideLaunchingImages(animated); }
-  void launchingImagesManager_checkNewLaunchingImages() override { images().checkUpdateNewLaunchingImages(); }
-  void launchingImagesManager_downloadLaunchingImages() override { images().checkDownloadLaunchingImages(); }
-  void introductionMaskLayer_start() override { IntroductionMaskLayer::start(); }
-
- private:
-  static LaunchingImagesManager& images() { return LaunchingImagesManager::sharedSingleton(); }
-};
 
 bool launchImagesShowing() { return LaunchingImagesManager::sharedSingleton().isShowing(); }
 
@@ -35,7 +21,6 @@ class IntroLaunchOverlays final : public LaunchOverlaysPort {
 }  // namespace
 
 void installIntroModule() {
-  appServices::install(std::make_shared<IntroModuleServices>());
   HomeLinks& home = HomeLinks::shared();
   home.launchImagesShowing = launchImagesShowing;
   home.introductionShowing = [] { return IntroductionMaskLayer::isShowing(); };

@@ -1,13 +1,16 @@
 // The one-time install reports, the charge-statistics job and the battery time a power switch
 // would gain.
 
-#include <map>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/launch/corvane_app_launch.h"
+#include "battery/core/charging_history.h"
 #include "common/foundation/string_extensions.h"
-#include "common/helpers/common.h"
+#include "net/config/commom_url.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/crypto/digest.h"
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
@@ -17,8 +20,7 @@
 #include "platform/net/http_request.h"
 #include "platform/services/conversion_tracker.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "tools/power/switcher_modal.h"
 
 namespace {
 
@@ -43,32 +45,46 @@ const char* chargingTypeCounter(int type) {
   }
 }
 
-void countChargeRecord(const platform::Dictionary& record) {
-  NetServices& services = *appServices::net();
+// The URL table's templates hold "%@" for each value, in order.
+std::string fillUrlTemplate(std::string pattern, std::initializer_list<std::string> values) {
+  std::size_t from = 0;
+  for (const std::string& value : values) {
+    std::size_t at = pattern.find("%@", from);
+    if (at == std::string::npos) break;
+    pattern.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return pattern;
+}
+
+// The charge history keeps its times as dates.
+double secondsOf(const platform::Value& time) { return time.isDate() ? time.date().since1970() : time.doubleValue(); }
+
+void countChargeRecord(TqmStat& stat, const platform::Dictionary& record) {
   platform::Value start = platform::valueFor(record, "starttime");
   platform::Value end = platform::valueFor(record, "endtime");
   if (start.isNil() || end.isNil() || platform::valueFor(record, "startlevel").isNil()) return;
-  if (platform::valueFor(record, "unplugtime").isNil()) services.tqmStat_trackFuncUsing("chargeHistory.unplugTimeIsEmpty");
-  double duration = end.doubleValue() - start.doubleValue();
+  if (platform::valueFor(record, "unplugtime").isNil()) stat.trackFuncUsing("chargeHistory.unplugTimeIsEmpty");
+  double duration = secondsOf(end) - secondsOf(start);
   if (duration < 0) return;
   if (duration < 60) {
-    services.tqmStat_trackFuncUsing("chargeHistory.less60");
+    stat.trackFuncUsing("chargeHistory.less60");
   } else if (duration < 600) {
-    services.tqmStat_trackFuncUsing("chargeHistory.less600");
+    stat.trackFuncUsing("chargeHistory.less600");
   } else {
-    services.tqmStat_trackFuncUsing("chargeHistory.more600");
+    stat.trackFuncUsing("chargeHistory.more600");
   }
-  services.tqmStat_trackFuncUsing(chargingTypeCounter(appServices::battery()->chargingHistory_GetChargingType(record)));
+  stat.trackFuncUsing(chargingTypeCounter(ChargingHistory::GetChargingType(record, nullptr, nullptr)));
 }
 
 }  // namespace
 
-void CorvaneAppDelegate::requestAppCPA(const std::string& key) {
+void CorvaneAppLaunch::requestAppCPA(const std::string& key) {
   step("requestAppCPA");
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (defaults.integerForKey(kAppCPAKey) != 0 || key.empty()) return;
   std::string name = NSString_CvnExtension::urlEncode(platform::Device::current().name());
-  std::string url = appServices::net()->commomURL_get_RequestAppCPA_Url(key, name);
+  std::string url = fillUrlTemplate(CommomURL::sharedMyURL().get_RequestAppCPA_Url(), {key, name});
   if (url.empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
   request->onFinished([](platform::HttpRequest& answered) {
@@ -79,12 +95,13 @@ void CorvaneAppDelegate::requestAppCPA(const std::string& key) {
   request->start();
 }
 
-void CorvaneAppDelegate::reportAppOpenToAdMob() {
+void CorvaneAppLaunch::reportAppOpenToAdMob() {
   step("reportAppOpenToAdMob");
   std::string marker = CvnApp::currentApp().documentsPath() + "/" + kAppOpenMarkerName;
   if (platform::files::exists(marker)) return;
   std::string isu = hashedISU();
-  std::string url = appServices::net()->commomURL_get_ReportAppOpenToAdMob_Url(isu, CvnApp::currentApp().appIdString());
+  std::string url =
+      fillUrlTemplate(CommomURL::sharedMyURL().get_ReportAppOpenToAdMob_Url(), {isu, CvnApp::currentApp().appIdString()});
   if (url.empty()) return;
   // A missing device identifier leaves the field out rather than sending a placeholder text.
   if (std::size_t empty = url.find("isu=&"); isu.empty() && empty != std::string::npos) url.erase(empty, 5);
@@ -95,43 +112,32 @@ void CorvaneAppDelegate::reportAppOpenToAdMob() {
   });
 }
 
-void CorvaneAppDelegate::pingWithConversionId() {
+void CorvaneAppLaunch::pingWithConversionId() {
   step("pingWithConversionId");
   CvnApp& app = CvnApp::currentApp();
   platform::ConversionTracker::shared().ping(app.infoValue("conversionid").stringValue(),
                                             app.infoValue("conversionlabel").stringValue(), "0", false);
 }
 
-void CorvaneAppDelegate::uploadChargeData2Server() {
+void CorvaneAppLaunch::uploadChargeData2Server() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   std::int64_t savedId = defaults.integerForKey(kChargingHistoryIdKey);
-  platform::Array records = appServices::battery()->chargingHistory_unUploadRecords(savedId);
+  platform::Array records =
+      ChargingHistory::sharedInstance().unUploadRecords(static_cast<int>(savedId)).value_or(platform::Array{});
   if (records.empty()) return;
   std::int64_t lastId = records.back()["id"].integerValue();
   if (lastId >= 1 && lastId > savedId) {
     defaults.setInteger(lastId, kChargingHistoryIdKey);
     defaults.synchronize();
   }
-  if (records.size() == 1) return;
+  std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance();
+  if (records.size() == 1 || !stat) return;
   for (std::size_t index = 0; index + 1 < records.size(); ++index) {
-    if (const platform::Dictionary* record = records[index].asDictionary()) countChargeRecord(*record);
+    if (const platform::Dictionary* record = records[index].asDictionary()) countChargeRecord(*stat, *record);
   }
 }
 
-double CorvaneAppDelegate::getTimeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
-  static const std::map<std::string, double, std::less<>> kSwitcherShares{
-      {"SavePower.Wifi", 20}, {"SavePower.3G", 15}, {"SavePower.Gps", 10},
-      {"SavePower.Light", 5}, {"SavePower.Bluetooth", 10}};
+double CorvaneAppLaunch::getTimeCanSaveWhenTurnOffSwitcher(const std::string& switcherName) {
   if (switcherName.empty()) return -1.0;
-  if (std::optional<double> seconds = appServices::tools()->powerSaveTime_timeCanSaveWhenTurnOffSwitcher(switcherName)) {
-    return *seconds;
-  }
-  double level = appServices::battery()->battery_getLevel();
-  auto share = kSwitcherShares.find(switcherName);
-  if (share == kSwitcherShares.end()) return -1.0;
-  double base = common::isIphone5orTouch5() ? 60750 : 54000;
-  double seconds = level * base * 0.01 * share->second;
-  if (seconds < 0) return seconds;
-  double factor = level > 0.75 ? 1.0 : (level > 0.25 ? 0.75 : 0.5);
-  return seconds * factor;
+  return PowerSaveTime::timeCanSaveWhenTurnOffSwitcher(std::string_view(switcherName));
 }

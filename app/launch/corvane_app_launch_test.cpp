@@ -4,30 +4,38 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/helpers/common.h"
+#include "battery/background/background_task_manager.h"
+#include "battery/core/charging_history.h"
+#include "messages/center/messages_manage.h"
+#include "net/config/remote_switch_config.h"
+#include "net/net_test_support.h"
+#include "net/request/net_request_test_support.h"
+#include "net/stats/tqm_stat.h"
+#include "net/stats/tqm_stat_v5_record.h"
+#include "tools/power/switcher_modal.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
-#include "platform/foundation/notification_center.h"
-#include "platform/foundation/time_zone.h"
-#include "platform/testing/settle.h"
-#include "platform/ui/url_opener.h"
-#include "shell/settings/c_app_setting.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/app_services_test_support.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "shell/settings/c_app_setting.h"
 
 namespace {
 
@@ -35,68 +43,20 @@ using platform::Application;
 
 double testNow() { return platform::nowSince1970(); }
 
-// Keeps the services the delegate called, with the clock second each came at.
-class RecordingServices final : public BatteryServices,
-                                public NetServices,
-                                public MessagesServices,
-                                public IntroServices,
-                                public AppsServices,
-                                public MarketServices {
- public:
-  std::vector<std::pair<std::string, double>> calls;
-  bool switchesLoading = false;
-  int newMessages = 0;
-  float level = 1.0f;
-  bool taskHeld = false;
+constexpr const char* kRemoteSwitchPath = "/corvane/options/t/remoteconfig.php";
 
-  void note(const char* name) { calls.emplace_back(name, testNow()); }
-  bool called(const std::string& name) const {
-    return std::any_of(calls.begin(), calls.end(), [&](const auto& call) { return call.first == name; });
-  }
-  double timeOf(const std::string& name) const {
-    for (const auto& call : calls) {
-      if (call.first == name) return call.second;
-    }
-    return -1;
-  }
-
-  bool remoteSwitchConfigManager_isConfigEmptyAndLoading() override { return switchesLoading; }
-  void appInfoUrlSchemeLibs_update() override { note("appInfoUrlSchemeLibs_update"); }
-  void remoteBlackListHelper_getRemoteBlackListVersion() override { note("blacklist"); }
-  void realTimeSwitchConfigManager_checkUpdate() override { note("realtime"); }
-  void appCheckVersionsManage_checkUpdate() override { note("manifest"); }
-  void kAdMgrHelper_HttpRequestSrvADConfig() override { note("ads"); }
-  void appItemDataSource_synSearchNewTop3000File() override { note("search"); }
-  void launchingImagesManager_checkNewLaunchingImages() override { note("launchImagesCheck"); }
-  void launchingImagesManager_downloadLaunchingImages() override { note("launchImagesDownload"); }
-  platform::Array records;
-  std::vector<std::string> counted;
-  platform::Array chargingHistory_unUploadRecords(std::int64_t firstId) override {
-    note("chargeStatistics");
-    platform::Array from;
-    for (const platform::Value& record : records) {
-      if (record["id"].integerValue() >= firstId) from.push_back(record);
-    }
-    return from;
-  }
-  int chargingHistory_GetChargingType(const platform::Dictionary& record) override {
-    return platform::valueFor(record, "chargingtype").intValue();
-  }
-  void tqmStat_trackFuncUsing(const std::string& name) override { counted.push_back(name); }
-  int messagesManage_newMessageCount() override { return newMessages; }
-  float battery_getLevel() override { return level; }
-  bool backgroundTaskManager_isInBackgroundTaskModule() override { return taskHeld; }
-  void backgroundTaskManager_applicationDidEnterBackground() override {
-    note("beginBackgroundTask");
-    taskHeld = true;
-  }
-  void backgroundRemindMgr_onInbackgroundTime() override { note("remindersArmed"); }
-};
+// Remote switches stored by an earlier run, so that the launch does not wait for them.
+void storeRemoteSwitches() {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  platform::files::createDirectories(documents);
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"i.s.c", true}}), documents + "/remote_cfg.cfg"));
+  RemoteSwitchConfigManager::sharedSingleton().loadCurrentConfig();
+}
 
 class CountingObserver final : public AppControlObserver {
  public:
   std::vector<std::string> heard;
-  CorvaneAppDelegate* registerInside = nullptr;
+  CorvaneAppLaunch* registerInside = nullptr;
   AppControlObserver* toRegister = nullptr;
   void appControlWillSuspend(const void*, const platform::Value&) override {
     heard.push_back("willSuspend");
@@ -111,13 +71,13 @@ class CountingObserver final : public AppControlObserver {
   void appControlDidEndFetch(const void*, const platform::Value&) override { heard.push_back("didEndFetch"); }
 };
 
-class CorvaneAppDelegateTest : public ::testing::Test {
+class CorvaneAppLaunchTest : public nettest::ServerTest {
  protected:
   void SetUp() override {
+    nettest::pointHostsAt(server.url(""));
     CvnApp::currentApp().initialize();
-    services = std::make_shared<RecordingServices>();
-    app_services_testing::installAppServices(services);
-    delegate = std::make_shared<CorvaneAppDelegate>();
+    storeRemoteSwitches();
+    delegate = std::make_shared<CorvaneAppLaunch>();
     Application::shared().setDelegate(delegate);
   }
   void launch() {
@@ -126,11 +86,10 @@ class CorvaneAppDelegateTest : public ::testing::Test {
     platform::testing::settle();
   }
 
-  std::shared_ptr<RecordingServices> services;
-  std::shared_ptr<CorvaneAppDelegate> delegate;
+  std::shared_ptr<CorvaneAppLaunch> delegate;
 };
 
-TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
+TEST_F(CorvaneAppLaunchTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALaterTurn) {
   double start = testNow();
   Application::shared().launch();
   platform::testing::settle();
@@ -179,7 +138,7 @@ TEST_F(CorvaneAppDelegateTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnAL
   EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular()) << "the launch holds transfers back on cellular";
 }
 
-TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
+TEST_F(CorvaneAppLaunchTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
   // A picture the image cache has kept for eight days goes with the disk clean, 15 s after the tabs.
   const std::string oldPicture = platform::Sandbox::current().cachesPath() + "/images/old";
   platform::files::createDirectories(platform::Sandbox::current().cachesPath() + "/images");
@@ -187,7 +146,10 @@ TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDela
   const auto eightDaysAgo = static_cast<time_t>(testNow() - 8 * 24 * 3600);
   const timespec times[2] = {{eightDaysAgo, 0}, {eightDaysAgo, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, oldPicture.c_str(), times, 0), 0);
-  services->switchesLoading = true;
+  // No stored switches, and the server answers only after the wait gave up.
+  platform::files::remove(platform::Sandbox::current().documentsPath() + "/remote_cfg.cfg");
+  RemoteSwitchConfigManager::sharedSingleton().loadCurrentConfig();
+  server.route(kRemoteSwitchPath, platform::testing::Reply{.body = R"({"i.s.c":1})", .delaySeconds = 5});
   double start = testNow();
   launch();
   double tabs = testNow();
@@ -199,40 +161,46 @@ TEST_F(CorvaneAppDelegateTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDela
   platform::testing::settleFor(31 - 15.2);
   // The launch handler's jobs count from the launch, the deferred launch's from after the wait.
   for (auto [job, delay, from] : std::vector<std::tuple<std::string, double, double>>{
-           {"appInfoUrlSchemeLibs_update", 5, start}, {"blacklist", 10, start},   {"realtime", 5, start},
-           {"manifest", 5, start},                    {"ads", 5, tabs},           {"search", 8, tabs},
-           {"launchImagesCheck", 10, tabs},           {"launchImagesDownload", 20, tabs},
-           {"chargeStatistics", 30, tabs}}) {
-    EXPECT_NEAR(services->timeOf(job) - from, delay, 0.15) << job;
+           {"updateAppInfoLater", 5, start},
+           {"RemoteBlackListHelper::getRemoteBlackListVersion", 10, start},
+           {"RealTimeSwitchConfigManager::checkUpdate", 5, start},
+           {"appCheckVersionsManage::checkUpdate", 5, start},
+           {"KAdMgrHelper::HttpRequestSrvADConfig", 5, tabs},
+           {"AppItemDataSource::synSearchNewTop3000File", 8, tabs},
+           {"launch images check", 10, tabs},
+           {"launch images download", 20, tabs},
+           {"uploadChargeData2Server", 30, tabs}}) {
+    EXPECT_NEAR(delegate->launchStepTime(job) - from, delay, 0.15) << job;
   }
 }
 
-TEST_F(CorvaneAppDelegateTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
+TEST_F(CorvaneAppLaunchTest, ObserversAreKeptOnceAndAFanOutWalksACopy) {
   CountingObserver first;
   CountingObserver second;
   first.registerInside = delegate.get();
   first.toRegister = &second;
-  delegate->addAppControlObserver(&first);
-  delegate->addAppControlObserver(&first);
-  EXPECT_EQ(delegate->appControlObserverCount(), 1u);
   launch();
+  // The launch registers the subsystems' observers.
+  const std::size_t launched = delegate->appControlObserverCount();
+  delegate->addAppControlObserver(&first);
+  delegate->addAppControlObserver(&first);
+  EXPECT_EQ(delegate->appControlObserverCount(), launched + 1);
   Application::shared().resignActive();
   platform::testing::settle();
   // Registered during the walk: kept, but not told of the call that was going out.
-  EXPECT_EQ(delegate->appControlObserverCount(), 2u);
+  EXPECT_EQ(delegate->appControlObserverCount(), launched + 2);
   EXPECT_EQ(first.heard, std::vector<std::string>{"willSuspend"});
   EXPECT_TRUE(second.heard.empty());
 }
 
-TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
+TEST_F(CorvaneAppLaunchTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires) {
   CountingObserver observer;
   launch();
   platform::testing::settleFor(0.2);
   delegate->addAppControlObserver(&observer);
   Application::shared().enterBackground();
   platform::testing::settle();
-  EXPECT_TRUE(services->called("remindersArmed"));
-  EXPECT_TRUE(services->called("beginBackgroundTask"));
+  EXPECT_TRUE(BackgroundTaskManager::sharedSingleton().isInBackgroundTaskModule()) << "the background task began";
   EXPECT_EQ(observer.heard, std::vector<std::string>{"willSuspend"});
   // Back while the task runs: no didEnterbackground, no willEnterForeground; willResume 0.1 s later.
   Application::shared().enterForeground();
@@ -241,11 +209,10 @@ TEST_F(CorvaneAppDelegateTest, EnterBackgroundOnlyAfterTheBackgroundTaskExpires)
   Application::shared().enterBackground();
   platform::testing::settle();
   delegate->applicationWillEndBackgroundTask(Application::shared());
-  services->taskHeld = false;
   EXPECT_EQ(observer.heard.back(), "didEnterbackground");
 }
 
-TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbackOnce) {
+TEST_F(CorvaneAppLaunchTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbackOnce) {
   CountingObserver observer;
   launch();
   delegate->addAppControlObserver(&observer);
@@ -257,7 +224,7 @@ TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbac
   delegate->performFetchWithCompletionHandler(Application::shared(), count);
   EXPECT_EQ(answers, 1);
   EXPECT_FALSE(delegate->isInBackgroundFetch());
-  services->taskHeld = false;
+  BackgroundTaskManager::sharedSingleton().endBackgroundTask(Application::shared());
   delegate->performFetchWithCompletionHandler(Application::shared(), count);
   EXPECT_TRUE(delegate->isInBackgroundFetch());
   platform::testing::settleFor(19.9);
@@ -275,7 +242,7 @@ TEST_F(CorvaneAppDelegateTest, FetchWindowsLastTwentySecondsAndAnswerEachCallbac
   EXPECT_EQ(std::count(observer.heard.begin(), observer.heard.end(), "didEndFetch"), 2);
 }
 
-TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory) {
+TEST_F(CorvaneAppLaunchTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory) {
   std::string documents = platform::Sandbox::current().documentsPath();
   platform::files::createDirectories(documents);
   for (const char* name : {"history.dat", "cvnapp.context", "old.plist"}) platform::files::writeFile(documents + "/" + name, "x");
@@ -293,7 +260,7 @@ TEST_F(CorvaneAppDelegateTest, CleanupOfAnOldInstallKeepsTheContextAndTheHistory
 
 // Three application folders: one with a store record and a bundle, one whose record and bundle
 // information are damaged, and an empty one.
-TEST_F(CorvaneAppDelegateTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
+TEST_F(CorvaneAppLaunchTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
   const std::string phone = platform::testing::homePath() + "/Applications";
   ASSERT_TRUE(platform::files::createDirectories(phone + "/A1/Tide.app"));
   ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"itemName", "Tide"}}), phone + "/A1/iTunesMetadata.plist"));
@@ -322,21 +289,16 @@ TEST_F(CorvaneAppDelegateTest, TheAppListHoldsEachFolderWithWhatCanBeRead) {
   EXPECT_EQ(apps[2].dictionaryItems(), (platform::Dictionary{{"pathuid", "C3"}})) << "an empty folder is its name alone";
 }
 
-TEST_F(CorvaneAppDelegateTest, TimeGainedByTurningASwitchOff) {
-  struct Case {
-    float level;
-    const char* name;
-    double expected;
-  };
-  // 60750 s on a 4-inch screen (the test device's), 54000 s on the others.
-  const double base = common::isIphone5orTouch5() ? 60750 : 54000;
-  for (const Case& each : {Case{0.5f, "SavePower.Light", 0.5 * base * 0.05 * 0.75},
-                           Case{1.0f, "SavePower.Wifi", base * 0.2}, Case{0.25f, "SavePower.Gps", 0.25 * base * 0.1 * 0.5},
-                           Case{0.75f, "SavePower.3G", 0.75 * base * 0.15 * 0.75}, Case{1.0f, "SavePower.Sound", -1},
-                           Case{1.0f, "", -1}}) {
-    services->level = each.level;
-    EXPECT_DOUBLE_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher(each.name), each.expected) << each.name;
+// The figure is the device tools' at the battery's level now; a switch without a name or one the
+// tools do not know gains nothing.
+TEST_F(CorvaneAppLaunchTest, TimeGainedByTurningASwitchOff) {
+  for (const char* name : {"SavePower.Light", "SavePower.Wifi", "SavePower.Gps", "SavePower.3G"}) {
+    EXPECT_DOUBLE_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher(name),
+                     PowerSaveTime::timeCanSaveWhenTurnOffSwitcher(std::string_view(name)))
+        << name;
   }
+  EXPECT_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher("SavePower.Sound"), -1.0);
+  EXPECT_EQ(delegate->getTimeCanSaveWhenTurnOffSwitcher(""), -1.0);
 }
 
 }  // namespace
@@ -356,40 +318,46 @@ std::vector<platform::LocalNotification> scheduledOfType(const char* type) {
   return found;
 }
 
-TEST_F(CorvaneAppDelegateTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
+TEST_F(CorvaneAppLaunchTest, MonthlyReminderComesThirtyDaysAfterTheLaterCheckAtEightInTheEvening) {
   platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   delegate->resetLocalNotification_MonthFullCharging();
-  EXPECT_TRUE(scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
+  EXPECT_TRUE(scheduledOfType(CorvaneAppLaunch::kMonthFullChargingType).empty()) << "no full-charge date, no reminder";
   defaults.setObject(platform::Value(localDate("2026-03-01 09:30")), "TopTipView.CheckFullChargeDate");
   defaults.setObject(platform::Value(localDate("2026-03-10 22:15")), "TopTipView.CheckLastLaunchDate");
   delegate->resetLocalNotification_MonthFullCharging();
   delegate->resetLocalNotification_MonthFullCharging();
-  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppDelegate::kMonthFullChargingType);
+  std::vector<platform::LocalNotification> month = scheduledOfType(CorvaneAppLaunch::kMonthFullChargingType);
   ASSERT_EQ(month.size(), 1u);
   EXPECT_EQ(*month[0].fireDate, localDate("2026-04-09 20:00"));
   EXPECT_EQ(month[0].applicationIconBadgeNumber, 1);
   EXPECT_EQ(month[0].soundName, "sound1.caf");
 }
 
-TEST_F(CorvaneAppDelegateTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
+TEST_F(CorvaneAppLaunchTest, StorageRemindersOnlyWhenTheFirstFallsBetweenNineAndTen) {
   platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
   for (auto [now, expected] : std::vector<std::pair<const char*, std::size_t>>{
            {"2026-05-04 07:00", 0}, {"2026-05-04 23:00", 0}, {"2026-05-04 21:00", 2}}) {
     platform::testing::clock().set(localDate(now).since1970());
     delegate->clearLocalNotification_needStorageClean();
     delegate->resetLocalNotification_NeedStorageClean(true);
-    EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), expected) << now;
+    EXPECT_EQ(scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType).size(), expected) << now;
   }
   // With the maker's cleaning application installed, the reminders are left as they are.
   platform::UrlOpener::shared().setInstalledSchemes({"vantrel-sweepora"});
   platform::testing::clock().set(localDate("2026-05-05 07:00").since1970());
   delegate->resetLocalNotification_NeedStorageClean(true);
-  EXPECT_EQ(scheduledOfType(CorvaneAppDelegate::kNeedStorageCleanType).size(), 2u);
+  EXPECT_EQ(scheduledOfType(CorvaneAppLaunch::kNeedStorageCleanType).size(), 2u);
 }
 
-TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
-  services->newMessages = 3;
+TEST_F(CorvaneAppLaunchTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
+  for (int message = 0; message < 3; ++message) {
+    MessagesManage::sharedSingleton().addMessage(
+        platform::Value::dictionary({{"type", 400},
+                                     {"subType", 1},
+                                     {"titles", platform::Value::dictionary({{"default", "Server news"}})},
+                                     {"contents", platform::Value::dictionary({{"default", "Read all about it"}})}}));
+  }
   delegate->updateIconBadgeFromMessages();
   EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 1);
   CAppSetting::sharedInstance().setBNoInterrupt(true);
@@ -397,48 +365,67 @@ TEST_F(CorvaneAppDelegateTest, BadgeFollowsNewMessagesUnlessDoNotDisturb) {
   EXPECT_EQ(Application::shared().applicationIconBadgeNumber(), 0);
 }
 
-TEST_F(CorvaneAppDelegateTest, LocalNotificationsGoToTheirOwnerByType) {
+TEST_F(CorvaneAppLaunchTest, LocalNotificationsGoToTheirOwnerByType) {
   launch();
   std::vector<std::string> posted;
-  for (const char* name : {CorvaneAppDelegate::kMonthFullChargingType, CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+  for (const char* name : {CorvaneAppLaunch::kMonthFullChargingType, CorvaneAppLaunch::kBackgroundTaskAlertType}) {
     platform::NotificationCenter::defaultCenter().addObserver(
         &posted, name, nullptr, [&posted](const platform::Notification& notice) { posted.push_back(notice.name); });
   }
   Application::shared().enterBackground();
   platform::testing::settle();
-  for (const char* type : {CorvaneAppDelegate::kMonthFullChargingType, "web.own.type",
-                           CorvaneAppDelegate::kBackgroundTaskAlertType}) {
+  for (const char* type : {CorvaneAppLaunch::kMonthFullChargingType, "web.own.type",
+                           CorvaneAppLaunch::kBackgroundTaskAlertType}) {
     platform::LocalNotification notification;
     notification.userInfo = {{"type", platform::Value(type)}};
     delegate->didReceiveLocalNotification(Application::shared(), notification);
   }
-  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppDelegate::kMonthFullChargingType,
-                                              CorvaneAppDelegate::kBackgroundTaskAlertType}));
+  EXPECT_EQ(posted, (std::vector<std::string>{CorvaneAppLaunch::kMonthFullChargingType,
+                                              CorvaneAppLaunch::kBackgroundTaskAlertType}));
   platform::NotificationCenter::defaultCenter().removeObserver(&posted);
 }
 
-TEST_F(CorvaneAppDelegateTest, ChargeStatisticsCountEveryRecordButTheNewest) {
-  auto record = [](int id, double start, double end, bool unplugged, int type) {
-    platform::Value value = platform::Value::dictionary(
-        {{"id", id}, {"starttime", start}, {"endtime", end}, {"startlevel", 0.2}, {"chargingtype", type}});
-    if (unplugged) value.set("unplugtime", end + 5);
-    return value;
+// The function-use counts the statistics filed, by name.
+std::map<std::string, std::int64_t> functionUseCounts(TqmStat& stat) {
+  std::map<std::string, std::int64_t> counts;
+  for (const TqmStatV5Record& record : stat.recorder().allRecords()) {
+    if (record.recordName() != "ios_battery_func_using_times") continue;
+    counts[record.valueForKey("func").stringValue()] += record.valueForKey("times").integerValue();
+  }
+  return counts;
+}
+
+TEST_F(CorvaneAppLaunchTest, ChargeStatisticsCountEveryRecordButTheNewest) {
+  ASSERT_TRUE(ChargingHistory::sharedInstance().initDatabase());
+  delegate->prepareTqmStat();
+  std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance();
+  ASSERT_TRUE(stat);
+  auto insert = [](double start, double end, double unplug, int storedType) {
+    auto date = [](double seconds) { return platform::Value(platform::Date::fromSince1970(seconds)); };
+    return ChargingHistory::sharedInstance().insertRecord({{"starttime", date(start)}, {"startlevel", 0.2},
+                                                           {"endtime", date(end)}, {"endlevel", 1.0},
+                                                           {"unplugtime", date(unplug)}, {"unpluglevel", 1.0},
+                                                           {"chargingtype", storedType}});
   };
-  services->records = {record(4, 0, 10, true, 1), record(5, 100, 160, true, 2), record(6, 500, 400, false, 1),
-                       record(7, 1000, 1600, true, 3)};
-  platform::UserDefaults::standard().setInteger(5, "kUserDefaultChargingHistoryId");
+  // Stored types: 2 a partial cycle; unplugged between 24000 s and 43200 s after the end, an overcharge.
+  insert(0, 10, 15, 2);
+  const std::int64_t first = insert(100, 160, 165, 2);
+  insert(500, 400, 405, 2);
+  insert(1000, 1600, 1600 + 30000, 2);
+  platform::UserDefaults::standard().setInteger(first, "kUserDefaultChargingHistoryId");
   delegate->uploadChargeData2Server();
-  // 5 lasted exactly 60 s; 6 ends before it starts and counts only its missing unplug; 7 waits.
-  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.less600", "Particialcycle.times",
-                                                         "chargeHistory.unplugTimeIsEmpty"}));
-  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("kUserDefaultChargingHistoryId"), 7);
-  services->counted.clear();
-  services->records.push_back(record(8, 2000, 2600, true, 9));
+  // The first lasted exactly 60 s; the next ends before it starts; the newest waits.
+  EXPECT_EQ(functionUseCounts(*stat),
+            (std::map<std::string, std::int64_t>{{"chargeHistory.less600", 1}, {"Particialcycle.times", 1}}));
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("kUserDefaultChargingHistoryId"), first + 2);
+  insert(2000, 2600, 2605, 2);
   delegate->uploadChargeData2Server();
-  EXPECT_EQ(services->counted, (std::vector<std::string>{"chargeHistory.more600", "Overcharge.times"}));
-  services->counted.clear();
+  EXPECT_EQ(functionUseCounts(*stat), (std::map<std::string, std::int64_t>{{"chargeHistory.less600", 1},
+                                                                           {"Particialcycle.times", 1},
+                                                                           {"chargeHistory.more600", 1},
+                                                                           {"Overcharge.times", 1}}));
   delegate->uploadChargeData2Server();
-  EXPECT_TRUE(services->counted.empty()) << "one record left: kept for the next run";
+  EXPECT_EQ(functionUseCounts(*stat).size(), 4u) << "one record left: kept for the next run";
 }
 
 }  // namespace

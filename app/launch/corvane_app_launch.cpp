@@ -4,27 +4,52 @@
 #include <string>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
+#include "apps/apps_module.h"
+#include "apps/modules/we_chat_show_data.h"
+#include "battery/background/background_task_manager.h"
+#include "battery/core/battery_charging.h"
+#include "battery/core/charging_history.h"
+#include "battery/core/charging_history_updater.h"
+#include "battery/core/un_charge_state.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
 #include "common/helpers/common.h"
+#include "market/data/app_item_data_source.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/k_ad_mgr_helper.h"
+#include "market/data/market_reports.h"
+#include "market/data/medal_network.h"
+#include "medals/medals_module.h"
+#include "medals/screens/medal_screens_module.h"
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_center_manage.h"
+#include "net/config/app_check_versions_manage.h"
+#include "net/config/real_time_switch_config.h"
+#include "net/config/remote_switch_config.h"
+#include "net/stats/ga_tracker.h"
+#include "net/stats/tqm_stat.h"
+#include "plans/night/screen_safe_view_controller.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/image_cache.h"
+#include "platform/services/chat_app.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "shell/intro/introduction_mask_layer.h"
+#include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/settings/c_app_setting.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -38,7 +63,7 @@ bool isKeptThroughCleanup(const std::string& name) {
 // Hands the runtime context's new-version report to the application delegate.
 class ContextDelegateLink final : public CvnAppDelegate {
  public:
-  explicit ContextDelegateLink(CorvaneAppDelegate& delegate) : delegate_(delegate) {}
+  explicit ContextDelegateLink(CorvaneAppLaunch& delegate) : delegate_(delegate) {}
   bool CvnAppNewVersionAvailable(const std::string& version, const std::string& releaseNote,
                                  const std::string& updateUrl) override {
     delegate_.CvnAppNewVersionAvailable(version, releaseNote, updateUrl);
@@ -46,37 +71,46 @@ class ContextDelegateLink final : public CvnAppDelegate {
   }
 
  private:
-  CorvaneAppDelegate& delegate_;
+  CorvaneAppLaunch& delegate_;
 };
 
 
-// The observers the modules added for the deferred launch, in the order they were added.
-std::vector<AppControlObserver*>& launchObserverList() {
-  static auto* observers = [] {
-    auto* created = new std::vector<AppControlObserver*>();
-    platform::registerReset("shell.launchAppControlObservers", [created] { created->clear(); });
-    return created;
-  }();
-  return *observers;
-}
+// How much later than its delay a job that only needs to wait may run (afterAtLeast).
+constexpr double kWaitingJobToleranceShare = 0.5;
 
 }  // namespace
 
-void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observer) {
-  std::vector<AppControlObserver*>& observers = launchObserverList();
-  if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
-    observers.push_back(observer);
-  }
+CorvaneAppLaunch::CorvaneAppLaunch() { linkShellPieces(); }
+
+void CorvaneAppLaunch::trackUserActivity() {
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackUserActivityOnlyV5();
 }
 
-std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
+void CorvaneAppLaunch::step(const char* name) {
+  launchSteps_.emplace_back(name);
+  launchStepTimes_.push_back(platform::nowSince1970());
+}
 
-bool CorvaneAppDelegate::isShowNewMarket() {
+double CorvaneAppLaunch::launchStepTime(const std::string& name) const {
+  const auto found = std::ranges::find(launchSteps_, name);
+  return found == launchSteps_.end() ? -1 : launchStepTimes_[static_cast<std::size_t>(found - launchSteps_.begin())];
+}
+
+void CorvaneAppLaunch::after(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, std::move(job));
+}
+
+void CorvaneAppLaunch::afterAtLeast(double seconds, std::function<void()> job) {
+  platform::performAfterDelay(weakSelf_.get(), "CorvaneAppLaunch.after", {}, seconds, seconds * kWaitingJobToleranceShare,
+                              std::move(job));
+}
+
+bool CorvaneAppLaunch::isShowNewMarket() {
   const std::string language = CvnApp::currentApp().currentLanguage();
   return language.starts_with("zh-Hans") || language.starts_with("zh-Hant");
 }
 
-bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
+bool CorvaneAppLaunch::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
   if (!contextDelegate_) contextDelegate_ = std::make_shared<ContextDelegateLink>(*this);
   runLaunchHandlerSteps(application);
@@ -88,13 +122,13 @@ bool CorvaneAppDelegate::didFinishLaunching(platform::Application& application,
   afterAtLeast(5, [this] { updateAppInfoLater(); });
   afterAtLeast(10, [this] {
     step("RemoteBlackListHelper::getRemoteBlackListVersion");
-    appServices::apps()->remoteBlackListHelper_getRemoteBlackListVersion();
+    apps_launch::checkBlacklistVersion();
   });
   pingWithConversionId();
   return true;
 }
 
-void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& application) {
+void CorvaneAppLaunch::runLaunchHandlerSteps(platform::Application& application) {
   if (common::isIos7Later()) application.setMinimumBackgroundFetchInterval(platform::kBackgroundFetchIntervalMinimum);
   step("setMinimumBackgroundFetchInterval");
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
@@ -103,24 +137,24 @@ void CorvaneAppDelegate::runLaunchHandlerSteps(platform::Application& applicatio
   application.setStatusBarStyle(platform::StatusBarStyle::BlackOpaque);
   platform::BandwidthThrottle::setThrottleOnCellular(true);
   step("MemBooster::resetBoostedState");
-  appServices::tools()->memBooster_resetBoostedState();
+  MemBooster::sharedInstance().resetBoostedState();
   isFinishLaunchingWithOptions_ = false;
   isCreateTabbarController_ = false;
   window_ = std::make_shared<platform::Window>();
   window_->makeKeyAndVisible();
   step("window");
   CvnApp& app = CvnApp::currentApp();
-  appServices::net()->kGATracker_startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
+  kGATracker::sharedTracker().startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
   step("kGATracker::startTrackerWithAccountID");
   app.preFinishLaunching();
   app.setDelegate(contextDelegate_);
   step("CvnApp::preFinishLaunching");
   prepareTqmStat();
-  launchingImagesErrorCode_ = appServices::intro()->launchingImagesManager_showLaunchingImages();
+  launchingImagesErrorCode_ = LaunchingImagesManager::sharedSingleton().showLaunchingImages();
   step("LaunchingImagesManager::showLaunchingImages");
 }
 
-void CorvaneAppDelegate::prepareTqmStat() {
+void CorvaneAppLaunch::prepareTqmStat() {
   CvnApp& app = CvnApp::currentApp();
   platform::Dictionary environment{
       {"udid", platform::Value(app.udid())},
@@ -136,18 +170,18 @@ void CorvaneAppDelegate::prepareTqmStat() {
       {"isJB", platform::Value(app.isJailBreakDevice() ? "1" : "0")},
       {"idfa", platform::Value(app.advertisingIdentifier())},
   };
-  appServices::net()->tqmStat_initSharedInstanceWithArgsEnviroment(environment);
+  TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment(std::move(environment)));
   step("prepareTqmStat");
 }
 
-void CorvaneAppDelegate::kickOffAppsLoader() { appServices::apps()->appInfoDataLoader_startWithAutoCache(); }
+void CorvaneAppLaunch::kickOffAppsLoader() { apps_launch::startLoaderWithAutoCache(); }
 
-void CorvaneAppDelegate::updateAppInfoLater() {
+void CorvaneAppLaunch::updateAppInfoLater() {
   step("updateAppInfoLater");
-  appServices::apps()->appInfoUrlSchemeLibs_update();
+  apps_launch::updateUrlSchemeLibrary();
 }
 
-bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
+bool CorvaneAppLaunch::delayFinishLaunchingWithOptions(const platform::Dictionary& launchOptions) {
   step("delayFinishLaunchingWithOptions");
   runDeferredSubsystems();
   runDeferredReminders(launchOptions);
@@ -157,28 +191,28 @@ bool CorvaneAppDelegate::delayFinishLaunchingWithOptions(const platform::Diction
 }
 
 // Steps 1 to 16: reports, switches, observers, the history database and the message center.
-void CorvaneAppDelegate::runDeferredSubsystems() {
+void CorvaneAppLaunch::runDeferredSubsystems() {
   step("ThePublicMedal::addObserver");
-  appServices::medals()->thePublicMedal_addObserver();
+  medalScreensDeferredLaunch();
   step("MessageCenterManage::PostApplicationDidFinishLaunching");
-  appServices::messages()->messageCenterManage_PostApplicationDidFinishLaunching();
+  MessageCenterManage::PostApplicationDidFinishLaunching();
   reportAppOpenToAdMob();
   requestAppCPA(CvnApp::currentApp().infoValue("cpakey").stringValue());
   step("kAppCPA::start");
-  appServices::market()->kAppCPA_start();
+  kAppCPA::start();
   step("RemoteSwitchConfigManager::checkUpdateRemoteSwitchConfig");
-  appServices::net()->remoteSwitchConfigManager_checkUpdateRemoteSwitchConfig(true);
+  RemoteSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig(true);
   afterAtLeast(5, [this] {
     step("RealTimeSwitchConfigManager::checkUpdate");
-    appServices::net()->realTimeSwitchConfigManager_checkUpdate();
+    RealTimeSwitchConfigManager::sharedSingleton().checkUpdateRemoteSwitchConfig();
   });
   if (isShowNewMarket()) {
-    afterAtLeast(5, [this] { appServices::market()->medalNetwork_sendRequestToCheckWhichViewWillDisplay(); });
+    afterAtLeast(5, [] { MedalNetwork::sharedSingleton().sendRequestToCheckWhichViewWillDisplay(); });
   }
   step("IntroductionMaskLayer::start");
-  appServices::intro()->introductionMaskLayer_start();
-  appServices::net()->kGATracker_trackPageView("应用程序的入口点");
-  appServices::net()->tqmStat_trackUserActivityOnlyV5();
+  IntroductionMaskLayer::start();
+  kGATracker::sharedTracker().trackPageview("应用程序的入口点");
+  trackUserActivity();
   step("trackUserActivity");
   if (launchingImagesErrorCode_ != 0) {
     CvnApp::currentApp().logEvent("showLaunchingImagesErrorCode?" + std::to_string(launchingImagesErrorCode_));
@@ -186,20 +220,21 @@ void CorvaneAppDelegate::runDeferredSubsystems() {
   cleanupOldVersion();
   for (AppControlObserver* observer : launchAppControlObservers()) addAppControlObserver(observer);
   step("addAppControlObservers");
-  appServices::battery()->chargingHistory_initDatabaseAndObserve();
+  ChargingHistory::sharedInstance().initDatabase();
+  BatteryCharging::sharedInstance().addObserver(&ChargingHistoryUpdater::sharedInstance());
   step("ChargingHistory::initDatabase");
-  appServices::messages()->messageCenterHelper_initMessageCenterHelper();
+  MessageCenterHelper::sharedSingleton().initMessageCenterHelper();
   step("MessageCenterHelper::initMessageCenterHelper");
   afterAtLeast(5, [this] {
     step("appCheckVersionsManage::checkUpdate");
-    appServices::net()->appCheckVersionsManage_checkUpdate();
+    appCheckVersionsManage::sharedSingleton().checkUpdate();
   });
-  appServices::plans()->cvnChargePlan_convertAlarmClock();
+  CvnChargePlan::sharedInstance().convertAlarmClock();
   step("CvnChargePlan::convertAlarmClock");
 }
 
 // Steps 17 to 20: the launching notification, the badge and the reminders.
-void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::runDeferredReminders(const platform::Dictionary& launchOptions) {
   handleLaunchLocalNotification(launchOptions);
   UIApplication_MyExtension::clearIconBadgeNumber();
   resetLocalNotification_MonthFullCharging();
@@ -207,11 +242,11 @@ void CorvaneAppDelegate::runDeferredReminders(const platform::Dictionary& launch
   clearLocalNotification_needStorageClean();
   step("reminders");
   CvnShareCallbacks::shared().finishSharing();
-  appServices::battery()->unChargeState_checkCaculateResultAndUpdateToHistoryDbWithSupplement();
+  UnChargeState::sharedInstance().checkCaculateResultAndUpdateToHistoryDbWithSupplement();
   step("UnChargeState::checkCaculateResultAndUpdateToHistoryDbWithSupplement");
 }
 
-void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::handleLaunchLocalNotification(const platform::Dictionary& launchOptions) {
   platform::Value key = CvnApp::getUIKitSymbol("UIApplicationLaunchOptionsLocalNotificationKey");
   if (key.isNil()) return;
   platform::Value notification = platform::valueFor(launchOptions, key.stringValue());
@@ -221,12 +256,13 @@ void CorvaneAppDelegate::handleLaunchLocalNotification(const platform::Dictionar
                                                    "notify.keepopenwhencharging.time");
     }
   }
-  appServices::plans()->cvnChargePlan_applicationFinishLaunchingWithLocalNotification(notification);
+  CvnChargePlan::sharedInstance().applicationFinishLaunchingWithLocalNotification(
+      platform::localNotificationFromValue(notification));
   step("launch local notification");
 }
 
 // Steps 21 to 27: the switch wait, the tabs, the launching push and the night screen.
-void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::runDeferredTabsAndPush(const platform::Dictionary& launchOptions) {
   waitForRemoteSwitches();
   step("createTabBarController");
   createTabBarController();
@@ -237,14 +273,14 @@ void CorvaneAppDelegate::runDeferredTabsAndPush(const platform::Dictionary& laun
   addScreenSaver();
 }
 
-void CorvaneAppDelegate::waitForRemoteSwitches() {
+void CorvaneAppLaunch::waitForRemoteSwitches() {
   step("wait for remote switches");
   NSThread_CvnExtension::waitFor(
-      [this](const platform::Value&) { return !appServices::net()->remoteSwitchConfigManager_isConfigEmptyAndLoading(); },
+      [](const platform::Value&) { return !RemoteSwitchConfigManager::sharedSingleton().isConfigEmptyAndLoading(); },
       kRemoteSwitchWaitSeconds);
 }
 
-void CorvaneAppDelegate::postLaunchReminderNotice(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::postLaunchReminderNotice(const platform::Dictionary& launchOptions) {
   auto local = platform::localNotificationFromValue(
       platform::valueFor(launchOptions, platform::kLaunchOptionsLocalNotificationKey));
   if (!local) return;
@@ -254,7 +290,7 @@ void CorvaneAppDelegate::postLaunchReminderNotice(const platform::Dictionary& la
   }
 }
 
-void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOptions) {
+void CorvaneAppLaunch::handleLaunchPush(const platform::Dictionary& launchOptions) {
   platform::Value payload = platform::valueFor(launchOptions, platform::kLaunchOptionsRemoteNotificationKey);
   const platform::Dictionary* push = payload.asDictionary();
   if (push == nullptr) return;
@@ -268,25 +304,34 @@ void CorvaneAppDelegate::handleLaunchPush(const platform::Dictionary& launchOpti
   processsRemoteNotification(*push);
 }
 
-void CorvaneAppDelegate::addScreenSaver() {
+void CorvaneAppLaunch::addScreenSaver() {
   step("addScreenSaver");
-  addAppControlObserver(appServices::plans()->screenSafeViewController_addViewToWindow());
+  ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
+  nightScreen.addViewToWindow();
+  BatteryCharging::sharedInstance().addObserver(&nightScreen);
+  addAppControlObserver(&nightScreen);
 }
 
 // Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
-void CorvaneAppDelegate::runDeferredLateJobs() {
+void CorvaneAppLaunch::runDeferredLateJobs() {
   CvnApp::currentApp().postFinishLaunching();
   step("CvnApp::postFinishLaunching");
-  appServices::share()->weChat_registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
-  appServices::battery()->backgroundTaskManager_cancelPlaySoundAndShowAlert();
-  appServices::intro()->launchingImagesManager_hideLaunchingImages(true);
+  platform::ChatApp::shared().registerApp(CvnApp::currentApp().infoValue("wechatappid").stringValue());
+  BackgroundTaskManager::sharedSingleton().cancelPlaySoundAndShowAlert();
+  LaunchingImagesManager::sharedSingleton().hideLaunchingImages(true);
   step("LaunchingImagesManager::hideLaunchingImages");
-  afterAtLeast(10, [this] { appServices::intro()->launchingImagesManager_checkNewLaunchingImages(); });
+  afterAtLeast(10, [this] {
+    step("launch images check");
+    LaunchingImagesManager::sharedSingleton().checkUpdateNewLaunchingImages();
+  });
   afterAtLeast(20, [this] {
     step("launch images download");
-    appServices::intro()->launchingImagesManager_downloadLaunchingImages();
+    LaunchingImagesManager::sharedSingleton().checkDownloadLaunchingImages();
   });
-  afterAtLeast(5, [this] { appServices::market()->kAdMgrHelper_HttpRequestSrvADConfig(); });
+  afterAtLeast(5, [this] {
+    step("KAdMgrHelper::HttpRequestSrvADConfig");
+    KAdMgrHelper::Instance().HttpRequestSrvADConfig();
+  });
   afterAtLeast(15, [this] {
     step("image cache disk clean");
     platform::ImageCache::shared().cleanDisk();
@@ -296,15 +341,15 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
   weatherFacadePort()->getAllHintCityInfoPacks();
   isFinishLaunchingWithOptions_ = true;
   step("isFinishLaunchingWithOptions");
-  appServices::medals()->remoteMedalsMgr_downloadNewRemoteMedals();
-  appServices::medals()->uiMedalsMgr_synRankAndBeats();
-  afterAtLeast(5, [this] { appServices::market()->functionStateMarketData_requestPushMarketAppDetail(); });
-  afterAtLeast(10, [this] { appServices::apps()->weChatShowData_requestWechatItemInfo(); });
+  medalsDownloadNewRemoteMedals();
+  medalsSynRankAndBeats();
+  afterAtLeast(5, [] { FunctionStateMarketData::sharedSingleton().requestPushMarketAppDetail(); });
+  afterAtLeast(10, [] { WeChatShowData::sharedSingleton().requestWechatItemInfo(); });
   afterAtLeast(8, [this] {
     step("AppItemDataSource::synSearchNewTop3000File");
-    appServices::market()->appItemDataSource_synSearchNewTop3000File();
+    AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
   });
-  afterAtLeast(10, [this] { appServices::market()->appItemDataSource_synAppCompetePlist(); });
+  afterAtLeast(10, [] { AppItemDataSource::sharedSingleton().synAppCompetePlist(); });
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");
@@ -318,7 +363,7 @@ void CorvaneAppDelegate::runDeferredLateJobs() {
   });
 }
 
-void CorvaneAppDelegate::cleanupOldVersion() {
+void CorvaneAppLaunch::cleanupOldVersion() {
   step("cleanupOldVersion");
   std::string path = CvnApp::currentApp().documentsPath() + "/version.dat";
   platform::Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
@@ -369,7 +414,7 @@ platform::Value applicationRecord(const std::string& folder, const std::string& 
 
 }  // namespace
 
-void CorvaneAppDelegate::collectAppList(const std::string& applicationsFolder) {
+void CorvaneAppLaunch::collectAppList(const std::string& applicationsFolder) {
   platform::Array records;
   for (const std::string& name : platform::files::list(applicationsFolder)) {
     records.push_back(applicationRecord(applicationsFolder, name));
@@ -377,7 +422,7 @@ void CorvaneAppDelegate::collectAppList(const std::string& applicationsFolder) {
   platform::writePropertyList(platform::Value(std::move(records)), CvnApp::currentApp().documentsPath() + "/apps.plist");
 }
 
-void CorvaneAppDelegate::cleanupDocuments() {
+void CorvaneAppLaunch::cleanupDocuments() {
   const std::string documents = CvnApp::currentApp().documentsPath();
   for (const std::string& name : platform::files::list(documents)) {
     if (isKeptThroughCleanup(name)) continue;

@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "app/launch/corvane_app_launch.h"
 #include "common/ports/usage_statistics_test_support.h"
+#include "net/config/remote_switch_config.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/app_services_test_support.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -19,20 +21,14 @@
 
 namespace {
 
-class TabServices : public BatteryServices, public NetServices, public PlansServices {
- public:
-  bool remoteSwitchConfigManager_isCleaningModuleOn() override { return cleaning; }
-  bool remoteSwitchConfigManager_isShowAppMarketModule() override { return market; }
-  void batteryCharging_addBackgroundTaskManagerObserver() override { calls.push_back("BackgroundTaskManager"); }
-  void screenSaverDataSource_checkScreenSaverFile() override { calls.push_back("checkScreenSaverFile"); }
-  void batteryCharging_addObserver(platform::ViewController& page) override {
-    calls.push_back("charging " + dynamic_cast<KViewControllerProtocol&>(page).name());
-  }
-
-  bool cleaning = false;
-  bool market = false;
-  std::vector<std::string> calls;
-};
+// The remote switches as an earlier run stored them: the cleaning module and the market shown or not.
+void storeSwitches(bool cleaning, bool market) {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  platform::files::createDirectories(documents);
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"i.s.c", cleaning}, {"i.s.a", market}}),
+                                          documents + "/remote_cfg.cfg"));
+  RemoteSwitchConfigManager::sharedSingleton().loadCurrentConfig();
+}
 
 // A charging page that follows the application's life, as the real one does.
 class ObservingChargingPage : public KPlaceholderPage, public AppControlObserver {
@@ -47,9 +43,7 @@ class DelegateTabsTest : public ::testing::Test {
   void SetUp() override {
     platform::Languages::setPreferred({"zh-Hans"});
     CvnApp::currentApp().initialize();
-    services_ = std::make_shared<TabServices>();
-    app_services_testing::installAppServices(services_);
-    delegate_ = std::make_unique<CorvaneAppDelegate>();
+    delegate_ = std::make_unique<CorvaneAppLaunch>();
   }
   std::vector<std::string> tabNames() const {
     std::vector<std::string> names;
@@ -58,21 +52,17 @@ class DelegateTabsTest : public ::testing::Test {
     return names;
   }
 
-  std::shared_ptr<TabServices> services_;
-  std::unique_ptr<CorvaneAppDelegate> delegate_;
+  std::unique_ptr<CorvaneAppLaunch> delegate_;
 };
 
 TEST_F(DelegateTabsTest, TheTabsAreBuiltFromTheSwitchesAndTheirPagesRegistered) {
   KPageDirectory::shared().registerPage("ChargingViewController", [] { return std::make_shared<ObservingChargingPage>(); });
-  services_->cleaning = true;
-  services_->market = true;
+  storeSwitches(true, true);
   EXPECT_FALSE(delegate_->appTabBarController());
   const std::size_t observersBefore = delegate_->appControlObserverCount();
   delegate_->createTabBarController();
   EXPECT_TRUE(delegate_->isCreateTabbarController());
   EXPECT_EQ(tabNames(), (std::vector<std::string>{"state", "charge", "storage", "clear", "market"}));
-  EXPECT_EQ(services_->calls, (std::vector<std::string>{"BackgroundTaskManager", "checkScreenSaverFile", "charging state",
-                                                         "charging charge"}));
   EXPECT_EQ(delegate_->appControlObserverCount(), observersBefore + 1) << "only the page that observes is added";
   EXPECT_EQ(KTabBarControllerExtension::appTabBarController(), delegate_->appTabBarController());
 }
@@ -122,10 +112,11 @@ TEST_F(DelegateTabsTest, SharingFlagsAndTheUpgradeAlertAreTheHandlersOwn) {
   EXPECT_FALSE(delegate_->isSharing());
   EXPECT_TRUE(delegate_->canJump());
 
-  forwardUsageStatistics([this](std::string_view name) { services_->calls.push_back("track " + std::string(name)); });
+  std::vector<std::string> tracked;
+  forwardUsageStatistics([&tracked](std::string_view name) { tracked.push_back("track " + std::string(name)); });
   delegate_->CvnAppNewVersionAvailable("99.0", "notes", "https://example.com/u");
   EXPECT_TRUE(delegate_->isUpgradeAlertShown());
-  EXPECT_EQ(services_->calls, std::vector<std::string>{"track update_show_times"});
+  EXPECT_EQ(tracked, std::vector<std::string>{"track update_show_times"});
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // The reminders the delegate owns, the dispatch of local notifications by their "type", and the
 // icon and memory badges.
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/launch/corvane_app_launch.h"
+#include "battery/background/background_remind_mgr.h"
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/date_extensions.h"
 #include "common/helpers/common.h"
+#include "messages/center/messages_manage.h"
+#include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
@@ -16,8 +21,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
-#include "shell/delegate/corvane_app_delegate.h"
-#include "shell/delegate/corvane_app_services.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ platform::Date now() { return platform::Date::fromSince1970(platform::nowSince19
 
 }  // namespace
 
-void CorvaneAppDelegate::resetLocalNotification_MonthFullCharging() {
+void CorvaneAppLaunch::resetLocalNotification_MonthFullCharging() {
   removeRemindersOfType(kMonthFullChargingType);
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   std::optional<platform::Date> base = defaults.dateForKey("TopTipView.CheckFullChargeDate");
@@ -81,7 +85,7 @@ void CorvaneAppDelegate::resetLocalNotification_MonthFullCharging() {
   platform::Application::shared().scheduleLocalNotification(reminder(kMonthFullChargingType, "alert_charing", *fireDate));
 }
 
-void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging10Days(bool schedule) {
+void CorvaneAppLaunch::resetLocalNotification_KeepOpenWhileCharging10Days(bool schedule) {
   removeRemindersOfType(kKeepOpen10DaysType);
   if (!schedule) return;
   std::optional<platform::Date> fireDate = eveningOfDay(platform::Date{now().sinceReferenceDate + kTenDaysReminderDelay});
@@ -90,11 +94,11 @@ void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging10Days(bool
       reminder(kKeepOpen10DaysType, "alert_keep_open_when_charging_10days", *fireDate));
 }
 
-void CorvaneAppDelegate::cancelLocalNotification_KeepOpenWhileCharging10Days() {
+void CorvaneAppLaunch::cancelLocalNotification_KeepOpenWhileCharging10Days() {
   resetLocalNotification_KeepOpenWhileCharging10Days(false);
 }
 
-void CorvaneAppDelegate::resetLocalNotification_NeedStorageClean(bool schedule) {
+void CorvaneAppLaunch::resetLocalNotification_NeedStorageClean(bool schedule) {
   if (!schedule) return;
   // The maker's cleaning application does this job better where it is installed.
   if (platform::Application::shared().canOpenURL("vantrel-sweepora://")) return;
@@ -107,21 +111,21 @@ void CorvaneAppDelegate::resetLocalNotification_NeedStorageClean(bool schedule) 
   scheduleStorageCleanAt(second);
 }
 
-void CorvaneAppDelegate::scheduleStorageCleanAt(platform::Date fireDate) {
+void CorvaneAppLaunch::scheduleStorageCleanAt(platform::Date fireDate) {
   platform::LocalNotification notification = reminder(kNeedStorageCleanType, "alert_need_storage_clean", fireDate);
   notification.repeatInterval = platform::RepeatInterval::Week;
   platform::Application::shared().scheduleLocalNotification(notification);
 }
 
-void CorvaneAppDelegate::clearLocalNotification_needStorageClean() { removeRemindersOfType(kNeedStorageCleanType); }
+void CorvaneAppLaunch::clearLocalNotification_needStorageClean() { removeRemindersOfType(kNeedStorageCleanType); }
 
-void CorvaneAppDelegate::clearLocalNotification_KeepOpenWhileCharging() {
+void CorvaneAppLaunch::clearLocalNotification_KeepOpenWhileCharging() {
   removeRemindersOfType(kKeepOpenWhileChargingType, kKeepOpenTimeKey);
 }
 
-void CorvaneAppDelegate::resetLocalNotification_KeepOpenWhileCharging() { clearLocalNotification_KeepOpenWhileCharging(); }
+void CorvaneAppLaunch::resetLocalNotification_KeepOpenWhileCharging() { clearLocalNotification_KeepOpenWhileCharging(); }
 
-void CorvaneAppDelegate::resetLocalNotificationBadgeNumber() {
+void CorvaneAppLaunch::resetLocalNotificationBadgeNumber() {
   platform::Application& application = platform::Application::shared();
   std::optional<platform::LocalNotification> month;
   std::optional<platform::LocalNotification> tenDays;
@@ -139,17 +143,16 @@ void CorvaneAppDelegate::resetLocalNotificationBadgeNumber() {
   if (tenDays) application.scheduleLocalNotification(*tenDays);
 }
 
-void CorvaneAppDelegate::isShowStorageClean(const platform::LocalNotification& notification) {
+void CorvaneAppLaunch::isShowStorageClean(const platform::LocalNotification& notification) {
   if (notificationType(notification) == kNeedStorageCleanType && common::isIos5Later()) switchTo("storage");
 }
 
-void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& application,
+void CorvaneAppLaunch::didReceiveLocalNotification(platform::Application& application,
                                                      const platform::LocalNotification& notification) {
   std::string type = notificationType(notification);
-  platform::Value value = platform::localNotificationValue(notification);
   if (application.applicationState() == platform::ApplicationState::Active) {
-    if (type == kAlarmClockType) appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, false);
-    if (type == kBackgroundRemindAlertType) appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, false);
+    if (type == kAlarmClockType) CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(notification, false);
+    if (type == kBackgroundRemindAlertType) backgroundRemindMgr::applicationDidReceiveLocalNotification(notification, false);
     return;
   }
   isShowStorageClean(notification);
@@ -157,30 +160,29 @@ void CorvaneAppDelegate::didReceiveLocalNotification(platform::Application& appl
   if (type == kKeepOpenWhileChargingType) {
     platform::UserDefaults::standard().setObject(platform::Value(now()), kKeepOpenTimeKey);
   } else if (type == kAlarmClockType) {
-    appServices::plans()->cvnChargePlan_applicationDidReceiveLocalNotification(value, true);
+    CvnChargePlan::sharedInstance().applicationDidReceiveLocalNotification(notification, true);
   } else if (type == kKeepOpen10DaysType || type == kMonthFullChargingType) {
     platform::NotificationCenter::defaultCenter().post(type);
   } else if (type == kBackgroundTaskAlertType) {
     platform::NotificationCenter::defaultCenter().post(type, nullptr, notification.userInfo);
   } else if (type == kBackgroundRemindAlertType) {
-    appServices::battery()->backgroundRemindMgr_applicationDidReceiveLocalNotification(value, true);
+    backgroundRemindMgr::applicationDidReceiveLocalNotification(notification, true);
   }
 }
 
-void CorvaneAppDelegate::updateIconBadgeFromMessages() {
-  if (appServices::messages()->messagesManage_newMessageCount() != 0) {
+void CorvaneAppLaunch::updateIconBadgeFromMessages() {
+  if (MessagesManage::sharedSingleton().newMessageCount() != 0) {
     UIApplication_MyExtension::setIconBadgeNumber(1);
   } else {
     UIApplication_MyExtension::clearIconBadgeNumber();
   }
 }
 
-void CorvaneAppDelegate::judgeMemoryBadgeShowOrHide() {
-  std::uint64_t used = 0;
-  std::uint64_t freeMemory = 0;
-  appServices::tools()->memBooster_getUsedMemFreeMem(used, freeMemory);
-  double total = static_cast<double>(used) + static_cast<double>(freeMemory);
-  auto ratio = total > 0 ? static_cast<float>(static_cast<double>(used) / total) : 0.0f;
+void CorvaneAppLaunch::judgeMemoryBadgeShowOrHide() {
+  MemoryAmounts amounts = MemBooster::sharedInstance().getUsedMem();
+  double used = static_cast<double>(std::max<std::int64_t>(amounts.used, 0));
+  double total = used + static_cast<double>(std::max<std::int64_t>(amounts.free, 0));
+  auto ratio = total > 0 ? static_cast<float>(used / total) : 0.0f;
   if (ratio > 0.8f) {
     platform::NotificationCenter::defaultCenter().post(
         "memory_showBadge", nullptr, {{"percentage", platform::Value(std::to_string(static_cast<int>(ratio * 100)))}});
