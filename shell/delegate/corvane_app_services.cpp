@@ -55,22 +55,9 @@ ports::PortSlot<ShareServices>& shareSlot() {
   return *slot;
 }
 
-std::vector<ports::Item> launchServicesItems() {
-  return {
-      {"BatteryServices", batterySlot().isInstalled()},
-      {"NetServices", netSlot().isInstalled()},
-      {"MessagesServices", messagesSlot().isInstalled()},
-      {"PlansServices", plansSlot().isInstalled()},
-      {"ToolsServices", toolsSlot().isInstalled()},
-      {"IntroServices", introSlot().isInstalled()},
-      {"AppsServices", appsSlot().isInstalled()},
-      {"MarketServices", marketSlot().isInstalled()},
-      {"MedalsServices", medalsSlot().isInstalled()},
-      {"ShareServices", shareSlot().isInstalled()},
-  };
-}
-
-[[maybe_unused]] const bool kLaunchServicesDeclared = ports::declare("appServices", launchServicesItems);
+// Made when the program loads, so that the port registry holds the slots before anything asks for them.
+[[maybe_unused]] const bool kLaunchServicesMade = (batterySlot(), netSlot(), messagesSlot(), plansSlot(), toolsSlot(),
+                                                   introSlot(), appsSlot(), marketSlot(), medalsSlot(), shareSlot(), true);
 
 }  // namespace
 
