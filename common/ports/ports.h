@@ -119,7 +119,8 @@ class AnySlot {
 template <class Interface>
 class PortSlot final : public AnySlot {
  public:
-  // The null implementation answers when nothing is installed.
+  // The null implementation answers when nothing is installed. Made by a `new` expression or as a
+  // variable of the port's file, so that `madeAt` is that file (std::make_unique's would be its own).
   PortSlot(const char* name, std::shared_ptr<Interface> nullImplementation,
            std::source_location madeAt = std::source_location::current())
       : AnySlot(name, madeAt), null_(std::move(nullImplementation)) {}

@@ -58,7 +58,9 @@ TEST(PortSlot, RegistersItselfAndNotesItsInstallerAndEachChain) {
     const std::vector<ports::AnySlot*> slots = ports::slots();
     return std::find(slots.begin(), slots.end(), slot) != slots.end();
   };
-  auto slot = std::make_unique<ports::PortSlot<PortsTestGreeter>>("PortsTestLocal", std::make_shared<PortsTestGreeter>());
+  // Made here, not through make_unique, whose own file would be the one the slot notes.
+  std::unique_ptr<ports::PortSlot<PortsTestGreeter>> slot(
+      new ports::PortSlot<PortsTestGreeter>("PortsTestLocal", std::make_shared<PortsTestGreeter>()));
   const ports::AnySlot* made = slot.get();
   EXPECT_TRUE(registered(made));
   EXPECT_TRUE(std::string(slot->file()).ends_with("common/ports/ports_test.cpp")) << slot->file();
