@@ -6,6 +6,7 @@
 #include "apps/screens/apps_screens_module.h"
 #include "apps/screens/module_grid_module.h"
 #include "battery/battery_module.h"
+#include "common/ports/ports.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/market_screens_module.h"
 #include "medals/medals_module.h"
@@ -21,27 +22,28 @@
 #include "tools/tools_module.h"
 #include "weather/screens/weather_screens_module.h"
 
-// Models in the design's order, then the screens. The order is the order of the launch's
-// application-control observers: the battery's, the medals', then the messages'.
+// Models in the design's order, then the screens, each module after those of the lines above its
+// own in scripts/include-order.txt (the seam audit checks it). The order is the order of the
+// launch's application-control observers: the battery's, the medals', then the messages'.
 void installApplicationModules() {
-  installNetModule();
-  installSkinsModule();
-  installWallpapersModule();
-  installBatteryModule();
-  installPlansModule();
-  installToolsModule();
-  installAppsModule();
-  installMarketDataModule();
-  installMedalsModule();
-  installMessagesModule();
-  installHomeModule();
-  installIntroModule();
-  installSettingsModule();
-  installAppsScreensModule();
-  installModuleGridModule();
-  installMarketScreensModule();
-  installWeatherScreensModule();
-  installMedalScreensModule();
-  installMessagesScreensModule();
-  installShareModule();
+  ports::runModuleInstall("net", installNetModule);
+  ports::runModuleInstall("appearance/skins", installSkinsModule);
+  ports::runModuleInstall("appearance/wallpapers", installWallpapersModule);
+  ports::runModuleInstall("battery", installBatteryModule);
+  ports::runModuleInstall("plans", installPlansModule);
+  ports::runModuleInstall("tools", installToolsModule);
+  ports::runModuleInstall("apps", installAppsModule);
+  ports::runModuleInstall("market/data", installMarketDataModule);
+  ports::runModuleInstall("medals", installMedalsModule);
+  ports::runModuleInstall("messages", installMessagesModule);
+  ports::runModuleInstall("shell/home", installHomeModule);
+  ports::runModuleInstall("shell/intro", installIntroModule);
+  ports::runModuleInstall("shell/setting_screens", installSettingsModule);
+  ports::runModuleInstall("apps/screens", installAppsScreensModule);
+  ports::runModuleInstall("apps/screens", installModuleGridModule);
+  ports::runModuleInstall("market/screens", installMarketScreensModule);
+  ports::runModuleInstall("weather/screens", installWeatherScreensModule);
+  ports::runModuleInstall("medals/screens", installMedalScreensModule);
+  ports::runModuleInstall("messages/screens", installMessagesScreensModule);
+  ports::runModuleInstall("messages/share/links", installShareModule);
 }

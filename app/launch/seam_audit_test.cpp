@@ -1,7 +1,10 @@
 // The seam audit: the program launched as it launches itself (nothing installed by the test) has
 // every port of every subsystem that exists installed. What may stay unlinked is the waiting list
 // below: one line per port that waits for a subsystem not built yet. A subsystem that lands
-// installs its ports from its module and takes its lines off the list.
+// installs its ports from its module and takes its lines off the list. Each port is installed by a
+// module's install, from the line of scripts/include-order.txt that declares it or one above, by
+// one module only (a second module's install over it is a chain), and the modules run in the
+// table's order.
 
 #include <gtest/gtest.h>
 
@@ -14,34 +17,23 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/launch/corvane_application.h"
-#include "battery/core/battery_test_support.h"
-#include "battery/ports/app_rank_port.h"
-#include "battery/ports/device_status_port.h"
-#include "battery/ports/launch_overlays_port.h"
-#include "battery/ports/medal_events_port.h"
-#include "battery/ports/night_screen_port.h"
+#include "app/launch/seam_audit_test_support.h"
 #include "common/ports/ports.h"
 #include "common/ports/usage_statistics_port.h"
+#include "common/ports/usage_statistics_test_support.h"
 #include "plans/night/night_screen_links.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
-#include "platform/foundation/user_defaults.h"
-#include "platform/testing/test_environment.h"
-#include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/context/cvn_app.h"
 #include "shell/home/new_state_view_controller.h"
-#include "shell/intro/introduction_eula_view.h"
-#include "shell/intro/introduction_mask_layer.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
-#include "tools/ports/installed_apps_port.h"
-#include "tools/ports/storage_clean_apps_port.h"
 
 namespace {
 
@@ -51,29 +43,71 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> kWaitingPorts = {
 };
 
-std::shared_ptr<CorvaneApplication> launchTheProgram() {
-  platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
-  platform::UserDefaults::standard().setBool(true, IntroductionEulaView::kAcceptedKey);
-  battery_testing::useBatteryScript("0 0.40 unplugged\n");
-  CvnApp::currentApp().initialize();
-  auto application = std::make_shared<CorvaneApplication>(false);
-  platform::Application::shared().setDelegate(application);
-  battery_testing::activateApplication();
-  platform::RunLoop::main().advanceBy(10);
-  return application;
-}
-
-// Every item the program declares, by name, with whether it is installed now.
+// Every item the program declares and every slot, by name, with whether it is installed now.
 std::map<std::string, bool> declaredItems() {
   std::map<std::string, bool> items;
   for (const ports::Declaration& declaration : ports::declared()) {
     for (const ports::Item& item : declaration.probe()) items[item.name] = item.installed;
   }
+  for (const ports::AnySlot* slot : ports::slots()) items[slot->name()] = slot->isInstalled();
   return items;
 }
 
+// Each slot is installed by a module on its header's line or above it.
+std::vector<std::string> placementFindings() {
+  const std::map<std::string, int> lines = includeOrderLines();
+  std::vector<std::string> findings;
+  for (const ports::AnySlot* slot : ports::slots()) {
+    if (!slot->isInstalled()) continue;
+    const std::string name = slot->name();
+    const std::string declaredIn = declaringFolderOf(*slot, lines);
+    const std::string installer = slot->installer();
+    if (declaredIn.empty()) findings.push_back(name + " is made in " + slot->file() + ", in no folder of the table");
+    else if (installer.empty()) findings.push_back(name + " is installed outside a module's install");
+    else if (!lines.contains(installer)) findings.push_back(name + " is installed by " + installer + ", no folder of the table");
+    else if (lines.at(installer) < lines.at(declaredIn)) {
+      findings.push_back(name + " is installed by " + installer + ", below " + declaredIn + ", which declares it");
+    }
+  }
+  return findings;
+}
+
+// The chains the program had when the audit came to see them, each to go with the port it wraps;
+// take a line off once it is gone, and never add one.
+const std::set<std::string> kKnownChains = {
+    "MarketServices is installed by market/data then market/screens",
+};
+
+// A second module's install over a port another module installed wraps or replaces it.
+std::vector<std::string> chainFindings() {
+  std::vector<std::string> findings;
+  for (const ports::AnySlot* slot : ports::slots()) {
+    for (const std::string& chain : slot->chains()) {
+      std::string finding = std::string(slot->name()) + " is installed by " + chain;
+      if (!kKnownChains.contains(finding)) findings.push_back(std::move(finding));
+    }
+  }
+  return findings;
+}
+
+// The modules run in the table's order, lowest line first.
+std::vector<std::string> orderFindings(const std::vector<std::string>& modulesInTurn) {
+  const std::map<std::string, int> lines = includeOrderLines();
+  std::vector<std::string> findings;
+  for (std::size_t turn = 0; turn < modulesInTurn.size(); ++turn) {
+    const std::string& module = modulesInTurn[turn];
+    if (!lines.contains(module)) {
+      findings.push_back("the module of " + module + " runs, no folder of the table");
+    } else if (turn > 0 && lines.contains(modulesInTurn[turn - 1]) && lines.at(module) < lines.at(modulesInTurn[turn - 1])) {
+      findings.push_back("the module of " + module + " runs after that of " + modulesInTurn[turn - 1] + ", a later line");
+    }
+  }
+  return findings;
+}
+
 // What the audit finds wrong: an item unlinked but not waiting, a waiting line whose port is
-// installed or unknown.
+// installed or unknown, a port installed from below its header or over another module's
+// installation, modules run out of the table's order.
 std::vector<std::string> auditFindings() {
   std::vector<std::string> findings;
   const std::map<std::string, bool> items = declaredItems();
@@ -85,15 +119,10 @@ std::vector<std::string> auditFindings() {
     if (item == items.end()) findings.push_back(name + " is on the waiting list but the program has no such port");
     else if (item->second) findings.push_back(name + " is installed: take it off the waiting list");
   }
+  for (std::vector<std::string> more : {placementFindings(), chainFindings(), orderFindings(ports::modulesRun())}) {
+    findings.insert(findings.end(), more.begin(), more.end());
+  }
   return findings;
-}
-
-// Uninstalls the port; answers how to put its implementation back.
-template <class Port>
-std::function<void()> takeOut(ports::PortSlot<Port>& slot) {
-  std::shared_ptr<Port> installed = slot.get();
-  slot.install(nullptr);
-  return [&slot, installed] { slot.install(installed); };
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -115,26 +144,57 @@ TEST(SeamAudit, AnInstallLeftOutIsReported) {
   EXPECT_EQ(auditFindings(), std::vector<std::string>{"NightScreenLinks::install is not installed"});
 }
 
-// A capability port left uninstalled is found and named; each is taken out in turn after the launch.
+// A capability port left uninstalled is found and named; each registered slot is taken out in
+// turn after the launch.
 TEST(SeamAudit, ACapabilityPortLeftOutIsReported) {
   auto application = launchTheProgram();
   ASSERT_EQ(auditFindings(), std::vector<std::string>{});
-  const std::vector<std::pair<std::string, std::function<std::function<void()>()>>> takeOuts = {
-      {"MedalEventsPort", [] { return takeOut(medalEventsPort()); }},
-      {"AppRankPort", [] { return takeOut(appRankPort()); }},
-      {"DeviceStatusPort", [] { return takeOut(deviceStatusPort()); }},
-      {"LaunchOverlaysPort", [] { return takeOut(launchOverlaysPort()); }},
-      {"InstalledAppsPort", [] { return takeOut(installedAppsPort()); }},
-      {"StorageCleanAppsPort", [] { return takeOut(storageCleanAppsPort()); }},
-      {"NightScreenPort", [] { return takeOut(nightScreenPort()); }},
-      {"UsageStatisticsPort", [] { return takeOut(usageStatisticsPort()); }},
-  };
-  for (const auto& [port, takeOutPort] : takeOuts) {
-    std::function<void()> putBack = takeOutPort();
-    EXPECT_EQ(auditFindings(), std::vector<std::string>{port + " is not installed"});
-    putBack();
+  const std::vector<ports::AnySlot*> slots = ports::slots();
+  ASSERT_GE(slots.size(), 5u) << "the ports register themselves";
+  for (ports::AnySlot* slot : slots) {
+    const ports::AnySlot::Installation installation = slot->takeOut();
+    EXPECT_EQ(auditFindings(), std::vector<std::string>{std::string(slot->name()) + " is not installed"});
+    slot->putBack(installation);
   }
   EXPECT_EQ(auditFindings(), std::vector<std::string>{});
+}
+
+class SeamAuditProbe {
+ public:
+  virtual ~SeamAuditProbe() = default;
+};
+
+// A port of the program's own line, installed by the message center's module, which sits below it.
+TEST(SeamAudit, APortInstalledFromBelowItsHeaderIsReported) {
+  ports::PortSlot<SeamAuditProbe> probeSlot("SeamAuditProbe", std::make_shared<SeamAuditProbe>());
+  ports::runModuleInstall("messages", [&probeSlot] { probeSlot.install(std::make_shared<SeamAuditProbe>()); });
+  EXPECT_EQ(placementFindings(), std::vector<std::string>{"SeamAuditProbe is installed by messages, below app, which declares it"});
+}
+
+// The networking layer's statistics port, wrapped by the message center's module.
+TEST(SeamAudit, AModuleWrappingAnotherModulesPortIsReported) {
+  ports::runModuleInstall("net", [] { forwardUsageStatistics([](std::string_view) {}); });
+  EXPECT_EQ(chainFindings(), std::vector<std::string>{});
+  ports::runModuleInstall("messages", [] {
+    std::shared_ptr<UsageStatisticsPort> wrapped = usageStatisticsPort().get();
+    forwardUsageStatistics([wrapped](std::string_view name) { wrapped->trackFuncUsingOnlyV5(name); });
+  });
+  EXPECT_EQ(chainFindings(), std::vector<std::string>{"UsageStatisticsPort is installed by net then messages"});
+}
+
+// The launch runs the modules in the table's order; the message center's module moved after the
+// weather screens' is found.
+TEST(SeamAudit, ModulesRunOutOfTheTablesOrderAreReported) {
+  auto application = launchTheProgram();
+  std::vector<std::string> modules = ports::modulesRun();
+  ASSERT_EQ(orderFindings(modules), std::vector<std::string>{});
+  auto messages = std::find(modules.begin(), modules.end(), "messages");
+  auto weatherScreens = std::find(modules.begin(), modules.end(), "weather/screens");
+  ASSERT_TRUE(messages != modules.end() && weatherScreens != modules.end());
+  std::iter_swap(messages, weatherScreens);
+  EXPECT_EQ(orderFindings(modules),
+            (std::vector<std::string>{"the module of shell/home runs after that of weather/screens, a later line",
+                                      "the module of messages runs after that of market/screens, a later line"}));
 }
 
 // The home tab's memory and storage rows bring their tab forward, whose page then slides in from
@@ -239,7 +299,7 @@ std::vector<std::string> linkItemsOf(const std::string& header) {
 }
 
 std::vector<std::string> linkItemsInTheSource() {
-  const fs::path root = fs::path(platform::testing::resourcesPath()).parent_path();
+  const fs::path root = sourceRoot();
   std::vector<std::string> found;
   for (const char* folder : {"appearance", "common", "shell", "net", "battery", "plans", "tools", "apps", "market",
                              "weather", "medals", "messages"}) {

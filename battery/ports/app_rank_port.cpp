@@ -1,13 +1,11 @@
 #include "battery/ports/app_rank_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> appRankPortItems() { return {{"AppRankPort", appRankPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kAppRankPortDeclared = ports::declare("AppRankPort", appRankPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kAppRankPortMade = appRankPort();
 
 }  // namespace
 

@@ -1,9 +1,7 @@
 #pragma once
-// The power-drain rank of the installed apps, as the reminders, the home tab's guidance and the
-// message center read it: the running apps at a drain level or above, and the count of
-// power-consuming apps. The installed apps' screens install it from their module; until then
-// there is no list and no power-consuming app, and the first call logs that the port is unlinked.
-// Any thread: the home tab's guidance asks from its worker threads.
+// The power-drain rank of the installed apps: the running apps at a drain level or above, and the
+// count of power-consuming apps. Unlinked, there is no list and no power-consuming app, and the
+// first call logs that the port is unlinked. Any thread.
 
 #include "common/ports/ports.h"
 #include "platform/foundation/value.h"

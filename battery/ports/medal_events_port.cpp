@@ -1,13 +1,11 @@
 #include "battery/ports/medal_events_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> medalEventsPortItems() { return {{"MedalEventsPort", medalEventsPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kMedalEventsPortDeclared = ports::declare("MedalEventsPort", medalEventsPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kMedalEventsPortMade = medalEventsPort();
 
 }  // namespace
 

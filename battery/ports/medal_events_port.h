@@ -1,9 +1,7 @@
 #pragma once
-// The medal event source as the screens below the medals report to it: the use of a screen, by
-// the number its medal rules know it by, and a feedback by its channel. The charging tab and the
-// history are the lowest screens that report; the tools, the home tab, the settings and the market
-// report through the same port. The medals install their event source from their module; until
-// then nothing is counted, and the first report logs that the port is unlinked. Main thread only.
+// The medal event source as a screen reports to it: the use of a screen, by the number its medal
+// rules know it by, and a feedback by its channel. Unlinked, nothing is counted, and the first
+// report logs that the port is unlinked. Main thread only.
 
 #include <string>
 

@@ -1,12 +1,9 @@
 #include "battery/ports/night_screen_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> nightScreenPortItems() { return {{"NightScreenPort", nightScreenPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kNightScreenPortDeclared = ports::declare("NightScreenPort", nightScreenPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kNightScreenPortMade = nightScreenPort();
 
 }  // namespace
 

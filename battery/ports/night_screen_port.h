@@ -1,12 +1,10 @@
 #pragma once
-// The night screen as the charging tab follows it: whether it shows, its slide-in and slide-out,
-// its full-screen cover and the mark that it was opened from a message. The night screen sits above
-// the battery (plans/night) and installs the port from the plans' module; until then the night
-// screen never shows and every action does nothing, and the first call logs that the port is
-// unlinked.
+// The night screen as its followers see it: whether it shows, its slide-in and slide-out, its
+// full-screen cover and the mark that it was opened from a message. Unlinked, the night screen never
+// shows and every action does nothing, and the first call logs that the port is unlinked.
 //
-// The night screen's delegate protocol lives here too, so that the charging tab can adopt it and
-// the night screen can call it. Main thread only.
+// The night screen's delegate protocol: the one object that follows the night screen adopts it,
+// and the night screen calls it. Main thread only.
 
 #include <memory>
 

@@ -1,16 +1,11 @@
 #include "common/ports/usage_statistics_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> usageStatisticsPortItems() {
-  return {{"UsageStatisticsPort", usageStatisticsPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kUsageStatisticsPortDeclared =
-    ports::declare("UsageStatisticsPort", usageStatisticsPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kUsageStatisticsPortMade = usageStatisticsPort();
 
 }  // namespace
 

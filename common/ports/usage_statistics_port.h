@@ -1,8 +1,6 @@
 #pragma once
-// The statistics recorder's function-use count, as the parts below the networking layer count
-// their uses (the push's upgrade message, the new-version alert). The networking layer installs it
-// from its module; until then nothing is counted, and the first count logs that the port is
-// unlinked. Main thread only.
+// The statistics recorder's function-use count. Unlinked, nothing is counted, and the first count
+// logs that the port is unlinked. Main thread only.
 
 #include <string_view>
 

@@ -1,39 +1,25 @@
 #include "market/data/medal_check_value_port.h"
 
-#include <mutex>
+#include <utility>
 
-#include "platform/foundation/reset_registry.h"
+#include "common/ports/ports.h"
 
 namespace {
 
-struct InstalledMedalCheckValuePort {
-  std::mutex mutex;
-  std::shared_ptr<const MedalCheckValuePort> port;
-};
-
-InstalledMedalCheckValuePort& installedMedalCheckValuePort() {
-  static InstalledMedalCheckValuePort* installed = [] {
-    auto* made = new InstalledMedalCheckValuePort();  // never destroyed: any thread may ask late
-    made->port = std::make_shared<MedalCheckValuePort>();
-    platform::registerReset("market.MedalCheckValuePort", [made] {
-      std::lock_guard lock(made->mutex);
-      made->port = std::make_shared<MedalCheckValuePort>();
-    });
-    return made;
-  }();
-  return *installed;
+ports::PortSlot<const MedalCheckValuePort>& medalCheckValueSlot() {
+  // Never destroyed: any thread may ask late.
+  static auto* slot =
+      new ports::PortSlot<const MedalCheckValuePort>("MedalCheckValuePort", std::make_shared<const MedalCheckValuePort>());
+  return *slot;
 }
+
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kMedalCheckValuePortMade = medalCheckValueSlot();
 
 }  // namespace
 
-std::shared_ptr<const MedalCheckValuePort> medalCheckValuePort() {
-  InstalledMedalCheckValuePort& installed = installedMedalCheckValuePort();
-  std::lock_guard lock(installed.mutex);
-  return installed.port;
-}
+std::shared_ptr<const MedalCheckValuePort> medalCheckValuePort() { return medalCheckValueSlot().get(); }
 
 void installMedalCheckValuePort(std::shared_ptr<const MedalCheckValuePort> port) {
-  InstalledMedalCheckValuePort& installed = installedMedalCheckValuePort();
-  std::lock_guard lock(installed.mutex);
-  installed.port = port ? std::move(port) : std::make_shared<MedalCheckValuePort>();
+  medalCheckValueSlot().install(std::move(port));
 }

@@ -10,11 +10,8 @@ ports::PortSlot<MarketServices>& marketSlot() {
   return *slot;
 }
 
-std::vector<ports::Item> launchServicesItems() {
-  return {{"MarketServices", marketSlot().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kLaunchServicesDeclared = ports::declare("appServices", launchServicesItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const bool kLaunchServicesMade = (marketSlot(), true);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "shell/ports/weather_facade_port.h"
 
 #include <utility>
-#include <vector>
 
 #include "common/ports/ports.h"
 
@@ -13,9 +12,8 @@ ports::PortSlot<WeatherFacadePort>& weatherFacadeSlot() {
   return *slot;
 }
 
-std::vector<ports::Item> weatherFacadePortItems() { return {{"WeatherFacadePort", weatherFacadeSlot().isInstalled()}}; }
-
-[[maybe_unused]] const bool kWeatherFacadePortDeclared = ports::declare("WeatherFacadePort", weatherFacadePortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kWeatherFacadePortMade = weatherFacadeSlot();
 
 }  // namespace
 

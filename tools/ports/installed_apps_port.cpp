@@ -4,9 +4,8 @@
 
 namespace {
 
-std::vector<ports::Item> installedAppsPortItems() { return {{"InstalledAppsPort", installedAppsPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kInstalledAppsPortDeclared = ports::declare("InstalledAppsPort", installedAppsPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kInstalledAppsPortMade = installedAppsPort();
 
 }  // namespace
 

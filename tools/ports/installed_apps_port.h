@@ -1,7 +1,6 @@
 #pragma once
-// The installed-apps list as the device tools read it: the memory boost list and the storage scan
-// show it. The installed apps install it from their module; until then the list is empty, and the
-// first call logs that the port is unlinked. Main thread only.
+// The installed-apps list, as a memory boost list or a storage scan shows it. Unlinked, the list is
+// empty, and the first call logs that the port is unlinked. Main thread only.
 
 #include <string>
 #include <vector>
