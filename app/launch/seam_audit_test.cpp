@@ -25,6 +25,7 @@
 #include "common/ports/ports.h"
 #include "common/ports/usage_statistics_port.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -121,6 +122,7 @@ TEST(SeamAudit, ACapabilityPortLeftOutIsReported) {
       {"AppRankPort", [] { return takeOut(appRankPort()); }},
       {"InstalledAppsPort", [] { return takeOut(installedAppsPort()); }},
       {"NightScreenPort", [] { return takeOut(nightScreenPort()); }},
+      {"NightWeatherPort", [] { return takeOut(nightWeatherPort()); }},
       {"UsageStatisticsPort", [] { return takeOut(usageStatisticsPort()); }},
   };
   for (const auto& [port, takeOutPort] : takeOuts) {
