@@ -50,7 +50,7 @@ inline void storeHangzhouWeather() {
   base.highTemp = 20;
   base.weatherCode = 3;
   base.pollutionDegree = 75;
-  cache->weatherInfos.days["101210101"] = {std::make_shared<WeatherInfo>(base)};
+  cache->weatherInfos.days["101210101"] = {WeatherInfo::withUpdateTime(base, static_cast<int>(now), base.weatherCode)};
   cache->archive();
 }
 
