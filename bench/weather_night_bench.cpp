@@ -24,25 +24,16 @@
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
 #include "weather/core/weather_cache_manager.h"
-#include "weather/screens/weather_screens_module.h"
+#include "weather/screens/weather_night_port.h"
 
 namespace {
 
-// The night screen's host with the weather joined, as the weather module joins it.
+// The night screen's host over its own window, on a visible charging page.
 class WeatherNightBenchHost : public NightScreenHost {
  public:
   std::shared_ptr<platform::Window> applicationWindow() override { return window; }
   bool isChargePageVisible() override { return true; }
   bool isChargePageVisibleRoot() override { return true; }
-  void refreshWeather() override { weather_night_screen::refreshWeather(); }
-  bool isWeatherEnabled() override { return weather_night_screen::isWeatherEnabled(); }
-  std::string currentTemperatureRange() override { return weather_night_screen::currentTemperatureRange(); }
-  void observeWeather(std::function<void()> changed) override {
-    weather_night_screen::observeWeather([changed = std::move(changed)] { platform::RunLoop::main().post(changed); });
-  }
-  std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override {
-    return weather_night_screen::makeWeatherLine(frame);
-  }
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
 };
 
@@ -90,8 +81,9 @@ std::string startWeatherNightHome() {
 
 void BM_WeatherWidgetDraw(benchmark::State& state) {
   const std::string home = startWeatherNightHome();
-  weather_night_screen::refreshWeather();
-  std::shared_ptr<NightScreenWeatherLine> widget = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
+  WeatherNightPort weather;
+  weather.refreshWeather();
+  std::shared_ptr<NightScreenWeatherLine> widget = weather.makeWeatherLine({0, 0, 280, 60});
   for (auto _ : state) {
     widget->refreshImageAndColor();
     std::shared_ptr<platform::Image> picture = platform::renderView(*widget);
@@ -111,10 +103,12 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
   const std::string home = startWeatherNightHome();
   // What is measured must be the widget with the city's range and its alert ticker. Nothing is
   // due, so the refresh only reports the weather current.
-  weather_night_screen::refreshWeather();
-  std::shared_ptr<NightScreenWeatherLine> probe = weather_night_screen::makeWeatherLine({0, 0, 280, 60});
+  auto weather = std::make_shared<WeatherNightPort>();
+  nightWeatherPort().install(weather);
+  weather->refreshWeather();
+  std::shared_ptr<NightScreenWeatherLine> probe = weather->makeWeatherLine({0, 0, 280, 60});
   probe->refreshImageAndColor();
-  if (weather_night_screen::currentTemperatureRange().empty() || !probe->showWeatherAnimation()) {
+  if (weather->currentTemperatureRange().empty() || !probe->showWeatherAnimation()) {
     state.SkipWithError("the stored weather or its alert did not reach the widget");
     return;
   }

@@ -26,6 +26,7 @@
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/run_loop.h"
@@ -215,8 +216,8 @@ TEST(AppLinks, TheSettingsLockTimeRowPushesTheLockTimePage) {
 }
 
 // The weather reaches the user through the launch's joins: the router's "weather" pushes the
-// weather screen on the home tab, the night screen's host asks the weather (and still the message
-// center for the tabs), and the settings' weather row opens the weather settings.
+// weather screen on the home tab, the night screen asks the weather through its weather port (and
+// still its host for the tabs), and the settings' weather row opens the weather settings.
 TEST(AppLinks, TheRouterTheNightScreenAndTheSettingsReachTheWeather) {
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   auto application = launchWithBattery("0 0.30 unplugged\n");
@@ -229,13 +230,13 @@ TEST(AppLinks, TheRouterTheNightScreenAndTheSettingsReachTheWeather) {
   ASSERT_TRUE(home);
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherShowViewController>(home->topViewController()));
 
-  NightScreenHost& night = NightScreenLinks::host();
-  EXPECT_TRUE(night.isWeatherEnabled());
-  EXPECT_EQ(night.currentTemperatureRange(), "") << "no weather fetched yet";
-  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
-  EXPECT_EQ(night.selectedTabIndex(), static_cast<int>(tabBar->selectedIndex()));
+  std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
+  EXPECT_TRUE(night->isWeatherEnabled());
+  EXPECT_EQ(night->currentTemperatureRange(), "") << "no weather fetched yet";
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night->makeWeatherLine({29, 221, 260, 36})));
+  EXPECT_EQ(NightScreenLinks::host().selectedTabIndex(), static_cast<int>(tabBar->selectedIndex()));
   WeatherManagerV2::sharedInstance().setEnabled(false);
-  EXPECT_FALSE(night.isWeatherEnabled());
+  EXPECT_FALSE(night->isWeatherEnabled());
 
   ASSERT_TRUE(application->switchTo("setting"));
   platform::RunLoop::main().advanceBy(1);

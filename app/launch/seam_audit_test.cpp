@@ -27,6 +27,7 @@
 #include "common/ports/usage_statistics_port.h"
 #include "common/ports/usage_statistics_test_support.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"

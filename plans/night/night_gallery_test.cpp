@@ -56,7 +56,7 @@ class NightGallery : public night_testing::NightScreenTest, public ::testing::Wi
     plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + GetParam().hour * plans_testing::kHour + 17 * 60);
     host->window->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
     host->messages = night_testing::titledMessages(0);
-    host->temperatures = "12° ~ 20°";
+    weather->temperatures = "12° ~ 20°";
     UINavigationBar_Additions::initImageDictionary();
   }
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the night-screen tests: a host that shows the charging page, a window for the night
-// screen, a battery script for the charging state and the English texts of the night screen.
+// Shared by the night-screen tests: a host that shows the charging page, a weather, a window for
+// the night screen, a battery script for the charging state and the English texts of the night
+// screen.
 // Included by tests only.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "plans/plans_test_support.h"
@@ -31,8 +33,6 @@ class FakeNightHost : public NightScreenHost {
   bool isChargePageVisibleRoot() override { return chargePageVisible; }
   bool hasPageOverTabBar() override { return pageOverTabBar; }
   int selectedTabIndex() override { return 1; }
-  void refreshWeather() override { ++weatherRefreshes; }
-  std::string currentTemperatureRange() override { return temperatures; }
   int messageCount() override { return static_cast<int>(messages.size()); }
   platform::Array messagesWithTitle() override { return messages; }
   std::optional<std::string> messageTitle(const platform::Value& message) override {
@@ -42,9 +42,17 @@ class FakeNightHost : public NightScreenHost {
   std::shared_ptr<platform::Window> window;
   bool chargePageVisible = true;
   bool pageOverTabBar = false;
-  int weatherRefreshes = 0;
-  std::string temperatures;
   platform::Array messages;
+};
+
+// The weather: counts refreshes and reports the range a test sets.
+class FakeNightWeather : public NightWeatherPort {
+ public:
+  void refreshWeather() override { ++refreshes; }
+  std::string currentTemperatureRange() override { return temperatures; }
+
+  int refreshes = 0;
+  std::string temperatures;
 };
 
 // Messages titled "message 0", "message 1", ...
@@ -64,6 +72,7 @@ class NightScreenTest : public ::testing::Test {
     host->window = std::make_shared<platform::Window>();
     host->window->makeKeyAndVisible();
     NightScreenLinks::install(host);
+    nightWeatherPort().install(weather);
   }
 
   // The battery plays the script; the night screen lies over the window, listening to the machine.
@@ -100,6 +109,7 @@ class NightScreenTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeNightHost> host;
+  std::shared_ptr<FakeNightWeather> weather = std::make_shared<FakeNightWeather>();
 };
 
 // One picture of a night-screen gallery: its name, the interface language and its locale, and the

@@ -6,6 +6,7 @@
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/night_settings_cells.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_safe_view_controller.h"
@@ -204,7 +205,7 @@ std::string ScreenSafeSettingView::onAction_getAlarmClockEnable() {
 }
 
 std::string ScreenSafeSettingView::onAction_getWeatherEnable() {
-  return platform::localizedString(NightScreenLinks::host().isWeatherEnabled() ? "screen_safe_alarm_clock_open"
+  return platform::localizedString(nightWeatherPort().get()->isWeatherEnabled() ? "screen_safe_alarm_clock_open"
                                                                                : "screen_safe_alarm_clock_close");
 }
 
@@ -283,7 +284,7 @@ void ScreenSafeSettingView::intoSelectedWeatherSetting() {
   countNightSetting("selectedWeatherSetting", "天气提醒设置", "1");
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<ScreenSafeSettingView>(weak.lock()); };
-  pushSubScreen(NightScreenLinks::host().makeWeatherSettings(
+  pushSubScreen(nightWeatherPort().get()->makeWeatherSettings(
       fatherIndex_ == kFromSettings ? 1 : fatherIndex_,
       [self] {
         if (auto view = self()) view->userCancelInWeatherSetting();

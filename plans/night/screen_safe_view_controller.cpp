@@ -6,6 +6,7 @@
 #include "net/stats/tqm_stat.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/total_screen.h"
@@ -62,7 +63,7 @@ ScreenSafeViewController::ScreenSafeViewController() {
   v_->setScreenFrame(platform::Rect(kParkedX, 0, kNightScreenWidth, screenHeight()));
   v_->setHidden(true);
   setWantsFullScreenLayout(true);
-  NightScreenLinks::host().observeWeather([] { ScreenSafeViewController::sharedInstance().refreshWeather(); });
+  nightWeatherPort().get()->observeWeather([] { ScreenSafeViewController::sharedInstance().refreshWeather(); });
   auto& center = platform::NotificationCenter::defaultCenter();
   observations_.push_back(
       center.observe(platform::kApplicationDidBecomeActiveNotification, nullptr, [this](const platform::Notification&) {
@@ -379,7 +380,7 @@ void ScreenSafeViewController::clearAutoCount() {
   v_->recoverAlphaWhenUserTouch();
 }
 
-void ScreenSafeViewController::startWeather() { NightScreenLinks::host().refreshWeather(); }
+void ScreenSafeViewController::startWeather() { nightWeatherPort().get()->refreshWeather(); }
 
 void ScreenSafeViewController::refreshWeather() { v_->weatherView().refreshImageAndColor(); }
 

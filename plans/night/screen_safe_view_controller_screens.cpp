@@ -3,6 +3,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "net/stats/tqm_stat.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/total_screen.h"
@@ -62,7 +63,7 @@ void ScreenSafeViewController::intoChargePlanView() {
 void ScreenSafeViewController::onAction_popWeatherSetting() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("screensaver.WeatherShowView");
   std::weak_ptr<platform::ViewController> self = weak_from_this();
-  present(NightScreenLinks::host().makeWeatherScreen([self] {
+  present(nightWeatherPort().get()->makeWeatherScreen([self] {
             if (auto controller = self.lock()) static_cast<ScreenSafeViewController&>(*controller).userCancelInWeatherShowView();
           }),
           true);

@@ -221,11 +221,11 @@ TEST_F(ScreenSafeViewControllerTest, APictureModeChosenInTheSettingsTakesEffectW
 TEST_F(ScreenSafeViewControllerTest, The720thTickAsksForFreshWeather) {
   start();
   showNightScreen();
-  const int before = host->weatherRefreshes;
+  const int before = weather->refreshes;
   RunLoop::main().advanceBy(720 * 20 - 10);  // the show was 1.5 s ago
-  EXPECT_EQ(host->weatherRefreshes, before);
+  EXPECT_EQ(weather->refreshes, before);
   RunLoop::main().advanceBy(20);
-  EXPECT_EQ(host->weatherRefreshes, before + 1);
+  EXPECT_EQ(weather->refreshes, before + 1);
   EXPECT_EQ(controller().weatherCount(), 0);
 }
 

@@ -6,7 +6,7 @@
 #include "plans/model/cvn_charge_plan_manager.h"
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/notification_center_view.h"
 #include "plans/night/screen_safe_alarm_clock_view.h"
 #include "plans/night/screen_safe_button_view.h"
@@ -120,7 +120,7 @@ void TotalScreen::buildLines() {
   alarmClockView_ = std::make_shared<ScreenSafeAlarmClockView>(platform::Rect(29, 185, 266, 36));
   showView_->addSubview(alarmClockView_);
   btnGoAlarm_ = addButton(platform::Rect(29, 185, 266, 36), &TotalScreen::goAlarmSettingButtonClick);
-  weatherView_ = NightScreenLinks::host().makeWeatherLine(platform::Rect(29, 221, 260, 36));
+  weatherView_ = nightWeatherPort().get()->makeWeatherLine(platform::Rect(29, 221, 260, 36));
   showView_->addSubview(weatherView_);
   btnGoWeather_ = addButton(platform::Rect(29, 221, 260, 36), &TotalScreen::goWeatherSettingButtonClick);
   messageCenterView_ = std::make_shared<NotificationCenterView>(platform::Rect(29, 257, 260, 38));

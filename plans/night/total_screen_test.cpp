@@ -201,7 +201,7 @@ TEST_F(TotalScreenTest, AButtonCountsATouchEndingUpTo19PointsOutside) {
 }
 
 TEST_F(TotalScreenTest, ATouchThatStartsOnTheWeatherLineStaysWithTheWeatherButton) {
-  host->temperatures = "12° ~ 20°";
+  weather->temperatures = "12° ~ 20°";
   start();
   showNightScreen();
   EXPECT_EQ(screen().switchViewForTouch({100, 230}).get(), &screen().button("weather"));

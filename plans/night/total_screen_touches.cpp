@@ -7,6 +7,7 @@
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_links.h"
+#include "plans/night/night_screen_weather_line.h"
 #include "plans/night/notification_center_view.h"
 #include "plans/night/screen_safe_alarm_clock_view.h"
 #include "plans/night/screen_safe_button_view.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What the home status tab calls of subsystems that are built beside it or above it: the device
-// tools' radio, memory and storage readers, the market, the weather, the launch overlays, the tab
-// bar's jumps and the pages the tab pushes (the running-app ranking comes through
-// battery/ports/app_rank_port.h). Each subsystem links itself in at start-up (the application
+// tools' radio, memory and storage readers, the market, the launch overlays, the tab bar's jumps
+// and the pages the tab pushes (the running-app ranking comes through
+// battery/ports/app_rank_port.h; the weather is read from its facade). Each subsystem links itself in at start-up (the application
 // delegate wires the tab bar and the pages); until a link is installed the tab does the least
 // thing named at each member (nothing, NO, or no answer).
 //
@@ -36,35 +36,6 @@ struct HomeMemoryFigures {
 struct HomeStorageFigures {
   std::uint64_t freeBytes = 0;
   std::uint64_t totalBytes = 0;
-};
-
-// One bad-weather alert of the target city.
-struct HomeWeatherAlert {
-  int type = 0;   // 1 to 15
-  int level = 0;  // 1 to 4
-};
-
-// The weather facade and engine as the tip strip reads them.
-class HomeWeatherSource {
- public:
-  virtual ~HomeWeatherSource() = default;
-  virtual bool isEnabled() const = 0;
-  // Asks the engine to refresh when its data is older than 14400 s.
-  virtual void refreshWeather() = 0;
-  // The shortened display name of the target city; nothing without a city.
-  virtual std::optional<std::string> cityName() const = 0;
-  // Low and high of the first forecast day with the unit sign; empty or nothing when unknown.
-  virtual std::optional<std::string> temperatureRange() const = 0;
-  // The icon number of the current weather code (100 when unknown).
-  virtual int weatherIconNumber() const = 0;
-  // The PM2.5 value as "%d", empty when unknown.
-  virtual std::string pmValue() const = 0;
-  // The first alert in force for the target city.
-  virtual std::optional<HomeWeatherAlert> firstAlert() const = 0;
-  // The localised name of an alert type and its icon name.
-  virtual std::string alertTypeName(int type) const = 0;
-  virtual std::string alertTypeIconName(int type) const = 0;
-  virtual bool isLocationEnabled() const = 0;
 };
 
 struct HomeLinks {
@@ -119,7 +90,4 @@ struct HomeLinks {
   // --- Ads: makes the banner strip for the tab (`KAdMgrHelper::CreateADView:`), which then calls the
   // tab's adViewWillShow / adViewWillHide; null when ads are off or unlinked. ---------------------
   std::function<std::shared_ptr<platform::View>()> createAdView;
-
-  // --- Weather: unlinked, the weather reads as switched off. -------------------------------------
-  std::shared_ptr<HomeWeatherSource> weather;
 };

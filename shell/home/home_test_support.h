@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,12 @@
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/time_zone.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
@@ -29,27 +30,29 @@
 #include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/tabs/k_tab_bar_item.h"
+#include "weather/core/weather_cache_manager.h"
 
 namespace home_testing {
 
-// A switched-on weather facade with a city, a forecast and a PM2.5 value; tests change its fields.
-class FakeHomeWeather final : public HomeWeatherSource {
- public:
-  bool enabled = true;
-  std::optional<std::string> range = "12/20℃";
-  std::string pm = "75";
-  std::optional<HomeWeatherAlert> alert;
-  bool isEnabled() const override { return enabled; }
-  void refreshWeather() override {}
-  std::optional<std::string> cityName() const override { return "Hangzhou"; }
-  std::optional<std::string> temperatureRange() const override { return range; }
-  int weatherIconNumber() const override { return 3; }
-  std::string pmValue() const override { return pm; }
-  std::optional<HomeWeatherAlert> firstAlert() const override { return alert; }
-  std::string alertTypeName(int) const override { return "Typhoon"; }
-  std::string alertTypeIconName(int type) const override { return "weatherAlert_" + std::to_string(type); }
-  bool isLocationEnabled() const override { return true; }
-};
+// A switched-on weather with Hangzhou chosen, refreshed now (so nothing is fetched), a forecast
+// of 12/20℃ and a PM2.5 value of 75. Call before the weather is first read.
+inline void storeHangzhouWeather() {
+  const double now = platform::nowSince1970();
+  auto cache = WeatherCacheManager::loadCache();
+  cache->isEnabled = true;
+  cache->isLocationEnabled = false;
+  cache->lastRefreshTime = platform::Date::fromSince1970(now);
+  cache->userDefinedCityInfos = {std::make_shared<CityInfo>("101210101", platform::TimeZone::named("Asia/Shanghai"),
+                                                            "中国", "浙江", "杭州", "", platform::Date::fromSince1970(now))};
+  WeatherInfo::Base base;
+  base.cityCode = "101210101";
+  base.lowTemp = 12;
+  base.highTemp = 20;
+  base.weatherCode = 3;
+  base.pollutionDegree = 75;
+  cache->weatherInfos.days["101210101"] = {WeatherInfo::withUpdateTime(base, static_cast<int>(now), base.weatherCode)};
+  cache->archive();
+}
 
 struct HomeTabFixture {
   std::shared_ptr<platform::Window> window;

@@ -2,15 +2,14 @@
 
 #include "platform/foundation/format.h"
 #include "plans/scheduler/cvn_charge_plan.h"
-#include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
+#include "weather/core/weather_utility.h"
+#include "weather/facade/weather_sync_adapter.h"
+#include "weather/texts/weather_view_icons.h"
 
 namespace {
 
-const HomeWeatherSource* stripWeather() {
-  const auto& weather = HomeLinks::shared().weather;
-  return weather && weather->isEnabled() ? weather.get() : nullptr;
-}
+weather::WeatherSyncAdapter& stripWeather() { return weather::WeatherSyncAdapter::sharedInstance(); }
 
 }  // namespace
 
@@ -24,51 +23,43 @@ std::string NewStateViewController::getRecentChargePlanTypeDescription() {
   return CvnChargePlan::sharedInstance().getLatestPlanTypeDescription().value_or("");
 }
 
-bool NewStateViewController::getWeatherInfoEnable() { return stripWeather() != nullptr; }
+bool NewStateViewController::getWeatherInfoEnable() { return stripWeather().isEnabled(); }
 
 std::optional<std::string> NewStateViewController::getRecentWeatherLocation() {
-  const auto& weather = HomeLinks::shared().weather;
-  return weather ? weather->cityName() : std::nullopt;
+  return stripWeather().strGetCityNameLanguage();
 }
 
 std::string NewStateViewController::getRecentWeatherTemperatureRange() {
-  const auto& weather = HomeLinks::shared().weather;
-  return weather ? weather->temperatureRange().value_or("") : std::string();
+  return stripWeather().getCurrentTemperatureRangeString().value_or("");
 }
 
 int NewStateViewController::getRecentWeatherCode() {
-  const auto& weather = HomeLinks::shared().weather;
-  return weather ? weather->weatherIconNumber() : 100;
+  std::shared_ptr<WeatherInfo> today = stripWeather().getTargetWeatherInfo();
+  return today ? WeatherIconNumbers::intGetImageNameWeatherCode(std::to_string(today->weatherCodeToday)) : 100;
 }
 
-std::string NewStateViewController::getPMNumberValue() {
-  const auto& weather = HomeLinks::shared().weather;
-  return weather ? weather->pmValue() : std::string();
-}
+std::string NewStateViewController::getPMNumberValue() { return stripWeather().getPMNumberValue(); }
 
 bool NewStateViewController::getPMInfoEnable() {
-  if (!stripWeather()) return false;
+  if (!getWeatherInfoEnable()) return false;
   auto location = getRecentWeatherLocation();
   return location && !location->empty() && !getRecentWeatherTemperatureRange().empty() && !getPMNumberValue().empty();
 }
 
 std::optional<std::string> NewStateViewController::getAlertTitile() {
-  const auto& weather = HomeLinks::shared().weather;
-  auto alert = weather ? weather->firstAlert() : std::nullopt;
+  std::shared_ptr<WeatherAlertInfo> alert = stripWeather().getTargetFirstAlert();
   if (!alert) return std::nullopt;
-  return weather->alertTypeName(alert->type);
+  return WeatherUtility::getAlertTypeWithAlertCode(alert->alertType);
 }
 
 std::optional<std::string> NewStateViewController::getAlertShowIconName() {
-  const auto& weather = HomeLinks::shared().weather;
-  auto alert = weather ? weather->firstAlert() : std::nullopt;
+  std::shared_ptr<WeatherAlertInfo> alert = stripWeather().getTargetFirstAlert();
   if (!alert) return std::nullopt;
-  return weather->alertTypeIconName(alert->type);
+  return WeatherUtility::getAlertTypeIconWithAlertType(alert->alertType);
 }
 
 std::optional<std::string> NewStateViewController::getAlertShowIconBackName() {
-  const auto& weather = HomeLinks::shared().weather;
-  auto alert = weather ? weather->firstAlert() : std::nullopt;
+  std::shared_ptr<WeatherAlertInfo> alert = stripWeather().getTargetFirstAlert();
   if (!alert) return std::nullopt;
-  return platform::format("weather_Alert_back_%d.png", {alert->level});
+  return platform::format("weather_Alert_back_%d.png", {alert->alertLevel});
 }

@@ -35,6 +35,7 @@
 #include "shell/home/home_links.h"
 #include "shell/home/home_test_support.h"
 #include "shell/home/new_state_view_controller.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace {
 
@@ -209,8 +210,8 @@ void useHome(bool full) {
   RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
       platform::Value::dictionary({{"i.s.c", full ? 1 : 0}, {"i.s.a", 1}})));
   MessagesManage::sharedSingleton().deleteAllMessage();
+  weather::WeatherSyncAdapter::sharedInstance().setEnabled(full);
   if (!full) return;
-  HomeLinks::shared().weather = std::make_shared<home_testing::FakeHomeWeather>();
   HomeLinks::shared().memory = [] { return HomeMemoryFigures{850, 150, 1000}; };
   HomeLinks::shared().storage = [] { return HomeStorageFigures{5000ull * 1024 * 1024, 16000ull * 1024 * 1024}; };
   MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 1}}));
@@ -224,6 +225,7 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
     bool full;
   } pictures[] = {{"zh-Hans", false, true}, {"zh-Hans", true, true}, {"en", false, true},
                   {"en", true, true},       {"en", false, false},   {"zh-Hans", true, false}};
+  home_testing::storeHangzhouWeather();
   for (const Picture& p : pictures) {
     useHome(p.full);
     HomeTabFixture tab(p.language, p.fourInch, "0 0.62 charging\n");

@@ -18,7 +18,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 using platform::Rect;
 
@@ -129,7 +129,7 @@ void TopTipNotificationView::buildPMRow() {
 
 void TopTipNotificationView::refresh() {
   if (isAnimating_) return;
-  if (HomeLinks::shared().weather) HomeLinks::shared().weather->refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   updateChargePlan();
   updateWeatherInfo();
   updatPMNumberInfo();
@@ -180,7 +180,7 @@ void TopTipNotificationView::showAnimatedWithUpDownInterval(double upDown, doubl
   auto delegate = delegate_.lock();
   isAnimating_ = true;
   configTipsInteraction(false);
-  if (HomeLinks::shared().weather) HomeLinks::shared().weather->refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (!delegate || !delegate->getChargePlanEnable()) {
     updateChargePlan();
     showWeatherStep(leftRight);
@@ -241,8 +241,7 @@ void TopTipNotificationView::updateChargePlan() {
 }
 
 std::string TopTipNotificationView::notFoundText() const {
-  const auto& weather = HomeLinks::shared().weather;
-  const bool locating = weather && weather->isLocationEnabled();
+  const bool locating = weather::WeatherSyncAdapter::sharedInstance().isLocationEnabled();
   return platform::localizedString(locating || isNetworkAvailable() ? "state_tip_notfound" : "state_tip_notfound_net");
 }
 
@@ -385,15 +384,14 @@ void TopTipNotificationView::pressAlarm() {
 }
 
 void TopTipNotificationView::pressWeather() {
-  const auto& weather = HomeLinks::shared().weather;
-  const bool on = weather && weather->isEnabled();
-  const std::string range = weather ? weather->temperatureRange().value_or("") : std::string();
-  if (auto delegate = delegate_.lock()) delegate->userPressedTopWeatherButton(on, isNetworkAvailable() && range.empty());
+  if (auto delegate = delegate_.lock()) {
+    const bool on = delegate->getWeatherInfoEnable();
+    delegate->userPressedTopWeatherButton(on, isNetworkAvailable() && delegate->getRecentWeatherTemperatureRange().empty());
+  }
   stripRecord("Battery Status.WeatherButtonPressed", "手机体检.PM按钮点击");
 }
 
 void TopTipNotificationView::pressPM() {
-  const auto& weather = HomeLinks::shared().weather;
-  if (auto delegate = delegate_.lock()) delegate->userPressedTopPMButton(weather && weather->isEnabled());
+  if (auto delegate = delegate_.lock()) delegate->userPressedTopPMButton(delegate->getWeatherInfoEnable());
   stripRecord("Battery Status.PMButtonPressed", "手机体检.PM2.5点击量");
 }

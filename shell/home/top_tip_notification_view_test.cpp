@@ -17,25 +17,31 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
-#include "shell/home/home_links.h"
-#include "shell/home/home_test_support.h"
 #include "shell/home/top_tip_notification_view.h"
 
 namespace {
 
-// Answers as the home tab does, from the fake weather and a fixed plan.
+// A switched-on weather with a city, a forecast and a PM2.5 value; tests change its fields.
+struct StripWeather {
+  bool enabled = true;
+  std::optional<std::string> range = "12/20℃";
+  std::string pm = "75";
+  bool alert = false;
+};
+
+// Answers as the home tab does, from the weather above and a fixed plan.
 class FakeStripDelegate final : public TopTipNotificationViewDelegate {
  public:
-  explicit FakeStripDelegate(std::shared_ptr<home_testing::FakeHomeWeather> weather) : weather_(std::move(weather)) {}
+  explicit FakeStripDelegate(std::shared_ptr<StripWeather> weather) : weather_(std::move(weather)) {}
   std::optional<platform::Date> plan;
   std::vector<std::string> presses;
   bool getChargePlanEnable() override { return plan.has_value(); }
   std::optional<platform::Date> getRecentChargePlan() override { return plan; }
   std::string getRecentChargePlanTypeDescription() override { return "Charge"; }
   bool getWeatherInfoEnable() override { return weather_->enabled; }
-  std::optional<std::string> getRecentWeatherLocation() override { return weather_->cityName(); }
+  std::optional<std::string> getRecentWeatherLocation() override { return "Hangzhou"; }
   std::string getRecentWeatherTemperatureRange() override { return weather_->range.value_or(""); }
-  int getRecentWeatherCode() override { return weather_->weatherIconNumber(); }
+  int getRecentWeatherCode() override { return 3; }
   bool getPMInfoEnable() override { return weather_->enabled && !weather_->pm.empty(); }
   std::string getPMNumberValue() override { return weather_->pm; }
   bool shouldShowUp() override { return true; }
@@ -55,11 +61,11 @@ class FakeStripDelegate final : public TopTipNotificationViewDelegate {
   void userPressedTopPMButton(bool on) override { presses.push_back(std::string("pm ") + (on ? "on" : "off")); }
 
  private:
-  std::shared_ptr<home_testing::FakeHomeWeather> weather_;
+  std::shared_ptr<StripWeather> weather_;
 };
 
 struct StripFixture {
-  std::shared_ptr<home_testing::FakeHomeWeather> weather = std::make_shared<home_testing::FakeHomeWeather>();
+  std::shared_ptr<StripWeather> weather = std::make_shared<StripWeather>();
   std::shared_ptr<FakeStripDelegate> delegate = std::make_shared<FakeStripDelegate>(weather);
   std::shared_ptr<TopTipNotificationView> strip;
 
@@ -67,7 +73,6 @@ struct StripFixture {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-    HomeLinks::shared().weather = weather;
     strip = std::make_shared<TopTipNotificationView>(platform::Rect(208, 0, 116, 150));
     strip->setDelegate(delegate);
   }
@@ -136,7 +141,7 @@ TEST(TopTipNotificationViewTest, BadWeatherAlternatesOnlyInSimplifiedChineseAndI
   auto& defaults = platform::UserDefaults::standard();
   for (const char* language : {"zh-Hans", "en"}) {
     StripFixture fixture(language);
-    fixture.weather->alert = HomeWeatherAlert{1, 2};
+    fixture.weather->alert = true;
     fixture.strip->refresh();
     const bool chinese = std::string(language) == "zh-Hans";
     EXPECT_EQ(fixture.strip->isShowingWarning(), chinese) << language;
@@ -145,7 +150,7 @@ TEST(TopTipNotificationViewTest, BadWeatherAlternatesOnlyInSimplifiedChineseAndI
       const double before = fixture.strip->weatherLocationLabel().superview()->frame().origin.y;
       platform::RunLoop::main().advanceBy(3.0 + 0.8);
       EXPECT_NE(fixture.strip->weatherLocationLabel().superview()->frame().origin.y, before);
-      fixture.weather->alert.reset();
+      fixture.weather->alert = false;
       fixture.strip->refresh();
       EXPECT_FALSE(fixture.strip->isShowingWarning());
       EXPECT_FALSE(defaults.boolForKey("LocationCityIsWorseWeather"));

@@ -157,6 +157,13 @@ std::optional<int> WeatherSyncAdapter::getPmNumber() const {
   return day->pollutionDegree;
 }
 
+std::shared_ptr<WeatherAlertInfo> WeatherSyncAdapter::getTargetFirstAlert() const {
+  std::shared_ptr<CityInfo> city = getTargetCityInfo();
+  if (!city || !city->cityCode) return nullptr;
+  const WeatherAlerts alerts = facadeEngine().getEffectiveWeatherAlertInfos(*city->cityCode);
+  return alerts.empty() ? nullptr : alerts.front();
+}
+
 std::string WeatherSyncAdapter::getPmString() const {
   std::shared_ptr<WeatherInfo> day = getTargetWeatherInfo();
   // The missing-value marker is no figure, not the worst air.

@@ -81,6 +81,8 @@ class WeatherSyncAdapter final : public WeatherManagerV2Delegate {
   std::optional<std::string> getCurrentTemperatureRangeString() const;
   std::optional<std::string> getCurrentTemp(bool celsius, bool low) const;
   std::optional<int> getPmNumber() const;
+  // The first alert in force for the target city; none without a city or an alert.
+  std::shared_ptr<WeatherAlertInfo> getTargetFirstAlert() const;
   // The air-quality level's text; the unknown one without a day.
   std::string getPmString() const;
   // "PM2.5: n" in simplified Chinese, "AQI: n" otherwise; empty without a day or a figure (0 or the

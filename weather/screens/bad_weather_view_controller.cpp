@@ -27,7 +27,7 @@
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/pm_warning_view_controller.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_share_pictures.h"
 
 using platform::Rect;
@@ -95,7 +95,7 @@ std::string BadWeatherViewController::cityName() const { return city_ ? city_->g
 
 void BadWeatherViewController::viewDidLoad() {
   view()->setBackgroundColor(UtilityHelper::marketBgColor());
-  if (std::shared_ptr<CityInfo> target = WeatherScreenFacade::getTargetCityInfo()) city_ = target;
+  if (std::shared_ptr<CityInfo> target = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo()) city_ = target;
   if (city_->cityCode) weatherAlertArray_ = WeatherManagerV2::sharedInstance().getEffectiveWeatherAlertInfos(*city_->cityCode);
   setTitle(cityName());
   navigationItem().setLeftBarButtonItem(UtilityHelper::marketNavBackButton(

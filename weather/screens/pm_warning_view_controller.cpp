@@ -22,7 +22,7 @@
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/screens/pm_animation_view.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_share_pictures.h"
 
 using platform::Rect;
@@ -73,7 +73,7 @@ std::optional<int> PMWarningViewController::figure() const {
 
 void PMWarningViewController::viewDidLoad() {
   view()->setBackgroundColor(UtilityHelper::marketBgColor());
-  city_ = WeatherScreenFacade::getTargetCityInfo();
+  city_ = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
   if (city_ && city_->cityCode) {
     weatherArray_ = WeatherManagerV2::sharedInstance().getWeatherInfoForCity(*city_->cityCode).value_or(WeatherDays{});
   }

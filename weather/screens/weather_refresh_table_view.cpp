@@ -9,7 +9,7 @@
 #include "weather/core/weather_utility.h"
 #include "weather/screens/forecast_cell.h"
 #include "weather/screens/today_weather_cell.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/texts/vtl_user_default.h"
 
 using platform::Rect;
@@ -129,12 +129,12 @@ void WeatherRefreshTableView::toggleForecastForm() {
   if (auto cell = std::dynamic_pointer_cast<ForecastCell>(cellForRowAtIndexPath({0, kForecastRow}))) cell->resetView();
 }
 
-void WeatherRefreshTableView::refreshTableViewData() { WeatherScreenFacade::refreshWeather(); }
+void WeatherRefreshTableView::refreshTableViewData() { weather::WeatherSyncAdapter::sharedInstance().refreshWeather(); }
 
 void WeatherRefreshTableView::reloadTableViewDataSource() {
   if (loading()) return;
   setLoading(true);
-  WeatherScreenFacade::clearLastRefreshTime();
+  weather::WeatherSyncAdapter::sharedInstance().clearLastRefreshTime();
   refreshTableViewData();
 }
 

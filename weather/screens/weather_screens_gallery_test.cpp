@@ -16,7 +16,7 @@
 #include "weather/screens/weather_search_city_view_controller.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_setting_view_controller.h"
 #include "weather/screens/weather_view.h"
 #include "common/helpers/language_check.h"
@@ -209,7 +209,7 @@ TEST_P(WeatherGallery, TheAirQualityDialAndItsSharePicture) {
 }
 
 TEST_P(WeatherGallery, TheNightScreensWeatherWidget) {
-  WeatherScreenFacade::followWeatherStatus();
+  weather::WeatherSyncAdapter::sharedInstance();
   fillWeather(5);
   const struct {
     const char* name;

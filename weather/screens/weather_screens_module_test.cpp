@@ -1,10 +1,11 @@
-// What the module gives the rest of the application: the pages, the home strip's weather, the
-// router's range and the night screen's weather line.
+// What the module gives the rest of the application: the pages, the weather's ports to the levels
+// below it (the router's range, the night screen's weather), and the home strip reading the facade.
 
 #include <gtest/gtest.h>
 
 #include "plans/night/night_screen_links.h"
-#include "shell/home/home_links.h"
+#include "plans/night/night_weather_port.h"
+#include "shell/home/new_state_view_controller.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
@@ -12,6 +13,7 @@
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
+#include "weather/screens/weather_night_port.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_setting_view_controller.h"
 #include "weather/screens/weather_view.h"
@@ -28,52 +30,80 @@ TEST_F(WeatherModuleTest, TheModuleRegistersThePagesAndTheHomeStripReadsCityAndR
       KPageDirectory::shared().makePage("WeatherShowViewController")));
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherSearchCityViewController>(
       KPageDirectory::shared().makePage("WeatherSearchCityViewController")));
-  std::shared_ptr<HomeWeatherSource> strip = HomeLinks::shared().weather;
-  ASSERT_TRUE(strip);
-  EXPECT_EQ(strip->temperatureRange(), std::nullopt);
+  std::shared_ptr<NewStateViewController> strip = NewStateViewController::create();
+  EXPECT_EQ(strip->getRecentWeatherTemperatureRange(), "");
   fillWeather(5, false);
-  EXPECT_TRUE(strip->isEnabled());
-  EXPECT_EQ(strip->cityName(), "北京");
-  EXPECT_EQ(strip->temperatureRange(), "3/11℃");
-  EXPECT_EQ(strip->pmValue(), "57");
+  EXPECT_TRUE(strip->getWeatherInfoEnable());
+  EXPECT_EQ(strip->getRecentWeatherLocation(), "北京");
+  EXPECT_EQ(strip->getRecentWeatherTemperatureRange(), "3/11℃");
+  EXPECT_EQ(strip->getPMNumberValue(), "57");
   engine().setCelsius(false);
-  EXPECT_EQ(strip->temperatureRange(), "37/51℉");
+  EXPECT_EQ(strip->getRecentWeatherTemperatureRange(), "37/51℉");
+}
+
+TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff) {
+  fillWeather(5, false);
+  std::shared_ptr<WeatherFacadePort> unlinked = weatherFacadePort();
+  EXPECT_FALSE(unlinked->isEnabled());
+  EXPECT_TRUE(unlinked->bGetIsC());
+  EXPECT_EQ(unlinked->getCurrentTemperatureRangeString(), "");
+  EXPECT_TRUE(unlinked->targetCityFields().empty());
+  EXPECT_FALSE(nightWeatherPort().get()->isWeatherEnabled());
+  EXPECT_EQ(nightWeatherPort().get()->currentTemperatureRange(), "");
+
+  installWeatherScreensModule();
+  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort();
+  EXPECT_EQ(port->getCurrentTemperatureRangeString(), "3/11℃");
+  EXPECT_TRUE(port->isEnabled());
+  EXPECT_TRUE(port->bGetIsC());
+  EXPECT_FALSE(port->remoteNotificationSwitchOn());
+  EXPECT_EQ(port->targetCityFields()["citycode"].stringValue(), kBeijing);
+  engine().setCelsius(false);
+  EXPECT_EQ(port->getCurrentTemperatureRangeString(), "37/51℉");
+  EXPECT_FALSE(port->bGetIsC());
+  port->setReportToken(true);
+  EXPECT_TRUE(port->needReportToken());
+  port->setReportToken(false);
+  EXPECT_FALSE(port->needReportToken());
 }
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
   installWeatherScreensModule();
   std::shared_ptr<WeatherFacadePort> port = weatherFacadePort();
+  std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
-  weather_night_screen::observeWeather([&heard] { ++heard; });
+  night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "");
-  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "");
+  EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "3/11℃");
-  EXPECT_EQ(weather_night_screen::currentTemperatureRange(), "3/11℃");
+  EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(port->isEnabled());
   EXPECT_EQ(heard, 1);
 }
 
 TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnlyWithoutWeather) {
-  auto withSearch = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  WeatherNightPort night;
+  auto withSearch = std::static_pointer_cast<platform::NavigationController>(night.makeWeatherScreen({}));
   ASSERT_EQ(withSearch->viewControllers().size(), 2u);
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherSearchCityViewController>(withSearch->viewControllers().back()));
   fillWeather(5, false);
-  auto plain = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  auto plain = std::static_pointer_cast<platform::NavigationController>(night.makeWeatherScreen({}));
   EXPECT_EQ(plain->viewControllers().size(), 1u);
 }
 
 TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
   registerWeatherScreenPages();
+  WeatherNightPort night;
   EXPECT_TRUE(std::dynamic_pointer_cast<BadWeatherViewController>(KPageDirectory::shared().makePage("BadWeatherViewController")));
   EXPECT_TRUE(std::dynamic_pointer_cast<PMWarningViewController>(KPageDirectory::shared().makePage("PMWarningViewController")));
   auto settings = std::dynamic_pointer_cast<WeatherSettingViewController>(
       KPageDirectory::shared().makePage("WeatherSettingViewController"));
   ASSERT_TRUE(settings);
   EXPECT_EQ(settings->fatherIndex(), 3);
-  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(weather_night_screen::makeWeatherLine({29, 221, 260, 36})));
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
   auto nightSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(
-      weather_night_screen::makeWeatherSettings(1, {}, {}));
+      night.makeWeatherSettings(1, {}, {}));
   ASSERT_TRUE(nightSettings);
   EXPECT_EQ(nightSettings->fatherIndex(), 4);
   auto pageSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(weather_settings_page::makeWeatherSettings({}));
@@ -82,7 +112,7 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
 
   // Weather off: the night screen opens the weather settings over its weather screen.
   engine().setEnabled(false);
-  auto offStack = std::static_pointer_cast<platform::NavigationController>(weather_night_screen::makeWeatherScreen({}));
+  auto offStack = std::static_pointer_cast<platform::NavigationController>(night.makeWeatherScreen({}));
   ASSERT_EQ(offStack->viewControllers().size(), 2u);
   auto offSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(offStack->viewControllers().back());
   ASSERT_TRUE(offSettings);
@@ -101,16 +131,14 @@ TEST_F(WeatherModuleTest, TheSettingsPagesWeatherSettingsTellAChange) {
   EXPECT_EQ(changes, 1);
 }
 
-// The night screen's host the message center installs before the weather joins.
+// The night screen's host the message center installs.
 class OtherNightHost final : public NightScreenHost {
  public:
   int selectedTabIndex() override { return 2; }
   int messageCount() override { return 3; }
-  std::string currentTemperatureRange() override { return "not the weather's"; }
 };
 
-// The module joins the router, the night screen and the settings page; what the others linked
-// keeps working.
+// The module installs its own ports beside what the others linked, which keeps working.
 TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   int medalShares = 0;
   KTabBarControllerExtension::Links router;
@@ -119,30 +147,42 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   NightScreenLinks::install(std::make_shared<OtherNightHost>());
 
   installWeatherScreensModule();
-  NightScreenHost& night = NightScreenLinks::host();
+  NightScreenHost& host = NightScreenLinks::host();
+  std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
   int heard = 0;
-  night.observeWeather([&heard] { ++heard; });
-  EXPECT_EQ(night.currentTemperatureRange(), "");
+  night->observeWeather([&heard] { ++heard; });
+  EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
-  EXPECT_EQ(night.currentTemperatureRange(), "3/11℃");
+  EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_EQ(weatherFacadePort()->getCurrentTemperatureRangeString(), "3/11℃");
-  EXPECT_TRUE(night.isWeatherEnabled());
-  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night.makeWeatherLine({29, 221, 260, 36})));
+  EXPECT_TRUE(night->isWeatherEnabled());
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night->makeWeatherLine({29, 221, 260, 36})));
   auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(
       weatherSettingsPagePort().get()->makeWeatherSettingsPage(nullptr));
   ASSERT_TRUE(weatherPage);
   EXPECT_EQ(weatherPage->fatherIndex(), 2);
   engine().setEnabled(false);
-  EXPECT_FALSE(night.isWeatherEnabled());
+  EXPECT_FALSE(night->isWeatherEnabled());
   EXPECT_FALSE(weatherFacadePort()->isEnabled());
 
-  EXPECT_EQ(night.messageCount(), 3);
-  EXPECT_EQ(night.selectedTabIndex(), 2);
+  EXPECT_EQ(host.messageCount(), 3);
+  EXPECT_EQ(host.selectedTabIndex(), 2);
   platform::ViewController page;
   routerLinks.shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
+}
+
+// The message center's host installed after the weather's module leaves the night screen its
+// weather.
+TEST_F(WeatherModuleTest, AHostInstalledAfterTheWeatherKeepsTheNightScreensWeather) {
+  installWeatherScreensModule();
+  NightScreenLinks::install(std::make_shared<OtherNightHost>());
+  fillWeather(5, false);
+  EXPECT_EQ(nightWeatherPort().get()->currentTemperatureRange(), "3/11℃");
+  EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(nightWeatherPort().get()->makeWeatherLine({29, 221, 260, 36})));
+  EXPECT_EQ(NightScreenLinks::host().messageCount(), 3);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "shell/push/cvn_remote_push.h"
 #include "shell/setting_screens/setting_view_helper.h"
 #include "weather/facade/weather_sync_adapter.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_show_view_controller.h"
 
 using platform::Rect;
@@ -145,7 +145,7 @@ void WeatherSettingViewController::onAction_bWeatherEnable(ListUI_Switch& sender
   SettingViewHelper::reportAction("Setting.WeatherEnble." + std::to_string(v), "开关点击", "天气预报开关?" + std::to_string(v));
   after("setWeatherSyncAdapterEnabled:", kEnableDelay, [on] { settingsFacade().setEnabled(on); });
   after("reloadData", kReloadDelay, [this] { tableView_->reloadData(); });
-  if (on) after("refreshWeather", kReloadDelay, [] { WeatherScreenFacade::refreshWeather(); });
+  if (on) after("refreshWeather", kReloadDelay, [] { weather::WeatherSyncAdapter::sharedInstance().refreshWeather(); });
   bIsChangeConfig_ = true;
   isReport_ = true;
   after("configFooterText", kFooterDelay, [this] { configFooterText(); });
@@ -179,7 +179,7 @@ void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender,
 void WeatherSettingViewController::enableLocation() {
   settingsFacade().setEnabled(true);
   settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
-  WeatherScreenFacade::refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
 }
 
 std::string WeatherSettingViewController::onAction_getCityName() const {
@@ -226,8 +226,8 @@ void WeatherSettingViewController::onAction_getSelectedWeatherRefresh() {
   bIsRefresh_ = true;
   // Until the engine answers, the row reads as under way whatever status came before.
   wStatus_ = 0;
-  WeatherScreenFacade::clearLastRefreshTime();
-  WeatherScreenFacade::refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().clearLastRefreshTime();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (tableView_) tableView_->reloadData();
 }
 
@@ -260,9 +260,9 @@ bool WeatherSettingViewController::hasWeatherPush() { return LanguageCheck::isSi
 
 void WeatherSettingViewController::didReportWeatherRemotePushChanged() {
   if (!hasWeatherPush()) return;
-  WeatherScreenFacade::setReportToken(true);
+  weather::WeatherSyncAdapter::setReportToken(true);
   if (!WeatherManagerV2::isNetworkAvailable()) return;
-  WeatherScreenFacade::setReportTime();
+  weather::WeatherSyncAdapter::setReportTime();
   isReport_ = false;
   CvnRemotePush::shared().activeAPNS(common::deviceToken(""));
 }
@@ -332,7 +332,7 @@ void WeatherSettingViewController::userSelectedCityInfo() {
     if (sWeatherEnable_) sWeatherEnable_->setOn(true, true);
   }
   settingsFacade().clearLastRefreshTimeAndWeatherInfoCache();
-  WeatherScreenFacade::refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (auto night = TotalScreen::sharedPointer()) night->refreshWeather();
   isReport_ = true;
   popChild();

@@ -39,6 +39,11 @@ class WeatherSettingViewController final : public platform::ViewController,
   static constexpr double kFooterDelay = 1.0;
   static constexpr int kRefreshSection = 1;
   static constexpr int kRefreshRow = 3;
+  // Where the settings are opened from (`fatherIndex`).
+  static constexpr int kFromNightScreen = 1;
+  static constexpr int kFromSettingsPage = 2;
+  static constexpr int kFromWeatherScreen = 3;
+  static constexpr int kFromNightSettings = 4;
 
   static std::shared_ptr<WeatherSettingViewController> create(int fatherIndex);
   explicit WeatherSettingViewController(int fatherIndex);

@@ -20,7 +20,7 @@
 #include "weather/core/weather_utility.h"
 #include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/today_weather_cell.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 using platform::Rect;
 
@@ -80,7 +80,7 @@ void WeatherShowViewController::observeNotifications() {
   center.addObserver(this, TodayWeatherCell::kShareWasClickNotification, nullptr,
                      withSelf([](WeatherShowViewController& self, const platform::Notification&) { self.shareWeatherDetails(); }));
   center.addObserver(this, platform::kApplicationDidBecomeActiveNotification, nullptr,
-                     withSelf([](WeatherShowViewController&, const platform::Notification&) { WeatherScreenFacade::refreshWeather(); }));
+                     withSelf([](WeatherShowViewController&, const platform::Notification&) { weather::WeatherSyncAdapter::sharedInstance().refreshWeather(); }));
   center.addObserver(this, kRemotePushNotification, nullptr,
                      withSelf([](WeatherShowViewController& self, const platform::Notification&) {
                        // A push moves to another page: the screen stops hearing the weather.
@@ -225,7 +225,7 @@ void WeatherShowViewController::viewWillDisappear(bool animated) {
 
 void WeatherShowViewController::reloadData() {
   WeatherManagerV2& engine = WeatherManagerV2::sharedInstance();
-  city_ = WeatherScreenFacade::getTargetCityInfo();
+  city_ = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
   weatherArray_.clear();
   weatherAlertArray_.clear();
   if (city_ && city_->cityCode) {

@@ -20,7 +20,7 @@
 #include "shell/tabs/k_page_directory.h"
 #include "weather/core/weather_utility.h"
 #include "weather/screens/weather_refresh_table_view.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_share_pictures.h"
 #include "weather/screens/weather_show_view_controller.h"
 
@@ -88,7 +88,7 @@ void WeatherShowViewController::userSelectedCityInfo() {
   reloadData();
   if (!engine.isEnabled()) engine.setEnabled(true);
   engine.clearLastRefreshTimeAndWeatherInfoCache();
-  WeatherScreenFacade::refreshWeather();
+  weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 

@@ -15,7 +15,7 @@
 #include "weather/screens/today_weather_cell.h"
 #include "weather/screens/warning_view.h"
 #include "weather/screens/weather_refresh_table_view.h"
-#include "weather/screens/weather_screens_module.h"
+#include "weather/screens/weather_night_port.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/texts/vtl_user_default.h"
 
@@ -274,7 +274,7 @@ TEST_F(WeatherShowTest, APresentedScreenTellsTheNightScreenWhenItCloses) {
     if (std::string(c.event) == "settings changed") continue;
     engine().setEnabled(true);
     int done = 0;
-    auto presented = weather_night_screen::makeWeatherScreen([&done] { ++done; });
+    auto presented = WeatherNightPort().makeWeatherScreen([&done] { ++done; });
     root->presentViewController(presented, false);
     platform::RunLoop::main().advanceBy(1);
     auto screen = std::dynamic_pointer_cast<WeatherShowViewController>(

@@ -15,7 +15,7 @@
 #include "weather/core/weather_records.h"
 #include "weather/core/weather_utility.h"
 #include "weather/engine/weather_manager_v2.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/texts/weather_view_icons.h"
 
 using platform::Rect;
@@ -84,7 +84,7 @@ void WeatherView::refreshImageAndColor() {
     imgWeatherIcon_->setBackgroundColor(platform::Color::clearColor());
     return;
   }
-  const int status = WeatherScreenFacade::weatherStatus();
+  const int status = weather::WeatherSyncAdapter::sharedInstance().weatherStatus();
   strIconName_ = "weather_normal";
   imgWeatherIcon_->setImage(widgetBundleImage(strIconName_));
   if (status == 4 || status == 5) {
@@ -104,17 +104,17 @@ void WeatherView::refreshImageAndColor() {
 
 void WeatherView::showWeatherInfoDetails() {
   refreshAlertImageAndTitile();
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  std::shared_ptr<CityInfo> city = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
   const std::string name = city ? city->getShortenDisplayName().value_or("") : std::string();
-  const std::string range = WeatherScreenFacade::currentTemperatureRangeString().value_or("");
-  labelNumber_->setText(name + platform::format(" %@  %@", {range, WeatherScreenFacade::pmSimpleString()}));
-  std::shared_ptr<WeatherInfo> day = WeatherScreenFacade::targetDay();
+  const std::string range = weather::WeatherSyncAdapter::sharedInstance().getCurrentTemperatureRangeString().value_or("");
+  labelNumber_->setText(name + platform::format(" %@  %@", {range, weather::WeatherSyncAdapter::sharedInstance().getPMSimpleString()}));
+  std::shared_ptr<WeatherInfo> day = weather::WeatherSyncAdapter::sharedInstance().getTargetWeatherInfo();
   strIconName_ = day ? strGetImageNameWeatherCode(std::to_string(day->weatherCode)) : "weather_icon_100";
 }
 
 bool WeatherView::refreshAlertImageAndTitile() {
   warningView_->setHidden(true);
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  std::shared_ptr<CityInfo> city = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
   if (!city || !city->cityCode) return false;
   WeatherManagerV2& engine = WeatherManagerV2::sharedInstance();
   if (!engine.isHaveEffectiveAlert(*city->cityCode)) return false;
@@ -131,9 +131,9 @@ bool WeatherView::refreshAlertImageAndTitile() {
 }
 
 bool WeatherView::showUpErrorTips() const {
-  std::shared_ptr<CityInfo> city = WeatherScreenFacade::getTargetCityInfo();
+  std::shared_ptr<CityInfo> city = weather::WeatherSyncAdapter::sharedInstance().getTargetCityInfo();
   const std::string name = city ? city->getShortenDisplayName().value_or("") : std::string();
-  return name.empty() || WeatherScreenFacade::currentTemperatureRangeString().value_or("").empty();
+  return name.empty() || weather::WeatherSyncAdapter::sharedInstance().getCurrentTemperatureRangeString().value_or("").empty();
 }
 
 std::string WeatherView::NotFoundText() const {

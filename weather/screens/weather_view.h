@@ -1,16 +1,16 @@
 #pragma once
 // The night screen's weather widget: a 260 × 36 window showing one line at a time, the weather
 // line (icon, city, temperature range, air quality) or, while an alert is in force, the alert line
-// (alert icon, city, alert title), sliding from one to the other at each ticker step the host
-// makes. It keeps no weather of its own: each refresh reads the engine and the screens' facade.
+// (alert icon, city, alert title), sliding from one to the other at each ticker step the night
+// screen makes. It keeps no weather of its own: each refresh reads the engine and the weather facade.
 //
-// Main thread only. The night screen's host makes it through weather_night_screen::makeWeatherLine.
+// Main thread only. The night screen makes it through its weather port (WeatherNightPort).
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_weather_port.h"
 
 class CityInfo;
 class WeatherAlertInfo;

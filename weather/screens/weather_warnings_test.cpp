@@ -27,7 +27,7 @@
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_animation_view.h"
 #include "weather/screens/pm_warning_view_controller.h"
-#include "weather/screens/weather_screen_facade.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_view.h"
 
@@ -344,7 +344,7 @@ class WeatherWidgetTest : public WeatherWarningsTest {
  protected:
   void SetUp() override {
     WeatherWarningsTest::SetUp();
-    WeatherScreenFacade::followWeatherStatus();
+    weather::WeatherSyncAdapter::sharedInstance();
   }
   std::shared_ptr<WeatherView> widget = std::make_shared<WeatherView>(Rect(29, 221, 260, 36));
 };
@@ -368,7 +368,7 @@ TEST_F(WeatherWidgetTest, WeatherOffLeavesABareTintedIcon) {
 
 TEST_F(WeatherWidgetTest, WhileARefreshIsUnderWayTheTipSaysSo) {
   engine().setEnabled(true);  // status 0
-  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 0);
+  EXPECT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 0);
   widget->refreshImageAndColor();
   EXPECT_EQ(widget->labelTip().text(), platform::localizedString("weather_update"));
   EXPECT_DOUBLE_EQ(widget->frame().size.width,
@@ -379,7 +379,7 @@ TEST_F(WeatherWidgetTest, WhileARefreshIsUnderWayTheTipSaysSo) {
 TEST_F(WeatherWidgetTest, TheWeatherLineShowsTheFirstAlertAndTheTickerAlternates) {
   serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二")});
   fillWeather(5);
-  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 4);
+  EXPECT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 4);
   widget->refreshImageAndColor();
   EXPECT_EQ(widget->labelNumber().text(), "北京 3/11℃  PM2.5: 57");
   EXPECT_EQ(widget->strIconName(), "weather_icon_1");  // the first day's code 1
@@ -411,7 +411,7 @@ TEST_F(WeatherWidgetTest, AfterAFailedForecastTheTipSaysNothingWasFound) {
   engine().refreshWeatherIfExceedsInterval(14400);
   ASSERT_TRUE(waitFor("error 13"));
   settle();
-  EXPECT_EQ(WeatherScreenFacade::weatherStatus(), 5);
+  EXPECT_EQ(weather::WeatherSyncAdapter::sharedInstance().weatherStatus(), 5);
   widget->refreshImageAndColor();
   EXPECT_EQ(widget->labelNumber().text(), "");
   EXPECT_EQ(widget->labelTip().text(), platform::localizedString("state_tip_notfound"));
