@@ -27,6 +27,7 @@
 // launch's application-control observers: the battery's, the medals', then the messages'.
 void installApplicationModules() {
   ports::runModuleInstall("net", installNetModule);
+  ports::runModuleInstall("messages/share", installShareModule);
   ports::runModuleInstall("appearance/skins", installSkinsModule);
   ports::runModuleInstall("appearance/wallpapers", installWallpapersModule);
   ports::runModuleInstall("battery", installBatteryModule);
@@ -45,5 +46,4 @@ void installApplicationModules() {
   ports::runModuleInstall("weather/screens", installWeatherScreensModule);
   ports::runModuleInstall("medals/screens", installMedalScreensModule);
   ports::runModuleInstall("messages/screens", installMessagesScreensModule);
-  ports::runModuleInstall("messages/share/links", installShareModule);
 }

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/launch/corvane_app_launch.h"
-#include "market/screens/app_market_view_controller.h"
-#include "market/screens/free_app_root_view_controller.h"
+#include "market/screens/older/app_market_view_controller.h"
+#include "market/screens/newer/free_app_root_view_controller.h"
 #include "medals/screens/medal_screens_module.h"
 #include "messages/center/apns_helper.h"
 #include "messages/share/cvn_share.h"
