@@ -75,9 +75,7 @@ std::vector<std::string> placementFindings() {
 
 // The chains the program had when the audit came to see them, each to go with the port it wraps;
 // take a line off once it is gone, and never add one.
-const std::set<std::string> kKnownChains = {
-    "MarketServices is installed by market/data then market/screens",
-};
+const std::set<std::string> kKnownChains = {};
 
 // A second module's install over a port another module installed wraps or replaces it.
 std::vector<std::string> chainFindings() {
@@ -259,9 +257,8 @@ std::vector<std::string> functionMembers(const std::string& body) {
 }
 
 // "Holder.member" for the links structs of a header (a nested struct is named after its class),
-// "Class::linkName" for its installers, "<Port>" for the delegate's ports of
-// shell/delegate/corvane_app_services.h and for the capability ports (`ports::PortSlot<Port>&
-// slotName();`).
+// "Class::linkName" for its installers, "<Port>" for a services class (`class XServices {`) and for
+// the capability ports (`ports::PortSlot<Port>& slotName();`).
 std::vector<std::string> linkItemsOf(const std::string& header) {
   std::vector<std::string> found;
   const std::string text = withoutComments(header);

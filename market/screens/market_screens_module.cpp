@@ -18,32 +18,12 @@
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_view_controller.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
-
-// The market port with both roots' entry points. The older root's reach the current root and do
-// nothing while there is none; the newer root's reach its one instance.
-class MarketScreensServices final : public MarketServices {
- public:
-  void freeAppRootViewController_needRefreshData() override { FreeAppRootViewController::sharedSingleton()->needRefreshData(); }
-  void freeAppRootViewController_showRecommendAlbumList(const std::string& albumId) override {
-    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", albumId}}));
-  }
-  void freeAppRootViewController_showAppDetailWithAppId(const std::string& appId) override {
-    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
-  }
-  void appMarketViewController_showAppListWithListID(const std::string& listId) override {
-    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppListWithListID(listId);
-  }
-  void appMarketViewController_showAppDetailWithAppID(const std::string& appId) override {
-    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppDetailWithAppID(appId);
-  }
-};
 
 // Store product pages over the tab bar.
 class MarketProductPage final : public ProductPagePort {
@@ -77,7 +57,6 @@ void installMarketScreensModule() {
   links.showRecommendAlbumList = [](platform::Value album) {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
   };
-  appServices::install(std::make_shared<MarketScreensServices>());
   productPagePort().install(std::make_shared<MarketProductPage>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });

@@ -7,6 +7,8 @@
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "market/screens/newer/free_app_root_view_controller.h"
+#include "market/screens/older/app_market_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/screens/message_center_statistics.h"
@@ -26,7 +28,6 @@
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_mode.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/intro/jump_to_we_chat_view_controller.h"
 #include "shell/tabs/app_tab_bar.h"
 
@@ -189,7 +190,7 @@ bool NewMessageCenterViewController::_jumpToTarget(const std::string& target, co
   if (market && LanguageCheck::isJanpanese()) return false;
   if (!AppTabBar::switchTo(target)) return false;
   if (!market) return true;
-  if (LanguageCheck::isChinese()) appServices::market()->freeAppRootViewController_needRefreshData();
+  if (LanguageCheck::isChinese()) FreeAppRootViewController::sharedSingleton()->needRefreshData();
   if (!args.empty()) {
     platform::performAfterDelay(&platform::RunLoop::main(), "doMarketArgs", {}, kMarketArgsSeconds,
                                 [args] { doMarketArgs(args); });
@@ -198,21 +199,22 @@ bool NewMessageCenterViewController::_jumpToTarget(const std::string& target, co
 }
 
 void NewMessageCenterViewController::doMarketArgs(const std::string& args) {
-  std::shared_ptr<MarketServices> market = appServices::market();
   const bool chinese = LanguageCheck::isChinese();
+  // The older root opens nothing while there is none.
+  std::shared_ptr<AppMarketViewController> olderRoot = chinese ? nullptr : AppMarketViewController::currentAppMarketViewController();
   if (args.starts_with("app:")) {
     const std::string appId = args.substr(4);
     if (chinese) {
-      market->freeAppRootViewController_showAppDetailWithAppId(appId);
-    } else {
-      market->appMarketViewController_showAppDetailWithAppID(appId);
+      FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
+    } else if (olderRoot) {
+      olderRoot->showAppDetailWithAppID(appId);
     }
   } else if (args.starts_with("album:")) {
     const std::string albumId = args.substr(6);
     if (chinese) {
-      market->freeAppRootViewController_showRecommendAlbumList(albumId);
-    } else {
-      market->appMarketViewController_showAppListWithListID(albumId);
+      FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", albumId}}));
+    } else if (olderRoot) {
+      olderRoot->showAppListWithListID(albumId);
     }
   }
 }

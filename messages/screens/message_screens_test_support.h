@@ -19,7 +19,6 @@
 #include "platform/device/device.h"
 #include "platform/testing/settle.h"
 #include "shell/context/cvn_app.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/tabs_test_support.h"
 
@@ -53,23 +52,11 @@ inline platform::Dictionary pushMessage(int subType, const std::string& typeUrl 
   return message;
 }
 
-// The market's pages as the message center opens them.
-class RecordingMarket final : public MarketServices {
- public:
-  void freeAppRootViewController_needRefreshData() override { opened.push_back("refresh"); }
-  void freeAppRootViewController_showAppDetailWithAppId(const std::string& appId) override { opened.push_back("app " + appId); }
-  void appMarketViewController_showAppDetailWithAppID(const std::string& appId) override { opened.push_back("old app " + appId); }
-  void freeAppRootViewController_showRecommendAlbumList(const std::string& id) override { opened.push_back("album " + id); }
-  void appMarketViewController_showAppListWithListID(const std::string& id) override { opened.push_back("old album " + id); }
-  std::vector<std::string> opened;
-};
-
 class MessageScreensTest : public ::testing::Test {
  protected:
   void SetUp() override {
     useLanguage("zh-Hans");
     CvnApp::currentApp().initialize();
-    appServices::install(market);
   }
 
   // The tab bar on a screen of that height, the message center pushed on the home tab.
@@ -85,7 +72,6 @@ class MessageScreensTest : public ::testing::Test {
     return page;
   }
 
-  std::shared_ptr<RecordingMarket> market = std::make_shared<RecordingMarket>();
   tabs_testing::ShownTabs shown;
 };
 

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "market/data/app_info_data_collection.h"
+#include "market/screens/detail/new_application_detail_view_controller.h"
+#include "market/screens/newer/free_app_root_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/screens/message_item_cell.h"
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/vorbo_web_view_controller.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/url_opener.h"
+#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/function_direction_table_view.h"
 
 namespace {
@@ -82,27 +87,67 @@ TEST_F(MessageCenterPageTest, AListedPushOfSubtypeOneStaysAndOthersLeaveTheStore
   EXPECT_FALSE(MessagesItem::getMessageIsNew(stored[0]));
 }
 
-TEST_F(MessageCenterPageTest, AMarketTargetOpensTheAppDetailHalfASecondAfterTheJump) {
+// The market behind the market tab: the newer root holding rows (so that a refresh on demand asks
+// again) and the delegate's tab bar, over which the app detail page opens.
+class MessageCenterMarketTest : public MessageCenterPageTest {
+ protected:
+  void SetUp() override {
+    MessageCenterPageTest::SetUp();
+    root = FreeAppRootViewController::sharedSingleton();
+    root->infoCollection()->aryRootLists = Value::array({Value(platform::Dictionary{{"mrk_type", "0"}})});
+  }
+
+  // An opened detail page keeps itself until it is closed.
+  void TearDown() override {
+    platform::View* opened = appDetailOverTheTabs();
+    auto detail = opened ? std::dynamic_pointer_cast<NewApplicationDetailViewController>(opened->nextResponder()) : nullptr;
+    if (!detail) return;
+    detail->gobackButton();
+    settleFor(NewApplicationDetailViewController::kReleaseDelay + 0.5);
+    EXPECT_FALSE(detail->isShown());
+  }
+
+  std::shared_ptr<NewMessageCenterViewController> showCenterWithMarket() {
+    auto page = showCenter();
+    delegate.setAppTabBarController(shown.tabs);
+    return page;
+  }
+
+  platform::View* appDetailOverTheTabs() const {
+    return shown.tabs->view()->viewWithTag(NewApplicationDetailViewController::kViewTag).get();
+  }
+
+  std::shared_ptr<FreeAppRootViewController> root;
+  CorvaneAppDelegate delegate;
+  platform::LogCapture log;
+};
+
+TEST_F(MessageCenterMarketTest, AMarketTargetOpensTheAppDetailHalfASecondAfterTheJump) {
   addMessage(pushMessage(4, "market:app:123"));
-  auto page = showCenter();
+  auto page = showCenterWithMarket();
+  ASSERT_FALSE(root->isRefreshing());
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
   EXPECT_EQ(shown.tabs->selectedIndex(), 2U) << "the market tab";
-  EXPECT_EQ(market->opened, std::vector<std::string>{"refresh"}) << "the Chinese market root reloads at the jump";
+  EXPECT_TRUE(root->isRefreshing()) << "the Chinese market root reloads at the jump";
   settleFor(0.4);
-  EXPECT_EQ(market->opened.size(), 1U);
+  EXPECT_EQ(appDetailOverTheTabs(), nullptr);
+  EXPECT_FALSE(log.contains("app detail page"));
   settleFor(0.2);
-  EXPECT_EQ(market->opened, (std::vector<std::string>{"refresh", "app 123"}));
+  EXPECT_NE(appDetailOverTheTabs(), nullptr);
+  EXPECT_TRUE(log.contains("app detail page for app 123"));
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
 }
 
-TEST_F(MessageCenterPageTest, AMarketTargetOpensNothingInJapaneseAndTheMessageStillLeaves) {
+TEST_F(MessageCenterMarketTest, AMarketTargetOpensNothingInJapaneseAndTheMessageStillLeaves) {
   useLanguage("ja");
   addMessage(pushMessage(4, "market:album:9"));
-  auto page = showCenter();
+  auto page = showCenterWithMarket();
   page->didSelectRowAtIndexPath(*page->functionTableView(), {0, 0});
   settleFor(2);
   EXPECT_EQ(shown.tabs->selectedIndex(), 0U);
-  EXPECT_TRUE(market->opened.empty());
+  EXPECT_FALSE(root->isRefreshing());
+  EXPECT_EQ(appDetailOverTheTabs(), nullptr);
+  EXPECT_FALSE(log.contains("market: "));
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
 }
 

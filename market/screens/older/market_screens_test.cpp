@@ -26,7 +26,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
-#include "shell/delegate/corvane_app_services.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -264,7 +263,7 @@ TEST_F(MarketScreens, TheModuleRegistersThePageAndItsEntryPoints) {
   ASSERT_TRUE(root);
   EXPECT_EQ(AppMarketViewController::currentAppMarketViewController(), root);
   platform::LogCapture log;
-  appServices::market()->appMarketViewController_showAppDetailWithAppID("55");
+  AppMarketViewController::currentAppMarketViewController()->showAppDetailWithAppID("55");
   EXPECT_TRUE(log.contains("app detail page for app 55"));
 }
 
