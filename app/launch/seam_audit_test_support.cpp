@@ -16,11 +16,18 @@
 
 namespace {
 
-// A source file's path from the root, whether the compiler was given it absolute or relative.
+// A source file's path from the root, whether the compiler was given it absolute or relative. An
+// object taken from the compiler cache may carry the path of another checkout of the same tree, so
+// the path is the shortest tail of the recorded one that names a file of this tree.
 std::string fromTheRoot(std::string file) {
   const std::string root = sourceRoot() + "/";
   if (file.starts_with(root)) return file.substr(root.size());
   while (file.starts_with("../") || file.starts_with("./")) file.erase(0, file.find('/') + 1);
+  if (!file.starts_with("/")) return file;
+  for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0; slash = file.rfind('/', slash - 1)) {
+    const std::string tail = file.substr(slash + 1);
+    if (tail.find('/') != std::string::npos && std::filesystem::exists(root + tail)) return tail;
+  }
   return file;
 }
 
