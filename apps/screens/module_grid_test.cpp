@@ -30,7 +30,6 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
-#include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -265,16 +264,7 @@ TEST_F(ModuleGridTest, Pictures) {
   }
 }
 
-// The home tab told by the strip, as the module's host does.
-class GalleryHomeAdHost final : public kADViewDelegate {
- public:
-  explicit GalleryHomeAdHost(std::shared_ptr<NewStateViewController> home) : home_(std::move(home)) {}
-  void adViewWillShow(kADView& view) override { home_->adViewWillShow(view.getAdViewHeight()); }
-
- private:
-  std::shared_ptr<NewStateViewController> home_;
-};
-
+// The home tab makes its strip and is told by it once the banner has an ad.
 TEST_F(ModuleGridTest, PictureOfTheHomeTabWithTheBanner) {
   nettest::startApp({{"adUnitId", "a152d8f0c3e7b19"}});
   linkGridResources();
@@ -287,13 +277,8 @@ TEST_F(ModuleGridTest, PictureOfTheHomeTabWithTheBanner) {
   platform::RunLoop::main().advanceBy(1);
   platform::AdBanner::setServesAds(true);
   KAdMgrHelper::Instance().GetSrvADConfig(R"({"e":true,"t":2})");
-  auto host = std::make_shared<GalleryHomeAdHost>(home);
-  std::shared_ptr<kADView> strip;
-  HomeLinks::shared().createAdView = [&]() -> std::shared_ptr<platform::View> {
-    strip = KAdMgrHelper::Instance().CreateADView(*home->view(), host);
-    return strip;
-  };
   home->checkShowAdView();
+  auto* strip = dynamic_cast<kADView*>(home->adView());
   ASSERT_TRUE(strip);
   platform::RunLoop::main().advanceBy(1);
   EXPECT_FALSE(strip->isHidden()) << "the home tab shows the strip once the banner has an ad";

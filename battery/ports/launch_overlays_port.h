@@ -1,5 +1,5 @@
 #pragma once
-// The launch overlays as the charging tab asks after them: the first-run introduction's mask and the
+// The launch overlays as the charging and home tabs ask after them: the first-run introduction's mask and the
 // launch pictures. While one shows, plugging in raises neither the charging tab nor the night
 // screen. They sit above the battery (shell/intro) and install the port from the introduction's
 // module; until then neither shows, and the first call logs that the port is unlinked. Main thread

@@ -4,8 +4,6 @@
 
 #include "common/helpers/common.h"
 #include "common/ports/product_page_port.h"
-#include "market/data/check_free_limited_count.h"
-#include "market/data/function_state_market_data.h"
 #include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
 #include "market/screens/detail/market_detail_seam.h"
@@ -18,7 +16,7 @@
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_view_controller.h"
-#include "shell/home/home_links.h"
+#include "shell/home/home_market_port.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
@@ -36,27 +34,23 @@ class MarketProductPage final : public ProductPagePort {
   }
 };
 
+// The home tab's market entries reach the newer market's root only.
+class HomeMarketRoot final : public HomeMarketPort {
+ public:
+  void showBackButton() override { FreeAppRootViewController::sharedSingleton()->setIsShowBackButton(true); }
+  void showAppMarketView() override { FreeAppRootViewController::sharedSingleton()->showAppMarketViewWithPushAnimation(); }
+  void showAppDetail(const std::string& appId) override {
+    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
+  }
+  void showRecommendAlbumList(const platform::Value& album) override {
+    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
+  }
+};
+
 }  // namespace
 
 void installMarketScreensModule() {
-  HomeLinks& links = HomeLinks::shared();
-  links.startFreeLimitedCount = [](std::function<void(bool, int, std::string)> done) {
-    std::shared_ptr<CheckFreeLimitedCount> check = CheckFreeLimitedCount::create();
-    check->setCompletion([done = std::move(done)](bool success, int count, const std::string& name) {
-      if (done) done(success, count, name);
-    });
-    return check->start();
-  };
-  links.setMarketHasNew = [](bool hasNew) { CheckFreeLimitedCount::setMarketHasNew(hasNew); };
-  links.promotedMarketApp = [] { return FunctionStateMarketData::sharedSingleton().promotedApp(); };
-  links.marketShowsWebPage = [] { return WebMarketSwitch::getWebViewDisplayFlag(); };
-  // The home tab's market entries reach the newer market's root only.
-  links.marketShowBackButton = [] { FreeAppRootViewController::sharedSingleton()->setIsShowBackButton(true); };
-  links.showAppMarketView = [] { FreeAppRootViewController::sharedSingleton()->showAppMarketViewWithPushAnimation(); };
-  links.showAppDetail = [](std::string appId) { FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId); };
-  links.showRecommendAlbumList = [](platform::Value album) {
-    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
-  };
+  homeMarketPort().install(std::make_shared<HomeMarketRoot>());
   productPagePort().install(std::make_shared<MarketProductPage>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });

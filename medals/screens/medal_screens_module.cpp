@@ -7,21 +7,22 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
-#include "shell/home/home_links.h"
+#include "shell/home/home_medal_list_port.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
 
-// The home tab shares a pushed medal list through its links (its medal events go through the
-// medals' event port).
-void linkScreensAboveTheMedals() {
-  HomeLinks::shared().shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
-}
+// The home tab shares a pushed medal list through its port (its medal events go through the medals'
+// event port).
+class HomeMedalList final : public HomeMedalListPort {
+ public:
+  void shareFirstMedal(platform::ViewController& medalList) override { shareMedalListFirstMedal(medalList); }
+};
 
 }  // namespace
 
 void installMedalScreensModule() {
-  linkScreensAboveTheMedals();
+  homeMedalListPort().install(std::make_shared<HomeMedalList>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

@@ -9,9 +9,9 @@
 #include "common/foundation/cvn_network.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "market/data/function_state_market_data.h"
 #include "medals/medals_module.h"
 #include "messages/center/message_center_helper.h"
-#include "platform/device/system_readers.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
@@ -20,13 +20,15 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "tools/memory/mem_booster.h"
+#include "tools/power/power_status_readers.h"
+#include "tools/storage/storage_helper.h"
 
 using platform::Color;
 using platform::Dictionary;
@@ -47,23 +49,24 @@ std::string formatted(std::string_view key, std::initializer_list<Value> args) {
   return platform::format(platform::localizedString(key), args);
 }
 
+// Memory in bytes as the memory booster reads it.
+struct HomeMemoryFigures {
+  std::uint64_t usedBytes = 0;
+  std::uint64_t freeBytes = 0;
+  std::uint64_t hardwareBytes = 0;
+};
+
 std::optional<HomeMemoryFigures> memoryFigures() {
-  if (HomeLinks::shared().memory) return HomeLinks::shared().memory();
-  auto statistics = platform::SystemReaders::memoryStatistics();
-  if (!statistics) return std::nullopt;
-  HomeMemoryFigures figures;
-  figures.usedBytes = (statistics->activePages + statistics->inactivePages + statistics->wiredPages) * statistics->pageSize;
-  figures.freeBytes = statistics->freePages * statistics->pageSize;
-  figures.hardwareBytes = statistics->physicalBytes;
-  return figures;
+  MemBooster& booster = MemBooster::sharedInstance();
+  const MemoryAmounts amounts = booster.getUsedMem();
+  if (amounts.used <= 0 && amounts.free <= 0) return std::nullopt;
+  return HomeMemoryFigures{static_cast<std::uint64_t>(std::max<std::int64_t>(amounts.used, 0)),
+                           static_cast<std::uint64_t>(std::max<std::int64_t>(amounts.free, 0)),
+                           booster.getHardwareMem()};
 }
 
-std::optional<HomeStorageFigures> storageFigures() {
-  if (HomeLinks::shared().storage) return HomeLinks::shared().storage();
-  auto volume = platform::SystemReaders::volumeStatistics(platform::Sandbox::current().home());
-  if (!volume) return std::nullopt;
-  return HomeStorageFigures{volume->availableBytes, volume->totalBytes};
-}
+// The home volume's free bytes; none when the volume cannot be read.
+std::uint64_t freeStorageBytes() { return StorageHelper::getTotalSpace() == 0 ? 0 : StorageHelper::getFreeSpace(); }
 
 int appLevel(const Value& app) { return static_cast<int>(app["l"].integerValue()); }
 
@@ -91,7 +94,7 @@ FunctionDirectionData& FunctionDirectionData::sharedSingleton() {
 }
 
 FunctionDirectionData::FunctionDirectionData() {
-  if (HomeLinks::shared().addAppControlObserver) HomeLinks::shared().addAppControlObserver(*this);
+  if (CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance()) delegate->addAppControlObserver(this);
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       kNewFreeLimitedNotification, nullptr,
       [this](const platform::Notification& notification) { hasNewFreeAppsCount(notification.userInfo); }));
@@ -105,13 +108,12 @@ Color FunctionDirectionData::warningColor() { return Color::fromRGB255(235, 159,
 
 void FunctionDirectionData::updateDataStatus(FunctionDirectionSwitchState* state) const {
   if (state == nullptr) return;
-  const HomeLinks& links = HomeLinks::shared();
-  const int network = links.networkType ? links.networkType() : 0;
+  const int network = static_cast<int>(NetworkType::instance().type());
   const std::string model = CvnApp::currentApp().deviceModel();
   state->wifi = (network == 1 && model != "iPhone1,2") ? 1 : 0;
   state->dataNetwork = (network > 2 && !model.starts_with("iPod")) ? 1 : 0;
-  state->location = (links.gpsStatus && links.gpsStatus()) ? 1 : 0;
-  state->bluetooth = (links.btStatus && links.btStatus()) ? 1 : 0;
+  state->location = GPSStatus::Enable() ? 1 : 0;
+  state->bluetooth = BTStatus::Enable() ? 1 : 0;
   state->brightness =
       systemVersionNumber() < 5 ? 0 : static_cast<std::int32_t>(platform::Screen::main().brightness() * 100);
 }
@@ -216,8 +218,7 @@ std::string FunctionDirectionData::formatMegabytes(double megabytes) {
 }
 
 std::string FunctionDirectionData::getStorageAvailable() const {
-  auto figures = storageFigures();
-  const double megabytes = figures ? static_cast<double>(figures->freeBytes) / 1024 / 1024 : 0;
+  const double megabytes = static_cast<double>(freeStorageBytes()) / 1024 / 1024;
   return formatMegabytes(megabytes);
 }
 
@@ -460,8 +461,7 @@ std::string FunctionDirectionData::getNewMedalNameDescription() const {
 namespace {
 
 std::string promotedMarketAppText(const char* key) {
-  const HomeLinks& links = HomeLinks::shared();
-  const Value promoted = links.promotedMarketApp ? links.promotedMarketApp() : Value();
+  const Value promoted = FunctionStateMarketData::sharedSingleton().promotedApp();
   return promoted[key][FunctionDirectionData::getPreferredLanguageSimple()].stringValue();
 }
 

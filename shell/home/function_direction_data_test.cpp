@@ -4,18 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "battery/ports/app_rank_port.h"
+#include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
+#include "platform/device/location_manager.h"
+#include "platform/device/status_bar_items.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/screen.h"
+#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/home/function_direction_data.h"
-#include "shell/home/home_links.h"
+#include "shell/home/promoted_app_test_support.h"
+#include "tools/memory/mem_booster.h"
+#include "tools/memory/memory_boost_test_support.h"
 
 namespace {
 
@@ -30,11 +39,11 @@ void useHomeDevice(bool fourInch, const char* systemVersion = "6.1") {
   platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
 }
 
-void useRadios(int network, bool gps, bool bluetooth, double brightness) {
-  HomeLinks& links = HomeLinks::shared();
-  links.networkType = [network] { return network; };
-  links.gpsStatus = [gps] { return gps; };
-  links.btStatus = [bluetooth] { return bluetooth; };
+// The status bar's data-network item shows Wi-Fi (5) or off (4).
+void useRadios(bool wifi, bool gps, bool bluetooth, double brightness) {
+  platform::UserDefaults::standard().setObject(Value(wifi ? 5 : 4), platform::StatusBarItems::kDataNetworkTypeDefault);
+  platform::UserDefaults::standard().setBool(bluetooth, platform::StatusBarItems::kBluetoothEnabledDefault);
+  platform::LocationManager::setLocationServicesEnabled(gps);
   platform::Screen::main().setBrightness(brightness);
 }
 
@@ -42,19 +51,19 @@ TEST(FunctionDirectionDataTest, TimeEstimateFollowsLevelDeviceAndSwitchesWithout
   struct Case {
     bool fourInch;
     float level;
-    int network;
+    bool wifi;
     bool gps;
     double brightness;
     double seconds;
   } cases[] = {
-      {true, 0.8f, 0, false, 1.0, 75330},                       // 0.8 × 16.875 h × 1.55, factor 1
-      {true, 0.75f, 0, false, 1.0, 0.75 * 16.875 * 3600 * 1.55 * 0.75},
-      {false, 0.25f, 0, false, 1.0, 0.25 * 15 * 3600 * 1.55 * 0.5},
-      {false, 0.5f, 1, true, 0.5, 0.5 * 15 * 3600 * (1 + 0.01 * (15 + 10 + 5)) * 0.75},
+      {true, 0.8f, false, false, 1.0, 75330},                       // 0.8 × 16.875 h × 1.55, factor 1
+      {true, 0.75f, false, false, 1.0, 0.75 * 16.875 * 3600 * 1.55 * 0.75},
+      {false, 0.25f, false, false, 1.0, 0.25 * 15 * 3600 * 1.55 * 0.5},
+      {false, 0.5f, true, true, 0.5, 0.5 * 15 * 3600 * (1 + 0.01 * (15 + 10 + 5)) * 0.75},
   };
   for (const Case& c : cases) {
     useHomeDevice(c.fourInch);
-    useRadios(c.network, c.gps, false, c.brightness);
+    useRadios(c.wifi, c.gps, false, c.brightness);
     const double seconds = FunctionDirectionData::sharedSingleton().timeRemainWithBatteryPercent(c.level);
     EXPECT_NEAR(seconds, c.seconds, 0.01) << c.level;
     // Asked again, the same figure: nothing random is drawn into it.
@@ -71,7 +80,7 @@ TEST(FunctionDirectionDataTest, MemoryBadgeShowsOnlyAboveEightyPercentInSinglePr
     const char* text;
   } cases[] = {{80, "memory_hideBadge", "80"}, {81, "memory_showBadge", "81"}, {10, "memory_hideBadge", "10"}};
   for (const Case& c : cases) {
-    HomeLinks::shared().memory = [c] { return HomeMemoryFigures{c.used, 100 - c.used, 100}; };
+    MemBooster::sharedInstance().setMemorySource(std::make_shared<memorytest::ScriptedMemory>(c.used, 100 - c.used));
     std::string heard;
     platform::Dictionary info;
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -113,12 +122,11 @@ TEST(FunctionDirectionDataTest, DrainingAppsLeaveOutTheOwnProcessFromTextsButNot
 }
 
 TEST(FunctionDirectionDataTest, RegistersForTheApplicationsLifeWhenMade) {
-  std::vector<AppControlObserver*> registered;
-  HomeLinks::shared().addAppControlObserver = [&registered](AppControlObserver& observer) {
-    registered.push_back(&observer);
-  };
+  CorvaneAppDelegate delegate;
   FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
-  EXPECT_EQ(registered, (std::vector<AppControlObserver*>{&data}));
+  EXPECT_EQ(delegate.appControlObserverCount(), 1u);
+  delegate.removeAppControlObserver(&data);
+  EXPECT_EQ(delegate.appControlObserverCount(), 0u) << "the one registered is the model";
 }
 
 TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced) {
@@ -152,22 +160,30 @@ TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced
 
 }  // namespace
 
-// The promoted app's texts come in the guidance's own language codes ("Cn", "tw", "en", "ja").
+// The promoted app's texts come in the guidance's own language codes ("Cn", "tw", "en", "ja"); an
+// English interface has no promoted app, and neither has a Chinese one with the market switched off.
 TEST(FunctionDirectionDataTest, ThePromotedAppsTextsFollowTheLanguageCode) {
-  const Value promoted = Value::dictionary(
-      {{"l_word", Value::dictionary({{"Cn", Value("限免")}, {"en", Value("Free today")}})},
-       {"r_word", Value::dictionary({{"Cn", Value("潮汐钟")}, {"en", Value("Tide Clock")}})}});
-  HomeLinks::shared().promotedMarketApp = [promoted] { return promoted; };
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(Value::dictionary({{"i.s.a", 1}})));
+  platform::Languages::setPreferred({"zh-Hans"});
+  platform::testing::HttpTestServer server;
+  home_testing::servePromotedApp(
+      server, Value::dictionary({{"l_word", Value::dictionary({{"Cn", "限免"}, {"tw", "限時免費"}, {"en", "Free today"}})},
+                                 {"r_word", Value::dictionary({{"Cn", "潮汐钟"}, {"tw", "潮汐鐘"}, {"en", "Tide Clock"}})},
+                                 {"type", "1"},
+                                 {"info", Value::dictionary({})}}));
   const struct {
     const char* language;
     const char* left;
     const char* right;
-  } cases[] = {{"zh-Hans", "限免", "潮汐钟"}, {"en", "Free today", "Tide Clock"}, {"ja", "", ""}};
+  } cases[] = {{"zh-Hans", "限免", "潮汐钟"}, {"zh-Hant", "限時免費", "潮汐鐘"}, {"en", "", ""}};
   for (const auto& c : cases) {
     platform::Languages::setPreferred({c.language});
     EXPECT_EQ(FunctionDirectionData::getPushMarketAppLeftContent(), c.left) << c.language;
     EXPECT_EQ(FunctionDirectionData::getPushMarketAppRightContent(), c.right) << c.language;
   }
-  HomeLinks::shared().promotedMarketApp = nullptr;
+  platform::Languages::setPreferred({"zh-Hans"});
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(Value::dictionary({{"i.s.a", 0}})));
   EXPECT_EQ(FunctionDirectionData::getPushMarketAppLeftContent(), "");
 }

@@ -2,6 +2,7 @@
 
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "market/data/function_state_market_data.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
@@ -12,7 +13,6 @@
 #include "shell/home/function_direction_cell.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/function_direction_table_view.h"
-#include "shell/home/home_links.h"
 
 using platform::Color;
 using platform::Value;
@@ -167,8 +167,7 @@ void FunctionDirectionView::refreshData(unsigned kinds) {
 
 void FunctionDirectionView::refreshMarketCellAppInfo() {
   FunctionDirectionItem& item = items_[Kind::kNewFreeApps];
-  const HomeLinks& links = HomeLinks::shared();
-  const Value promoted = links.promotedMarketApp ? links.promotedMarketApp() : Value();
+  const Value promoted = FunctionStateMarketData::sharedSingleton().promotedApp();
   if (promoted.isDictionary()) {
     // The configuration keys its texts by the interface's own language code ("zh-Hans", "en", ...).
     const std::string language = CvnApp::sharedInstance().currentLanguage();

@@ -13,12 +13,16 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/label.h"
 #include "shell/home/function_direction_cell.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/function_direction_table_view.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_links.h"
+#include "shell/home/promoted_app_test_support.h"
+#include "tools/memory/mem_booster.h"
+#include "tools/memory/memory_boost_test_support.h"
+#include "tools/storage/storage_helper.h"
 
 namespace {
 
@@ -95,8 +99,9 @@ TEST(FunctionDirectionViewTest, RowsInTheWarningColourPulseButMonthlyChargingNev
 
 TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
   useGuidanceSetting("en", "6.1", true);
-  HomeLinks::shared().memory = [] { return HomeMemoryFigures{70, 30, 100}; };
-  HomeLinks::shared().storage = [] { return HomeStorageFigures{1536ull * 1024 * 1024, 0}; };
+  auto memory = std::make_shared<memorytest::ScriptedMemory>(70, 30);
+  MemBooster::sharedInstance().setMemorySource(memory);
+  StorageHelper::setVolumeSource([] { return StorageVolumeFigures{16ull << 30, 1536ull * 1024 * 1024}; });
   auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 300));
   const FunctionDirectionItem& memory = list->item(Kind::kPhoneOperation);
   EXPECT_EQ(memory.title, "Memory used 70%");
@@ -104,19 +109,18 @@ TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
   const FunctionDirectionItem& storage = list->item(Kind::kStorage);
   EXPECT_EQ(storage.title, "Free space 1.5GB");
   EXPECT_EQ(storage.explainColor, FunctionDirectionData::warningColor());  // never cleaned: a clean is due
-  HomeLinks::shared().memory = [] { return HomeMemoryFigures{50, 50, 100}; };
+  memory->set(50, 50);
   list->refreshView(Kind::kPhoneOperation);
   EXPECT_EQ(list->item(Kind::kPhoneOperation).explainColor, platform::Color::whiteColor());
 }
 
 TEST(FunctionDirectionViewTest, TappingThePromotedAppOpensTheMarketAndCalmsTheRow) {
-  useGuidanceSetting("en", "6.1", true);
-  HomeLinks::shared().promotedMarketApp = [] {
-    return Value::dictionary({{"l_word", Value::dictionary({{"en", "Top pick"}})},
-                              {"r_word", Value::dictionary({{"en", "Free today"}})},
-                              {"type", 2},
-                              {"info", Value::dictionary({{"id", "42"}})}});
-  };
+  useGuidanceSetting("zh-Hans", "6.1", true);
+  platform::testing::HttpTestServer server;
+  home_testing::servePromotedApp(server, Value::dictionary({{"l_word", Value::dictionary({{"zh-Hans", "Top pick"}})},
+                                                            {"r_word", Value::dictionary({{"zh-Hans", "Free today"}})},
+                                                            {"type", "2"},
+                                                            {"info", Value::dictionary({{"id", "42"}})}}));
   auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 500));
   auto delegate = std::make_shared<RecordingGuidanceDelegate>();
   list->setDelegate(delegate);
@@ -137,29 +141,32 @@ TEST(FunctionDirectionViewTest, TappingThePromotedAppOpensTheMarketAndCalmsTheRo
   platform::NotificationCenter::defaultCenter().removeObserver(&clicks);
 }
 
+// An English interface has no promoted app: the row keeps its own texts.
 TEST(FunctionDirectionViewTest, PromotedRowShowsTheTextsOfTheInterfaceLanguage) {
   const struct Case {
     const char* language;
     const char* title;
     const char* explain;
-  } cases[] = {{"zh-Hans", "今日限免", "3款应用限时免费"},
-               {"zh-Hant", "今日限免 繁", "3款應用限時免費"},
-               {"en", "Free today", "3 apps free for a while"}};
-  HomeLinks::shared().promotedMarketApp = [] {
-    return Value::dictionary(
-        {{"l_word", Value::dictionary({{"zh-Hans", "今日限免"}, {"zh-Hant", "今日限免 繁"}, {"en", "Free today"}})},
-         {"r_word", Value::dictionary({{"zh-Hans", "3款应用限时免费"}, {"zh-Hant", "3款應用限時免費"},
-                                       {"en", "3 apps free for a while"}})},
-         {"type", 1},
-         {"info", Value::dictionary({})}});
-  };
+  } cases[] = {{"zh-Hans", "今日限免", "3款应用限时免费"}, {"zh-Hant", "今日限免 繁", "3款應用限時免費"}};
+  useGuidanceSetting("zh-Hans", "6.1", true);
+  platform::testing::HttpTestServer server;
+  home_testing::servePromotedApp(
+      server, Value::dictionary(
+                  {{"l_word", Value::dictionary({{"zh-Hans", "今日限免"}, {"zh-Hant", "今日限免 繁"}, {"en", "Free today"}})},
+                   {"r_word", Value::dictionary({{"zh-Hans", "3款应用限时免费"}, {"zh-Hant", "3款應用限時免費"},
+                                                 {"en", "3 apps free for a while"}})},
+                   {"type", "1"},
+                   {"info", Value::dictionary({})}}));
   for (const Case& c : cases) {
     useGuidanceSetting(c.language, "6.1", true);
     auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 500));
     EXPECT_EQ(list->item(Kind::kNewFreeApps).title, c.title) << c.language;
     EXPECT_EQ(list->item(Kind::kNewFreeApps).explain, c.explain) << c.language;
   }
-  HomeLinks::shared().promotedMarketApp = nullptr;
+  useGuidanceSetting("en", "6.1", true);
+  auto english = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 500));
+  EXPECT_NE(english->item(Kind::kNewFreeApps).title, "Free today");
+  EXPECT_NE(english->item(Kind::kNewFreeApps).explain, "3 apps free for a while");
 }
 
 TEST(FunctionDirectionViewTest, FadeInEndsTheIntervalAfterItsLastCellAndReloadsWhenAsked) {

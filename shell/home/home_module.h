@@ -1,5 +1,4 @@
 #pragma once
-// The home status tab's start-up: its page, and its links to what it reads below it (the device
-// readers and cleaners of the tools, the tab bar, the page directory and the delegate).
+// The home status tab's start-up: its page in the page directory.
 
 void installHomeModule();

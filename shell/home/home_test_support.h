@@ -1,7 +1,8 @@
 #pragma once
 // The home tab for tests: in a navigation controller in a window, on a scripted battery, a fixed
-// device and screen, with every radio off and full brightness, and a page maker that records the
-// class names it is asked for.
+// device and screen, with every radio off, no network and full brightness, and page makers in the
+// page directory that record the class names the tab asks for. A tab bar of the shell's own, for the
+// tests of the tab jumps and badges.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,16 @@
 #include "battery/core/battery_charging.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
+#include "platform/device/location_manager.h"
+#include "platform/device/reachability.h"
 #include "platform/device/scripted_battery_source.h"
+#include "platform/device/status_bar_items.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
@@ -27,9 +32,10 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/window.h"
 #include "shell/home/electricity_bar_view.h"
-#include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_tab_bar_item.h"
+#include "shell/tabs/tabs_test_support.h"
 #include "weather/core/weather_cache_manager.h"
 
 namespace home_testing {
@@ -54,6 +60,31 @@ inline void storeHangzhouWeather() {
   cache->archive();
 }
 
+// The status bar shows the data network off and no Bluetooth; location services are off.
+inline void useRadiosOff() {
+  platform::UserDefaults::standard().setObject(platform::Value(4), platform::StatusBarItems::kDataNetworkTypeDefault);
+  platform::UserDefaults::standard().setBool(false, platform::StatusBarItems::kBluetoothEnabledDefault);
+  platform::LocationManager::setLocationServicesEnabled(false);
+}
+
+// The pages the home tab pushes, by class name.
+inline constexpr const char* kPagesPushed[] = {
+    "StaticListViewController",     "StateSwitcherViewController",     "HistoryViewController",
+    "AppRankViewController",        "MedalTableListViewController",    "AppModulesViewController",
+    "ChargePlanViewController",     "PMWarningViewController",         "WeatherShowViewController",
+    "WeatherSearchCityViewController", "WeatherSettingViewController", "NewMessageCenterViewController"};
+
+// The shell's tab bar with the tabs the home tab jumps to, each the directory's stand-in page.
+inline tabs_testing::ShownTabs showJumpTabs() {
+  return tabs_testing::showTabs({"NewStateViewController", "NewMemoryCleaningViewController", "StorageCleanViewController",
+                                 "FreeAppRootViewController", "MaintainceViewController"});
+}
+
+// The name of the tab in front.
+inline std::string frontTab(const tabs_testing::ShownTabs& shown) {
+  return shown.tabs->tabName(shown.tabs->selectedIndex());
+}
+
 struct HomeTabFixture {
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<NewStateViewController> home;
@@ -73,14 +104,16 @@ struct HomeTabFixture {
     platform::Screen::main().setBrightness(1.0);
     auto events = platform::parseBatteryScript(script, nullptr);
     platform::Device::setBatterySource(std::make_unique<platform::ScriptedBatterySource>(*events));
-    HomeLinks& links = HomeLinks::shared();
-    links.networkType = [] { return 0; };
-    links.makePage = [this](std::string_view name) {
-      pagesMade.emplace_back(name);
-      auto page = std::make_shared<platform::ViewController>();
-      page->setTitle(std::string(name));
-      return page;
-    };
+    useRadiosOff();
+    platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+    for (const char* name : kPagesPushed) {
+      KPageDirectory::shared().registerPage(name, [this, name] {
+        pagesMade.emplace_back(name);
+        auto page = std::make_shared<platform::ViewController>();
+        page->setTitle(name);
+        return page;
+      });
+    }
     platform::Application::shared().launch();
     platform::Application::shared().becomeActive();
     Battery::sharedInstance();

@@ -2,6 +2,10 @@
 // the market jumps, the message center and the more button; and the tip strip's answers.
 
 #include "common/helpers/language_check.h"
+#include "market/data/function_state_market_data.h"
+#include "market/data/k_ad_mgr_helper.h"
+#include "market/data/k_ad_view.h"
+#include "medals/engine/medal_data_base_mgr.h"
 #include "messages/center/messages_manage.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -24,9 +28,12 @@
 #include "common/helpers/common.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_links.h"
+#include "shell/home/home_market_port.h"
+#include "shell/home/home_medal_list_port.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/k_page_directory.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
 
@@ -38,6 +45,27 @@ namespace {
 void pageActionTrackFuncUsing(std::string_view name) {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
 }
+
+constexpr int kAdClickMedalEvent = 12;
+
+// The home tab as its ad strip's host; the strip holds the host weakly and the tab keeps it, and
+// the host holds the tab weakly.
+class NewStateAdHost final : public kADViewDelegate {
+ public:
+  explicit NewStateAdHost(std::weak_ptr<NewStateViewController> home) : home_(std::move(home)) {}
+  void adViewWillShow(kADView& view) override {
+    if (auto home = home_.lock()) home->adViewWillShow(view.getAdViewHeight());
+  }
+  void adViewWillHide(kADView&) override {
+    if (auto home = home_.lock()) home->adViewWillHide();
+  }
+  void adViewPostClickMedalEvent(kADView&) override {
+    MedalDataBaseMgr::sharedSingleton().postEvent(kAdClickMedalEvent, 0, 0, 0);
+  }
+
+ private:
+  std::weak_ptr<NewStateViewController> home_;
+};
 
 }  // namespace
 
@@ -54,15 +82,12 @@ void NewStateViewController::recordAction(const char* name, const char* analytic
 }
 
 void NewStateViewController::pushPage(const std::string& className, bool animated) {
-  const auto& make = HomeLinks::shared().makePage;
-  auto page = make ? make(className) : nullptr;
+  auto page = KPageDirectory::shared().makePage(className);
   auto navigation = navigationController();
   if (!page || !navigation) return;
   page->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(page, animated);
-  if (className == "MedalTableListViewController" && HomeLinks::shared().shareFirstMedal) {
-    HomeLinks::shared().shareFirstMedal(*page);
-  }
+  if (className == "MedalTableListViewController") homeMedalListPort().get()->shareFirstMedal(*page);
 }
 
 // --- Guidance rows --------------------------------------------------------------------------------
@@ -93,26 +118,24 @@ void NewStateViewController::showNewMedals() {
 }
 
 void NewStateViewController::showPhoneOperationCondition() {
-  const HomeLinks& links = HomeLinks::shared();
   // The memory page opened from here shows a back item to the home tab.
   if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
   recordAction("showPhoneOperationCondition", "手机运行状态");
-  if (!links.switchTo || !links.switchTo("clear")) return;
+  if (!AppTabBar::switchTo("clear")) return;
   // The memory tab is in front: its page slides in.
   if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->showNewClearViewWithPushAnimation();
 }
 
 void NewStateViewController::showStorage() {
-  const HomeLinks& links = HomeLinks::shared();
   pageActionTrackFuncUsing("Status.showStorageClean");
   if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
-  if (!links.switchTo || !links.switchTo("storage")) return;
+  if (!AppTabBar::switchTo("storage")) return;
   // The storage tab is in front: its page slides in.
   if (auto page = StorageCleanViewController::currentStorageViewController()) page->showStorageCleanViewWithPushAnimation();
 }
 
 void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const Value& jumpData) {
-  if (HomeLinks::shared().marketShowBackButton) HomeLinks::shared().marketShowBackButton();
+  homeMarketPort().get()->showBackButton();
   _jumpToTarget("market", jumpData, static_cast<unsigned>(jumpType));
   recordAction("showNewFreeApps", "新增免费应用");
 }
@@ -132,13 +155,11 @@ std::vector<platform::Color> NewStateViewController::startTimeAnimation() const 
 bool NewStateViewController::_jumpToTarget(const std::string& target, const Value& args, unsigned type) {
   if (target == "market" && LanguageCheck::isJanpanese()) return false;
   if (target != "market") return true;
-  const HomeLinks& links = HomeLinks::shared();
-  auto switchToMarket = [&links] { return links.switchTo && links.switchTo("market"); };
   if (type == 1) {
-    if (!switchToMarket()) return false;
-    if (links.showAppMarketView) links.showAppMarketView();
+    if (!AppTabBar::switchTo("market")) return false;
+    homeMarketPort().get()->showAppMarketView();
   } else if ((type == 2 || type == 3) && !args.isNil()) {
-    if (!switchToMarket()) return false;
+    if (!AppTabBar::switchTo("market")) return false;
     platform::performAfterDelay(weak_from_this(), "marketFollowUp", {}, 0.5, [this, args, type] {
       if (type == 2) {
         jumpToAppDetails(args);
@@ -151,23 +172,19 @@ bool NewStateViewController::_jumpToTarget(const std::string& target, const Valu
 }
 
 void NewStateViewController::jumpToAppDetails(const Value& details) {
-  const HomeLinks& links = HomeLinks::shared();
-  if (links.marketShowsWebPage && links.marketShowsWebPage()) return;
-  if (details["id"].isNil() || !links.showAppDetail) return;
-  links.showAppDetail(details["id"].stringValue());
+  if (WebMarketSwitch::getWebViewDisplayFlag() || details["id"].isNil()) return;
+  homeMarketPort().get()->showAppDetail(details["id"].stringValue());
 }
 
 void NewStateViewController::jumpToAppAlbumView(const Value& album) {
-  const HomeLinks& links = HomeLinks::shared();
-  if ((links.marketShowsWebPage && links.marketShowsWebPage()) || album.isNil() || !links.showRecommendAlbumList) return;
-  links.showRecommendAlbumList(album);
+  if (WebMarketSwitch::getWebViewDisplayFlag() || album.isNil()) return;
+  homeMarketPort().get()->showRecommendAlbumList(album);
 }
 
 // --- Tip strip, weather and the navigation bar's buttons -------------------------------------------
 
 void NewStateViewController::alertRemindFullCharging_clickedButtonAtIndex(int buttonIndex) {
-  const HomeLinks& links = HomeLinks::shared();
-  if (buttonIndex == 1 && links.switchTo) links.switchTo("maintenance");
+  if (buttonIndex == 1) AppTabBar::switchTo("maintenance");
 }
 
 void NewStateViewController::userPressedTopAlarmButton() { pushPage("ChargePlanViewController"); }
@@ -292,8 +309,9 @@ void NewStateViewController::hideMessageBgImageView() {
 }
 
 void NewStateViewController::checkShowAdView() {
-  if (!stateViewDidAppear_ || adView_ || !HomeLinks::shared().createAdView) return;
-  adView_ = HomeLinks::shared().createAdView();
+  if (!stateViewDidAppear_ || adView_ || !isViewLoaded()) return;
+  adHost_ = std::make_shared<NewStateAdHost>(std::static_pointer_cast<NewStateViewController>(shared_from_this()));
+  adView_ = KAdMgrHelper::Instance().CreateADView(*view(), adHost_);
   if (adView_) adView_->setHidden(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include "battery/core/charging_history.h"
 #include "common/helpers/language_check.h"
+#include "market/data/check_free_limited_count.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"
@@ -20,9 +21,9 @@
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_links.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
 
 using platform::Value;
 
@@ -103,14 +104,15 @@ void NewStateViewController::customTopTipToFullcharge() {
 
 void NewStateViewController::needFreeLimitedTip() {
   if (isWaitingMarketCheck_) return;
-  const auto& start = HomeLinks::shared().startFreeLimitedCount;
-  if (!start) return;
   std::weak_ptr<platform::ViewController> alive = weak_from_this();
-  // Waiting until the answer, which may come before start returns; none comes when nothing was sent.
-  isWaitingMarketCheck_ = true;
-  const bool sent = start([this, alive](bool succeeded, int count, std::string name) {
+  // The class, not this page's method of the same name.
+  std::shared_ptr<::CheckFreeLimitedCount> check = ::CheckFreeLimitedCount::create();
+  check->setCompletion([this, alive](bool succeeded, int count, const std::string& name) {
     if (!alive.expired()) CheckFreeLimitedCount(succeeded, count, name);
   });
+  // Waiting until the answer, which may come before start returns; none comes when nothing was sent.
+  isWaitingMarketCheck_ = true;
+  const bool sent = check->start();
   if (!sent) isWaitingMarketCheck_ = false;
 }
 
@@ -128,11 +130,8 @@ void NewStateViewController::CheckFreeLimitedCount(bool succeeded, int count, co
 }
 
 void NewStateViewController::addNewBadgeToMarketTabWithCount(const std::string& count) {
-  const HomeLinks& links = HomeLinks::shared();
-  if (links.setMarketHasNew) links.setMarketHasNew(true);
-  if (RemoteSwitchConfigManager::sharedSingleton().config()->isShowAppMarketModule() && links.setBadgeValue) {
-    links.setBadgeValue("market", count);
-  }
+  ::CheckFreeLimitedCount::setMarketHasNew(true);
+  if (RemoteSwitchConfigManager::sharedSingleton().config()->isShowAppMarketModule()) AppTabBar::setBadge("market", count);
 }
 
 // --- Review prompt and jailbreak record ------------------------------------------------------------

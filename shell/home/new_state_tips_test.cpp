@@ -2,23 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "market/data/check_free_limited_count.h"
+#include "market/data/market_data_test_fixtures.h"
 #include "net/config/remote_switch_config.h"
+#include "net/net_test_support.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/foundation/string_table.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/home_test_support.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
 
@@ -26,6 +35,18 @@ using home_testing::HomeTabFixture;
 using platform::Value;
 
 constexpr double kTipsTestDay = 86400;
+
+// The text of the market tab's badge; empty without one.
+std::string marketBadge(const tabs_testing::ShownTabs& shown) {
+  const std::size_t market = 3;  // the jump tabs' fourth
+  EXPECT_EQ(shown.tabs->tabName(market), "market");
+  auto badge = shown.tabs->customIconArray()[market]->viewWithTag(CvnTabBarController::kBadgeTag);
+  if (!badge) return "";
+  for (const auto& subview : badge->subviews()) {
+    if (auto text = std::dynamic_pointer_cast<platform::Label>(subview)) return text->text();
+  }
+  return "?";
+}
 
 Value daysAgo(double days) { return Value(platform::Date::fromSince1970(platform::nowSince1970() - days * kTipsTestDay)); }
 
@@ -64,30 +85,26 @@ TEST(NewStateTipsTest, FullChargeTipWithoutAFullCycleFollowsItsCheckDate) {
 TEST(NewStateTipsTest, TipChecksRunAtMostEveryTenSecondsAndNeverAskTheMarketInJapanese) {
   for (const char* language : {"en", "ja"}) {
     HomeTabFixture tab(language, false, "0 0.60 unplugged\n");
-    int requests = 0;
-    HomeLinks::shared().startFreeLimitedCount = [&requests](std::function<void(bool, int, std::string)> done) {
-      ++requests;
-      done(false, 0, "");
-      return true;
-    };
+    // No list on the server: every count fails.
+    platform::testing::HttpTestServer server;
+    nettest::pointHostsAt(server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    const auto requests = [&server] { return server.hits("/data/lf-0.json"); };
     platform::testing::settleFor(10);
     tab.home->customTopTip();
     platform::testing::settleFor(5);
     tab.home->customTopTip();
     const int english = std::string(language) == "en" ? 1 : 0;
-    EXPECT_EQ(requests, english) << language;
+    EXPECT_EQ(requests(), english) << language;
     platform::testing::settleFor(5);
     tab.home->customTopTip();
-    EXPECT_EQ(requests, 2 * english) << language;
+    EXPECT_EQ(requests(), 2 * english) << language;
   }
 }
 
 TEST(NewStateTipsTest, NewLimitedFreeAppsBadgeTheMarketTabAndAnnounceThemselves) {
   HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
-  std::vector<std::string> badges;
-  HomeLinks::shared().setBadgeValue = [&badges](std::string_view page, std::string badge) {
-    badges.push_back(std::string(page) + " " + badge);
-  };
+  tabs_testing::ShownTabs shown = home_testing::showJumpTabs();
   std::vector<platform::Dictionary> announced;
   platform::NotificationCenter::defaultCenter().addObserver(
       &announced, "onNewFreeLimited.notification", nullptr,
@@ -98,17 +115,17 @@ TEST(NewStateTipsTest, NewLimitedFreeAppsBadgeTheMarketTabAndAnnounceThemselves)
     bool marketShown;
     const char* badge;  // null: no badge
     bool announces;
-  } cases[] = {{true, 9, true, "market 9", true},   {true, 10, true, "market 10+", true},
+  } cases[] = {{true, 9, true, "9", true},   {true, 10, true, "10+", true},
                {true, 3, false, nullptr, true},     {false, 5, true, nullptr, false},
                {true, 0, true, nullptr, false}};
   for (const Case& c : cases) {
-    badges.clear();
+    AppTabBar::setBadge("market", std::nullopt);
     announced.clear();
     RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(std::make_shared<RemoteSwitchConfig>(
         Value::dictionary({{"i.s.c", 1}, {"i.s.a", c.marketShown ? 1 : 0}})));
     tab.home->CheckFreeLimitedCount(c.succeeded, c.count, "Puzzle");
     platform::testing::settle();
-    EXPECT_EQ(badges, c.badge ? std::vector<std::string>{c.badge} : std::vector<std::string>{}) << c.count;
+    EXPECT_EQ(marketBadge(shown), c.badge ? c.badge : "") << c.count;
     ASSERT_EQ(announced.size(), c.announces ? 1u : 0u) << c.count;
     if (c.announces) {
       EXPECT_EQ(announced[0]["NewAddedApps"], Value(c.count));
@@ -116,6 +133,25 @@ TEST(NewStateTipsTest, NewLimitedFreeAppsBadgeTheMarketTabAndAnnounceThemselves)
     }
   }
   platform::NotificationCenter::defaultCenter().removeObserver(&announced);
+}
+
+// The newer market's index counts 15 apps the device has not seen: the market tab gets "10+" and the
+// market remembers that it has news.
+TEST(NewStateTipsTest, TheMarketsCountOfNewAppsBadgesTheMarketTab) {
+  HomeTabFixture tab("zh-Hans", false, "0 0.60 unplugged\n");
+  tabs_testing::ShownTabs shown = home_testing::showJumpTabs();
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(Value::dictionary({{"i.s.c", 1}, {"i.s.a", 1}})));
+  platform::testing::HttpTestServer server;
+  nettest::pointHostsAt(server.url(""));
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  server.route("/data/v3-index.json", platform::testing::Reply{.body = marketfixture::json(marketfixture::marketIndex())});
+  platform::testing::settleFor(10);
+  tab.home->customTopTip();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/data/v3-index.json"), 1);
+  EXPECT_EQ(marketBadge(shown), "10+");
+  EXPECT_TRUE(CheckFreeLimitedCount::marketHasNew());
 }
 
 TEST(NewStateTipsTest, ReviewPromptComesOnceFromTheThirdLaunchThreeDaysOn) {

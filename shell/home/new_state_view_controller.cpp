@@ -2,6 +2,7 @@
 
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "messages/center/top_tip_port.h"
@@ -14,8 +15,8 @@
 #include "platform/ui/screen.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_data.h"
-#include "shell/home/home_links.h"
 #include "shell/home/top_scene_view.h"
+#include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 using platform::Rect;
@@ -139,9 +140,8 @@ void NewStateViewController::observeNotifications() {
 // --- Appearance -----------------------------------------------------------------------------------
 
 bool NewStateViewController::launchOverlayShowing() const {
-  const HomeLinks& links = HomeLinks::shared();
-  return (links.launchImagesShowing && links.launchImagesShowing()) ||
-         (links.introductionShowing && links.introductionShowing());
+  const std::shared_ptr<LaunchOverlaysPort> overlays = launchOverlaysPort().get();
+  return overlays->launchingImagesIsShowing() || overlays->introductionMaskIsShowing();
 }
 
 void NewStateViewController::viewWillAppear(bool) {
@@ -157,9 +157,8 @@ void NewStateViewController::viewDidAppear(bool) {
 }
 
 void NewStateViewController::onLaunchOverlayHidden(bool introduction) {
-  const HomeLinks& links = HomeLinks::shared();
-  if (!introduction && links.introductionShowing && links.introductionShowing()) return;
-  if (links.isPageVisible && links.isPageVisible("state")) didAppearInView();
+  if (!introduction && launchOverlaysPort().get()->introductionMaskIsShowing()) return;
+  if (AppTabBar::isVisible("state")) didAppearInView();
 }
 
 void NewStateViewController::didAppearInView() {

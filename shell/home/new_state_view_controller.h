@@ -7,7 +7,7 @@
 //
 // The application delegate makes the one instance, registers it with the charging state machine and
 // as an application-control observer, and makes it the root of the first tab. Page jumps go through
-// the tab bar links of HomeLinks. Main thread only.
+// the tab bar (AppTabBar). Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,7 @@
 #include "shell/tabs/k_view_controller_protocol.h"
 
 class ElectricityBarView;
+class kADViewDelegate;
 class TopSceneView;
 namespace platform {
 class Button;
@@ -173,6 +174,8 @@ class NewStateViewController final : public platform::ViewController,
   std::shared_ptr<platform::ImageView> messageBgImageView_;
   std::shared_ptr<platform::Label> messageCountLabel_;
   std::shared_ptr<platform::View> adView_;
+  // The ad strip's host, which the strip holds only weakly.
+  std::shared_ptr<kADViewDelegate> adHost_;
   platform::MemberTimer timerUpdateBatteryInfo_;
   UIAlertView2Delegate alertDelegate_;
   bool firstTimeLoad_ = true;

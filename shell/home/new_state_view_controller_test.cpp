@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "appearance/skin/skin_test_support.h"
 #include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
+#include "battery/ports/launch_overlays_port.h"
 #include "common/widgets/number_labels.h"
+#include "market/data/function_state_market_data.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/device/battery_script.h"
@@ -32,14 +35,49 @@
 #include "platform/ui/window.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_links.h"
+#include "shell/home/home_market_port.h"
 #include "shell/home/home_test_support.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/tabs_test_support.h"
+#include "tools/memory/mem_booster.h"
+#include "tools/memory/memory_boost_test_support.h"
+#include "tools/storage/storage_helper.h"
 #include "weather/facade/weather_sync_adapter.h"
 
 namespace {
 
 using home_testing::HomeTabFixture;
+using home_testing::showJumpTabs;
+
+// The tab names the tab bar was asked to jump to, in order.
+std::vector<std::string> jumpsIn(const tabs_testing::TabNotificationRecorder& recorder) {
+  std::vector<std::string> jumps;
+  for (const std::string& event : recorder.events) {
+    if (event.starts_with("will:")) jumps.push_back(event.substr(5));
+  }
+  return jumps;
+}
+
+// The market's root as a recorder of the apps whose detail the home tab opens.
+class RecordingMarket final : public HomeMarketPort {
+ public:
+  explicit RecordingMarket(std::vector<std::string>& details) : details_(details) {}
+  void showAppDetail(const std::string& appId) override { details_.push_back(appId); }
+
+ private:
+  std::vector<std::string>& details_;
+};
+
+// The launch pictures show while the flag is set; the introduction never does.
+class LaunchImagesOnly final : public LaunchOverlaysPort {
+ public:
+  explicit LaunchImagesOnly(const bool& showing) : showing_(showing) {}
+  bool launchingImagesIsShowing() const override { return showing_; }
+
+ private:
+  const bool& showing_;
+};
 
 TEST(NewStateViewControllerTest, ShowsLevelAndUsableTimeAndRefreshesEverySixtySeconds) {
   HomeTabFixture tab("en", true, "0 0.80 unplugged\n90 0.50 unplugged\n");
@@ -65,17 +103,14 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   tab.home->moreButtonPressed();
   EXPECT_EQ(tab.pagesMade, (std::vector<std::string>{"StaticListViewController", "MedalTableListViewController",
                                                       "AppModulesViewController"}));
-  std::vector<std::string> switched;
-  HomeLinks::shared().switchTo = [&switched](std::string_view page) {
-    switched.emplace_back(page);
-    return true;
-  };
+  tabs_testing::ShownTabs shown = showJumpTabs();
+  tabs_testing::TabNotificationRecorder jumps;
   tab.home->showPhoneOperationCondition();
   tab.home->showStorage();
   EXPECT_TRUE(tab.home->_jumpToTarget("market", {}, 1));
   tab.home->alertRemindFullCharging_clickedButtonAtIndex(0);
   tab.home->alertRemindFullCharging_clickedButtonAtIndex(1);
-  EXPECT_EQ(switched, (std::vector<std::string>{"clear", "storage", "market", "maintenance"}))
+  EXPECT_EQ(jumpsIn(jumps), (std::vector<std::string>{"clear", "storage", "market", "maintenance"}))
       << "only the full-charge reminder's second button opens the maintenance page";
 }
 
@@ -104,23 +139,20 @@ TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWai
   EXPECT_EQ(stack(), (std::vector<std::string>{"", "WeatherShowViewController", "WeatherSettingViewController"}));
 
   std::vector<std::string> details;
-  bool webPage = false;
-  HomeLinks& links = HomeLinks::shared();
-  links.switchTo = [](std::string_view) { return true; };
-  links.showAppDetail = [&details](std::string id) { details.push_back(id); };
-  links.marketShowsWebPage = [&webPage] { return webPage; };
+  tabs_testing::ShownTabs shown = showJumpTabs();
+  homeMarketPort().install(std::make_shared<RecordingMarket>(details));
   const platform::Value app = platform::Value::dictionary({{"id", "7"}});
   EXPECT_TRUE(tab.home->_jumpToTarget("market", app, 2));
   platform::testing::settleFor(0.4);
   EXPECT_TRUE(details.empty());
   platform::testing::settleFor(0.2);
   EXPECT_EQ(details, (std::vector<std::string>{"7"}));
-  webPage = true;
+  WebMarketSwitch::setWebViewDisplayFlag(true);
   tab.home->_jumpToTarget("market", app, 2);
   platform::testing::settleFor(1);
   EXPECT_EQ(details.size(), 1u);
-  links.switchTo = [](std::string_view) { return false; };
-  EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused
+  shown = tabs_testing::showTabs(tabs_testing::switchesOffTabs());
+  EXPECT_FALSE(tab.home->_jumpToTarget("market", app, 1));  // the tab bar refused: no market tab
   EXPECT_TRUE(tab.home->_jumpToTarget("weather", app, 1));   // not a market target: nothing to do
 }
 
@@ -153,8 +185,9 @@ TEST(NewStateViewControllerTest, TheMessageCenterMovesInFromTheTopWhenPresentedA
 
 TEST(NewStateViewControllerTest, FirstAppearanceWaitsForTheLaunchImagesWhileTheStatePageIsShown) {
   bool launchImages = true;
-  HomeLinks::shared().launchImagesShowing = [&launchImages] { return launchImages; };
-  HomeLinks::shared().isPageVisible = [](std::string_view page) { return page == "state"; };
+  launchOverlaysPort().install(std::make_shared<LaunchImagesOnly>(launchImages));
+  tabs_testing::ShownTabs shown = showJumpTabs();
+  ASSERT_TRUE(AppTabBar::isVisible("state"));
   HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
   EXPECT_TRUE(tab.home->firstTimeLoad());
   EXPECT_EQ(tab.bar().descriptionLabel().text(), "0");
@@ -212,8 +245,8 @@ void useHome(bool full) {
   MessagesManage::sharedSingleton().deleteAllMessage();
   weather::WeatherSyncAdapter::sharedInstance().setEnabled(full);
   if (!full) return;
-  HomeLinks::shared().memory = [] { return HomeMemoryFigures{850, 150, 1000}; };
-  HomeLinks::shared().storage = [] { return HomeStorageFigures{5000ull * 1024 * 1024, 16000ull * 1024 * 1024}; };
+  MemBooster::sharedInstance().setMemorySource(std::make_shared<memorytest::ScriptedMemory>(850, 150));
+  StorageHelper::setVolumeSource([] { return StorageVolumeFigures{16000ull * 1024 * 1024, 5000ull * 1024 * 1024}; });
   MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 1}}));
   MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 2}}));
 }
@@ -239,7 +272,8 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
       EXPECT_EQ(tab.home->messageCountLabel()->text(), std::to_string(MessagesManage::sharedSingleton().messageCount()));
       EXPECT_EQ(tab.home->messageCountLabel()->alpha(), 1);
     }
-    HomeLinks::shared() = HomeLinks();
+    MemBooster::sharedInstance().setMemorySource(nullptr);
+    StorageHelper::setVolumeSource({});
   }
 }
 

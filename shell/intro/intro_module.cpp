@@ -3,26 +3,20 @@
 #include <memory>
 
 #include "battery/ports/launch_overlays_port.h"
-#include "shell/home/home_links.h"
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
 
 namespace {
 
-bool launchImagesShowing() { return LaunchingImagesManager::sharedSingleton().isShowing(); }
-
-// The overlays as the charging tab asks after them.
+// The overlays as the charging tab and the home tab ask after them.
 class IntroLaunchOverlays final : public LaunchOverlaysPort {
  public:
   bool introductionMaskIsShowing() const override { return IntroductionMaskLayer::isShowing(); }
-  bool launchingImagesIsShowing() const override { return launchImagesShowing(); }
+  bool launchingImagesIsShowing() const override { return LaunchingImagesManager::sharedSingleton().isShowing(); }
 };
 
 }  // namespace
 
 void installIntroModule() {
-  HomeLinks& home = HomeLinks::shared();
-  home.launchImagesShowing = launchImagesShowing;
-  home.introductionShowing = [] { return IntroductionMaskLayer::isShowing(); };
   launchOverlaysPort().install(std::make_shared<IntroLaunchOverlays>());
 }

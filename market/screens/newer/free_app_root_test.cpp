@@ -53,7 +53,6 @@
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"

@@ -30,7 +30,6 @@
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/view_animation.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_item.h"

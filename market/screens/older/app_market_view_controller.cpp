@@ -24,7 +24,6 @@
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view_animation.h"
 #include "shell/context/cvn_app.h"
-#include "shell/home/home_links.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
