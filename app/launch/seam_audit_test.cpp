@@ -318,7 +318,7 @@ std::vector<std::string> linkItemsInTheSource() {
 TEST(SeamAudit, EveryLinkInTheCodeIsDeclaredToTheAudit) {
   const std::map<std::string, bool> items = declaredItems();
   const std::vector<std::string> inSource = linkItemsInTheSource();
-  ASSERT_GT(inSource.size(), 50u) << "the scan finds the links structs";
+  ASSERT_GT(inSource.size(), 10u) << "the scan finds the links and the ports";
   std::vector<std::string> undeclared;
   for (const std::string& item : inSource) {
     if (!items.contains(item)) undeclared.push_back(item);

@@ -99,8 +99,8 @@ TEST(FunctionDirectionViewTest, RowsInTheWarningColourPulseButMonthlyChargingNev
 
 TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
   useGuidanceSetting("en", "6.1", true);
-  auto memory = std::make_shared<memorytest::ScriptedMemory>(70, 30);
-  MemBooster::sharedInstance().setMemorySource(memory);
+  auto readings = std::make_shared<memorytest::ScriptedMemory>(70, 30);
+  MemBooster::sharedInstance().setMemorySource(readings);
   StorageHelper::setVolumeSource([] { return StorageVolumeFigures{16ull << 30, 1536ull * 1024 * 1024}; });
   auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 300));
   const FunctionDirectionItem& memory = list->item(Kind::kPhoneOperation);
@@ -109,7 +109,7 @@ TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
   const FunctionDirectionItem& storage = list->item(Kind::kStorage);
   EXPECT_EQ(storage.title, "Free space 1.5GB");
   EXPECT_EQ(storage.explainColor, FunctionDirectionData::warningColor());  // never cleaned: a clean is due
-  memory->set(50, 50);
+  readings->set(50, 50);
   list->refreshView(Kind::kPhoneOperation);
   EXPECT_EQ(list->item(Kind::kPhoneOperation).explainColor, platform::Color::whiteColor());
 }

@@ -89,7 +89,11 @@ TEST(NewStateTipsTest, TipChecksRunAtMostEveryTenSecondsAndNeverAskTheMarketInJa
     platform::testing::HttpTestServer server;
     nettest::pointHostsAt(server.url(""));
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    const auto requests = [&server] { return server.hits("/data/lf-0.json"); };
+    // The requests that reached the server once the ones sent have gone out.
+    const auto requests = [&server] {
+      EXPECT_TRUE(platform::testing::settle());
+      return server.hits("/data/lf-0.json");
+    };
     platform::testing::settleFor(10);
     tab.home->customTopTip();
     platform::testing::settleFor(5);
