@@ -12,7 +12,6 @@
 
 #include "bench/night_screen_bench_support.h"
 #include "plans/night/image_change_color.h"
-#include "plans/night/night_screen_links.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
@@ -41,14 +40,6 @@ void BM_NightThemeHueShiftFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_NightThemeHueShiftFullScreen)->Unit(benchmark::kMillisecond);
 
-class NightBenchHost : public NightScreenHost {
- public:
-  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
-  bool isChargePageVisible() override { return true; }
-  bool isChargePageVisibleRoot() override { return true; }
-  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
-};
-
 // CPU seconds over that many seconds of the real clock, spent serving the main loop.
 void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
   const char* wanted = std::getenv("BC_NIGHT_CPU_MINUTE");
@@ -65,8 +56,7 @@ void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
   platform::Application& application = platform::Application::shared();
   application.launch();
   application.becomeActive();
-  auto host = std::make_shared<NightBenchHost>();
-  night_bench::measureBrightAndDimmedMinutes(state, host, *host->window);
+  night_bench::measureBrightAndDimmedMinutes(state);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the night screen's CPU benchmarks share: the process's CPU time over clock seconds, and the
-// night screen brought up over a host and measured for a bright and then a dimmed clock minute.
+// night screen brought up over the tab bar's charging page and measured for a bright and then a
+// dimmed clock minute.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -8,11 +9,11 @@
 #include <memory>
 
 #include "battery/core/battery_charging.h"
-#include "plans/night/night_screen_links.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/window.h"
+#include "shell/tabs/tabs_test_support.h"
 
 namespace night_bench {
 
@@ -29,11 +30,11 @@ inline double cpuOverClockSeconds(double seconds) {
   return processCpuSeconds() - start;
 }
 
-// The night screen over the host's window, resumed while charging, then a bright and a dimmed minute.
-inline void measureBrightAndDimmedMinutes(benchmark::State& state, const std::shared_ptr<NightScreenHost>& host,
-                                          platform::Window& window) {
-  window.makeKeyAndVisible();
-  NightScreenLinks::install(host);
+// The night screen over the tab bar with the charging page in front, resumed while charging, then a
+// bright and a dimmed minute.
+inline void measureBrightAndDimmedMinutes(benchmark::State& state) {
+  const tabs_testing::ShownTabs shown = tabs_testing::showTabs({"NewStateViewController", "ChargingViewController"});
+  shown.tabs->setSelectedIndex(ScreenSafeViewController::kChargeTabIndex);
   ScreenSafeViewController& controller = ScreenSafeViewController::sharedInstance();
   controller.addViewToWindow();
   BatteryCharging::sharedInstance().addObserver(&controller);

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "bench/night_screen_bench_support.h"
-#include "plans/night/night_screen_links.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
@@ -27,15 +26,6 @@
 #include "weather/screens/weather_night_port.h"
 
 namespace {
-
-// The night screen's host over its own window, on a visible charging page.
-class WeatherNightBenchHost : public NightScreenHost {
- public:
-  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
-  bool isChargePageVisible() override { return true; }
-  bool isChargePageVisibleRoot() override { return true; }
-  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
-};
 
 // Beijing chosen, refreshed now (so nothing is fetched), with today's weather and a wind alert in
 // force for a day.
@@ -112,8 +102,7 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     state.SkipWithError("the stored weather or its alert did not reach the widget");
     return;
   }
-  auto host = std::make_shared<WeatherNightBenchHost>();
-  night_bench::measureBrightAndDimmedMinutes(state, host, *host->window);
+  night_bench::measureBrightAndDimmedMinutes(state);
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
 }

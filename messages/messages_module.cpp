@@ -1,6 +1,5 @@
 #include "messages/messages_module.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,63 +9,14 @@
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
 #include "net/ports/manifest_list_check_ports.h"
-#include "plans/night/night_screen_links.h"
-#include "plans/screens/charge_plan_view_controller.h"
-#include "platform/ui/navigation_controller.h"
-#include "platform/ui/tab_bar_controller.h"
-#include "platform/ui/view.h"
-#include "platform/ui/window.h"
+#include "plans/night/night_messages_port.h"
 #include "shell/delegate/corvane_app_delegate.h"
-#include "shell/tabs/app_tab_bar.h"
-#include "shell/tabs/cvn_tab_bar_controller.h"
-#include "shell/tabs/k_message_center_presenter.h"
 
 namespace {
 
-constexpr const char* kNightHostChargePageName = "charge";
-constexpr int kNightHostPageOverTabBarTag = 401;
-
-// The night screen's host: the delegate's window and tab jumps, the charge-plan list presented over
-// the night screen, and the message store's titled messages for its ticker.
-class MessagesNightScreenHost final : public NightScreenHost {
+// The night screen's message button and ticker read the message store.
+class MessagesNightMessages final : public NightMessagesPort {
  public:
-  std::shared_ptr<platform::Window> applicationWindow() override {
-    CorvaneAppDelegate* delegate = CorvaneAppDelegate::sharedInstance();
-    return delegate != nullptr ? delegate->window() : nullptr;
-  }
-  bool isChargePageVisible() override { return AppTabBar::isVisible(kNightHostChargePageName); }
-  bool isChargePageVisibleRoot() override {
-    bool isRoot = false;
-    return AppTabBar::isVisible(kNightHostChargePageName, &isRoot) && isRoot;
-  }
-  // The market lays its application-detail view over the tab bar's view with this tag.
-  bool hasPageOverTabBar() override {
-    std::shared_ptr<platform::View> tabs = AppTabBar::view();
-    return tabs && tabs->viewWithTag(kNightHostPageOverTabBarTag) != nullptr;
-  }
-  int selectedTabIndex() override {
-    std::shared_ptr<CvnTabBarController> tabBar = AppTabBar::controller();
-    if (!tabBar || tabBar->selectedIndex() == platform::TabBarController::kNoSelection) return -1;
-    return static_cast<int>(tabBar->selectedIndex());
-  }
-  // The home tab, and over it the message center, moved in from the top, when the home page is
-  // what its tab shows.
-  void openMessageCenter() override {
-    AppTabBar::switchTo("state");
-    std::shared_ptr<CvnTabBarController> tabBar = AppTabBar::controller();
-    std::shared_ptr<platform::NavigationController> navigation =
-        tabBar ? tabBar->currentSelectedNavigationController() : nullptr;
-    if (!navigation) return;
-    if (auto home = std::dynamic_pointer_cast<KMessageCenterPresenter>(navigation->visibleViewController())) {
-      home->presentMessageCenterAnimated(true);
-    }
-  }
-  // Presented over the night screen, the list closes through `done`; without one it is pushed on
-  // the night-screen settings and pops as any page.
-  std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()> done) override {
-    if (!done) return ChargePlanViewController::create();
-    return ChargePlanViewController::initWithPresent(std::move(done));
-  }
   int messageCount() override { return MessagesManage::sharedSingleton().messageCount(); }
   platform::Array messagesWithTitle() override { return MessagesManage::sharedSingleton().getMessagesWithTitle(); }
   std::optional<std::string> messageTitle(const platform::Value& message) override {
@@ -85,6 +35,6 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
 void installMessagesModule() {
   CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
-  NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());
+  nightMessagesPort().install(std::make_shared<MessagesNightMessages>());
   pushMessageListCheckPort().install(std::make_shared<PushMessageListCheck>());
 }

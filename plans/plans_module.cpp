@@ -1,9 +1,11 @@
 #include "plans/plans_module.h"
 
+#include <functional>
 #include <memory>
 
 #include "battery/core/battery_charging.h"
 #include "net/ports/charge_plan_notifications_port.h"
+#include "plans/night/charge_plan_screen_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/total_screen.h"
@@ -40,6 +42,15 @@ class PlansChargePlanNotifications final : public ChargePlanNotificationsPort {
   void registerAllNotifications() override { CvnChargePlan::sharedInstance().registerAllNotifications(); }
 };
 
+// The night screen opens the charge-plan list over itself, or pushes it on its settings.
+class PlansChargePlanScreen final : public ChargePlanScreenPort {
+ public:
+  std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()> done) override {
+    if (!done) return ChargePlanViewController::create();
+    return ChargePlanViewController::initWithPresent(std::move(done));
+  }
+};
+
 }  // namespace
 
 void installPlansModule() {
@@ -47,4 +58,5 @@ void installPlansModule() {
   nightScreenPort().install(std::make_shared<PlansNightScreen>());
   chargePlanNotificationsPort().install(std::make_shared<PlansChargePlanNotifications>());
   alarmClockSettingPort().install(std::make_shared<NightScreenAlarmClockSetting>());
+  chargePlanScreenPort().install(std::make_shared<PlansChargePlanScreen>());
 }

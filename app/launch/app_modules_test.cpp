@@ -25,7 +25,6 @@
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
-#include "plans/night/night_screen_links.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/screens/charge_plan_view_controller.h"
 #include "platform/device/reachability.h"
@@ -234,7 +233,6 @@ TEST(AppLinks, TheRouterTheNightScreenAndTheSettingsReachTheWeather) {
   EXPECT_TRUE(night->isWeatherEnabled());
   EXPECT_EQ(night->currentTemperatureRange(), "") << "no weather fetched yet";
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night->makeWeatherLine({29, 221, 260, 36})));
-  EXPECT_EQ(NightScreenLinks::host().selectedTabIndex(), static_cast<int>(tabBar->selectedIndex()));
   WeatherManagerV2::sharedInstance().setEnabled(false);
   EXPECT_FALSE(night->isWeatherEnabled());
 
@@ -260,7 +258,7 @@ TEST(AppLinks, TheNightScreensMessageButtonBringsTheMessageCenterOverTheHomePage
   std::shared_ptr<CvnTabBarController> tabBar = application->appTabBarController();
   ASSERT_TRUE(tabBar);
   ASSERT_TRUE(application->switchTo("charge"));
-  NightScreenLinks::host().openMessageCenter();
+  ScreenSafeViewController::sharedInstance().onAction_popMessageCenter();
   EXPECT_EQ(tabBar->tabName(tabBar->selectedIndex()), "state");
   std::shared_ptr<platform::NavigationController> home = tabBar->currentSelectedNavigationController();
   ASSERT_TRUE(home);

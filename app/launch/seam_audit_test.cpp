@@ -26,7 +26,7 @@
 #include "common/ports/ports.h"
 #include "common/ports/usage_statistics_port.h"
 #include "common/ports/usage_statistics_test_support.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
@@ -135,12 +135,13 @@ TEST(SeamAudit, TheLaunchedProgramInstallsEveryPortButTheWaitingOnes) {
   EXPECT_EQ(auditFindings(), std::vector<std::string>{}) << joined(auditFindings());
 }
 
-// A missing install is found and named: here the night screen's host, taken out after the launch.
+// A missing install is found and named: here the night screen's message store, taken out after the
+// launch.
 TEST(SeamAudit, AnInstallLeftOutIsReported) {
   auto application = launchTheProgram();
   ASSERT_EQ(auditFindings(), std::vector<std::string>{});
-  NightScreenLinks::install(nullptr);
-  EXPECT_EQ(auditFindings(), std::vector<std::string>{"NightScreenLinks::install is not installed"});
+  nightMessagesPort().takeOut();
+  EXPECT_EQ(auditFindings(), std::vector<std::string>{"NightMessagesPort is not installed"});
 }
 
 // A capability port left uninstalled is found and named; each registered slot is taken out in

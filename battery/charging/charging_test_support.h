@@ -1,8 +1,8 @@
 #pragma once
-// The charging tab as the shell sets it up, for the tab's tests and pictures: a window with a tab
-// bar whose second tab is a navigation controller holding the charging tab, the charging state
-// machine playing a battery script, and links and ports that record what the tab asks of the delegate, the
-// night screen, medals and sharing (jumps select the tab in the tab bar).
+// The charging tab as the shell sets it up, for the tab's tests and pictures: the application's
+// state with a window and the application's tab bar, whose second tab is a navigation controller
+// holding the charging tab, the charging state machine playing a battery script, and ports that
+// record what the tab asks of the night screen and medals.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "battery/charging/charging_screen_links.h"
 #include "battery/charging/charging_view_controller.h"
 #include "battery/core/battery_test_support.h"
 #include "battery/ports/launch_overlays_port.h"
@@ -24,6 +23,9 @@
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/tab_bar_item.h"
 #include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace charging_testing {
@@ -70,33 +72,28 @@ class ChargingOverlays final : public LaunchOverlaysPort {
 };
 
 struct ChargingTabHarness {
-  std::vector<std::string> calls;  // what the tab asked through its links, in order
+  std::vector<std::string> calls;  // what the tab asked through its ports, in order
   // Jumps bring the charging tab to the front, where its water draws every frame: tests that run
-  // long allow them only when they look at the jump.
+  // long allow them only when they look at the jump. Read at start.
   bool canJump = false;
   bool launchImagesShowing = false;
   bool introductionShowing = false;
-  bool inBackgroundFetch = false;
+  std::unique_ptr<CorvaneAppDelegate> app;
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
-  std::shared_ptr<platform::TabBarController> tabBar = std::make_shared<platform::TabBarController>();
+  std::shared_ptr<CvnTabBarController> tabBar = std::make_shared<CvnTabBarController>();
   std::shared_ptr<platform::ViewController> homeTab = std::make_shared<platform::ViewController>();
   std::shared_ptr<ChargingViewController> tab = std::make_shared<ChargingViewController>();
   std::shared_ptr<platform::NavigationController> navigation =
       std::make_shared<platform::NavigationController>(tab);
   double t0 = 0;
 
-  void link() {
-    ChargingScreenLinks links;
-    links.canJump = [this] { return canJump; };
-    links.remotePushJump = [] { return false; };
-    links.isInBackgroundFetch = [this] { return inBackgroundFetch; };
-    links.canJumpToViewController = [](std::string_view) { return true; };
-    links.jumpToViewController = [this](std::string_view page) {
-      calls.push_back("jump " + std::string(page));
-      tabBar->setSelectedIndex(1);
-    };
-    links.switchToHistoryView = [this] { calls.push_back("history"); };
-    ChargingScreenLinks::link(std::move(links));
+  void install() {
+    app = std::make_unique<CorvaneAppDelegate>();
+    app->setCanJump(canJump);
+    app->setAppTabBarController(tabBar);
+    KTabBarControllerExtension::Links router;
+    router.appTabBarController = [tabs = std::weak_ptr<CvnTabBarController>(tabBar)] { return tabs.lock(); };
+    KTabBarControllerExtension::link(std::move(router));
     medalEventsPort().install(std::make_shared<ChargingRecordingMedalEvents>(calls));
     nightScreenPort().install(std::make_shared<ChargingRecordingNightScreen>(calls));
     launchOverlaysPort().install(std::make_shared<ChargingOverlays>(introductionShowing, launchImagesShowing));
@@ -115,7 +112,7 @@ struct ChargingTabHarness {
   void start(const std::string& script, bool fourInch = false, const char* zone = "Asia/Tokyo") {
     platform::TimeZone::setDefault(*platform::TimeZone::named(zone));
     showClearModule(true);
-    link();
+    install();
     battery_testing::useBatteryScript(script);
     battery_testing::activateApplication();
     // After the device's profile is read, which sizes the screen.

@@ -306,12 +306,11 @@ void ChargingViewController::screenSafeViewIsZero(platform::ViewController&, boo
 
 void ChargingViewController::pushChargeHistory() {
   if (isInWeixinSharePage()) return;
-  const ChargingScreenLinks& links = ChargingScreenLinks::current();
   const bool nightScreenShowing = nightScreenPort().get()->isShowing();
   ChargingStatistics{nightScreenShowing ? "" : "charging.showHistory", "Operation", "按钮点击", "充电.保养记录点击数",
                      "charging.showHistory"}
       .record();
-  if (links.switchToHistoryView) links.switchToHistoryView();
+  if (CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance()) app->switchToHistoryView();
 }
 
 void ChargingViewController::chargingGuideBannerClicked(ChargingGuideBanner&) {

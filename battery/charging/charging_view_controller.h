@@ -8,8 +8,9 @@
 // shares the habit score.
 //
 // The shell makes one at launch, registers it with the charging state machine
-// (BatteryCharging::addObserver) and puts it in the second tab; it lives for the process. What it
-// needs of the delegate and the tab bar goes through ChargingScreenLinks, of the night screen, the
+// (BatteryCharging::addObserver) and puts it in the second tab; it lives for the process. It asks
+// the application's state and the tab bar below it directly (before the program made its state,
+// no jump is allowed and the charge history opens nothing), and reaches the night screen, the
 // launch overlays and medals through battery/ports/; it calls the share kit directly.
 //
 // The animation flag (shouldShowAnimation) is YES while this tab is on screen and not covered by
@@ -23,7 +24,6 @@
 
 #include "battery/background/charging_guide_banner.h"
 #include "battery/charging/charge_comment_view.h"
-#include "battery/charging/charging_screen_links.h"
 #include "battery/core/battery_charging_observer.h"
 #include "battery/core/charging_history_updater.h"
 #include "battery/ports/night_screen_port.h"

@@ -23,7 +23,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "shell/context/cvn_app.h"
+#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/settings/c_app_setting.h"
+#include "shell/tabs/app_tab_bar.h"
 
 namespace {
 
@@ -53,7 +55,21 @@ bool chargingTabAppIsActive() {
   return platform::Application::shared().applicationState() == platform::ApplicationState::Active;
 }
 
-const ChargingScreenLinks& chargingTabLinks() { return ChargingScreenLinks::current(); }
+// Before the program made its state (the tab's own tests), the tab neither jumps nor is fetching.
+bool chargingTabMayJump() {
+  const CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  return app != nullptr && app->canJump();
+}
+
+bool chargingTabPushJumps() {
+  const CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  return app != nullptr && app->remotePushJump();
+}
+
+bool chargingTabInBackgroundFetch() {
+  const CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  return app != nullptr && app->isInBackgroundFetch();
+}
 
 }  // namespace
 
@@ -68,11 +84,10 @@ void ChargingViewController::onBatteryStateChange(BatteryCharging&, platform::Ba
       nLastBatteryState_ != 2 || (oldState != platform::BatteryState::Charging && oldState != platform::BatteryState::Full && chargingNow);
   if (deviceState == 2 && pluggedIn) {
     removeAppDetailView();
-    if (ChargingScreenLinks::ask(chargingTabLinks().canJump) && chargingTabLinks().canJumpToViewController &&
-        chargingTabLinks().canJumpToViewController(kPageName) && !launchOverlaysPort().get()->launchingImagesIsShowing() &&
-        !ChargingScreenLinks::ask(chargingTabLinks().remotePushJump)) {
+    if (chargingTabMayJump() && AppTabBar::canJumpTo(kPageName) && !launchOverlaysPort().get()->launchingImagesIsShowing() &&
+        !chargingTabPushJumps()) {
       nightScreenPort().get()->showSwitchButtonAnimation();
-      if (chargingTabLinks().jumpToViewController) chargingTabLinks().jumpToViewController(kPageName);
+      AppTabBar::jumpTo(kPageName);
     }
     std::shared_ptr<platform::NavigationController> navigation = navigationController();
     if (navigation && navigation->topViewController().get() != this) navigation->popToRootViewControllerAnimated(true);
@@ -99,8 +114,8 @@ void ChargingViewController::checkBatteryState() {
     }
     hideAlertInNightView();
   } else if (chargingTabIsChargingStage(state) && charging_rules::isIdle(lastState)) {
-    if (CAppSetting::sharedInstance().bScreenAutoDisplay() && ChargingScreenLinks::ask(chargingTabLinks().canJump) &&
-        !introductionShowing && !launchImagesShowing && !ChargingScreenLinks::ask(chargingTabLinks().remotePushJump)) {
+    if (CAppSetting::sharedInstance().bScreenAutoDisplay() && chargingTabMayJump() && !introductionShowing &&
+        !launchImagesShowing && !chargingTabPushJumps()) {
       raiseNightScreenOnPlugIn();
     }
     if (!introductionShowing) interruptTip();
@@ -112,8 +127,8 @@ void ChargingViewController::checkBatteryState() {
 
 void ChargingViewController::raiseNightScreenOnPlugIn() {
   removeAppDetailView();
-  if (!chargingTabLinks().canJumpToViewController || !chargingTabLinks().canJumpToViewController(kPageName)) return;
-  if (chargingTabLinks().jumpToViewController) chargingTabLinks().jumpToViewController(kPageName);
+  if (!AppTabBar::canJumpTo(kPageName)) return;
+  AppTabBar::jumpTo(kPageName);
   nightScreenPort().get()->showViewOnScreen();
 }
 
@@ -155,7 +170,7 @@ void ChargingViewController::popAlertDelay() {
   }
   nReplayChargingCompleteSoundCount_ = 0;
   stopReplayTimer();
-  const bool inFetch = ChargingScreenLinks::ask(chargingTabLinks().isInBackgroundFetch);
+  const bool inFetch = chargingTabInBackgroundFetch();
   if (!inFetch && !background.isAlertedInBackground() && !night) startReplayTimer();
   if (chargingTabAppIsActive() && !inFetch) announceChargeComplete(night);
   else leaveChargeCompleteNotification(night);
@@ -198,7 +213,7 @@ void ChargingViewController::leaveChargeCompleteNotification(bool night) {
 
 void ChargingViewController::onTimerReplayChargingCompleteSound() {
   ++nReplayChargingCompleteSoundCount_;
-  if (!ChargingScreenLinks::ask(chargingTabLinks().isInBackgroundFetch)) {
+  if (!chargingTabInBackgroundFetch()) {
     const std::string sound = CAppSetting::sharedInstance().strAlarmSoundFile();
     if (chargingTabAppIsActive()) {
       CvnApp::currentApp().playAudioWithFileName(sound);

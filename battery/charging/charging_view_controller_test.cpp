@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "battery/background/background_task_manager.h"
+#include "battery/battery_module.h"
 #include "battery/charging/charge_comment_view.h"
 #include "battery/charging/charge_main_view.h"
 #include "battery/charging/charge_progress_control.h"
 #include "battery/charging/charge_step_view.h"
 #include "battery/charging/charging_test_support.h"
 #include "battery/charging/charging_water_flow_view.h"
+#include "battery/history/history_view_controller.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -41,8 +43,9 @@ TEST_F(ChargingTabTest, PluggingInSelectsTheChargingTabPopsPushedPagesAndRaisesT
   harness.canJump = true;
   harness.start(kFullChargeScript);
   harness.showChargingTab();
-  harness.navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
   harness.tabBar->setSelectedIndex(0);
+  // Pushed behind the home tab: the tab bar pops the other tabs when it switches.
+  harness.navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
   harness.runUntil(5);
   ASSERT_EQ(BatteryCharging::sharedInstance().State(), ChargingState::NotCharging);
 
@@ -258,8 +261,9 @@ TEST_F(ChargingTabTest, WithTheCleaningModulesOffTheScoreCardStaysAndThereIsNoHi
   ASSERT_NE(withModules.tab->navigationItem().rightBarButtonItem(), nullptr);
   auto button = std::dynamic_pointer_cast<platform::Button>(withModules.tab->navigationItem().rightBarButtonItem()->customView());
   ASSERT_NE(button, nullptr);
+  installBatteryModule();
   button->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
-  EXPECT_TRUE(withModules.called("history"));
+  EXPECT_NE(std::dynamic_pointer_cast<HistoryViewController>(withModules.navigation->topViewController()), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "plans/night/custom_screen_saver_button.h"
 
 #include "appearance/skin/skin_manager.h"
-#include "plans/night/night_screen_links.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
 #include "platform/ui/window.h"
@@ -13,7 +12,7 @@ CustomScreenSaverButton::CustomScreenSaverButton(const platform::Rect& frame) : 
 }
 
 void CustomScreenSaverButton::touchesBegan(const platform::TouchSet& touches, const platform::Event&) {
-  if (auto window = NightScreenLinks::host().applicationWindow()) window->setWindowLevel(platform::kWindowLevelStatusBar);
+  if (auto window = ScreenSafeViewController::applicationWindow()) window->setWindowLevel(platform::kWindowLevelStatusBar);
   setImage(UIImage_Skin::imageForName("screen_saver_btn_pressed.png"));
   setHidden(false);
   if (touches.empty()) return;

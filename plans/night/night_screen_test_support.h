@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the night-screen tests: a host that shows the charging page, a weather, a window for
-// the night screen, a battery script for the charging state and the English texts of the night
-// screen.
+// Shared by the night-screen tests: the application around the night screen (its window, a tab bar
+// showing the charging page, the message store), a weather, a battery script for the charging
+// state and the English texts of the night screen.
 // Included by tests only.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/total_screen.h"
@@ -23,25 +23,58 @@
 #include "platform/foundation/string_table.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/tabs/cvn_page_jumps.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/k_tab_bar_controller_extension.h"
 
 namespace night_testing {
 
-class FakeNightHost : public NightScreenHost {
+// The application's state with its window, which the night screen lies in.
+class NightApp final : public CorvaneAppDelegate {
  public:
-  std::shared_ptr<platform::Window> applicationWindow() override { return window; }
-  bool isChargePageVisible() override { return chargePageVisible; }
-  bool isChargePageVisibleRoot() override { return chargePageVisible; }
-  bool hasPageOverTabBar() override { return pageOverTabBar; }
-  int selectedTabIndex() override { return 1; }
+  explicit NightApp(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
+};
+
+// What the night screen reads around it: the application's window, the application's tab bar with
+// the charging page selected (not on screen), and the message store holding the messages a test
+// sets.
+class FakeNightHost : public NightMessagesPort {
+ public:
+  FakeNightHost() {
+    window->makeKeyAndVisible();
+    tabs->setViewControllers({KPageDirectory::shared().makePage("NewStateViewController"),
+                              KPageDirectory::shared().makePage("ChargingViewController")});
+    showChargePage(true);
+    app.setAppTabBarController(tabs);
+    KTabBarControllerExtension::Links router;
+    router.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
+    KTabBarControllerExtension::link(std::move(router));
+  }
+
   int messageCount() override { return static_cast<int>(messages.size()); }
   platform::Array messagesWithTitle() override { return messages; }
   std::optional<std::string> messageTitle(const platform::Value& message) override {
     return message["title"].stringValue();
   }
 
-  std::shared_ptr<platform::Window> window;
-  bool chargePageVisible = true;
-  bool pageOverTabBar = false;
+  // The charging tab in front, or the home tab.
+  void showChargePage(bool shown) { tabs->setSelectedIndex(shown ? 1 : 0); }
+  // A page of the market over the tab bar, or none.
+  void coverTabBar(bool covered) {
+    if (!covered) {
+      if (auto cover = tabs->view()->viewWithTag(CvnPageJumps::kAppDetailViewTag)) cover->removeFromSuperview();
+      return;
+    }
+    auto cover = std::make_shared<platform::View>(tabs->view()->bounds());
+    cover->setTag(CvnPageJumps::kAppDetailViewTag);
+    tabs->view()->addSubview(cover);
+  }
+
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<CvnTabBarController> tabs = std::make_shared<CvnTabBarController>();
+  NightApp app{window};
   platform::Array messages;
 };
 
@@ -69,9 +102,7 @@ class NightScreenTest : public ::testing::Test {
     plans_testing::useZone("UTC");
     plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 12 * plans_testing::kHour);
     host = std::make_shared<FakeNightHost>();
-    host->window = std::make_shared<platform::Window>();
-    host->window->makeKeyAndVisible();
-    NightScreenLinks::install(host);
+    nightMessagesPort().install(host);
     nightWeatherPort().install(weather);
   }
 

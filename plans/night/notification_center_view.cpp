@@ -4,7 +4,7 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_messages_port.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "platform/foundation/format.h"
@@ -51,7 +51,7 @@ NotificationCenterView::NotificationCenterView(const platform::Rect& frame) : pl
   box->addSubview(showLabelNext_);
   addSubview(box);
   auto& center = platform::NotificationCenter::defaultCenter();
-  observations_.push_back(center.observe(NightScreenHost::kMessagesCountChangeNotification, nullptr,
+  observations_.push_back(center.observe(NightMessagesPort::kMessagesCountChangeNotification, nullptr,
                                          [this](const platform::Notification&) { updateCountLabel(); }));
   for (const char* name : {platform::kApplicationDidBecomeActiveNotification, ScreenSaverDataSource::kShowNotification}) {
     observations_.push_back(center.observe(name, nullptr, [this](const platform::Notification&) { refreshSelf(); }));
@@ -71,7 +71,7 @@ std::shared_ptr<platform::Label> NotificationCenterView::titleLabel(double y) co
 
 std::string NotificationCenterView::titleAt(int index) const {
   if (index < 0 || index >= static_cast<int>(messageArray_.size())) return {};
-  return NightScreenLinks::host().messageTitle(messageArray_[static_cast<std::size_t>(index)]).value_or("");
+  return nightMessagesPort().get()->messageTitle(messageArray_[static_cast<std::size_t>(index)]).value_or("");
 }
 
 void NotificationCenterView::setBadgeVisible(bool visible) {
@@ -80,7 +80,7 @@ void NotificationCenterView::setBadgeVisible(bool visible) {
 }
 
 void NotificationCenterView::refreshSelf() {
-  messageArray_ = NightScreenLinks::host().messagesWithTitle();
+  messageArray_ = nightMessagesPort().get()->messagesWithTitle();
   allCount_ = std::min(static_cast<int>(messageArray_.size()), kMaximumRolledTitles);
   showCount_ = 0;
   if (messageArray_.empty()) {

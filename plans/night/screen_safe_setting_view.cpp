@@ -5,7 +5,7 @@
 #include "common/widgets/k_switch.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/charge_plan_screen_port.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/night/night_settings_cells.h"
 #include "plans/night/screen_safe_color.h"
@@ -277,7 +277,7 @@ void ScreenSafeSettingView::intoSelectedTimeLockScreen() {
 
 void ScreenSafeSettingView::intoSelectedAlarmClockSetting() {
   countNightSetting("selectedAlarmClockSetting", "定时提醒", "1");
-  pushSubScreen(NightScreenLinks::host().makeChargePlanScreen({}));
+  pushSubScreen(chargePlanScreenPort().get()->makeChargePlanScreen({}));
 }
 
 void ScreenSafeSettingView::intoSelectedWeatherSetting() {

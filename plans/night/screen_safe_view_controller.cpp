@@ -5,7 +5,6 @@
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "plans/night/custom_screen_saver_button.h"
-#include "plans/night/night_screen_links.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
@@ -24,6 +23,10 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/delegate/corvane_app_delegate.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_page_jumps.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 
 namespace {
 
@@ -39,6 +42,11 @@ constexpr double kResumeRefreshSeconds = 3.2;
 constexpr int kRemainTimerForeground = 0;
 constexpr int kRemainTimerInactive = 1;
 constexpr int kRemainTimerStopped = 3;
+
+bool chargeTabSelected() {
+  std::shared_ptr<CvnTabBarController> tabs = AppTabBar::controller();
+  return tabs && tabs->selectedIndex() == ScreenSafeViewController::kChargeTabIndex;
+}
 
 bool nightControllerIsChargingStage(ChargingState state) {
   return state == ChargingState::Fast || state == ChargingState::Continuous ||
@@ -105,8 +113,13 @@ void ScreenSafeViewController::viewFrameWasSet(const platform::Rect& frame) {
   tellDelegate([&](ScreenSafeViewDelegate& d) { d.screenSafeViewIsZero(*this, isZero); });
 }
 
+std::shared_ptr<platform::Window> ScreenSafeViewController::applicationWindow() {
+  const CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  return app != nullptr ? app->window() : platform::Window::keyWindow();
+}
+
 void ScreenSafeViewController::setWindowLevel(double level) const {
-  if (std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow()) {
+  if (std::shared_ptr<platform::Window> window = applicationWindow()) {
     window->setWindowLevel(level);
   }
 }
@@ -115,7 +128,7 @@ void ScreenSafeViewController::setWindowLevel(double level) const {
 
 void ScreenSafeViewController::addViewToWindow() {
   if (isDisplayed()) return;
-  std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow();
+  std::shared_ptr<platform::Window> window = applicationWindow();
   if (!window) return;
   window->addSubview(v_);
   // The sky is built once the view is in place, as the controller's view coming on screen does.
@@ -129,7 +142,7 @@ void ScreenSafeViewController::removeViewFromWindow() { v_->removeFromSuperview(
 void ScreenSafeViewController::hidesChargingTip() { v_->chargingTip().setHidden(true); }
 
 bool ScreenSafeViewController::isDisplayed() const {
-  std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow();
+  std::shared_ptr<platform::Window> window = applicationWindow();
   return window && v_->superview() == window;
 }
 
@@ -138,8 +151,9 @@ bool ScreenSafeViewController::isShowing() const { return isDisplayed() && v_->f
 // --- Showing and hiding ---------------------------------------------------------------------------
 
 void ScreenSafeViewController::showViewOnScreen() {
-  NightScreenHost& host = NightScreenLinks::host();
-  if (host.isChargePageVisible() && !host.hasPageOverTabBar()) {
+  std::shared_ptr<platform::View> tabs = AppTabBar::view();
+  const bool pageOverTabBar = tabs && tabs->viewWithTag(CvnPageJumps::kAppDetailViewTag) != nullptr;
+  if (AppTabBar::isVisible(kChargePageName) && !pageOverTabBar) {
     setWindowLevel(platform::kWindowLevelStatusBar);
     ScreenSaverDataSource::shearedInstance().showScreenSaver();
     if (std::shared_ptr<platform::View> superview = v_->superview()) superview->bringSubviewToFront(v_.get());
@@ -290,7 +304,7 @@ void ScreenSafeViewController::showViewEnded() {
 void ScreenSafeViewController::hideViewEnded(bool tellDelegateNow) {
   makeTimerUpdateRemainTime(false);
   if (BatteryCharging::sharedInstance().State() == ChargingState::NotCharging ||
-      NightScreenLinks::host().selectedTabIndex() != 1) {
+      !chargeTabSelected()) {
     hideSwitchButtonAnimation();
   }
   if (tellDelegateNow) tellDelegate([&](ScreenSafeViewDelegate& d) { d.screenSafeViewDidHide(*this); });

@@ -38,6 +38,9 @@
 
 class ScreenSafeViewController;
 class TotalScreen;
+namespace platform {
+class Window;
+}
 
 class ScreenSafeViewController : public platform::ViewController,
                                  public BatteryChargingObserver,
@@ -53,9 +56,16 @@ class ScreenSafeViewController : public platform::ViewController,
   static constexpr double kParkedX = 320;
   static constexpr const char* kRemotePushNotification = "notificationDidReceiveRemotePush";
   static constexpr const char* kWorseWeatherKey = "LocationCityIsWorseWeather";
+  // The charging tab: the night screen slides in only while its page is in front, and its open
+  // button takes touches only over the page's root.
+  static constexpr const char* kChargePageName = "charge";
+  static constexpr std::size_t kChargeTabIndex = 1;
 
   static ScreenSafeViewController& sharedInstance();
   ScreenSafeViewController();
+  // The window the night screen lies in: the application's, or the key window before the program
+  // made its state.
+  static std::shared_ptr<platform::Window> applicationWindow();
   ~ScreenSafeViewController() override;
 
   void setDelegate(std::weak_ptr<ScreenSafeViewDelegate> delegate) { delegate_ = std::move(delegate); }

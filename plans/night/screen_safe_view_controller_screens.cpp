@@ -2,7 +2,7 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "net/stats/tqm_stat.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/charge_plan_screen_port.h"
 #include "plans/night/night_weather_port.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/night/screen_saver_data_source.h"
@@ -12,6 +12,25 @@
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
+#include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
+#include "shell/tabs/k_message_center_presenter.h"
+
+namespace {
+
+// The home tab, and over it the message center, moved in from the top, when the home page is what
+// its tab shows.
+void openMessageCenterOverHome() {
+  AppTabBar::switchTo("state");
+  std::shared_ptr<CvnTabBarController> tabs = AppTabBar::controller();
+  std::shared_ptr<platform::NavigationController> navigation = tabs ? tabs->currentSelectedNavigationController() : nullptr;
+  if (!navigation) return;
+  if (auto home = std::dynamic_pointer_cast<KMessageCenterPresenter>(navigation->visibleViewController())) {
+    home->presentMessageCenterAnimated(true);
+  }
+}
+
+}  // namespace
 
 void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController> root, bool skinnedBar) {
   if (!root) {
@@ -24,7 +43,7 @@ void ScreenSafeViewController::present(std::shared_ptr<platform::ViewController>
   // takes the whole window: laid out below the hidden bar it would leave an empty band on top.
   // The settings page's table is the screen's height less the bars' 64 points over a transparent
   // page, so the 20 points this gains at the foot show the screens' slate, not the night screen.
-  if (std::shared_ptr<platform::Window> window = NightScreenLinks::host().applicationWindow()) {
+  if (std::shared_ptr<platform::Window> window = applicationWindow()) {
     const bool fullWindow = window->windowLevel() >= platform::kWindowLevelStatusBar;
     navigation->setWantsFullScreenLayout(fullWindow);
     if (fullWindow) navigation->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
@@ -54,7 +73,7 @@ void ScreenSafeViewController::onAction_popAlarmSetting() {
 
 void ScreenSafeViewController::intoChargePlanView() {
   std::weak_ptr<platform::ViewController> self = weak_from_this();
-  present(NightScreenLinks::host().makeChargePlanScreen([self] {
+  present(chargePlanScreenPort().get()->makeChargePlanScreen([self] {
             if (auto controller = self.lock()) static_cast<ScreenSafeViewController&>(*controller).dismissChargePlanView();
           }),
           true);
@@ -78,7 +97,7 @@ void ScreenSafeViewController::onAction_popChargingGuide() {
 
 void ScreenSafeViewController::onAction_popMessageCenter() {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("screensaver.MessageCenter");
-  NightScreenLinks::host().openMessageCenter();
+  openMessageCenterOverHome();
   hideViewWithoutAnimation();
 }
 

@@ -40,16 +40,16 @@ using ScreenSafeViewControllerTest = NightScreenTest;
 
 TEST_F(ScreenSafeViewControllerTest, ItSlidesInOnlyOverAVisibleChargingPageWithNothingOverTheTabBar) {
   start();
-  host->chargePageVisible = false;
+  host->showChargePage(false);
   controller().showViewOnScreen();
-  host->chargePageVisible = true;
-  host->pageOverTabBar = true;
+  host->showChargePage(true);
+  host->coverTabBar(true);
   controller().showViewOnScreen();
   RunLoop::main().advanceBy(2);
   EXPECT_FALSE(controller().isShowing());
   EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
 
-  host->pageOverTabBar = false;
+  host->coverTabBar(false);
   controller().showViewOnScreen();
   EXPECT_EQ(host->window->windowLevel(), platform::kWindowLevelStatusBar);
   EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());

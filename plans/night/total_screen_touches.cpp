@@ -6,7 +6,7 @@
 #include "net/stats/tqm_stat.h"
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_messages_port.h"
 #include "plans/night/night_screen_weather_line.h"
 #include "plans/night/notification_center_view.h"
 #include "plans/night/screen_safe_alarm_clock_view.h"
@@ -17,6 +17,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
+#include "shell/tabs/app_tab_bar.h"
 
 namespace {
 
@@ -45,7 +46,9 @@ std::shared_ptr<platform::View> TotalScreen::hitTest(platform::Point point, cons
   // The frame against a point in the view's own coordinates: with the night screen in, the whole
   // screen is its; parked, only the open button at its left.
   if (frame().contains(point)) return shared_from_this();
-  if (showScreenSaverbutton_->frame().contains(point) && NightScreenLinks::host().isChargePageVisibleRoot()) {
+  bool chargePageIsRoot = false;
+  if (showScreenSaverbutton_->frame().contains(point) &&
+      AppTabBar::isVisible(ScreenSafeViewController::kChargePageName, &chargePageIsRoot) && chargePageIsRoot) {
     return shared_from_this();
   }
   return platform::View::hitTest(point, event);
@@ -216,7 +219,7 @@ void TotalScreen::goWeatherSettingButtonClick() {
 }
 
 void TotalScreen::goMessageCenterButtonClick() {
-  if (buttonsIgnored() || NightScreenLinks::host().messageCount() < 1) return;
+  if (buttonsIgnored() || nightMessagesPort().get()->messageCount() < 1) return;
   trackNightFunction("ScreenSaver.messageCenterButtonClick");
   breathView_->stopChargingAnimation();
   platform::performAfterDelay(weak_from_this(), "onAction_popMessageCenter", {}, 0,

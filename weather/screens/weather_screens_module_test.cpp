@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plans/night/night_screen_links.h"
+#include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/ports/weather_facade_port.h"
@@ -131,10 +131,9 @@ TEST_F(WeatherModuleTest, TheSettingsPagesWeatherSettingsTellAChange) {
   EXPECT_EQ(changes, 1);
 }
 
-// The night screen's host the message center installs.
-class OtherNightHost final : public NightScreenHost {
+// The night screen's message store the message center installs.
+class OtherNightMessages final : public NightMessagesPort {
  public:
-  int selectedTabIndex() override { return 2; }
   int messageCount() override { return 3; }
 };
 
@@ -144,10 +143,10 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   KTabBarControllerExtension::Links router;
   router.shareFirstMedal = [&medalShares](platform::ViewController&) { ++medalShares; };
   KTabBarControllerExtension::link(std::move(router));
-  NightScreenLinks::install(std::make_shared<OtherNightHost>());
+  nightMessagesPort().install(std::make_shared<OtherNightMessages>());
 
   installWeatherScreensModule();
-  NightScreenHost& host = NightScreenLinks::host();
+  std::shared_ptr<NightMessagesPort> messages = nightMessagesPort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
   int heard = 0;
@@ -167,8 +166,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   EXPECT_FALSE(night->isWeatherEnabled());
   EXPECT_FALSE(weatherFacadePort()->isEnabled());
 
-  EXPECT_EQ(host.messageCount(), 3);
-  EXPECT_EQ(host.selectedTabIndex(), 2);
+  EXPECT_EQ(messages->messageCount(), 3);
   platform::ViewController page;
   routerLinks.shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
@@ -178,11 +176,11 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
 // weather.
 TEST_F(WeatherModuleTest, AHostInstalledAfterTheWeatherKeepsTheNightScreensWeather) {
   installWeatherScreensModule();
-  NightScreenLinks::install(std::make_shared<OtherNightHost>());
+  nightMessagesPort().install(std::make_shared<OtherNightMessages>());
   fillWeather(5, false);
   EXPECT_EQ(nightWeatherPort().get()->currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(nightWeatherPort().get()->makeWeatherLine({29, 221, 260, 36})));
-  EXPECT_EQ(NightScreenLinks::host().messageCount(), 3);
+  EXPECT_EQ(nightMessagesPort().get()->messageCount(), 3);
 }
 
 }  // namespace
