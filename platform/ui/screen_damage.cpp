@@ -143,13 +143,27 @@ Rect ScreenDamage::onWholePixels(const Rect& area) const {
   return whole.isEmpty() ? Rect::null() : whole;
 }
 
-std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale) {
-  if (area.isEmpty()) return nullptr;
-  // An opaque picture starts black, as one of the whole screen does.
-  GraphicsContext context(area.size, scale, true);
+namespace {
+
+// An opaque picture starts black, as one of the whole screen does.
+std::shared_ptr<Image> drawScreenArea(GraphicsContext& context, const Rect& area) {
   context.translate(-area.origin.x, -area.origin.y);
   drawScreen(context);
   return context.takeImage();
+}
+
+}  // namespace
+
+std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale) {
+  if (area.isEmpty()) return nullptr;
+  GraphicsContext context(area.size, scale, true);
+  return drawScreenArea(context, area);
+}
+
+std::shared_ptr<Image> renderScreenArea(ReusableBitmap& bitmap, const Rect& area, double scale) {
+  if (area.isEmpty()) return nullptr;
+  GraphicsContext context(bitmap, area.size, scale, true);
+  return drawScreenArea(context, area);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@ namespace platform {
 
 class Image;
 class Layer;
+class ReusableBitmap;
 
 class ScreenDamage {
  public:
@@ -43,5 +44,7 @@ class ScreenDamage {
 // The screen inside `area` (points on whole pixels) as a picture of that area at `scale`: the
 // pixels a picture of the whole screen has there. Null for an empty area.
 std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale);
+// The same, drawn into the bitmap's pixels when no earlier picture holds them (see ReusableBitmap).
+std::shared_ptr<Image> renderScreenArea(ReusableBitmap& bitmap, const Rect& area, double scale);
 
 }  // namespace platform
