@@ -26,6 +26,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/graphics/graphics_context.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/status_bar_items.h"
 #include "platform/host/window_frames.h"
@@ -135,13 +136,14 @@ void BM_ChargingTabWindowFrame(benchmark::State& state) {
   water->stopAnimation();  // the frames are the benchmark's own
   platform::ScreenChanges::setListener([] {});
   platform::ScreenDamage damage(1);
+  platform::ReusableBitmap bitmap;
   damage.takeDamagedArea();
   double pixels = 0;
   for (auto _ : state) {
     water->setNeedsDisplay();  // as its frame timer does
     platform::UpdateCycle::run();
     const platform::Rect area = damage.takeDamagedArea();
-    benchmark::DoNotOptimize(platform::renderScreenArea(area, 1));
+    benchmark::DoNotOptimize(damage.renderArea(bitmap, area));
     pixels += area.width() * area.height();
   }
   state.counters["damaged_points"] = pixels / static_cast<double>(state.iterations());

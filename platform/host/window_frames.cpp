@@ -20,7 +20,7 @@ WindowFrames::~WindowFrames() = default;
 
 bool WindowFrames::present() {
   const Rect damaged = damage_->takeDamagedArea();
-  std::shared_ptr<Image> part = renderScreenArea(*bitmap_, damaged, zoom_);
+  std::shared_ptr<Image> part = damage_->renderArea(*bitmap_, damaged);
   if (!part) return false;
   const std::uint64_t presented = window_.presentedFrames();
   window_.show(*part, static_cast<int>(std::lround(damaged.minX() * zoom_)),
