@@ -10,9 +10,10 @@
 // A window run draws frame after frame while something moves, and every frame's layer drawings,
 // their resampled pictures and the damaged area are blocks of a few hundred kilobytes (the
 // charging tab's water is 0.5 MB at two pixels a point). Mapped apart, each was faulted in page
-// by page and unmapped again at every frame, which cost more than drawing them: the charging tab's
-// frames took about half the CPU they take from the heap. So a window run maps apart only blocks
-// of a megabyte or more (whole pictures, a screen at zoom 2).
+// by page and unmapped again at every frame, which cost more than drawing them: from the heap the
+// charging tab's window took 13 % of a core where mapped blocks took 23 % (release build, Xvfb,
+// heavy load). So a window run maps apart only blocks of a megabyte or more (whole pictures, a
+// screen at zoom 2).
 
 #include <cstddef>
 
