@@ -1,13 +1,15 @@
 // Costs of the charging tab: one frame of its water (drawn 16 to 30 times a second while the tab
 // shows and the battery is not lying still), alone and as the window draws it (the water and the
 // labels over it redrawn, the damaged area found and that area of the screen drawn again at the
-// window's zoom of 1), and the process's CPU use over real seconds of the
+// window's zoom of 1), the same frame presented in a desktop window on a virtual display (Xvfb)
+// as the program's window does, and the process's CPU use over real seconds of the
 // main loop with the tab on screen: with the animation flag saying no (the night screen covers it),
 // with a full battery lying still, with the water moving while it charges, and with the
 // application in the background.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -17,17 +19,24 @@
 #include "battery/charging/charging_view_controller.h"
 #include "battery/charging/charging_water_flow_view.h"
 #include "battery/core/battery_charging.h"
+#include "bench/virtual_display.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/graphics/graphics_context.h"
+#include "platform/host/desktop_window.h"
+#include "platform/host/status_bar_items.h"
+#include "platform/host/window_frames.h"
 #include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen_changes.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/screen_damage.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/update_cycle.h"
 #include "platform/ui/window.h"
 
@@ -127,13 +136,14 @@ void BM_ChargingTabWindowFrame(benchmark::State& state) {
   water->stopAnimation();  // the frames are the benchmark's own
   platform::ScreenChanges::setListener([] {});
   platform::ScreenDamage damage(1);
+  platform::ReusableBitmap bitmap;
   damage.takeDamagedArea();
   double pixels = 0;
   for (auto _ : state) {
     water->setNeedsDisplay();  // as its frame timer does
     platform::UpdateCycle::run();
     const platform::Rect area = damage.takeDamagedArea();
-    benchmark::DoNotOptimize(platform::renderScreenArea(area, 1));
+    benchmark::DoNotOptimize(damage.renderArea(bitmap, area));
     pixels += area.width() * area.height();
   }
   state.counters["damaged_points"] = pixels / static_cast<double>(state.iterations());
@@ -141,6 +151,49 @@ void BM_ChargingTabWindowFrame(benchmark::State& state) {
   water->startAnimation();
 }
 BENCHMARK(BM_ChargingTabWindowFrame)->Unit(benchmark::kMicrosecond);
+
+constexpr int kChargingBenchDisplay = 88;
+
+// One frame of the water as the program's window presents it (platform/host's WindowFrames): the
+// water drawn, the damaged area found, drawn again and sent to the display server, with the status
+// bar's items read as the program has them. The time is the main thread's.
+void BM_ChargingTabWindowPresentedFrame(benchmark::State& state) {
+  ChargingBenchEnvironment* environment = environmentFor(state, kChargingBenchCharging);
+  if (!environment) return;
+  VirtualDisplay display(kChargingBenchDisplay);
+  if (!display.ready()) {
+    state.SkipWithError("no virtual display (Xvfb)");
+    return;
+  }
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  std::string reason;
+  std::unique_ptr<platform::DesktopWindow> window =
+      platform::DesktopWindow::open("charging bench", platform::Screen::main().bounds().size, 1, &reason);
+  ChargingWaterFlowView* water = findWater(*environment->window);
+  if (!window || !water) {
+    state.SkipWithError(window ? "the charging tab has no water" : reason.c_str());
+    return;
+  }
+  ChargingAnimationFlag::set(true);
+  platform::StatusBar::setItemsProvider(platform::readStatusBarItems);
+  water->stopAnimation();  // the frames are the benchmark's own
+  platform::ScreenChanges::setListener([] {});
+  double presented = 0;
+  {
+    platform::WindowFrames frames(*window, 1);
+    frames.present();  // the whole screen
+    for (auto _ : state) {
+      water->setNeedsDisplay();  // as its frame timer does
+      platform::UpdateCycle::run();
+      presented += frames.present() ? 1 : 0;
+    }
+  }
+  state.counters["presented_share"] = presented / static_cast<double>(state.iterations());
+  platform::ScreenChanges::setListener(nullptr);
+  platform::StatusBar::setItemsProvider(nullptr);
+  water->startAnimation();
+}
+BENCHMARK(BM_ChargingTabWindowPresentedFrame)->Unit(benchmark::kMicrosecond);
 
 // One real second of the main loop a run; the counter is the CPU time over the wall time.
 void measureIdleSecond(benchmark::State& state, bool animationFlag, const char* script, bool background = false) {

@@ -1,7 +1,7 @@
 // What the program costs while nothing moves: the built program run in its window on a virtual
 // display (Xvfb) on each main tab of a returning home (simulated battery, Chinese, no servers), measured over 20 s starting 10 s after the
 // launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
-// frames the window presented (the program's --frame-count file). Then the same program headless:
+// frames the window presented (the program's --frame-count file), and its threads at the end. Then the same program headless:
 // how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in),
 // how often all its other threads together do, and its memory at the end of that minute (PSS, alone
 // when no other copy of the program runs).
@@ -9,7 +9,6 @@
 // program (an older one, to compare); one that cannot count its frames reports -1 frames.
 
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/program_process.h"
+#include "bench/virtual_display.h"
 
 
 namespace {
@@ -52,11 +53,6 @@ bool runToEnd(std::vector<std::string> arguments) {
   pid_t process = spawnQuietly(std::move(arguments));
   int status = 0;
   return process > 0 && ::waitpid(process, &status, 0) == process && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void stop(pid_t process) {
-  ::kill(process, SIGTERM);
-  ::waitpid(process, nullptr, 0);
 }
 
 // utime + stime of the process, in seconds.
@@ -108,6 +104,14 @@ long switchesSince(const std::map<pid_t, long>& before, const std::map<pid_t, lo
   return total;
 }
 
+// The process's threads now: a renderer of its own (a GL rasteriser in software) shows as a
+// thread a core.
+double threadCount(pid_t process) {
+  std::error_code failure;
+  fs::directory_iterator tasks("/proc/" + std::to_string(process) + "/task", failure);
+  return failure ? -1 : static_cast<double>(std::distance(tasks, fs::directory_iterator{}));
+}
+
 double loadAverage() {
   std::ifstream file("/proc/loadavg");
   double load = -1;
@@ -134,39 +138,6 @@ bool countsFrames() {
   fs::remove_all(folder, ignored);
   return counts;
 }
-
-// A virtual display for the benchmark's runs, and the environment that points at it.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    name_ = ":" + std::to_string(kDisplayNumber);
-    server_ = spawnQuietly({"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(kDisplayNumber);
-    for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ready_ = server_ > 0 && fs::exists(socket);
-    for (char** variable = environ; *variable; ++variable) {
-      std::string entry = *variable;
-      if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=")) entries_.push_back(entry);
-    }
-    entries_.push_back("DISPLAY=" + name_);
-    for (std::string& entry : entries_) environment_.push_back(entry.data());
-    environment_.push_back(nullptr);
-  }
-  ~VirtualDisplay() {
-    if (server_ > 0) stop(server_);
-  }
-  bool ready() const { return ready_; }
-  char** environment() { return environment_.data(); }
-
- private:
-  std::string name_;
-  pid_t server_ = -1;
-  bool ready_ = false;
-  std::vector<std::string> entries_;
-  std::vector<char*> environment_;
-};
 
 // A home that has launched twice, as a returning person's: the introduction seen and the agreement
 // accepted, so that the tabs are what the window shows.
@@ -195,7 +166,7 @@ std::vector<std::string> programArguments(const std::string& home) {
 }
 
 void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
-  VirtualDisplay display;
+  VirtualDisplay display(kDisplayNumber);
   if (!display.ready()) {
     state.SkipWithError("no virtual display (Xvfb)");
     return;
@@ -221,11 +192,13 @@ void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
     std::this_thread::sleep_for(kWindowMeasureTime);
     const double cpu = cpuSeconds(process) - cpuBefore;
     const std::int64_t frames = counts ? framesCounted(frameFile) - framesBefore : -1;
-    stop(process);
+    const double threads = threadCount(process);
+    stopProcess(process);
     const double seconds = std::chrono::duration<double>(kWindowMeasureTime).count();
     state.SetIterationTime(seconds);
     state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
     state.counters["frames_presented"] = static_cast<double>(frames);
+    state.counters["threads"] = threads;
     state.counters["load_average"] = loadAverage();
   }
   std::error_code ignored;
@@ -256,7 +229,7 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
     const long otherSwitches = switchesSince(othersBefore, otherThreadsSwitches(process));
     const double cpu = cpuSeconds(process) - cpuBefore;
     const double proportionalMegabytes = proportionalSetMegabytes(process);
-    stop(process);
+    stopProcess(process);
     const double seconds = std::chrono::duration<double>(kHeadlessMeasureTime).count();
     state.SetIterationTime(seconds);
     state.counters["main_thread_wakeups_a_second"] = static_cast<double>(switches) / seconds;

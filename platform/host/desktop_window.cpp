@@ -64,6 +64,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const std::string& title, Siz
     if (error) *error = std::string(what) + ": " + sdl->getError();
     return nullptr;
   };
+  // Else SDL backs the window's surface with a texture of a GL renderer when one starts, which on a
+  // machine without a GPU is a software rasteriser with a thread a core: it cost more than the
+  // frames it shows. The display server's own image (shared memory where it has it) needs none.
+  sdl->setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl->initSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL's video");
   auto impl = std::make_unique<Impl>();
   impl->sdl = sdl;

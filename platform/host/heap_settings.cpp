@@ -4,13 +4,9 @@
 
 namespace platform {
 
-namespace {
-
-// glibc's own starting threshold; setting it, even to the same value, stops it from moving.
-constexpr int kLargeBlockBytes = 128 * 1024;
-
-}  // namespace
-
-void keepLargeBlocksMappedApart() { mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes); }
+// Setting the threshold, even to glibc's starting value, stops it from moving.
+void keepLargeBlocksMappedApart(std::size_t largeBlockBytes) {
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(largeBlockBytes));
+}
 
 }  // namespace platform

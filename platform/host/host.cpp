@@ -37,6 +37,7 @@
 #include "platform/host/signal_watch.h"
 #include "platform/host/status_bar_items.h"
 #include "platform/host/web_engine_process.h"
+#include "platform/host/window_frames.h"
 #include "platform/host/window_input.h"
 #include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
@@ -45,7 +46,6 @@
 #include "platform/ui/application_desktop.h"
 #include "platform/ui/lock_screen.h"
 #include "platform/ui/screen.h"
-#include "platform/ui/screen_damage.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/update_cycle.h"
@@ -142,7 +142,7 @@ double Host::clockSeconds(double realSeconds) const {
 }
 
 bool Host::start(std::string* error) {
-  keepLargeBlocksMappedApart();
+  keepLargeBlocksMappedApart(options_.display == HostDisplay::Window ? kWindowLargeBlockBytes : kHeadlessLargeBlockBytes);
   Clock::install(clock_);
   if (!applyFolders(error)) return false;
   applyLanguageAndPlace();
@@ -287,7 +287,7 @@ bool Host::openWindow(std::string* error) {
     countFrames();
   }
   watchWindowEvents();
-  screenDamage_ = std::make_unique<ScreenDamage>(options_.zoom);
+  windowFrames_ = std::make_unique<WindowFrames>(*window_, options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
   framePacer_->requestFrame();
   return true;
@@ -407,7 +407,7 @@ void Host::finish() {
   pushWatch_.reset();
   stopTimers();
   framePacer_.reset();
-  screenDamage_.reset();
+  windowFrames_.reset();
   windowEvents_.reset();
   input_.reset();
   window_.reset();
@@ -455,14 +455,7 @@ bool Host::takeSnapshot(const std::string& path, std::string* error) {
 
 // Only the area where the screen changed is drawn again and sent.
 void Host::showFrame() {
-  const Rect damaged = screenDamage_->takeDamagedArea();
-  const double zoom = options_.zoom;
-  if (std::shared_ptr<Image> part = renderScreenArea(damaged, zoom)) {
-    const std::uint64_t presented = window_->presentedFrames();
-    window_->show(*part, static_cast<int>(std::lround(damaged.minX() * zoom)),
-                  static_cast<int>(std::lround(damaged.minY() * zoom)));
-    if (window_->presentedFrames() != presented) countFrames();
-  }
+  if (windowFrames_->present()) countFrames();
   // Presenting waits on the display server, which reads what it has sent meanwhile into a queue
   // the descriptor no longer shows: those events are handled on the next turn.
   performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });

@@ -28,9 +28,9 @@ class FileWatch;
 class FramePacer;
 class ScaledClock;
 class ScriptedSwipes;
-class ScreenDamage;
 class SignalWatch;
 class Timer;
+class WindowFrames;
 class WindowInput;
 enum class HostAction;
 
@@ -96,7 +96,7 @@ class Host {
   std::unique_ptr<DesktopWindow> window_;
   std::unique_ptr<WindowInput> input_;
   std::unique_ptr<FramePacer> framePacer_;
-  std::unique_ptr<ScreenDamage> screenDamage_;
+  std::unique_ptr<WindowFrames> windowFrames_;
   std::unique_ptr<DescriptorWatch> windowEvents_;
   int frameCountFile_ = -1;
   std::unique_ptr<AudioDevice> audio_;

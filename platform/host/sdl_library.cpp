@@ -17,6 +17,7 @@ std::string resolveSdlFunctions(void* handle, SdlLibrary& sdl) {
   shared_library::resolve(handle, "SDL_InitSubSystem", sdl.initSubSystem, missing);
   shared_library::resolve(handle, "SDL_QuitSubSystem", sdl.quitSubSystem, missing);
   shared_library::resolve(handle, "SDL_GetError", sdl.getError, missing);
+  shared_library::resolve(handle, "SDL_SetHint", sdl.setHint, missing);
   shared_library::resolve(handle, "SDL_CreateWindow", sdl.createWindow, missing);
   shared_library::resolve(handle, "SDL_DestroyWindow", sdl.destroyWindow, missing);
   shared_library::resolve(handle, "SDL_GetWindowSurface", sdl.getWindowSurface, missing);

@@ -15,6 +15,7 @@ struct SdlLibrary {
   decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
   decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
   decltype(&SDL_GetError) getError = nullptr;
+  decltype(&SDL_SetHint) setHint = nullptr;
   decltype(&SDL_CreateWindow) createWindow = nullptr;
   decltype(&SDL_DestroyWindow) destroyWindow = nullptr;
   decltype(&SDL_GetWindowSurface) getWindowSurface = nullptr;

@@ -88,10 +88,11 @@ std::shared_ptr<Image> crossFade(const Image& before, const std::shared_ptr<Imag
 
 class Renderer {
  public:
-  explicit Renderer(GraphicsContext& context) : ctx_(context) {}
+  explicit Renderer(GraphicsContext& context, const std::function<bool(const Layer&)>* shows = nullptr)
+      : ctx_(context), shows_(shows) {}
 
   void layer(Layer& layer, double alpha) {
-    if (layer.isHidden()) return;
+    if (layer.isHidden() || (shows_ && !(*shows_)(layer))) return;
     LayerPresentation p = layer.presentation();
     if (alpha * p.opacity < kInvisible) return;
     Rect b = p.bounds.standardized();
@@ -297,11 +298,16 @@ class Renderer {
   }
 
   GraphicsContext& ctx_;
+  const std::function<bool(const Layer&)>* shows_;
 };
 
 }  // namespace
 
 void renderLayer(GraphicsContext& context, Layer& layer) { Renderer(context).layer(layer, 1); }
+
+void renderLayer(GraphicsContext& context, Layer& layer, const std::function<bool(const Layer&)>& shows) {
+  Renderer(context, &shows).layer(layer, 1);
+}
 
 void renderLayerContent(GraphicsContext& context, Layer& layer) {
   LayerPresentation p = layer.presentation();

@@ -7,6 +7,7 @@
 // more than one thing to draw is composed in a group of its own, so its parts do not show through
 // each other. Main thread only.
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -18,6 +19,8 @@ class ReusableBitmap;
 
 // The layer in its superlayer's coordinates (position, anchor point and transform applied).
 void renderLayer(GraphicsContext& context, Layer& layer);
+// The same, leaving out the layers (with their sublayers) for which `shows` answers false.
+void renderLayer(GraphicsContext& context, Layer& layer, const std::function<bool(const Layer&)>& shows);
 // The layer in its own bounds' coordinates, leaving out its position and transform, and drawn even
 // when it is hidden itself (its hidden sublayers are not): it was asked for by name.
 void renderLayerContent(GraphicsContext& context, Layer& layer);

@@ -143,12 +143,17 @@ Rect ScreenDamage::onWholePixels(const Rect& area) const {
   return whole.isEmpty() ? Rect::null() : whole;
 }
 
-std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale) {
+std::shared_ptr<Image> ScreenDamage::renderArea(ReusableBitmap& bitmap, const Rect& area) const {
   if (area.isEmpty()) return nullptr;
   // An opaque picture starts black, as one of the whole screen does.
-  GraphicsContext context(area.size, scale, true);
+  GraphicsContext context(bitmap, area.size, scale_, true);
   context.translate(-area.origin.x, -area.origin.y);
-  drawScreen(context);
+  // A layer's place holds its sublayers', so one that misses the area has nothing in it; a layer
+  // with no place written down is drawn.
+  drawScreen(context, [&](const Layer& layer) {
+    auto place = drawnAt_.find(&layer);
+    return place == drawnAt_.end() || place->second.intersects(area);
+  });
   return context.takeImage();
 }
 

@@ -16,6 +16,7 @@ namespace platform {
 
 class Image;
 class Layer;
+class ReusableBitmap;
 
 class ScreenDamage {
  public:
@@ -29,6 +30,12 @@ class ScreenDamage {
   // inside the screen; the whole screen the first time and after a window went or changed level
   // (a window shown or hidden is a layer's change). Null when nothing on screen changed.
   Rect takeDamagedArea();
+  // The screen inside `area` (points on whole pixels) as a picture of that area: the pixels a
+  // picture of the whole screen has there. The layers whose places at the last takeDamagedArea
+  // miss the area are left out (a frame's walk draws only the branches that reach it); drawn into
+  // the bitmap's pixels when no earlier picture holds them (see ReusableBitmap). Null for an
+  // empty area.
+  std::shared_ptr<Image> renderArea(ReusableBitmap& bitmap, const Rect& area) const;
 
  private:
   using Places = std::unordered_map<const Layer*, Rect>;
@@ -39,9 +46,5 @@ class ScreenDamage {
   Places drawnAt_;  // where each drawn layer was at the last frame, in screen points
   bool drawnOnce_ = false;
 };
-
-// The screen inside `area` (points on whole pixels) as a picture of that area at `scale`: the
-// pixels a picture of the whole screen has there. Null for an empty area.
-std::shared_ptr<Image> renderScreenArea(const Rect& area, double scale);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/layer.h"
@@ -76,7 +77,7 @@ class ScreenDamageTest : public ::testing::Test {
   Rect frame() {
     EXPECT_TRUE(testing::settle());
     Rect area = damage.takeDamagedArea();
-    if (std::shared_ptr<Image> part = renderScreenArea(area, kScale)) {
+    if (std::shared_ptr<Image> part = damage.renderArea(bitmap, area)) {
       PixelBuffer drawn = part->pixels();
       int left = static_cast<int>(area.minX() * kScale);
       int top = static_cast<int>(area.minY() * kScale);
@@ -116,6 +117,7 @@ class ScreenDamageTest : public ::testing::Test {
   std::shared_ptr<Layer> masked = Layer::make();
   std::shared_ptr<Layer> mask = Layer::make();
   ScreenDamage damage{kScale};
+  ReusableBitmap bitmap;
   PixelBuffer kept;  // the screen as the frames left it
 };
 

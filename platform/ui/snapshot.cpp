@@ -1,6 +1,7 @@
 #include "platform/ui/snapshot.h"
 
 #include <cmath>
+#include <functional>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -50,18 +51,30 @@ std::shared_ptr<Image> renderView(View& view, double scale) {
   return renderLayerContent(frameBitmap(), view.layer(), scale);
 }
 
-void drawScreen(GraphicsContext& context) {
+namespace {
+
+void drawScreenWith(const std::function<void(Layer&)>& render) {
   std::shared_ptr<StatusBar> bar = StatusBar::shared();
   bool barDrawn = false;
   for (const std::shared_ptr<Window>& window : Window::windows()) {
     if (!barDrawn && window->windowLevel() >= kWindowLevelStatusBar) {
-      renderLayer(context, bar->layer());
+      render(bar->layer());
       barDrawn = true;
     }
     window->layoutIfNeeded();
-    renderLayer(context, window->layer());
+    render(window->layer());
   }
-  if (!barDrawn) renderLayer(context, bar->layer());
+  if (!barDrawn) render(bar->layer());
+}
+
+}  // namespace
+
+void drawScreen(GraphicsContext& context) {
+  drawScreenWith([&](Layer& layer) { renderLayer(context, layer); });
+}
+
+void drawScreen(GraphicsContext& context, const std::function<bool(const Layer&)>& shows) {
+  drawScreenWith([&](Layer& layer) { renderLayer(context, layer, shows); });
 }
 
 std::shared_ptr<Image> renderScreen(double scale) {
