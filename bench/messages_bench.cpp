@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
@@ -150,11 +151,17 @@ std::string longPushListAnswer() {
   return platform::writeJSON(platform::Value(std::move(items))).value_or("");
 }
 
+// The store's writes done: its writer's jobs waited for without asking them to end, which would
+// abandon a long write.
+void waitForStoreWrites() {
+  while (platform::background_work::jobsLeft() > 0) std::this_thread::yield();
+}
+
 // The store emptied and written, the writer's queue drained, the feed's stamp taken back.
 void emptyStoreForLongList(MessagesManage& store) {
   store.deleteAllMessage();
   store.save();
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   platform::RunLoop::main().runUntilIdle();
   platform::UserDefaults::standard().setInteger(-1, pushMessageDataSource::kLastTimeStampKey);
 }
@@ -190,7 +197,7 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
   const std::string answer = longPushListAnswer();
   pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer)));
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   using Clock = std::chrono::steady_clock;
   double saveSeconds = 0, writeSeconds = 0, readSeconds = 0, encodeSeconds = 0;
   std::size_t read = 0;
@@ -203,7 +210,7 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
     const auto start = Clock::now();
     store.save();
     const auto handedOver = Clock::now();
-    platform::background_work::finish(120);
+    waitForStoreWrites();
     const auto written = Clock::now();
     read = message_store::readFile(MessagesManage::filePath()).messages.size();
     const auto readBack = Clock::now();
@@ -237,7 +244,7 @@ void BM_LongListStoreLaunchRead(benchmark::State& state) {
   store.updateWeatherRainMsg(platform::Value::dictionary({{"city", platform::Value("Oslo")}}));
   pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(longPushListAnswer())));
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   std::size_t read = 0;
   for (auto _ : state) {
     message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
