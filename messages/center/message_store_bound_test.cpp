@@ -409,6 +409,28 @@ TEST(MessageStoreWriter, TheProgramsEndLeavesLongWritesAndTheFileStaysWhole) {
   }
 }
 
+// Abandoned at any step, the encoding, before the flush or before the rename, the write leaves the
+// file as it was, whole, and no temporary file; a write asked to go on at every step is made.
+TEST(MessageStoreWriter, AWriteAbandonedAtAnyStepLeavesTheFileWhole) {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  ASSERT_TRUE(platform::files::createDirectories(documents));
+  const platform::Array before = {Value::dictionary({{"type", Value(MessageType::Charge)}})};
+  const platform::Array list = boundPushList(1, 3, 1);
+  ASSERT_TRUE(message_store::writeFile(MessagesManage::filePath(), before));
+  int steps = 0;  // the steps of a write that went on
+  for (int goesOnFor = 0;; ++goesOnFor) {
+    int asked = 0;
+    const bool written = message_store::writeFile(MessagesManage::filePath(), list, [&] { return asked++ < goesOnFor; });
+    const message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
+    EXPECT_TRUE(reading.whole()) << goesOnFor << ": " << reading.problem;
+    EXPECT_TRUE(reading.messages == (written ? list : before)) << goesOnFor;
+    EXPECT_EQ(platform::files::list(documents).size(), 1u) << goesOnFor << ": no temporary file is left";
+    if (written) break;
+    steps = asked;
+  }
+  EXPECT_GT(steps, static_cast<int>(list.size())) << "the disk's steps are asked too";
+}
+
 // The ageing at every activation finds nothing old in a store just read: before, it wrote the whole
 // store again after every launch (22 MB for a 1,000-item list, which the program's end then waited
 // for).

@@ -3,7 +3,13 @@
 
 #include "messages/center/message_store_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -332,6 +338,37 @@ std::optional<std::string> encodeFile(const Array& messages, const GoOn& goOn, X
   return std::move(writer.out);
 }
 
+// Flushes the file at the path to disk.
+bool flushToDisk(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const bool flushed = ::fsync(file) == 0;
+  return ::close(file) == 0 && flushed;
+}
+
+// The bytes put in place of the file atomically, flushed as writeAtomically does. The flush of the
+// new file is its longest part while other programs write (a journal commit, a second and more), so
+// goOn is asked before it and before the rename: abandoned, the temporary file goes and the file
+// keeps what it held.
+bool putInPlace(const std::string& path, std::string_view bytes, const GoOn& goOn, bool& abandoned,
+                std::string& error) {
+  const std::filesystem::path target(path);
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+  const std::string temporary = platform::files::writeTemporaryFile(folder, target.filename().string(), bytes, 0644,
+                                                                    &error, platform::files::Durability::Replaceable);
+  if (temporary.empty()) return false;
+  abandoned = goOn && !goOn();
+  const bool flushed = !abandoned && flushToDisk(temporary);
+  abandoned = abandoned || (goOn && !goOn());
+  if (!flushed || abandoned || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!abandoned) error = "put " + temporary + " in place: " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  flushToDisk(folder);  // the rename itself; the new file is in place either way
+  return true;
+}
+
 // --- Reading ----------------------------------------------------------------------------------------
 
 // The tags of an XML text, one at a time, with what lies between them skipped.
@@ -564,8 +601,9 @@ bool message_store::writeFile(const std::string& path, const Array& messages, co
   std::string error;
   XmlWriter writer;
   std::optional<std::string> bytes = encodeFile(messages, goOn, writer, &error);
-  if (writer.abandoned || (bytes && goOn && !goOn())) return false;
-  if (bytes && platform::files::writeAtomically(path, *bytes, &error)) return true;
+  bool abandoned = writer.abandoned;
+  if (bytes && putInPlace(path, *bytes, goOn, abandoned, error)) return true;
+  if (abandoned) return false;
   // The list in memory stays as it is; the next change tries again.
   platform::log("messages", "cannot write the message store " + path + ": " + error);
   return false;
