@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
@@ -150,11 +151,17 @@ std::string longPushListAnswer() {
   return platform::writeJSON(platform::Value(std::move(items))).value_or("");
 }
 
+// The store's writes done: its writer's jobs waited for without asking them to end, which would
+// abandon a long write.
+void waitForStoreWrites() {
+  while (platform::background_work::jobsLeft() > 0) std::this_thread::yield();
+}
+
 // The store emptied and written, the writer's queue drained, the feed's stamp taken back.
 void emptyStoreForLongList(MessagesManage& store) {
   store.deleteAllMessage();
   store.save();
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   platform::RunLoop::main().runUntilIdle();
   platform::UserDefaults::standard().setInteger(-1, pushMessageDataSource::kLastTimeStampKey);
 }
@@ -181,7 +188,8 @@ BENCHMARK(BM_PushListOfThousandLongItems)->Unit(benchmark::kMillisecond)->Iterat
 
 // The store holding the list: the main thread's part of a later save (the bound's measure and the
 // hand-over), the writer thread's part (the XML and the flushed atomic write; the XML alone as
-// encodeMs) and the next launch's reading of the file.
+// encodeMs, the atomic write of its bytes alone as flushedDiskMs, and without the flushes as
+// unflushedDiskMs) and the next launch's reading of the file.
 void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
   messagesBenchEnvironment();
   MessageCenterHelper::sharedSingleton();
@@ -190,9 +198,9 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
   const std::string answer = longPushListAnswer();
   pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer)));
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   using Clock = std::chrono::steady_clock;
-  double saveSeconds = 0, writeSeconds = 0, readSeconds = 0, encodeSeconds = 0;
+  double saveSeconds = 0, writeSeconds = 0, readSeconds = 0, encodeSeconds = 0, flushedSeconds = 0, unflushedSeconds = 0;
   std::size_t read = 0;
   for (auto _ : state) {
     // The newest message read, as the message center marks it: a list the writer has not written.
@@ -203,22 +211,32 @@ void BM_LongListStoreSaveWriteAndRead(benchmark::State& state) {
     const auto start = Clock::now();
     store.save();
     const auto handedOver = Clock::now();
-    platform::background_work::finish(120);
+    waitForStoreWrites();
     const auto written = Clock::now();
     read = message_store::readFile(MessagesManage::filePath()).messages.size();
     const auto readBack = Clock::now();
     saveSeconds += std::chrono::duration<double>(handedOver - start).count();
     writeSeconds += std::chrono::duration<double>(written - handedOver).count();
     readSeconds += std::chrono::duration<double>(readBack - written).count();
-    // The writer's part without the disk: the XML alone.
+    // The writer's part without the disk: the XML alone; then the disk's part alone, the XML
+    // written atomically beside the store, flushed and not.
     const auto encodeStart = Clock::now();
-    benchmark::DoNotOptimize(message_store::fileBytes(store.messages(), nullptr));
-    encodeSeconds += std::chrono::duration<double>(Clock::now() - encodeStart).count();
+    const std::optional<std::string> bytes = message_store::fileBytes(store.messages(), nullptr);
+    const auto encoded = Clock::now();
+    platform::files::writeAtomically(MessagesManage::filePath() + ".bench", bytes.value_or(""));
+    const auto flushed = Clock::now();
+    platform::files::writeAtomically(MessagesManage::filePath() + ".bench", bytes.value_or(""), nullptr, 0644,
+                                     platform::files::Durability::Replaceable);
+    encodeSeconds += std::chrono::duration<double>(encoded - encodeStart).count();
+    flushedSeconds += std::chrono::duration<double>(flushed - encoded).count();
+    unflushedSeconds += std::chrono::duration<double>(Clock::now() - flushed).count();
   }
   const auto runs = static_cast<double>(state.iterations());
   state.counters["mainThreadSaveMs"] = saveSeconds / runs * 1000;
   state.counters["writerThreadMs"] = writeSeconds / runs * 1000;
   state.counters["encodeMs"] = encodeSeconds / runs * 1000;
+  state.counters["flushedDiskMs"] = flushedSeconds / runs * 1000;
+  state.counters["unflushedDiskMs"] = unflushedSeconds / runs * 1000;
   state.counters["launchReadMs"] = readSeconds / runs * 1000;
   state.counters["readBack"] = static_cast<double>(read);
   state.counters["fileBytes"] = static_cast<double>(platform::files::fileSize(MessagesManage::filePath()).value_or(0));
@@ -237,7 +255,7 @@ void BM_LongListStoreLaunchRead(benchmark::State& state) {
   store.updateWeatherRainMsg(platform::Value::dictionary({{"city", platform::Value("Oslo")}}));
   pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(
       *pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(longPushListAnswer())));
-  platform::background_work::finish(120);
+  waitForStoreWrites();
   std::size_t read = 0;
   for (auto _ : state) {
     message_store::Reading reading = message_store::readFile(MessagesManage::filePath());

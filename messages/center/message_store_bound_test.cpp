@@ -20,6 +20,7 @@
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -311,7 +312,7 @@ TEST(MessageStoreWriter, ListsGivenDuringAWriteGiveOneMoreWriteOfTheNewestAndNon
   bool open = false;
   bool failNext = false;
   std::vector<std::size_t> written;  // the size of each list written, in order
-  MessageStoreWriter writer([&](const std::string&, const platform::Array& messages) {
+  MessageStoreWriter writer([&](const std::string&, const platform::Array& messages, const message_store::GoOn&) {
     std::unique_lock lock(mutex);
     gate.wait(lock, [&open] { return open; });
     written.push_back(messages.size());
@@ -343,6 +344,91 @@ TEST(MessageStoreWriter, ListsGivenDuringAWriteGiveOneMoreWriteOfTheNewestAndNon
   EXPECT_FALSE(writer.write("/store", messages, 10));
   EXPECT_TRUE(writer.write("/store", messages, 10)) << "a list whose write failed is tried again";
   EXPECT_EQ(written, (std::vector<std::size_t>{21, 21}));
+}
+
+// The program's end during a long write: before, it waited for the whole write (and for a list given
+// meanwhile), each over a second for a 1,000-item store, so SIGTERM was answered seconds late.
+TEST(MessageStoreWriter, TheProgramsEndLeavesLongWritesAndTheFileStaysWhole) {
+  constexpr std::size_t kLong = MessageStoreWriter::kWriteAtEndBytes + 1;
+  constexpr double kEndLimitSeconds = 10;  // the program's own wait for its background jobs
+  // A write that never ends unless it is abandoned: the end is answered only if the writer gives up.
+  MessageStoreWriter endless([](const std::string&, const platform::Array&, const message_store::GoOn& goOn) {
+    while (goOn()) platform::pauseWork(kEndLimitSeconds);
+    return false;
+  });
+  EXPECT_TRUE(endless.write("/store", {Value::dictionary({{"type", Value(1)}})}, kLong));
+  EXPECT_TRUE(platform::background_work::finish(kEndLimitSeconds)) << "the end waited for the write";
+
+  // The store's own writer, each write held until the end is asked, so that the end comes during it.
+  std::mutex mutex;
+  std::condition_variable startedChanged;
+  int started = 0;
+  MessageStoreWriter writer([&](const std::string& path, const platform::Array& messages,
+                                const message_store::GoOn& goOn) {
+    {
+      std::lock_guard lock(mutex);
+      ++started;
+    }
+    startedChanged.notify_all();
+    platform::pauseWork(kEndLimitSeconds);
+    return message_store::writeFile(path, messages, goOn);
+  });
+  // The long list is being written (not waiting, where a newer list would take its place).
+  auto waitForWrites = [&](int count) {
+    std::unique_lock lock(mutex);
+    startedChanged.wait(lock, [&] { return started == count; });
+  };
+  const platform::Array before = {Value::dictionary({{"type", Value(MessageType::Charge)}})};
+  const platform::Array longList = boundPushList(1, 3, 1);
+  const platform::Array shortList = boundPushList(4, 2, 1);
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  struct Case {
+    const char* what;
+    std::vector<platform::Array> given;  // the first given as long, the rest as short during its write
+    const platform::Array& kept;
+  };
+  const Case cases[] = {
+      {"a long write alone is left", {longList}, before},
+      {"a long write with a short newer list waiting: the newer one is written", {longList, shortList}, shortList},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(platform::files::createDirectories(documents));
+    ASSERT_TRUE(message_store::writeFile(MessagesManage::filePath(), before));
+    platform::LogCapture log;
+    const int startedBefore = started;
+    EXPECT_TRUE(writer.write(MessagesManage::filePath(), c.given[0], kLong));
+    waitForWrites(startedBefore + 1);
+    for (std::size_t i = 1; i < c.given.size(); ++i) EXPECT_TRUE(writer.write(MessagesManage::filePath(), c.given[i], 10));
+    EXPECT_TRUE(platform::background_work::finish(kEndLimitSeconds)) << c.what;
+    EXPECT_EQ(countBoundLogLines(log, "the program ends: the write of the message store's 3 messages is left"), 1)
+        << c.what;
+    const message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
+    EXPECT_TRUE(reading.whole()) << c.what << ": " << reading.problem;
+    EXPECT_TRUE(reading.messages == c.kept) << c.what;
+    EXPECT_EQ(platform::files::list(documents).size(), 1u) << c.what << ": no temporary file is left";
+  }
+}
+
+// Abandoned at any step, the encoding, before the flush or before the rename, the write leaves the
+// file as it was, whole, and no temporary file; a write asked to go on at every step is made.
+TEST(MessageStoreWriter, AWriteAbandonedAtAnyStepLeavesTheFileWhole) {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  ASSERT_TRUE(platform::files::createDirectories(documents));
+  const platform::Array before = {Value::dictionary({{"type", Value(MessageType::Charge)}})};
+  const platform::Array list = boundPushList(1, 3, 1);
+  ASSERT_TRUE(message_store::writeFile(MessagesManage::filePath(), before));
+  int steps = 0;  // the steps of a write that went on
+  for (int goesOnFor = 0;; ++goesOnFor) {
+    int asked = 0;
+    const bool written = message_store::writeFile(MessagesManage::filePath(), list, [&] { return asked++ < goesOnFor; });
+    const message_store::Reading reading = message_store::readFile(MessagesManage::filePath());
+    EXPECT_TRUE(reading.whole()) << goesOnFor << ": " << reading.problem;
+    EXPECT_TRUE(reading.messages == (written ? list : before)) << goesOnFor;
+    EXPECT_EQ(platform::files::list(documents).size(), 1u) << goesOnFor << ": no temporary file is left";
+    if (written) break;
+    steps = asked;
+  }
+  EXPECT_GT(steps, static_cast<int>(list.size())) << "the disk's steps are asked too";
 }
 
 // The ageing at every activation finds nothing old in a store just read: before, it wrote the whole

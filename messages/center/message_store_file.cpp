@@ -3,7 +3,13 @@
 
 #include "messages/center/message_store_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -13,6 +19,7 @@
 
 #include "messages/center/message_xml_reader.h"
 #include "messages/center/messages_item.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/utf8.h"
@@ -229,6 +236,19 @@ class XmlWriter {
  public:
   std::string out;
   std::string problem;  // why the list cannot be written; empty while it can
+  bool abandoned = false;
+
+  // The file's list, depth 0, with goOn asked before each message.
+  bool addMessages(const Array& messages, const GoOn& goOn) {
+    if (messages.empty()) return line(0, "<array/>");
+    line(0, "<array>");
+    for (const Value& message : messages) {
+      abandoned = goOn && !goOn();
+      if (abandoned) return refuse("the write was abandoned");
+      if (!add(message, 1)) return false;
+    }
+    return line(0, "</array>");
+  }
 
   // False, with the problem, at a value a property list cannot hold.
   bool add(const Value& value, int depth) {
@@ -301,6 +321,53 @@ class XmlWriter {
     return line(tabs, "</dict>");
   }
 };
+
+// The file's bytes in the writer's out; nothing, with the reason in error, when the list cannot be
+// written, passes the bound or goOn abandons it (writer.abandoned).
+std::optional<std::string> encodeFile(const Array& messages, const GoOn& goOn, XmlWriter& writer, std::string* error) {
+  writer.out.append(kFileHead);
+  if (!writer.addMessages(messages, goOn)) {
+    if (error) *error = writer.problem;
+    return std::nullopt;
+  }
+  writer.out.append(kFileTail);
+  if (writer.out.size() > kMaximumFileBytes) {
+    if (error) *error = std::to_string(writer.out.size()) + " bytes pass the store's bound";
+    return std::nullopt;
+  }
+  return std::move(writer.out);
+}
+
+// Flushes the file at the path to disk.
+bool flushToDisk(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return false;
+  const bool flushed = ::fsync(file) == 0;
+  return ::close(file) == 0 && flushed;
+}
+
+// The bytes put in place of the file atomically, flushed as writeAtomically does. The flush of the
+// new file is its longest part while other programs write (a journal commit, a second and more), so
+// goOn is asked before it and before the rename: abandoned, the temporary file goes and the file
+// keeps what it held.
+bool putInPlace(const std::string& path, std::string_view bytes, const GoOn& goOn, bool& abandoned,
+                std::string& error) {
+  const std::filesystem::path target(path);
+  const std::string folder = target.parent_path().empty() ? "." : target.parent_path().string();
+  const std::string temporary = platform::files::writeTemporaryFile(folder, target.filename().string(), bytes, 0644,
+                                                                    &error, platform::files::Durability::Replaceable);
+  if (temporary.empty()) return false;
+  abandoned = goOn && !goOn();
+  const bool flushed = !abandoned && flushToDisk(temporary);
+  abandoned = abandoned || (goOn && !goOn());
+  if (!flushed || abandoned || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!abandoned) error = "put " + temporary + " in place: " + std::strerror(errno);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  flushToDisk(folder);  // the rename itself; the new file is in place either way
+  return true;
+}
 
 // --- Reading ----------------------------------------------------------------------------------------
 
@@ -523,28 +590,20 @@ Reading readFile(const std::string& path) {
 
 std::optional<std::string> fileBytes(const Array& messages, std::string* error) {
   XmlWriter writer;
-  writer.out.append(kFileHead);
-  const bool written = writer.add(Value(messages), 0);
-  if (!written) {
-    if (error) *error = writer.problem;
-    return std::nullopt;
-  }
-  writer.out.append(kFileTail);
-  if (writer.out.size() > kMaximumFileBytes) {
-    if (error) *error = std::to_string(writer.out.size()) + " bytes pass the store's bound";
-    return std::nullopt;
-  }
-  return std::move(writer.out);
+  return encodeFile(messages, {}, writer, error);
 }
 
 }  // namespace message_store
 
 // --- The writer -----------------------------------------------------------------------------------------
 
-bool message_store::writeFile(const std::string& path, const Array& messages) {
+bool message_store::writeFile(const std::string& path, const Array& messages, const GoOn& goOn) {
   std::string error;
-  std::optional<std::string> bytes = message_store::fileBytes(messages, &error);
-  if (bytes && platform::files::writeAtomically(path, *bytes, &error)) return true;
+  XmlWriter writer;
+  std::optional<std::string> bytes = encodeFile(messages, goOn, writer, &error);
+  bool abandoned = writer.abandoned;
+  if (bytes && putInPlace(path, *bytes, goOn, abandoned, error)) return true;
+  if (abandoned) return false;
   // The list in memory stays as it is; the next change tries again.
   platform::log("messages", "cannot write the message store " + path + ": " + error);
   return false;
@@ -561,14 +620,14 @@ bool MessageStoreWriter::write(const std::string& path, Array messages, std::siz
   std::unique_lock lock(state_->mutex);
   if (isNewest(path, messages)) return true;
   if (!state_->waiting && !state_->writing && estimatedBytes <= kWriteAtOnceBytes) {
-    const bool written = writeFile_(path, messages);
-    if (written) state_->newest = Job{path, std::move(messages)};
+    const bool written = writeFile_(path, messages, {});
+    if (written) state_->newest = Job{path, std::move(messages), estimatedBytes};
     else state_->newest.reset();
     return written;
   }
   const bool joinsWaitingList = state_->waiting.has_value();
-  state_->newest = Job{path, messages};
-  state_->waiting = Job{path, std::move(messages)};
+  state_->newest = Job{path, messages, estimatedBytes};
+  state_->waiting = Job{path, std::move(messages), estimatedBytes};
   if (joinsWaitingList) return true;
   lock.unlock();
   queue_.async([state = state_, writeFile = writeFile_] { writeWaiting(*state, writeFile); });
@@ -580,6 +639,12 @@ void MessageStoreWriter::noteWritten(const std::string& path, Array messages) {
   if (!state_->waiting && !state_->writing) state_->newest = Job{path, std::move(messages)};
 }
 
+bool MessageStoreWriter::goesOnAtEnd(State& state, const Job& job) {
+  if (!platform::background_work::isFinishing()) return true;
+  std::lock_guard lock(state.mutex);
+  return !state.waiting && job.estimatedBytes <= kWriteAtEndBytes;
+}
+
 void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {
   Job job;
   {
@@ -588,7 +653,17 @@ void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) 
     state.waiting.reset();
     state.writing = true;
   }
-  const bool written = writeFile(job.path, job.messages);
+  bool left = false;
+  const message_store::GoOn goOn = [&state, &job, &left] {
+    left = left || !goesOnAtEnd(state, job);
+    return !left;
+  };
+  const bool written = goOn() && writeFile(job.path, job.messages, goOn);
+  if (left) {
+    platform::log("messages", "the program ends: the write of the message store's " +
+                                  std::to_string(job.messages.size()) + " messages is left; " + job.path +
+                                  " keeps the list written before it");
+  }
   std::lock_guard lock(state.mutex);
   state.writing = false;
   // With no newer list waiting, the one that failed is tried again at the next save.

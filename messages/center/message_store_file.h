@@ -76,8 +76,12 @@ Reading readBytes(std::string_view bytes);
 // The file's bytes: nothing, with the reason in error, when a message cannot be written or the
 // file would pass the bound.
 std::optional<std::string> fileBytes(const platform::Array& messages, std::string* error);
-// Writes the list to the file at the path atomically; false, logged, when it cannot.
-bool writeFile(const std::string& path, const platform::Array& messages);
+// Asked before each message is put in the file's bytes and before they go to disk: false abandons
+// the write.
+using GoOn = std::function<bool()>;
+// Writes the list to the file at the path atomically; false, logged, when it cannot. False, not
+// logged, when goOn abandons it: the file keeps what it held and no temporary file is left.
+bool writeFile(const std::string& path, const platform::Array& messages, const GoOn& goOn = {});
 
 }  // namespace message_store
 
@@ -86,13 +90,22 @@ bool writeFile(const std::string& path, const platform::Array& messages);
 // long write never holds up the main thread and the file never goes back to an older list. Only the
 // newest list matters: a list given while another waits takes its place, and a list that is the
 // one last given (the same shared messages) is not written again. A burst of changes during a long
-// write so costs that write and one more. Its end waits for the write under way and the one waiting.
+// write so costs that write and one more.
+//
+// The program's end (background jobs asked to finish) does not wait for long writes: a write goes
+// on then only while it writes the newest list and that list is short; any other is abandoned at
+// its next step and the file keeps the list written before it, whole (a 1,000-item store's write
+// of a second or more held SIGTERM's answer past its second). Its end waits for what is left.
 class MessageStoreWriter {
  public:
   // Lists estimated above this many bytes are written off the calling thread.
   static constexpr std::size_t kWriteAtOnceBytes = 256 * 1024;
-  // Puts the list in the file at the path; false when it could not (it logs why).
-  using WriteFile = std::function<bool(const std::string& path, const platform::Array& messages)>;
+  // Lists estimated at most this many bytes are still written at the program's end.
+  static constexpr std::size_t kWriteAtEndBytes = 4 << 20;
+  // Puts the list in the file at the path; false when it could not (it logs why) or when goOn
+  // abandoned it.
+  using WriteFile =
+      std::function<bool(const std::string& path, const platform::Array& messages, const message_store::GoOn& goOn)>;
 
   explicit MessageStoreWriter(WriteFile writeFile = &message_store::writeFile);
   MessageStoreWriter(const MessageStoreWriter&) = delete;
@@ -107,6 +120,7 @@ class MessageStoreWriter {
   struct Job {
     std::string path;
     platform::Array messages;
+    std::size_t estimatedBytes = 0;
   };
   // Shared with the queue's blocks, which may run after a write() call returns.
   struct State {
@@ -120,6 +134,8 @@ class MessageStoreWriter {
 
   bool isNewest(const std::string& path, const platform::Array& messages) const;
   static void writeWaiting(State& state, const WriteFile& writeFile);
+  // False once the program's end leaves the job (see above).
+  static bool goesOnAtEnd(State& state, const Job& job);
 
   WriteFile writeFile_;
   std::shared_ptr<State> state_ = std::make_shared<State>();
