@@ -4,7 +4,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "messages/center/apns_helper.h"
 #include "messages/center/local_message_checkers.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
@@ -12,11 +14,13 @@
 #include "net/ports/manifest_list_check_ports.h"
 #include "plans/night/night_screen_links.h"
 #include "plans/screens/charge_plan_view_controller.h"
+#include "platform/net/http_request.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/tab_bar_controller.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_message_center_presenter.h"
@@ -80,6 +84,18 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
   void checkIsNeedUpdate() override { pushMessageDataSource::checkIsNeedUpdate(); }
 };
 
+// The push handler's registration with the push server.
+class PushRegistration final : public PushRegistrationPort {
+ public:
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
+    auto ended = [succeeded = std::move(succeeded)](platform::HttpRequest&) { succeeded(); };
+    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, std::move(ended), nullptr, fields);
+  }
+  void requestDeactiveAPNS(platform::Dictionary fields) override {
+    APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);
+  }
+};
+
 }  // namespace
 
 void installMessagesModule() {
@@ -87,4 +103,5 @@ void installMessagesModule() {
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   NightScreenLinks::install(std::make_shared<MessagesNightScreenHost>());
   pushMessageListCheckPort().install(std::make_shared<PushMessageListCheck>());
+  pushRegistrationPort().install(std::make_shared<PushRegistration>());
 }

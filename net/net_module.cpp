@@ -11,7 +11,7 @@
 #include "net/stats/tqm_stat.h"
 #include "net/update/light_update.h"
 #include "platform/foundation/sandbox.h"
-#include "shell/context/cvn_app.h"
+#include "shell/context/light_update_port.h"
 
 namespace {
 
@@ -41,5 +41,5 @@ void installNetModule() {
   }
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
   jailBreakEditionPort().install(std::make_shared<NetJailBreakEdition>());
-  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
+  lightUpdatePort().install(LightUpdate::sharedInstance().shared_from_this());
 }

@@ -19,6 +19,7 @@
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_view_controller.h"
 #include "shell/home/home_links.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
@@ -33,6 +34,24 @@ class MarketProductPage final : public ProductPagePort {
     kSKStoreProductViewControllerManager::ShowAppStoreViewWithAppId(
         appId, delegate, AppTabBar::controller().get(), dismissOnEnteringBackground, autoHideAndShowTabBar, autoDismiss);
     return true;
+  }
+};
+
+// The pages a push opens, in the market of the interface's generation.
+class MarketPushPages final : public MarketPagesPort {
+ public:
+  void showRecommendAlbumList(const std::string& albumId) override {
+    FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(
+        platform::Value(platform::Dictionary{{"id", albumId}}));
+  }
+  void showAppListWithListID(const std::string& listId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppListWithListID(listId);
+  }
+  void showAppDetailWithAppId(const std::string& appId) override {
+    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
+  }
+  void showAppDetailWithAppID(const std::string& appId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppDetailWithAppID(appId);
   }
 };
 
@@ -58,6 +77,7 @@ void installMarketScreensModule() {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
   };
   productPagePort().install(std::make_shared<MarketProductPage>());
+  marketPagesPort().install(std::make_shared<MarketPushPages>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
   // The newer market's tab: one page for the process.

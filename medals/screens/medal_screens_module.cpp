@@ -8,6 +8,7 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
 #include "shell/home/home_links.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
@@ -18,10 +19,17 @@ void linkScreensAboveTheMedals() {
   HomeLinks::shared().shareFirstMedal = [](platform::ViewController& page) { shareMedalListFirstMedal(page); };
 }
 
+// The router's "medals" page shares its first medal.
+class MedalListShare final : public MedalListSharePort {
+ public:
+  void shareFirstMedal(platform::ViewController& medalList) override { shareMedalListFirstMedal(medalList); }
+};
+
 }  // namespace
 
 void installMedalScreensModule() {
   linkScreensAboveTheMedals();
+  medalListSharePort().install(std::make_shared<MedalListShare>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

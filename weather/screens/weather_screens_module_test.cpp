@@ -6,10 +6,10 @@
 #include "plans/night/night_screen_links.h"
 #include "plans/night/night_weather_port.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
@@ -138,18 +138,25 @@ class OtherNightHost final : public NightScreenHost {
   int messageCount() override { return 3; }
 };
 
+// The medal list's sharing the medal screens install: it counts the shares.
+class CountingMedalShare final : public MedalListSharePort {
+ public:
+  explicit CountingMedalShare(int& shares) : shares_(shares) {}
+  void shareFirstMedal(platform::ViewController&) override { ++shares_; }
+
+ private:
+  int& shares_;
+};
+
 // The module installs its own ports beside what the others linked, which keeps working.
 TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   int medalShares = 0;
-  KTabBarControllerExtension::Links router;
-  router.shareFirstMedal = [&medalShares](platform::ViewController&) { ++medalShares; };
-  KTabBarControllerExtension::link(std::move(router));
+  medalListSharePort().install(std::make_shared<CountingMedalShare>(medalShares));
   NightScreenLinks::install(std::make_shared<OtherNightHost>());
 
   installWeatherScreensModule();
   NightScreenHost& host = NightScreenLinks::host();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
-  const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
   int heard = 0;
   night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night->currentTemperatureRange(), "");
@@ -170,7 +177,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   EXPECT_EQ(host.messageCount(), 3);
   EXPECT_EQ(host.selectedTabIndex(), 2);
   platform::ViewController page;
-  routerLinks.shareFirstMedal(page);
+  medalListSharePort().get()->shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
 }
 
