@@ -1,16 +1,21 @@
 #include "messages/messages_module.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "messages/center/apns_helper.h"
 #include "messages/center/local_message_checkers.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
 #include "net/ports/manifest_list_check_ports.h"
 #include "plans/night/night_messages_port.h"
+#include "platform/net/http_request.h"
 #include "shell/delegate/corvane_app_delegate.h"
+#include "shell/ports/shell_ports.h"
 
 namespace {
 
@@ -30,6 +35,18 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
   void checkIsNeedUpdate() override { pushMessageDataSource::checkIsNeedUpdate(); }
 };
 
+// The push handler's registration with the push server.
+class PushRegistration final : public PushRegistrationPort {
+ public:
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
+    auto ended = [succeeded = std::move(succeeded)](platform::HttpRequest&) { succeeded(); };
+    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, std::move(ended), nullptr, fields);
+  }
+  void requestDeactiveAPNS(platform::Dictionary fields) override {
+    APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);
+  }
+};
+
 }  // namespace
 
 void installMessagesModule() {
@@ -37,4 +54,5 @@ void installMessagesModule() {
   CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   nightMessagesPort().install(std::make_shared<MessagesNightMessages>());
   pushMessageListCheckPort().install(std::make_shared<PushMessageListCheck>());
+  pushRegistrationPort().install(std::make_shared<PushRegistration>());
 }

@@ -6,12 +6,12 @@
 
 #include "common/ports/jail_break_edition_port.h"
 #include "common/ports/usage_statistics_port.h"
+#include "net/config/commom_url.h"
 #include "net/config/real_time_switch_config.h"
 #include "net/request/http_quest_hepler.h"
 #include "net/stats/tqm_stat.h"
 #include "net/update/light_update.h"
 #include "platform/foundation/sandbox.h"
-#include "shell/context/cvn_app.h"
 
 namespace {
 
@@ -41,5 +41,5 @@ void installNetModule() {
   }
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
   jailBreakEditionPort().install(std::make_shared<NetJailBreakEdition>());
-  CvnApp::linkLightUpdate([]() -> LightUpdateLink& { return LightUpdate::sharedInstance(); });
+  lightUpdatePort().install(LightUpdate::sharedInstance().shared_from_this());
 }

@@ -5,6 +5,7 @@
 
 #include "battery/ports/device_status_port.h"
 #include "platform/foundation/sandbox.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/handbook/maintaince_view_controller.h"
@@ -41,10 +42,24 @@ class ToolsDeviceStatus final : public DeviceStatusPort {
   }
 };
 
+// The memory page's boost and the storage page's clean, which hold the tab bar where it is.
+class ToolsCleaningProgress final : public CleaningProgressPort {
+ public:
+  bool isBoostingInProgress() const override {
+    auto page = NewMemoryCleaningViewController::currentClearViewController();
+    return page && page->isBoostingInProgress();
+  }
+  bool isCleaningInProgress() const override {
+    auto page = StorageCleanViewController::currentStorageViewController();
+    return page && page->isCleaningInProgress();
+  }
+};
+
 }  // namespace
 
 void installToolsModule() {
   StorageCleaner::removeLeftoverFills(platform::Sandbox::current().tmpPath());
   registerToolsPages();
   deviceStatusPort().install(std::make_shared<ToolsDeviceStatus>());
+  cleaningProgressPort().install(std::make_shared<ToolsCleaningProgress>());
 }

@@ -80,8 +80,6 @@ constexpr double kWaitingJobToleranceShare = 0.5;
 
 }  // namespace
 
-CorvaneAppLaunch::CorvaneAppLaunch() { linkShellPieces(); }
-
 void CorvaneAppLaunch::trackUserActivity() {
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackUserActivityOnlyV5();
 }
@@ -138,10 +136,10 @@ void CorvaneAppLaunch::runLaunchHandlerSteps(platform::Application& application)
   platform::BandwidthThrottle::setThrottleOnCellular(true);
   step("MemBooster::resetBoostedState");
   MemBooster::sharedInstance().resetBoostedState();
-  isFinishLaunchingWithOptions_ = false;
+  setIsFinishLaunchingWithOptions(false);
   isCreateTabbarController_ = false;
-  window_ = std::make_shared<platform::Window>();
-  window_->makeKeyAndVisible();
+  setWindow(std::make_shared<platform::Window>());
+  window()->makeKeyAndVisible();
   step("window");
   CvnApp& app = CvnApp::currentApp();
   kGATracker::sharedTracker().startTrackerWithAccountID(app.infoValue("gaaccountid").stringValue());
@@ -339,7 +337,7 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
   afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
   weatherFacadePort()->convertOldSettings();
   weatherFacadePort()->getAllHintCityInfoPacks();
-  isFinishLaunchingWithOptions_ = true;
+  setIsFinishLaunchingWithOptions(true);
   step("isFinishLaunchingWithOptions");
   medalsDownloadNewRemoteMedals();
   medalsSynRankAndBeats();

@@ -41,8 +41,6 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // The wait for the remote switches before the tabs are built.
   static constexpr double kRemoteSwitchWaitSeconds = 2.0;
 
-  // Links the shell's tab bar, router, web pages, push and share handlers to the subsystems.
-  CorvaneAppLaunch();
   // The newer market generation is the Chinese interfaces' (CheckFreeLimitedCount::isShowNewMarket).
   static bool isShowNewMarket();
 
@@ -133,7 +131,6 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
  private:
   void step(const char* name);
   static void trackUserActivity();
-  void linkShellPieces();
   void runLaunchHandlerSteps(platform::Application& application);
   void runDeferredSubsystems();
   void runDeferredReminders(const platform::Dictionary& launchOptions);

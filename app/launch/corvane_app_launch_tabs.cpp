@@ -36,9 +36,9 @@ void CorvaneAppLaunch::createTabBarController() {
     if (slot.appControlObserver) addAppControlObserver(dynamic_cast<AppControlObserver*>(page.get()));
     pages.push_back(std::move(page));
   }
-  appTabBarController_ = std::make_shared<CvnTabBarController>();
-  appTabBarController_->setViewControllers(std::move(pages));
-  if (window_) window_->setRootViewController(appTabBarController_);
+  setAppTabBarController(std::make_shared<CvnTabBarController>());
+  appTabBarController()->setViewControllers(std::move(pages));
+  if (window()) window()->setRootViewController(appTabBarController());
 }
 
 void CorvaneAppLaunch::processsRemoteNotification(const platform::Dictionary& payload) {

@@ -21,6 +21,7 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/url_opener.h"
+#include "shell/ports/cleaning_progress_test_support.h"
 #include "shell/tabs/tabs_test_support.h"
 
 namespace {
@@ -277,7 +278,7 @@ TEST_F(BackgroundRemindTest, ATappedReminderCountsAndOpensItsPageWhenTheTabBarCa
     return will;
   };
   bool boosting = false;
-  CvnTabBarController::linkCleaning({[&] { return boosting; }, [] { return false; }});
+  forwardCleaningProgress([&] { return boosting; }, [] { return false; });
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
   auto tapped = [](Value kind, Value id) {
     LocalNotification n;

@@ -25,7 +25,6 @@
 #include "platform/ui/window.h"
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_tab_bar_item.h"
 
 namespace charging_testing {
@@ -91,9 +90,6 @@ struct ChargingTabHarness {
     app = std::make_unique<CorvaneAppDelegate>();
     app->setCanJump(canJump);
     app->setAppTabBarController(tabBar);
-    KTabBarControllerExtension::Links router;
-    router.appTabBarController = [tabs = std::weak_ptr<CvnTabBarController>(tabBar)] { return tabs.lock(); };
-    KTabBarControllerExtension::link(std::move(router));
     medalEventsPort().install(std::make_shared<ChargingRecordingMedalEvents>(calls));
     nightScreenPort().install(std::make_shared<ChargingRecordingNightScreen>(calls));
     launchOverlaysPort().install(std::make_shared<ChargingOverlays>(introductionShowing, launchImagesShowing));

@@ -8,7 +8,7 @@
 // Called first by the program's main (app/main.cpp) and by the main of every application test
 // program (platform/testing/test_main.cpp, through app/process_start_test_support.cpp). Main
 // thread, once; calling it again changes nothing. A new process-wide setting is installed here,
-// not in a constructor. The links between subsystems (CvnApp::linkLightUpdate and the like) are
+// not in a constructor. The ports between subsystems (the light update's and the like) are
 // not settings of this kind: they belong to the launch of the application, which sees every
 // subsystem, and tests install the ones they need.
 

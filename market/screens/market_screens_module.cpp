@@ -16,7 +16,7 @@
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_view_controller.h"
-#include "shell/home/home_market_port.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
@@ -34,24 +34,31 @@ class MarketProductPage final : public ProductPagePort {
   }
 };
 
-// The home tab's market entries reach the newer market's root only.
-class HomeMarketRoot final : public HomeMarketPort {
+// The pages a push or the home tab opens, in the market of the interface's generation; the home
+// tab's entries reach the newer market's root only.
+class MarketPages final : public MarketPagesPort {
  public:
   void showBackButton() override { FreeAppRootViewController::sharedSingleton()->setIsShowBackButton(true); }
   void showAppMarketView() override { FreeAppRootViewController::sharedSingleton()->showAppMarketViewWithPushAnimation(); }
-  void showAppDetail(const std::string& appId) override {
-    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
-  }
   void showRecommendAlbumList(const platform::Value& album) override {
     FreeAppRootViewController::sharedSingleton()->showRecommendAlbumList(album);
+  }
+  void showAppListWithListID(const std::string& listId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppListWithListID(listId);
+  }
+  void showAppDetailWithAppId(const std::string& appId) override {
+    FreeAppRootViewController::sharedSingleton()->showAppDetailWithAppId(appId);
+  }
+  void showAppDetailWithAppID(const std::string& appId) override {
+    if (auto root = AppMarketViewController::currentAppMarketViewController()) root->showAppDetailWithAppID(appId);
   }
 };
 
 }  // namespace
 
 void installMarketScreensModule() {
-  homeMarketPort().install(std::make_shared<HomeMarketRoot>());
   productPagePort().install(std::make_shared<MarketProductPage>());
+  marketPagesPort().install(std::make_shared<MarketPages>());
   KPageDirectory::shared().registerPage(AppMarketViewController::kPageClass,
                                         [] { return AppMarketViewController::create(); });
   // The newer market's tab: one page for the process.

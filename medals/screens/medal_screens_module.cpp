@@ -7,14 +7,13 @@
 #include "medals/medals_module.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_public_medal.h"
-#include "shell/home/home_medal_list_port.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/k_page_directory.h"
 
 namespace {
 
-// The home tab shares a pushed medal list through its port (its medal events go through the medals'
-// event port).
-class HomeMedalList final : public HomeMedalListPort {
+// The router's "medals" page and the home tab share a pushed medal list's first medal.
+class MedalListShare final : public MedalListSharePort {
  public:
   void shareFirstMedal(platform::ViewController& medalList) override { shareMedalListFirstMedal(medalList); }
 };
@@ -22,7 +21,7 @@ class HomeMedalList final : public HomeMedalListPort {
 }  // namespace
 
 void installMedalScreensModule() {
-  homeMedalListPort().install(std::make_shared<HomeMedalList>());
+  medalListSharePort().install(std::make_shared<MedalListShare>());
   KPageDirectory::shared().registerPage(MedalTableListViewController::kPageClass,
                                         [] { return std::make_shared<MedalTableListViewController>(); });
 }

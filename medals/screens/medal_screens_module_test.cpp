@@ -16,7 +16,7 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
-#include "shell/home/home_medal_list_port.h"
+#include "shell/ports/shell_ports.h"
 
 using platform::Value;
 
@@ -52,7 +52,7 @@ TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndAS
   EventLog log;
   auto page = std::make_shared<MedalTableListViewController>();
   show(page);
-  homeMedalListPort().get()->shareFirstMedal(*page);
+  medalListSharePort().get()->shareFirstMedal(*page);
   settleFor(0.3);
   ASSERT_TRUE(page->shareData());
   const CvnShareData& content = *page->shareData();
@@ -72,7 +72,7 @@ TEST_F(MedalScreensModuleTest, HomeTabSharesTheFirstMedalThroughTheShareKitAndAS
   EXPECT_FALSE(medals_testing::counters().flag(medal_counter::isShareMyMedal));
   settleFor(MedalTableListViewController::kShareDebounceSeconds);
   sharer_testing::useChatApp(0);
-  homeMedalListPort().get()->shareFirstMedal(*page);
+  medalListSharePort().get()->shareFirstMedal(*page);
   ASSERT_TRUE(sharer_testing::shareToChat(*window));
   EXPECT_EQ(log.events, (std::vector<PostedEvent>{{7, 2, 5}}));
   EXPECT_TRUE(medals_testing::counters().flag(medal_counter::isShareMyMedal));

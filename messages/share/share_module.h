@@ -1,5 +1,5 @@
 #pragma once
-// The share kit's module: sets the open platforms' credentials and moves stored logins to the
-// keychain. Every screen that shares calls the kit directly.
+// The share kit's module: the open platforms' credentials, stored logins moved to the keychain, and
+// the shell's share port. Every screen that shares calls the kit directly.
 
 void installShareModule();

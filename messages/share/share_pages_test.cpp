@@ -14,6 +14,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/context/app_shell_state.h"
+#include "shell/ports/share_kit_test_support.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ class WeixinSharePageTest : public ShareTest {
     chat.registerApp("wx-test");
     chat.setInstalled(true);
     chat.setHandler(&CvnShareCallbacks::shared());
-    CvnShareCallbacks::link({[] { return WeixinSharePage::create(); }, [this] { return window; }});
+    forwardWeixinSharePages([] { return WeixinSharePage::create(); });
+    application.setWindow(window);
     chat.requestContent();
     settleFor(1);
   }
@@ -42,6 +45,8 @@ class WeixinSharePageTest : public ShareTest {
     if (!navigation || navigation->viewControllers().empty()) return nullptr;
     return std::dynamic_pointer_cast<WeixinSharePage>(navigation->viewControllers().front());
   }
+
+  AppShellState application;
 };
 
 TEST_F(WeixinSharePageTest, TheScoreRowSendsNothingAndLeavesThePageOpen) {

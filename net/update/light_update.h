@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
-#include "shell/context/light_update_link.h"
+#include "shell/context/light_update_port.h"
 
-class LightUpdate final : public LightUpdateLink, public std::enable_shared_from_this<LightUpdate> {
+class LightUpdate final : public LightUpdatePort, public std::enable_shared_from_this<LightUpdate> {
  public:
   static constexpr std::uint32_t kPassIntervalSeconds = 300;
   static constexpr const char* kContextFileName = "lightupdate.context";

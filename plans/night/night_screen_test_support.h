@@ -27,7 +27,6 @@
 #include "shell/tabs/cvn_page_jumps.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 
 namespace night_testing {
 
@@ -48,9 +47,6 @@ class FakeNightHost : public NightMessagesPort {
                               KPageDirectory::shared().makePage("ChargingViewController")});
     showChargePage(true);
     app.setAppTabBarController(tabs);
-    KTabBarControllerExtension::Links router;
-    router.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(tabs)] { return weak.lock(); };
-    KTabBarControllerExtension::link(std::move(router));
   }
 
   int messageCount() override { return static_cast<int>(messages.size()); }

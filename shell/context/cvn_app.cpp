@@ -1,6 +1,5 @@
 #include "shell/context/cvn_app.h"
 
-#include "common/ports/ports.h"
 #include "common/foundation/version_string.h"
 #include "platform/device/device.h"
 #include "platform/foundation/app_info.h"
@@ -9,7 +8,6 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -22,17 +20,6 @@ namespace {
 
 constexpr const char* kContextFileName = "cvnapp.context";
 
-// The link to the light update, installed at launch by the network core.
-struct LightUpdateSlot {
-  std::mutex mutex;
-  std::function<LightUpdateLink&()> lightUpdate;
-};
-
-LightUpdateSlot& lightUpdateSlot() {
-  static LightUpdateSlot s;
-  return s;
-}
-
 }  // namespace
 
 CvnApp& CvnApp::sharedInstance() {
@@ -41,26 +28,6 @@ CvnApp& CvnApp::sharedInstance() {
 }
 
 CvnApp& CvnApp::currentApp() { return sharedInstance(); }
-
-void CvnApp::linkLightUpdate(std::function<LightUpdateLink&()> lightUpdate) {
-  LightUpdateSlot& s = lightUpdateSlot();
-  platform::registerReset("shell.CvnApp.lightUpdate", [&s] {
-    std::lock_guard lock(s.mutex);
-    s.lightUpdate = nullptr;
-  });
-  std::lock_guard lock(s.mutex);
-  s.lightUpdate = std::move(lightUpdate);
-}
-
-LightUpdateLink* CvnApp::linkedLightUpdate() {
-  LightUpdateSlot& s = lightUpdateSlot();
-  std::function<LightUpdateLink&()> lightUpdate;
-  {
-    std::lock_guard lock(s.mutex);
-    lightUpdate = s.lightUpdate;
-  }
-  return lightUpdate ? &lightUpdate() : nullptr;
-}
 
 CvnApp::CvnApp() : context_(std::make_unique<Context>()), cache_(std::make_unique<Cache>()) {}
 
@@ -201,16 +168,3 @@ std::optional<std::int64_t> CvnApp::appLastChannel() const {
   return channel.integerValue();
 }
 
-namespace {
-
-std::vector<ports::Item> runtimeContextLinksItems() {
-  LightUpdateSlot& slot = lightUpdateSlot();
-  std::lock_guard lock(slot.mutex);
-  std::vector<ports::Item> items;
-  ports::note(items, "CvnApp::linkLightUpdate", slot.lightUpdate);
-  return items;
-}
-
-[[maybe_unused]] const bool kRuntimeContextLinksDeclared = ports::declare("CvnApp", runtimeContextLinksItems);
-
-}  // namespace

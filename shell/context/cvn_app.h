@@ -18,7 +18,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,7 +29,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "shell/context/cvn_app_delegate.h"
-#include "shell/context/light_update_link.h"
+#include "shell/context/light_update_port.h"
 
 namespace platform {
 class Timer;
@@ -47,10 +46,6 @@ class CvnApp final : public platform::ValueObject,
   static CvnApp& sharedInstance();
   // The same object; the name every caller uses.
   static CvnApp& currentApp();
-
-  // Links the light update in (the networking layer does this at start-up). Without a link the
-  // context runs without light updates.
-  static void linkLightUpdate(std::function<LightUpdateLink&()> lightUpdate);
 
   // --- Life, in the order the launch calls them --------------------------------------------------
   bool initialize();
@@ -220,14 +215,12 @@ class CvnApp final : public platform::ValueObject,
   struct Context;
   struct Cache;
 
-  static LightUpdateLink* linkedLightUpdate();
-
   void settleIdentity();
   void settleInstallType();
   void registerLifeNotifications();
   void startHeartTimer();
   void stopHeartTimer();
-  void configureLightUpdate(LightUpdateLink& lightUpdate);
+  void configureLightUpdate(LightUpdatePort& lightUpdate);
   void startAnalyticsSession();
   void postOnMain(std::string name, const void* object, platform::Dictionary userInfo);
   platform::Value remoteConfig() const;

@@ -35,7 +35,9 @@ bool gateHolds(std::uint32_t now, std::uint32_t lastRun, std::uint32_t gate) {
 void CvnApp::finishLaunching() {
   context_->set("launchcount", Value(launchCount() + 1));
   remoteConfig_TryOverrideUserDefaults();
-  if (LightUpdateLink* lightUpdate = linkedLightUpdate()) {
+  // Without the networking layer's light update the context runs without one.
+  if (lightUpdatePort().isInstalled()) {
+    std::shared_ptr<LightUpdatePort> lightUpdate = lightUpdatePort().get();
     configureLightUpdate(*lightUpdate);
     isLightUpdateEnable_ = true;
     lightUpdate->tryStart();
@@ -44,7 +46,7 @@ void CvnApp::finishLaunching() {
   flushContext();
 }
 
-void CvnApp::configureLightUpdate(LightUpdateLink& lightUpdate) {
+void CvnApp::configureLightUpdate(LightUpdatePort& lightUpdate) {
   lightUpdate.setAppId(appIdString_);
   lightUpdate.setAppVersion(appInternalVersion_);
   lightUpdate.addInfoKey("cvnapp", Value(shared_from_this()));
@@ -123,7 +125,7 @@ void CvnApp::onTimerHeartTick() {
   std::uint32_t now = timeTick();
   if (isLightUpdateEnable_ && now >= lasttickCheckUpdate_ + kLightUpdateGate) {
     lasttickCheckUpdate_ = now;
-    if (LightUpdateLink* lightUpdate = linkedLightUpdate()) lightUpdate->tryStart();
+    lightUpdatePort().get()->tryStart();
   }
   if (now >= lasttickCheckLiveMessage_ + kLiveMessageGate) {
     lasttickCheckLiveMessage_ = now;

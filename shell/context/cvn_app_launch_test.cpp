@@ -21,7 +21,7 @@ using platform::Value;
 using namespace shell_testing;
 
 // Stands in for the networking layer's light update and keeps what the context asked of it.
-class RecordingLightUpdate final : public LightUpdateLink {
+class RecordingLightUpdate final : public LightUpdatePort {
  public:
   void setAppId(const std::string& appId) override { calls.push_back("appId " + appId); }
   void setAppVersion(const std::string& appVersion) override { calls.push_back("appVersion " + appVersion); }
@@ -50,7 +50,7 @@ class RecordingLightUpdate final : public LightUpdateLink {
 class CvnAppLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+    lightUpdatePort().install(recordingLightUpdate);
   }
 
   void post(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
@@ -66,7 +66,8 @@ class CvnAppLaunchTest : public ::testing::Test {
     return count;
   }
 
-  RecordingLightUpdate lightUpdate;
+  std::shared_ptr<RecordingLightUpdate> recordingLightUpdate = std::make_shared<RecordingLightUpdate>();
+  RecordingLightUpdate& lightUpdate = *recordingLightUpdate;
   std::deque<int> counters;
 };
 
@@ -125,7 +126,7 @@ TEST_F(CvnAppLaunchTest, ManifestEntriesLackingANameUrlOrIntervalAreSkipped) {
 }
 
 TEST_F(CvnAppLaunchTest, WithoutALinkedLightUpdateTheLaunchStillEnds) {
-  CvnApp::linkLightUpdate(nullptr);
+  lightUpdatePort().forget();
   CvnApp& app = launch();
   platform::RunLoop::main().advanceBy(60);
   EXPECT_FALSE(app.isLightUpdateEnable());
@@ -188,7 +189,7 @@ TEST_F(CvnAppLaunchTest, InitializingInAWorkingThreadLoadsTheOptionsAndRestartsT
     loop.advanceBy(60);
     EXPECT_EQ(lightUpdate.starts, startsBefore + 2);
     relaunchProcess();
-    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+    lightUpdatePort().install(recordingLightUpdate);
   }
 }
 
@@ -272,7 +273,7 @@ TEST_F(CvnAppLaunchTest, UserDefaultsOverrideRunsAtMostEvery30Seconds) {
     app.remoteConfig_TryOverrideUserDefaults();
     EXPECT_EQ(platform::UserDefaults::standard().objectForKey("K").isNil(), !c.overrides);
     relaunchProcess();
-    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+    lightUpdatePort().install(recordingLightUpdate);
   }
 }
 
@@ -333,7 +334,7 @@ TEST_F(CvnAppLaunchTest, DeliveredPackagesAreAnnouncedOnTheMainLoop) {
     EXPECT_EQ(received, c.packageNotices ? path : "");
     EXPECT_EQ(app.queryRemoteOption("k"), Value(c.reloads ? 2 : 1));
     relaunchProcess();
-    CvnApp::linkLightUpdate([this]() -> LightUpdateLink& { return lightUpdate; });
+    lightUpdatePort().install(recordingLightUpdate);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "shell/delegate/corvane_app_delegate.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/reset_registry.h"
@@ -41,10 +40,6 @@ void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observe
 }
 
 std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
-
-void CorvaneAppDelegate::setAppTabBarController(std::shared_ptr<CvnTabBarController> controller) {
-  appTabBarController_ = std::move(controller);
-}
 
 void CorvaneAppDelegate::addAppControlObserver(AppControlObserver* observer) {
   BC_DCHECK_MAIN_THREAD();

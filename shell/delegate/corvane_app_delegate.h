@@ -2,9 +2,10 @@
 // The application's state that every subsystem reads: one instance for the process, made by the
 // program before the launch and reached through `CorvaneAppDelegate::sharedInstance()`.
 //
-// It keeps the application-control observers (the launch fans the application's life out to them),
-// the window and the tab bar, the launch's flags, and answers the sharing and push flags the shell's
-// handlers keep and the page jumps of the tab bar. The launch itself, which brings every subsystem
+// It keeps the application-control observers (the launch fans the application's life out to them)
+// and the launch's flags, is the window, tab bar and launch state the shell's handlers read
+// (AppShellState), and answers the sharing and push flags those handlers keep and the page jumps of
+// the tab bar. The launch itself, which brings every subsystem
 // up, is the program's (app/launch); it derives from this class.
 //
 // Main thread only.
@@ -15,19 +16,18 @@
 
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
+#include "shell/context/app_shell_state.h"
 
 class AppControlObserver;
-class CvnTabBarController;
 
 namespace platform {
 class NavigationController;
-class Window;
 }  // namespace platform
 
-class CorvaneAppDelegate {
+class CorvaneAppDelegate : public AppShellState {
  public:
   CorvaneAppDelegate();
-  virtual ~CorvaneAppDelegate();
+  ~CorvaneAppDelegate() override;
   CorvaneAppDelegate(const CorvaneAppDelegate&) = delete;
   CorvaneAppDelegate& operator=(const CorvaneAppDelegate&) = delete;
 
@@ -61,9 +61,6 @@ class CorvaneAppDelegate {
   void finishSharing();
 
   // --- Fields ----------------------------------------------------------------------------------
-  std::shared_ptr<CvnTabBarController> appTabBarController() const { return appTabBarController_; }
-  void setAppTabBarController(std::shared_ptr<CvnTabBarController> controller);
-  std::shared_ptr<platform::Window> window() const { return window_; }
   // The sharing and push flags are kept by the share callbacks and the push handler
   // (shell/outside, shell/push); these read them.
   bool canJump() const;
@@ -74,7 +71,6 @@ class CorvaneAppDelegate {
   bool isSharing() const;
   bool isCreateTabbarController() const { return isCreateTabbarController_; }
   void setIsCreateTabbarController(bool creating) { isCreateTabbarController_ = creating; }
-  bool isFinishLaunchingWithOptions() const { return isFinishLaunchingWithOptions_; }
   bool isUpgradeAlertShown() const;
   bool isReloadStaticSetting() const { return isReloadStaticSetting_; }
   void setIsReloadStaticSetting(bool reload) { isReloadStaticSetting_ = reload; }
@@ -89,11 +85,8 @@ class CorvaneAppDelegate {
   void fanOut(ObserverCall call);
 
   bool isReloadStaticSetting_ = false;
-  std::shared_ptr<CvnTabBarController> appTabBarController_;
   bool isCreateTabbarController_ = false;
-  bool isFinishLaunchingWithOptions_ = false;
   bool isInBackgroundFetch_ = false;
-  std::shared_ptr<platform::Window> window_;
   int launchingImagesErrorCode_ = 0;
 
  private:

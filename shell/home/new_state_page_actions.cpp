@@ -28,9 +28,8 @@
 #include "common/helpers/common.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_market_port.h"
-#include "shell/home/home_medal_list_port.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_page_directory.h"
@@ -87,7 +86,7 @@ void NewStateViewController::pushPage(const std::string& className, bool animate
   if (!page || !navigation) return;
   page->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(page, animated);
-  if (className == "MedalTableListViewController") homeMedalListPort().get()->shareFirstMedal(*page);
+  if (className == "MedalTableListViewController") medalListSharePort().get()->shareFirstMedal(*page);
 }
 
 // --- Guidance rows --------------------------------------------------------------------------------
@@ -135,7 +134,7 @@ void NewStateViewController::showStorage() {
 }
 
 void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const Value& jumpData) {
-  homeMarketPort().get()->showBackButton();
+  marketPagesPort().get()->showBackButton();
   _jumpToTarget("market", jumpData, static_cast<unsigned>(jumpType));
   recordAction("showNewFreeApps", "新增免费应用");
 }
@@ -157,7 +156,7 @@ bool NewStateViewController::_jumpToTarget(const std::string& target, const Valu
   if (target != "market") return true;
   if (type == 1) {
     if (!AppTabBar::switchTo("market")) return false;
-    homeMarketPort().get()->showAppMarketView();
+    marketPagesPort().get()->showAppMarketView();
   } else if ((type == 2 || type == 3) && !args.isNil()) {
     if (!AppTabBar::switchTo("market")) return false;
     platform::performAfterDelay(weak_from_this(), "marketFollowUp", {}, 0.5, [this, args, type] {
@@ -173,12 +172,12 @@ bool NewStateViewController::_jumpToTarget(const std::string& target, const Valu
 
 void NewStateViewController::jumpToAppDetails(const Value& details) {
   if (WebMarketSwitch::getWebViewDisplayFlag() || details["id"].isNil()) return;
-  homeMarketPort().get()->showAppDetail(details["id"].stringValue());
+  marketPagesPort().get()->showAppDetailWithAppId(details["id"].stringValue());
 }
 
 void NewStateViewController::jumpToAppAlbumView(const Value& album) {
   if (WebMarketSwitch::getWebViewDisplayFlag() || album.isNil()) return;
-  homeMarketPort().get()->showRecommendAlbumList(album);
+  marketPagesPort().get()->showRecommendAlbumList(album);
 }
 
 // --- Tip strip, weather and the navigation bar's buttons -------------------------------------------

@@ -35,9 +35,9 @@
 #include "platform/ui/window.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_view.h"
-#include "shell/home/home_market_port.h"
 #include "shell/home/home_test_support.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "tools/memory/mem_booster.h"
@@ -60,10 +60,10 @@ std::vector<std::string> jumpsIn(const tabs_testing::TabNotificationRecorder& re
 }
 
 // The market's root as a recorder of the apps whose detail the home tab opens.
-class RecordingMarket final : public HomeMarketPort {
+class RecordingMarket final : public MarketPagesPort {
  public:
   explicit RecordingMarket(std::vector<std::string>& details) : details_(details) {}
-  void showAppDetail(const std::string& appId) override { details_.push_back(appId); }
+  void showAppDetailWithAppId(const std::string& appId) override { details_.push_back(appId); }
 
  private:
   std::vector<std::string>& details_;
@@ -140,7 +140,7 @@ TEST(NewStateViewControllerTest, WeatherScreensStackAsAskedAndMarketFollowUpsWai
 
   std::vector<std::string> details;
   tabs_testing::ShownTabs shown = showJumpTabs();
-  homeMarketPort().install(std::make_shared<RecordingMarket>(details));
+  marketPagesPort().install(std::make_shared<RecordingMarket>(details));
   const platform::Value app = platform::Value::dictionary({{"id", "7"}});
   EXPECT_TRUE(tab.home->_jumpToTarget("market", app, 2));
   platform::testing::settleFor(0.4);

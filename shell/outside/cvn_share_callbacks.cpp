@@ -3,17 +3,20 @@
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
-#include "common/ports/ports.h"
 #include "common/widgets/page_controls.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
+#include "shell/ports/shell_ports.h"
 
 namespace {
 
-CvnShareCallbacks::Links& shareCallbackLinks() {
-  return platform::Singleton<CvnShareCallbacks::Links>::get("shell.CvnShareCallbacksLinks");
+std::shared_ptr<platform::Window> applicationWindow() {
+  AppShellState* application = AppShellState::current();
+  std::shared_ptr<platform::Window> window = application ? application->window() : nullptr;
+  return window ? window : platform::Window::keyWindow();
 }
 
 }  // namespace
@@ -22,14 +25,11 @@ CvnShareCallbacks& CvnShareCallbacks::shared() {
   return platform::Singleton<CvnShareCallbacks>::get("shell.CvnShareCallbacks");
 }
 
-void CvnShareCallbacks::link(Links links) { shareCallbackLinks() = std::move(links); }
-
 void CvnShareCallbacks::chatAppRequestsContent(const platform::ChatContentRequest& /*request*/) {
   canJump_ = false;
   isSharing_ = true;
-  const Links& links = shareCallbackLinks();
-  auto page = links.makeWeixinSharePage ? links.makeWeixinSharePage() : nullptr;
-  auto window = links.window ? links.window() : platform::Window::keyWindow();
+  auto page = shareKitPort().get()->makeWeixinSharePage();
+  auto window = applicationWindow();
   if (!page || !window) return;
   if (weixinShareNav_) weixinShareNav_->view()->removeFromSuperview();
   weixinShareNav_ = std::make_shared<platform::NavigationController>(std::move(page));
@@ -53,17 +53,3 @@ void CvnShareCallbacks::postWeiboResult(int weiboClass, bool succeeded) {
       kWeiboNotification, nullptr,
       {{kWeiboClassKey, platform::Value(weiboClass)}, {kWeiboStatusKey, platform::Value(succeeded)}});
 }
-
-namespace {
-
-std::vector<ports::Item> shareCallbackLinksItems() {
-  const auto& links = shareCallbackLinks();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "CvnShareCallbacks::Links", "makeWeixinSharePage", links.makeWeixinSharePage);
-  ports::noteMember(items, "CvnShareCallbacks::Links", "window", links.window);
-  return items;
-}
-
-[[maybe_unused]] const bool kShareCallbackLinksDeclared = ports::declare("CvnShareCallbacks::Links", shareCallbackLinksItems);
-
-}  // namespace

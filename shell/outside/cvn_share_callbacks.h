@@ -7,18 +7,17 @@
 //   authorisation or 2 sending, "kDailyAppSharePageUserInfoKeyForStatusBool": success}
 //
 // While a share page is shown, isSharing is true and canJump false, so the charging page does not
-// jump to its tab over it. The share page itself is the share kit's, made through a link; unlinked,
-// a content request sets the flags and shows nothing. The process-wide instance; main thread only.
+// jump to its tab over it. The share page itself is the share kit's, made through its port
+// (shell/ports/shell_ports.h); unlinked, a content request sets the flags and shows nothing. The
+// page goes over the application's window (AppShellState), or the key window while there is none.
+// The process-wide instance; main thread only.
 
-#include <functional>
 #include <memory>
 
 #include "platform/services/chat_app.h"
 
 namespace platform {
 class NavigationController;
-class ViewController;
-class Window;
 }  // namespace platform
 
 class CvnShareCallbacks : public platform::ChatAppHandler {
@@ -27,13 +26,7 @@ class CvnShareCallbacks : public platform::ChatAppHandler {
   static constexpr const char* kWeiboClassKey = "kDailyAppSharePageUserInfoKeyForWeiboClass";
   static constexpr const char* kWeiboStatusKey = "kDailyAppSharePageUserInfoKeyForStatusBool";
 
-  struct Links {
-    std::function<std::shared_ptr<platform::ViewController>()> makeWeixinSharePage;
-    // The application's window; the key window when unlinked.
-    std::function<std::shared_ptr<platform::Window>()> window;
-  };
   static CvnShareCallbacks& shared();
-  static void link(Links links);
 
   // The chat app's content request (onReq).
   void chatAppRequestsContent(const platform::ChatContentRequest& request) override;

@@ -1,8 +1,5 @@
 #include "shell/outside/cvn_url_opening.h"
 
-#include <utility>
-
-#include "common/ports/ports.h"
 #include "common/ports/usage_statistics_port.h"
 #include "common/foundation/server_links.h"
 #include "common/foundation/version_string.h"
@@ -15,6 +12,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/url_opener.h"
+#include "shell/context/app_shell_state.h"
 
 namespace {
 
@@ -23,12 +21,6 @@ constexpr const char* kNewVersionAlertPrefix = "alertNewVersionAvailable";
 }  // namespace
 
 CvnUrlOpening& CvnUrlOpening::shared() { return platform::Singleton<CvnUrlOpening>::get("shell.CvnUrlOpening"); }
-
-CvnUrlOpening::Links& CvnUrlOpening::linked() {
-  return platform::Singleton<Links>::get("shell.CvnUrlOpeningLinks");
-}
-
-void CvnUrlOpening::link(Links links) { linked() = std::move(links); }
 
 CvnUrlOpening::CvnUrlOpening() {
   alertHandlers().setButtonHandler(std::string(kNewVersionAlertPrefix) + ":clickedButtonAtIndex:",
@@ -42,8 +34,8 @@ void CvnUrlOpening::track(std::string_view name) {
 }
 
 bool CvnUrlOpening::openURL(const std::string& url, const std::string& /*sourceApplication*/) {
-  const auto& finished = linked().isFinishLaunchingWithOptions;
-  if (!finished || finished()) {
+  const AppShellState* application = AppShellState::current();
+  if (!application || application->isFinishLaunchingWithOptions()) {
     handleOpenURL(url);
     return true;
   }
@@ -90,16 +82,3 @@ void CvnUrlOpening::alertNewVersionAvailableClickedButtonAtIndex(UIAlertView2& a
   alert.setUserContext(platform::Value());
   track("update_click_times");
 }
-
-namespace {
-
-std::vector<ports::Item> urlOpeningLinksItems() {
-  const auto& links = CvnUrlOpening::linked();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "CvnUrlOpening::Links", "isFinishLaunchingWithOptions", links.isFinishLaunchingWithOptions);
-  return items;
-}
-
-[[maybe_unused]] const bool kUrlOpeningLinksDeclared = ports::declare("CvnUrlOpening::Links", urlOpeningLinksItems);
-
-}  // namespace

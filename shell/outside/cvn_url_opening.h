@@ -5,10 +5,10 @@
 // platform is answered true at once either way. The announced version's update link is opened only
 // when it is a web or App Store link.
 //
-// The launch's state comes through a link (unlinked, the launch counts as finished), the statistics
-// recorder through common/ports/usage_statistics_port.h. The process-wide instance; main thread only.
+// Whether the launch has finished is the application's (AppShellState; without an application the
+// launch counts as finished), the statistics recorder is reached through
+// common/ports/usage_statistics_port.h. The process-wide instance; main thread only.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,12 +21,7 @@ class CvnUrlOpening : public UIAlertView2Delegate, public std::enable_shared_fro
   static constexpr const char* kLastCheckVersionKey = "App.LastCheckVersion";
   static constexpr const char* kLastCheckUpdateKey = "App.LastCheckUpdate";
 
-  struct Links {
-    std::function<bool()> isFinishLaunchingWithOptions;
-  };
   static CvnUrlOpening& shared();
-  static void link(Links links);
-  static Links& linked();
 
   CvnUrlOpening();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/ports/usage_statistics_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
@@ -13,9 +15,11 @@
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
 #include "shell/context/cvn_app.h"
 #include "shell/outside/cvn_share_callbacks.h"
 #include "shell/outside/cvn_url_opening.h"
+#include "shell/ports/share_kit_test_support.h"
 
 namespace {
 
@@ -31,8 +35,7 @@ class OutsideCallbacksTest : public ::testing::Test {
 };
 
 TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
-  bool finished = false;
-  CvnUrlOpening::link({[&] { return finished; }});
+  AppShellState application;
   platform::LogCapture log;
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://open", "com.example.other"));
   advance(2.9);
@@ -40,7 +43,7 @@ TEST_F(OutsideCallbacksTest, AURLDuringTheLaunchIsHandledThreeSecondsLater) {
   advance(0.2);
   EXPECT_TRUE(log.contains("handled corvane://open"));
 
-  finished = true;
+  application.setIsFinishLaunchingWithOptions(true);
   EXPECT_TRUE(CvnUrlOpening::shared().openURL("corvane://again", ""));
   EXPECT_TRUE(log.contains("handled corvane://again"));
 }
@@ -83,7 +86,9 @@ TEST_F(OutsideCallbacksTest, AChatContentRequestShowsTheSharePageUntilTheSharing
   auto window = std::make_shared<platform::Window>();
   window->makeKeyAndVisible();
   auto page = std::make_shared<platform::ViewController>();
-  CvnShareCallbacks::link({[page] { return page; }, [window] { return window; }});
+  forwardWeixinSharePages([page] { return page; });
+  AppShellState application;
+  application.setWindow(window);
   share.chatAppRequestsContent({});
   EXPECT_TRUE(share.isSharing());
   EXPECT_FALSE(share.canJump());

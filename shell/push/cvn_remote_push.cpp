@@ -4,20 +4,20 @@
 
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/server_links.h"
-#include "common/ports/ports.h"
+#include "common/ports/usage_statistics_port.h"
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/cvn_page_jumps.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
@@ -203,15 +203,21 @@ void CvnRemotePush::ignoreJumpToScreenSafeView() {
 }
 
 void CvnRemotePush::jumpToMarketAlbum(const std::string& albumId) {
-  const Links& links = linked();
-  const auto& show = LanguageCheck::isChinese() ? links.showRecommendAlbumList : links.showAppListWithListID;
-  if (show) show(albumId);
+  std::shared_ptr<MarketPagesPort> market = marketPagesPort().get();
+  if (LanguageCheck::isChinese()) {
+    market->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", albumId}}));
+  } else {
+    market->showAppListWithListID(albumId);
+  }
 }
 
 void CvnRemotePush::jumpToMarketAppDetail(const std::string& appId) {
-  const Links& links = linked();
-  const auto& show = LanguageCheck::isChinese() ? links.showAppDetailWithAppId : links.showAppDetailWithAppID;
-  if (show) show(appId);
+  std::shared_ptr<MarketPagesPort> market = marketPagesPort().get();
+  if (LanguageCheck::isChinese()) {
+    market->showAppDetailWithAppId(appId);
+  } else {
+    market->showAppDetailWithAppID(appId);
+  }
 }
 
 void CvnRemotePush::jumpToWebView(const platform::Dictionary& action) {
@@ -224,24 +230,5 @@ void CvnRemotePush::jumpToWebView(const platform::Dictionary& action) {
 
 void CvnRemotePush::recordAppUpgradeMessage(std::int64_t appId) {
   if (appId != static_cast<std::int64_t>(CvnApp::currentApp().appId())) return;
-  if (const auto& track = linked().trackFuncUsingOnlyV5) track(kUpgradeMessageClick);
+  usageStatisticsPort().get()->trackFuncUsingOnlyV5(kUpgradeMessageClick);
 }
-
-namespace {
-
-std::vector<ports::Item> remotePushLinksItems() {
-  const auto& links = CvnRemotePush::linked();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "CvnRemotePush::Links", "requestActiveAPNS", links.requestActiveAPNS);
-  ports::noteMember(items, "CvnRemotePush::Links", "requestDeactiveAPNS", links.requestDeactiveAPNS);
-  ports::noteMember(items, "CvnRemotePush::Links", "trackFuncUsingOnlyV5", links.trackFuncUsingOnlyV5);
-  ports::noteMember(items, "CvnRemotePush::Links", "showRecommendAlbumList", links.showRecommendAlbumList);
-  ports::noteMember(items, "CvnRemotePush::Links", "showAppListWithListID", links.showAppListWithListID);
-  ports::noteMember(items, "CvnRemotePush::Links", "showAppDetailWithAppId", links.showAppDetailWithAppId);
-  ports::noteMember(items, "CvnRemotePush::Links", "showAppDetailWithAppID", links.showAppDetailWithAppID);
-  return items;
-}
-
-[[maybe_unused]] const bool kRemotePushLinksDeclared = ports::declare("CvnRemotePush::Links", remotePushLinksItems);
-
-}  // namespace

@@ -9,10 +9,11 @@
 // for an id of digits; other links are logged and dropped. A payload field that is missing or of the wrong kind ends the
 // action; nothing is ever shown or sent for an absent value.
 //
-// What it needs of later subsystems comes through links: the registration client, the statistics
-// recorder and the market's pages. Unlinked, registration sends nothing and the market pages open
-// no album or detail. The weather part of the form comes from the weather's port
-// (shell/ports/weather_facade_port.h). The tab bar is the router's.
+// What it needs of later subsystems comes through their ports (shell/ports): the registration
+// client, the statistics recorder (common/ports/usage_statistics_port.h) and the market's pages.
+// Unlinked, registration sends nothing and the market pages open no album or detail. The weather
+// part of the form comes from the weather's port (shell/ports/weather_facade_port.h). The tab bar
+// is the router's.
 //
 // The process-wide instance; main thread only.
 
@@ -27,29 +28,12 @@
 
 class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_from_this<CvnRemotePush> {
  public:
-  struct Links {
-    // Posts the fields as a form to the push server; calls one of the two back when it ends.
-    std::function<void(platform::Dictionary fields, std::function<void()> succeeded, std::function<void()> failed)>
-        requestActiveAPNS;
-    // Posts the de-registration fields to the push server; nobody hears how it ended.
-    std::function<void(platform::Dictionary fields)> requestDeactiveAPNS;
-    // The statistics recorder's function-use count.
-    std::function<void(std::string_view name)> trackFuncUsingOnlyV5;
-    // The market's pages: the newer market (Chinese interfaces) and the older one.
-    std::function<void(const std::string& albumId)> showRecommendAlbumList;
-    std::function<void(const std::string& listId)> showAppListWithListID;
-    std::function<void(const std::string& appId)> showAppDetailWithAppId;
-    std::function<void(const std::string& appId)> showAppDetailWithAppID;
-  };
-
   static constexpr const char* kDeviceTokenKey = "General.DeviceToken";
   static constexpr const char* kMessageIdKey = "remote.msgId";
   static constexpr double kRemotePushJumpSeconds = 8;
   static constexpr double kPageSettleSeconds = 0.5;
 
   static CvnRemotePush& shared();
-  static void link(Links links);
-  static Links& linked();
 
   // --- Registration ---
   void didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token);

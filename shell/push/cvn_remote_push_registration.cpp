@@ -10,6 +10,7 @@
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
@@ -33,12 +34,6 @@ void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
 }
 
 CvnRemotePush& CvnRemotePush::shared() { return platform::Singleton<CvnRemotePush>::get("shell.CvnRemotePush"); }
-
-CvnRemotePush::Links& CvnRemotePush::linked() {
-  return platform::Singleton<Links>::get("shell.CvnRemotePushLinks");
-}
-
-void CvnRemotePush::link(Links links) { linked() = std::move(links); }
 
 void CvnRemotePush::didRegisterForRemoteNotificationsWithDeviceToken(const platform::Data& token) {
   std::string hex;
@@ -103,19 +98,14 @@ platform::Dictionary CvnRemotePush::deactivationFields(const std::string& token)
 void CvnRemotePush::deactiveAPNS() {
   const std::string token = common::deviceToken("");
   if (token.empty()) return;
-  if (const auto& request = linked().requestDeactiveAPNS) request(deactivationFields(token));
+  pushRegistrationPort().get()->requestDeactiveAPNS(deactivationFields(token));
 }
 
 void CvnRemotePush::activeAPNS(const std::string& token) {
-  if (const auto& request = linked().requestActiveAPNS) {
-    std::weak_ptr<CvnRemotePush> weak = weak_from_this();
-    request(
-        registrationFields(token),
-        [weak] {
-          if (weak.lock()) weatherFacadePort()->setReportToken(false);
-        },
-        [] {});
-  }
+  std::weak_ptr<CvnRemotePush> weak = weak_from_this();
+  pushRegistrationPort().get()->requestActiveAPNS(registrationFields(token), [weak] {
+    if (weak.lock()) weatherFacadePort()->setReportToken(false);
+  });
   platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
 }
 

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/ports/usage_statistics_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "shell/web/k_web_view_controller.h"
@@ -51,6 +56,31 @@ class PushWeather final : public WeatherFacadePort {
   std::vector<std::string>& events_;
 };
 
+// The registration client and the market's pages as the push handler reaches them: each writes
+// down what it was asked for, and a registration succeeds at once.
+class PushRecorder final : public PushRegistrationPort, public MarketPagesPort {
+ public:
+  PushRecorder(std::vector<std::string>& events, std::vector<platform::Dictionary>& sentForms,
+               std::vector<platform::Dictionary>& deactivationForms)
+      : events_(events), sentForms_(sentForms), deactivationForms_(deactivationForms) {}
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
+    sentForms_.push_back(std::move(fields));
+    succeeded();
+  }
+  void requestDeactiveAPNS(platform::Dictionary fields) override { deactivationForms_.push_back(std::move(fields)); }
+  void showRecommendAlbumList(const platform::Value& album) override {
+    events_.push_back("album " + album["id"].stringValue());
+  }
+  void showAppListWithListID(const std::string& id) override { events_.push_back("old album " + id); }
+  void showAppDetailWithAppId(const std::string& id) override { events_.push_back("detail " + id); }
+  void showAppDetailWithAppID(const std::string& id) override { events_.push_back("old detail " + id); }
+
+ private:
+  std::vector<std::string>& events_;
+  std::vector<platform::Dictionary>& sentForms_;
+  std::vector<platform::Dictionary>& deactivationForms_;
+};
+
 platform::Dictionary payloadWith(platform::Dictionary action) { return {{"u", Value(std::move(action))}}; }
 
 class RemotePushTest : public ::testing::Test {
@@ -58,17 +88,10 @@ class RemotePushTest : public ::testing::Test {
   void SetUp() override {
     platform::Languages::setPreferred({"zh-Hans"});
     CvnApp::currentApp().initialize();
-    CvnRemotePush::Links links;
-    links.trackFuncUsingOnlyV5 = [this](std::string_view name) { events.push_back("track " + std::string(name)); };
-    links.showRecommendAlbumList = [this](const std::string& id) { events.push_back("album " + id); };
-    links.showAppListWithListID = [this](const std::string& id) { events.push_back("old album " + id); };
-    links.showAppDetailWithAppId = [this](const std::string& id) { events.push_back("detail " + id); };
-    links.showAppDetailWithAppID = [this](const std::string& id) { events.push_back("old detail " + id); };
-    links.requestActiveAPNS = [this](platform::Dictionary fields, std::function<void()> ok, std::function<void()>) {
-      sentForms.push_back(std::move(fields));
-      ok();
-    };
-    CvnRemotePush::link(std::move(links));
+    forwardUsageStatistics([this](std::string_view name) { events.push_back("track " + std::string(name)); });
+    auto recorder = std::make_shared<PushRecorder>(events, sentForms, deactivationForms);
+    pushRegistrationPort().install(recorder);
+    marketPagesPort().install(recorder);
     installWeatherFacadePort(weather);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, "notificationDidReceiveRemotePush", nullptr, [this](const platform::Notification& n) {
@@ -89,6 +112,7 @@ class RemotePushTest : public ::testing::Test {
 
   std::vector<std::string> events;
   std::vector<platform::Dictionary> sentForms;
+  std::vector<platform::Dictionary> deactivationForms;
   std::shared_ptr<PushWeather> weather = std::make_shared<PushWeather>(events);
 };
 
@@ -217,12 +241,6 @@ TEST_F(RemotePushTest, WhileActiveAnAlertOffersThePushAndTheBadgeGoesDown) {
 }
 
 TEST_F(RemotePushTest, RegistrationSendsTheHexTokenWithTheSettingsAndLeavesAbsentValuesOut) {
-  CvnRemotePush::Links links;
-  links.requestActiveAPNS = [this](platform::Dictionary fields, std::function<void()> ok, std::function<void()>) {
-    sentForms.push_back(std::move(fields));
-    ok();
-  };
-  CvnRemotePush::link(std::move(links));
   weather->pushesWanted = true;
   weather->celsius = false;
   weather->city = {{"city", Value("Hangzhou")}, {"citycode", Value("101210101")}, {"district", Value()}};
@@ -267,9 +285,7 @@ TEST_F(RemotePushTest, AFailedRegistrationIsLoggedAndDropsThePendingMessage) {
 namespace {
 
 TEST_F(RemotePushTest, DeregistrationSendsTheStoredTokenDisabledAndNothingWithoutOne) {
-  std::vector<platform::Dictionary> sent;
-  CvnRemotePush::Links& links = CvnRemotePush::linked();
-  links.requestDeactiveAPNS = [&sent](platform::Dictionary fields) { sent.push_back(std::move(fields)); };
+  const std::vector<platform::Dictionary>& sent = deactivationForms;
   CvnRemotePush::deactiveAPNS();
   EXPECT_TRUE(sent.empty()) << "no token stored";
   CvnRemotePush::saveDeviceToken("0a1b");

@@ -3,17 +3,16 @@
 #include <utility>
 
 #include "appearance/skin/skin_manager.h"
-#include "common/ports/ports.h"
 #include "common/widgets/image_badge_view.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "common/widgets/page_controls.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_view_controller_protocol.h"
@@ -27,13 +26,7 @@ constexpr int kAppModuleUpdateTypeNewModules = 4;
 // Selecting this tab marks the new-version and new-module marks seen.
 constexpr std::size_t kTabIndexThatSeesMarks = 4;
 
-CvnTabBarController::CleaningLinks& tabBarCleaningLinks() {
-  return platform::Singleton<CvnTabBarController::CleaningLinks>::get("shell.CvnTabBarControllerCleaning");
-}
-
 }  // namespace
-
-void CvnTabBarController::linkCleaning(CleaningLinks links) { tabBarCleaningLinks() = std::move(links); }
 
 CvnTabBarController::CvnTabBarController() {
   auto& center = platform::NotificationCenter::defaultCenter();
@@ -105,12 +98,12 @@ void CvnTabBarController::itemDidClicked(std::size_t index) {
 }
 
 bool CvnTabBarController::isClearingOrCleaningStorage() const {
-  const CleaningLinks& links = tabBarCleaningLinks();
-  if (links.isBoostingInProgress && links.isBoostingInProgress()) {
+  std::shared_ptr<CleaningProgressPort> cleaning = cleaningProgressPort().get();
+  if (cleaning->isBoostingInProgress()) {
     kAppToastView::showText(platform::localizedString("boostSimultaneously"));
     return true;
   }
-  if (links.isCleaningInProgress && links.isCleaningInProgress()) {
+  if (cleaning->isCleaningInProgress()) {
     kAppToastView::showText(platform::localizedString("operateSimultaneously"));
     return true;
   }
@@ -236,17 +229,3 @@ void CvnTabBarController::onAppModuleDataSourceUpdate(const platform::Value& use
   CAppSetting::sharedInstance().setBCheckedNewAppmoduleTabBar(false);
   updateMoreButton();
 }
-
-namespace {
-
-std::vector<ports::Item> tabBarCleaningLinksItems() {
-  const auto& links = tabBarCleaningLinks();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "CvnTabBarController::CleaningLinks", "isBoostingInProgress", links.isBoostingInProgress);
-  ports::noteMember(items, "CvnTabBarController::CleaningLinks", "isCleaningInProgress", links.isCleaningInProgress);
-  return items;
-}
-
-[[maybe_unused]] const bool kTabBarCleaningLinksDeclared = ports::declare("CvnTabBarController::CleaningLinks", tabBarCleaningLinksItems);
-
-}  // namespace

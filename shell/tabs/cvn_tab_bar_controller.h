@@ -14,11 +14,11 @@
 // The new-module mark of the "more" badge is always seen (the settings store answers so), so the
 // "new" badge shows only for a newer application version or the settings' red mark.
 //
-// Whether a memory boost or a storage clean runs is asked through links the device tools install;
-// unlinked, neither runs. Made with std::make_shared; main thread only.
+// Whether a memory boost or a storage clean runs is asked through the port the device tools install
+// (shell/ports/shell_ports.h); unlinked, neither runs. Made with std::make_shared; main
+// thread only.
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,12 +44,6 @@ inline constexpr const char* kTabBarWillJumpNotification = "onTabBarControllerWi
 
 class CvnTabBarController : public platform::TabBarController, public platform::NavigationControllerDelegate {
  public:
-  struct CleaningLinks {
-    std::function<bool()> isBoostingInProgress;
-    std::function<bool()> isCleaningInProgress;
-  };
-  static void linkCleaning(CleaningLinks links);
-
   // Subviews of a strip button, by tag.
   static constexpr int kIconTag = 981;
   static constexpr int kTitleTag = 982;

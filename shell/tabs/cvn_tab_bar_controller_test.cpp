@@ -18,6 +18,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/k_tab_bar_item.h"
+#include "shell/ports/cleaning_progress_test_support.h"
 #include "shell/tabs/tabs_test_support.h"
 
 namespace {
@@ -129,7 +130,7 @@ TEST_F(CvnTabBarControllerTest, ATapDuringABoostShowsTheToastAndChangesNothing) 
   auto delegate = std::make_shared<RecordingTabDelegate>();
   shown.tabs->setDelegate(delegate);
   bool boosting = true;
-  CvnTabBarController::linkCleaning({[&] { return boosting; }, [] { return false; }});
+  forwardCleaningProgress([&] { return boosting; }, [] { return false; });
   tapTab(shown, 3);
   EXPECT_EQ(shown.tabs->selectedIndex(), 0u);
   EXPECT_EQ(delegate->calls, 0);

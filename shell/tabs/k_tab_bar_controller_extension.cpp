@@ -2,29 +2,19 @@
 
 #include <array>
 #include <string>
-#include <utility>
 
-#include "common/ports/ports.h"
 #include "common/helpers/language_check.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/log.h"
-#include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
+#include "shell/context/app_shell_state.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 
 namespace {
-
-KTabBarControllerExtension::Links& routerLinks() {
-  return platform::Singleton<KTabBarControllerExtension::Links>::get("shell.KTabBarControllerExtension");
-}
-
-std::shared_ptr<CvnTabBarController> routerTabBarController() {
-  const auto& links = routerLinks();
-  return links.appTabBarController ? links.appTabBarController() : nullptr;
-}
 
 // Makes the page, hides the bottom bar while it is pushed, and pushes it.
 std::shared_ptr<platform::ViewController> pushRoutedPage(platform::NavigationController& navigation,
@@ -38,10 +28,10 @@ std::shared_ptr<platform::ViewController> pushRoutedPage(platform::NavigationCon
 
 using RouteOpener = void (*)(platform::NavigationController&);
 
-// Selects the tab, then opens the page on the stack selected afterwards; false when no tab bar is
-// linked or the tab has no navigation controller.
+// Selects the tab, then opens the page on the stack selected afterwards; false when there is no tab
+// bar or the tab has no navigation controller.
 bool routeOver(std::string_view tab, bool overModules, RouteOpener opener) {
-  auto tabs = routerTabBarController();
+  auto tabs = KTabBarControllerExtension::appTabBarController();
   if (!tabs) return false;
   tabs->jumpToViewController(tab);
   auto navigation = tabs->currentSelectedNavigationController();
@@ -72,12 +62,9 @@ constexpr std::array<std::string_view, 12> kAllowedRouteNames{
 
 }  // namespace
 
-void KTabBarControllerExtension::link(Links links) { routerLinks() = std::move(links); }
-
-const KTabBarControllerExtension::Links& KTabBarControllerExtension::linked() { return routerLinks(); }
-
 std::shared_ptr<CvnTabBarController> KTabBarControllerExtension::appTabBarController() {
-  return routerTabBarController();
+  const AppShellState* application = AppShellState::current();
+  return application ? application->appTabBarController() : nullptr;
 }
 
 bool KTabBarControllerExtension::canJumpToViewController(std::string_view name) {
@@ -126,8 +113,7 @@ void KTabBarControllerExtension::intoAppRank(platform::NavigationController& nav
 
 void KTabBarControllerExtension::intoMedalsMgr(platform::NavigationController& navigation) {
   auto page = pushRoutedPage(navigation, "MedalTableListViewController");
-  const auto& share = routerLinks().shareFirstMedal;
-  if (page && share) share(*page);
+  if (page) medalListSharePort().get()->shareFirstMedal(*page);
 }
 
 void KTabBarControllerExtension::intoMedalsMgr1(platform::NavigationController& navigation) {
@@ -162,7 +148,7 @@ void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*n
   std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort();
   const std::string range = weather->getCurrentTemperatureRangeString();
   const bool showSearch = isNetworkAvailable() && range.empty();
-  auto tabs = routerTabBarController();
+  auto tabs = appTabBarController();
   auto selected = tabs ? tabs->currentSelectedNavigationController() : nullptr;
   if (!selected) return;
   auto root = CvnTabBarController::NavigationFindRootViewController(*selected);
@@ -175,17 +161,3 @@ void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*n
 bool KTabBarControllerExtension::isNetworkAvailable() {
   return platform::Reachability::systemStatus() != platform::NetworkStatus::NotReachable;
 }
-
-namespace {
-
-std::vector<ports::Item> routerLinksItems() {
-  const auto& links = routerLinks();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "KTabBarControllerExtension::Links", "appTabBarController", links.appTabBarController);
-  ports::noteMember(items, "KTabBarControllerExtension::Links", "shareFirstMedal", links.shareFirstMedal);
-  return items;
-}
-
-[[maybe_unused]] const bool kRouterLinksDeclared = ports::declare("KTabBarControllerExtension::Links", routerLinksItems);
-
-}  // namespace

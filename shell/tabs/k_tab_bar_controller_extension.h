@@ -3,15 +3,13 @@
 // application's tab bar controller and pushes the page (most over the app-module page of the home
 // tab, so the back button leads to the module grid and then home). Names are compared exactly.
 //
-// What the router needs of later subsystems comes through links the application installs at
-// launch: the tab bar controller and the medal list's sharing. Unlinked, the router reaches no tab
-// (every route does nothing and answers false). The weather route asks the weather's port
-// (shell/ports/weather_facade_port.h), which shows nothing while unlinked. Pages come from
-// KPageDirectory.
+// The tab bar controller is the application's (AppShellState); without one the router reaches no
+// tab (every route does nothing and answers false). The medal list's sharing and the weather route
+// go through their ports (shell/ports/shell_ports.h, shell/ports/weather_facade_port.h),
+// which do nothing while unlinked. Pages come from KPageDirectory.
 //
 // Class operations only; main thread only.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,15 +23,7 @@ class CvnTabBarController;
 
 class KTabBarControllerExtension {
  public:
-  struct Links {
-    std::function<std::shared_ptr<CvnTabBarController>()> appTabBarController;
-    // Starts sharing the first medal of a medal list page.
-    std::function<void(platform::ViewController& medalList)> shareFirstMedal;
-  };
-  static void link(Links links);
-  // What is linked now, for a subsystem that fills its own members and links the rest back.
-  static const Links& linked();
-  // The application's tab bar controller, null until the tabs are built (or when unlinked).
+  // The application's tab bar controller, null until the tabs are built (or without an application).
   static std::shared_ptr<CvnTabBarController> appTabBarController();
 
   static bool canJumpToViewController(std::string_view name);

@@ -12,6 +12,8 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "shell/context/cvn_app.h"
+#include "shell/context/app_shell_state.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/tabs/k_placeholder_page.h"
 #include "shell/tabs/tabs_test_support.h"
@@ -19,6 +21,16 @@
 namespace {
 
 using namespace tabs_testing;
+
+// The medal list's sharing: the names of the pages it was started on.
+class RecordingMedalShare final : public MedalListSharePort {
+ public:
+  explicit RecordingMedalShare(std::vector<std::string>& shared) : shared_(shared) {}
+  void shareFirstMedal(platform::ViewController& page) override { shared_.push_back(pageName(page.shared_from_this())); }
+
+ private:
+  std::vector<std::string>& shared_;
+};
 
 // The page names on the selected tab's stack, root first.
 std::vector<std::string> selectedStack(const ShownTabs& shown) {
@@ -132,12 +144,8 @@ TEST_F(RouterTest, WallpaperIsOnlyForChineseInterfaces) {
 
 TEST_F(RouterTest, MedalsStartsSharingTheFirstMedalAndMedals1DoesNot) {
   ShownTabs shown = showTabs(switchesOffTabs());
-  auto links = KTabBarControllerExtension::Links();
-  std::weak_ptr<CvnTabBarController> weak = shown.tabs;
-  links.appTabBarController = [weak] { return weak.lock(); };
   std::vector<std::string> shared;
-  links.shareFirstMedal = [&](platform::ViewController& page) { shared.push_back(pageName(page.shared_from_this())); };
-  KTabBarControllerExtension::link(links);
+  medalListSharePort().install(std::make_shared<RecordingMedalShare>(shared));
   EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("medals1"));
   EXPECT_TRUE(shared.empty());
   EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("medals"));
@@ -163,12 +171,8 @@ TEST_F(RouterTest, WeatherPopsTheHomeTabAndAsksForTheSearchOnlyWithNetworkAndNoF
     ShownTabs shown = showTabs(switchesOffTabs());
     KTabBarControllerExtension::jumpToViewController("setting");
     advance(2);
-    std::weak_ptr<CvnTabBarController> weak = shown.tabs;
     auto weather = std::make_shared<RouterWeather>(c.range);
     installWeatherFacadePort(weather);
-    KTabBarControllerExtension::Links links;
-    links.appTabBarController = [weak] { return weak.lock(); };
-    KTabBarControllerExtension::link(links);
     EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("weather"));
     EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
     EXPECT_EQ(weather->calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});
@@ -176,7 +180,7 @@ TEST_F(RouterTest, WeatherPopsTheHomeTabAndAsksForTheSearchOnlyWithNetworkAndNoF
 }
 
 TEST_F(RouterTest, RoutesDoNothingWithoutATabBar) {
-  KTabBarControllerExtension::link({});
+  ASSERT_EQ(AppShellState::current(), nullptr);
   EXPECT_FALSE(KTabBarControllerExtension::jumpToViewController("history"));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Test helpers for the tab bar: a tab bar controller on screen built from page classes (the empty
-// stand-ins unless a test registered a page), linked to the router, and a recorder of the two tab
-// notifications.
+// stand-ins unless a test registered a page), the application's tab bar for the router while it is
+// shown, and a recorder of the two tab notifications.
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
@@ -23,6 +24,8 @@ namespace tabs_testing {
 struct ShownTabs {
   std::shared_ptr<platform::Window> window;
   std::shared_ptr<CvnTabBarController> tabs;
+  // The application's state the router reads its tab bar from.
+  std::shared_ptr<AppShellState> application;
 };
 
 inline ShownTabs showTabs(const std::vector<std::string>& pageClasses) {
@@ -34,10 +37,8 @@ inline ShownTabs showTabs(const std::vector<std::string>& pageClasses) {
   shown.window = std::make_shared<platform::Window>();
   shown.window->setRootViewController(shown.tabs);
   shown.window->makeKeyAndVisible();
-  std::weak_ptr<CvnTabBarController> weak = shown.tabs;
-  KTabBarControllerExtension::Links links;
-  links.appTabBarController = [weak] { return weak.lock(); };
-  KTabBarControllerExtension::link(std::move(links));
+  shown.application = std::make_shared<AppShellState>();
+  shown.application->setAppTabBarController(shown.tabs);
   platform::RunLoop::main().advanceBy(1);
   return shown;
 }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "common/ports/ports.h"
 #include "common/foundation/percent_escapes.h"
 #include "common/foundation/server_links.h"
 #include "common/foundation/string_extensions.h"
@@ -18,13 +17,13 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
-#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/pasteboard.h"
 #include "platform/ui/application.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/web_view.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_tab_bar_controller_extension.h"
 
@@ -34,8 +33,6 @@ constexpr const char* kWebViewWillJumpNotification = "notificationWebviewWillJum
 constexpr const char* kAppStoreProductLinkFormat = "itms-apps://itunes.apple.com/cn/app/id";
 constexpr const char* kAppStoreReviewLinkFormat =
     "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=";
-
-WebViewUtility::Links& bridgeLinks() { return platform::Singleton<WebViewUtility::Links>::get("shell.WebViewUtility"); }
 
 std::string bridgeArgument(const platform::Dictionary& args, std::string_view key) {
   return NSDictionary_MMExtension::safeStringForKey(args, key);
@@ -101,8 +98,6 @@ std::optional<platform::LocalNotification> scheduledReminder(std::string_view na
 }
 
 }  // namespace
-
-void WebViewUtility::link(Links links) { bridgeLinks() = std::move(links); }
 
 bool WebViewUtility::webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,
                                                      std::string_view url) {
@@ -216,12 +211,12 @@ void WebViewUtility::handleJumpToPage(platform::ViewController* controller, cons
 }
 
 void WebViewUtility::handleShare(platform::ViewController* controller, const platform::Dictionary& args) {
-  ShareRequest share{bridgeArgument(args, "title"), bridgeArgument(args, "context"), bridgeArgument(args, "url"),
+  ShareKitPort::WebPageShare share{bridgeArgument(args, "title"), bridgeArgument(args, "context"), bridgeArgument(args, "url"),
                      platform::localizedString("qqspace_site_name"),
                      platform::localizedString("qqspace_site_from_url")};
   if (share.title.empty() || share.body.empty() || share.url.empty() || !controller) return;
   share.body += "  " + share.url;
-  if (const auto& show = bridgeLinks().showShare) show(share, *controller);
+  shareKitPort().get()->showShare(share, *controller);
 }
 
 int WebViewUtility::handleTryOpenApp(const platform::Dictionary& args) {
@@ -269,16 +264,3 @@ void WebViewUtility::handleOpenAppStoreScorePage(const platform::Dictionary& arg
   platform::Application::shared().openURL((common::isIos7Later() ? kAppStoreProductLinkFormat : kAppStoreReviewLinkFormat) +
                                           appId);
 }
-
-namespace {
-
-std::vector<ports::Item> webBridgeLinksItems() {
-  const auto& links = bridgeLinks();
-  std::vector<ports::Item> items;
-  ports::noteMember(items, "WebViewUtility::Links", "showShare", links.showShare);
-  return items;
-}
-
-[[maybe_unused]] const bool kWebBridgeLinksDeclared = ports::declare("WebViewUtility::Links", webBridgeLinksItems);
-
-}  // namespace

@@ -15,10 +15,10 @@
 // only when they are digits; links a page asks to open pass the one link rule for server links;
 // a page keeps at most kMaxPageReminders reminders scheduled.
 //
-// Sharing and the tab bar come through links: the share kit installs showShare; the tab bar is the
-// router's (KTabBarControllerExtension::appTabBarController). Class operations only; main thread.
+// Sharing goes through the share kit's port (shell/ports/shell_ports.h), which shows nothing while
+// unlinked; the tab bar is the router's (KTabBarControllerExtension::appTabBarController). Class
+// operations only; main thread.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,18 +38,6 @@ class WebViewUtility {
   // Pages' reminders that may be scheduled at once, so that a page cannot crowd out the
   // application's own (the system keeps a bounded number of scheduled notifications).
   static constexpr std::size_t kMaxPageReminders = 16;
-
-  struct ShareRequest {
-    std::string title;
-    std::string body;
-    std::string url;
-    std::string siteName;
-    std::string siteFromUrl;
-  };
-  struct Links {
-    std::function<void(const ShareRequest& share, platform::ViewController& presenter)> showShare;
-  };
-  static void link(Links links);
 
   // False for a command (the web view must not load it), true for anything else.
   static bool webViewControllerHandleOpenURL(platform::ViewController* controller, platform::WebView& webView,

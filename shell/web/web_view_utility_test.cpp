@@ -16,6 +16,7 @@
 #include "platform/ui/url_opener.h"
 #include "platform/ui/web_view.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/share_kit_test_support.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "shell/web/k_web_view_controller.h"
 
@@ -249,10 +250,10 @@ TEST_F(WebBridgeTest, JumpAndShareActOnTheWebPagesController) {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 
   std::vector<std::string> shares;
-  WebViewUtility::link({[&](const WebViewUtility::ShareRequest& share, platform::ViewController& presenter) {
+  forwardWebPageShares([&](const ShareKitPort::WebPageShare& share, platform::ViewController& presenter) {
     shares.push_back(share.title + "|" + share.body + "|" + share.url + "|" + share.siteName);
     EXPECT_EQ(&presenter, page.get());
-  }});
+  });
   run("corvaneinvoke://share?title=T&context=C&url=https%3A%2F%2Fx", page.get());
   run("corvaneinvoke://share?title=T&url=https%3A%2F%2Fx", page.get());
   EXPECT_EQ(shares, std::vector<std::string>{"T|C  https://x|https://x|" + platform::localizedString("qqspace_site_name")});

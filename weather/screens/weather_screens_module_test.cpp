@@ -6,10 +6,10 @@
 #include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
 #include "shell/home/new_state_view_controller.h"
+#include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
@@ -137,18 +137,25 @@ class OtherNightMessages final : public NightMessagesPort {
   int messageCount() override { return 3; }
 };
 
+// The medal list's sharing the medal screens install: it counts the shares.
+class CountingMedalShare final : public MedalListSharePort {
+ public:
+  explicit CountingMedalShare(int& shares) : shares_(shares) {}
+  void shareFirstMedal(platform::ViewController&) override { ++shares_; }
+
+ private:
+  int& shares_;
+};
+
 // The module installs its own ports beside what the others linked, which keeps working.
 TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   int medalShares = 0;
-  KTabBarControllerExtension::Links router;
-  router.shareFirstMedal = [&medalShares](platform::ViewController&) { ++medalShares; };
-  KTabBarControllerExtension::link(std::move(router));
+  medalListSharePort().install(std::make_shared<CountingMedalShare>(medalShares));
   nightMessagesPort().install(std::make_shared<OtherNightMessages>());
 
   installWeatherScreensModule();
   std::shared_ptr<NightMessagesPort> messages = nightMessagesPort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
-  const KTabBarControllerExtension::Links& routerLinks = KTabBarControllerExtension::linked();
   int heard = 0;
   night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night->currentTemperatureRange(), "");
@@ -168,7 +175,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
 
   EXPECT_EQ(messages->messageCount(), 3);
   platform::ViewController page;
-  routerLinks.shareFirstMedal(page);
+  medalListSharePort().get()->shareFirstMedal(page);
   EXPECT_EQ(medalShares, 1);
 }
 

@@ -43,7 +43,7 @@
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
-#include "shell/home/home_market_port.h"
+#include "shell/ports/shell_ports.h"
 
 namespace {
 
@@ -552,8 +552,8 @@ TEST_F(DetailPageTest, TheOlderMarketsRowsOpenThePageThroughTheSeam) {
   EXPECT_TRUE(log.contains("app detail page for app 5, list 0"));
   // The home tab's "show this app" goes the same way.
   installMarketScreensModule();
-  ASSERT_TRUE(homeMarketPort().isInstalled());
-  homeMarketPort().get()->showAppDetail("77");
+  ASSERT_TRUE(marketPagesPort().isInstalled());
+  marketPagesPort().get()->showAppDetailWithAppId("77");
   EXPECT_TRUE(log.contains("app detail page for app 77, list 0"));
   advance(4);
 }

@@ -52,15 +52,15 @@
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
+#include "shell/context/app_shell_state.h"
 #include "shell/context/cvn_app.h"
+#include "shell/ports/share_kit_test_support.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
-#include "shell/tabs/k_tab_bar_controller_extension.h"
 #include "shell/tabs/k_tab_bar_item.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 #include "shell/web/k_web_view_controller.h"
-#include "shell/web/web_view_utility.h"
 
 namespace {
 
@@ -75,20 +75,20 @@ Value rootCustomList(int first) {
                           {"data", Value(fx::apps(first, 3, "zh-Hans"))}, {"data_replace", ""}});
 }
 
-// The pages as the application's tab bar, in a window of its own, linked as the tab bar the
-// market asks for.
+// The pages as the application's tab bar, in a window of its own, the tab bar the market asks
+// for.
 struct ShownTabs {
   std::shared_ptr<CvnTabBarController> tabs;
   std::shared_ptr<platform::Window> window;
+  std::shared_ptr<AppShellState> application;
 };
 ShownTabs showInTabs(std::vector<std::shared_ptr<platform::ViewController>> pages) {
-  ShownTabs shown{std::make_shared<CvnTabBarController>(), std::make_shared<platform::Window>()};
+  ShownTabs shown{std::make_shared<CvnTabBarController>(), std::make_shared<platform::Window>(),
+                  std::make_shared<AppShellState>()};
   shown.tabs->setViewControllers(std::move(pages));
   shown.window->setRootViewController(shown.tabs);
   shown.window->makeKeyAndVisible();
-  KTabBarControllerExtension::Links links;
-  links.appTabBarController = [weak = std::weak_ptr<CvnTabBarController>(shown.tabs)] { return weak.lock(); };
-  KTabBarControllerExtension::link(std::move(links));
+  shown.application->setAppTabBarController(shown.tabs);
   return shown;
 }
 
@@ -653,10 +653,10 @@ TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
   const std::shared_ptr<CvnTabBarController>& tabs = shown.tabs;
   std::vector<std::string> shares;
   const platform::ViewController* presenter = nullptr;
-  WebViewUtility::link({[&](const WebViewUtility::ShareRequest& share, platform::ViewController& over) {
+  forwardWebPageShares([&](const ShareKitPort::WebPageShare& share, platform::ViewController& over) {
     shares.push_back(share.title + "|" + share.body);
     presenter = &over;
-  }});
+  });
   server_.route("/web/market.html", Reply{.body = "<html><body>market</body></html>"});
   auto web = kWebView::create(platform::Rect(0, 20, 320, 411));
   web->startLoadWithURL(server_.url("/web/market.html"));
@@ -677,7 +677,6 @@ TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
   EXPECT_FALSE(click("corvaneinvoke://jump?name=charge"));
   EXPECT_EQ(pushed(), 0u) << "the market's stack is back at its root";
   EXPECT_EQ(tabs->tabName(tabs->selectedIndex()), "charge");
-  WebViewUtility::link({});
 }
 
 TEST_F(MarketRootActions, TheRatingPromptIsRememberedAndOnlyItsRatingButtonActs) {

@@ -1,14 +1,14 @@
 #pragma once
 // The runtime context configures the light update of resource packages at the end of the launch,
-// starts it from its heart tick and hears from it while packages are installed. The light update
-// belongs to the networking layer, which is built on this one, so the context reaches it only
-// through these two interfaces: the networking layer links its light update in at start-up with
-// CvnApp::linkLightUpdate, and the context hands itself over as the light update's delegate.
+// starts it from its heart tick and hears from it while packages are installed. The light update is
+// the networking layer's, above this one: its module installs it in the port below, and the context
+// hands itself over as its delegate. Unlinked, the context runs without light updates.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "common/ports/ports.h"
 #include "platform/foundation/value.h"
 
 // What the light update tells its delegate. Every call comes on the check pass's worker thread.
@@ -24,17 +24,19 @@ class LightUpdateDelegate {
 };
 
 // The light update's operations that the context calls, all on the main thread.
-class LightUpdateLink {
+class LightUpdatePort {
  public:
-  virtual ~LightUpdateLink() = default;
-  virtual void setAppId(const std::string& appId) = 0;
-  virtual void setAppVersion(const std::string& appVersion) = 0;
+  virtual ~LightUpdatePort() = default;
+  virtual void setAppId(const std::string& /*appId*/) {}
+  virtual void setAppVersion(const std::string& /*appVersion*/) {}
   // Branch filters read the object under the key ("cvnapp" is the context itself).
-  virtual void addInfoKey(const std::string& key, platform::Value object) = 0;
-  virtual void addVariableKey(const std::string& name, const std::string& value) = 0;
-  virtual void addUrl(const std::string& url, const std::string& name, std::int32_t minInterval) = 0;
+  virtual void addInfoKey(const std::string& /*key*/, platform::Value /*object*/) {}
+  virtual void addVariableKey(const std::string& /*name*/, const std::string& /*value*/) {}
+  virtual void addUrl(const std::string& /*url*/, const std::string& /*name*/, std::int32_t /*minInterval*/) {}
   // The light update keeps the delegate until another one is set.
-  virtual void setDelegate(std::shared_ptr<LightUpdateDelegate> delegate) = 0;
+  virtual void setDelegate(std::shared_ptr<LightUpdateDelegate> /*delegate*/) {}
   // Starts a check pass on a worker thread unless one runs or the last began under 300 s ago.
-  virtual void tryStart() = 0;
+  virtual void tryStart() {}
 };
+
+ports::PortSlot<LightUpdatePort>& lightUpdatePort();

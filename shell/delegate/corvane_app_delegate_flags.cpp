@@ -1,4 +1,5 @@
-// The page jumps and the flags the shell's tab bar, router, push handler and share callbacks keep.
+// The page jumps, and the flags the shell's share callbacks, push handler and URL opening keep, read
+// by direct calls.
 
 #include "shell/delegate/corvane_app_delegate.h"
 #include "shell/outside/cvn_share_callbacks.h"
