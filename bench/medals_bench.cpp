@@ -17,6 +17,7 @@
 #include "medals/engine/medal_event_types.h"
 #include "medals/engine/medals_mgr.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
@@ -74,8 +75,8 @@ void BM_ResetPassAcrossDayWeekAndMonth(benchmark::State& state) {
   MedalDataSource& source = MedalDataSource::sharedSingleton();
   const double yesterday = platform::nowSince1970() - 86400.0;
   std::int64_t events = 0;
-  MedalDataBaseMgr::linkRemoteMedals([&events](int, int, std::int64_t, const platform::Value&, platform::Date,
-                                               MedalEnvironmentMgr&) { ++events; });
+  platform::ScopedObservation counting = platform::NotificationCenter::defaultCenter().observe(
+      MedalDataBaseMgr::kDidPostEventNotification, nullptr, [&events](const platform::Notification&) { ++events; });
   for (auto _ : state) {
     state.PauseTiming();
     for (const char* record : {key::useTimes_day_heighest, key::useTimes_week_heighest, key::useTimes_month_heighest,
@@ -102,7 +103,6 @@ void BM_ResetPassAcrossDayWeekAndMonth(benchmark::State& state) {
     platform::RunLoop::main().runUntilIdle();
   }
   state.counters["eventsPerPass"] = static_cast<double>(events) / static_cast<double>(state.iterations());
-  MedalDataBaseMgr::linkRemoteMedals(nullptr);
 }
 BENCHMARK(BM_ResetPassAcrossDayWeekAndMonth)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,6 @@ TEST_F(MedalsModuleTest, ScreensBelowTheMedalsReportTheirUse) {
     return HistoryDeviceStatus{};
   });
   installMedalsModule();
-  log.link();  // the module joined the server medals to the intake; listen in their place
 
   ASSERT_TRUE(medalEventsPort().isInstalled());
   MedalEventsPort& events = *medalEventsPort().get();
@@ -75,13 +74,13 @@ TEST_F(MedalsModuleTest, WebMarketRuleReadsACopyOfTheCounters) {
 }
 
 TEST_F(MedalsModuleTest, LaunchRegistersTheEventSourceAndAsksForRanks) {
-  auto rank = linkFakeRankRequests();
+  MedalHubServer hub;
   UiMedalsMgr::sharedSingleton().addNewMedal(
       MedalUiAbstract::UiMedalfromDictionary({{"id", Value(17)}, {"sid", Value(1)}}));
   EXPECT_EQ(medalsAppControlObservers(), (std::vector<AppControlObserver*>{&MedalDataSource::sharedSingleton()}));
   medalsDownloadNewRemoteMedals();
   medalsSynRankAndBeats();
-  EXPECT_EQ(rank->batches, (std::vector<std::vector<MedalRankItem>>{{{17, 1}}}));
+  EXPECT_EQ(hub.rankRequests(false), (std::vector<std::vector<MedalRankItem>>{{{17, 1}}}));
 }
 
 TEST_F(MedalsModuleTest, MessageStoreKeepsRecordsInTheirDictionaryForm) {
@@ -134,7 +133,7 @@ TEST_F(MedalsOverTheHubTest, LaunchRequestsReachTheServerSignedAndTheRankReplyUp
   }
   std::sort(paths.begin(), paths.end());
   EXPECT_EQ(paths, (std::vector<std::string>{"/rpc/Medal/dispatch", "/rpc/Medal/getMrank"}));
-  EXPECT_FALSE(MedalListRequests::linked().isListRequestSending());
+  EXPECT_FALSE(MedalListRequests::isListRequestSending());
 }
 
 TEST_F(MedalsOverTheHubTest, HostileRankRepliesChangeNothing) {
@@ -147,7 +146,7 @@ TEST_F(MedalsOverTheHubTest, HostileRankRepliesChangeNothing) {
   for (const std::string& body : bodies) {
     server.route("/rpc/Medal/getMrank", platform::testing::Reply{.body = body});
     std::vector<int> statuses;
-    MedalRankRequests::linked().sendRequestGetRankAndBeat({17, 1}, [&](int status, int type, const Value& reply) {
+    MedalRankRequests::sendRequestGetRankAndBeat({17, 1}, [&](int status, int type, const Value& reply) {
       statuses.push_back(status);
       UiMedalsMgr::sharedSingleton().onRequestReturn(status, type, reply);
     });
@@ -161,12 +160,12 @@ TEST_F(MedalsOverTheHubTest, HostileRankRepliesChangeNothing) {
 
 TEST_F(MedalsOverTheHubTest, UnrankedMedalsSendNothingAndWithoutNetworkTheListAnswersAtOnce) {
   int replies = 0;
-  MedalRankRequests::linked().sendRequestGetRanksAndBeats({{1, 1}, {20, 1}},
+  MedalRankRequests::sendRequestGetRanksAndBeats({{1, 1}, {20, 1}},
                                                           [&](int, int, const Value&) { ++replies; });
   EXPECT_EQ(MedalNetwork::sharedSingleton().requestsInFlight(), 0u);
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   std::vector<int> statuses;
-  MedalListRequests::linked().sendRequestDownloadNewMedals(
+  MedalListRequests::sendRequestDownloadNewMedals(
       [&](int status, int, const Value&) { statuses.push_back(status); });
   EXPECT_EQ(statuses, std::vector<int>{MedalRankRequests::kStatusNoNetwork});
   EXPECT_EQ(replies, 0);

@@ -1,23 +1,34 @@
 #pragma once
 // What the medal tests share: a fixture in UTC with the information file (and so the medal salt)
-// loaded, the events the intake receives in order, a stand-in for the market's rank requests,
-// and short ways to move time and to read the stored files.
+// loaded, the events the intake receives in order, the market's request hub over the loopback
+// server, and short ways to move time and to read the stored files.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "market/data/medal_check_value_port.h"
+#include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/store/medal_rank_requests.h"
+#include "net/config/commom_url.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/net/server_hosts.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app.h"
@@ -52,39 +63,65 @@ inline void setClock(int year, int month, int day, int hour = 12, int minute = 0
 // Records every event the intake receives, in posting order.
 class EventLog {
  public:
-  EventLog() { link(); }
+  EventLog() { listen(); }
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
-  // Again after a relaunch, which drops the intake.
-  void link() {
+  // Again after a relaunch, which drops the notification center.
+  void listen() {
     events.clear();
-    MedalDataBaseMgr::linkRemoteMedals([this](int type, int p1, std::int64_t p2, const platform::Value&,
-                                              platform::Date, MedalEnvironmentMgr&) { events.emplace_back(type, p1, p2); });
+    observation_ = platform::NotificationCenter::defaultCenter().observe(
+        MedalDataBaseMgr::kDidPostEventNotification, nullptr, [this](const platform::Notification& note) {
+          events.emplace_back(platform::valueFor(note.userInfo, "t").intValue(),
+                              platform::valueFor(note.userInfo, "p1").intValue(),
+                              platform::valueFor(note.userInfo, "p2").integerValue());
+        });
   }
   std::vector<PostedEvent> events;
+
+ private:
+  platform::ScopedObservation observation_;
 };
 
-// The market's rank requests, answered by the test.
-class FakeRankRequests final : public MedalRankRequests {
+// The market's medal request hub over the loopback server, with the rank requests signed: what
+// the medals asked for, and the rank replies the test gives.
+class MedalHubServer {
  public:
-  void sendRequestGetRankAndBeat(MedalRankItem medal, Reply reply) override {
-    single.push_back(medal);
-    replies.push_back(std::move(reply));
+  MedalHubServer() {
+    for (const char* market : {server_host::kMarket, "market-intl"}) platform::ServerHosts::shared().set(market, server.url(""));
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    installMedalCheckValuePort(std::make_shared<Signed>());
   }
-  void sendRequestGetRanksAndBeats(std::vector<MedalRankItem> medals, Reply reply) override {
-    batches.push_back(std::move(medals));
-    replies.push_back(std::move(reply));
+  // The medals of each rank request, in the order sent; `single` picks the one-medal requests sent
+  // at an award (or the launch's batches).
+  std::vector<std::vector<MedalRankItem>> rankRequests(bool single) {
+    settle();
+    std::vector<std::vector<MedalRankItem>> asked;
+    for (const platform::testing::ServedRequest& request : server.requests()) {
+      if (request.path != "/rpc/Medal/getMrank" || request.query.empty() != single) continue;
+      std::vector<MedalRankItem> medals;
+      const platform::Value ids = platform::parseJSON(request.formFields()[0].second);
+      for (const platform::Value& id : ids.arrayItems()) {
+        medals.push_back({id["bid"].intValue(), id["id"].intValue()});
+      }
+      asked.push_back(medals);
+    }
+    return asked;
   }
-  std::vector<MedalRankItem> single;
-  std::vector<std::vector<MedalRankItem>> batches;
-  std::vector<Reply> replies;
-};
+  void answerRanks(const std::string& body) {
+    server.route("/rpc/Medal/getMrank", platform::testing::Reply{.body = body});
+  }
 
-inline std::shared_ptr<FakeRankRequests> linkFakeRankRequests() {
-  auto fake = std::make_shared<FakeRankRequests>();
-  MedalRankRequests::link(fake);
-  return fake;
-}
+  platform::testing::HttpTestServer server;
+
+ private:
+  class Signed final : public MedalCheckValuePort {
+   public:
+    std::optional<std::string> getDataCheckValue(std::span<const std::uint8_t> bytes) const override {
+      return ConfigFileUtility::getDataCheckValue(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+  };
+};
 
 class MedalsTest : public ::testing::Test {
  protected:

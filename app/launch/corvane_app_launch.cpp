@@ -335,8 +335,8 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     platform::ImageCache::shared().cleanDisk();
   });
   afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
-  weatherFacadePort()->convertOldSettings();
-  weatherFacadePort()->getAllHintCityInfoPacks();
+  weatherFacadePort().get()->convertOldSettings();
+  weatherFacadePort().get()->getAllHintCityInfoPacks();
   setIsFinishLaunchingWithOptions(true);
   step("isFinishLaunchingWithOptions");
   medalsDownloadNewRemoteMedals();

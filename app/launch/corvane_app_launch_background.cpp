@@ -104,7 +104,7 @@ void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   }
   backgroundTask().cancelPlaySoundAndShowAlert();
   backgroundTask().setIsStateInactiveInBackground(false);
-  if (weatherFacadePort()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
+  if (weatherFacadePort().get()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
   if (backgroundTask().isInBackgroundTaskModule()) return;
   MessageCenterManage::PostApplicationWillEnterForeground();
   KDevice::currentDevice().appControlWillEnterForeground(nullptr, platform::Value());

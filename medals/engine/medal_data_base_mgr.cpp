@@ -1,12 +1,11 @@
 #include "medals/engine/medal_data_base_mgr.h"
 
-#include <vector>
-
-#include "common/ports/ports.h"
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_environment_mgr.h"
+#include "medals/store/remote_medals_mgr.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 
@@ -14,24 +13,6 @@ using platform::Value;
 
 MedalDataBaseMgr& MedalDataBaseMgr::sharedSingleton() {
   return platform::Singleton<MedalDataBaseMgr>::get("medals.MedalDataBaseMgr");
-}
-
-bool MedalDataBaseMgr::isRemoteMedalsLinked() { return static_cast<bool>(sharedSingleton().remoteMedals_); }
-
-namespace {
-
-std::vector<ports::Item> medalDataBaseMgrItems() {
-  std::vector<ports::Item> items;
-  items.push_back({"MedalDataBaseMgr::linkRemoteMedals", MedalDataBaseMgr::isRemoteMedalsLinked()});
-  return items;
-}
-
-[[maybe_unused]] const bool kMedalDataBaseMgrDeclared = ports::declare("MedalDataBaseMgr", medalDataBaseMgrItems);
-
-}  // namespace
-
-void MedalDataBaseMgr::linkRemoteMedals(RemoteMedals remoteMedals) {
-  sharedSingleton().remoteMedals_ = std::move(remoteMedals);
 }
 
 void MedalDataBaseMgr::postEvent(int type, int parameter1, std::int64_t parameter2, const Value& parameter3) {
@@ -45,10 +26,11 @@ void MedalDataBaseMgr::postEvent(int type, int parameter1, std::int64_t paramete
   });
   record.set("p3", parameter3);
   platform::performAfterDelay(weakSelf_.get(), "_onPostEvent:", record, 0, [this, record] { onPostEvent(record); });
-  if (remoteMedals_) {
-    remoteMedals_(type, parameter1, parameter2, parameter3, platform::Date::fromSince1970(platform::nowSince1970()),
-                  MedalEnvironmentMgr::sharedSingleton());
-  }
+  RemoteMedalsMgr::sharedSingleton().onEventForRemoteMedals(type, parameter1, parameter2, parameter3,
+                                                            platform::Date::fromSince1970(platform::nowSince1970()),
+                                                            MedalEnvironmentMgr::sharedSingleton());
+  platform::NotificationCenter::defaultCenter().post(
+      kDidPostEventNotification, nullptr, {{"t", Value(type)}, {"p1", Value(parameter1)}, {"p2", Value(parameter2)}});
 }
 
 void MedalDataBaseMgr::onPostEvent(const Value& record) {

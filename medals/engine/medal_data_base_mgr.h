@@ -17,30 +17,22 @@
 //   11 feedback: 1 through WeChat, else 0;
 //   13 a storage cleaning finished.
 //
-// The server-defined medals judge each event during the post itself, on the live counters, before
-// the built-in engine does; they join through linkRemoteMedals.
+// The server-defined medals (RemoteMedalsMgr) judge each event during the post itself, on the live
+// counters, before the built-in engine does. Then the intake posts kDidPostEventNotification, whose
+// userInfo holds the event's "t", "p1" and "p2", for whoever follows the events as they come.
 //
 // Main thread only.
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/value.h"
 
-class MedalEnvironmentMgr;
-
 class MedalDataBaseMgr {
  public:
-  // RemoteMedalsMgr onEventForRemoteMedals:parameter1:parameter2:parameter3:time:environment:.
-  using RemoteMedals = std::function<void(int type, int parameter1, std::int64_t parameter2,
-                                          const platform::Value& parameter3, platform::Date time,
-                                          MedalEnvironmentMgr& environment)>;
+  static constexpr const char* kDidPostEventNotification = "medals.eventPosted";
 
   static MedalDataBaseMgr& sharedSingleton();
-  // Unlinked, events go to the built-in engine only.
-  static void linkRemoteMedals(RemoteMedals remoteMedals);
-  static bool isRemoteMedalsLinked();
 
   void postEvent(int type, int parameter1, std::int64_t parameter2, const platform::Value& parameter3 = {});
 
@@ -48,6 +40,5 @@ class MedalDataBaseMgr {
   // The record of one event: "time", "t", "p1", "p2", "p3" (absent when nil), "de" (the counters).
   void onPostEvent(const platform::Value& record);
 
-  RemoteMedals remoteMedals_;
   platform::WeakSelf weakSelf_{this};
 };

@@ -56,7 +56,7 @@ TEST_F(MedalDataSourceTest, FirstPassEverRollsEveryPeriodAndStartsTheRun) {
 TEST_F(MedalDataSourceTest, PassWithoutTheChargeHistoryChangesNothing) {
   platform::testing::relaunchProcess();  // the history is not opened again
   MedalsTest::SetUp();
-  log.link();
+  log.listen();
   source().tryResetEnvironment();
   EXPECT_TRUE(log.events.empty());
   EXPECT_FALSE(counters().time(key::theTimeOfTryResetEnvironment));
@@ -201,7 +201,7 @@ TEST_F(MedalChargeCountTest, ChargeCountsOnlyWhenItsStateHoldsForAMinute) {
     SCOPED_TRACE(test.name);
     platform::testing::relaunchProcess();
     SetUp();
-    log.link();
+    log.listen();
     start(test.script);
     runTo(300);
     EXPECT_EQ(eventsOfType(3).size(), test.counted);

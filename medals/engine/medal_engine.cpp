@@ -144,7 +144,7 @@ void MedalEngine::award(const std::vector<std::shared_ptr<MedalAbstract>>& newMe
     record->setIsNew(true);
     if (!store.addNewMedal(record)) continue;
     awarded.push_back(Value(record));
-    MedalRankRequests::linked().sendRequestGetRankAndBeat(
+    MedalRankRequests::sendRequestGetRankAndBeat(
         {record->medalId(), record->medalSubId()},
         [alive = weakSelf_.get(), this](int status, int requestType, const Value& reply) {
           if (alive.lock()) onRequestReturn(status, requestType, reply);

@@ -28,7 +28,6 @@ class MedalEngineTest : public MedalsTest {
  protected:
   void SetUp() override {
     MedalsTest::SetUp();
-    rank = linkFakeRankRequests();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, MedalEngine::kHasNewMedalNotification, nullptr, [this](const platform::Notification& note) {
           std::vector<Medal> medals;
@@ -54,7 +53,7 @@ class MedalEngineTest : public MedalsTest {
     return medals;
   }
 
-  std::shared_ptr<FakeRankRequests> rank;
+  MedalHubServer hub;
   std::vector<std::vector<Medal>> notices;
 };
 
@@ -104,7 +103,7 @@ TEST_F(MedalEngineTest, FirstRunOfThreeDaysAwardsTheThreeDayMedal) {
   judge(MedalEventPeriodRecord, 0, 5);
   EXPECT_EQ(owned(), (std::vector<Medal>{{1, 3}}));
   EXPECT_EQ(notices, (std::vector<std::vector<Medal>>{{{1, 3}}}));
-  EXPECT_EQ(rank->single, (std::vector<MedalRankItem>{{1, 3}}));
+  EXPECT_TRUE(hub.rankRequests(true).empty()) << "a run of days takes no rank";
   EXPECT_TRUE(platform::readPropertyList(documentsFile(MedalBackupMgr::kFileName))["isNeedBackup"].boolValue())
       << "the award marks the backup as due";
 }
@@ -155,7 +154,7 @@ TEST_F(MedalEngineTest, MedalTheStoreHoldsIsNeitherAnnouncedNorRanked) {
   counters().setFlag(key::isFeedBack_By_Email, true);
   judge(MedalEventFeedback);
   EXPECT_TRUE(notices.empty());
-  EXPECT_TRUE(rank->single.empty());
+  EXPECT_TRUE(hub.rankRequests(true).empty());
   EXPECT_FALSE(MedalBackupMgr::sharedSingleton().isNeedBackup());
   EXPECT_EQ(MedalsMgr::sharedSingleton().allMedals().size(), 31u) << "both feedback definitions leave";
 }
@@ -189,17 +188,19 @@ TEST_F(MedalEngineTest, HostileRuleTextsLeaveTheirItemsUnsatisfied) {
 }
 
 TEST_F(MedalEngineTest, RankReplyReachesTheStoreOnlyWhenAnswered) {
+  hub.server.route("/rpc/Medal/getMrank", platform::testing::Reply{.status = 500});
   counters().setCount(key::useQuicken_All, 1);
   judge(MedalEventBoost);
-  ASSERT_EQ(rank->replies.size(), 1u);
+  ASSERT_EQ(hub.rankRequests(true), (std::vector<std::vector<MedalRankItem>>{{{12, 1}}}));
   const Value answer = Value::dictionary(
       {{"data", Value::dictionary({{"rank", Value::array({Value::dictionary(
                                                 {{"bid", 12}, {"id", 1}, {"n", 40}, {"b", 0.25}})})}})}});
-  rank->replies[0](MedalRankRequests::kStatusNoNetwork, 0, Value());
-  rank->replies[0](MedalRankRequests::kStatusFailed, 3, answer);
+  MedalEngine& engine = MedalEngine::sharedSingleton();
+  engine.onRequestReturn(MedalRankRequests::kStatusNoNetwork, 0, Value());
+  engine.onRequestReturn(MedalRankRequests::kStatusFailed, 3, answer);
   EXPECT_EQ(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->nRank(), 1) << "unknown rank reads as 1";
   EXPECT_FALSE(platform::files::exists(documentsFile(UiMedalsMgr::kFileName)));
-  rank->replies[0](MedalRankRequests::kStatusAnswered, 3, answer);
+  engine.onRequestReturn(MedalRankRequests::kStatusAnswered, 3, answer);
   EXPECT_EQ(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->nRank(), 40);
   EXPECT_TRUE(platform::files::exists(documentsFile(UiMedalsMgr::kFileName))) << "saved with the rank";
 }

@@ -1,28 +1,15 @@
 #include "medals/store/medal_list_requests.h"
 
-#include "medals/store/medal_rank_requests.h"
-#include "platform/foundation/singleton.h"
+#include <utility>
 
-namespace {
+#include "market/data/medal_network.h"
 
-class ListRequestsWithoutNetwork final : public MedalListRequests {
- public:
-  bool isListRequestSending() const override { return false; }
-  void sendRequestDownloadNewMedals(Reply reply) override {
-    if (reply) reply(MedalRankRequests::kStatusNoNetwork, kRequestTypeMedalList, platform::Value());
-  }
-};
-
-struct ListRequestsLink {
-  std::shared_ptr<MedalListRequests> requests = std::make_shared<ListRequestsWithoutNetwork>();
-};
-
-ListRequestsLink& listRequestsLink() { return platform::Singleton<ListRequestsLink>::get("medals.ListRequestsLink"); }
-
-}  // namespace
-
-void MedalListRequests::link(std::shared_ptr<MedalListRequests> requests) {
-  listRequestsLink().requests = requests ? std::move(requests) : std::make_shared<ListRequestsWithoutNetwork>();
+bool MedalListRequests::isListRequestSending() {
+  return MedalNetwork::sharedSingleton().requestIsSending(MedalNetwork::kRequestDownloadNewMedals);
 }
 
-MedalListRequests& MedalListRequests::linked() { return *listRequestsLink().requests; }
+void MedalListRequests::sendRequestDownloadNewMedals(Reply reply) {
+  MedalHubRequests::send(std::move(reply), [](MedalNetwork& hub, const auto& receiver) {
+    hub.sendRequestDownloadNewMedalsWithDelegate(receiver);
+  });
+}

@@ -1,29 +1,31 @@
 #include "medals/store/medal_rank_requests.h"
 
-#include "platform/foundation/singleton.h"
+#include <memory>
+#include <utility>
+
+#include "market/data/medal_network.h"
 
 namespace {
 
-class RankRequestsWithoutNetwork final : public MedalRankRequests {
- public:
-  void sendRequestGetRankAndBeat(MedalRankItem, Reply reply) override {
-    if (reply) reply(kStatusNoNetwork, 0, platform::Value());
-  }
-  void sendRequestGetRanksAndBeats(std::vector<MedalRankItem>, Reply reply) override {
-    if (reply) reply(kStatusNoNetwork, kRequestTypeRankAndBeat, platform::Value());
-  }
+struct MedalRankableItem final : MedalRankable {
+  explicit MedalRankableItem(MedalRankItem item) : item(item) {}
+  int medalId() const override { return item.medalId; }
+  int medalSubId() const override { return item.subId; }
+  MedalRankItem item;
 };
-
-struct RankRequestsLink {
-  std::shared_ptr<MedalRankRequests> requests = std::make_shared<RankRequestsWithoutNetwork>();
-};
-
-RankRequestsLink& rankRequestsLink() { return platform::Singleton<RankRequestsLink>::get("medals.RankRequestsLink"); }
 
 }  // namespace
 
-void MedalRankRequests::link(std::shared_ptr<MedalRankRequests> requests) {
-  rankRequestsLink().requests = requests ? std::move(requests) : std::make_shared<RankRequestsWithoutNetwork>();
+void MedalRankRequests::sendRequestGetRankAndBeat(MedalRankItem medal, Reply reply) {
+  MedalHubRequests::send(std::move(reply), [medal](MedalNetwork& hub, const auto& receiver) {
+    hub.sendRequestGetRankAndBeatWithID(medal.medalId, medal.subId, receiver);
+  });
 }
 
-MedalRankRequests& MedalRankRequests::linked() { return *rankRequestsLink().requests; }
+void MedalRankRequests::sendRequestGetRanksAndBeats(std::vector<MedalRankItem> medals, Reply reply) {
+  std::vector<std::shared_ptr<MedalRankable>> rankables;
+  for (const MedalRankItem& medal : medals) rankables.push_back(std::make_shared<MedalRankableItem>(medal));
+  MedalHubRequests::send(std::move(reply), [&rankables](MedalNetwork& hub, const auto& receiver) {
+    hub.sendRequestGetRanksAndBeatsWithUIMedals(rankables, receiver);
+  });
+}

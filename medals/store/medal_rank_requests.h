@@ -1,8 +1,9 @@
 #pragma once
 // The rank-and-beat requests of the market's medal request hub, as the medal engine and the
 // owned-medal store use them: one medal at its award, and every owned medal still without a rank
-// at launch. The hub (MedalNetwork) lives with the market and is joined here at start-up; until
-// then every request answers at once as having no network (status 2), which changes nothing.
+// at launch. The hub (MedalNetwork) lives with the market's data, below the medals; it leaves out
+// the medals that take no rank and sends nothing without the medals' check value, and without a
+// network it answers at once (status 2), which changes nothing.
 //
 // A reply comes on the main thread with the request's status (0 answered, 1 failed, 2 no network,
 // 3 reply rejected), its type (3 for a rank request that went out) and, for status 0, the reply
@@ -10,11 +11,9 @@
 //
 // Main thread only.
 
-#include <functional>
-#include <memory>
 #include <vector>
 
-#include "platform/foundation/value.h"
+#include "medals/store/medal_hub_requests.h"
 
 struct MedalRankItem {
   int medalId = 0;
@@ -30,16 +29,11 @@ class MedalRankRequests {
   static constexpr int kStatusRejected = 3;
   static constexpr int kRequestTypeRankAndBeat = 3;
 
-  using Reply = std::function<void(int status, int requestType, const platform::Value& reply)>;
+  using Reply = MedalHubReply;
 
-  virtual ~MedalRankRequests() = default;
   // MedalNetwork sendRequestGetRankAndBeatWithID:andSubID:withDelegate:.
-  virtual void sendRequestGetRankAndBeat(MedalRankItem medal, Reply reply) = 0;
+  static void sendRequestGetRankAndBeat(MedalRankItem medal, Reply reply);
   // MedalNetwork sendRequestGetRanksAndBeatsWithUIMedals:withDelegate: (the hub leaves out the
   // medals that take no rank, and asks nothing when none is left).
-  virtual void sendRequestGetRanksAndBeats(std::vector<MedalRankItem> medals, Reply reply) = 0;
-
-  // Joins the hub; null goes back to answering "no network".
-  static void link(std::shared_ptr<MedalRankRequests> requests);
-  static MedalRankRequests& linked();
+  static void sendRequestGetRanksAndBeats(std::vector<MedalRankItem> medals, Reply reply);
 };

@@ -13,7 +13,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kServerKeys[] = {"id", "rn", "rdp", "ret", "rit", "rip", "rlip", "rbip", "rsc", "rsav"};
+constexpr const char* kRemoteMedalServerKeys[] = {"id", "rn", "rdp", "ret", "rit", "rip", "rlip", "rbip", "rsc", "rsav"};
 
 std::shared_ptr<platform::Image> cached(const std::string& url) {
   return url.empty() ? nullptr : platform::ImageCache::shared().cachedImage(url);
@@ -22,7 +22,7 @@ std::shared_ptr<platform::Image> cached(const std::string& url) {
 }  // namespace
 
 RemoteMedalAbstract::RemoteMedalAbstract(const Value& dictionary) {
-  for (const char* name : kServerKeys) {
+  for (const char* name : kRemoteMedalServerKeys) {
     Value value = dictionary[name];
     if (!value.isNil()) remoteMedalAbstract_[name] = value;
   }

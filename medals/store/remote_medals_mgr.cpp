@@ -143,9 +143,8 @@ std::shared_ptr<MedalAbstract> RemoteMedalsMgr::medalAbstractWithRemoteMedalAbst
 // --- Requests -------------------------------------------------------------------------------------------
 
 bool RemoteMedalsMgr::downloadNewRemoteMedals() {
-  MedalListRequests& requests = MedalListRequests::linked();
-  if (requests.isListRequestSending()) return false;
-  requests.sendRequestDownloadNewMedals([alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
+  if (MedalListRequests::isListRequestSending()) return false;
+  MedalListRequests::sendRequestDownloadNewMedals([alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
     if (alive.lock()) onRequestReturn(status, type, reply);
   });
   return true;
@@ -213,7 +212,7 @@ void RemoteMedalsMgr::award(const std::vector<std::shared_ptr<MedalUiAbstract>>&
     ranked.push_back({record->medalId(), record->medalSubId()});
     awarded.push_back(Value(record));
   }
-  MedalRankRequests::linked().sendRequestGetRanksAndBeats(
+  MedalRankRequests::sendRequestGetRanksAndBeats(
       std::move(ranked), [alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
         if (alive.lock()) onRequestReturn(status, type, reply);
       });

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "market/data/medal_network.h"
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_backup_mgr.h"
-#include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_event_types.h"
@@ -16,14 +16,12 @@
 #include "medals/store/medal_list_requests.h"
 #include "medals/store/remote_medal_abstract_with_id.h"
 #include "medals/store/ui_medals_mgr.h"
-#include "net/config/commom_url.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
-#include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/relaunch.h"
 
@@ -33,15 +31,6 @@ using platform::testing::Reply;
 namespace {
 
 using namespace medals_testing;
-
-// The market's medal list request, answered by the test.
-class FakeListRequests final : public MedalListRequests {
- public:
-  bool isListRequestSending() const override { return sending; }
-  void sendRequestDownloadNewMedals(Reply reply) override { replies.push_back(std::move(reply)); }
-  bool sending = false;
-  std::vector<Reply> replies;
-};
 
 std::string png() {
   std::optional<platform::Data> bytes = platform::Image::fromPixels(platform::PixelBuffer::make(4, 4))->pngData();
@@ -61,9 +50,6 @@ class RemoteMedalsMgrTest : public MedalsTest {
     server.route("/big.png", Reply{.body = png()});
     server.route("/small.png", Reply{.body = png()});
     server.route("/missing.png", Reply{.status = 404});
-    platform::ServerHosts::shared().set(server_host::kMarket, server.url(""));
-    rank = linkFakeRankRequests();
-    MedalListRequests::link(list);
   }
 
   // A server medal inside its window, with both pictures on the loopback server.
@@ -113,9 +99,8 @@ class RemoteMedalsMgrTest : public MedalsTest {
     return ids;
   }
 
-  platform::testing::HttpTestServer server;
-  std::shared_ptr<FakeRankRequests> rank;
-  std::shared_ptr<FakeListRequests> list = std::make_shared<FakeListRequests>();
+  MedalHubServer hub;
+  platform::testing::HttpTestServer& server = hub.server;
 };
 
 TEST_F(RemoteMedalsMgrTest, OnlyValidMedalsAreJudged) {
@@ -177,7 +162,7 @@ TEST_F(RemoteMedalsMgrTest, RulesAreJudgedOnTheirEventsAndTheMedalIsAwardedOnce)
   EXPECT_EQ(store().allRemoteMedals()[0]->name(), "Night owl");
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].count(), 1u);
-  EXPECT_EQ(rank->batches, (std::vector<std::vector<MedalRankItem>>{{{200, 7}}}));
+  EXPECT_EQ(hub.rankRequests(false), (std::vector<std::vector<MedalRankItem>>{{{200, 7}}}));
   EXPECT_TRUE(MedalBackupMgr::sharedSingleton().isNeedBackup());
   EXPECT_TRUE(platform::readPropertyList(documentsFile(MedalBackupMgr::kFileName))["isNeedBackup"].boolValue());
 
@@ -196,10 +181,6 @@ TEST_F(RemoteMedalsMgrTest, RulesAreJudgedOnTheirEventsAndTheMedalIsAwardedOnce)
 // source and the intake as a sent share reaches them, and only for a share of one's own medal.
 TEST_F(RemoteMedalsMgrTest, SharingAMedalWinsTheServerShareMedalOnce) {
   cachePictures();
-  MedalDataBaseMgr::linkRemoteMedals([](int type, int p1, std::int64_t p2, const Value& p3, platform::Date time,
-                                        MedalEnvironmentMgr& environment) {
-    remote().onEventForRemoteMedals(type, p1, p2, p3, time, environment);
-  });
   ASSERT_TRUE(intake({medal(104, Value::array({item("environment.isShareMyMedal != 0", MedalEventShare)}))}));
   MedalDataSource::sharedSingleton();
   const auto share = [](int screen) {
@@ -218,6 +199,8 @@ TEST_F(RemoteMedalsMgrTest, SharingAMedalWinsTheServerShareMedalOnce) {
 
 TEST_F(RemoteMedalsMgrTest, ListAnswersAreTakenInWhenGoodAndChangeNothingOtherwise) {
   ASSERT_TRUE(remote().downloadNewRemoteMedals());
+  settle();
+  ASSERT_EQ(server.lastRequest().path, "/rpc/Medal/dispatch") << "asked the server; its 404 changes nothing";
   struct Case {
     const char* name;
     int status;
@@ -230,7 +213,7 @@ TEST_F(RemoteMedalsMgrTest, ListAnswersAreTakenInWhenGoodAndChangeNothingOtherwi
   };
   for (const Case& test : refused) {
     SCOPED_TRACE(test.name);
-    list->replies[0](test.status, MedalListRequests::kRequestTypeMedalList, test.reply);
+    remote().onRequestReturn(test.status, MedalListRequests::kRequestTypeMedalList, test.reply);
     EXPECT_TRUE(remote().allRemoteMedals().empty());
   }
   EXPECT_FALSE(platform::files::exists(documentsFile(RemoteMedalsMgr::kFileName))) << "nothing saved";
@@ -240,19 +223,19 @@ TEST_F(RemoteMedalsMgrTest, ListAnswersAreTakenInWhenGoodAndChangeNothingOtherwi
   Value badRules = medal(4);
   badRules.set("re", Value("event.type == 1"));
   platform::LogCapture captured;
-  list->replies[0](0, 0, Value::dictionary({{"medals", Value::array({medal(1), Value(5), medal(1), ended, badRules})}}));
+  remote().onRequestReturn(0, 0, Value::dictionary({{"medals", Value::array({medal(1), Value(5), medal(1), ended, badRules})}}));
   EXPECT_TRUE(captured.contains("passed over"));
   ASSERT_EQ(remote().allRemoteMedals().size(), 2u) << "one of a server id; a medal with unreadable rules is refused";
 
   relaunch();
-  MedalListRequests::link(list);
   ASSERT_EQ(remote().allRemoteMedals().size(), 1u) << "the ended medal is dropped at the save";
   EXPECT_EQ(remote().allRemoteMedals()[0]->remoteMedalSubId(), 1);
 
-  list->sending = true;
+  MedalNetwork::sharedSingleton().setSending(true, MedalNetwork::kRequestDownloadNewMedals);
   EXPECT_FALSE(remote().downloadNewRemoteMedals());
-  MedalListRequests::link(nullptr);
-  EXPECT_TRUE(remote().downloadNewRemoteMedals()) << "unlinked: no network, nothing changes";
+  MedalNetwork::sharedSingleton().setSending(false, MedalNetwork::kRequestDownloadNewMedals);
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  EXPECT_TRUE(remote().downloadNewRemoteMedals()) << "no network: nothing changes";
   EXPECT_EQ(remote().allRemoteMedals().size(), 1u);
 }
 

@@ -262,7 +262,7 @@ void UiMedalsMgr::synRankAndBeats() {
     if (record->nRank() < 1 || record->nBeat() <= 0) unranked.push_back({record->medalId(), record->medalSubId()});
   }
   if (unranked.empty()) return;
-  MedalRankRequests::linked().sendRequestGetRanksAndBeats(
+  MedalRankRequests::sendRequestGetRanksAndBeats(
       std::move(unranked), whileAlive([](UiMedalsMgr& store, int status, int type, const Value& reply) {
         store.onRequestReturn(status, type, reply);
       }));

@@ -181,14 +181,13 @@ TEST_F(UiMedalsMgrTest, UseTimeHintCountsTotalUseTime) {
 }
 
 TEST_F(UiMedalsMgrTest, RankRequestGoesOutForUnrankedMedalsAndItsAnswerIsSaved) {
-  auto rank = linkFakeRankRequests();
+  MedalHubServer hub;
   writeStore(Value::dictionary({{"medals", Value::array({recordDictionary(6, 5, 2), recordDictionary(6, 2, 1),
                                                          Value::dictionary({{"id", 12}, {"sid", 1}, {"rank", 3},
                                                                             {"beat", 0.5}})})},
                                 {"v", 2}}));
   store().synRankAndBeats();
-  ASSERT_EQ(rank->batches.size(), 1u);
-  EXPECT_EQ(rank->batches[0], (std::vector<MedalRankItem>{{6, 5}, {6, 2}}));
+  EXPECT_EQ(hub.rankRequests(false), (std::vector<std::vector<MedalRankItem>>{{{6, 5}, {6, 2}}}));
 
   auto item = [](Value n, Value b) { return Value::dictionary({{"bid", 6}, {"id", 5}, {"n", n}, {"b", b}}); };
   auto reply = [](Value rankList) { return Value::dictionary({{"data", Value::dictionary({{"rank", rankList}})}}); };
@@ -207,14 +206,14 @@ TEST_F(UiMedalsMgrTest, RankRequestGoesOutForUnrankedMedalsAndItsAnswerIsSaved) 
   for (const Case& test : refused) {
     SCOPED_TRACE(test.name);
     platform::LogCapture captured;
-    rank->replies[0](test.status, 3, test.reply);
+    store().onRequestReturn(test.status, 3, test.reply);
     EXPECT_EQ(store().allLocalMedals()[0]->nRank(), 1);
     EXPECT_EQ(store().allLocalMedals()[0]->nBeat(), -1.0f);
     if (test.status == 0) {
       EXPECT_TRUE(captured.contains("medals: a rank")) << "logged";
     }
   }
-  rank->replies[0](0, 3, reply(Value::array({item(Value(9), Value(0.25)), Value(4)})));
+  store().onRequestReturn(0, 3, reply(Value::array({item(Value(9), Value(0.25)), Value(4)})));
   EXPECT_EQ(store().allLocalMedals()[0]->nRank(), 9);
   EXPECT_EQ(store().allLocalMedals()[1]->nRank(), 1) << "6/2 is another medal";
   EXPECT_EQ(relaunchedStore().allLocalMedals()[0]->nBeat(), 0.25f);

@@ -7,11 +7,12 @@
 // no range and no city, Celsius, no report due, and the home page shows no weather view; it logs
 // once, under "ports", that it is unlinked.
 //
-// Main thread. weatherFacadePort() and installWeatherFacadePort() may be called from any thread.
+// Main thread; the slot may be read and installed from any thread.
 
 #include <memory>
 #include <string>
 
+#include "common/ports/ports.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -52,7 +53,4 @@ class WeatherFacadePort {
   virtual void willShowWeatherView(platform::ViewController& /*home*/, bool /*enabled*/, bool /*showSearch*/) {}
 };
 
-// The installed port, or the null one (logged once while unlinked; the test reset removes the
-// installation).
-std::shared_ptr<WeatherFacadePort> weatherFacadePort();
-void installWeatherFacadePort(std::shared_ptr<WeatherFacadePort> port);
+ports::PortSlot<WeatherFacadePort>& weatherFacadePort();

@@ -24,7 +24,7 @@ void putPushText(platform::Dictionary& fields, const char* key, std::string valu
 }  // namespace
 
 void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
-  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort();
+  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort().get();
   // Weather pushes are wanted when the feature and its push switch are both on.
   fields["we"] = platform::Value(weather->isEnabled() && weather->remoteNotificationSwitchOn() ? 1 : 0);
   fields["corf"] = platform::Value(weather->bGetIsC() ? 0 : 1);
@@ -104,7 +104,7 @@ void CvnRemotePush::deactiveAPNS() {
 void CvnRemotePush::activeAPNS(const std::string& token) {
   std::weak_ptr<CvnRemotePush> weak = weak_from_this();
   pushRegistrationPort().get()->requestActiveAPNS(registrationFields(token), [weak] {
-    if (weak.lock()) weatherFacadePort()->setReportToken(false);
+    if (weak.lock()) weatherFacadePort().get()->setReportToken(false);
   });
   platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
 }

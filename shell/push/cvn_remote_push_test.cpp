@@ -92,7 +92,7 @@ class RemotePushTest : public ::testing::Test {
     auto recorder = std::make_shared<PushRecorder>(events, sentForms, deactivationForms);
     pushRegistrationPort().install(recorder);
     marketPagesPort().install(recorder);
-    installWeatherFacadePort(weather);
+    weatherFacadePort().install(weather);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, "notificationDidReceiveRemotePush", nullptr, [this](const platform::Notification& n) {
           events.push_back("prepare " + platform::valueFor(n.userInfo, "pageName").stringValue());

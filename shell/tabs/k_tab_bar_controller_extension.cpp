@@ -145,7 +145,7 @@ void KTabBarControllerExtension::intoWallpaper(platform::NavigationController& n
 }
 
 void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*navigation*/) {
-  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort();
+  std::shared_ptr<WeatherFacadePort> weather = weatherFacadePort().get();
   const std::string range = weather->getCurrentTemperatureRangeString();
   const bool showSearch = isNetworkAvailable() && range.empty();
   auto tabs = appTabBarController();

@@ -172,7 +172,7 @@ TEST_F(RouterTest, WeatherPopsTheHomeTabAndAsksForTheSearchOnlyWithNetworkAndNoF
     KTabBarControllerExtension::jumpToViewController("setting");
     advance(2);
     auto weather = std::make_shared<RouterWeather>(c.range);
-    installWeatherFacadePort(weather);
+    weatherFacadePort().install(weather);
     EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("weather"));
     EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
     EXPECT_EQ(weather->calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});

@@ -77,7 +77,7 @@ void joinSettingsPageWeather() { weatherSettingsPagePort().install(std::make_sha
 
 void installWeatherScreensModule() {
   registerWeatherScreenPages();
-  installWeatherFacadePort(std::make_shared<WeatherFacadeOverSyncAdapter>());
+  weatherFacadePort().install(std::make_shared<WeatherFacadeOverSyncAdapter>());
   nightWeatherPort().install(std::make_shared<WeatherNightPort>());
   joinSettingsPageWeather();
 }

@@ -43,7 +43,7 @@ TEST_F(WeatherModuleTest, TheModuleRegistersThePagesAndTheHomeStripReadsCityAndR
 
 TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff) {
   fillWeather(5, false);
-  std::shared_ptr<WeatherFacadePort> unlinked = weatherFacadePort();
+  std::shared_ptr<WeatherFacadePort> unlinked = weatherFacadePort().get();
   EXPECT_FALSE(unlinked->isEnabled());
   EXPECT_TRUE(unlinked->bGetIsC());
   EXPECT_EQ(unlinked->getCurrentTemperatureRangeString(), "");
@@ -52,7 +52,7 @@ TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff)
   EXPECT_EQ(nightWeatherPort().get()->currentTemperatureRange(), "");
 
   installWeatherScreensModule();
-  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort();
+  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort().get();
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(port->isEnabled());
   EXPECT_TRUE(port->bGetIsC());
@@ -69,7 +69,7 @@ TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff)
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
   installWeatherScreensModule();
-  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort();
+  std::shared_ptr<WeatherFacadePort> port = weatherFacadePort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
   night->observeWeather([&heard] { ++heard; });
@@ -162,7 +162,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";
   EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
-  EXPECT_EQ(weatherFacadePort()->getCurrentTemperatureRangeString(), "3/11℃");
+  EXPECT_EQ(weatherFacadePort().get()->getCurrentTemperatureRangeString(), "3/11℃");
   EXPECT_TRUE(night->isWeatherEnabled());
   EXPECT_TRUE(std::dynamic_pointer_cast<WeatherView>(night->makeWeatherLine({29, 221, 260, 36})));
   auto weatherPage = std::dynamic_pointer_cast<WeatherSettingViewController>(
@@ -171,7 +171,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   EXPECT_EQ(weatherPage->fatherIndex(), 2);
   engine().setEnabled(false);
   EXPECT_FALSE(night->isWeatherEnabled());
-  EXPECT_FALSE(weatherFacadePort()->isEnabled());
+  EXPECT_FALSE(weatherFacadePort().get()->isEnabled());
 
   EXPECT_EQ(messages->messageCount(), 3);
   platform::ViewController page;
