@@ -50,7 +50,7 @@ class MedalsCounters final : public MedalCountersPort {
 }  // namespace
 
 void installMedalsModule() {
-  installMedalCheckValuePort(std::make_shared<MedalsCheckValue>());
+  medalCheckValuePort().install(std::make_shared<MedalsCheckValue>());
   for (AppControlObserver* observer : medalsAppControlObservers()) {
     CorvaneAppDelegate::addLaunchAppControlObserver(observer);
   }

@@ -68,7 +68,7 @@ TEST_F(MedalsModuleTest, WebMarketRuleReadsACopyOfTheCounters) {
   EXPECT_EQ(WebMarketSwitch::decide(reply), false) << "no feedback yet";
   counters().setFlag(key::isFeedBack_By_Email, true);
   EXPECT_EQ(WebMarketSwitch::decide(reply), true);
-  const Value copy = medalCheckValuePort()->medalCountersCopy();
+  const Value copy = medalCheckValuePort().get()->medalCountersCopy();
   counters().setCount(key::useQuicken_All, 9);
   EXPECT_EQ(copy["useQuicken_All"].intValue(), 3) << "a separate copy";
 }

@@ -89,7 +89,7 @@ class MedalHubServer {
   MedalHubServer() {
     for (const char* market : {server_host::kMarket, "market-intl"}) platform::ServerHosts::shared().set(market, server.url(""));
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-    installMedalCheckValuePort(std::make_shared<Signed>());
+    medalCheckValuePort().install(std::make_shared<Signed>());
   }
   // The medals of each rank request, in the order sent; `single` picks the one-medal requests sent
   // at an award (or the launch's batches).

@@ -131,7 +131,7 @@ std::optional<bool> WebMarketSwitch::decide(const platform::Dictionary& reply) {
       {"deviceVersion", promotedLeadingNumber(app.systemVersion())},
       {"appVersion", promotedLeadingNumber(app.appVersion().substr(0, 3))},
       {"cvnApp", Value(std::const_pointer_cast<CvnApp>(app.shared_from_this()))},
-      {"environment", medalCheckValuePort()->medalCountersCopy()},
+      {"environment", medalCheckValuePort().get()->medalCountersCopy()},
       {"info", Value(std::static_pointer_cast<platform::ValueObject>(std::make_shared<CommonJudgeInfo>()))},
       {"setting", Value(std::static_pointer_cast<platform::ValueObject>(CAppSetting::sharedInstance().shared_from_this()))},
   });

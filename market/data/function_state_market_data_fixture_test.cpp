@@ -132,7 +132,7 @@ class FixedCounters final : public MedalCheckValuePort {
 };
 
 TEST_F(MarketConfigFixtureAnswers, EveryTemplateVariantDecidesTheWebMarket) {
-  installMedalCheckValuePort(std::make_shared<FixedCounters>());
+  medalCheckValuePort().install(std::make_shared<FixedCounters>());
   const struct {
     const char* prefix;
     std::optional<bool> decision;
@@ -159,7 +159,7 @@ TEST(WebMarketSwitchCounters, TheRuleReadsTheMedalCountersOnlyThroughThePort) {
                          {"pattern_str", "environment.useTimes >= 3600"},
                          {"url", "https://m.example/"}};
   EXPECT_EQ(WebMarketSwitch::decide(reply), false) << "no medal core installed";
-  installMedalCheckValuePort(std::make_shared<FixedCounters>());
+  medalCheckValuePort().install(std::make_shared<FixedCounters>());
   EXPECT_EQ(WebMarketSwitch::decide(reply), true);
   Dictionary higher = reply;
   higher["pattern_str"] = "environment.useTimes >= 7201";

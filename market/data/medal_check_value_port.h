@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "common/ports/ports.h"
 #include "platform/foundation/value.h"
 
 class MedalCheckValuePort {
@@ -26,6 +27,5 @@ class MedalCheckValuePort {
   virtual platform::Value medalCountersCopy() const { return platform::Value(); }
 };
 
-// The installed port (the null port until one is installed; the test reset puts it back).
-std::shared_ptr<const MedalCheckValuePort> medalCheckValuePort();
-void installMedalCheckValuePort(std::shared_ptr<const MedalCheckValuePort> port);
+// The slot: the null port until one is installed; the test reset puts it back.
+ports::PortSlot<const MedalCheckValuePort>& medalCheckValuePort();

@@ -244,7 +244,7 @@ void MedalNetwork::sendRankRequest(const std::string& url, const Array& ids, boo
                                    const std::shared_ptr<MedalNetworkDelegate>& delegate) {
   const CvnApp& app = CvnApp::currentApp();
   const std::string udid = app.deviceID();
-  const std::optional<std::string> key = medalCheckValuePort()->getDataCheckValue(
+  const std::optional<std::string> key = medalCheckValuePort().get()->getDataCheckValue(
       std::span(reinterpret_cast<const std::uint8_t*>(udid.data()), udid.size()));
   if (!key) return;
   auto request = httpRequestWithASI::createWithRequestType("POST");

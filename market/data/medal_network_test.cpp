@@ -185,7 +185,7 @@ TEST_F(MedalNetworkTest, RankFormsSkipUnrankedMedalsAndNeedTheMedalCheckValue) {
   EXPECT_EQ(medals.size(), 2u);
   EXPECT_EQ(hub.requestsInFlight(), 0u);  // no medal check value installed: nothing goes out
 
-  installMedalCheckValuePort(std::make_shared<SaltedCheck>());
+  medalCheckValuePort().install(std::make_shared<SaltedCheck>());
   hub.sendRequestGetRanksAndBeatsWithUIMedals(medals, receiver);
   settleAndCheckLines(1);
   const platform::testing::ServedRequest several = server.lastRequest();
