@@ -63,6 +63,8 @@ constexpr std::size_t kPushFileMaximumBytes = 1u << 20;
 constexpr double kFrameInterval = 1.0 / 60;
 // Clock seconds from the start to the first of --swipes: the launch has shown the page asked for.
 constexpr double kFirstSwipeDelay = 5;
+// Clock seconds from the launch to the heap's trim: past the launch's deferred tabs and subsystems.
+constexpr double kHeapTrimDelay = 15;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
 // clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
@@ -165,6 +167,7 @@ bool Host::start(std::string* error) {
   watch();
   scheduleEnd();
   launch(std::move(push));
+  scheduleHeapTrim();
   return true;
 }
 
@@ -376,6 +379,13 @@ void Host::launch(std::optional<Dictionary> push) {
   }
   application.launch();
   application.becomeActive();
+}
+
+// What the launch freed between blocks it keeps stays with the process until the heap is trimmed;
+// once the launch's deferred work of its first seconds has run, the free pages go back. The
+// tolerance lets the trim share a wake-up the program makes anyway.
+void Host::scheduleHeapTrim() {
+  performAfterDelay(weakSelf_.get(), "host.heap-trim", {}, kHeapTrimDelay, kHeapTrimDelay / 2, [] { returnFreeHeapPages(); });
 }
 
 int Host::run() {
