@@ -29,6 +29,7 @@
 #include "platform/host/audio_device.h"
 #include "platform/host/descriptor_watch.h"
 #include "platform/host/heap_settings.h"
+#include "platform/host/resident_pages.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
 #include "platform/host/frame_pacer.h"
@@ -381,11 +382,14 @@ void Host::launch(std::optional<Dictionary> push) {
   application.becomeActive();
 }
 
-// What the launch freed between blocks it keeps stays with the process until the heap is trimmed;
-// once the launch's deferred work of its first seconds has run, the free pages go back. The
-// tolerance lets the trim share a wake-up the program makes anyway.
+// What the launch freed between blocks it keeps, and the pages of code and files it read once, stay
+// with the process until they are let go; once the launch's deferred work of its first seconds has
+// run, they are. The tolerance lets this share a wake-up the program makes anyway.
 void Host::scheduleHeapTrim() {
-  performAfterDelay(weakSelf_.get(), "host.heap-trim", {}, kHeapTrimDelay, kHeapTrimDelay / 2, [] { returnFreeHeapPages(); });
+  performAfterDelay(weakSelf_.get(), "host.heap-trim", {}, kHeapTrimDelay, kHeapTrimDelay / 2, [] {
+    returnFreeHeapPages();
+    dropReadOnlyFilePages();
+  });
 }
 
 int Host::run() {
