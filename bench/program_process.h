@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -28,14 +30,24 @@ inline pid_t spawnQuietly(std::vector<std::string> arguments, char** environment
   return process;
 }
 
+// The sum of the named fields of /proc/PID/smaps_rollup ("Pss:", "Rss:"), in megabytes; -1 when
+// it cannot be read.
+inline double rollupMegabytes(pid_t process, std::initializer_list<std::string_view> fields) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/smaps_rollup");
+  std::string line;
+  double kilobytes = 0;
+  bool found = false;
+  while (std::getline(file, line)) {
+    for (std::string_view field : fields) {
+      if (!line.starts_with(field)) continue;
+      kilobytes += std::stod(line.substr(field.size()));
+      found = true;
+    }
+  }
+  return found ? kilobytes / 1024 : -1;
+}
+
 // The process's proportional set size in megabytes (Pss of /proc/PID/smaps_rollup): its private
 // pages and its share of those it shares, so alone only when no other copy of the program runs;
 // -1 when it cannot be read.
-inline double proportionalSetMegabytes(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/smaps_rollup");
-  std::string line;
-  while (std::getline(file, line)) {
-    if (line.starts_with("Pss:")) return std::stod(line.substr(4)) / 1024;
-  }
-  return -1;
-}
+inline double proportionalSetMegabytes(pid_t process) { return rollupMegabytes(process, {"Pss:"}); }

@@ -3,8 +3,8 @@
 // launch: the CPU it spent (utime + stime from /proc/PID/stat) as a share of one core, and the
 // frames the window presented (the program's --frame-count file), and its threads at the end. Then the same program headless:
 // how often its main thread wakes a second (voluntary context switches over 60 s, starting 10 s in),
-// how often all its other threads together do, and its memory at the end of that minute (PSS, alone
-// when no other copy of the program runs).
+// how often all its other threads together do, and its memory at the end of that minute: PSS (alone
+// when no other copy of the program runs), RSS (what PSS alone is at most) and the private pages.
 // Wall time: the work happens in another process. BATTERYCARE_PROGRAM names another build of the
 // program (an older one, to compare); one that cannot count its frames reports -1 frames.
 
@@ -229,12 +229,16 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
     const long otherSwitches = switchesSince(othersBefore, otherThreadsSwitches(process));
     const double cpu = cpuSeconds(process) - cpuBefore;
     const double proportionalMegabytes = proportionalSetMegabytes(process);
+    const double residentMegabytes = rollupMegabytes(process, {"Rss:"});
+    const double privateMegabytes = rollupMegabytes(process, {"Private_Clean:", "Private_Dirty:"});
     stopProcess(process);
     const double seconds = std::chrono::duration<double>(kHeadlessMeasureTime).count();
     state.SetIterationTime(seconds);
     state.counters["main_thread_wakeups_a_second"] = static_cast<double>(switches) / seconds;
     state.counters["other_threads_wakeups_a_second"] = static_cast<double>(otherSwitches) / seconds;
     state.counters["pss_megabytes"] = proportionalMegabytes;
+    state.counters["rss_megabytes"] = residentMegabytes;
+    state.counters["private_megabytes"] = privateMegabytes;
     state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
     state.counters["load_average"] = loadAverage();
   }

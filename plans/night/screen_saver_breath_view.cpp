@@ -71,6 +71,7 @@ void ScreenSaverBreathView::clearLights() {
   platform::cancelPerformRequests(this);
   for (const auto& ring : mArrAroundLightList_) ring->removeFromSuperview();
   mArrAroundLightList_.clear();
+  ringImage_.reset();
   lightImageView1_->layer().removeAllAnimations();
   lightImageView1_->setFrame(getRectWithWidth(220, 160));
   lightImageView1_->setAlpha(0);
@@ -83,8 +84,11 @@ void ScreenSaverBreathView::screenSaverShow() {
   for (const auto& ring : mArrAroundLightList_) ring->setAlpha(0);
 }
 
+// The ring picture is tinted by the first ring that shows, not here: while nothing charges no ring
+// is made, and the tinted copy would be 0.6 MB held all day.
 void ScreenSaverBreathView::checkColor() {
   lightImageView1_->setImage(breathLightImage("screensaverLight1"));
+  if (mArrAroundLightList_.empty()) return;
   auto ring = ringImage();
   for (const auto& view : mArrAroundLightList_) view->setImage(ring);
 }

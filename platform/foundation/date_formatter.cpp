@@ -4,6 +4,10 @@
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
+#include <functional>
+#include <map>
+#include <mutex>
+
 #include "platform/foundation/icu_bridge.h"
 
 namespace platform {
@@ -169,7 +173,9 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
   return icu_bridge::fromMillis(millis);
 }
 
-std::optional<std::string> dateFormatFromTemplate(std::string_view skeleton, const Locale& locale) {
+namespace {
+
+std::optional<std::string> bestPattern(std::string_view skeleton, const Locale& locale) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateTimePatternGenerator> generator(
       icu::DateTimePatternGenerator::createInstance(icu_bridge::icuLocale(locale), status));
@@ -177,6 +183,22 @@ std::optional<std::string> dateFormatFromTemplate(std::string_view skeleton, con
   icu::UnicodeString pattern = generator->getBestPattern(unicode(skeleton), status);
   if (U_FAILURE(status) || pattern.isEmpty()) return std::nullopt;
   return utf8(pattern);
+}
+
+}  // namespace
+
+// A pattern generator reads a good part of the locale's data (a thousand blocks and a few hundred
+// kilobytes of ICU's pages each time), and clocks ask every minute whether the locale uses a
+// 24-hour clock; the locale data never changes while the program runs, so each answer is kept.
+std::optional<std::string> dateFormatFromTemplate(std::string_view skeleton, const Locale& locale) {
+  static std::mutex lock;
+  static std::map<std::string, std::optional<std::string>, std::less<>> answers;
+  std::string key = locale.identifier() + '|' + std::string(skeleton);
+  std::lock_guard<std::mutex> guard(lock);
+  if (auto known = answers.find(key); known != answers.end()) return known->second;
+  std::optional<std::string> answer = bestPattern(skeleton, locale);
+  answers.emplace(std::move(key), answer);
+  return answer;
 }
 
 bool uses24HourClock(const Locale& locale) {

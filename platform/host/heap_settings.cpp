@@ -9,4 +9,6 @@ void keepLargeBlocksMappedApart(std::size_t largeBlockBytes) {
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(largeBlockBytes));
 }
 
+void returnFreeHeapPages() { malloc_trim(0); }
+
 }  // namespace platform

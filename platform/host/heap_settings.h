@@ -26,4 +26,9 @@ inline constexpr std::size_t kWindowLargeBlockBytes = 1024 * 1024;
 // Once, before the application launches: blocks of `largeBlockBytes` or more are mapped apart.
 void keepLargeBlocksMappedApart(std::size_t largeBlockBytes);
 
+// glibc gives a free top of the heap back by itself, but never the free pages between blocks still
+// held: a launch that decodes, parses and lays out much and keeps little leaves them with the
+// process. This gives every free page of every arena back to the system.
+void returnFreeHeapPages();
+
 }  // namespace platform

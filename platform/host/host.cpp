@@ -29,6 +29,7 @@
 #include "platform/host/audio_device.h"
 #include "platform/host/descriptor_watch.h"
 #include "platform/host/heap_settings.h"
+#include "platform/host/resident_pages.h"
 #include "platform/host/desktop_window.h"
 #include "platform/host/file_watch.h"
 #include "platform/host/frame_pacer.h"
@@ -63,6 +64,8 @@ constexpr std::size_t kPushFileMaximumBytes = 1u << 20;
 constexpr double kFrameInterval = 1.0 / 60;
 // Clock seconds from the start to the first of --swipes: the launch has shown the page asked for.
 constexpr double kFirstSwipeDelay = 5;
+// Clock seconds from the launch to the heap's trim: past the launch's deferred tabs and subsystems.
+constexpr double kHeapTrimDelay = 15;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
 // clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
@@ -165,6 +168,7 @@ bool Host::start(std::string* error) {
   watch();
   scheduleEnd();
   launch(std::move(push));
+  scheduleHeapTrim();
   return true;
 }
 
@@ -376,6 +380,16 @@ void Host::launch(std::optional<Dictionary> push) {
   }
   application.launch();
   application.becomeActive();
+}
+
+// What the launch freed between blocks it keeps, and the pages of code and files it read once, stay
+// with the process until they are let go; once the launch's deferred work of its first seconds has
+// run, they are. The tolerance lets this share a wake-up the program makes anyway.
+void Host::scheduleHeapTrim() {
+  performAfterDelay(weakSelf_.get(), "host.heap-trim", {}, kHeapTrimDelay, kHeapTrimDelay / 2, [] {
+    returnFreeHeapPages();
+    dropReadOnlyFilePages();
+  });
 }
 
 int Host::run() {

@@ -78,6 +78,7 @@ class Host {
   void watch();
   void scheduleEnd();
   void launch(std::optional<Dictionary> push);
+  void scheduleHeapTrim();
   void watchWindowEvents();
   void handleWindowEvents();
   void showFrame();
