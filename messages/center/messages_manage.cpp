@@ -189,10 +189,21 @@ MessagesManage::ChangeBatch::ChangeBatch(MessagesManage& store) : store_(store) 
   ++store_.openBatches_;
 }
 
+void MessagesManage::whenStored(std::function<void()> stored) {
+  checkStoreOnMainThread();
+  if (openBatches_ > 0) {
+    storedWhenBatchEnds_.push_back(std::move(stored));
+  } else {
+    writer_.whenWritten(std::move(stored));
+  }
+}
+
 MessagesManage::ChangeBatch::~ChangeBatch() {
-  if (--store_.openBatches_ > 0 || !store_.saveWhenBatchEnds_) return;
-  store_.saveWhenBatchEnds_ = false;
-  store_.save();
+  if (--store_.openBatches_ > 0) return;
+  if (std::exchange(store_.saveWhenBatchEnds_, false)) store_.save();
+  for (std::function<void()>& stored : std::exchange(store_.storedWhenBatchEnds_, {})) {
+    store_.writer_.whenWritten(std::move(stored));
+  }
 }
 
 void MessagesManage::trySave() {
