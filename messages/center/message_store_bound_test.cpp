@@ -433,15 +433,20 @@ TEST(MessageStoreWriter, AWriteAbandonedAtAnyStepLeavesTheFileWhole) {
 
 // Who waits for a list to be in the file (the push list's stamp) is told once its write is made:
 // at once when nothing is left to write, after a queued write, after the next write when one
-// failed, and never for a write the program's end leaves. Before, such a write ended the program
-// with the list unnoted (the next launch took it a second time).
+// failed, and never for a write left at the application's end or the program's. Before, such a
+// write ended the program with the list unnoted (the next launch took it a second time).
 TEST(MessageStoreWriter, AWaiterIsToldOnlyOnceItsListIsInTheFile) {
   constexpr double kEndLimitSeconds = 10;
   constexpr std::size_t kQueued = MessageStoreWriter::kWriteAtOnceBytes + 1;  // and short enough for the end
   bool fails = false;
   bool heldUntilTheEnd = false;
+  std::mutex mutex;
+  std::condition_variable gateChanged;
+  bool gateOpen = true;
   MessageStoreWriter writer([&](const std::string&, const platform::Array&, const message_store::GoOn& goOn) {
     if (heldUntilTheEnd) platform::pauseWork(kEndLimitSeconds);
+    std::unique_lock lock(mutex);
+    gateChanged.wait(lock, [&gateOpen] { return gateOpen; });
     return !fails && (!goOn || goOn());
   });
   int told = 0;
@@ -472,6 +477,20 @@ TEST(MessageStoreWriter, AWaiterIsToldOnlyOnceItsListIsInTheFile) {
   EXPECT_TRUE(platform::background_work::finish(kEndLimitSeconds));
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(told, 3) << "a short write someone waits for is left at the end";
+
+  // The application's end comes before the background jobs are asked to finish.
+  heldUntilTheEnd = false;
+  gateOpen = false;
+  EXPECT_TRUE(writer.write("/store", list(4), kQueued));
+  writer.whenWritten(tell);
+  writer.applicationEnds();
+  {
+    std::lock_guard lock(mutex);
+    gateOpen = true;
+  }
+  gateChanged.notify_all();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 3) << "a write someone waits for is left from the application's end on";
 }
 
 // The ageing at every activation finds nothing old in a store just read: before, it wrote the whole

@@ -680,14 +680,21 @@ void MessageStoreWriter::tellWaiters(std::vector<Waiter> waiters) {
   for (Waiter& waiter : waiters) platform::RunLoop::main().post(std::move(waiter.written));
 }
 
+void MessageStoreWriter::applicationEnds() {
+  std::lock_guard lock(state_->mutex);
+  state_->applicationEnds = true;
+}
+
 bool MessageStoreWriter::goesOnAtEnd(State& state, const Job& job) {
-  if (!platform::background_work::isFinishing()) return true;
+  const bool finishing = platform::background_work::isFinishing();
   std::lock_guard lock(state.mutex);
-  // Whoever waits for the list to be in the file could no longer note it (the main loop has run
-  // for the last time): written, the next launch would take the list a second time.
+  if (!finishing && !state.applicationEnds) return true;
+  // Whoever waits for the list to be in the file could no longer note it (the main loop has its
+  // last turns): written, the next launch would take the list a second time.
   const bool awaited =
       std::ranges::any_of(state.waiters, [&job](const Waiter& waiter) { return waiter.generation <= job.generation; });
-  return !state.waiting && !awaited && job.estimatedBytes <= kWriteAtEndBytes;
+  if (awaited) return false;
+  return !finishing || (!state.waiting && job.estimatedBytes <= kWriteAtEndBytes);
 }
 
 void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {

@@ -121,6 +121,10 @@ class MessageStoreWriter {
   // does already, else on the main loop after the write. A write that fails keeps it waiting for
   // the next one that is made; a write the program's end leaves never calls it.
   void whenWritten(std::function<void()> written);
+  // The application ends: the main loop has its last turns, so a list someone waits for is no
+  // longer put in place (its note could come too late), from now on rather than from the
+  // background jobs' end.
+  void applicationEnds();
 
  private:
   struct Job {
@@ -144,6 +148,7 @@ class MessageStoreWriter {
     std::uint64_t given = 0;    // the generation of the newest list given
     std::uint64_t written = 0;  // the generation of the newest list the file holds
     std::vector<Waiter> waiters;
+    bool applicationEnds = false;
 
     // Called with the mutex held: the list of that generation is in the file.
     std::vector<Waiter> noteFileHolds(std::uint64_t generation);

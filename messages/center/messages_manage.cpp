@@ -14,6 +14,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/ui/application.h"
 
 using platform::Array;
 using platform::Value;
@@ -35,6 +36,9 @@ MessagesManage::MessagesManage() {
   const std::string documents = platform::Sandbox::current().documentsPath();
   platform::files::remove(documents + "/" + kOldFileName);
   load();
+  applicationEnds_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillTerminateNotification, nullptr,
+      [this](const platform::Notification&) { writer_.applicationEnds(); });
 }
 
 MessagesManage::~MessagesManage() = default;

@@ -28,6 +28,7 @@
 
 #include "messages/center/message_store_file.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -177,5 +178,6 @@ class MessagesManage {
   bool saveWhenBatchEnds_ = false;
   std::vector<std::function<void()>> storedWhenBatchEnds_;
   MessageStoreWriter writer_;
+  platform::ScopedObservation applicationEnds_;  // the writer is told of the application's end
   platform::WeakSelf weakSelf_{this};  // owner of the coalesced save and notice: skipped once it goes
 };
