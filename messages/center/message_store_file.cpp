@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <cmath>
@@ -681,20 +682,27 @@ void MessageStoreWriter::tellWaiters(std::vector<Waiter> waiters) {
 }
 
 void MessageStoreWriter::applicationEnds() {
-  std::lock_guard lock(state_->mutex);
+  std::unique_lock lock(state_->mutex);
   state_->applicationEnds = true;
+  const State& state = *state_;
+  state_->awaitedStopped.wait_for(lock, std::chrono::duration<double>(kPutInPlaceWaitSeconds),
+                                  [&state] { return !state.awaitedGoesOn; });
 }
 
 bool MessageStoreWriter::goesOnAtEnd(State& state, const Job& job) {
   const bool finishing = platform::background_work::isFinishing();
   std::lock_guard lock(state.mutex);
-  if (!finishing && !state.applicationEnds) return true;
-  // Whoever waits for the list to be in the file could no longer note it (the main loop has its
-  // last turns): written, the next launch would take the list a second time.
   const bool awaited =
       std::ranges::any_of(state.waiters, [&job](const Waiter& waiter) { return waiter.generation <= job.generation; });
-  if (awaited) return false;
-  return !finishing || (!state.waiting && job.estimatedBytes <= kWriteAtEndBytes);
+  // Whoever waits for the list to be in the file could no longer note it once the main loop has
+  // had its last turns: written, the next launch would take the list a second time.
+  bool goesOn = true;
+  if (finishing || state.applicationEnds) {
+    goesOn = !awaited && (!finishing || (!state.waiting && job.estimatedBytes <= kWriteAtEndBytes));
+  }
+  state.awaitedGoesOn = goesOn && awaited;
+  state.awaitedStopped.notify_all();
+  return goesOn;
 }
 
 void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {
@@ -717,12 +725,13 @@ void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) 
                                   " keeps the list written before it");
   }
   std::vector<Waiter> served;
-  {
-    std::lock_guard lock(state.mutex);
-    state.writing = false;
-    if (written) served = state.noteFileHolds(job.generation);
-    // With no newer list waiting, the one that failed is tried again at the next save.
-    if (!written && !state.waiting) state.newest.reset();
-  }
+  std::lock_guard lock(state.mutex);
+  state.writing = false;
+  if (written) served = state.noteFileHolds(job.generation);
+  // With no newer list waiting, the one that failed is tried again at the next save.
+  if (!written && !state.waiting) state.newest.reset();
+  // Told before the application's end stops waiting for this write.
   tellWaiters(std::move(served));
+  state.awaitedGoesOn = false;
+  state.awaitedStopped.notify_all();
 }

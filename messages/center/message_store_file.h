@@ -16,6 +16,7 @@
 // Stateless functions, any thread; the writer's queue is the store's own (MessageStoreWriter).
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,8 +124,11 @@ class MessageStoreWriter {
   void whenWritten(std::function<void()> written);
   // The application ends: the main loop has its last turns, so a list someone waits for is no
   // longer put in place (its note could come too late), from now on rather than from the
-  // background jobs' end.
+  // background jobs' end. Such a write already putting its file in place is waited for, a moment
+  // at most, so that its note still comes in those turns.
   void applicationEnds();
+  // How long the application's end waits for that.
+  static constexpr double kPutInPlaceWaitSeconds = 0.25;
 
  private:
   struct Job {
@@ -149,6 +153,9 @@ class MessageStoreWriter {
     std::uint64_t written = 0;  // the generation of the newest list the file holds
     std::vector<Waiter> waiters;
     bool applicationEnds = false;
+    // A write someone waits for was told to go on and has not asked again or ended.
+    bool awaitedGoesOn = false;
+    std::condition_variable awaitedStopped;
 
     // Called with the mutex held: the list of that generation is in the file.
     std::vector<Waiter> noteFileHolds(std::uint64_t generation);
