@@ -166,21 +166,31 @@ void emptyStoreForLongList(MessagesManage& store) {
   platform::UserDefaults::standard().setInteger(-1, pushMessageDataSource::kLastTimeStampKey);
 }
 
-// What the main thread does with the answer: parse it, and store every item through the producers
-// in one pass with one save (whose long write goes to the store's writer thread, not measured).
+// The answer's handling: parse it (a worker's part in the program, parseMs), and store every item
+// through the producers in one pass with one save (the main thread's part, takeMs; the save's long
+// write goes to the store's writer thread, not measured).
 void BM_PushListOfThousandLongItems(benchmark::State& state) {
   messagesBenchEnvironment();
   MessageCenterHelper::sharedSingleton();
   MessagesManage& store = MessagesManage::sharedSingleton();
   const std::string answer = longPushListAnswer();
+  using Clock = std::chrono::steady_clock;
+  double parseSeconds = 0, takeSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     emptyStoreForLongList(store);
     state.ResumeTiming();
+    const auto start = Clock::now();
     std::optional<platform::Array> items =
         pushMessageDataSource::_stringToArray(pushMessageDataSource::_stringToObject(answer));
+    const auto parsed = Clock::now();
     pushMessageDataSource::sharedSingleton()._doUpdateWithUpdateInfo(*items);
+    parseSeconds += std::chrono::duration<double>(parsed - start).count();
+    takeSeconds += std::chrono::duration<double>(Clock::now() - parsed).count();
   }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["parseMs"] = parseSeconds / runs * 1000;
+  state.counters["takeMs"] = takeSeconds / runs * 1000;
   state.counters["stored"] = static_cast<double>(store.messages().size());
   state.counters["answerBytes"] = static_cast<double>(answer.size());
 }

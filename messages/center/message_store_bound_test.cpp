@@ -431,6 +431,68 @@ TEST(MessageStoreWriter, AWriteAbandonedAtAnyStepLeavesTheFileWhole) {
   EXPECT_GT(steps, static_cast<int>(list.size())) << "the disk's steps are asked too";
 }
 
+// Who waits for a list to be in the file (the push list's stamp) is told once its write is made:
+// at once when nothing is left to write, after a queued write, after the next write when one
+// failed, and never for a write left at the application's end or the program's. Before, such a
+// write ended the program with the list unnoted (the next launch took it a second time).
+TEST(MessageStoreWriter, AWaiterIsToldOnlyOnceItsListIsInTheFile) {
+  constexpr double kEndLimitSeconds = 10;
+  constexpr std::size_t kQueued = MessageStoreWriter::kWriteAtOnceBytes + 1;  // and short enough for the end
+  bool fails = false;
+  bool heldUntilTheEnd = false;
+  std::mutex mutex;
+  std::condition_variable gateChanged;
+  bool gateOpen = true;
+  MessageStoreWriter writer([&](const std::string&, const platform::Array&, const message_store::GoOn& goOn) {
+    if (heldUntilTheEnd) platform::pauseWork(kEndLimitSeconds);
+    std::unique_lock lock(mutex);
+    gateChanged.wait(lock, [&gateOpen] { return gateOpen; });
+    return !fails && (!goOn || goOn());
+  });
+  int told = 0;
+  const auto tell = [&told] { ++told; };
+  writer.whenWritten(tell);
+  EXPECT_EQ(told, 1) << "nothing given: told at once";
+
+  auto list = [](int type) { return platform::Array{Value::dictionary({{"type", Value(type)}})}; };
+  EXPECT_TRUE(writer.write("/store", list(1), kQueued));
+  writer.whenWritten(tell);
+  EXPECT_EQ(told, 1) << "not before the queued write";
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 2);
+
+  fails = true;
+  EXPECT_FALSE(writer.write("/store", list(2), 10));
+  writer.whenWritten(tell);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 2) << "a failed write tells nobody";
+  fails = false;
+  EXPECT_TRUE(writer.write("/store", list(2), 10));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 3) << "the next write made tells";
+
+  heldUntilTheEnd = true;
+  EXPECT_TRUE(writer.write("/store", list(3), kQueued));
+  writer.whenWritten(tell);
+  EXPECT_TRUE(platform::background_work::finish(kEndLimitSeconds));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 3) << "a short write someone waits for is left at the end";
+
+  // The application's end comes before the background jobs are asked to finish.
+  heldUntilTheEnd = false;
+  gateOpen = false;
+  EXPECT_TRUE(writer.write("/store", list(4), kQueued));
+  writer.whenWritten(tell);
+  writer.applicationEnds();
+  {
+    std::lock_guard lock(mutex);
+    gateOpen = true;
+  }
+  gateChanged.notify_all();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(told, 3) << "a write someone waits for is left from the application's end on";
+}
+
 // The ageing at every activation finds nothing old in a store just read: before, it wrote the whole
 // store again after every launch (22 MB for a 1,000-item list, which the program's end then waited
 // for).

@@ -16,6 +16,7 @@
 // Stateless functions, any thread; the writer's queue is the store's own (MessageStoreWriter).
 
 #include <cstddef>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
@@ -93,9 +95,10 @@ bool writeFile(const std::string& path, const platform::Array& messages, const G
 // write so costs that write and one more.
 //
 // The program's end (background jobs asked to finish) does not wait for long writes: a write goes
-// on then only while it writes the newest list and that list is short; any other is abandoned at
-// its next step and the file keeps the list written before it, whole (a 1,000-item store's write
-// of a second or more held SIGTERM's answer past its second). Its end waits for what is left.
+// on then only while it writes the newest list, that list is short and nobody waits to note it in
+// the file; any other is abandoned at its next step and the file keeps the list written before it,
+// whole (a 1,000-item store's write of a second or more held SIGTERM's answer past its second). Its
+// end waits for what is left.
 class MessageStoreWriter {
  public:
   // Lists estimated above this many bytes are written off the calling thread.
@@ -115,12 +118,28 @@ class MessageStoreWriter {
   bool write(const std::string& path, platform::Array messages, std::size_t estimatedBytes);
   // The file at the path holds this list (it was just read whole): writing it again is skipped.
   void noteWritten(const std::string& path, platform::Array messages);
+  // Calls `written` once the file holds the newest list given (or a later one): at once when it
+  // does already, else on the main loop after the write. A write that fails keeps it waiting for
+  // the next one that is made; a write the program's end leaves never calls it.
+  void whenWritten(std::function<void()> written);
+  // The application ends: the main loop has its last turns, so a list someone waits for is no
+  // longer put in place (its note could come too late), from now on rather than from the
+  // background jobs' end. Such a write already putting its file in place is waited for, a moment
+  // at most, so that its note still comes in those turns.
+  void applicationEnds();
+  // How long the application's end waits for that.
+  static constexpr double kPutInPlaceWaitSeconds = 0.25;
 
  private:
   struct Job {
     std::string path;
     platform::Array messages;
     std::size_t estimatedBytes = 0;
+    std::uint64_t generation = 0;  // counts the lists given
+  };
+  struct Waiter {
+    std::uint64_t generation = 0;  // the list it waits for
+    std::function<void()> written;
   };
   // Shared with the queue's blocks, which may run after a write() call returns.
   struct State {
@@ -130,9 +149,21 @@ class MessageStoreWriter {
     // The newest list given: waiting, being written, or written. Empty once a write failed, so
     // that the same list is tried again.
     std::optional<Job> newest;
+    std::uint64_t given = 0;    // the generation of the newest list given
+    std::uint64_t written = 0;  // the generation of the newest list the file holds
+    std::vector<Waiter> waiters;
+    bool applicationEnds = false;
+    // A write someone waits for was told to go on and has not asked again or ended.
+    bool awaitedGoesOn = false;
+    std::condition_variable awaitedStopped;
+
+    // Called with the mutex held: the list of that generation is in the file.
+    std::vector<Waiter> noteFileHolds(std::uint64_t generation);
   };
 
   bool isNewest(const std::string& path, const platform::Array& messages) const;
+  // Calls, on the main loop, those whose lists the file now holds.
+  static void tellWaiters(std::vector<Waiter> waiters);
   static void writeWaiting(State& state, const WriteFile& writeFile);
   // False once the program's end leaves the job (see above).
   static bool goesOnAtEnd(State& state, const Job& job);

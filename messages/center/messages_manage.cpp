@@ -14,6 +14,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/ui/application.h"
 
 using platform::Array;
 using platform::Value;
@@ -35,6 +36,9 @@ MessagesManage::MessagesManage() {
   const std::string documents = platform::Sandbox::current().documentsPath();
   platform::files::remove(documents + "/" + kOldFileName);
   load();
+  applicationEnds_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillTerminateNotification, nullptr,
+      [this](const platform::Notification&) { writer_.applicationEnds(); });
 }
 
 MessagesManage::~MessagesManage() = default;
@@ -189,10 +193,21 @@ MessagesManage::ChangeBatch::ChangeBatch(MessagesManage& store) : store_(store) 
   ++store_.openBatches_;
 }
 
+void MessagesManage::whenStored(std::function<void()> stored) {
+  checkStoreOnMainThread();
+  if (openBatches_ > 0) {
+    storedWhenBatchEnds_.push_back(std::move(stored));
+  } else {
+    writer_.whenWritten(std::move(stored));
+  }
+}
+
 MessagesManage::ChangeBatch::~ChangeBatch() {
-  if (--store_.openBatches_ > 0 || !store_.saveWhenBatchEnds_) return;
-  store_.saveWhenBatchEnds_ = false;
-  store_.save();
+  if (--store_.openBatches_ > 0) return;
+  if (std::exchange(store_.saveWhenBatchEnds_, false)) store_.save();
+  for (std::function<void()>& stored : std::exchange(store_.storedWhenBatchEnds_, {})) {
+    store_.writer_.whenWritten(std::move(stored));
+  }
 }
 
 void MessagesManage::trySave() {

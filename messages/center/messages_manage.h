@@ -22,10 +22,13 @@
 // of the main run loop that end with the store.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "messages/center/message_store_file.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
@@ -80,6 +83,11 @@ class MessagesManage {
   // store's writer thread. False when a write at once failed (logged). Inside a batch it only
   // notes that the batch's end must write.
   bool save();
+  // Calls `stored` once the file holds the list as last saved (inside a batch: as saved at the
+  // batch's end): at once when it does already, else on the main loop after the write. A failed
+  // write keeps it waiting for the next one made; a write the program's end leaves never calls it,
+  // so what it records survives only with the list.
+  void whenStored(std::function<void()> stored);
   void trySave();
   void doSave();
   void postNotification(const std::string& name);
@@ -168,6 +176,8 @@ class MessagesManage {
   bool isSaveing_ = false;
   int openBatches_ = 0;
   bool saveWhenBatchEnds_ = false;
+  std::vector<std::function<void()>> storedWhenBatchEnds_;
   MessageStoreWriter writer_;
+  platform::ScopedObservation applicationEnds_;  // the writer is told of the application's end
   platform::WeakSelf weakSelf_{this};  // owner of the coalesced save and notice: skipped once it goes
 };

@@ -10,12 +10,14 @@
 #include "messages/center/messages_manage.h"
 #include "net/config/commom_url.h"
 #include "net/request/answer_limits.h"
+#include "platform/foundation/background_work.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/application.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -60,6 +62,16 @@ pushMessageDataSource::pushMessageDataSource() {
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       appCheckVersionsManage::kDidUpdateNotification, nullptr,
       [this](const platform::Notification& notice) { onCheckUpdate(platform::Value(notice.userInfo)); }));
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationWillTerminateNotification, nullptr,
+      [this](const platform::Notification&) { endWithTheApplication(); }));
+}
+
+// A list still on its way at the application's end is dropped: taken in the end's last turns, it
+// held the program's exit for a second and more under load, and its write would be left anyway.
+void pushMessageDataSource::endWithTheApplication() {
+  ended_ = true;
+  if (request_) request_->setDelegate(nullptr);
 }
 
 pushMessageDataSource::~pushMessageDataSource() {
@@ -138,26 +150,33 @@ void pushMessageDataSource::_setLastTimeStamp(std::int64_t stamp) {
 void pushMessageDataSource::_doUpdateWithUpdateInfo(const platform::Array& items) {
   const std::int64_t last = _getLastTimeStamp();
   std::int64_t newest = last;
-  bool posted = false;
-  // The producers store each item, and the store writes once for the whole list.
-  MessagesManage::ChangeBatch storeOnce(MessagesManage::sharedSingleton());
-  for (const platform::Value& item : items) {
-    if (!item.isDictionary()) continue;
-    const std::optional<std::int64_t> stamp = _getTimeStamp(item);
-    if (!stamp) {
-      platform::log(kPushFeedLogArea, "push-message list: an item's time stamp is not an integer; skipped");
-      continue;
+  MessagesManage& store = MessagesManage::sharedSingleton();
+  {
+    // The producers store each item, and the store writes once for the whole list.
+    MessagesManage::ChangeBatch storeOnce(store);
+    for (const platform::Value& item : items) {
+      if (!item.isDictionary()) continue;
+      const std::optional<std::int64_t> stamp = _getTimeStamp(item);
+      if (!stamp) {
+        platform::log(kPushFeedLogArea, "push-message list: an item's time stamp is not an integer; skipped");
+        continue;
+      }
+      if (*stamp <= last) continue;
+      platform::NotificationCenter::defaultCenter().post(kNewPushMessageNotification, nullptr, item.dictionaryItems());
+      newest = std::max(newest, *stamp);
     }
-    if (*stamp <= last) continue;
-    platform::NotificationCenter::defaultCenter().post(kNewPushMessageNotification, nullptr, item.dictionaryItems());
-    posted = true;
-    newest = std::max(newest, *stamp);
   }
-  if (posted) {
-    CAppSetting::sharedInstance().setPushMessageIndex(serverMessageIndex_);
-    serverMessageIndex_ = -1;
-  }
-  _setLastTimeStamp(newest);
+  if (newest == last) return;
+  // The list's index and stamp are kept only once its messages are in the store's file: kept
+  // before, a list whose write the program's end left was never asked for again. Until then the
+  // check stays open, so that no manifest takes the same items twice.
+  isCheckUpdateIng_ = true;
+  store.whenStored([owner = weakSelf_.get(), this, index = std::exchange(serverMessageIndex_, -1), newest] {
+    if (!owner.lock()) return;
+    CAppSetting::sharedInstance().setPushMessageIndex(index);
+    _setLastTimeStamp(newest);
+    isCheckUpdateIng_ = false;
+  });
 }
 
 void pushMessageDataSource::requestFinished(kHttpRequest& request) {
@@ -184,7 +203,13 @@ void pushMessageDataSource::readListAnswer(std::optional<std::string> text) {
   isCheckUpdateIng_ = true;
   std::weak_ptr<pushMessageDataSource> feed = shared;
   platform::DispatchQueue::global().async([feed, text = std::move(text)] {
-    platform::Value answer = _stringToObject(text);
+    // The program's end does not wait for the parse: it is left, and the next launch asks again.
+    bool left = false;
+    platform::Value answer = platform::parseJSON(text.value_or(""), [&left] {
+      left = left || platform::background_work::isFinishing();
+      return !left;
+    });
+    if (left) return;
     platform::RunLoop::main().post([feed, answer = std::move(answer)] {
       if (std::shared_ptr<pushMessageDataSource> self = feed.lock()) self->takeListAnswer(answer);
     });
@@ -192,6 +217,7 @@ void pushMessageDataSource::readListAnswer(std::optional<std::string> text) {
 }
 
 void pushMessageDataSource::takeListAnswer(const platform::Value& answer) {
+  if (ended_) return;
   isCheckUpdateIng_ = false;
   if (answer.isNil()) {
     platform::log(kPushFeedLogArea, "push-message list: the answer is not JSON; ignored");

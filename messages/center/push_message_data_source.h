@@ -8,8 +8,10 @@
 // The answer is bounded before work is done on it: a body that is not JSON, neither a list nor an
 // object, or longer than kMaximumItems items is refused with a log line, and an item whose stamp is
 // not a 64-bit integer (or decimal text of one) is skipped; none of these moves the stored index or
-// stamp. The answer is parsed on a worker; the feed itself is main thread only, created by the
-// manifest client's first check.
+// stamp. A list taken keeps its index and newest stamp only once the store's file holds its
+// messages, so a list whose write the program's end leaves is asked for again at the next launch.
+// The answer is parsed on a worker, which the program's end does not wait for; the feed itself is
+// main thread only, created by the manifest client's first check.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 
@@ -76,11 +79,14 @@ class pushMessageDataSource final : public kHttpRequestDelegate {
   // Parses the list's answer on a worker, then takes its items here, on the main thread.
   void readListAnswer(std::optional<std::string> text);
   void takeListAnswer(const platform::Value& answer);
+  void endWithTheApplication();
 
   bool isCheckUpdateWithVersionsManage_ = false;
   bool isCheckUpdateIng_ = false;
+  bool ended_ = false;  // the application ends: answers still coming are dropped
   std::int64_t serverMessageIndex_ = -1;
   std::shared_ptr<httpRequestWithASI> request_;
+  platform::WeakSelf weakSelf_{this};  // the store's call once a list is written is skipped once it goes
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;
 };

@@ -3,16 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "messages/center/message_center_helper.h"
+#include "messages/center/message_store_file.h"
+#include "messages/center/messages_item.h"
+#include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/relaunch.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/application.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -137,6 +145,51 @@ TEST_F(PushFeedTest, AFullListInEveryLanguageIsTakenAndAnEndlessOneRefused) {
   awaitAnswer();
   EXPECT_EQ(posted.size(), pushMessageDataSource::kMaximumItems);
   EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
+}
+
+// The list's index and stamp are kept once the store's file holds its messages. Kept as the list
+// was taken, a list whose write never came (left at the program's end, or failed) was lost for
+// good: the next launch did not ask for it again.
+TEST_F(PushFeedTest, AListIsKeptAsTakenOnlyOnceTheStoreFileHoldsIt) {
+  MessageCenterHelper::sharedSingleton();
+  // A folder where the store's file goes: its writes fail until it is gone.
+  const std::string blocked = MessagesManage::filePath() + "/held";
+  ASSERT_TRUE(platform::files::createDirectories(blocked));
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":5,"t":{"default":"five"}}])"});
+  manifest(1);
+  settle();
+  EXPECT_EQ(posted.size(), 1U);
+  EXPECT_EQ(storedStamp(), -1);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
+  EXPECT_TRUE(pushMessageDataSource::sharedSingleton().isCheckUpdateIng()) << "no second take of the list meanwhile";
+
+  ASSERT_TRUE(platform::files::remove(MessagesManage::filePath()));
+  platform::testing::relaunchProcess();
+  nettest::startApp();
+  nettest::pointHostsAt(server.url(""));
+  MessageCenterHelper::sharedSingleton();
+  manifest(1);
+  awaitAnswer();
+  EXPECT_EQ(server.hits(kPushListPath), 2) << "the next launch asks again";
+  EXPECT_EQ(storedStamp(), 5);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
+  const platform::Array inFile = message_store::readFile(MessagesManage::filePath()).messages;
+  auto isPush = [](const Value& message) { return MessagesItem::type(message) == MessageType::Push; };
+  EXPECT_EQ(std::ranges::count_if(inFile, isPush), 1);
+}
+
+// At the application's end a list on its way is dropped: taken in the end's last turns, it held the
+// program's exit for a second and more, and its write would be left anyway.
+TEST_F(PushFeedTest, AListStillComingAtTheApplicationsEndIsDropped) {
+  MessageCenterHelper::sharedSingleton();
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":5}])"});
+  manifest(1);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillTerminateNotification);
+  settle();
+  EXPECT_EQ(server.hits(kPushListPath), 1);
+  EXPECT_TRUE(posted.empty());
+  EXPECT_NE(storedStamp(), 5);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
 }
 
 TEST_F(PushFeedTest, AFailedRequestIsTriedAgainWithTheNextManifest) {

@@ -1,7 +1,9 @@
 #include "platform/foundation/json.h"
 
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@ using nlohmann::json;
 // nesting guard can stop a hostile answer before it grows.
 class ValueBuilder : public nlohmann::json_sax<json> {
  public:
+  explicit ValueBuilder(const std::function<bool()>* goOn = nullptr) : goOn_(goOn) {}
   Value takeResult() { return std::move(result_); }
 
   bool null() override { return add(Value::null()); }
@@ -64,6 +67,9 @@ class ValueBuilder : public nlohmann::json_sax<json> {
   }
 
   bool add(Value v) {
+    // The first value and every few thousand after: a cheap look that still stops within a
+    // millisecond or so.
+    if (goOn_ && added_++ % kValuesBetweenAsks == 0 && !(*goOn_)()) return false;
     if (frames_.empty()) {
       // Only a container may stand at the top, as the phone's reader requires.
       if (!v.isArray() && !v.isDictionary()) return false;
@@ -81,6 +87,10 @@ class ValueBuilder : public nlohmann::json_sax<json> {
     return true;
   }
 
+  static constexpr std::uint64_t kValuesBetweenAsks = 4096;
+
+  const std::function<bool()>* goOn_;
+  std::uint64_t added_ = 0;
   std::vector<Frame> frames_;
   Value result_;
 };
@@ -125,9 +135,11 @@ std::optional<json> toJSON(const Value& v, int depth) {
 
 }  // namespace
 
-Value parseJSON(std::string_view utf8) {
+Value parseJSON(std::string_view utf8) { return parseJSON(utf8, {}); }
+
+Value parseJSON(std::string_view utf8, const std::function<bool()>& goOn) {
   try {
-    ValueBuilder builder;
+    ValueBuilder builder(goOn ? &goOn : nullptr);
     if (!json::sax_parse(utf8.begin(), utf8.end(), &builder)) return Value();
     return builder.takeResult();
   } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 // objects or arrays, numbers and texts stay apart ("0" is a text, 0 an integer) and null is the
 // null placeholder, not absence.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ inline constexpr int kJSONMaximumDepth = 512;
 // placeholder. Anything else gives nil: syntax errors, invalid UTF-8, a bare scalar at the top,
 // numbers too large for a double, nesting beyond kJSONMaximumDepth. Never throws.
 Value parseJSON(std::string_view utf8);
+// The same, asking goOn at the first value and every few thousand after: false abandons the parse,
+// which then gives nil. A worker parsing megabytes can so end with the program rather than hold it.
+Value parseJSON(std::string_view utf8, const std::function<bool()>& goOn);
 
 // Compact UTF-8 JSON (no blanks, keys sorted). Nothing for values JSON cannot hold: nil, dates,
 // data, objects, non-finite reals, text that is not UTF-8, nesting beyond kJSONMaximumDepth.

@@ -99,6 +99,26 @@ TEST(JSONTest, NestingUpToTheLimitIsRead) {
   EXPECT_EQ(depth, kJSONMaximumDepth);
 }
 
+
+// A parse asked whether to go on stops at the first "no" (a worker's parse at the program's end)
+// and, let go on, gives what the plain parse gives.
+TEST(JSONTest, AParseAskedToGoOnStopsAtTheFirstNo) {
+  std::string list = "[";
+  for (int i = 0; i < 100000; ++i) list += std::string(i ? "," : "") + R"({"t.s":)" + std::to_string(i) + "}";
+  list += "]";
+  int asked = 0;
+  EXPECT_EQ(parseJSON(list, [&asked] { return ++asked > 0; }), parseJSON(list));
+  EXPECT_GT(asked, 10) << "asked along the way, not only at the start";
+  struct Case {
+    int answeredYes;  // asks answered yes before the first no
+    std::string text;
+  };
+  for (const Case& c : {Case{0, "[1]"}, Case{0, list}, Case{3, list}}) {
+    asked = 0;
+    EXPECT_TRUE(parseJSON(c.text, [&] { return ++asked <= c.answeredYes; }).isNil()) << c.answeredYes;
+    EXPECT_EQ(asked, c.answeredYes + 1) << "nothing asked after the no";
+  }
+}
 TEST(JSONTest, WritesCompactTextWithEscapes) {
   Value v = Value::dictionary({{"b", Value::array({1, 2.5, true, Value::null(), 3.0})},
                                {"a", "q\"\\\n\x01/安"},
