@@ -33,7 +33,7 @@ namespace night_testing {
 // The application's state with its window, which the night screen lies in.
 class NightApp final : public CorvaneAppDelegate {
  public:
-  explicit NightApp(std::shared_ptr<platform::Window> window) { window_ = std::move(window); }
+  explicit NightApp(std::shared_ptr<platform::Window> window) { setWindow(std::move(window)); }
 };
 
 // What the night screen reads around it: the application's window, the application's tab bar with
