@@ -3,8 +3,8 @@
 //
 // NumberLabel and TextScrollingLabel count an integer from one value to another in timed steps:
 // the start value at once, then from + increment·i after i step times (increment = (to − from) /
-// (total ÷ step), never past the target), then the target itself after the total time. Starting
-// a count cancels the steps of the one before. TextScrollingLabel shows a fixed text after the
+// (total ÷ step), never past the target), then the target itself after the total time; a count to the
+// number it starts from shows it once, at once. Starting a count cancels the steps of the one before. TextScrollingLabel shows a fixed text after the
 // number ("120MB"). The steps are delayed calls of the main loop that belong to the label: they
 // are cancelled when it goes.
 //

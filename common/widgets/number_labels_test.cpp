@@ -73,6 +73,40 @@ TEST(NumberLabelTest, TheFontVariantSizesTheLabelToEachNumber) {
   EXPECT_EQ(label->frame().width(), platform::measureText("1000", platform::Font::systemFont(20)).width + 3);
 }
 
+// A refresh that finds the number unchanged steps through nothing: it shows (and sizes) the number
+// once and leaves no step to wake the loop, and it still stops a count under way to another number.
+TEST(NumberLabelTest, ACountToTheNumberShownLeavesNoSteps) {
+  const platform::Font font = platform::Font::systemFont(20);
+  struct Case {
+    const char* shown;
+    int to;
+    bool stepsLeft;
+  } cases[] = {{"57", 57, false}, {"56", 57, true}, {"58", 57, true}, {"0", 0, false}};
+  for (const Case& c : cases) {
+    auto label = std::make_shared<NumberLabel>(platform::Rect(10, 20, 100, 40));
+    label->setAnimationDuration(0.6);
+    label->setMinAnimationDuration(0.1);
+    label->setText(c.shown);
+    label->setNumber(c.to, true, font);
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(label->text(), c.shown) << c.shown;
+    EXPECT_EQ(label->frame().width(), platform::measureText(c.shown, font).width + 3) << c.shown;
+    EXPECT_EQ(std::isinf(platform::RunLoop::main().nextWakeDate()), !c.stepsLeft) << c.shown;
+    platform::RunLoop::main().advanceBy(0.6);
+    EXPECT_EQ(label->text(), std::to_string(c.to)) << c.shown;
+  }
+
+  auto label = std::make_shared<NumberLabel>();
+  label->setAnimationDuration(1.0);
+  label->setMinAnimationDuration(0.1);
+  label->setText("0");
+  label->setNumber(10, true);
+  platform::RunLoop::main().advanceBy(0.3);
+  label->setNumber(3, true);
+  platform::RunLoop::main().advanceBy(1.0);
+  EXPECT_EQ(label->text(), "3");
+}
+
 TEST(TextScrollingLabelTest, CountsFromTheNumberBeforeTheAfterText) {
   struct Case {
     const char* shown;

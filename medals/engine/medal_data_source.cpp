@@ -12,7 +12,6 @@
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -205,7 +204,7 @@ void MedalDataSource::onCheckAddChargingTimes(Date chargeStart) {
 
 void MedalDataSource::onTimeTryResetEnvironment() {
   tryResetEnvironment();
-  counters().saveToFile(platform::files::Durability::Replaceable);
+  counters().saveInBackground();
   // From the date the pass was due, not from when its wake-up came: a late pass does not stretch
   // the period.
   schedulePass(std::max(0.0, passDue_ + kResetInterval - platform::nowSince1970()));

@@ -7,6 +7,7 @@
 #include "medals/engine/config_file_utility.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -21,6 +22,13 @@ using platform::Value;
 namespace {
 
 namespace key = medal_counter;
+
+// The counters' writes, one at a time in the order given: the saves at once and the passes' saves
+// share it, so the file always ends with the newest counters.
+platform::DispatchQueue& countersWriter() {
+  static auto* queue = new platform::DispatchQueue("medals.counters-writer");  // never destroyed: used until exit
+  return *queue;
+}
 
 enum class CounterKind { Seconds, Count, Flag, Time };
 
@@ -267,16 +275,38 @@ void MedalEnvironmentMgr::load() {
   startOver();
 }
 
-bool MedalEnvironmentMgr::saveToFile(platform::files::Durability durability) const {
-  std::string error;
+std::optional<std::string> MedalEnvironmentMgr::fileContents(std::string* error) const {
   std::optional<std::string> counters =
-      platform::serializePropertyList(Value(toDictionary(true)), platform::PropertyListFormat::Binary, &error);
-  if (counters && platform::writePropertyList(ConfigFileUtility::containerOf(*counters), filePath(), &error,
-                                              platform::PropertyListFormat::XML, durability)) {
-    return true;
+      platform::serializePropertyList(Value(toDictionary(true)), platform::PropertyListFormat::Binary, error);
+  if (!counters) return std::nullopt;
+  return platform::serializePropertyList(ConfigFileUtility::containerOf(*counters), platform::PropertyListFormat::XML,
+                                         error);
+}
+
+bool MedalEnvironmentMgr::saveToFile() const {
+  std::string error;
+  std::optional<std::string> contents = fileContents(&error);
+  bool written = false;
+  if (contents) {
+    countersWriter().sync([&] { written = platform::files::writeAtomically(filePath(), *contents, &error); });
   }
-  platform::log("medals", "cannot save the usage counters: " + error);
-  return false;
+  if (!written) platform::log("medals", "cannot save the usage counters: " + error);
+  return written;
+}
+
+void MedalEnvironmentMgr::saveInBackground() const {
+  std::string error;
+  std::optional<std::string> contents = fileContents(&error);
+  if (!contents) {
+    platform::log("medals", "cannot save the usage counters: " + error);
+    return;
+  }
+  countersWriter().async([path = filePath(), contents = std::move(*contents)] {
+    std::string failure;
+    if (!platform::files::writeAtomically(path, contents, &failure, 0644, platform::files::Durability::Replaceable)) {
+      platform::log("medals", "cannot save the usage counters: " + failure);
+    }
+  });
 }
 
 bool MedalEnvironmentMgr::readKey(std::string_view name, Value& out) const {

@@ -24,7 +24,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/value.h"
 
 // The counters' keys, named after their properties.
@@ -125,9 +124,13 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
   // Takes the counters a checked file holds (a property list of a dictionary), in the current
   // layout; anything else starts the counting over and answers NO. Does not save.
   bool loadCounters(std::string_view contents);
-  // YES when the file was written. The 5 s pass saves Replaceable: a power cut then costs the
-  // seconds counted since the last durable save, where a flush every pass would wake the disk.
-  bool saveToFile(platform::files::Durability durability = platform::files::Durability::Durable) const;
+  // YES when the file was written, flushed; it waits for the saves still queued by
+  // saveInBackground, so that an older copy never lands over it.
+  bool saveToFile() const;
+  // The 5 s pass's save: the counters are taken now and written in order on a worker, unflushed (a
+  // power cut costs the seconds counted since the last flushed save), since the rename over the
+  // old file waits for the disk and would wake the main thread a second time every pass.
+  void saveInBackground() const;
   // The counters; without the keys of this process alone when stripped.
   platform::Dictionary toDictionary(bool stripped) const;
   // Moves the long keys of a version-1 layout to their short keys, then marks version 2. Layouts
@@ -140,6 +143,9 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
 
  private:
   std::string filePath() const;
+  // The file's bytes for the counters as they are now: a checked container, or nothing with the
+  // reason in error.
+  std::optional<std::string> fileContents(std::string* error) const;
   void startOver();
 
   platform::Dictionary environments_;

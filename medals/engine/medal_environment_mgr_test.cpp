@@ -56,6 +56,26 @@ TEST_F(MedalEnvironmentMgrTest, SavedFileIsCheckedAndHoldsOnlyWhatOutlivesThePro
   EXPECT_FALSE(counters().time(key::theTimeOfLastUse));
 }
 
+// The pass's save is written off the main thread: what it writes is the counters at the call, and a
+// save at once made after it is what the file ends with.
+TEST_F(MedalEnvironmentMgrTest, APassSaveWritesTheCountersOfItsCallAndASaveAtOnceLandsLast) {
+  counters().setSeconds(key::useTimes, 10);
+  counters().saveInBackground();
+  counters().setSeconds(key::useTimes, 20);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(savedCounters()["ut"].doubleValue(), 10);
+
+  for (int pass = 0; pass < 20; ++pass) {
+    counters().setSeconds(key::useTimes, 30 + pass);
+    counters().saveInBackground();
+  }
+  counters().setSeconds(key::useTimes, 90);
+  ASSERT_TRUE(counters().saveToFile());
+  EXPECT_EQ(savedCounters()["ut"].doubleValue(), 90);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(savedCounters()["ut"].doubleValue(), 90);
+}
+
 TEST_F(MedalEnvironmentMgrTest, PlainFilesOfOlderInstallsAreMigratedAndRewrittenChecked) {
   struct Case {
     const char* name;

@@ -64,6 +64,11 @@ TotalScreen::~TotalScreen() {
   platform::cancelPerformRequests(this);
 }
 
+void TotalScreen::setHidden(bool hidden) {
+  platform::View::setHidden(hidden);
+  if (timeView_) timeView_->refreshTime();
+}
+
 void TotalScreen::build() {
   const double height = bounds().size.height;
   const bool tall = ScreenSaverDataSource::shearedInstance().IsIp5();

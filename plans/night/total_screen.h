@@ -99,6 +99,9 @@ class TotalScreen : public platform::View,
   void intoDarkWaitOneMinute();
   void recoverAlphaWhenUserTouch();
 
+  // Its clock ticks only while it shows (see ScreenSaverTimeView).
+  void setHidden(bool hidden) override;
+
   // Touches.
   std::shared_ptr<platform::View> hitTest(platform::Point point, const platform::Event* event) override;
   void touchesBegan(const platform::TouchSet& touches, const platform::Event& event) override;

@@ -25,6 +25,7 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/window.h"
 #include "shell/settings/c_app_setting.h"
 
 namespace {
@@ -85,11 +86,41 @@ TEST(ScreenSaverTimeView, ItRefreshesAtTheStartOfEachMinute) {
   plans_testing::useZone("UTC");
   plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 59);
   platform::Locale::setCurrent("en_GB");  // a 24-hour clock
-  ScreenSaverTimeView clock(platform::Rect(0, 0, 320, 122));
-  EXPECT_DOUBLE_EQ(clock.secondsToNextRefresh(), 1);
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto clock = std::make_shared<ScreenSaverTimeView>(platform::Rect(0, 0, 320, 122));
+  window->addSubview(clock);
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 1);
   RunLoop::main().advanceBy(1);
-  EXPECT_EQ(clock.hourLabel().text(), "0:01");
-  EXPECT_DOUBLE_EQ(clock.secondsToNextRefresh(), 60);
+  EXPECT_EQ(clock->hourLabel().text(), "0:01");
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 60);
+}
+
+// A clock nobody can see does not tick; once it comes on screen it shows the time of then and
+// ticks again.
+TEST(ScreenSaverTimeView, OffScreenItsMinuteTickStops) {
+  plans_testing::useZone("UTC");
+  plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 30);
+  platform::Locale::setCurrent("en_GB");
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto parent = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 480));
+  window->addSubview(parent);
+  auto clock = std::make_shared<ScreenSaverTimeView>(platform::Rect(0, 0, 320, 122));
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "out of a window";
+  parent->addSubview(clock);
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 30) << "in a window";
+  parent->setHidden(true);
+  RunLoop::main().advanceBy(30);
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "under a hidden view, after its tick";
+  RunLoop::main().advanceBy(125);
+  EXPECT_EQ(clock->hourLabel().text(), "0:01");
+  parent->setHidden(false);
+  clock->refreshTime();
+  EXPECT_EQ(clock->hourLabel().text(), "0:03");
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 55);
+  clock->removeFromSuperview();
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "taken out of the window";
 }
 
 TEST(ScreenSafeAlarmClockView, PlanTimesInBothClocks) {
@@ -105,6 +136,18 @@ TEST(ScreenSafeAlarmClockView, PlanTimesInBothClocks) {
 }
 
 using TotalScreenTest = NightScreenTest;
+
+// Parked hidden in the window, the night screen's clock waits without its minute tick; showing it
+// sets the clock going, hiding it again stops it.
+TEST_F(TotalScreenTest, ItsClockTicksOnlyWhileItShows) {
+  start();
+  EXPECT_TRUE(screen().isHidden());
+  EXPECT_DOUBLE_EQ(screen().timeView().secondsToNextRefresh(), -1);
+  showNightScreen();
+  EXPECT_GT(screen().timeView().secondsToNextRefresh(), 0);
+  controller().removeViewFormWindow();
+  EXPECT_DOUBLE_EQ(screen().timeView().secondsToNextRefresh(), -1);
+}
 
 TEST_F(TotalScreenTest, SevenMessagesShowABadgeOfSevenAndRollTheFirstFive) {
   host->messages = night_testing::titledMessages(7);

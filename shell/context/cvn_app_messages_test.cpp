@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/device/reachability.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/member_timer.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_test_support.h"
@@ -69,6 +73,29 @@ TEST_F(CvnAppMessagesTest, ALiveMessageIsShownOnceUntilItsMarkGoes) {
   platform::files::remove(folder + "/already.show");
   app->doCheckLiveMessage();
   EXPECT_EQ(delegate->messages.size(), 2u);
+}
+
+// Driven the way the program's loop sleeps (to each nextWakeDate()), beside a timer of the battery
+// poll's period and tolerance: the check 1.5 s after the heart tick waits for the poll's wake-up
+// instead of waking the program on its own, and never runs before its delay.
+TEST_F(CvnAppMessagesTest, TheLiveMessageCheckSharesTheNextWakeUpOfThePoll) {
+  writeMessage();
+  platform::RunLoop& loop = platform::RunLoop::main();
+  const double begun = platform::nowSince1970();
+  std::vector<double> pollWakes;
+  platform::MemberTimer poll;
+  poll.start(5, true, [&](platform::Timer&) { pollWakes.push_back(platform::nowSince1970()); });
+  poll->setTolerance(2.5);
+  app->tryCheckLiveMessage();
+  double shownAt = -1;
+  for (double wake = loop.nextWakeDate(); wake <= begun + 10; wake = loop.nextWakeDate()) {
+    platform::testing::clock().set(wake);
+    loop.runUntilIdle();
+    if (shownAt < 0 && !delegate->messages.empty()) shownAt = wake;
+  }
+  poll.stop();
+  ASSERT_GE(shownAt, begun + 1.5);
+  EXPECT_NE(std::find(pollWakes.begin(), pollWakes.end(), shownAt), pollWakes.end()) << "woke alone at " << shownAt - begun;
 }
 
 TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
