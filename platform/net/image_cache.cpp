@@ -134,9 +134,20 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url) {
 
 std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url) {
   auto it = memory_.find(url);
-  if (it == memory_.end()) return nullptr;
+  if (it == memory_.end()) return stillHeld(url);
   recency_.splice(recency_.begin(), recency_, it->second.recency);
   return it->second.image;
+}
+
+// The views of a page's lists outlast the layer's few screens of pictures. A view asking for a
+// picture that the layer let go of while another view still shows it gets that same copy: decoding
+// it again put a second copy beside the first, and a page of large pictures held each many times.
+std::shared_ptr<Image> ImageCache::stillHeld(const std::string& url) {
+  auto it = handedOut_.find(url);
+  if (it == handedOut_.end()) return nullptr;
+  std::shared_ptr<Image> image = it->second.lock();
+  if (image) remember(url, image);
+  return image;
 }
 
 std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url) {
@@ -162,6 +173,8 @@ void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& 
   const std::size_t bytes = decodedBytes(*image);
   memory_[url] = Remembered{image, bytes, recency_.begin()};
   memoryBytes_ += bytes;
+  std::erase_if(handedOut_, [](const auto& entry) { return entry.second.expired(); });
+  handedOut_[url] = image;
   while (memoryBytes_ > kMemoryLayerMaximumBytes) {
     const std::string oldest = recency_.back();
     forget(oldest);
@@ -186,11 +199,13 @@ void ImageCache::watchMemoryWarnings() {
 
 void ImageCache::remove(const std::string& url) {
   forget(url);
+  handedOut_.erase(url);
   files::remove(pathFor(url));
 }
 
 void ImageCache::clearMemory() {
   memory_.clear();
+  handedOut_.clear();
   recency_.clear();
   memoryBytes_ = 0;
 }

@@ -6,7 +6,8 @@
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
 // neither stored nor kept. The memory layer holds decoded pictures up to kMemoryLayerMaximumBytes
 // in all, dropping the least recently used first, and empties itself on the application's memory
-// warning; a picture a view still shows stays alive through the view.
+// warning; a picture a view still shows stays alive through the view, and the layer answers that
+// same picture when it is asked for again, rather than decoding a second copy beside it.
 //
 // A requester (any object, compared by address and never dereferenced) has at most one pending
 // download: asking again for the same requester cancels the earlier one. Results come on the main
@@ -86,6 +87,7 @@ class ImageCache {
   std::string folder() const;
   std::string pathFor(const std::string& url) const;
   std::shared_ptr<Image> fromMemory(const std::string& url);
+  std::shared_ptr<Image> stillHeld(const std::string& url);
   std::shared_ptr<Image> fromDisk(const std::string& url);
   void remember(const std::string& url, const std::shared_ptr<Image>& image);
   void forget(const std::string& url);
@@ -99,6 +101,8 @@ class ImageCache {
   std::map<std::string, Remembered> memory_;
   std::list<std::string> recency_;  // the memory layer's URLs, the most recently used first
   std::size_t memoryBytes_ = 0;     // the decoded sizes of the memory layer's pictures
+  // The layer's pictures, also those it let go of that something may still hold.
+  std::map<std::string, std::weak_ptr<Image>> handedOut_;
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it
   std::map<const void*, Pending> pending_;

@@ -1,5 +1,6 @@
 // What the image cache's pictures may cost: a picture too large decoded is refused from its header,
-// the memory layer keeps the most recently used within its bound, and a memory warning empties it.
+// the memory layer keeps the most recently used within its bound and never decodes a second copy of
+// one still held, and a memory warning empties it.
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -151,6 +152,28 @@ TEST_F(ImageCacheLimits, TheMemoryLayerKeepsTheMostRecentlyUsedPicturesWithinIts
   for (std::size_t i = 2; i <= kFit; ++i) {
     EXPECT_TRUE(cache.cachedImage(urls[i])) << i;
   }
+}
+
+// Before, a picture the layer had let go of was decoded again from disk while a view still showed
+// it: with pictures of 11 MB decoded, the wallpaper page held 69 of them for its 34 addresses.
+TEST_F(ImageCacheLimits, APictureStillHeldAfterTheLayerLetItGoIsThatSameCopyUntilRemoved) {
+  constexpr int kSide = 1200;
+  constexpr std::size_t kFit = ImageCache::kMemoryLayerMaximumBytes / (std::size_t{kSide} * kSide * 4);
+  const std::string picture = encoded(kSide, kSide, false);
+  const std::string first = server.url("/p0.png");
+  const std::shared_ptr<Image> held = loadServed("/p0.png", picture).image;
+  ASSERT_TRUE(held);
+  for (std::size_t i = 1; i <= kFit; ++i) {
+    ASSERT_TRUE(loadServed("/p" + std::to_string(i) + ".png", picture).image);
+  }
+  EXPECT_EQ(cache.cachedImage(first), held) << "answered from the view's copy, not decoded again";
+  LoadOutcome again;
+  cache.load(first, &again, [&again](std::shared_ptr<Image> image) { again.image = std::move(image); });
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(again.image, held);
+
+  cache.remove(first);
+  EXPECT_FALSE(cache.cachedImage(first)) << "a removed picture is not answered, whoever holds it";
 }
 
 // Before, a memory warning left the layer as it was; only the launch's one clearMemory emptied it.
