@@ -82,7 +82,13 @@ std::shared_ptr<Image> Image::cropped(const Rect& pixelRect, double newScale) co
 std::shared_ptr<Image> Image::scaledTo(Size newSize, double newScale) const {
   GraphicsContext context(newSize, newScale, false);
   context.drawImage(*this, Rect(Point{}, newSize));
-  return context.makeImage();
+  return context.takeImage();
+}
+
+std::shared_ptr<Image> Image::scaledTo(ReusableBitmap& bitmap, Size newSize) const {
+  GraphicsContext context(bitmap, newSize, 1, false);
+  context.drawImage(*this, Rect(Point{}, newSize));
+  return context.takeImage();
 }
 
 std::shared_ptr<Image> Image::rotatedQuarterTurns(int turns) const {
