@@ -1,9 +1,12 @@
 // Text is measured and drawn for every label on every redraw, so its cost bounds how many labels
-// a screen can refresh per frame.
+// a screen can refresh per frame; a window's frame copies its drawn pixels out as well.
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
 
 namespace {
@@ -40,6 +43,17 @@ void BM_DrawWrappedParagraph(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(context.drawText(kText, platform::Rect(10, 10, 300, 180), font));
 }
 BENCHMARK(BM_DrawWrappedParagraph);
+
+// A window's frame copies the damaged area's pixels out before they go to the display: the
+// charging tab's water, 180 points square at one pixel a point, opaque.
+void BM_CopyOutAFramesPixels(benchmark::State& state) {
+  platform::GraphicsContext context({180, 180}, 1, true);
+  context.setFillColor(platform::Color::fromRGB255(123, 193, 60));
+  context.fillRect(platform::Rect(0, 60, 180, 120));
+  std::shared_ptr<platform::Image> picture = context.takeImage();
+  for (auto _ : state) benchmark::DoNotOptimize(picture->pixels());
+}
+BENCHMARK(BM_CopyOutAFramesPixels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -110,6 +110,40 @@ void BM_LayOutAndRenderScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LayOutAndRenderScreen)->Unit(benchmark::kMillisecond);
 
+// Stands in for the charging tab's water: a surface drawn whole again at every frame.
+class Surface : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext& context, const Rect& rect) override {
+    context.setFillColor(Color::fromRGB255(36, 37, 43));
+    context.fillRect(rect);
+    context.setFillColor(Color::fromRGB255(123, 193, 60));
+    context.beginPath();
+    context.moveTo({0, rect.height()});
+    context.lineTo({0, rect.height() / 2 + phase_});
+    context.curveTo({rect.width() / 3, 0}, {2 * rect.width() / 3, rect.height()}, {rect.width(), rect.height() / 2});
+    context.lineTo({rect.width(), rect.height()});
+    context.closePath();
+    context.fillPath();
+    phase_ = phase_ > 10 ? 0 : phase_ + 1;
+  }
+
+ private:
+  double phase_ = 0;
+};
+
+// A layer drawn again at every frame (at the screen's two pixels a point) and resampled for a
+// window at one pixel a point, as a frame of the charging tab's water has it.
+void BM_LayerDrawnAgainAndResampled(benchmark::State& state) {
+  auto surface = std::make_shared<Surface>(Rect(0, 0, 180, 180));
+  for (auto _ : state) {
+    surface->setNeedsDisplay();
+    surface->layer().display();
+    benchmark::DoNotOptimize(surface->layer().contentsAtPixelSize(180, 180));
+  }
+}
+BENCHMARK(BM_LayerDrawnAgainAndResampled)->Unit(benchmark::kMicrosecond);
+
 void BM_RenderNewScreenDrawingAllText(benchmark::State& state) {
   for (auto _ : state) {
     std::shared_ptr<Window> window = makeScreen();

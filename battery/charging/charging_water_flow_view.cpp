@@ -174,7 +174,8 @@ void ChargingWaterFlowView::settleIfStill() {
 bool ChargingWaterFlowView::drawsWater() { return ChargingAnimationFlag::isOn(); }
 
 void ChargingWaterFlowView::drawInContext(platform::GraphicsContext& context) {
-  context.clearRect(bounds());
+  // An opaque background covers every pixel whatever was under it: only one seen through is cleared.
+  if (backgroundColor().alpha < 1) context.clearRect(bounds());
   context.setFillColor(backgroundColor());
   context.fillRect(bounds());
   if (!drawsWater()) return;

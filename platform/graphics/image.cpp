@@ -82,7 +82,13 @@ std::shared_ptr<Image> Image::cropped(const Rect& pixelRect, double newScale) co
 std::shared_ptr<Image> Image::scaledTo(Size newSize, double newScale) const {
   GraphicsContext context(newSize, newScale, false);
   context.drawImage(*this, Rect(Point{}, newSize));
-  return context.makeImage();
+  return context.takeImage();
+}
+
+std::shared_ptr<Image> Image::scaledTo(ReusableBitmap& bitmap, Size newSize) const {
+  GraphicsContext context(bitmap, newSize, 1, false);
+  context.drawImage(*this, Rect(Point{}, newSize));
+  return context.takeImage();
 }
 
 std::shared_ptr<Image> Image::rotatedQuarterTurns(int turns) const {
@@ -121,12 +127,17 @@ PixelBuffer Image::pixels() const {
   int stride = cairo_image_surface_get_stride(surface);
   // Opaque surfaces leave the alpha byte undefined; the buffer always says 255 there.
   std::uint32_t alphaBits = isOpaque() ? 0xff000000u : 0u;
+  // Row by row (a window's frame copies its damaged area out at every frame).
+  const std::size_t rowBytes = static_cast<std::size_t>(buffer.width) * 4;
   for (int y = 0; y < buffer.height; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < buffer.width; ++x) {
+    std::uint8_t* to = buffer.bytes.data() + static_cast<std::ptrdiff_t>(y) * buffer.stride;
+    std::memcpy(to, data + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
+    if (alphaBits == 0) continue;
+    for (std::size_t offset = 0; offset < rowBytes; offset += 4) {
       std::uint32_t word;
-      std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
-      buffer.setWord(x, y, word | alphaBits);
+      std::memcpy(&word, to + offset, 4);
+      word |= alphaBits;
+      std::memcpy(to + offset, &word, 4);
     }
   }
   return buffer;

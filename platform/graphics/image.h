@@ -26,6 +26,8 @@
 
 namespace platform {
 
+class ReusableBitmap;
+
 // The scale of the screen this application draws for: named images prefer their "@2x" files,
 // and an image context asked for scale 0 uses it.
 inline constexpr double kMainScreenScale = 2.0;
@@ -100,6 +102,8 @@ class Image {
   std::shared_ptr<Image> cropped(const Rect& pixelRect, double newScale = 1) const;
   // The image drawn into a new bitmap of that size in points (caps are honoured).
   std::shared_ptr<Image> scaledTo(Size newSize, double newScale = 1) const;
+  // The same at scale 1, drawn into the reusable bitmap's pixels (see ReusableBitmap).
+  std::shared_ptr<Image> scaledTo(ReusableBitmap& bitmap, Size newSize) const;
   // Turned by quarter turns, clockwise on screen for positive counts.
   std::shared_ptr<Image> rotatedQuarterTurns(int turns) const;
   // The same pixels with another scale.

@@ -1,6 +1,7 @@
 #include "platform/host/host.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -282,14 +283,7 @@ bool Host::openWindow(std::string* error) {
   Application::shared().setShowsDesktopNotifications(true);
   Application::shared().setShowsNotificationBanners(true);
   openAudio();
-  if (!options_.frameCountFile.empty()) {
-    frameCountFile_ = ::open(fromStartFolder(options_.frameCountFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (frameCountFile_ < 0) {
-      if (error) *error = "--frame-count " + inQuotes(options_.frameCountFile) + ": " + std::strerror(errno);
-      return false;
-    }
-    countFrames();
-  }
+  if (!options_.frameCountFile.empty() && !openFrameCount(error)) return false;
   watchWindowEvents();
   windowFrames_ = std::make_unique<WindowFrames>(*window_, options_.zoom);
   framePacer_ = std::make_unique<FramePacer>(clockSeconds(kFrameInterval), [this] { showFrame(); });
@@ -425,8 +419,7 @@ void Host::finish() {
   windowEvents_.reset();
   input_.reset();
   window_.reset();
-  if (frameCountFile_ >= 0) ::close(frameCountFile_);
-  frameCountFile_ = -1;
+  closeFrameCount();
   audio_.reset();
   Application::shared().terminate();
   RunLoop::main().runUntilIdle();
@@ -475,12 +468,33 @@ void Host::showFrame() {
   performAfterDelay(weakSelf_.get(), "host.events", {}, 0, [this] { handleWindowEvents(); });
 }
 
-void Host::countFrames() {
-  if (frameCountFile_ < 0) return;
-  std::uint64_t frames = window_->presentedFrames();
-  if (::pwrite(frameCountFile_, &frames, sizeof frames, 0) != static_cast<ssize_t>(sizeof frames)) {
-    logOnce("host.frame-count", "host", "cannot write the frame count: " + std::string(std::strerror(errno)));
+// The count is read by another program while this one runs: the file's page is shared with it, so
+// a frame costs a store rather than a write to the file.
+bool Host::openFrameCount(std::string* error) {
+  frameCountFile_ = ::open(fromStartFolder(options_.frameCountFile).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  void* mapped = MAP_FAILED;
+  if (frameCountFile_ >= 0 && ::ftruncate(frameCountFile_, sizeof *frameCount_) == 0) {
+    mapped = ::mmap(nullptr, sizeof *frameCount_, PROT_READ | PROT_WRITE, MAP_SHARED, frameCountFile_, 0);
   }
+  if (mapped == MAP_FAILED) {
+    if (error) *error = "--frame-count " + inQuotes(options_.frameCountFile) + ": " + std::strerror(errno);
+    closeFrameCount();
+    return false;
+  }
+  frameCount_ = static_cast<std::uint64_t*>(mapped);
+  countFrames();
+  return true;
+}
+
+void Host::closeFrameCount() {
+  if (frameCount_) ::munmap(frameCount_, sizeof *frameCount_);
+  frameCount_ = nullptr;
+  if (frameCountFile_ >= 0) ::close(frameCountFile_);
+  frameCountFile_ = -1;
+}
+
+void Host::countFrames() {
+  if (frameCount_) *frameCount_ = window_->presentedFrames();
 }
 
 void Host::act(HostAction action) {

@@ -10,6 +10,7 @@
 // The application's life is driven through Application::shared(); set its delegate before start.
 // One host at a time. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,8 @@ class Host {
   void watchWindowEvents();
   void handleWindowEvents();
   void showFrame();
+  bool openFrameCount(std::string* error);
+  void closeFrameCount();
   void countFrames();
   void act(HostAction action);
   void stopTimers();
@@ -99,7 +102,9 @@ class Host {
   std::unique_ptr<FramePacer> framePacer_;
   std::unique_ptr<WindowFrames> windowFrames_;
   std::unique_ptr<DescriptorWatch> windowEvents_;
+  // --frame-count's file, mapped: each frame's count is a store, not a write.
   int frameCountFile_ = -1;
+  std::uint64_t* frameCount_ = nullptr;
   std::unique_ptr<AudioDevice> audio_;
   std::unique_ptr<ScriptedSwipes> swipes_;  // from --swipes
   MemberTimer durationTimer_;

@@ -1,7 +1,10 @@
 #include "platform/host/status_bar_items.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/device/carrier.h"
 #include "platform/device/device.h"
@@ -14,18 +17,33 @@ namespace platform {
 
 namespace {
 
-// The items are read at every frame a window draws; the clock's formatter (ICU's pattern data for
-// the locale) took most of a frame to build, so it is kept while the locale and the zone stay.
-const DateFormatter& statusBarTimeFormatter() {
-  static std::unique_ptr<DateFormatter> kept;
+// The items are read at every frame a window draws. The clock's formatter (ICU's pattern data for
+// the locale) took most of a frame to build, so it is kept while the locale and the zone stay; the
+// time it writes, a tenth of a frame, is kept for the rest of its minute.
+struct KeptClock {
+  std::unique_ptr<DateFormatter> formatter;
+  double minute = std::numeric_limits<double>::quiet_NaN();
+  std::string time;
+};
+
+const std::string& statusBarTime() {
+  static KeptClock kept;
   const Locale locale = Locale::current();
   const TimeZone zone = TimeZone::local();
-  if (!kept || kept->locale() != locale || kept->timeZone() != zone) {
-    kept = std::make_unique<DateFormatter>(uses24HourClock(locale) ? "HH:mm" : "h:mm a");
-    kept->setLocale(locale);
-    kept->setTimeZone(zone);
+  if (!kept.formatter || kept.formatter->locale() != locale || kept.formatter->timeZone() != zone) {
+    kept.formatter = std::make_unique<DateFormatter>(uses24HourClock(locale) ? "HH:mm" : "h:mm a");
+    kept.formatter->setLocale(locale);
+    kept.formatter->setTimeZone(zone);
+    kept.minute = std::numeric_limits<double>::quiet_NaN();
   }
-  return *kept;
+  // Every zone in use is offset by whole minutes, so a minute of the clock is one of the time shown.
+  const double now = nowSince1970();
+  const double minute = std::floor(now / 60);
+  if (minute != kept.minute) {
+    kept.time = kept.formatter->stringFromDate(Date::fromSince1970(now));
+    kept.minute = minute;
+  }
+  return kept.time;
 }
 
 }  // namespace
@@ -35,7 +53,7 @@ StatusBarItems readStatusBarItems() {
   Device& device = Device::current();
   std::optional<CarrierInfo> carrier = Carrier::current();
   items.carrier = carrier && !carrier->carrierName.empty() ? carrier->carrierName : device.name();
-  items.time = statusBarTimeFormatter().stringFromDate(Date::fromSince1970(nowSince1970()));
+  items.time = statusBarTime();
   items.batteryLevel = device.batteryLevel();
   BatteryState state = device.batteryState();
   items.charging = state == BatteryState::Charging || state == BatteryState::Full;

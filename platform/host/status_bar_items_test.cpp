@@ -11,8 +11,9 @@
 namespace platform {
 namespace {
 
-// The time is formatted by a formatter kept from reading to reading: each reading still follows
-// the locale, the zone and the clock of its moment.
+// The time is formatted by a formatter kept from reading to reading, and kept for its minute: each
+// reading still follows the locale, the zone and the clock of its moment, to the second the minute
+// turns.
 TEST(StatusBarItems, TheTimeFollowsTheLocaleZoneAndClockOfEachReading) {
   struct Case {
     const char* locale;
@@ -28,6 +29,8 @@ TEST(StatusBarItems, TheTimeFollowsTheLocaleZoneAndClockOfEachReading) {
       {"de_DE", "Asia/Shanghai", 0, "06:13"},
       {"en_US", "Asia/Shanghai", 0, "6:13 AM"},
       {"en_US", "Asia/Shanghai", 120, "6:15 AM"},
+      {"en_US", "Asia/Shanghai", 39, "6:15 AM"},
+      {"en_US", "Asia/Shanghai", 1, "6:16 AM"},
   };
   for (const Case& c : cases) {
     Locale::setCurrent(c.locale);

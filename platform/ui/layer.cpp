@@ -135,6 +135,7 @@ void Layer::setMasksToBounds(bool masks) {
 void Layer::setContents(std::shared_ptr<const Image> image) {
   if (image == contents_) return;
   contents_ = std::move(image);
+  displayBitmap_.reset();
   noteChange();
 }
 std::shared_ptr<const Image> Layer::contentsAtPixelSize(int pixelWidth, int pixelHeight) const {
@@ -146,9 +147,14 @@ std::shared_ptr<const Image> Layer::contentsAtPixelSize(int pixelWidth, int pixe
   bool fits = cache.source == contents_ && cache.scaled && cache.scaled->pixelWidth() == pixelWidth &&
               cache.scaled->pixelHeight() == pixelHeight;
   if (!fits) {
-    std::shared_ptr<const Image> scaled = contents_->scaledTo(Size{double(pixelWidth), double(pixelHeight)}, 1);
+    // The old picture is let go first, so that the new one takes its pixels.
+    cache.source.reset();
+    cache.scaled.reset();
+    if (!cache.bitmap) cache.bitmap = std::make_unique<ReusableBitmap>();
+    std::shared_ptr<const Image> scaled = contents_->scaledTo(*cache.bitmap, Size{double(pixelWidth), double(pixelHeight)});
     if (!scaled) return contents_;
-    cache = {contents_, std::move(scaled)};
+    cache.source = contents_;
+    cache.scaled = std::move(scaled);
   }
   return cache.scaled;
 }
@@ -405,7 +411,14 @@ void Layer::display() {
   needsDisplay_ = false;
   if (drawsNothing_) return;
   Rect area = bounds_.standardized();
-  GraphicsContext context(area.size, contentsScale_, false);
+  if (displayBitmap_) {
+    // The contents are the last display's: let go, its pixels take the new picture.
+    contents_.reset();
+    scaledContents_.source.reset();
+  } else {
+    displayBitmap_ = std::make_unique<ReusableBitmap>();
+  }
+  GraphicsContext context(*displayBitmap_, area.size, contentsScale_, false);
   context.translate(-area.origin.x, -area.origin.y);
   defaultDrawingReached_ = false;
   ++drawingPresentation_;
@@ -415,6 +428,7 @@ void Layer::display() {
   --drawingPresentation_;
   if (defaultDrawingReached_) {
     drawsNothing_ = true;
+    displayBitmap_.reset();
     return;
   }
   // The context ends here, so its pixels become the contents without a copy.

@@ -46,6 +46,7 @@ namespace platform {
 
 class GraphicsContext;
 class Image;
+class ReusableBitmap;
 class View;
 struct AnimationEvent;
 
@@ -279,9 +280,14 @@ class Layer : public std::enable_shared_from_this<Layer> {
   double shadowOpacity_ = 0;
   bool masksToBounds_ = false;
   std::shared_ptr<const Image> contents_;
+  // While the contents are the last display's picture: its pixels, which the next display draws
+  // into once the picture is let go (a layer drawn at every frame faults in no fresh pages).
+  std::unique_ptr<ReusableBitmap> displayBitmap_;
   struct ScaledContents {
     std::shared_ptr<const Image> source;
     std::shared_ptr<const Image> scaled;
+    // The scaled picture's pixels, resampled into again when the contents change.
+    std::unique_ptr<ReusableBitmap> bitmap;
   };
   mutable ScaledContents scaledContents_;
   ContentsGravity contentsGravity_ = ContentsGravity::Resize;

@@ -192,6 +192,59 @@ TEST(Render, DrawnContentIsKeptUntilMarkedOrResized) {
   EXPECT_NE(plain->layer().contents(), nullptr);
 }
 
+class PaintingDrawer : public View {
+ public:
+  using View::View;
+  void drawRect(GraphicsContext& context, const Rect&) override {
+    context.setFillColor(color);
+    context.fillRect(part);
+  }
+  Color color = Color::redColor();
+  Rect part{0, 0, 10, 10};
+};
+
+// A layer drawn again draws into its last picture's pixels once nobody else holds them: a picture
+// still held (its contents, or them resampled for a render at another scale) keeps what it showed,
+// and the next picture shows nothing of the last.
+TEST(Render, ALayerDrawnAgainLeavesItsHeldPicturesAsTheyWere) {
+  auto drawer = std::make_shared<PaintingDrawer>(Rect(0, 0, 10, 10));
+  Layer& layer = drawer->layer();
+  layer.display();
+  std::shared_ptr<const Image> held = layer.contents();
+  std::shared_ptr<const Image> heldScaled = layer.contentsAtPixelSize(10, 10);
+  const struct {
+    Color color;
+    Rect part;
+    bool letGo;            // whether the pictures before are let go first
+    Point painted, empty;  // points of the drawer
+    Rgba8 want;
+  } frames[] = {
+      {Color::blueColor(), {0, 0, 5, 10}, false, {2, 5}, {7, 5}, kBlue},
+      {Color::greenColor(), {5, 0, 5, 10}, true, {7, 5}, {2, 5}, kGreen},
+      {Color::redColor(), {0, 0, 5, 10}, true, {2, 5}, {7, 5}, kRed},
+  };
+  for (const auto& frame : frames) {
+    if (frame.letGo) {
+      held.reset();
+      heldScaled.reset();
+    }
+    drawer->color = frame.color;
+    drawer->part = frame.part;
+    drawer->setNeedsDisplay();
+    layer.display();
+    PixelBuffer drawn = layer.contents()->pixels();
+    PixelBuffer scaled = layer.contentsAtPixelSize(10, 10)->pixels();
+    EXPECT_TRUE(near(drawn.at(int(frame.painted.x * 2), int(frame.painted.y * 2)), frame.want));
+    EXPECT_TRUE(near(drawn.at(int(frame.empty.x * 2), int(frame.empty.y * 2)), kClear));
+    EXPECT_TRUE(near(scaled.at(int(frame.painted.x), int(frame.painted.y)), frame.want));
+    EXPECT_TRUE(near(scaled.at(int(frame.empty.x), int(frame.empty.y)), kClear));
+    if (held) {
+      EXPECT_TRUE(near(held->pixels().at(15, 10), kRed));
+      EXPECT_TRUE(near(heldScaled->pixels().at(7, 5), kRed));
+    }
+  }
+}
+
 TEST(Render, ShapeAndGradientLayers) {
   auto root = colored({0, 0, 100, 100}, Color::whiteColor());
   auto shape = ShapeLayer::make();

@@ -68,7 +68,7 @@ Rect ownDrawingArea(const Layer& layer, const LayerPresentation& shown) {
 // `toScreen` takes the superlayer's coordinates to the screen's, as the renderer places it.
 // `clip` is what the layers above that mask to their bounds leave of the screen.
 Rect recordPlaces(const Layer& layer, const AffineTransform& toScreen, const Rect& clip,
-                  std::unordered_map<const Layer*, Rect>& places) {
+                  std::vector<std::pair<const Layer*, Rect>>& places) {
   if (layer.isHidden()) return Rect::null();
   LayerPresentation shown = layer.presentation();
   if (shown.opacity <= 0) return Rect::null();
@@ -90,20 +90,27 @@ Rect recordPlaces(const Layer& layer, const AffineTransform& toScreen, const Rec
     place = place.insetBy(-spread - std::abs(shown.shadowOffset.width), -spread - std::abs(shown.shadowOffset.height));
   }
   place = place.intersection(clip);
-  places[&layer] = place;
+  places.emplace_back(&layer, place);
   return place;
 }
 
-// Where every drawn layer of the screen is now.
-std::unordered_map<const Layer*, Rect> placesNow() {
-  std::unordered_map<const Layer*, Rect> places;
+// Where every drawn layer of the screen is now, in the order of the layers' addresses.
+void takePlaces(std::vector<std::pair<const Layer*, Rect>>& places) {
+  places.clear();
   for (const std::shared_ptr<Window>& window : Window::windows()) {
     // Laid out now, not while drawing: the places must be the drawn ones.
     window->layoutIfNeeded();
     recordPlaces(window->layer(), AffineTransform::identity(), Screen::main().bounds(), places);
   }
   recordPlaces(StatusBar::shared()->layer(), AffineTransform::identity(), Screen::main().bounds(), places);
-  return places;
+  std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+// The layer's place, or null when it is not drawn.
+const Rect* placeOf(const std::vector<std::pair<const Layer*, Rect>>& places, const Layer* layer) {
+  auto found = std::lower_bound(places.begin(), places.end(), layer,
+                                [](const auto& entry, const Layer* wanted) { return entry.first < wanted; });
+  return found != places.end() && found->first == layer ? &found->second : nullptr;
 }
 
 }  // namespace
@@ -114,22 +121,22 @@ ScreenDamage::~ScreenDamage() { ScreenChanges::setKeepingChanges(false); }
 
 Rect ScreenDamage::takeDamagedArea() {
   // Layout first: what it moves is heard as changes.
-  Places now = placesNow();
+  takePlaces(placing_);
   HeardChanges changes = ScreenChanges::takeChanges();
   Rect damaged = Rect::null();
   if (!drawnOnce_ || changes.wholeScreen) damaged = Screen::main().bounds();
   for (const std::weak_ptr<const Layer>& heard : changes.layers) {
     std::shared_ptr<const Layer> changed = heard.lock();
     for (const Layer* layer = changed.get(); layer; layer = layer->holder()) {
-      auto before = drawnAt_.find(layer);
-      auto after = now.find(layer);
-      if (before == drawnAt_.end() && after == now.end()) continue;
-      if (before != drawnAt_.end()) damaged = damaged.unionWith(before->second);
-      if (after != now.end()) damaged = damaged.unionWith(after->second);
+      const Rect* before = placeOf(drawnAt_, layer);
+      const Rect* after = placeOf(placing_, layer);
+      if (!before && !after) continue;
+      if (before) damaged = damaged.unionWith(*before);
+      if (after) damaged = damaged.unionWith(*after);
       break;
     }
   }
-  drawnAt_ = std::move(now);
+  drawnAt_.swap(placing_);
   drawnOnce_ = true;
   return onWholePixels(damaged.intersection(Screen::main().bounds()));
 }
@@ -151,8 +158,8 @@ std::shared_ptr<Image> ScreenDamage::renderArea(ReusableBitmap& bitmap, const Re
   // A layer's place holds its sublayers', so one that misses the area has nothing in it; a layer
   // with no place written down is drawn.
   drawScreen(context, [&](const Layer& layer) {
-    auto place = drawnAt_.find(&layer);
-    return place == drawnAt_.end() || place->second.intersects(area);
+    const Rect* place = placeOf(drawnAt_, &layer);
+    return !place || place->intersects(area);
   });
   return context.takeImage();
 }

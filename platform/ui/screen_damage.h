@@ -8,7 +8,8 @@
 // drawn layer that holds it. While one lives, the changes heard are kept for it. Main thread only.
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/geometry.h"
 
@@ -38,12 +39,15 @@ class ScreenDamage {
   std::shared_ptr<Image> renderArea(ReusableBitmap& bitmap, const Rect& area) const;
 
  private:
-  using Places = std::unordered_map<const Layer*, Rect>;
+  // Each drawn layer's place in screen points, in the order of the layers' addresses.
+  using Places = std::vector<std::pair<const Layer*, Rect>>;
 
   Rect onWholePixels(const Rect& area) const;
 
   const double scale_;
-  Places drawnAt_;  // where each drawn layer was at the last frame, in screen points
+  Places drawnAt_;  // at the last frame
+  // The places being taken: two lists kept from frame to frame, so that a frame allocates none.
+  Places placing_;
   bool drawnOnce_ = false;
 };
 
