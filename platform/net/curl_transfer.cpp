@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/codec/gzip.h"
+#include "platform/crypto/library_lifetime.h"
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -98,7 +99,12 @@ bool usesCache(CachePolicy policy) {
 
 void initializeCurl() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    // The network thread sets the library up at its first transfer and is never joined: the TLS
+    // library under it must not be freed at exit while it may still be setting up.
+    crypto::keepLibraryUntilExit();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 struct CurlTransfer::Impl {

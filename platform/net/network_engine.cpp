@@ -230,10 +230,6 @@ NetworkEngine& NetworkEngine::shared() {
 }
 
 NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>()) {
-  // The library's global set-up, and the TLS library's with it, runs here and not on the network
-  // thread's first transfer: that thread is never joined, and a set-up it began while the process
-  // was exiting ran into the TLS library's clean-up at exit and crashed with its locks gone.
-  initializeCurl();
   impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
   impl_->thread.detach();
 }
