@@ -109,7 +109,8 @@ std::shared_ptr<platform::TableViewCell> SettingGeneralViewController::cellForRo
   SettingViewHelper::styleCell(*cell, row);
   switch (row["type"].integerValue()) {
     case kSettingSwitchRow:
-      configureSwitchRow(*cell, row);
+      cell->setAccessoryView(
+          SettingViewHelper::actionSwitch(*this, &SettingGeneralViewController::runSwitchAction, row["switchAction"].text()));
       break;
     case kSettingValueRow: {
       auto label = std::make_shared<platform::Label>(Rect(0, 0, 120, 40));
@@ -126,20 +127,6 @@ std::shared_ptr<platform::TableViewCell> SettingGeneralViewController::cellForRo
       break;
   }
   return cell;
-}
-
-void SettingGeneralViewController::configureSwitchRow(platform::TableViewCell& cell, const Value& row) {
-  auto toggle = std::make_shared<ListUI_Switch>(Rect(0, 0, 80, 40));
-  const std::string action = row["switchAction"].text();
-  runSwitchAction(action, *toggle, true);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  toggle->setUserTarget(platform::ActionTarget(shared_from_this()));
-  toggle->setUserAction([weak, action](ListUI_Switch& sender, bool refresh) {
-    if (auto page = std::static_pointer_cast<SettingGeneralViewController>(weak.lock())) {
-      page->runSwitchAction(action, sender, refresh);
-    }
-  });
-  cell.setAccessoryView(toggle);
 }
 
 void SettingGeneralViewController::runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh) {

@@ -92,7 +92,6 @@ class SettingGeneralViewController : public platform::ViewController,
 
  private:
   void buildList();
-  void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
   void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh);
   void popBack();
 

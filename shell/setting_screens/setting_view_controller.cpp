@@ -193,7 +193,8 @@ std::shared_ptr<platform::TableViewCell> SettingViewController::cellForRowAtInde
   SettingViewHelper::styleCell(*cell, row);
   const int type = static_cast<int>(row["type"].integerValue());
   if (type == kSettingSwitchRow) {
-    configureSwitchRow(*cell, row);
+    cell->setAccessoryView(
+        SettingViewHelper::actionSwitch(*this, &SettingViewController::runSwitchAction, row["switchAction"].text()));
     return cell;
   }
   if (type == kSettingValueRow) {
@@ -210,20 +211,6 @@ std::shared_ptr<platform::TableViewCell> SettingViewController::cellForRowAtInde
     cell->setAccessoryView(SettingViewHelper::arrowOnly(true));
   }
   return cell;
-}
-
-void SettingViewController::configureSwitchRow(platform::TableViewCell& cell, const Value& row) {
-  auto toggle = std::make_shared<ListUI_Switch>(Rect(0, 0, 80, 40));
-  const std::string action = row["switchAction"].text();
-  runSwitchAction(action, *toggle, true);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  toggle->setUserTarget(platform::ActionTarget(shared_from_this()));
-  toggle->setUserAction([weak, action](ListUI_Switch& sender, bool refresh) {
-    if (auto page = std::static_pointer_cast<SettingViewController>(weak.lock())) {
-      page->runSwitchAction(action, sender, refresh);
-    }
-  });
-  cell.setAccessoryView(toggle);
 }
 
 void SettingViewController::configureValueRow(platform::TableViewCell& cell, const Value& row) {

@@ -157,7 +157,6 @@ class SettingViewController : public platform::ViewController,
 
  private:
   void buildList();
-  void configureSwitchRow(platform::TableViewCell& cell, const platform::Value& row);
   void configureValueRow(platform::TableViewCell& cell, const platform::Value& row);
   void runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh);
   std::string runTextAction(const std::string& action);

@@ -9,8 +9,11 @@
 #include <optional>
 #include <string>
 
+#include "common/widgets/k_switch.h"
 #include "platform/foundation/value.h"
 #include "platform/graphics/color.h"
+#include "platform/ui/control.h"
+#include "platform/ui/view_controller.h"
 
 namespace platform {
 class TableView;
@@ -64,4 +67,20 @@ class SettingViewHelper {
   // The arrow alone, 11 points in from the right as textWithArrow holds it, so that the arrows of
   // rows with and without a value line up.
   static std::shared_ptr<platform::View> arrowOnly(bool skinArrow);
+
+  // The switch of a row whose "switchAction" is `action`: the page's `run` sets it at once (refresh
+  // true) and runs each flip the user makes; the switch holds the page weakly.
+  template <class Page>
+  static std::shared_ptr<ListUI_Switch> actionSwitch(Page& page,
+                                                     void (Page::*run)(const std::string&, ListUI_Switch&, bool),
+                                                     const std::string& action) {
+    auto toggle = std::make_shared<ListUI_Switch>(platform::Rect(0, 0, 80, 40));
+    (page.*run)(action, *toggle, true);
+    std::weak_ptr<platform::ViewController> weak = page.weak_from_this();
+    toggle->setUserTarget(platform::ActionTarget(page.shared_from_this()));
+    toggle->setUserAction([weak, run, action](ListUI_Switch& sender, bool refresh) {
+      if (auto owner = std::static_pointer_cast<Page>(weak.lock())) ((*owner).*run)(action, sender, refresh);
+    });
+    return toggle;
+  }
 };
