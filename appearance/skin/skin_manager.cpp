@@ -18,6 +18,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/screen.h"
 
 namespace fs = std::filesystem;
@@ -186,7 +187,7 @@ std::shared_ptr<platform::Image> SkinManager::imageForName(std::string_view name
   if (!path.empty()) {
     std::optional<platform::Data> bytes = platform::files::readFile(path);
     double scale = fs::path(path).stem().string().ends_with("@2x") ? 2 : 1;
-    if (auto image = bytes ? platform::Image::fromData(*bytes, scale) : nullptr) return image;
+    if (auto image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes, scale) : nullptr) return image;
   }
   return platform::Image::named(name);
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
 
 namespace {
@@ -127,13 +128,14 @@ TEST_F(SkinManagerTest, DamagedStyleFilesLeaveTheSkinWithoutThoseEntriesAndSayWh
 
 TEST_F(SkinManagerTest, PicturesComeFromTheSkinByFileNameAndElseFromTheApplication) {
   useResources({"iconMaskEmpty.png", "introduct_back.jpg.png", "introduct_back.png", "deep.png", "ghost.png",
-                "broken.png", "x.png.png"});
+                "broken.png", "x.png.png", "huge.png"});
   writeInstalledSkin("s", "31", "Skinned",
                      {{"iconMaskEmpty.png", pngBytes(6, 6)},
                       {"introduct_back.jpg.png", pngBytes(6, 6)},
                       {"sub/folder/deep.png", pngBytes(6, 6)},
                       {"__MACOSX/ghost.png", pngBytes(6, 6)},
                       {"broken.png", "not a png"},
+                      {"huge.png", platform::testing::greyPng(4000, 4000)},  // 64 MB decoded: refused
                       {"x.png", pngBytes(6, 6)},
                       {"retina@2x.png", pngBytes(6, 6)}});
   platform::UserDefaults::standard().setObject("Skinned", SkinManager::kCurrentSkinNameKey);
@@ -146,7 +148,7 @@ TEST_F(SkinManagerTest, PicturesComeFromTheSkinByFileNameAndElseFromTheApplicati
   const Case cases[] = {
       {"iconMaskEmpty", 6},     {"iconMaskEmpty.png", 6}, {"introduct_back.jpg", 6}, {"deep", 6},
       {"ghost", 2},             {"broken", 2},            {"x.png", 6},              {"retina@2x", 6},
-      {"nothing_anywhere", 0},
+      {"huge", 2},              {"nothing_anywhere", 0},
   };
   for (const Case& c : cases) {
     auto image = UIImage_Skin::imageForName(c.name);

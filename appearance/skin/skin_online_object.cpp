@@ -8,6 +8,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/resources.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 
 namespace fs = std::filesystem;
 
@@ -53,7 +54,7 @@ std::shared_ptr<platform::Image> readImageFile(const std::string& path) {
   std::optional<platform::Data> bytes = platform::files::readFile(path);
   if (!bytes) return nullptr;
   double scale = fs::path(path).stem().string().ends_with("@2x") ? 2 : 1;
-  return platform::Image::fromData(*bytes, scale);
+  return platform::ImageCache::decodeWithinLimit(*bytes, scale);
 }
 
 }  // namespace

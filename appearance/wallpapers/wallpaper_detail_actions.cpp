@@ -16,6 +16,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/net/image_cache.h"
 #include "platform/services/photo_library.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
@@ -191,7 +192,7 @@ std::shared_ptr<platform::Image> WallpaperDetailViewController::compressImageTo3
 }
 
 void WallpaperDetailViewController::fillShareImage(CvnShareData& data, const platform::Data& bytes) {
-  std::shared_ptr<platform::Image> image = platform::Image::fromData(bytes);
+  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes);
   if (!image) return;
   data.thumbImage = compressImageTo32k(*image);
   data.image = image;

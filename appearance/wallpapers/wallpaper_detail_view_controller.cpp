@@ -12,6 +12,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
 
 using platform::Array;
@@ -300,7 +301,7 @@ void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLReque
 
 void WallpaperDetailViewController::showDownloadedPicture(std::int32_t index, const platform::Data& bytes) {
   auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index));
-  std::shared_ptr<platform::Image> image = platform::Image::fromData(bytes);
+  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes);
   if (!image) return;
   if (index == currentIndex_ && shareData_) fillShareImage(*shareData_, bytes);
   auto detail = WallpaperDetailView::create(pageFrame(index), image);

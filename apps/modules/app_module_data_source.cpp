@@ -15,6 +15,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -220,7 +221,7 @@ void appModuleDataSource::addDownloadPictureTask(const std::string& url, const s
 }
 
 bool appModuleDataSource::onPictureDownloadComplete(const platform::Data& data, const std::string& path) {
-  if (data.empty() || !platform::Image::fromData(data)) {
+  if (data.empty() || !platform::ImageCache::decodeWithinLimit(data)) {
     platform::log("apps", "module icon: the download is not a picture, not kept");
     return false;
   }

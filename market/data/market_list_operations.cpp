@@ -7,6 +7,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/image.h"
 #include "platform/net/http_request.h"
+#include "platform/net/image_cache.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void kDailyAppGetImageOperation::main() {
     return;
   }
   std::optional<std::string> bytes = listOperationDownload(url_);
-  std::shared_ptr<platform::Image> image = bytes ? platform::Image::fromData(*bytes) : nullptr;
+  std::shared_ptr<platform::Image> image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes) : nullptr;
   if (!image) {
     platform::RunLoop::main().post([delegate] {
       if (auto alive = delegate.lock()) alive->loadFaild();

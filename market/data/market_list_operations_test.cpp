@@ -9,6 +9,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/graphics/image.h"
 #include "platform/net/server_hosts.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 
@@ -110,15 +111,19 @@ TEST_F(MarketListOperationsTest, ImageOperationAnswersPictureFailureOrNothing) {
   const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(4, 2))->pngData().value();
   server.route("/good.png", Reply{.body = std::string(png.begin(), png.end())});
   server.route("/bad.png", Reply{.body = "not a picture"});
-  kDailyAppGetImageOperation good, bad, none;
-  for (auto* operation : {&good, &bad, &none}) operation->setDelegate(pictures);
+  // A cover of 4000 x 4000 pixels is 64 MB decoded: refused from its header.
+  server.route("/huge.png", Reply{.body = platform::testing::greyPng(4000, 4000)});
+  kDailyAppGetImageOperation good, bad, none, huge;
+  for (auto* operation : {&good, &bad, &none, &huge}) operation->setDelegate(pictures);
   good.setUrl(server.url("/good.png"));
   good.setIndex(3);
   bad.setUrl(server.url("/bad.png"));
+  huge.setUrl(server.url("/huge.png"));
   run(good, 1, pictures->lines);
   run(bad, 2, pictures->lines);
   run(none, 3, pictures->lines);
-  EXPECT_EQ(pictures->lines, (std::vector<std::string>{"image 3", "failed", "nothing"}));
+  run(huge, 4, pictures->lines);
+  EXPECT_EQ(pictures->lines, (std::vector<std::string>{"image 3", "failed", "nothing", "failed"}));
 }
 
 TEST(MarketCachePools, ConcurrentWritersAndReadersShareOnePool) {

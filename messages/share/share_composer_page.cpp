@@ -18,6 +18,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/net/http_request.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -53,7 +54,7 @@ std::optional<platform::Data> loadComposerPicture(const std::string& cachePath, 
     const platform::HttpResponse response = request->sendSynchronously();
     if (!response.failed() && response.isSuccessStatus()) bytes = response.body;
   }
-  if (bytes && platform::Image::fromData(*bytes)) {
+  if (bytes && platform::ImageCache::decodeWithinLimit(*bytes)) {
     platform::files::writeAtomically(cachePath, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     return bytes;
   }
@@ -240,7 +241,7 @@ void kDailyAppSharePageViewController::startImageLoad() {
       std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this());
   platform::DispatchQueue::global().async([cachePath, address, weakPage] {
     std::optional<platform::Data> bytes = loadComposerPicture(cachePath, address);
-    std::shared_ptr<const platform::Image> image = bytes ? platform::Image::fromData(*bytes, 2) : nullptr;
+    std::shared_ptr<const platform::Image> image = bytes ? platform::ImageCache::decodeWithinLimit(*bytes, 2) : nullptr;
     platform::RunLoop::main().post([weakPage, image] {
       if (auto page = weakPage.lock()) page->imageIsLoaded(image);
     });

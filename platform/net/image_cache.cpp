@@ -63,6 +63,8 @@ void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
   clearMemory();
+  refusedForSize_.clear();
+  refusedOrder_.clear();
   memoryEnabled_ = true;
   memoryWarnings_.reset();
 }
@@ -72,12 +74,22 @@ void ImageCache::load(const std::string& url, const void* requester, Finished fi
   const std::uint64_t token = ++nextToken_;
   pending_[requester] = Pending{token, nullptr};
   if (std::shared_ptr<Image> image = cachedImage(url)) {
-    RunLoop::main().post([this, requester, token, image, finished = std::move(finished)] {
-      if (takePending(requester, token) && finished) finished(image);
+    return answerLater(requester, token, [image, finished = std::move(finished)] {
+      if (finished) finished(image);
     });
-    return;
+  }
+  if (refusedForSize_.contains(url)) {
+    return answerLater(requester, token, [failed = std::move(failed)] {
+      if (failed) failed(ImageLoadFailure::tooLarge);
+    });
   }
   download(url, requester, token, std::move(finished), std::move(failed));
+}
+
+void ImageCache::answerLater(const void* requester, std::uint64_t token, std::function<void()> answer) {
+  RunLoop::main().post([this, requester, token, answer = std::move(answer)] {
+    if (takePending(requester, token)) answer();
+  });
 }
 
 void ImageCache::download(const std::string& url, const void* requester, std::uint64_t token, Finished finished,
@@ -102,13 +114,26 @@ void ImageCache::downloaded(const std::string& url, const HttpResponse& response
   };
   if (!response.isSuccessStatus()) return fail(ImageLoadFailure::downloadFailed);
   const std::string_view bytes = textOf(response.body);
-  if (declaresTooManyPixels(bytes)) return fail(ImageLoadFailure::tooLarge);
+  if (declaresTooManyPixels(bytes)) {
+    refuseFromNowOn(url);
+    return fail(ImageLoadFailure::tooLarge);
+  }
   std::shared_ptr<Image> image = Image::fromData(bytes);
   if (!image) return fail(ImageLoadFailure::notAnImage);
   files::createDirectories(folder());
   files::writeAtomically(pathFor(url), bytes, nullptr, 0644, files::Durability::Replaceable);
   remember(url, image);
   if (finished) finished(image);
+}
+
+// A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000
+// pictures were downloaded again at each ask, 551 downloads for the wallpaper page's 34 addresses.
+void ImageCache::refuseFromNowOn(const std::string& url) {
+  if (!refusedForSize_.insert(url).second) return;
+  refusedOrder_.push_back(url);
+  if (refusedOrder_.size() <= kRefusedAddressesMaximum) return;
+  refusedForSize_.erase(refusedOrder_.front());
+  refusedOrder_.pop_front();
 }
 
 bool ImageCache::takePending(const void* requester, std::uint64_t token) {
@@ -200,6 +225,7 @@ void ImageCache::watchMemoryWarnings() {
 void ImageCache::remove(const std::string& url) {
   forget(url);
   handedOut_.erase(url);
+  if (refusedForSize_.erase(url) > 0) std::erase(refusedOrder_, url);
   files::remove(pathFor(url));
 }
 

@@ -4,7 +4,8 @@
 //
 // The pictures come from servers, so what one costs is bounded: a picture whose header declares
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
-// neither stored nor kept. The memory layer holds decoded pictures up to kMemoryLayerMaximumBytes
+// neither stored nor kept; its address is then refused at once, without a download, until the
+// cache is reset or the address removed (the server would send the same bytes). The memory layer holds decoded pictures up to kMemoryLayerMaximumBytes
 // in all, dropping the least recently used first, and empties itself on the application's memory
 // warning; a picture a view still shows stays alive through the view, and the layer answers that
 // same picture when it is asked for again, rather than decoding a second copy beside it.
@@ -14,10 +15,12 @@
 // loop, always on a later turn than the call that asked. Main thread only.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -46,6 +49,8 @@ class ImageCache {
   static constexpr std::size_t kPictureMaximumBytes = 4 * kScreenBytes;
   // The market's icons and the wallpaper thumbnails of a few pages; about 46 MB.
   static constexpr std::size_t kMemoryLayerMaximumBytes = 16 * kScreenBytes;
+  // Addresses refused for their size that are remembered; a host naming more makes the oldest go.
+  static constexpr std::size_t kRefusedAddressesMaximum = 512;
 
   static ImageCache& shared();
 
@@ -95,6 +100,9 @@ class ImageCache {
   void download(const std::string& url, const void* requester, std::uint64_t token, Finished finished, Failed failed);
   void downloaded(const std::string& url, const HttpResponse& response, const Finished& finished,
                   const Failed& failed);
+  void refuseFromNowOn(const std::string& url);
+  // Answers the requester's load on a later turn, as a download would.
+  void answerLater(const void* requester, std::uint64_t token, std::function<void()> answer);
   // True when the token is still the requester's pending load, which it then stops being.
   bool takePending(const void* requester, std::uint64_t token);
 
@@ -103,6 +111,8 @@ class ImageCache {
   std::size_t memoryBytes_ = 0;     // the decoded sizes of the memory layer's pictures
   // The layer's pictures, also those it let go of that something may still hold.
   std::map<std::string, std::weak_ptr<Image>> handedOut_;
+  std::set<std::string> refusedForSize_;
+  std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it
   std::map<const void*, Pending> pending_;

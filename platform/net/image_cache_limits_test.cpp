@@ -1,13 +1,9 @@
 // What the image cache's pictures may cost: a picture too large decoded is refused from its header,
-// the memory layer keeps the most recently used within its bound and never decodes a second copy of
-// one still held, and a memory warning empties it.
+// and at once when asked for again; the memory layer keeps the most recently used within its bound
+// and never decodes a second copy of one still held, and a memory warning empties it.
 
 #include <gtest/gtest.h>
-#include <turbojpeg.h>
-#include <zlib.h>
 
-#include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
@@ -15,6 +11,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/net/image_cache.h"
 #include "platform/net/net_test_support.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
@@ -30,43 +27,8 @@ struct LoadOutcome {
 
 class ImageCacheLimits : public NetTest {
  protected:
-  // A grey picture as a hostile host sends one: a few kilobytes for any sides. Made straight with
-  // zlib and TurboJPEG, as drawing 16 megapixels first would cost the test seconds.
   static std::string encoded(int width, int height, bool asJpeg) {
     return asJpeg ? greyJpeg(width, height) : greyPng(width, height);
-  }
-
-  static std::string greyPng(int width, int height) {
-    auto chunk = [](std::string_view type, const std::string& data) {
-      std::string out = bigEndian(static_cast<std::uint32_t>(data.size())) + std::string(type) + data;
-      const auto* typed = reinterpret_cast<const Bytef*>(out.data() + 4);
-      return out + bigEndian(static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(out.size() - 4))));
-    };
-    const std::string header = bigEndian(width) + bigEndian(height) + std::string("\x08\x00\x00\x00\x00", 5);
-    const std::string rows(static_cast<std::size_t>(width + 1) * static_cast<std::size_t>(height), '\0');
-    std::string deflated(compressBound(rows.size()), '\0');
-    uLongf deflatedSize = deflated.size();
-    compress(reinterpret_cast<Bytef*>(deflated.data()), &deflatedSize, reinterpret_cast<const Bytef*>(rows.data()),
-             rows.size());
-    deflated.resize(deflatedSize);
-    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", deflated) + chunk("IEND", "");
-  }
-
-  static std::string greyJpeg(int width, int height) {
-    const std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 128);
-    tjhandle encoder = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    EXPECT_EQ(tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_GRAY, &jpeg, &size, TJSAMP_GRAY, 50, 0), 0);
-    std::string bytes(reinterpret_cast<const char*>(jpeg), size);
-    tjFree(jpeg);
-    tjDestroy(encoder);
-    return bytes;
-  }
-
-  static std::string bigEndian(std::uint32_t value) {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
   }
 
   // Serves the picture at the path and loads it to the end.
@@ -129,6 +91,26 @@ TEST_F(ImageCacheLimits, APictureTooLargeDecodedIsRefusedFromItsHeaderAndNeverSt
   files::writeFile(imagesFolder() + "/" + names[0], hostilePng);
   EXPECT_FALSE(cache.cachedImage(stored));
   EXPECT_TRUE(files::list(imagesFolder()).empty());
+}
+
+// Before, a refused picture was downloaded again at each ask: a page of them downloaded its 34
+// addresses 551 times as its cells came back on screen.
+TEST_F(ImageCacheLimits, APictureRefusedForItsSizeIsRefusedAgainWithoutADownloadUntilRemoved) {
+  const std::string hostile = server.url("/hostile.png");
+  ASSERT_EQ(loadServed("/hostile.png", encoded(4000, 4000, false)).failure, ImageLoadFailure::tooLarge);
+  for (int ask = 0; ask < 2; ++ask) {
+    LoadOutcome again;
+    cache.load(hostile, &again, {}, [&again](ImageLoadFailure why) { again.failure = why; });
+    EXPECT_FALSE(again.failure) << "answered on a later turn, as a download is";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(again.failure, ImageLoadFailure::tooLarge);
+  }
+  EXPECT_EQ(server.hits("/hostile.png"), 1);
+
+  // Removing the address forgets the refusal: the server may have mended the picture.
+  cache.remove(hostile);
+  EXPECT_TRUE(loadServed("/hostile.png", encoded(4, 4, false)).image);
+  EXPECT_EQ(server.hits("/hostile.png"), 2);
 }
 
 // Before, the memory layer kept every picture until a clearMemory, whatever they took together.
