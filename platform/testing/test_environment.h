@@ -19,7 +19,7 @@ void startOver();
 const std::string& homePath();
 // The repository's resources folder.
 const std::string& resourcesPath();
-// A new empty folder under the system's temporary folder; the caller removes it.
+// A new empty folder of the running test, removed at the test's end as its home is.
 std::string makeTemporaryFolder();
 
 }  // namespace platform::testing

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/background_work.h"
 #include "platform/foundation/reset_registry.h"
@@ -24,6 +26,7 @@ constexpr double kBackgroundJobsLimitSeconds = 120;
 struct State {
   std::shared_ptr<ManualClock> clock;
   std::string home;
+  std::vector<std::string> testFolders;  // made by the running test, removed at its end
   std::string resources = BC_RESOURCES_DIR;
 };
 
@@ -32,15 +35,44 @@ State& state() {
   return s;
 }
 
-}  // namespace
+// Names the folder that holds everything a test program makes, for the programs it starts again.
+constexpr const char* kProcessFolderVariable = "BC_TEST_PROCESS_FOLDER";
 
-std::string makeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-test-XXXXXX").string();
+std::string makeFolderUnder(const std::filesystem::path& parent, const char* stem) {
+  std::string pattern = (parent / (std::string(stem) + "XXXXXX")).string();
   if (!mkdtemp(pattern.data())) {
     std::perror("mkdtemp");
     std::abort();
   }
   return pattern;
+}
+
+// Every folder a test program makes lives in one folder, removed when the program ends. A death
+// test's child is this program started again: it finds the folder in its environment and makes its
+// own there, so that what it leaves when it dies goes with its parent's.
+const std::string& processFolder() {
+  static const std::string folder = [] {
+    if (const char* inherited = std::getenv(kProcessFolderVariable); inherited && *inherited) {
+      return std::string(inherited);
+    }
+    std::string made = makeFolderUnder(std::filesystem::temp_directory_path(), "bc-test-");
+    setenv(kProcessFolderVariable, made.c_str(), 1);
+    return made;
+  }();
+  return folder;
+}
+
+void removeFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
+
+std::string makeTemporaryFolder() {
+  std::string folder = makeFolderUnder(processFolder(), "folder-");
+  state().testFolders.push_back(folder);
+  return folder;
 }
 
 namespace {
@@ -49,7 +81,7 @@ void beginTestState() {
   State& s = state();
   s.clock = std::make_shared<ManualClock>(kTestEpoch);
   Clock::install(s.clock);
-  s.home = makeTemporaryFolder();
+  s.home = makeFolderUnder(processFolder(), "home-");
   Sandbox::setHome(s.home);
   Resources::setRoot(s.resources);
 }
@@ -62,9 +94,10 @@ void endTestState() {
   resetAll();
   Sandbox::setHome({});
   Resources::setRoot({});
-  std::error_code ignored;
-  std::filesystem::remove_all(s.home, ignored);
+  removeFolder(s.home);
   s.home.clear();
+  for (const std::string& folder : s.testFolders) removeFolder(folder);
+  s.testFolders.clear();
   Clock::install(nullptr);
   s.clock.reset();
 }
@@ -102,8 +135,10 @@ int main(int argc, char** argv) {
   // Defaults read from the environment (time zone, locale, languages) start the same on every
   // machine; tests that need others set them.
   setenv("TZ", "UTC", 1);
+  const bool ownsProcessFolder = !std::getenv(platform::testing::kProcessFolderVariable);
   // A test that resets the sandbox to its default home must still not reach the user's own data.
-  const std::string processData = platform::testing::makeTemporaryFolder();
+  const std::string processData =
+      platform::testing::makeFolderUnder(platform::testing::processFolder(), "data-");
   setenv("XDG_DATA_HOME", processData.c_str(), 1);
   setenv("LANG", "en_US.UTF-8", 1);
   unsetenv("LC_ALL");
@@ -114,7 +149,6 @@ int main(int argc, char** argv) {
   platform::testing::startProcess();
   ::testing::UnitTest::GetInstance()->listeners().Append(new platform::testing::PerTestState);
   int result = RUN_ALL_TESTS();
-  std::error_code ignored;
-  std::filesystem::remove_all(processData, ignored);
+  platform::testing::removeFolder(ownsProcessFolder ? platform::testing::processFolder() : processData);
   return result;
 }
