@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_environment_mgr.h"
@@ -28,10 +29,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       platform::archivedData(store).value_or(""),
       platform::archivedData(platform::Value::array({record})).value_or(""),
   });
-  // A home of its own, empty, where the store and the counters find no file when first made.
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-fuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  platform::Sandbox::setHome(pattern);
+  // A home of its own, empty, where the store and the counters find no file when first made; it goes
+  // when the run ends.
+  static std::string home = (std::filesystem::temp_directory_path() / "bc-fuzz-XXXXXX").string();
+  if (!mkdtemp(home.data())) std::abort();
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  });
+  platform::Sandbox::setHome(home);
   return 0;
 }
 
