@@ -42,25 +42,39 @@ bool needsCleaning(std::string_view message) {
   });
 }
 
+void appendEscaped(std::string& line, char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (c == '\n') {
+    line += "\\n";
+  } else if (byte < 0x20 || byte == 0x7f) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    line += "\\x";
+    line += kHex[byte >> 4];
+    line += kHex[byte & 0xF];
+  } else {
+    line += c;
+  }
+}
+
+// The bound holds for the line as written: an escape takes up to four bytes, so a message of control
+// characters is cut sooner. A cut never splits a character.
 std::string cleaned(std::string_view message) {
-  std::size_t kept = std::min(message.size(), kMostLogBytes);
-  while (kept < message.size() && kept > 0 && (static_cast<unsigned char>(message[kept]) & 0xC0) == 0x80) --kept;
   std::string line;
-  line.reserve(kept + 32);
-  for (char c : message.substr(0, kept)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      line += "\\n";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      line += "\\x";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 0xF];
-    } else {
-      line += c;
+  line.reserve(std::min(message.size(), kMostLogBytes) + 32);
+  std::size_t taken = 0;
+  for (; taken < message.size(); ++taken) {
+    const std::size_t before = line.size();
+    appendEscaped(line, message[taken]);
+    if (line.size() > kMostLogBytes) {
+      line.resize(before);
+      break;
     }
   }
-  if (kept < message.size()) line += " ... (" + std::to_string(message.size() - kept) + " bytes more)";
+  while (taken < message.size() && taken > 0 && (static_cast<unsigned char>(message[taken]) & 0xC0) == 0x80) {
+    --taken;
+    line.pop_back();
+  }
+  if (taken < message.size()) line += " ... (" + std::to_string(message.size() - taken) + " bytes more)";
   return line;
 }
 

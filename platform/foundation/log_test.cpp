@@ -35,6 +35,13 @@ TEST(Log, OutsideTextStaysOneBoundedLineWithoutControlCharacters) {
   EXPECT_EQ(kept.size(), 4096u);
   EXPECT_EQ(kept.substr(kept.size() - 2), "é");
   EXPECT_NE(line.find("(" + std::to_string(huge.size() - 4096) + " bytes more)"), std::string::npos);
+
+  // Escapes count towards the bound: 4,096 control characters would be written in 16 KB.
+  log("t", std::string(5000, '\0'));
+  const std::string escaped = capture.lines().at(1);
+  EXPECT_EQ(escaped.substr(0, 7), "t: \\x00");
+  EXPECT_EQ(escaped.substr(3, escaped.find(" ... (") - 3).size(), 4096u);
+  EXPECT_NE(escaped.find("(" + std::to_string(5000 - 1024) + " bytes more)"), std::string::npos);
 }
 
 }  // namespace
