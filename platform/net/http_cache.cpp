@@ -1,7 +1,6 @@
 #include "platform/net/http_cache.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "platform/crypto/digest.h"
 #include "platform/foundation/ascii.h"
@@ -81,9 +80,12 @@ std::optional<HttpCache::Entry> parseEntry(std::string_view text) {
 }
 
 std::string serialize(const HttpCache::Entry& entry) {
+  // Written exactly: a time rounded up would lie ahead of a read in the same millisecond, which then
+  // took the fresh answer for one stored in the future.
   char storedAt[64];
-  std::snprintf(storedAt, sizeof(storedAt), "%.3f", entry.storedAt);
-  std::string text = std::string(kMagic) + "\n" + entry.url + "\n" + std::to_string(entry.status) + "\n" + storedAt + "\n";
+  const auto written = std::to_chars(storedAt, storedAt + sizeof(storedAt), entry.storedAt);
+  std::string text = std::string(kMagic) + "\n" + entry.url + "\n" + std::to_string(entry.status) + "\n" +
+                     std::string(storedAt, written.ptr) + "\n";
   for (const auto& [name, value] : entry.headers.fields()) text += name + ": " + value + "\n";
   text += "\n";
   text.append(entry.body.begin(), entry.body.end());

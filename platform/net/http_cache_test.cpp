@@ -76,6 +76,16 @@ TEST_F(HttpCacheTest, SecondGetFollowsTheServersCacheControl) {
   }
 }
 
+// Before, the time an answer was stored was written rounded to the millisecond: rounded up, a read in
+// the same millisecond found it stored in the future and asked the server again.
+TEST_F(HttpCacheTest, AnAnswerStoredPartWayThroughAMillisecondIsFreshAtOnce) {
+  clock().advance(0.0006);
+  serve("/now", {{"Cache-Control", "max-age=60"}});
+  EXPECT_FALSE(get("/now").fromCache);
+  EXPECT_TRUE(get("/now").fromCache);
+  EXPECT_EQ(server.hits("/now"), 1);
+}
+
 TEST_F(HttpCacheTest, StaleAnswerIsRevalidatedAndFreshAgainAfterA304) {
   serve("/c", {{"Cache-Control", "max-age=60"}, {"Last-Modified", "Tue, 14 Nov 2023 22:00:00 GMT"}});
   get("/c");
