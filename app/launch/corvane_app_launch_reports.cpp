@@ -10,6 +10,7 @@
 #include "battery/core/charging_history.h"
 #include "common/foundation/string_extensions.h"
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/crypto/digest.h"
 #include "platform/device/device.h"
@@ -87,6 +88,7 @@ void CorvaneAppLaunch::requestAppCPA(const std::string& key) {
   std::string url = fillUrlTemplate(CommomURL::sharedMyURL().get_RequestAppCPA_Url(), {key, name});
   if (url.empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+  request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
   request->onFinished([](platform::HttpRequest& answered) {
     if (answered.response().status != 200) return;
     platform::UserDefaults::standard().setInteger(1, kAppCPAKey);
@@ -106,7 +108,9 @@ void CorvaneAppLaunch::reportAppOpenToAdMob() {
   // A missing device identifier leaves the field out rather than sending a placeholder text.
   if (std::size_t empty = url.find("isu=&"); isu.empty() && empty != std::string::npos) url.erase(empty, 5);
   platform::detachThread([url, marker] {
-    platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
+    std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+    request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
+    platform::HttpResponse response = request->sendSynchronously();
     if (response.failed() || response.status != 200 || response.body.empty()) return;
     if (!platform::files::createMarkerFile(marker)) platform::log("launch", "cannot write " + marker);
   });

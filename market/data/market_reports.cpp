@@ -3,6 +3,7 @@
 #include "common/foundation/percent_escapes.h"
 #include "common/foundation/string_extensions.h"
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_request.h"
@@ -118,6 +119,7 @@ void kAppCPA::start() {
   std::string url = reportUrl(CvnApp::currentApp().infoValue("cpakey").stringValue());
   if (url.empty() || CommomURL::sharedMyURL().get_Start_Url().empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+  request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;
   request->onFinished([](platform::HttpRequest& answered) {
     if (answered.response().status != 200) return;
     platform::UserDefaults::standard().setInteger(1, kDefaultsKey);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "net/config/commom_url.h"
+#include "net/request/answer_limits.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
@@ -41,6 +42,7 @@ void APNSHelper::fillForm(platform::HttpRequest& request, std::span<const char* 
   options.timeoutSeconds = kTimeoutSeconds;
   options.persistentConnection = false;
   options.cachePolicy = platform::CachePolicy::ignoreCache;
+  options.maxBodyBytes = answer_limits::kServerAnswerBytes;
   for (const char* name : order) {
     auto field = reqData.find(name);
     if (field == reqData.end() || field->second.isNil()) continue;

@@ -1,5 +1,6 @@
 // The runtime context's live messages, its new-version check and its store links.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,10 +40,16 @@ std::string liveMessageId(const std::string& folder) {
   return version;
 }
 
+// The new-version file is a property list of a few versions' notes, a few KB: a megabyte is far more
+// than any, and bounds what an endless answer holds.
+constexpr std::int64_t kNewVersionFileBytes = std::int64_t{1} << 20;
+
 // The new-version file's entry for the language when it offers a version above the running one; nil
 // otherwise. Any thread: it waits for the file.
 platform::Value newerVersionEntry(const std::string& url, const std::string& running, const std::string& language) {
-  platform::HttpResponse response = platform::HttpRequest::create(url)->sendSynchronously();
+  std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
+  request->options().maxBodyBytes = kNewVersionFileBytes;
+  platform::HttpResponse response = request->sendSynchronously();
   if (response.failed() || response.body.empty()) return {};
   platform::Value file = platform::readPropertyListData(
       std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
