@@ -2,19 +2,19 @@
 // (with its local day formatted), filed under the recorder's lock and merged into the day's counter.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/sandbox.h"
 
 namespace {
 
+// The recorder and its home are made once for the program; the home goes at exit, after the recorder.
 std::shared_ptr<TqmStat> benchStat() {
+  static const BenchHome home("bc-appnet-bench");
   static std::shared_ptr<TqmStat> stat = [] {
-    char pattern[] = "/tmp/bc-appnet-bench-XXXXXX";
-    platform::Sandbox::setHome(mkdtemp(pattern));
+    platform::Sandbox::setHome(home.path());
     return TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
   }();
   return stat;

@@ -6,11 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +18,7 @@
 #include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
+#include "bench/bench_home.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -101,8 +100,13 @@ std::size_t runLoaderOnce(bool autoCache) {
 void BM_LoaderRunWithCachedRecords(benchmark::State& state) {
   // The platform logs every can-open query; a terminal's speed is not the loader's.
   platform::setLogSink([](std::string_view, std::string_view) {});
-  const std::string home = std::filesystem::temp_directory_path() / ("apps_bench_" + std::to_string(::getpid()));
-  prepareLoaderFixture(home);
+  BenchHome home("bc-apps-bench");
+  // BC_APPS_BENCH_KEEP_HOME leaves each run's home in place to look into; the label names it.
+  if (std::getenv("BC_APPS_BENCH_KEEP_HOME")) {
+    home.keep();
+    state.SetLabel("home kept in " + home.path());
+  }
+  prepareLoaderFixture(home.path());
   std::size_t running = 0;
   // The run is on a thread of its own: the process's CPU time tells its work apart from its waits
   // (the cache file's atomic write syncs to disk).
@@ -114,7 +118,6 @@ void BM_LoaderRunWithCachedRecords(benchmark::State& state) {
       benchmark::Counter((processCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations()));
   state.counters["processes"] = static_cast<double>(AppInfoManagerHelper::getRunningProcesses()->size());
   state.counters["runningApps"] = static_cast<double>(running);
-  if (!std::getenv("BC_APPS_BENCH_KEEP_HOME")) std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_LoaderRunWithCachedRecords)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "apps/rank/app_rank_data_mgr.h"
 #include "apps/screens/app_rank_view_controller.h"
+#include "bench/bench_home.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -77,8 +76,8 @@ void prepareRankFixture(const std::string& home) {
 
 void BM_RankRefreshWith150Apps(benchmark::State& state) {
   platform::setLogSink([](std::string_view, std::string_view) {});
-  const std::string home = std::filesystem::temp_directory_path() / ("apps_rank_bench_" + std::to_string(::getpid()));
-  prepareRankFixture(home);
+  const BenchHome home("bc-apps-rank-bench");
+  prepareRankFixture(home.path());
   std::shared_ptr<AppRankDataMgr> model = AppRankDataMgr::create();
   auto window = std::make_shared<platform::Window>(platform::Rect(0, 0, 320, 480));
   auto page = AppRankViewController::create();
@@ -106,7 +105,6 @@ void BM_RankRefreshWith150Apps(benchmark::State& state) {
   // and while the allocator hands such blocks back to the system every frame faults them in again.
   state.counters["faults"] = benchmark::Counter(static_cast<double>(threadPageFaults() - faultsBefore),
                                                 benchmark::Counter::kAvgIterations);
-  std::filesystem::remove_all(home);
 }
 // Arg 1 draws the screen into a new picture, as a snapshot or the desktop window does; arg 2 into
 // one kept picture, to tell the page's drawing from the making of the picture; arg 0 leaves the

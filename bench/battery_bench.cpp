@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
+#include "bench/bench_home.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -69,20 +68,14 @@ struct Environment {
   Environment() {
     platform::RunLoop::main().bindToCurrentThread();
     platform::Clock::install(clock);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
+    platform::Sandbox::setHome(home.path());
     auto owned = std::make_unique<SetBatterySource>();
     source = owned.get();
     platform::Device::setBatterySource(std::move(owned));
   }
-  ~Environment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
 
+  BenchHome home{"bc-battery-bench"};
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>(kStart);
-  std::string home;
   SetBatterySource* source = nullptr;
 };
 

@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "battery/charging/charging_view_controller.h"
 #include "battery/charging/charging_water_flow_view.h"
 #include "battery/core/battery_charging.h"
+#include "bench/bench_home.h"
 #include "bench/virtual_display.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
@@ -53,14 +53,19 @@ double processCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The environment below is made once for the program and never destroyed; its home is a static of
+// its own, so that it still goes at exit.
+const BenchHome& chargingBenchHome() {
+  static const BenchHome home("bc-charging-bench");
+  return home;
+}
+
 // A home of its own, the system clock and the charging tab on screen over a battery at the given
 // level, made once for the program.
 struct ChargingBenchEnvironment {
   explicit ChargingBenchEnvironment(const char* script) {
+    platform::Sandbox::setHome(chargingBenchHome().path());
     platform::RunLoop::main().bindToCurrentThread();
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
     platform::Device::setBatterySource(
         std::make_unique<platform::ScriptedBatterySource>(*platform::parseBatteryScript(script)));
     platform::Application& application = platform::Application::shared();
@@ -72,13 +77,8 @@ struct ChargingBenchEnvironment {
     window->makeKeyAndVisible();
     runFor(3);  // the first readings, the water's easing and the first pulses
   }
-  ~ChargingBenchEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
   static void runFor(double seconds) { platform::RunLoop::main().runUntilDate(platform::nowSince1970() + seconds); }
 
-  std::string home;
   std::shared_ptr<ChargingViewController> tab = std::make_shared<ChargingViewController>();
   std::shared_ptr<platform::NavigationController> navigation = std::make_shared<platform::NavigationController>(tab);
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();

@@ -4,14 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "battery/core/charging_history.h"
 #include "battery/history/history_month_info.h"
 #include "battery/history/history_view_controller.h"
 #include "battery/history/vantrel_lunar_calendar_util.h"
+#include "bench/bench_home.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
@@ -30,9 +29,7 @@ struct HistoryBenchEnvironment {
   HistoryBenchEnvironment() {
     platform::Clock::install(clock);
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
+    platform::Sandbox::setHome(home.path());
     ChargingHistory& history = ChargingHistory::sharedInstance();
     history.initDatabase();
     platform::SqliteDatabase db;
@@ -48,10 +45,6 @@ struct HistoryBenchEnvironment {
       return true;
     });
   }
-  ~HistoryBenchEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
   static void insert(platform::SqliteDatabase& db, double start, double level, int type, double unplug) {
     db.executeUpdate(
         "INSERT INTO history(starttime, startlevel, endtime, endlevel, unplugtime, unpluglevel, chargingtype, "
@@ -60,8 +53,8 @@ struct HistoryBenchEnvironment {
          platform::Value(type)});
   }
 
+  BenchHome home{"bc-history-bench"};
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>(kHistoryBenchNow);
-  std::string home;
 };
 
 HistoryBenchEnvironment& historyBenchEnvironment() {

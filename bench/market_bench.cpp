@@ -9,12 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <stdlib.h>
-
+#include "bench/bench_home.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/screens/search/search_suggestion_lists.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"
@@ -41,9 +39,12 @@ std::size_t marketBenchTilesMade(const AppIconScrollView& row) {
 }
 
 void BM_ScrollIconRowFrame(benchmark::State& state) {
-  std::string home = (std::filesystem::temp_directory_path() / "bc-market-row-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) state.SkipWithError("no temporary folder");
-  platform::Sandbox::setHome(home);
+  const BenchHome home("bc-market-row-bench");
+  if (home.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  platform::Sandbox::setHome(home.path());
   // Offline, so that the row's list counts as long and nothing is fetched.
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   auto row = AppIconScrollView::initWithDicsArray(marketBenchRowItems(), 5, AppInfoDataCollection::create());
@@ -65,7 +66,6 @@ void BM_ScrollIconRowFrame(benchmark::State& state) {
   state.counters["tiles_after_first_screen"] = static_cast<double>(tilesAfterFirstScreen);
   state.counters["tiles_made_later"] = static_cast<double>(marketBenchTilesMade(*row) - tilesAfterFirstScreen);
   row.reset();
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ScrollIconRowFrame)->Unit(benchmark::kMicrosecond);
 

@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_home.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/data/app_item_data_source_helper.h"
@@ -59,30 +58,24 @@ std::vector<std::string> benchIds() {
   return ids;
 }
 
-std::string benchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-market-bench-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? pattern : std::string();
-}
-
 void BM_WriteBackThousandApps(benchmark::State& state) {
   const Array records = benchRecords();
-  const std::string folder = benchFolder();
+  const BenchHome folder("bc-market-bench");
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     dataBaseManage manage;
-    manage.loadData(folder + "/apps" + std::to_string(round++) + ".dat");
+    manage.loadData(folder.path() + "/apps" + std::to_string(round++) + ".dat");
     state.ResumeTiming();
     if (!manage.updateAppsInfo(records)) state.SkipWithError("write failed");
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WriteBackThousandApps)->Unit(benchmark::kMillisecond);
 
 void BM_ReadThousandAppsWithScreenshots(benchmark::State& state) {
-  const std::string folder = benchFolder();
+  const BenchHome folder("bc-market-bench");
   dataBaseManage manage;
-  manage.loadData(folder + "/apps.dat");
+  manage.loadData(folder.path() + "/apps.dat");
   manage.updateAppsInfo(benchRecords());
   const std::vector<std::string> ids = benchIds();
   for (auto _ : state) {
@@ -90,7 +83,6 @@ void BM_ReadThousandAppsWithScreenshots(benchmark::State& state) {
     if (!apps || apps->size() != ids.size() || (*apps)[0]["it"].count() != 10) state.SkipWithError("read failed");
     benchmark::DoNotOptimize(apps);
   }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ReadThousandAppsWithScreenshots)->Unit(benchmark::kMillisecond);
 
@@ -140,12 +132,6 @@ std::string benchIndex() {
   return platform::writeJSON(index).value_or("");
 }
 
-struct MarketIndexBenchHome {
-  MarketIndexBenchHome() : folder(benchFolder()) { platform::Sandbox::setHome(folder); }
-  ~MarketIndexBenchHome() { std::filesystem::remove_all(folder); }
-  std::string folder;
-};
-
 // A market index's reply as the hub hands it on.
 MedalNetworkReply indexReply(Value reply) {
   MedalNetworkReply indexReply;
@@ -155,7 +141,8 @@ MedalNetworkReply indexReply(Value reply) {
 }
 
 void BM_MarketIndexWorkerPart(benchmark::State& state) {
-  MarketIndexBenchHome home;
+  const BenchHome home("bc-market-bench");
+  platform::Sandbox::setHome(home.path());
   const std::string text = benchIndex();
   state.counters["bytes"] = static_cast<double>(text.size());
   for (auto _ : state) {
@@ -173,7 +160,8 @@ void BM_MarketIndexWorkerPart(benchmark::State& state) {
 BENCHMARK(BM_MarketIndexWorkerPart)->Unit(benchmark::kMillisecond);
 
 void BM_MarketIndexMainThreadPart(benchmark::State& state) {
-  MarketIndexBenchHome home;
+  const BenchHome home("bc-market-bench");
+  platform::Sandbox::setHome(home.path());
   const AppItemDataSource::ModelChange change =
       AppItemDataSource::changeFor(indexReply(MedalNetworkHelper::getDictFromString(benchIndex())));
   for (auto _ : state) {

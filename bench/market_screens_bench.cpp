@@ -5,12 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include <stdlib.h>
-
+#include "bench/bench_home.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
@@ -55,9 +53,12 @@ std::vector<Value> marketBenchRecords() {
 }
 
 void BM_ScrollMarketRowsOneScreen(benchmark::State& state) {
-  std::string home = (std::filesystem::temp_directory_path() / "bc-market-rows-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) state.SkipWithError("no temporary folder");
-  platform::Sandbox::setHome(home);
+  const BenchHome home("bc-market-rows-bench");
+  if (home.path().empty()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  platform::Sandbox::setHome(home.path());
   auto window = std::make_shared<platform::Window>(Rect(0, 0, 320, 480));
   auto table = std::make_shared<platform::TableView>(window->bounds());
   table->setRowHeight(kAppMarketCell::kRowHeight);
@@ -99,7 +100,6 @@ void BM_ScrollMarketRowsOneScreen(benchmark::State& state) {
   }
   state.counters["slowest_frame_ms"] = slowestFrame;
   state.counters["frames_over_16.7ms"] = slowFrames;
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ScrollMarketRowsOneScreen)->Unit(benchmark::kMillisecond);
 

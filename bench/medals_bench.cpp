@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "battery/core/charging_history.h"
+#include "bench/bench_home.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_engine.h"
@@ -33,19 +32,13 @@ struct MedalsBenchEnvironment {
     platform::RunLoop::main().bindToCurrentThread();
     platform::Clock::install(clock);
     platform::TimeZone::setDefault(platform::TimeZone::gmt());
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
+    platform::Sandbox::setHome(home.path());
     CvnApp::currentApp().loadInfo();
     ChargingHistory::sharedInstance().initDatabase();
   }
-  ~MedalsBenchEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
 
+  BenchHome home{"bc-medals-bench"};
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>(kMedalsBenchStart);
-  std::string home;
 };
 
 MedalsBenchEnvironment& medalsBenchEnvironment() {

@@ -9,13 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "bench/bench_home.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/message_store_file.h"
@@ -42,17 +41,11 @@ struct MessagesBenchEnvironment {
   MessagesBenchEnvironment() {
     platform::RunLoop::main().bindToCurrentThread();
     platform::Clock::install(clock);
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
-  }
-  ~MessagesBenchEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    platform::Sandbox::setHome(home.path());
   }
 
+  BenchHome home{"bc-messages-bench"};
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>(kMessagesBenchStart);
-  std::string home;
 };
 
 MessagesBenchEnvironment& messagesBenchEnvironment() {

@@ -2,10 +2,9 @@
 // the application's repeated requests are, and reading a GBK page as UTF-8.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "platform/codec/gzip.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/sandbox.h"
@@ -27,9 +26,8 @@ std::string catalogueText() {
 }
 
 void BM_GetServedFromTheDiskCache(benchmark::State& state) {
-  char pattern[] = "/tmp/bc-net-bench-XXXXXX";
-  const std::string home = mkdtemp(pattern);
-  platform::Sandbox::setHome(home);
+  const BenchHome home("bc-net-bench");
+  platform::Sandbox::setHome(home.path());
   const std::string url = "http://127.0.0.1:9/catalogue.json";
   platform::HttpHeaders headers;
   headers.set("Cache-Control", "max-age=3600");
@@ -44,7 +42,6 @@ void BM_GetServedFromTheDiskCache(benchmark::State& state) {
     benchmark::DoNotOptimize(response.body.data());
   }
   platform::Sandbox::setHome({});
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_GetServedFromTheDiskCache)->Unit(benchmark::kMicrosecond);
 

@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "bench/night_screen_bench_support.h"
 #include "plans/night/image_change_color.h"
 #include "platform/device/battery_script.h"
@@ -48,17 +48,14 @@ void BM_NightScreenShownForTwoClockMinutes(benchmark::State& state) {
     return;
   }
   platform::RunLoop::main().bindToCurrentThread();
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-night-bench-XXXXXX").string();
-  const std::string home = mkdtemp(pattern.data()) ? pattern : std::string();
-  platform::Sandbox::setHome(home);
+  const BenchHome home("bc-night-bench");
+  platform::Sandbox::setHome(home.path());
   platform::Device::setBatterySource(
       std::make_unique<platform::ScriptedBatterySource>(*platform::parseBatteryScript("0 0.50 charging\n")));
   platform::Application& application = platform::Application::shared();
   application.launch();
   application.becomeActive();
   night_bench::measureBrightAndDimmedMinutes(state);
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
 }
 BENCHMARK(BM_NightScreenShownForTwoClockMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -5,11 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
@@ -26,11 +25,9 @@ struct PlansBenchEnvironment {
     platform::RunLoop::main().bindToCurrentThread();
     platform::Clock::install(clock);
     platform::TimeZone::setDefault(*platform::TimeZone::named("Asia/Shanghai"));
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
+    platform::Sandbox::setHome(home.path());
     platform::Application::shared();
-    scheduler = CvnChargePlan::initWithFileName(home + "/charge_plan.dat");
+    scheduler = CvnChargePlan::initWithFileName(home.path() + "/charge_plan.dat");
     scheduler->planManger().clearAll();
     // Ten plans as a person might keep them: daily, work-day, weekend and one-shot, both kinds.
     const platform::Array daySets[] = {{0, 1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5}, {0, 6}, {}, {1, 3, 5}};
@@ -41,14 +38,10 @@ struct PlansBenchEnvironment {
       scheduler->planManger().addPlan(plan);
     }
   }
-  ~PlansBenchEnvironment() {
-    scheduler.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
 
+  // Declared first, so that the scheduler and its file go before the home does.
+  BenchHome home{"bc-plans-bench"};
   std::shared_ptr<platform::ManualClock> clock = std::make_shared<platform::ManualClock>(kPlansBenchStart);
-  std::string home;
   std::shared_ptr<CvnChargePlan> scheduler;
 };
 

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_home.h"
 #include "bench/program_process.h"
 
 
@@ -37,12 +37,6 @@ struct LaunchFigures {
   double cpuSeconds = 0;      // user and system time of the whole process
   bool succeeded = false;
 };
-
-std::string makeFolder(const std::string& stem) {
-  std::string path = (fs::temp_directory_path() / (stem + ".XXXXXX")).string();
-  if (!::mkdtemp(path.data())) return {};
-  return path;
-}
 
 double secondsOf(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
 
@@ -80,11 +74,11 @@ std::string programPath() {
 
 LaunchFigures launch(const std::string& home) {
   LaunchFigures figures;
-  const std::string pictures = makeFolder("bc-launch-picture");
+  const BenchHome pictures("bc-launch-picture");
   const std::string name = "first.png";
   int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  if (watch < 0 || ::inotify_add_watch(watch, pictures.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) return figures;
-  const std::string picture = pictures + "/" + name;
+  if (watch < 0 || ::inotify_add_watch(watch, pictures.path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) return figures;
+  const std::string picture = pictures.path() + "/" + name;
   std::vector<std::string> arguments{programPath(), "--home",  home,    "--battery", "simulated",
                                      "--snapshot",   picture,   "--after", "0"};
   const auto start = LaunchClock::now();
@@ -102,8 +96,6 @@ LaunchFigures launch(const std::string& home) {
     figures.succeeded = pictured && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   ::close(watch);
-  std::error_code ignored;
-  fs::remove_all(pictures, ignored);
   return figures;
 }
 
@@ -114,16 +106,21 @@ double median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs a launch per iteration in the home the preparer gives, and reports the medians in
-// milliseconds beside the mean of the picture times.
-template <class PrepareHome>
-void measureLaunches(benchmark::State& state, PrepareHome prepareHome) {
+// A launch in a new home of the stem, which the filler fills first; the home goes with the launch.
+template <class FillHome>
+LaunchFigures launchInANewHome(const std::string& stem, FillHome fillHome) {
+  const BenchHome home(stem);
+  fillHome(home.path());
+  return launch(home.path());
+}
+
+// Runs a launch per iteration in a new home of the stem that the filler fills, and reports the
+// medians in milliseconds beside the mean of the picture times.
+template <class FillHome>
+void measureLaunches(benchmark::State& state, const std::string& stem, FillHome fillHome) {
   std::vector<double> pictures, processes, cpus;
   for (auto _ : state) {
-    const std::string home = prepareHome();
-    LaunchFigures figures = launch(home);
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
+    LaunchFigures figures = launchInANewHome(stem, fillHome);
     if (!figures.succeeded) {
       state.SkipWithError("the program wrote no picture or failed");
       return;
@@ -139,28 +136,24 @@ void measureLaunches(benchmark::State& state, PrepareHome prepareHome) {
 }
 
 void BM_LaunchToFirstPictureFreshHome(benchmark::State& state) {
-  measureLaunches(state, [] { return makeFolder("bc-launch-fresh"); });
+  measureLaunches(state, "bc-launch-fresh", [](const std::string&) {});
 }
 BENCHMARK(BM_LaunchToFirstPictureFreshHome)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // The returning home launched twice (the second launch settles what a first one leaves to the next),
 // then copied afresh for each launch so that every launch finds the same home.
 void BM_LaunchToFirstPictureReturningHome(benchmark::State& state) {
-  const std::string prepared = makeFolder("bc-launch-prepared");
+  const BenchHome prepared("bc-launch-prepared");
   for (int launchNumber = 0; launchNumber < 2; ++launchNumber) {
-    if (!launch(prepared).succeeded) {
+    if (!launch(prepared.path()).succeeded) {
       state.SkipWithError("the program could not prepare a home");
       return;
     }
   }
-  measureLaunches(state, [&] {
-    std::string home = makeFolder("bc-launch-returning");
+  measureLaunches(state, "bc-launch-returning", [&](const std::string& home) {
     std::error_code failure;
-    fs::copy(prepared, home, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
-    return home;
+    fs::copy(prepared.path(), home, fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
   });
-  std::error_code ignored;
-  fs::remove_all(prepared, ignored);
 }
 BENCHMARK(BM_LaunchToFirstPictureReturningHome)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

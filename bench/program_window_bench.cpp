@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_home.h"
 #include "bench/program_process.h"
 #include "bench/virtual_display.h"
 
@@ -41,12 +42,6 @@ constexpr int kDisplayNumber = 87;
 std::string programPath() {
   const char* other = std::getenv("BATTERYCARE_PROGRAM");
   return other && *other ? other : BC_PROGRAM_BUILD_PATH;
-}
-
-std::string makeFolder(const std::string& stem) {
-  std::string path = (fs::temp_directory_path() / (stem + ".XXXXXX")).string();
-  if (!::mkdtemp(path.data())) return {};
-  return path;
 }
 
 bool runToEnd(std::vector<std::string> arguments) {
@@ -128,22 +123,19 @@ std::int64_t framesCounted(const std::string& path) {
 
 // Whether the program has --frame-count (an older build may not).
 bool countsFrames() {
-  const std::string folder = makeFolder("bc-window-usage");
-  const std::string usage = folder + "/usage.txt";
+  const BenchHome folder("bc-window-usage");
+  const std::string usage = folder.path() + "/usage.txt";
   bool counts = runToEnd({"/bin/sh", "-c", "\"$0\" --help > \"$1\"", programPath(), usage});
   std::ifstream file(usage);
   std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  counts = counts && text.find("--frame-count") != std::string::npos;
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
-  return counts;
+  return counts && text.find("--frame-count") != std::string::npos;
 }
 
-// A home that has launched twice, as a returning person's: the introduction seen and the agreement
-// accepted, so that the tabs are what the window shows.
-std::string returningHome() {
-  std::string home = makeFolder("bc-window-home");
-  std::string pictures = makeFolder("bc-window-picture");
+// The home launched twice, as a returning person's: the introduction seen and the agreement
+// accepted, so that the tabs are what the window shows. False when a launch failed.
+bool prepareReturningHome(const std::string& home) {
+  if (home.empty()) return false;
+  const BenchHome pictures("bc-window-picture");
   std::error_code failure;
   fs::create_directories(home + "/Library/Preferences", failure);
   std::ofstream(home + "/Library/Preferences/user-defaults.plist")
@@ -151,14 +143,11 @@ std::string returningHome() {
          "\t<key>intro_51_foreign_15</key>\n\t<true/>\n\t<key>user_accepted_eula</key>\n\t<true/>\n</dict>\n</plist>\n";
   for (int launch = 0; launch < 2; ++launch) {
     if (!runToEnd({programPath(), "--home", home, "--battery", "simulated", "--language", "zh-Hans", "--locale",
-                   "zh_CN", "--snapshot", pictures + "/first.png", "--after", "0"})) {
-      home.clear();
-      break;
+                   "zh_CN", "--snapshot", pictures.path() + "/first.png", "--after", "0"})) {
+      return false;
     }
   }
-  std::error_code ignored;
-  fs::remove_all(pictures, ignored);
-  return home;
+  return true;
 }
 
 std::vector<std::string> programArguments(const std::string& home) {
@@ -171,15 +160,15 @@ void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
     state.SkipWithError("no virtual display (Xvfb)");
     return;
   }
-  const std::string home = returningHome();
-  if (home.empty()) {
+  const BenchHome home("bc-window-home");
+  if (!prepareReturningHome(home.path())) {
     state.SkipWithError("the program could not prepare a home");
     return;
   }
   const bool counts = countsFrames();
-  const std::string frameFile = home + "/frames.count";
+  const std::string frameFile = home.path() + "/frames.count";
   for (auto _ : state) {
-    std::vector<std::string> arguments = programArguments(home);
+    std::vector<std::string> arguments = programArguments(home.path());
     for (std::string extra : {"--window", "--page", page.c_str()}) arguments.push_back(extra);
     if (counts) {
       arguments.push_back("--frame-count");
@@ -201,8 +190,6 @@ void BM_WindowAtRestOnATab(benchmark::State& state, const std::string& page) {
     state.counters["threads"] = threads;
     state.counters["load_average"] = loadAverage();
   }
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
 }
 BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, state, std::string("state"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, charge, std::string("charge"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
@@ -211,13 +198,13 @@ BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, clear, std::string("clear"))->Unit(benc
 BENCHMARK_CAPTURE(BM_WindowAtRestOnATab, storage, std::string("storage"))->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
-  const std::string home = returningHome();
-  if (home.empty()) {
+  const BenchHome home("bc-window-home");
+  if (!prepareReturningHome(home.path())) {
     state.SkipWithError("the program could not prepare a home");
     return;
   }
   for (auto _ : state) {
-    std::vector<std::string> arguments = programArguments(home);
+    std::vector<std::string> arguments = programArguments(home.path());
     arguments.push_back("--headless");
     pid_t process = spawnQuietly(arguments);
     std::this_thread::sleep_for(kSettleTime);
@@ -242,8 +229,6 @@ void BM_HeadlessWakeUpsAtRest(benchmark::State& state) {
     state.counters["cpu_percent_of_a_core"] = cpu / seconds * 100;
     state.counters["load_average"] = loadAverage();
   }
-  std::error_code ignored;
-  fs::remove_all(home, ignored);
 }
 BENCHMARK(BM_HeadlessWakeUpsAtRest)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 

@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "appearance/skin/skin_manager.h"
+#include "bench/bench_home.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -23,9 +22,7 @@ namespace {
 struct SkinBenchEnvironment {
   SkinBenchEnvironment() {
     platform::RunLoop::main().bindToCurrentThread();
-    std::string pattern = (std::filesystem::temp_directory_path() / "bc-skin-bench-XXXXXX").string();
-    home = mkdtemp(pattern.data()) ? pattern : std::string();
-    platform::Sandbox::setHome(home);
+    platform::Sandbox::setHome(home.path());
     const std::string folder = platform::Sandbox::current().documentsPath() + "/skins/dusk";
     platform::files::createDirectories(folder);
     platform::GraphicsContext context({48, 48}, 1, false);
@@ -45,11 +42,7 @@ struct SkinBenchEnvironment {
              {"KEY_LOCAL_IMAGE_DICT", platform::Value::dictionary({{"tab_icon_charge.png", "tab_icon_charge.png"}})}}),
         folder + "/info.plist");
   }
-  ~SkinBenchEnvironment() {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
-  std::string home;
+  BenchHome home{"bc-skin-bench"};
 };
 
 SkinManager& managerWithSkin(const char* name) {

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/bench_home.h"
 #include "bench/night_screen_bench_support.h"
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
@@ -51,11 +51,9 @@ void storeBeijingWithAnAlert() {
   cache->archive();
 }
 
-// A fresh home with the weather stored and the application launched.
-std::string startWeatherNightHome() {
+// A fresh home set up: the weather stored and the application launched.
+void startWeatherNightHome(const std::string& home) {
   platform::RunLoop::main().bindToCurrentThread();
-  std::string pattern = (std::filesystem::temp_directory_path() / "bc-weather-night-bench-XXXXXX").string();
-  const std::string home = mkdtemp(pattern.data()) ? pattern : std::string();
   platform::Sandbox::setHome(home);
   // Alerts are shown in a simplified Chinese interface only.
   platform::Languages::setPreferred({"zh-Hans"});
@@ -66,11 +64,11 @@ std::string startWeatherNightHome() {
   platform::Application& application = platform::Application::shared();
   application.launch();
   application.becomeActive();
-  return home;
 }
 
 void BM_WeatherWidgetDraw(benchmark::State& state) {
-  const std::string home = startWeatherNightHome();
+  const BenchHome home("bc-weather-night-bench");
+  startWeatherNightHome(home.path());
   WeatherNightPort weather;
   weather.refreshWeather();
   std::shared_ptr<NightScreenWeatherLine> widget = weather.makeWeatherLine({0, 0, 280, 60});
@@ -79,8 +77,6 @@ void BM_WeatherWidgetDraw(benchmark::State& state) {
     std::shared_ptr<platform::Image> picture = platform::renderView(*widget);
     benchmark::DoNotOptimize(picture);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
 }
 BENCHMARK(BM_WeatherWidgetDraw)->Unit(benchmark::kMicrosecond);
 
@@ -90,7 +86,8 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     state.SkipWithError("set BC_NIGHT_CPU_MINUTE=1 to spend two minutes measuring");
     return;
   }
-  const std::string home = startWeatherNightHome();
+  const BenchHome home("bc-weather-night-bench");
+  startWeatherNightHome(home.path());
   // What is measured must be the widget with the city's range and its alert ticker. Nothing is
   // due, so the refresh only reports the weather current.
   auto weather = std::make_shared<WeatherNightPort>();
@@ -103,8 +100,6 @@ void BM_NightScreenWithWeatherForTwoClockMinutes(benchmark::State& state) {
     return;
   }
   night_bench::measureBrightAndDimmedMinutes(state);
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
 }
 BENCHMARK(BM_NightScreenWithWeatherForTwoClockMinutes)->Iterations(1)->Unit(benchmark::kSecond);
 
