@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
+#include <set>
+#include <string>
 
 #include "appearance/wallpapers/wallpapers_module.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
+#include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
@@ -97,6 +101,14 @@ class MarketRootGallery : public ::testing::TestWithParam<market_gallery::Galler
   std::shared_ptr<platform::Window> window_;
 };
 
+// The titles of the section headers the view holds now.
+void collectHeaderTitles(const platform::View& view, std::set<std::string>& titles) {
+  if (const auto* header = dynamic_cast<const AppFreeSectionHeaderView*>(&view); header && header->titleLabel()) {
+    titles.insert(header->titleLabel()->text());
+  }
+  for (const auto& subview : view.subviews()) collectHeaderTitles(*subview, titles);
+}
+
 TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
   show();
   EXPECT_GE(root_->infoCollection()->countOfRootRows(), 9);
@@ -106,6 +118,18 @@ TEST_P(MarketRootGallery, RootAndItsPlaceholders) {
   market_gallery::settleAndShow();
   write("root_lower");
   EXPECT_FALSE(root_->tableView()->isHidden());
+  // Down the whole list, half a screen at a time.
+  std::set<std::string> titles;
+  platform::TableView& table = *root_->tableView();
+  const double bottom = table.contentSize().height - table.bounds().size.height;
+  for (double offset = 0; offset < bottom + table.bounds().size.height / 2; offset += table.bounds().size.height / 2) {
+    table.setContentOffset({0, std::min(offset, bottom)});
+    market_gallery::settleAndShow();
+    collectHeaderTitles(table, titles);
+  }
+  // The index names its own lists: their headers were blank.
+  EXPECT_TRUE(titles.contains("编辑精选"));
+  EXPECT_TRUE(titles.contains("周末玩什么"));
 }
 
 TEST_P(MarketRootGallery, LoadingAndFailed) {
