@@ -22,7 +22,7 @@
 namespace platform {
 class Button;
 class Label;
-class Notification;
+struct Notification;
 }  // namespace platform
 
 class MemoryClearTableView;

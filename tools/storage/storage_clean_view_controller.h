@@ -20,7 +20,7 @@
 
 namespace platform {
 class Button;
-class Notification;
+struct Notification;
 }  // namespace platform
 
 class BlacklistedAppsView;
