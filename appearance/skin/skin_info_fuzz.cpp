@@ -17,6 +17,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 
 namespace {
@@ -82,9 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<string>255,0,0,128</string><key>shadowColor</key><string>1e999,nan,-4,x</string></dict>)"
       R"(<key>head</key><string>7</string></dict></dict></plist>)",
   });
-  char folder[] = "/tmp/bc-skin-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  styleFilePath() = std::string(folder) + "/skin.plist";
+  styleFilePath() = platform::testing::fuzzFolder("bc-skin-fuzz") + "/skin.plist";
   platform::setLogSink([](std::string_view, std::string_view) {});  // damaged files are logged, by design
   return 0;
 }

@@ -8,17 +8,15 @@
 // the same for every input (their tests are the stores' own).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -29,15 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       platform::archivedData(store).value_or(""),
       platform::archivedData(platform::Value::array({record})).value_or(""),
   });
-  // A home of its own, empty, where the store and the counters find no file when first made; it goes
-  // when the run ends.
-  static std::string home = (std::filesystem::temp_directory_path() / "bc-fuzz-XXXXXX").string();
-  if (!mkdtemp(home.data())) std::abort();
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  });
-  platform::Sandbox::setHome(home);
+  // A home of its own, empty, where the store and the counters find no file when first made.
+  platform::Sandbox::setHome(platform::testing::fuzzFolder("bc-medals-fuzz"));
   return 0;
 }
 

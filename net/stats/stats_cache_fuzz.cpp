@@ -15,6 +15,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 
 namespace {
@@ -81,9 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<key>actionname</key><string>launch</string><key>actiontime</key><date>2026-01-01T00:00:00Z</date>)"
       R"(<key>n</key><integer>3</integer></dict></array></dict></plist>)",
   });
-  char folder[] = "/tmp/bc-stats-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  platform::Sandbox::setHome(folder);
+  platform::Sandbox::setHome(platform::testing::fuzzFolder("bc-stats-fuzz"));
   return 0;
 }
 

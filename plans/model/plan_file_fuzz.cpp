@@ -7,11 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "plans/model/cvn_charge_plan_manager.h"
 
@@ -33,9 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(</dict></array></dict></plist>)",
       R"(<plist version="1.0"><dict><key>plans</key><string>x</string></dict></plist>)",
   });
-  std::string folder = platform::files::exists("/dev/shm") ? "/dev/shm/bc-plan-fuzz.XXXXXX" : "/tmp/bc-plan-fuzz.XXXXXX";
-  if (!::mkdtemp(folder.data())) std::abort();
-  fuzzHome() = folder;
+  fuzzHome() = platform::testing::fuzzFolder(
+      "bc-plan-fuzz", platform::files::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path());
   platform::Sandbox::setHome(fuzzHome());
   return 0;
 }

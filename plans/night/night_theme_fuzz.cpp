@@ -5,7 +5,6 @@
 // screen reads its three settings without harm.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_saver_mode.h"
@@ -48,9 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<string>ss.color.red</string><key>General.lockScreenTime</key><real>1e300</real>)"
       R"(<key>screenPictureMode</key><string>goddessMode</string></dict></plist>)",
   });
-  char folder[] = "/tmp/bc-night-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  platform::Sandbox::setHome(folder);
+  platform::Sandbox::setHome(platform::testing::fuzzFolder("bc-night-fuzz"));
   platform::setLogSink([](std::string_view, std::string_view) {});  // damaged files are logged, by design
   return 0;
 }

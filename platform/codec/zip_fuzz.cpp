@@ -12,6 +12,7 @@
 
 #include "platform/codec/zip_reader.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 
 namespace {
@@ -28,17 +29,10 @@ struct ZipFuzzFolders {
 
 const ZipFuzzFolders& zipFuzzFolders() {
   static const ZipFuzzFolders folders = [] {
-    std::string pattern = (fs::temp_directory_path() / "bc-zip-fuzz-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    fs::path root = pattern;
+    fs::path root = platform::testing::fuzzFolder("bc-zip-fuzz");
     fs::create_directories(root / "a" / "b");
     return ZipFuzzFolders{root, root / "archive.zip", root / "a" / "b" / "out"};
   }();
-  static const bool removedAtExit = std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(zipFuzzFolders().root, ec);
-  }) == 0;
-  (void)removedAtExit;
   return folders;
 }
 

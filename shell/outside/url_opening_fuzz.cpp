@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "common/foundation/server_links.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "platform/ui/url_opener.h"
 #include "shell/outside/cvn_url_opening.h"
@@ -44,9 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       "file:///etc/passwd",
       "\x1b[2Jhttp://x",
   });
-  char folder[] = "/tmp/bc-url-opening-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  platform::Sandbox::setHome(folder);
+  platform::Sandbox::setHome(platform::testing::fuzzFolder("bc-url-opening-fuzz"));
   platform::setLogSink(checkLogLine);
   return 0;
 }

@@ -3,11 +3,11 @@
 // reads back as a table of the shape every reader expects.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "tools/deviceinfo/device_info_data_source.h"
 
@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"({"x": 1})",
       "{}",
   });
-  char folder[] = "/tmp/bc-device-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
-  platform::Sandbox::setHome(folder);
+  platform::Sandbox::setHome(platform::testing::fuzzFolder("bc-device-fuzz"));
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/testing/fuzz_folder.h"
 #include "platform/testing/fuzz_seeds.h"
 #include "tools/handbook/maintaince_manager.h"
 
@@ -28,10 +29,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       R"(<string>save</string><key>title</key><string>t</string><key>text</key><string>x</string><key>img</key>)"
       R"(<string>a.png</string></dict><dict><key>group</key><integer>3</integer></dict></array></plist>)",
   });
-  char folder[] = "/tmp/bc-handbook-fuzz.XXXXXX";
-  if (!::mkdtemp(folder)) std::abort();
+  const std::string& folder = platform::testing::fuzzFolder("bc-handbook-fuzz");
   platform::Sandbox::setHome(folder);
-  fuzzResources() = std::string(folder) + "/resources";
+  fuzzResources() = folder + "/resources";
   platform::files::createDirectories(fuzzResources());
   platform::Resources::setRoot(fuzzResources());
   return 0;
