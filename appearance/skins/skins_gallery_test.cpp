@@ -8,6 +8,8 @@
 #include "common/widgets/page_controls.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/button.h"
 #include "platform/ui/snapshot.h"
 
 namespace {

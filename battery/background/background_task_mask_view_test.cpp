@@ -21,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
 namespace {

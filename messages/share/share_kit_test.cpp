@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/share/cvn_share.h"
+#include "messages/share/share_logins.h"
 #include "messages/share/share_operations.h"
 #include "messages/share/share_panel_select_ui.h"
 #include "messages/share/share_test_support.h"

@@ -12,6 +12,8 @@
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/text.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/label.h"
