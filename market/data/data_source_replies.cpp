@@ -197,7 +197,7 @@ DataSource::Answer DataSource::answerFor(int kind, const Value& parsed, const st
 }
 
 // Day 0 answers the comparison with the stored day 0 and then replaces every stored day; a day-0
-// reply without records answers nothing and keeps what is stored.
+// reply without records still answers that comparison and keeps what is stored.
 DataSource::Answer DataSource::limitFreeAnswer(const Value& reply, int day) {
   DataManager& model = DataManager::sharedSingleton();
   if (reply.isNil()) return {};
