@@ -56,7 +56,9 @@ bool CvnBattery1::isCharging() { return getState() == kStateCharging; }
 float CvnBattery1::getLevel() { return isUseRealInfo() ? fetchBatteryLevel() : extrapolatedLevel(); }
 
 float CvnBattery1::extrapolatedLevel() const {
-  const double minutes = static_cast<double>(platform::nowSince1970Whole() - uRawLevelTick_) / 60;
+  // Whole minutes, so the level moves once a minute; a clock set back behind the reading is no time.
+  const std::uint32_t now = platform::nowSince1970Whole();
+  const double minutes = now > uRawLevelTick_ ? static_cast<double>((now - uRawLevelTick_) / 60) : 0;
   const int state = static_cast<int>(nRawState_);
   float level = fCurrentLevel_;
   if (state == kStateCharging) {

@@ -48,6 +48,17 @@ TEST_F(SmoothingReaderTest, TheLevelMovesOnByTheMinutesButNeverFarAboveTheDevice
   }
 }
 
+// The level moves on a whole minute at a time: within one minute it holds.
+TEST_F(SmoothingReaderTest, TheLevelMovesOnlyOnWholeMinutes) {
+  std::unique_ptr<CvnBattery1> reader = start("0 0.50 charging\n");
+  runTo(60);
+  const float afterOneMinute = reader->getLevel();
+  runTo(119);
+  EXPECT_EQ(reader->getLevel(), afterOneMinute);
+  runTo(120);
+  EXPECT_NEAR(reader->getLevel(), afterOneMinute + 1.0f / 150, 1e-5);
+}
+
 // The state and a level that moved are told; the 120 s poll picks up what the notices did not.
 TEST_F(SmoothingReaderTest, ChangesAreStoredAndToldAndTheRealReadingsTakeOverByRemoteOption) {
   std::unique_ptr<CvnBattery1> reader = start("0 0.50 unplugged\n100 0.50 charging\n400 0.80 charging\n");

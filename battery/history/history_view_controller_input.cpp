@@ -33,7 +33,9 @@ HistoryCalendarForm* HistoryViewController::calendarFormOfButtons() const {
 }
 
 void HistoryViewController::onButtonLeftArrow() {
-  recordTap("chargingRecords.upmonthclick", "充电记录.跳转月份", "chargingRecords.upmonthclick");
+  // The two month taps cross their names between the event log and the statistics, as the
+  // statistics server has always received them.
+  recordTap("chargingRecords.monthclick", "充电记录.跳转月份", "chargingRecords.upmonthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
   // Arriving at the left page turns the pager back a month.
   svForm_->scrollView().setContentOffset({0, 0}, true);
@@ -41,7 +43,7 @@ void HistoryViewController::onButtonLeftArrow() {
 }
 
 void HistoryViewController::onButtonRightArrow() {
-  recordTap("chargingRecords.downmonthclick", "充电记录.跳转月份", "chargingRecords.downmonthclick");
+  recordTap("chargingRecords.downmonthclick", "充电记录.跳转月份", "chargingRecords.monthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
   svForm_->scrollView().setContentOffset({svForm_->frame().size.width * 2, 0}, true);
   updateMonthInfo(dateCalender_);

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "battery/history/history_screen_test_support.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -152,6 +157,24 @@ TEST_F(HistoryViewControllerTest, ArrowsTurnTheMonthRotatingTheThreeGridsAndCoun
   EXPECT_EQ(counts(), "0/1/0") << "May was counted once for this screen";
   EXPECT_EQ(dayOf(centreGrid(), 20).cycleMode(), 3);
   EXPECT_EQ(history_->monthInfoCache().count(chinaDate(2014, 7, 1)), 1u) << "a future month is cached too";
+}
+
+// The statistics server has always had the previous month as "upmonthclick" and the next as
+// "monthclick", the event log the other way round; a tap on each arrow files its own.
+TEST_F(HistoryViewControllerTest, EachArrowTapFilesItsMonthStatistic) {
+  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  show();
+  auto filed = [&stat] {
+    std::vector<std::string> names;
+    for (const TqmStatV5Record& record : stat->recorder().allRecords()) names.push_back(record.recordName());
+    return names;
+  };
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(history_->leftArrowButton()));
+  advance(1);
+  EXPECT_EQ(filed(), std::vector<std::string>{"chargingRecords.upmonthclick"});
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(history_->rightArrowButton()));
+  advance(1);
+  EXPECT_EQ(filed(), (std::vector<std::string>{"chargingRecords.upmonthclick", "chargingRecords.monthclick"}));
 }
 
 TEST_F(HistoryViewControllerTest, MonthsTurnAcrossTheYear) {
