@@ -166,7 +166,9 @@ TEST_F(HistoryViewControllerTest, EachArrowTapFilesItsMonthStatistic) {
   show();
   auto filed = [&stat] {
     std::vector<std::string> names;
-    for (const TqmStatV5Record& record : stat->recorder().allRecords()) names.push_back(record.recordName());
+    for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
+      if (record.recordName() == "ios_battery_func_using_times") names.push_back(record.valueForKey("func").stringValue());
+    }
     return names;
   };
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(history_->leftArrowButton()));

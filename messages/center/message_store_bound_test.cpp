@@ -455,9 +455,19 @@ TEST(MessageStoreWriter, AWaiterIsToldOnlyOnceItsListIsInTheFile) {
   EXPECT_EQ(told, 1) << "nothing given: told at once";
 
   auto list = [](int type) { return platform::Array{Value::dictionary({{"type", Value(type)}})}; };
+  // The queued write is held at the disk until the waiter is in, however fast the worker runs.
+  const auto setGate = [&](bool open) {
+    {
+      std::lock_guard lock(mutex);
+      gateOpen = open;
+    }
+    gateChanged.notify_all();
+  };
+  setGate(false);
   EXPECT_TRUE(writer.write("/store", list(1), kQueued));
   writer.whenWritten(tell);
   EXPECT_EQ(told, 1) << "not before the queued write";
+  setGate(true);
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(told, 2);
 
@@ -480,15 +490,11 @@ TEST(MessageStoreWriter, AWaiterIsToldOnlyOnceItsListIsInTheFile) {
 
   // The application's end comes before the background jobs are asked to finish.
   heldUntilTheEnd = false;
-  gateOpen = false;
+  setGate(false);
   EXPECT_TRUE(writer.write("/store", list(4), kQueued));
   writer.whenWritten(tell);
   writer.applicationEnds();
-  {
-    std::lock_guard lock(mutex);
-    gateOpen = true;
-  }
-  gateChanged.notify_all();
+  setGate(true);
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(told, 3) << "a write someone waits for is left from the application's end on";
 }
