@@ -35,6 +35,7 @@ HistoryCalendarForm* HistoryViewController::calendarFormOfButtons() const {
 void HistoryViewController::onButtonLeftArrow() {
   recordTap("chargingRecords.upmonthclick", "充电记录.跳转月份", "chargingRecords.upmonthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
+  updateCalendar2(dateCalender_, true);
   // Arriving at the left page turns the pager back a month.
   svForm_->scrollView().setContentOffset({0, 0}, true);
   updateMonthInfo(dateCalender_);
@@ -43,6 +44,7 @@ void HistoryViewController::onButtonLeftArrow() {
 void HistoryViewController::onButtonRightArrow() {
   recordTap("chargingRecords.downmonthclick", "充电记录.跳转月份", "chargingRecords.downmonthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
+  updateCalendar2(dateCalender_, false);
   svForm_->scrollView().setContentOffset({svForm_->frame().size.width * 2, 0}, true);
   updateMonthInfo(dateCalender_);
 }
@@ -130,6 +132,7 @@ void HistoryViewController::resetButtonStatus(int tag) {
 }
 
 void HistoryViewController::invalidateAllTimer() {
+  _invalidate();
   timerResetTip_.stop();
   timerResetButtonStatus_.stop();
 }
