@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/share/sharer_test_support.h"
 #include "platform/foundation/languages.h"
-#include "platform/graphics/image.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -152,6 +153,7 @@ TEST_F(MemoryPageTest, TheBadgeFollowsTheUsedShareOfPhysicalMemory) {
 // The result's share button opens the kit's panel; until 0.2 s later no touch reaches the
 // application, and then they do again.
 TEST_F(MemoryPageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheResultIsShared) {
+  sharer_testing::useChatApp(0);
   auto page = Page::create();
   auto window = std::make_shared<platform::Window>();
   window->setRootViewController(page);
@@ -164,6 +166,7 @@ TEST_F(MemoryPageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheResu
   EXPECT_FALSE(touches.tap(*page->view())) << "still within the pause";
   platform::RunLoop::main().advanceBy(0.01);
   EXPECT_TRUE(touches.tap(*page->view()));
+  ASSERT_TRUE(sharer_testing::shareToChat(*window)) << "the panel was open all along";
   advanceMemoryClock(8);
 }
 

@@ -218,6 +218,7 @@ TEST_F(StoragePageTest, TheResultSharesThroughTheKitWithItsPictureAndIsAnnounced
 // While the share panel opens (0.2 s) a tap on the start button starts nothing; then taps are
 // taken again.
 TEST_F(StoragePageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheResultIsShared) {
+  sharer_testing::useChatApp(0);
   auto page = openPage(platform::testing::homePath());
   auto window = std::make_shared<platform::Window>();
   window->setRootViewController(page);
@@ -230,7 +231,11 @@ TEST_F(StoragePageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheRes
   EXPECT_FALSE(touches.tap(page->actionButton()));
   EXPECT_FALSE(page->actionButton().isHidden()) << "the start button never heard the taps";
   platform::RunLoop::main().advanceBy(0.01);
-  EXPECT_TRUE(touches.tap(page->actionButton()));
+  const std::string previewTitle = platform::format(platform::localizedString("share_storage_title"), {"300"});
+  ASSERT_TRUE(sharer_testing::showsLabel(*window, previewTitle));
+  EXPECT_TRUE(touches.tap(page->actionButton())) << "the panel's cover takes the tap now";
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
+  EXPECT_FALSE(sharer_testing::showsLabel(*window, previewTitle));
 }
 
 // Opening a warned app holds every touch back until its texts have faded in (0.8 s); closing it
