@@ -27,6 +27,7 @@
 #include "platform/ui/gesture_recognizer_drag.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer_renderer.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
@@ -320,4 +321,9 @@ void AppModulesViewController::updateUiButtonWithIndex(int index) {
   for (int badge = 0; badge < 4; ++badge) {
     if (badges[badge] && (badge < 3 || shown == 3)) badges[badge]->setHidden(badge != shown);
   }
+}
+
+std::shared_ptr<platform::Image> AppModulesViewController::viewScreenshot(platform::View& view) {
+  view.layoutIfNeeded();
+  return platform::renderLayerContent(view.layer(), 1);
 }

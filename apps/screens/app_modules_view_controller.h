@@ -23,6 +23,7 @@
 
 namespace platform {
 class Button;
+class Image;
 class ImageView;
 class ScrollView;
 }  // namespace platform
@@ -72,6 +73,8 @@ class AppModulesViewController : public platform::ViewController,
   static bool uiAppModuleItemIsRecommend(const platform::Value& item);
   static bool uiAppModuleItemIsPro(const platform::Value& item);
   static bool uiAppModuleItemIsNew(const platform::Value& item);
+  // A picture of the view's bounds, one pixel a point, transparent where the view draws nothing.
+  static std::shared_ptr<platform::Image> viewScreenshot(platform::View& view);
 
   // For tests and pictures.
   const std::vector<platform::Value>& appmodules() const { return appmodules_; }

@@ -11,6 +11,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -101,6 +102,12 @@ std::shared_ptr<KTabBarItem> AppRankViewController::customTabBarItem() {
 }
 
 bool AppRankViewController::loadLockHeld() { return theLock_.load(); }
+
+std::string AppRankViewController::timeStringForInterval(double seconds) {
+  if (seconds < 60) return platform::format(platform::localizedString("usage_min_less"), {static_cast<int>(seconds)});
+  if (seconds < 3600) return platform::format(platform::localizedString("usage_min"), {static_cast<int>(seconds / 60)});
+  return platform::format(platform::localizedString("usage_hour"), {static_cast<int>(seconds / 3600)});
+}
 
 void AppRankViewController::loadView() {
   const platform::Size screen = platform::Screen::main().bounds().size;

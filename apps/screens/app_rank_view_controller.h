@@ -22,6 +22,7 @@
 #include "platform/ui/index_path.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
+#include "shell/tabs/k_page_navigation_hooks.h"
 #include "shell/tabs/k_view_controller_protocol.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ class Label;
 
 class AppRankViewController : public platform::ViewController,
                               public KViewControllerProtocol,
+                              public KBackButtonHandling,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
                               public PleoRefreshTableHeaderDelegate,
@@ -55,6 +57,10 @@ class AppRankViewController : public platform::ViewController,
   std::string name() const override { return kPageName; }
   std::shared_ptr<KTabBarItem> customTabBarItem() override;
   static std::string getRecordUsingName() { return "app_rank"; }
+  // The back button is refused while a tip row opens or closes.
+  bool whenBackButtonPressed() override { return !isDoAnimationIng_; }
+  // A use time: seconds below a minute, whole minutes below an hour, else whole hours.
+  static std::string timeStringForInterval(double seconds);
 
   void loadView() override;
   void viewDidLoad() override;

@@ -14,15 +14,21 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/resources.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/services/service_journal.h"
 #include "platform/ui/control.h"
 #include "platform/ui/label.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 #include "shell/tabs/k_page_directory.h"
+#include "shell/tabs/tabs_test_support.h"
 
 namespace {
 
@@ -130,6 +136,45 @@ TEST_F(AppRankPageTest, ATipOpensUnderItsAppAndClosesOnAnyTapOutside) {
   EXPECT_EQ(table().numberOfRowsInSection(0), 4) << "nothing else opened";
   EXPECT_TRUE(table().isScrollEnabled());
   EXPECT_EQ(page_->maskViewTop()->alpha(), 0);
+}
+
+// On a tab's stack the bar's back button asks the page. While a tip row closes the masks already
+// let taps through, but the page stays until the animation has ended; then the back button pops it.
+TEST_F(AppRankPageTest, TheBackButtonIsRefusedWhileATipAnimates) {
+  platform::Screen::setMainBounds({320, 480});
+  tabs_testing::ShownTabs shown = tabs_testing::showTabs({"NewStateViewController"});
+  navigation_ = shown.tabs->currentSelectedNavigationController();
+  page_ = AppRankViewController::create();
+  navigation_->pushViewController(page_, false);
+  platform::RunLoop::main().advanceBy(0.1);
+  ASSERT_TRUE(loadToEnd());
+  ASSERT_TRUE(page_->navigationItem().leftBarButtonItem());
+  std::shared_ptr<platform::View> back = page_->navigationItem().leftBarButtonItem()->customView();
+  ASSERT_TRUE(back);
+  tap(0, 1);
+  platform::RunLoop::main().advanceBy(AppRankViewController::kTipAnimationSeconds);
+  tap(0, 1);
+  // The row fades (0.3 s), goes with the masks (0.1 s), and the animation ends 0.3 s after that.
+  platform::RunLoop::main().advanceBy(AppRankViewController::kTipAnimationSeconds + 0.15);
+  ASSERT_TRUE(page_->isDoAnimationIng());
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  EXPECT_EQ(touches.tap(*back), back);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(navigation_->topViewController(), page_) << "refused during the animation";
+  EXPECT_FALSE(page_->isDoAnimationIng());
+  EXPECT_EQ(touches.tap(*back), back);
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_NE(navigation_->topViewController(), page_);
+}
+
+TEST(AppRankTimeTexts, SecondsBelowAMinuteMinutesBelowAnHourElseHours) {
+  platform::Resources::setRoot(platform::testing::resourcesPath());
+  platform::Languages::setPreferred({"en"});
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "0 s"}, {59.9, "59 s"}, {60, "1 min"}, {3599, "59 min"}, {3600, "1 h"}, {7199, "1 h"}, {36000, "10 h"}};
+  for (const Case& c : cases) EXPECT_EQ(AppRankViewController::timeStringForInterval(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(AppRankPageTest, EachAppearanceCountsForTheMedalsAndThePageViewsAndTakesTheStatusBarTap) {

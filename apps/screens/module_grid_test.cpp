@@ -24,6 +24,7 @@
 #include "platform/services/pasteboard.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -232,6 +233,24 @@ void linkGridResources() {
     const std::filesystem::path target = root / entry.path().filename();
     if (!std::filesystem::exists(target)) std::filesystem::create_symlink(entry.path(), target);
   }
+}
+
+// The grid's picture of a view is of its bounds alone, a pixel a point, and clear where the view
+// draws nothing.
+TEST(ModuleGridScreenshot, APictureOfTheViewsBoundsOverAClearFill) {
+  auto holder = std::make_shared<platform::View>(platform::Rect(0, 0, 100, 100));
+  auto view = std::make_shared<platform::View>(platform::Rect(30, 40, 20, 10));
+  auto green = std::make_shared<platform::View>(platform::Rect(0, 0, 10, 10));
+  green->setBackgroundColor(platform::Color::fromRGB255(0, 255, 0));
+  view->addSubview(green);
+  holder->addSubview(view);
+  std::shared_ptr<platform::Image> picture = AppModulesViewController::viewScreenshot(*view);
+  ASSERT_TRUE(picture);
+  const platform::PixelBuffer pixels = picture->pixels();
+  ASSERT_EQ(pixels.width, 20);
+  ASSERT_EQ(pixels.height, 10);
+  EXPECT_EQ(pixels.at(2, 2), (platform::Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(pixels.at(15, 2).alpha, 0) << "clear where nothing is drawn";
 }
 
 TEST_F(ModuleGridTest, Pictures) {

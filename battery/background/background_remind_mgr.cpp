@@ -252,8 +252,10 @@ void backgroundRemindMgr::playSoundAndShowAlert(const std::string& sound, const 
   notification.userInfo["type"] = platform::Value(kNotificationType);
   if (userinfo.isDictionary()) notification.userInfo[kUserInfoKey] = userinfo;
   platform::Application::shared().scheduleLocalNotification(std::move(notification));
-  platform::log("battery", platform::format("background reminder \"%@\" in %f s", {platform::Value(text),
-                                                                                  platform::Value(delaySecond)}));
+  const std::string line =
+      platform::format("background reminder \"%@\" in %f s", {platform::Value(text), platform::Value(delaySecond)});
+  platform::log("battery", line);
+  BatteryCharging::writeLocalLog(line, "ZuntsetAlertLog.txt");
 }
 
 void backgroundRemindMgr::cancelPlaySoundAndShowAlert() {

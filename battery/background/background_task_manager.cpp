@@ -81,7 +81,9 @@ void BackgroundTaskManager::playSoundAndShowAlert(const std::string& sound, cons
   notification.userInfo["type"] = platform::Value(kNotificationType);
   if (!userinfo.isNil()) notification.userInfo[kNotificationUserInfoKey] = userinfo;
   platform::Application::shared().scheduleLocalNotification(std::move(notification));
-  platform::log("battery", platform::format("background alert \"%@\" in %f s", {text, delaySecond}));
+  const std::string line = platform::format("background alert \"%@\" in %f s", {text, delaySecond});
+  platform::log("battery", line);
+  BatteryCharging::writeLocalLog(line, "ZuntsetAlertLog.txt");
 }
 
 void BackgroundTaskManager::cancelPlaySoundAndShowAlert() {

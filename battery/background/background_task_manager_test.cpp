@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
+#include "battery/background/background_remind_mgr.h"
 #include "battery/core/battery_test_support.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
@@ -91,6 +93,17 @@ TEST_F(BackgroundTaskManagerTest, LeavingByTheHomeButtonWhileChargingRemindsToKe
   platform::RunLoop::main().advanceBy(180);
   ASSERT_EQ(app.deliveredWhileInBackground().size(), 1u);
   EXPECT_EQ(app.deliveredWhileInBackground()[0].alertBody, reminder.alertBody);
+}
+
+// Both schedulers hand their line to the design's debug writer, which writes nothing anywhere.
+TEST_F(BackgroundTaskManagerTest, ScheduledRemindersWriteNoAlertLog) {
+  manager.playSoundAndShowAlert({}, "keep open", 180, {});
+  backgroundRemindMgr::playSoundAndShowAlert({}, "charge", 60, platform::Value());
+  EXPECT_EQ(scheduled().size(), 2u);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::testing::homePath())) {
+    EXPECT_NE(entry.path().filename(), "ZuntsetAlertLog.txt") << entry.path();
+    EXPECT_NE(entry.path().filename(), "batteryLog.txt") << entry.path();
+  }
 }
 
 TEST_F(BackgroundTaskManagerTest, BeforeSystemSevenTheKeepOpenReminderWaits600s) {

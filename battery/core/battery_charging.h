@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
@@ -52,6 +53,8 @@ class BatteryCharging final : public AppControlObserver {
   // end; null when it cannot be opened. Nothing writes it in the normal course.
   using LogFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
   static LogFile getlogFile();
+  // The design's debug writer, which the reminders hand their lines to: it writes nothing.
+  static void writeLocalLog(std::string_view /*line*/, std::string_view /*fileName*/) {}
   ~BatteryCharging() override;
   BatteryCharging(const BatteryCharging&) = delete;
   BatteryCharging& operator=(const BatteryCharging&) = delete;

@@ -107,6 +107,10 @@ class HistoryViewController : public platform::ViewController,
   void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
   void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
   void invalidateAllTimer();
+  // Stops the charge-information timer, which no operation arms.
+  void _invalidate() { timerUpdateChargeInfo_.stop(); }
+  // The design's second form of the month update: it does nothing; the arrows call it.
+  void updateCalendar2(platform::Date /*date*/, bool /*left*/) {}
 
   // --- What the screen shows --------------------------------------------------------------------
   platform::Date dateCalender() const { return dateCalender_; }
@@ -164,6 +168,7 @@ class HistoryViewController : public platform::ViewController,
   std::array<std::shared_ptr<HistoryCalendarForm>, 3> aryCalendarForms_;
   platform::MemberTimer timerResetTip_;
   platform::MemberTimer timerResetButtonStatus_;
+  platform::MemberTimer timerUpdateChargeInfo_;
   std::shared_ptr<CalendarFormScrollView> svForm_;
   int nCurrentPage_ = 0;
   std::shared_ptr<platform::View> vButtonsGroup_;

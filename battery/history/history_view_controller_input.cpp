@@ -37,6 +37,7 @@ void HistoryViewController::onButtonLeftArrow() {
   // statistics server has always received them.
   recordTap("chargingRecords.monthclick", "充电记录.跳转月份", "chargingRecords.upmonthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
+  updateCalendar2(dateCalender_, true);
   // Arriving at the left page turns the pager back a month.
   svForm_->scrollView().setContentOffset({0, 0}, true);
   updateMonthInfo(dateCalender_);
@@ -45,6 +46,7 @@ void HistoryViewController::onButtonLeftArrow() {
 void HistoryViewController::onButtonRightArrow() {
   recordTap("chargingRecords.downmonthclick", "充电记录.跳转月份", "chargingRecords.monthclick");
   if (bRetButtonOnClick_) resetChargingTip(std::nullopt);
+  updateCalendar2(dateCalender_, false);
   svForm_->scrollView().setContentOffset({svForm_->frame().size.width * 2, 0}, true);
   updateMonthInfo(dateCalender_);
 }
@@ -132,6 +134,7 @@ void HistoryViewController::resetButtonStatus(int tag) {
 }
 
 void HistoryViewController::invalidateAllTimer() {
+  _invalidate();
   timerResetTip_.stop();
   timerResetButtonStatus_.stop();
 }

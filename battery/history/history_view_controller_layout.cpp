@@ -73,6 +73,7 @@ void HistoryViewController::viewDidLoad() {
        {labelCountFullCycle_, labelCountNormalCharging_, labelCountOverCharging_}) {
     count->setText("0");
   }
+  _invalidate();
   scheduleDelayLoadingDate();
   if (!historyObservation_) historyObservation_ = ChargingHistoryUpdater::sharedInstance().observe(this);
   configScrollFormView();

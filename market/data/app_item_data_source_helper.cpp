@@ -215,6 +215,27 @@ int AppItemDataSourceHelper::countOfNewAppInJson(std::string_view reply) {
   return contentOfNewAppCountAndNameInJson(reply)["newAppcount"].intValue();
 }
 
+int AppItemDataSourceHelper::countOfNewAppInArray(const Value& records) {
+  std::vector<std::int64_t> ids;
+  for (const Value& record : records.arrayItems()) {
+    if (record.isDictionary()) ids.push_back(record["id"].integerValue());
+  }
+  const std::set<std::int64_t> known = knownAppIds(ids);
+  return static_cast<int>(std::count_if(ids.begin(), ids.end(), [&](std::int64_t id) { return !known.contains(id); }));
+}
+
+Value AppItemDataSourceHelper::allHotAppItemDicInJson(std::string_view reply) {
+  if (reply.empty()) return {};
+  const Value index = MedalNetworkHelper::objectWithJsonString(reply);
+  platform::Array entries;
+  for (const char* section : {"data_hot", "data_game", "data_app"}) {
+    for (const Value& entry : index[section]["data"].arrayItems()) {
+      if (entry.isDictionary()) entries.push_back(entry);
+    }
+  }
+  return Value(std::move(entries));
+}
+
 int AppItemDataSourceHelper::countOfNewAppInIndex(const Value& index) {
   return contentOfNewAppCountAndNameInIndex(index)["newAppcount"].intValue();
 }

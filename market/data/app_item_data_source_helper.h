@@ -66,6 +66,11 @@ class AppItemDataSourceHelper {
   // first new app that has one; nil when no app is new or none of them has a name.
   static platform::Value contentOfNewAppCountAndNameInJson(std::string_view reply);
   static int countOfNewAppInJson(std::string_view reply);
+  // How many of the records (dictionaries) have an "id" the catalogue holds no record for.
+  static int countOfNewAppInArray(const platform::Value& records);
+  // The dictionary entries of the "data" arrays of "data_hot", "data_game" and "data_app", in this
+  // order, as a new array (empty for a text that is not an index); nil for an empty text.
+  static platform::Value allHotAppItemDicInJson(std::string_view reply);
   // The same for an index already parsed and checked.
   static platform::Value contentOfNewAppCountAndNameInIndex(const platform::Value& index);
   static int countOfNewAppInIndex(const platform::Value& index);

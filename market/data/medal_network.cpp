@@ -168,6 +168,8 @@ bool MedalNetwork::checkMedalIsNeedRank(int medalId) {
   return std::find(kUnrankedMedals.begin(), kUnrankedMedals.end(), medalId) == kUnrankedMedals.end();
 }
 
+platform::Value MedalNetwork::stringToDictionary(std::string_view text) { return MedalNetworkHelper::getDataFromString(text); }
+
 void MedalNetwork::removeMedalsNoNeedRankFromArray(std::vector<std::shared_ptr<MedalRankable>>& medals) {
   std::erase_if(medals, [](const auto& medal) { return medal && !checkMedalIsNeedRank(medal->medalId()); });
 }

@@ -143,6 +143,8 @@ class MedalNetwork final : private kHttpRequestDelegate {
                                                const std::shared_ptr<MedalNetworkDelegate>& delegate);
   void sendRequestGetRankAndBeatWithID(int medalId, int subId, const std::shared_ptr<MedalNetworkDelegate>& delegate);
   static bool checkMedalIsNeedRank(int medalId);
+  // The JSON value of a text; nil for an empty text or one that is not JSON.
+  static platform::Value stringToDictionary(std::string_view text);
   static void removeMedalsNoNeedRankFromArray(std::vector<std::shared_ptr<MedalRankable>>& medals);
   // Whether a request of the type is in flight: no sender marks one, so always false.
   bool requestIsSending(int type) const;

@@ -286,6 +286,39 @@ TEST(MarketNewApps, EachNewIdCountsOnceAndTheFirstNamedOneNamesThem) {
   EXPECT_EQ(AppItemDataSourceHelper::countOfNewAppInJson("{}"), 0);
 }
 
+// A list of records counts each record whose id the catalogue lacks; the hot entries of an index
+// are its hot, game and app entries, in that order.
+TEST(MarketNewApps, CountsOfARecordListAndTheHotEntriesOfAnIndex) {
+  DataManager::sharedSingleton().updateAppInfo(fx::app(10));
+  const Value records(Array{fx::app(10), fx::app(11), Value("not a record"), fx::app(12), fx::app(11)});
+  EXPECT_EQ(AppItemDataSourceHelper::countOfNewAppInArray(records), 3);
+  EXPECT_EQ(AppItemDataSourceHelper::countOfNewAppInArray(Value(Array{})), 0);
+
+  Value index = fx::marketIndex();
+  Value games = index["data_game"];
+  Array gameEntries = games["data"].arrayItems();
+  gameEntries.push_back(Value("not an entry"));
+  games.set("data", Value(gameEntries));
+  index.set("data_game", games);
+  const Value hot = AppItemDataSourceHelper::allHotAppItemDicInJson(fx::json(index));
+  Array expected;
+  for (const char* section : {"data_hot", "data_game", "data_app"}) {
+    for (const Value& entry : index[section]["data"].arrayItems()) {
+      if (entry.isDictionary()) expected.push_back(entry);
+    }
+  }
+  EXPECT_EQ(hot, Value(expected)) << "hot, then games, then apps; limited-free and non-records left out";
+  EXPECT_GT(expected.size(), 0u);
+  EXPECT_TRUE(AppItemDataSourceHelper::allHotAppItemDicInJson("").isNil());
+  EXPECT_EQ(AppItemDataSourceHelper::allHotAppItemDicInJson("not json"), Value(Array{}));
+}
+
+TEST(MarketReplyCheck, StringToDictionaryReadsJsonOrNothing) {
+  EXPECT_EQ(MedalNetwork::stringToDictionary(R"({"a":1})"), Value::dictionary({{"a", 1}}));
+  EXPECT_EQ(MedalNetwork::stringToDictionary("[1,2]"), Value(Array{Value(1), Value(2)}));
+  for (const char* text : {"", "{", "not json"}) EXPECT_TRUE(MedalNetwork::stringToDictionary(text).isNil()) << text;
+}
+
 TEST(MarketReplyCheck, RootKindsAndShapesPerType) {
   const std::string index = fx::json(fx::marketIndex());
   auto indexWith = [&](const char* key, Value value) {

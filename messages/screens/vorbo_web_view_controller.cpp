@@ -178,6 +178,15 @@ void VorboWebViewController::stopClicked() {
   updateToolbarItems();
 }
 
+void VorboWebViewController::doneButtonClicked() {
+  if (presentingViewController()) dismissViewController(true);
+}
+
+void VorboWebViewController::mailComposerDidFinish(platform::MailComposer& composer, platform::MailComposeResult,
+                                                   const std::string&) {
+  composer.dismiss(true);
+}
+
 void VorboWebViewController::actionButtonClicked() {
   const std::string body = browserText(data_, "body") + "  " + url_;
   std::shared_ptr<CvnShareData> share = CvnShareData::dataWithTitle(browserText(data_, "title"), body, url_);

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
+#include "platform/services/mail_composer.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
 
@@ -20,7 +21,9 @@ namespace platform {
 class BarButtonItem;
 }
 
-class VorboWebViewController final : public platform::ViewController, public platform::WebViewDelegate {
+class VorboWebViewController final : public platform::ViewController,
+                                     public platform::WebViewDelegate,
+                                     public platform::MailComposerDelegate {
  public:
   static constexpr const char* kPageName = "browser";
   static constexpr double kFixedSpaceWidth = 5;
@@ -47,6 +50,11 @@ class VorboWebViewController final : public platform::ViewController, public pla
   void reloadClicked();
   void stopClicked();
   void actionButtonClicked();
+  // Dismisses the page when it was presented modally; nothing otherwise.
+  void doneButtonClicked();
+  // A composer this page presented is dismissed, animated, whatever its result.
+  void mailComposerDidFinish(platform::MailComposer& composer, platform::MailComposeResult result,
+                             const std::string& error) override;
   void updateToolbarItems();
   void willJumpToOtherView();
 

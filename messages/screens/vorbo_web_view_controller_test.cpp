@@ -10,6 +10,8 @@
 #include "messages/screens/vorbo_web_view_controller.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/services/mail_composer.h"
+#include "platform/services/service_journal.h"
 #include "platform/ui/navigation_controller.h"
 
 namespace {
@@ -64,6 +66,46 @@ TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {
     ASSERT_FALSE(navigation.isToolbarHidden()) << notice;
     platform::NotificationCenter::defaultCenter().post(notice);
     EXPECT_TRUE(navigation.isToolbarHidden()) << notice;
+  }
+}
+
+// Done dismisses the browser only when it was presented: pushed on a tab's stack it leaves alone
+// what that stack presents.
+TEST_F(BrowserTest, DoneDismissesOnlyAPresentedBrowser) {
+  auto pushed = showBrowser("");
+  auto other = std::make_shared<platform::ViewController>();
+  shown.tabs->presentViewController(other, false);
+  settleFor(1);
+  pushed->doneButtonClicked();
+  settleFor(1);
+  EXPECT_EQ(shown.tabs->presentedViewController(), other) << "a pushed browser dismisses nothing";
+  shown.tabs->dismissViewController(false);
+  settleFor(1);
+
+  auto presented = VorboWebViewController::initWithAddress("");
+  shown.tabs->presentViewController(std::make_shared<platform::NavigationController>(presented), false);
+  settleFor(1);
+  ASSERT_TRUE(shown.tabs->presentedViewController());
+  presented->doneButtonClicked();
+  settleFor(1);
+  EXPECT_FALSE(shown.tabs->presentedViewController());
+}
+
+TEST_F(BrowserTest, AFinishedMailComposerIsDismissedAnimated) {
+  auto browser = showBrowser("");
+  for (platform::MailComposeResult result : {platform::MailComposeResult::Sent, platform::MailComposeResult::Cancelled}) {
+    auto composer = platform::MailComposer::create();
+    composer->setDelegate(browser.get());
+    composer->present(browser.get(), true);
+    ASSERT_TRUE(composer->isPresented());
+    const std::size_t before = platform::ServiceJournal::shared().calls("mail", "dismiss").size();
+    composer->finish(result);
+    settle();
+    EXPECT_FALSE(composer->isPresented());
+    std::vector<platform::ServiceCall> dismissed = platform::ServiceJournal::shared().calls("mail", "dismiss");
+    ASSERT_EQ(dismissed.size(), before + 1);
+    EXPECT_TRUE(platform::valueFor(dismissed.back().arguments, "animated").boolValue());
+    composer->setDelegate(nullptr);
   }
 }
 

@@ -144,15 +144,19 @@ bool kAppConnectViewController::shouldStartLoadWithRequest(platform::WebView&, c
   return true;
 }
 
+// An address that carries a code, also only as an error code, is never loaded. Only the redirect
+// address with this page's state and a code parameter other than the refusal exchanges it; a
+// refusal leaves the page open and reports nothing (the person leaves by the back button).
 bool kAppConnectViewController::handleSinaRedirect(const std::string& address) {
-  if (!login_redirect::comesFromRedirect(address, share_settings::redirectAddress(kind_))) return true;
+  if (address.find("code=") == std::string::npos) return true;
+  if (!login_redirect::comesFromRedirect(address, share_settings::redirectAddress(kind_))) return false;
   const std::optional<std::string> code = login_redirect::parameter(address, "code");
-  if (!code) return true;
+  if (!code || code->empty() || *code == kSinaDeclinedCode) return false;
   if (login_redirect::parameter(address, "state") != state_) {
     platform::log("share", "a login redirect without this page's state is ignored");
     return false;
   }
-  if (!code->empty() && *code != kSinaDeclinedCode) requestAccessTokenWithAuthorizeCode(*code);
+  requestAccessTokenWithAuthorizeCode(*code);
   return false;
 }
 

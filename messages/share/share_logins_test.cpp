@@ -65,18 +65,22 @@ TEST_F(ShareLoginTest, RedirectsThatMustNotLogAnybodyIn) {
   auto page = openLogin(OpenPlatformKind::SinaWeibo);
   const std::string state = page->state();
   const std::vector<Case> cases = {
-      {"declined", sinaRedirect() + "?state=" + state + "&error_code=1&code=21330"},
+      {"declined", sinaRedirect() + "?state=" + state + "&error=access_denied&error_code=21330"},
+      {"declined with a code", sinaRedirect() + "?state=" + state + "&error_code=1&code=21330"},
       {"another host", "http://other.test/weiboredirect?code=ab12&state=" + state},
       {"another state", sinaRedirect() + "?code=ab12&state=x" + state},
       {"no state", sinaRedirect() + "?code=ab12"},
+      {"an empty code", sinaRedirect() + "?code=&state=" + state},
   };
   for (const Case& c : cases) {
-    navigate(*page, c.address);
+    EXPECT_FALSE(navigate(*page, c.address)) << c.what << ": an address with a code is never loaded";
     settleFor(1);
     EXPECT_TRUE(notices.empty()) << c.what;
     EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::SinaWeibo)) << c.what;
   }
   EXPECT_EQ(server.hits("/share/sina/oauth2/access_token"), 0);
+  EXPECT_TRUE(page->view()->superview()) << "the page stays open after a refusal";
+  EXPECT_TRUE(navigate(*page, sinaRedirect() + "?state=" + state)) << "without a code the page loads";
 }
 
 TEST_F(ShareLoginTest, TencentRedirectsStoreAToken_FailEmpty_AndExpireNowWithoutALifetime) {

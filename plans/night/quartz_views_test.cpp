@@ -9,6 +9,7 @@
 
 #include "plans/night/quartz_gradient_view.h"
 #include "plans/night/quartz_pattern_view.h"
+#include "plans/night/screen_saver_back_view.h"
 #include "platform/ui/snapshot.h"
 
 namespace {
@@ -72,6 +73,25 @@ TEST(QuartzGradientView, TheDrawingOptionsSayWhichEndsItExtendsPast) {
     view.setExtendsPastEnd(c.end);
     EXPECT_EQ(view.drawingOptions(), c.options) << c.start << c.end;
   }
+}
+
+// The sky's set-up that nothing asks for lays the colourful gradients over what the view holds and
+// keeps older ones; a rebuild replaces only the gradients the view holds at the time.
+TEST(ScreenSaverBackView, InitViewAddsTheColourfulSkyOverOlderGradients) {
+  auto back = std::make_shared<ScreenSaverBackView>(platform::Rect(0, 0, 320, 568));
+  back->updateBackViewGoddessMode();
+  const std::size_t goddess = back->subviews().size();
+  QuartzGradientView* sea = back->dayView();
+  ASSERT_TRUE(sea);
+  back->initView();
+  EXPECT_EQ(back->subviews().size(), goddess + 3);
+  EXPECT_TRUE(sea->superview()) << "the older gradients stay";
+  ASSERT_NE(back->dayView(), sea);
+  EXPECT_EQ(back->dayView()->colors()[0], platform::Color::fromRGB255(143, 193, 240));
+  EXPECT_EQ(back->nightView()->colors()[0], platform::Color::fromRGB255(24, 31, 67));
+  EXPECT_EQ(back->subviews().back().get(), back->nightView()) << "on top of everything";
+  back->updateBackViewColorfulMode();
+  EXPECT_EQ(back->subviews().size(), goddess + 3) << "a rebuild replaces the three it holds";
 }
 
 }  // namespace

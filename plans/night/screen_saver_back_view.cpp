@@ -18,6 +18,13 @@ constexpr const char* kBackViewForeignModeNotification = "def_notification_foreg
 
 Color nightSkyColor(int r, int g, int b) { return Color::fromRGB255(r, g, b); }
 
+// Day, dusk and night, each from its top colour down.
+std::array<std::array<Color, 3>, 3> colorfulSky() {
+  return {{{nightSkyColor(143, 193, 240), nightSkyColor(192, 200, 179), nightSkyColor(242, 208, 117)},
+           {nightSkyColor(108, 73, 95), nightSkyColor(117, 105, 134), nightSkyColor(143, 193, 240)},
+           {nightSkyColor(24, 31, 67), nightSkyColor(76, 57, 84), nightSkyColor(108, 73, 95)}}};
+}
+
 }  // namespace
 
 ScreenSaverBackView::ScreenSaverBackView(const platform::Rect& frame) : platform::View(frame) {
@@ -37,11 +44,9 @@ void ScreenSaverBackView::updateBackGroundViewMode() {
   ScreenSaverMode::isGoddessMode() ? updateBackViewGoddessMode() : updateBackViewColorfulMode();
 }
 
-void ScreenSaverBackView::updateBackViewColorfulMode() {
-  rebuild({{{nightSkyColor(143, 193, 240), nightSkyColor(192, 200, 179), nightSkyColor(242, 208, 117)},
-            {nightSkyColor(108, 73, 95), nightSkyColor(117, 105, 134), nightSkyColor(143, 193, 240)},
-            {nightSkyColor(24, 31, 67), nightSkyColor(76, 57, 84), nightSkyColor(108, 73, 95)}}});
-}
+void ScreenSaverBackView::updateBackViewColorfulMode() { rebuild(colorfulSky()); }
+
+void ScreenSaverBackView::initView() { rebuild(colorfulSky(), false); }
 
 void ScreenSaverBackView::updateBackViewGoddessMode() {
   const Color sea = nightSkyColor(21, 186, 205);
@@ -50,10 +55,10 @@ void ScreenSaverBackView::updateBackViewGoddessMode() {
   addGoddessPicture();
 }
 
-void ScreenSaverBackView::rebuild(const Sky& sky) {
+void ScreenSaverBackView::rebuild(const Sky& sky, bool replacing) {
   std::shared_ptr<QuartzGradientView>* views[] = {&day_, &middle_, &night_};
   for (int i = 0; i < 3; ++i) {
-    if (*views[i]) (*views[i])->removeFromSuperview();
+    if (replacing && *views[i]) (*views[i])->removeFromSuperview();
     auto gradient = std::make_shared<QuartzGradientView>(platform::Rect(0, shift(), 320, kSkyHeight));
     gradient->setColors(sky[i]);
     gradient->setType(QuartzGradientView::kLinear);

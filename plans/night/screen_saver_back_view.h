@@ -44,6 +44,8 @@ class ScreenSaverBackView : public platform::View, public platform::ViewAnimatio
   void updateBackGroundViewMode();
   void updateBackViewColorfulMode();
   void updateBackViewGoddessMode();
+  // The colourful gradients added over whatever the view holds, older gradients kept.
+  void initView();
   // Plays the transition away from the present look (what the night screen asks for).
   void changeBackGroundImage() { changeBackGroundImageCheckCurrentTime(false); }
   // With checkClock, only when the clock disagrees with the shown look.
@@ -61,7 +63,8 @@ class ScreenSaverBackView : public platform::View, public platform::ViewAnimatio
 
  private:
   using Sky = std::array<std::array<platform::Color, 3>, 3>;
-  void rebuild(const Sky& sky);
+  // The three gradients of the sky, the older ones taken away first when replacing.
+  void rebuild(const Sky& sky, bool replacing = true);
   void addGoddessPicture();
   // Puts the three gradients at these y positions (for a 568-point screen) and scrolls them to the
   // second set; the arriving view is placed above the leaving one.

@@ -75,6 +75,11 @@ std::string ScreenSaverTimeView::timeText(platform::Date date, bool is24Hour) {
   return platform::format("%d:%02d", {platform::Value(hour), platform::Value(parts.minute)});
 }
 
+void ScreenSaverTimeView::configCoordinateForTimeLabelWithHour(int hour) {
+  fXCoorTimeLabel_ = hour < 10 ? -20 : 0;
+  hourLabel_->setFrame(platform::Rect(fXCoorTimeLabel_, 35, 148, 100));
+}
+
 double ScreenSaverTimeView::secondsToNextRefresh() const {
   const platform::Timer* timer = refreshTimer_.get();
   return timer ? timer->fireDate() - platform::nowSince1970() : -1;

@@ -25,6 +25,9 @@ class ScreenSaverTimeView : public platform::View {
   void refreshTime();
   void checkColor();
   void refreshImageAndColor() {}
+  // Moves the time 20 points left for a one-digit hour, and narrows it to 148 points.
+  void configCoordinateForTimeLabelWithHour(int hour);
+  float xCoorTimeLabel() const { return fXCoorTimeLabel_; }
 
   // The texts for a moment, in the interface language and clock of now.
   static std::string dateText(platform::Date date, bool is24Hour);
@@ -44,6 +47,7 @@ class ScreenSaverTimeView : public platform::View {
   std::shared_ptr<platform::Label> hourLabel_;
   std::shared_ptr<platform::Label> weekLabel_;
   bool bIs24Hour_ = true;
+  float fXCoorTimeLabel_ = 0;
   platform::MemberTimer refreshTimer_;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;

@@ -123,6 +123,20 @@ TEST(ScreenSaverTimeView, OffScreenItsMinuteTickStops) {
   EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "taken out of the window";
 }
 
+TEST(ScreenSaverTimeView, AOneDigitHourMovesTheTimeTwentyPointsLeft) {
+  auto clock = std::make_shared<ScreenSaverTimeView>(platform::Rect(0, 0, 320, 122));
+  EXPECT_EQ(clock->hourLabel().frame(), platform::Rect(66, 35, 248, 100));
+  struct Case {
+    int hour;
+    double x;
+  } cases[] = {{0, -20}, {9, -20}, {10, 0}, {23, 0}, {7, -20}};
+  for (const Case& c : cases) {
+    clock->configCoordinateForTimeLabelWithHour(c.hour);
+    EXPECT_EQ(clock->xCoorTimeLabel(), c.x) << c.hour;
+    EXPECT_EQ(clock->hourLabel().frame(), platform::Rect(c.x, 35, 148, 100)) << c.hour;
+  }
+}
+
 TEST(ScreenSafeAlarmClockView, PlanTimesInBothClocks) {
   plans_testing::useZone("UTC");
   useNightLanguage("en");

@@ -48,7 +48,7 @@ void ChargePlanEditIntervalViewController::setInterval(std::shared_ptr<CvnCharge
   }
 }
 
-platform::Array ChargePlanEditIntervalViewController::ticked() const {
+platform::Array ChargePlanEditIntervalViewController::_getWeekDays() const {
   platform::Array days;
   for (const auto& cell : dayCells_) {
     if (cell->on()) days.push_back(cell->userInfo());
@@ -57,7 +57,7 @@ platform::Array ChargePlanEditIntervalViewController::ticked() const {
 }
 
 bool ChargePlanEditIntervalViewController::whenBackButtonPressed() {
-  interval_ = CvnChargePlanWeekInterval::intervalWithWeekDays(ticked());
+  interval_ = CvnChargePlanWeekInterval::intervalWithWeekDays(_getWeekDays());
   return UIViewControllerBase::whenBackButtonPressed();
 }
 

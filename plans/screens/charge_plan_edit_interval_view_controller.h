@@ -32,6 +32,8 @@ class ChargePlanEditIntervalViewController : public UIViewControllerBase {
   void cancelButtonClick();
   // Applies the ticks and tells the delegate.
   bool whenBackButtonPressed() override;
+  // The ticked day numbers in row order (0 Sunday to 6 Saturday).
+  platform::Array _getWeekDays() const;
 
   const std::vector<std::shared_ptr<CvnTableViewCheckBoxCell>>& dayCells() const { return dayCells_; }
   const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
@@ -39,8 +41,6 @@ class ChargePlanEditIntervalViewController : public UIViewControllerBase {
   void viewDidLoad() override;
 
  private:
-  platform::Array ticked() const;
-
   std::shared_ptr<CvnChargePlanInterval> interval_;
   std::shared_ptr<CvnTableViewCellCollection> cellCollection_;
   std::vector<std::shared_ptr<CvnTableViewCheckBoxCell>> dayCells_;

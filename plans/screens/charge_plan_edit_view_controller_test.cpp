@@ -53,6 +53,19 @@ TEST_F(ChargePlanEditViewControllerTest, UntickingEveryWorkDayMakesTheSavedPlanA
   EXPECT_EQ(plan->notifyTime, at(kWednesdayMidnightUtc + kDay + 7 * kHour)) << "its next 07:00";
 }
 
+TEST_F(ChargePlanEditViewControllerTest, TheWeekDayEditorAnswersItsTickedDaysInRowOrder) {
+  auto plan = addPlan(0, kWednesdayMidnightUtc + 7 * kHour, {3, 1}, true);
+  std::shared_ptr<ChargePlanEditViewController> editor = openEditor(plan);
+  ASSERT_TRUE(editor);
+  editor->intervalCell()->raiseTouchUp();
+  platform::testing::settleFor(kScreenMovesSeconds);
+  auto days = std::dynamic_pointer_cast<ChargePlanEditIntervalViewController>(navigation->topViewController());
+  ASSERT_TRUE(days);
+  EXPECT_EQ(days->_getWeekDays(), (platform::Array{platform::Value(1), platform::Value(3)}));
+  for (int day : {6, 3, 0}) EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*days->dayCells()[day])) << day;
+  EXPECT_EQ(days->_getWeekDays(), (platform::Array{platform::Value(0), platform::Value(1), platform::Value(6)}));
+}
+
 TEST_F(ChargePlanEditViewControllerTest, LeavingWithBackKeepsThePlanAndDropsANewOne) {
   auto plan = addPlan(1, kWednesdayMidnightUtc + 22 * kHour, {0, 6}, false);
   std::shared_ptr<ChargePlanEditViewController> editor = openEditor(plan);

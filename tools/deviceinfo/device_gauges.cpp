@@ -7,6 +7,7 @@
 #include "common/widgets/orbix_circular_progress_view.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 
 namespace {
 
@@ -131,6 +132,14 @@ platform::Color DeviceHDiskBarView::getBarViewColor(double share) {
   if (share < 0.2) return platform::Color::fromRGB255(123, 193, 60);
   if (share < 0.6) return platform::Color::fromRGB255(244, 146, 68);
   return platform::Color::fromRGB255(249, 83, 83);
+}
+
+std::shared_ptr<platform::Label> DeviceHDiskBarView::getFontLabel(const platform::Rect& frame, double fontSize) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setTextColor(platform::Color::whiteColor());
+  label->setBackgroundColor(platform::Color::clearColor());
+  label->setFont(platform::Font::systemFont(fontSize));
+  return label;
 }
 
 void DeviceHDiskBarView::setBarWidth(double width) {

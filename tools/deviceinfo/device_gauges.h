@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/member_timer.h"
 #include "platform/graphics/color.h"
@@ -14,6 +15,9 @@
 #include "platform/ui/view.h"
 
 class OrbixCircularProgressView;
+namespace platform {
+class Label;
+}
 
 class DeviceProgressControl : public platform::Control {
  public:
@@ -46,6 +50,9 @@ class DeviceProgressControl : public platform::Control {
   platform::View& subProgressView() const { return *subProgressView_; }
   int subProgressTurns() const { return subProgressTurns_; }
   OrbixCircularProgressView& progressView() const { return *progressView_; }
+  // A title the ring could carry: none unless given, and never placed, so the ring shows no title.
+  const std::shared_ptr<platform::Label>& progressTitleLabel() const { return progressTitleLabel_; }
+  void setProgressTitleLabel(std::shared_ptr<platform::Label> label) { progressTitleLabel_ = std::move(label); }
 
  private:
   void setEndWithoutAnimation();
@@ -56,6 +63,7 @@ class DeviceProgressControl : public platform::Control {
   bool isSubProgressAnimation_ = false;
   int subProgressTurns_ = 0;
   std::shared_ptr<OrbixCircularProgressView> progressView_;
+  std::shared_ptr<platform::Label> progressTitleLabel_;
   std::shared_ptr<platform::View> subProgressView_;
   platform::MemberTimer subProgressTimer_;
 };
@@ -74,6 +82,8 @@ class DeviceHDiskBarView : public platform::View {
   void configStaticBarView(double share);
   // Green below 0.2, orange below 0.6, red from 0.6.
   static platform::Color getBarViewColor(double share);
+  // A white label on a clear background in the system font of that size.
+  static std::shared_ptr<platform::Label> getFontLabel(const platform::Rect& frame, double fontSize);
   platform::View& barView() const { return *barView_; }
 
  private:

@@ -129,6 +129,28 @@ TEST(DeviceGaugesTest, TheBarOvershootsUndershootsAndSettles) {
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.6), platform::Color::fromRGB255(249, 83, 83));
 }
 
+// The ring's title label is none unless given, and one given is not placed: the ring shows no
+// title. The bar's label maker gives a white label of that size on a clear background.
+TEST(DeviceGaugesTest, TheRingCarriesNoTitleAndTheBarMakesItsLabels) {
+  DeviceProgressControl ring(platform::Rect(0, 0, 102, 102), "device_info_green_round.png");
+  EXPECT_FALSE(ring.progressTitleLabel());
+  ring.setProgress(0.4f);
+  ring.beginAnimationOnce();
+  EXPECT_FALSE(ring.progressTitleLabel()) << "no animation makes one";
+  auto title = std::make_shared<platform::Label>(platform::Rect(0, 0, 50, 20));
+  ring.setProgressTitleLabel(title);
+  EXPECT_EQ(ring.progressTitleLabel(), title);
+  EXPECT_FALSE(title->isDescendantOf(ring));
+
+  std::shared_ptr<platform::Label> label = DeviceHDiskBarView::getFontLabel(platform::Rect(5, 6, 70, 18), 13);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->frame(), platform::Rect(5, 6, 70, 18));
+  EXPECT_EQ(label->textColor(), platform::Color::whiteColor());
+  EXPECT_EQ(label->backgroundColor(), platform::Color::clearColor());
+  EXPECT_EQ(label->font(), platform::Font::systemFont(13));
+  EXPECT_NE(DeviceHDiskBarView::getFontLabel(platform::Rect(), 13), label) << "a new label each time";
+}
+
 TEST(DeviceInformationScheduleTest, RefreshTicksFollowTheCounter) {
   int counter = 0;
   std::vector<int> memoryTicks;

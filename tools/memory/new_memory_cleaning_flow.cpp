@@ -26,6 +26,7 @@
 #include "tools/memory/memory_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/memory/touch_pause.h"
 #include "tools/storage/storage_helper.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr std::int64_t kMemoryPageMiB = 1 << 20;
 constexpr double kMemoryFirstScanDelay = 0.3;
 constexpr double kMemoryPanelOpenDelay = 1.0;
 constexpr double kMemoryPanelSlideSeconds = 0.3;
+// No touch reaches the application while the share panel opens.
+constexpr double kMemorySharePause = 0.2;
 
 void trackMemoryUse(std::string_view name, std::string_view action) {
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name, std::optional<std::string_view>(action));
@@ -266,6 +269,7 @@ void NewMemoryCleaningViewController::forceFirstShow() {
 }
 
 void NewMemoryCleaningViewController::shareMemory() {
+  pauseTouchesFor(kMemorySharePause);
   const MemoryBoostResult result{scanPercentage_, clearingAfterPercentage_, canReleaseMB_,
                                  platform::UserDefaults::standard().objectForKey("totalmemoryMB").doubleValue(),
                                  static_cast<std::uint64_t>(physicalBytes())};

@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/share/sharer_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/window.h"
 #include "shell/settings/c_app_setting.h"
+#include "tools/memory/image_frame_view.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
@@ -144,6 +150,26 @@ TEST_F(MemoryPageTest, TheBadgeFollowsTheUsedShareOfPhysicalMemory) {
   }
 }
 
+// The result's share button opens the kit's panel; until 0.2 s later no touch reaches the
+// application, and then they do again.
+TEST_F(MemoryPageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheResultIsShared) {
+  sharer_testing::useChatApp(0);
+  auto page = Page::create();
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  ASSERT_TRUE(touches.tap(*page->view())) << "taps reach the page before";
+  platform::NotificationCenter::defaultCenter().post("shareClearMemory");
+  EXPECT_FALSE(touches.tap(*page->view()));
+  platform::RunLoop::main().advanceBy(0.19);
+  EXPECT_FALSE(touches.tap(*page->view())) << "still within the pause";
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_TRUE(touches.tap(*page->view()));
+  ASSERT_TRUE(sharer_testing::shareToChat(*window)) << "the panel was open all along";
+  advanceMemoryClock(8);
+}
+
 TEST(MemoryClearTableViewTest, MarksEveryRowInTurnAndAnEmptyListStillEnds) {
   auto list = MemoryClearTableView::create(platform::Rect(0, 0, 320, 0));
   list->scrollToBottomWithTimeInterval(6);
@@ -166,6 +192,26 @@ TEST(MemoryClearTableViewTest, MarksEveryRowInTurnAndAnEmptyListStillEnds) {
   advanceMemoryClock(5.8);
   EXPECT_EQ(list->status(), MemoryClearTableView::kScanned);
   EXPECT_GT(list->myTableView().contentOffset().y, 0);
+}
+
+// The picture of a view leaves out the view's place in its superview and is opaque: what the view
+// does not cover is black.
+TEST(ImageFrameViewTest, AnOpaquePictureOfTheViewsOwnBoundsAtTheScreensScale) {
+  auto holder = std::make_shared<platform::View>(platform::Rect(0, 0, 100, 100));
+  auto view = std::make_shared<platform::View>(platform::Rect(30, 40, 20, 10));
+  auto red = std::make_shared<platform::View>(platform::Rect(0, 0, 10, 10));
+  red->setBackgroundColor(platform::Color::fromRGB255(255, 0, 0));
+  view->addSubview(red);
+  holder->addSubview(view);
+  std::shared_ptr<platform::Image> picture = imageFrameView(*view);
+  ASSERT_TRUE(picture);
+  const double scale = platform::Screen::main().scale();
+  EXPECT_EQ(picture->scale(), scale);
+  const platform::PixelBuffer pixels = picture->pixels();
+  ASSERT_EQ(pixels.width, static_cast<int>(20 * scale));
+  ASSERT_EQ(pixels.height, static_cast<int>(10 * scale));
+  EXPECT_EQ(pixels.at(2, 2), (platform::Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(pixels.at(pixels.width - 2, 2), (platform::Rgba8{0, 0, 0, 255})) << "uncovered shows black";
 }
 
 TEST(ShareCompleteViewTest, ColumnsAndTheClosingButtons) {

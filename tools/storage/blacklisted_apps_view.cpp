@@ -8,6 +8,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
+#include "tools/memory/touch_pause.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ std::shared_ptr<platform::View> BlacklistedAppsView::iconButton(int index) const
 void BlacklistedAppsView::onClickIconButton(int index) {
   if (!isResetViewFinished_ || index < 0 || index >= static_cast<int>(apps_.size())) return;
   isAnimationFinished_ = false;
+  // No touch reaches the application until the app's name and danger text have faded in.
+  std::shared_ptr<const void> pause = pauseTouches();
   for (std::size_t i = 0; i < apps_.size(); ++i) iconButton(static_cast<int>(i))->setHidden(static_cast<int>(i) != index);
   auto button = iconButton(index);
   appInitFrame_ = button->frame();
@@ -76,11 +79,12 @@ void BlacklistedAppsView::onClickIconButton(int index) {
     frame.origin.x = left;
     button->setFrame(frame);
   });
-  platform::performAfterDelay(weak_from_this(), "showDangerInfo", {}, 0.5, [this] {
+  platform::performAfterDelay(weak_from_this(), "showDangerInfo", {}, 0.5, [this, pause] {
     platform::View::animate(0.3, [this] {
       iconDangerousInfoLabel_->setAlpha(1);
       detalLabel_->setAlpha(1);
-    }, [weak = weak_from_this(), this](bool) {
+    }, [weak = weak_from_this(), this, pause](bool) mutable {
+      pause.reset();
       if (weak.lock()) isAnimationFinished_ = true;
     });
   });
@@ -91,18 +95,21 @@ bool BlacklistedAppsView::pointInside(platform::Point point, const platform::Eve
   if (appTag_ == 0) return true;
   // A touch anywhere in the band while an app is open closes it and goes on to the views behind;
   // the hit test is where the panel hears of that touch, so it closes from there.
-  const_cast<BlacklistedAppsView*>(this)->resetView();
+  const_cast<BlacklistedAppsView*>(this)->resetViewWithPoint(point);
   return false;
 }
 
-void BlacklistedAppsView::resetView() {
+void BlacklistedAppsView::resetViewWithPoint(platform::Point /*point*/) {
   if (appTag_ == 0) return;
   isResetViewFinished_ = false;
+  // The touch that closes the app goes on; the next ones wait until the icons are back.
+  std::shared_ptr<const void> pause = pauseTouches();
   iconButton(appTag_ - kFirstIconTag)->setFrame(appInitFrame_);
   for (std::size_t i = 0; i < apps_.size(); ++i) iconButton(static_cast<int>(i))->setHidden(false);
   iconDangerousInfoLabel_->setAlpha(0);
   detalLabel_->setAlpha(0);
-  platform::performAfterDelay(weak_from_this(), "resetFlag", {}, 0.3, [this] {
+  platform::performAfterDelay(weak_from_this(), "resetFlag", {}, 0.3, [this, pause]() mutable {
+    pause.reset();
     isResetViewFinished_ = true;
     appTag_ = 0;
   });

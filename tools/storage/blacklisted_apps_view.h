@@ -1,7 +1,8 @@
 #pragma once
 // The warning that some installed apps may lose files in a storage clean: a row of their icons;
 // tapping one moves it to the left and shows its name and what may be lost; the next touch in the
-// panel's band closes it and reaches the views behind. Main thread only.
+// panel's band closes it and reaches the views behind. While an app opens or closes, no touch
+// reaches the application. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -26,7 +27,8 @@ class BlacklistedAppsView : public platform::View {
   platform::Label& iconDangerousInfoLabel() const { return *iconDangerousInfoLabel_; }
 
  private:
-  void resetView();
+  // Puts the open app back among the others (the touch at the point goes on to the views behind).
+  void resetViewWithPoint(platform::Point point);
   std::shared_ptr<platform::View> iconButton(int index) const;
 
   std::vector<BlacklistedApp> apps_;

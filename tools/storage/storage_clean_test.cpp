@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "messages/share/sharer_test_support.h"
+#include "platform/device/device.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -18,7 +19,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "tools/ports/storage_clean_apps_test_support.h"
 #include "tools/storage/blacklisted_apps_view.h"
@@ -210,6 +213,69 @@ TEST_F(StoragePageTest, TheResultSharesThroughTheKitWithItsPictureAndIsAnnounced
   EXPECT_EQ(sharer_testing::lastChatMessage().at("title").stringValue(), title);
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0], (platform::Dictionary{{"wherebeshare", platform::Value(6)}, {"sharetype", platform::Value("WeiXin")}}));
+}
+
+// While the share panel opens (0.2 s) a tap on the start button starts nothing; then taps are
+// taken again.
+TEST_F(StoragePageTest, NoTouchReachesTheApplicationForAFifthOfASecondWhenTheResultIsShared) {
+  sharer_testing::useChatApp(0);
+  auto page = openPage(platform::testing::homePath());
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  platform::NotificationCenter::defaultCenter().post("knotification_share_storageClean", nullptr,
+                                                     {{"alreadyClean", platform::Value("300")}});
+  EXPECT_FALSE(touches.tap(page->actionButton()));
+  platform::RunLoop::main().advanceBy(0.19);
+  EXPECT_FALSE(touches.tap(page->actionButton()));
+  EXPECT_FALSE(page->actionButton().isHidden()) << "the start button never heard the taps";
+  platform::RunLoop::main().advanceBy(0.01);
+  const std::string previewTitle = platform::format(platform::localizedString("share_storage_title"), {"300"});
+  ASSERT_TRUE(sharer_testing::showsLabel(*window, previewTitle));
+  EXPECT_TRUE(touches.tap(page->actionButton())) << "the panel's cover takes the tap now";
+  ASSERT_TRUE(sharer_testing::shareToChat(*window));
+  EXPECT_FALSE(sharer_testing::showsLabel(*window, previewTitle));
+}
+
+// Opening a warned app holds every touch back until its texts have faded in (0.8 s); closing it
+// lets the closing touch through to the views behind and holds the next ones back for 0.3 s.
+TEST_F(StoragePageTest, NoTouchReachesTheApplicationWhileAWarnedAppOpensOrCloses) {
+  std::function<void(std::vector<BlacklistedApp>)> answer;
+  installScriptedStorageCleanApps()->detect = [&](std::function<void(std::vector<BlacklistedApp>)> done) { answer = done; };
+  ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+  platform::Screen::setMainBounds({320, 568});
+  auto page = openPage(platform::testing::homePath());
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  ASSERT_TRUE(answer);
+  answer({BlacklistedApp{"Notes", "Drafts may go", ""}, BlacklistedApp{"Radio", "Downloads may go", ""}});
+  advanceStorageClock(1);
+  BlacklistedAppsView& warning = *page->blacklistedAppsView();
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  platform::Button& start = page->actionButton();
+  auto radio = warning.viewWithTag(BlacklistedAppsView::kFirstIconTag + 1);
+  ASSERT_EQ(touches.tap(*radio), radio);
+  EXPECT_EQ(warning.appTag(), BlacklistedAppsView::kFirstIconTag + 1);
+  platform::RunLoop::main().advanceBy(0.79);
+  EXPECT_FALSE(touches.tap(start)) << "the texts are still fading in";
+  EXPECT_FALSE(start.isHidden());
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_EQ(warning.iconDangerousInfoLabel().alpha(), 1);
+
+  std::shared_ptr<platform::View> behind = touches.tap(*radio);
+  ASSERT_TRUE(behind) << "the closing touch goes on";
+  EXPECT_FALSE(behind->isDescendantOf(warning));
+  EXPECT_FALSE(touches.tap(start)) << "the icons are still coming back";
+  platform::RunLoop::main().advanceBy(0.29);
+  EXPECT_FALSE(touches.tap(start));
+  EXPECT_FALSE(start.isHidden());
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_EQ(warning.appTag(), 0);
+  EXPECT_EQ(touches.tap(start).get(), &start);
+  EXPECT_TRUE(start.isHidden()) << "the start button took the tap";
+  page->cleaner().setFillSource(nullptr);
 }
 
 TEST_F(StoragePageTest, PlaceholdersAreTagged99AndCoverWhatTheyAreMadeFor) {

@@ -24,6 +24,7 @@
 #include "shell/context/cvn_app.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "shell/tabs/k_tab_bar_item.h"
+#include "tools/memory/touch_pause.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_rules.h"
@@ -41,6 +42,9 @@ struct StoragePageRegistry {
 StoragePageRegistry& storagePageRegistry() {
   return platform::Singleton<StoragePageRegistry>::get("tools.StoragePageRegistry");
 }
+
+// No touch reaches the application while the share panel opens.
+constexpr double kStorageSharePause = 0.2;
 
 double storageWidgetTop() { return common::isIphone5orTouch5() ? 64 : 34; }
 
@@ -250,6 +254,7 @@ void StorageCleanViewController::enterForeground() {
 }
 
 void StorageCleanViewController::shareCleanResult(const platform::Notification& notification) {
+  pauseTouchesFor(kStorageSharePause);
   auto found = notification.userInfo.find("alreadyClean");
   const std::string already = found == notification.userInfo.end() ? std::string() : found->second.stringValue();
   const std::string total =

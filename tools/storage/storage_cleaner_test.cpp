@@ -7,6 +7,8 @@
 #include <atomic>
 #include <filesystem>
 
+#include "platform/device/device.h"
+#include "platform/device/device_profile.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
@@ -148,6 +150,19 @@ TEST(StorageFillRulesTest, UnitsBudgetsAndShownMegabytes) {
   for (auto [bytes, shown] : std::vector<std::pair<std::uint64_t, int>>{
            {0, 0}, {1048575, 0}, {1048576, 1}, {10485759, 9}, {10485760, 10}, {1536ull << 20, 1536}}) {
     EXPECT_EQ(StorageHelper::getSpaceCleanedInMB(bytes), shown) << bytes;
+  }
+}
+
+TEST(StorageHelperTest, IsOS7FromVersionSevenOn) {
+  struct Case {
+    const char* version;
+    bool seven;
+  } cases[] = {{"6.1.3", false}, {"7.0", true}, {"7.0.4", true}, {"8.1", true}, {"10.2", true}};
+  for (const Case& c : cases) {
+    platform::DeviceProfile profile;
+    profile.systemVersion = c.version;
+    platform::Device::setProfile(profile);
+    EXPECT_EQ(StorageHelper::isOS7(), c.seven) << c.version;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/helpers/common.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/clock.h"
@@ -63,3 +64,5 @@ void StorageHelper::tracUsageDate(std::string_view function) {
   stat->trackFuncUsing(function, platform::Dictionary{{"tz", platform::Value(platform::TimeZone::local().name())},
                                                       {"tm", platform::Value(platform::Date::fromSince1970(platform::nowSince1970()))}});
 }
+
+bool StorageHelper::isOS7() { return common::isIos7Later(); }

@@ -25,6 +25,8 @@ class StorageHelper {
   static std::int32_t getSpaceCleanedInMB(std::uint64_t bytes);
   // Records one use of the function with the local time zone and the date.
   static void tracUsageDate(std::string_view function);
+  // The system version, read as a number, is 7 or more.
+  static bool isOS7();
 
   // Tests and the desktop host replace the home volume's figures; an empty function puts it back.
   static void setVolumeSource(std::function<std::optional<StorageVolumeFigures>()> source);
