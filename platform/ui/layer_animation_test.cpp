@@ -9,6 +9,7 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/application.h"
@@ -469,7 +470,7 @@ TEST_F(ImplicitAnimation, WithNothingShowingTheScreenTheLoopWakesOnlyAtStartsAnd
   EXPECT_FALSE(Animator::shared().isTicking());
 
   UpdateCycle::setScreenShown(true);  // a window shows it: frames again
-  RunLoop::main().runUntilIdle();
+  EXPECT_TRUE(testing::settle()) << "frames fall due later, so the endless one leaves the program at rest";
   EXPECT_NEAR(RunLoop::main().nextWakeDate(), testing::clock().now() + Animator::kFrameInterval, 1e-9);
 }
 
