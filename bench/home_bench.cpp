@@ -48,9 +48,11 @@
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/storage/storage_helper.h"
 
-// Font libraries keep their caches for the life of the process by design.
+// Font libraries keep their caches, and SDL its session-bus connection, for the life of the process
+// by design.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:libglib-2.0.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libpango\nleak:libharfbuzz.so\nleak:libcairo.so\n"
+         "leak:libglib-2.0.so\n";
 }
 
 namespace {
