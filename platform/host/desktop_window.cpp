@@ -44,6 +44,7 @@ struct DesktopWindow::Impl {
   int height = 0;
   std::vector<std::uint8_t> shown;  // the pixels on screen now
   std::uint64_t presentedFrames = 0;
+  std::uint64_t presentedPixels = 0;
   int eventDescriptor = -1;
 
   ~Impl() {
@@ -87,6 +88,8 @@ DesktopWindow::DesktopWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 DesktopWindow::~DesktopWindow() = default;
 
 std::uint64_t DesktopWindow::presentedFrames() const { return impl_->presentedFrames; }
+
+std::uint64_t DesktopWindow::presentedPixels() const { return impl_->presentedPixels; }
 
 int DesktopWindow::eventDescriptor() const { return impl_->eventDescriptor; }
 
@@ -161,6 +164,7 @@ void DesktopWindow::show(const Image& part, int x, int y) {
   SDL_Rect sent{x, top, pixels.width, rows};
   impl_->sdl->updateWindowSurfaceRects(impl_->window, &sent, 1);
   ++impl_->presentedFrames;
+  impl_->presentedPixels += static_cast<std::uint64_t>(sent.w) * static_cast<std::uint64_t>(sent.h);
 }
 
 }  // namespace platform

@@ -34,8 +34,9 @@ class DesktopWindow {
   // pixel (x, y), sending only its rows that differ from the ones shown; a part equal to the one
   // shown presents nothing. Until a first picture the window is black.
   void show(const Image& part, int x, int y);
-  // The frames presented since the window opened.
+  // The frames presented since the window opened, and the pixels they sent to the display server.
   std::uint64_t presentedFrames() const;
+  std::uint64_t presentedPixels() const;
   // The descriptor on which the window's events arrive; -1 when it is not known (then the caller
   // asks handleEvents at a steady rate).
   int eventDescriptor() const;

@@ -8,6 +8,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
 #include "platform/ui/layer.h"
+#include "platform/ui/update_cycle.h"
 
 namespace platform {
 
@@ -23,6 +24,16 @@ Animator& Animator::shared() {
 Animator::Animator() = default;
 
 bool Animator::isTicking() const { return static_cast<bool>(timer_); }
+
+bool Animator::framesWanted() const {
+  return UpdateCycle::isScreenShown() && Application::shared().applicationState() != ApplicationState::Background;
+}
+
+void Animator::prepareFrame() {
+  for (const std::weak_ptr<Layer>& weak : layers_) {
+    if (std::shared_ptr<Layer> layer = weak.lock()) layer->markAnimatedDrawing();
+  }
+}
 
 void Animator::track(Layer& layer, double firstEvent) {
   bool known =
@@ -93,9 +104,9 @@ void Animator::reschedule(double now) {
     running = running || schedule.running;
     return schedule.nextEvent == std::numeric_limits<double>::infinity() && !schedule.running;
   });
-  // Frames only redraw, and nothing of an application in the background is drawn: there the
-  // timer waits for the next start or end alone.
-  if (running && Application::shared().applicationState() != ApplicationState::Background) {
+  // Frames only redraw, and nothing of a screen that nothing shows (headless, or an application in
+  // the background) is drawn: there the timer waits for the next start or end alone.
+  if (running && framesWanted()) {
     next = std::min(next, now + kFrameInterval);
   }
   if (!pending_.empty()) next = now;

@@ -1,13 +1,17 @@
 #pragma once
 // The one clock-work behind every layer animation. While any animation is waiting or running, a
-// repeating timer of the main run loop ticks at 60 Hz (and exactly at each begin and end time);
-// each tick calls back the animations that started or ended, in the order of those times (then
-// of adding), drops those done, and redraws layers whose drawn keys animate. With no animation
-// left the timer goes away, so an idle loop stays idle. While the application is in the background
-// nothing is drawn, so the timer ticks only at begin and end times.
+// timer of the main run loop ticks exactly at each begin and end time; each tick calls back the
+// animations that started or ended, in the order of those times (then of adding), drops those
+// done, and redraws layers whose drawn keys animate. Between them it ticks at 60 Hz only while
+// frames are wanted: something shows the screen as it changes (a window: UpdateCycle's shown
+// screen) and the application is not in the background. Frame ticks only tell the screen that
+// something moved; a headless program, whose screen nothing shows, has none, so an animation that
+// repeats without end costs it no wake-up at all, and a finite one wakes it at its start and its
+// end. With no animation left the timer goes away, so an idle loop stays idle.
 //
 // What is drawn does not wait for a tick: presentation values are read from the clock whenever
-// a layer is rendered.
+// a layer is rendered, and a picture taken between ticks (a snapshot) asks prepareFrame() first,
+// so that layers whose drawn keys animate draw themselves for that moment.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +43,11 @@ class Animator {
 
   // Whether the timer exists (something is waiting or running).
   bool isTicking() const;
+  // Whether running animations tick at frame rate now (see above).
+  bool framesWanted() const;
+  // A picture is about to be drawn outside the frame ticks: layers whose drawn keys are animating
+  // are marked for display, so that they draw the moment the picture shows.
+  void prepareFrame();
 
   // --- For layers ---
   std::uint64_t nextOrder() { return ++order_; }
@@ -46,7 +55,8 @@ class Animator {
   void track(Layer& layer, double firstEvent);
   // An animation was removed or replaced; its stop is called back on the next tick.
   void reportStop(std::shared_ptr<Animation> animation, bool finished, std::uint64_t order);
-  // The application came back from the background: running animations tick at frame rate again.
+  // Frames are wanted again (the application came back from the background, or a window shows the
+  // screen): running animations tick at frame rate from now.
   void resumeFrames();
 
   Animator(const Animator&) = delete;

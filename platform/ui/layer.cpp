@@ -523,7 +523,7 @@ void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
       events.push_back({running.end, running.order, false, true, running.animation});
     }
     if (wasLive && running.started) stepped = true;
-    if (wasLive && running.property && needsDisplayForKey(running.root)) redraw = true;
+    if (wasLive && animatesDrawnKey(running)) redraw = true;
     if (running.stopped && running.animation->removedOnCompletion) {
       it = animations_.erase(it);
     } else {
@@ -532,6 +532,17 @@ void Layer::advanceAnimations(double now, std::vector<AnimationEvent>& events) {
   }
   if (stepped) noteChange();
   if (redraw) setNeedsDisplay();
+}
+
+bool Layer::animatesDrawnKey(const RunningAnimation& running) const {
+  return running.property && needsDisplayForKey(running.root);
+}
+
+void Layer::markAnimatedDrawing() {
+  bool drawnKeyAnimates = std::any_of(animations_.begin(), animations_.end(), [this](const RunningAnimation& running) {
+    return !running.stopped && animatesDrawnKey(running);
+  });
+  if (drawnKeyAnimates) setNeedsDisplay();
 }
 
 Layer::AnimationSchedule Layer::animationSchedule() const {

@@ -254,6 +254,10 @@ class Layer : public std::enable_shared_from_this<Layer> {
   // ended and goes on completion, and redraws layers whose drawn keys are animating.
   void advanceAnimations(double now, std::vector<AnimationEvent>& events);
   AnimationSchedule animationSchedule() const;
+  // For a picture taken between the animator's ticks: marks the layer for display when a live
+  // animation changes a key it draws.
+  void markAnimatedDrawing();
+  bool animatesDrawnKey(const RunningAnimation& running) const;
 
   std::optional<LayerValue> builtInValue(std::string_view property) const;
   bool setBuiltInValue(std::string_view property, const LayerValue& value);

@@ -2,19 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gradient_layer.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/shape_layer.h"
+#include "platform/ui/snapshot.h"
 #include "platform/ui/transaction.h"
+#include "platform/ui/update_cycle.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -424,6 +428,50 @@ TEST_F(ImplicitAnimation, ACustomPropertyIsRedrawnEveryFrameWithItsShownValue) {
   std::size_t done = progress->seen.size();
   advance(1);
   EXPECT_EQ(progress->seen.size(), done);  // no redraws once it is over
+}
+
+// Headless, where nothing shows the screen: no frame ticks, so the loop wakes only at a finite
+// animation's start and end (its delegate hears them then) and an endless one never wakes it; what
+// is read or pictured in between is still the moment's.
+TEST_F(ImplicitAnimation, WithNothingShowingTheScreenTheLoopWakesOnlyAtStartsAndEnds) {
+  UpdateCycle::setScreenShown(false);
+  auto pulse = BasicAnimation::make("transform.scale");
+  pulse->toValue = 0.7;
+  pulse->autoreverses = true;
+  pulse->duration = 0.8;
+  pulse->repeatCount = kRepeatForever;
+  standalone_->addAnimation(*pulse, "pulse");
+  auto progress = std::make_shared<ProgressLayer>();
+  progress->setBounds({0, 0, 40, 40});
+  view_->layer().addSublayer(progress);
+  auto recorder = std::make_shared<Recorder>([this] { return testing::clock().now() - start_; });
+  auto grow = BasicAnimation::make("progress");
+  grow->fromValue = 0.25;
+  grow->toValue = 1.0;
+  grow->duration = 1;
+  grow->beginTime = at(0.5);
+  grow->delegate = recorder;
+  progress->addAnimation(*grow, "grow");
+  RunLoop::main().runUntilIdle();
+  EXPECT_DOUBLE_EQ(RunLoop::main().nextWakeDate(), at(0.5)) << "the start, not a frame";
+
+  advance(1);
+  EXPECT_DOUBLE_EQ(RunLoop::main().nextWakeDate(), at(1.5)) << "the end, not a frame";
+  EXPECT_NEAR(shown(*standalone_, "transform.scale.x"), 0.775, 1e-9);  // a quarter of the way back
+  progress->seen.clear();
+  renderView(*view_);
+  EXPECT_EQ(progress->seen, std::vector<double>{0.625}) << "a picture draws the moment it is taken";
+
+  advance(0.5);
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"progress started at 0.500000", "progress finished at 1.500000"}));
+  ASSERT_NE(standalone_->animationForKey("pulse"), nullptr);
+  EXPECT_EQ(RunLoop::main().nextWakeDate(), std::numeric_limits<double>::infinity())
+      << "an endless animation alone never wakes the loop";
+  EXPECT_FALSE(Animator::shared().isTicking());
+
+  UpdateCycle::setScreenShown(true);  // a window shows it: frames again
+  EXPECT_TRUE(testing::settle()) << "frames fall due later, so the endless one leaves the program at rest";
+  EXPECT_NEAR(RunLoop::main().nextWakeDate(), testing::clock().now() + Animator::kFrameInterval, 1e-9);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/layer_renderer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/screen_drawing.h"
@@ -48,6 +49,7 @@ Snapshot snapshotOf(std::shared_ptr<Image> image, double scale) {
 
 std::shared_ptr<Image> renderView(View& view, double scale) {
   view.layoutIfNeeded();
+  Animator::shared().prepareFrame();
   return renderLayerContent(frameBitmap(), view.layer(), scale);
 }
 
@@ -78,6 +80,7 @@ void drawScreen(GraphicsContext& context, const std::function<bool(const Layer&)
 }
 
 std::shared_ptr<Image> renderScreen(double scale) {
+  Animator::shared().prepareFrame();
   GraphicsContext context(frameBitmap(), Screen::main().bounds().size, scale, true);
   drawScreen(context);
   return context.takeImage();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/application.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/transaction.h"
@@ -40,7 +41,14 @@ void UpdateCycle::schedule() {
   RunLoop::main().post([] { run(); });
 }
 
-void UpdateCycle::setScreenShown(bool shown) { cycleState().screenShown = shown; }
+void UpdateCycle::setScreenShown(bool shown) {
+  CycleState& state = cycleState();
+  const bool nowShown = shown && !state.screenShown;
+  state.screenShown = shown;
+  if (nowShown) Animator::shared().resumeFrames();
+}
+
+bool UpdateCycle::isScreenShown() { return cycleState().screenShown; }
 
 void UpdateCycle::run() {
   cycleState().passScheduled = false;

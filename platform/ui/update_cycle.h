@@ -18,8 +18,10 @@ class UpdateCycle {
   // The pass itself.
   static void run();
   // Whether anything shows the screen as it changes (a window, or a test reading the layers);
-  // true until the host of a headless program says otherwise, and again after a reset.
+  // true until the host of a headless program says otherwise, and again after a reset. Animations
+  // tick at frame rate only while it is shown (see Animator).
   static void setScreenShown(bool shown);
+  static bool isScreenShown();
 
  private:
   static void displayTree(Layer& layer, bool draw);
