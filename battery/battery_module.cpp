@@ -3,12 +3,8 @@
 #include <memory>
 
 #include "battery/charging/charging_view_controller.h"
-#include "battery/core/battery.h"
-#include "battery/core/battery_charging.h"
-#include "battery/core/charging_history_updater.h"
 #include "battery/history/history_view_controller.h"
 #include "battery/history/static_list_view_controller.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/tabs/k_page_directory.h"
 
 void installBatteryModule() {
@@ -16,7 +12,4 @@ void installBatteryModule() {
   pages.registerPage("ChargingViewController", [] { return std::make_shared<ChargingViewController>(); });
   pages.registerPage("HistoryViewController", [] { return std::make_shared<HistoryViewController>(); });
   pages.registerPage("StaticListViewController", [] { return std::make_shared<StaticListViewController>(); });
-  CorvaneAppDelegate::addLaunchAppControlObserver(&Battery::sharedInstance());
-  CorvaneAppDelegate::addLaunchAppControlObserver(&BatteryCharging::sharedInstance());
-  CorvaneAppDelegate::addLaunchAppControlObserver(&ChargingHistoryUpdater::sharedInstance());
 }

@@ -13,7 +13,6 @@
 #include "medals/store/medal_ui_abstract.h"
 #include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
-#include "shell/delegate/corvane_app_delegate.h"
 
 using platform::Value;
 
@@ -51,15 +50,10 @@ class MedalsCounters final : public MedalCountersPort {
 
 void installMedalsModule() {
   medalCheckValuePort().install(std::make_shared<MedalsCheckValue>());
-  for (AppControlObserver* observer : medalsAppControlObservers()) {
-    CorvaneAppDelegate::addLaunchAppControlObserver(observer);
-  }
   medalCountersPort().install(std::make_shared<MedalsCounters>());
 
   medalEventsPort().install(std::make_shared<MedalsEventSource>());
 }
-
-std::vector<AppControlObserver*> medalsAppControlObservers() { return {&MedalDataSource::sharedSingleton()}; }
 
 void medalsDownloadNewRemoteMedals() { RemoteMedalsMgr::sharedSingleton().downloadNewRemoteMedals(); }
 

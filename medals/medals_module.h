@@ -4,9 +4,9 @@
 // installMedalsModule joins the medals to the screens below them: the charging tab, the history
 // page and the device tools report their use to the medal event source, and server rules read the
 // usage counters under "environment"; it also installs the check value that signs rank requests.
-// The launch adds medalsAppControlObservers() after the battery's observers; near the end of the
-// deferred launch the application delegate's medal port (filled by the medal screens' module)
-// asks for the server medal list and then for the ranks, through the two calls below.
+// Near the end of the deferred launch the application delegate's medal port (filled by the medal
+// screens' module) asks for the server medal list and then for the ranks, through the two calls
+// below.
 // Screens above the medals (the home tab, the settings, the message center) reach the event
 // source and the owned-medal records through their links, which the medal screens' module fills
 // with the calls below.
@@ -14,15 +14,10 @@
 // Main thread only.
 
 #include <string>
-#include <vector>
 
 #include "platform/foundation/value.h"
 
-class AppControlObserver;
-
 void installMedalsModule();
-// The medal event source, registered after the battery's observers.
-std::vector<AppControlObserver*> medalsAppControlObservers();
 // Asks the server for its medal list.
 void medalsDownloadNewRemoteMedals();
 // Asks for the ranks and beats of owned medals that have none yet.

@@ -9,7 +9,6 @@
 #include "market/data/medal_check_value_port.h"
 #include "market/data/medal_network.h"
 #include "medals/engine/config_file_utility.h"
-#include "medals/engine/medal_data_source.h"
 #include "medals/medals_test_support.h"
 #include "medals/store/medal_list_requests.h"
 #include "medals/store/ui_medals_mgr.h"
@@ -73,11 +72,10 @@ TEST_F(MedalsModuleTest, WebMarketRuleReadsACopyOfTheCounters) {
   EXPECT_EQ(copy["useQuicken_All"].intValue(), 3) << "a separate copy";
 }
 
-TEST_F(MedalsModuleTest, LaunchRegistersTheEventSourceAndAsksForRanks) {
+TEST_F(MedalsModuleTest, LaunchAsksForTheServerListAndForRanks) {
   MedalHubServer hub;
   UiMedalsMgr::sharedSingleton().addNewMedal(
       MedalUiAbstract::UiMedalfromDictionary({{"id", Value(17)}, {"sid", Value(1)}}));
-  EXPECT_EQ(medalsAppControlObservers(), (std::vector<AppControlObserver*>{&MedalDataSource::sharedSingleton()}));
   medalsDownloadNewRemoteMedals();
   medalsSynRankAndBeats();
   EXPECT_EQ(hub.rankRequests(false), (std::vector<std::vector<MedalRankItem>>{{{17, 1}}}));

@@ -7,14 +7,12 @@
 #include <utility>
 
 #include "messages/center/apns_helper.h"
-#include "messages/center/local_message_checkers.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
 #include "messages/center/push_message_data_source.h"
 #include "net/ports/manifest_list_check_ports.h"
 #include "plans/night/night_messages_port.h"
 #include "platform/net/http_request.h"
-#include "shell/delegate/corvane_app_delegate.h"
 #include "shell/ports/shell_ports.h"
 
 namespace {
@@ -50,8 +48,6 @@ class PushRegistration final : public PushRegistrationPort {
 }  // namespace
 
 void installMessagesModule() {
-  CorvaneAppDelegate::addLaunchAppControlObserver(&PowerConsumptionChecker::sharedInstance());
-  CorvaneAppDelegate::addLaunchAppControlObserver(&PostMessageChecker::sharedInstance());
   nightMessagesPort().install(std::make_shared<MessagesNightMessages>());
   pushMessageListCheckPort().install(std::make_shared<PushMessageListCheck>());
   pushRegistrationPort().install(std::make_shared<PushRegistration>());

@@ -23,8 +23,9 @@
 #include "weather/screens/weather_screens_module.h"
 
 // Models in the design's order, then the screens, each module after those of the lines above its
-// own in scripts/include-order.txt (the seam audit checks it). The order is the order of the
-// launch's application-control observers: the battery's, the medals', then the messages'.
+// own in scripts/include-order.txt (the seam audit checks it). The modules add no
+// application-control observers: the deferred launch registers those in an order of its own, the
+// messages' checkers before the medals' event source.
 void installApplicationModules() {
   ports::runModuleInstall("net", installNetModule);
   ports::runModuleInstall("messages/share", installShareModule);

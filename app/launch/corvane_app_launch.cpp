@@ -8,6 +8,7 @@
 #include "apps/apps_module.h"
 #include "apps/modules/we_chat_show_data.h"
 #include "battery/background/background_task_manager.h"
+#include "battery/core/battery.h"
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history.h"
 #include "battery/core/charging_history_updater.h"
@@ -20,8 +21,10 @@
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/market_reports.h"
 #include "market/data/medal_network.h"
+#include "medals/engine/medal_data_source.h"
 #include "medals/medals_module.h"
 #include "medals/screens/medal_screens_module.h"
+#include "messages/center/local_message_checkers.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
 #include "net/config/app_check_versions_manage.h"
@@ -216,7 +219,7 @@ void CorvaneAppLaunch::runDeferredSubsystems() {
     CvnApp::currentApp().logEvent("showLaunchingImagesErrorCode?" + std::to_string(launchingImagesErrorCode_));
   }
   cleanupOldVersion();
-  for (AppControlObserver* observer : launchAppControlObservers()) addAppControlObserver(observer);
+  addLaunchAppControlObservers();
   step("addAppControlObservers");
   ChargingHistory::sharedInstance().initDatabase();
   BatteryCharging::sharedInstance().addObserver(&ChargingHistoryUpdater::sharedInstance());
@@ -359,6 +362,18 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     step("uploadChargeData2Server");
     uploadChargeData2Server();
   });
+}
+
+// The models that follow the application's life, the battery's first and the medals' event source
+// last, after the message center's two local checkers.
+void CorvaneAppLaunch::addLaunchAppControlObservers() {
+  AppControlObserver* const observers[] = {&Battery::sharedInstance(),
+                                           &BatteryCharging::sharedInstance(),
+                                           &ChargingHistoryUpdater::sharedInstance(),
+                                           &PowerConsumptionChecker::sharedInstance(),
+                                           &PostMessageChecker::sharedInstance(),
+                                           &MedalDataSource::sharedSingleton()};
+  for (AppControlObserver* observer : observers) addAppControlObserver(observer);
 }
 
 void CorvaneAppLaunch::cleanupOldVersion() {

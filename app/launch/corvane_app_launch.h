@@ -55,6 +55,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // file and the charge history are kept whatever the old version was.
   void cleanupOldVersion();
   void cleanupDocuments();
+  // The six models that hear the application's life from the launch on, in the launch's order.
+  void addLaunchAppControlObservers();
   void addScreenSaver();
   // Writes Documents/apps.plist: one record for each application folder of the phone (its name, its
   // files, its store record, and its bundle's name, files and information). Nothing runs it.
@@ -137,6 +139,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   void runDeferredTabsAndPush(const platform::Dictionary& launchOptions);
   void runDeferredLateJobs();
   void waitForRemoteSwitches();
+  // Below the launch picture when one shows, else on top of the window.
+  void putTabsIntoWindow();
   void handleLaunchLocalNotification(const platform::Dictionary& launchOptions);
   void postLaunchReminderNotice(const platform::Dictionary& launchOptions);
   void handleLaunchPush(const platform::Dictionary& launchOptions);

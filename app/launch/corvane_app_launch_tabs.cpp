@@ -13,6 +13,7 @@
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "shell/delegate/app_control_observer.h"
+#include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_url_opening.h"
 #include "shell/push/cvn_remote_push.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -38,7 +39,18 @@ void CorvaneAppLaunch::createTabBarController() {
   }
   setAppTabBarController(std::make_shared<CvnTabBarController>());
   appTabBarController()->setViewControllers(std::move(pages));
-  if (window()) window()->setRootViewController(appTabBarController());
+  putTabsIntoWindow();
+}
+
+// The launch picture, and a campaign picture with its minimum display time and its tap-away, stays
+// over the tabs until it goes by itself.
+void CorvaneAppLaunch::putTabsIntoWindow() {
+  const std::shared_ptr<platform::Window> shown = window();
+  if (!shown) return;
+  shown->setRootViewController(appTabBarController());
+  const std::shared_ptr<LaunchView>& launchView = LaunchingImagesManager::sharedSingleton().launchingImageView();
+  if (!launchView || launchView->superview() != shown) return;
+  if (const std::shared_ptr<platform::View> tabs = shown->rootView()) shown->insertSubviewBelow(tabs, launchView.get());
 }
 
 void CorvaneAppLaunch::processsRemoteNotification(const platform::Dictionary& payload) {

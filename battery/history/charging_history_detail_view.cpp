@@ -182,6 +182,10 @@ platform::Point ChargingHistoryDetailView::lastCenterFromBounds(const platform::
 
 void ChargingHistoryDetailView::onBtnClose() {
   stopObserving();
+  closeAnimation1Finish(true);
+}
+
+void ChargingHistoryDetailView::closeAnimation1Finish(bool) {
   std::weak_ptr<platform::View> weak = weak_from_this();
   platform::View::animate(
       kDetailShrinkSeconds, 0, detailLinearAnimation(),

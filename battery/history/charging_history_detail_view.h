@@ -43,6 +43,8 @@ class ChargingHistoryDetailView : public platform::View {
   // Adds the detail to the window of the tapped view and grows the panel from a dot.
   void popUpFrom(platform::View& tapped);
   void onBtnClose();
+  // The same shrink as onBtnClose, with the notices still heard; nothing calls it.
+  void closeAnimation1Finish(bool finished);
   void onTabBarControllerWillJumpToViewController();
   void applicationWillResignActive();
   void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;

@@ -158,6 +158,34 @@ TEST_F(ChargingHistoryDetailViewTest, ATabJumpOrResigningActiveClosesIt) {
 
 namespace {
 
+// The shrink without the close's farewell to the notices: the detail shrinks away and tells its
+// delegate as a close does, and, shown again, still closes on a tab jump; after a close it does not.
+TEST_F(ChargingHistoryDetailViewTest, TheShrinkAloneKeepsHearingTheNotices) {
+  auto detail = popUp(recordsOf({ChargeKind::Normal}));
+  detail->closeAnimation1Finish(true);
+  platform::RunLoop::main().advanceBy(0.1);
+  EXPECT_TRUE(detail->superview()) << "it shrinks for 0.2 s first";
+  EXPECT_LT(detail->mainView().layer().presentation().transform.a, 1);
+  platform::RunLoop::main().advanceBy(0.4);
+  EXPECT_FALSE(detail->superview());
+  EXPECT_EQ(counter_->closed, 1);
+  struct Case {
+    const char* closedBy;
+    bool hearsTheJump;
+  } cases[] = {{"the shrink alone", true}, {"a close", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closedBy);
+    detail->popUpFrom(*anchor_);
+    platform::RunLoop::main().advanceBy(0.5);
+    ASSERT_TRUE(detail->superview());
+    platform::NotificationCenter::defaultCenter().post(ChargingHistoryDetailView::kTabBarJumpNotification, nullptr,
+                                                       {{"name", platform::Value("charge")}});
+    platform::RunLoop::main().advanceBy(0.5);
+    EXPECT_EQ(!detail->superview(), c.hearsTheJump);
+    if (detail->superview()) detail->removeFromSuperview();
+  }
+}
+
 TEST_F(ChargingHistoryDetailViewTest, ARecordRowShowsItsTimesDurationStarsAndTip) {
   platform::Languages::setPreferred({"en"});
   struct Case {

@@ -1,24 +1,11 @@
 #include "shell/delegate/corvane_app_delegate.h"
 
-#include <algorithm>
-
 #include "platform/foundation/debug_check.h"
-#include "platform/foundation/reset_registry.h"
 #include "shell/delegate/app_control_observer.h"
 
 namespace {
 
 CorvaneAppDelegate* gCorvaneAppDelegate = nullptr;
-
-// The observers the modules added for the deferred launch, in the order they were added.
-std::vector<AppControlObserver*>& launchObserverList() {
-  static auto* observers = [] {
-    auto* created = new std::vector<AppControlObserver*>();
-    platform::registerReset("shell.launchAppControlObservers", [created] { created->clear(); });
-    return created;
-  }();
-  return *observers;
-}
 
 }  // namespace
 
@@ -32,14 +19,11 @@ CorvaneAppDelegate::~CorvaneAppDelegate() {
 
 CorvaneAppDelegate* CorvaneAppDelegate::sharedInstance() { return gCorvaneAppDelegate; }
 
-void CorvaneAppDelegate::addLaunchAppControlObserver(AppControlObserver* observer) {
-  std::vector<AppControlObserver*>& observers = launchObserverList();
-  if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end()) {
-    observers.push_back(observer);
-  }
+std::vector<AppControlObserver*> CorvaneAppDelegate::appControlObservers() const {
+  std::vector<AppControlObserver*> observers;
+  arrayObserver_.forEach([&observers](AppControlObserver& observer) { observers.push_back(&observer); });
+  return observers;
 }
-
-std::vector<AppControlObserver*> CorvaneAppDelegate::launchAppControlObservers() { return launchObserverList(); }
 
 void CorvaneAppDelegate::addAppControlObserver(AppControlObserver* observer) {
   BC_DCHECK_MAIN_THREAD();

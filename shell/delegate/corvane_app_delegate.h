@@ -34,17 +34,14 @@ class CorvaneAppDelegate : public AppShellState {
   // The one instance; null before it is made and after it is gone.
   static CorvaneAppDelegate* sharedInstance();
 
-  // The application-control observers the deferred launch registers, in the order the modules
-  // added them (the battery's, then the messages', then the medals'). Dropped by the test reset.
-  static void addLaunchAppControlObserver(AppControlObserver* observer);
-  static std::vector<AppControlObserver*> launchAppControlObservers();
-
   // --- Application-control observers -----------------------------------------------------------
   // Appends the observer unless the same object is already there. Observers live for the process,
   // or remove themselves before they go; one removed during a fan-out is not called afterwards in it.
   void addAppControlObserver(AppControlObserver* observer);
   void removeAppControlObserver(AppControlObserver* observer);
   std::size_t appControlObserverCount() const { return arrayObserver_.size(); }
+  // The observers in the order they were added.
+  std::vector<AppControlObserver*> appControlObservers() const;
 
   // --- Page jumps --------------------------------------------------------------------------------
   // Opens the named page when the tab bar allows it; false when nothing happened.

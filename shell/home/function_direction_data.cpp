@@ -144,6 +144,12 @@ int FunctionDirectionData::getMinuteFromRemainTime(double seconds) {
   return whole / 60 - (whole / 3600) * 60;
 }
 
+std::string FunctionDirectionData::formateTime(double seconds) {
+  const auto twoDigits = [](int number) { return Value(platform::format(number < 10 ? "0%d" : "%d", {number})); };
+  return formatted("funtion_usefultime_unit",
+                   {twoDigits(getHourFromRemainTime(seconds)), twoDigits(getMinuteFromRemainTime(seconds))});
+}
+
 std::string FunctionDirectionData::getUsefulTime() const {
   const double seconds = timeRemainWithBatteryPercent(Battery::sharedInstance().getLevel());
   return formatted("fuction_usefulTimeDetail", {getHourFromRemainTime(seconds), getMinuteFromRemainTime(seconds)});
@@ -203,6 +209,10 @@ std::string FunctionDirectionData::getPhoneOperationCondition(Color* color) cons
   return platform::localizedString("funtion_operation_bad");
 }
 
+std::string FunctionDirectionData::getPhoneOperationConditionWhenClearCompleted() const {
+  return platform::localizedString("funtion_operation_bad");
+}
+
 // --- Storage --------------------------------------------------------------------------------------
 
 bool FunctionDirectionData::isStorageOptimal() const {
@@ -220,6 +230,12 @@ std::string FunctionDirectionData::formatMegabytes(double megabytes) {
 std::string FunctionDirectionData::getStorageAvailable() const {
   const double megabytes = static_cast<double>(freeStorageBytes()) / 1024 / 1024;
   return formatMegabytes(megabytes);
+}
+
+std::string FunctionDirectionData::getStorageLeft() const {
+  const std::uint64_t total = StorageHelper::getTotalSpace();
+  const std::uint64_t used = total - std::min(total, freeStorageBytes());
+  return formatMegabytes(static_cast<double>(used) / 1024 / 1024);
 }
 
 std::string FunctionDirectionData::getStorageUsedPercentLeft() const {

@@ -62,6 +62,8 @@ class FunctionDirectionData final : public AppControlObserver {
   double timeRemainWithBatteryPercent(float level) const;
   static int getHourFromRemainTime(double seconds);
   static int getMinuteFromRemainTime(double seconds);
+  // Hours and minutes, each of two digits below 10, in the unit text "funtion_usefultime_unit".
+  static std::string formateTime(double seconds);
   // 1.0 above 0.75, 0.75 above 0.25, else 0.5.
   static double levelFactor(float level);
 
@@ -76,6 +78,8 @@ class FunctionDirectionData final : public AppControlObserver {
   // The used share of the physical memory as "%d"; posts the memory badge notice.
   std::string getUsedRatePercent() const;
   std::string getPhoneOperationCondition(platform::Color* color) const;
+  // What the memory row would say once a boost has finished: always that the memory needs one.
+  std::string getPhoneOperationConditionWhenClearCompleted() const;
 
   // Storage; isStorageOptimal answers YES when a clean is due.
   std::string getStorageUsedPercentLeft() const;
@@ -83,6 +87,8 @@ class FunctionDirectionData final : public AppControlObserver {
   platform::Color getStorageRightContentColor() const;
   bool isStorageOptimal() const;
   std::string getStorageAvailable() const;
+  // The used bytes (total less free), formatted as getStorageAvailable formats the free ones.
+  std::string getStorageLeft() const;
   static std::string formatMegabytes(double megabytes);
 
   std::string getChargingConditionMonthly(platform::Color* color) const;

@@ -25,6 +25,7 @@
 #include "shell/home/promoted_app_test_support.h"
 #include "tools/memory/mem_booster.h"
 #include "tools/memory/memory_boost_test_support.h"
+#include "tools/storage/storage_helper.h"
 
 namespace {
 
@@ -103,6 +104,50 @@ TEST(FunctionDirectionDataTest, StorageSizesPickTheirUnit) {
   EXPECT_EQ(FunctionDirectionData::formatMegabytes(1536), "1.5GB");
   EXPECT_EQ(FunctionDirectionData::formatMegabytes(1024), "1024.0MB");
   EXPECT_EQ(FunctionDirectionData::formatMegabytes(2 * 1048576.0), "2.0TB");
+}
+
+// The used size is the volume's total less its free bytes, in the unit the free size would take.
+TEST(FunctionDirectionDataTest, TheUsedStorageIsTheTotalLessTheFreeBytes) {
+  constexpr std::uint64_t kMiB = 1 << 20;
+  struct Case {
+    std::uint64_t total;
+    std::uint64_t free;
+    const char* used;
+  } cases[] = {{4096 * kMiB, 2560 * kMiB, "1.5GB"}, {2048 * kMiB, 1024 * kMiB, "1024.0MB"}, {0, 0, "0.0MB"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.used);
+    StorageHelper::setVolumeSource([c] { return std::optional<StorageVolumeFigures>({c.total, c.free}); });
+    EXPECT_EQ(FunctionDirectionData::sharedSingleton().getStorageLeft(), c.used);
+  }
+  StorageHelper::setVolumeSource(nullptr);
+}
+
+// Memory with room to spare still reads "needs a boost" in the words of a finished boost, and
+// "good" in the condition's own words.
+TEST(FunctionDirectionDataTest, AFinishedBoostsConditionAlwaysAsksForABoost) {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  MemBooster::sharedInstance().setMemorySource(std::make_shared<memorytest::ScriptedMemory>(10, 90));
+  FunctionDirectionData& data = FunctionDirectionData::sharedSingleton();
+  platform::Color color = FunctionDirectionData::warningColor();
+  EXPECT_EQ(data.getPhoneOperationCondition(&color), platform::localizedString("funtion_operation_good"));
+  EXPECT_EQ(color, platform::Color::whiteColor());
+  EXPECT_EQ(data.getPhoneOperationConditionWhenClearCompleted(), "Needs a boost");
+}
+
+TEST(FunctionDirectionDataTest, TheTimeTextPadsHoursAndMinutesBelowTen) {
+  struct Case {
+    const char* language;
+    double seconds;
+    const char* text;
+  } cases[] = {{"en", 3725, "01h 02min"}, {"en", 40000, "11h 06min"}, {"en", 36659.9, "10h 10min"},
+               {"zh-Hans", 0, "00小时00分钟"}, {"ja", 35999, "09時間59分"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    platform::Languages::setPreferred({c.language});
+    platform::dropLocalizedStringCache();
+    EXPECT_EQ(FunctionDirectionData::formateTime(c.seconds), c.text);
+  }
 }
 
 TEST(FunctionDirectionDataTest, DrainingAppsLeaveOutTheOwnProcessFromTextsButNotFromTheCount) {

@@ -165,6 +165,14 @@ void FunctionDirectionView::refreshData(unsigned kinds) {
   items_[Kind::kUsefulTime].explain = platform::localizedString("function_usefulTime_description");
 }
 
+void FunctionDirectionView::refreshOperrationCondition() {
+  FunctionDirectionItem& memory = items_[Kind::kPhoneOperation];
+  platform::Color color = Color::whiteColor();
+  memory.explain = FunctionDirectionData::sharedSingleton().getPhoneOperationCondition(&color);
+  memory.explainColor = color;
+  reloadWhenSettled();
+}
+
 void FunctionDirectionView::refreshMarketCellAppInfo() {
   FunctionDirectionItem& item = items_[Kind::kNewFreeApps];
   const Value promoted = FunctionStateMarketData::sharedSingleton().promotedApp();

@@ -73,6 +73,8 @@ class FunctionDirectionView : public platform::View {
   // Acts on the useful-time bit only and does not reload the table.
   void refreshData(unsigned kinds);
   void refreshMarketCellAppInfo();
+  // The memory row's explanation from the memory's condition ("good" or "bad"), then the list again.
+  void refreshOperrationCondition();
   void showWithUpDownInterval(double upDown, double leftRight);
   void changeTableViewHeight(bool shrink, double height);
   void setTableToRefreshAfterLaunch(bool refresh);

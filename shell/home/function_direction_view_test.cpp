@@ -114,6 +114,34 @@ TEST(FunctionDirectionViewTest, MemoryAndStorageRowsWarnWhenTheyNeedACleaning) {
   EXPECT_EQ(list->item(Kind::kPhoneOperation).explainColor, platform::Color::whiteColor());
 }
 
+// The memory row in the condition's words: "bad" in the warning colour while most of the memory is
+// used, "good" in white once it is not, on the row the list shows.
+TEST(FunctionDirectionViewTest, TheMemoryRowCanSayTheMemorysCondition) {
+  useGuidanceSetting("en", "6.1", true);
+  auto readings = std::make_shared<memorytest::ScriptedMemory>(70, 30);
+  MemBooster::sharedInstance().setMemorySource(readings);
+  auto list = std::make_shared<FunctionDirectionView>(platform::Rect(0, 150, 320, 300));
+  list->tableView().stopAnimation();
+  struct Case {
+    std::uint64_t used;
+    const char* key;
+    platform::Color color;
+  } cases[] = {{70, "funtion_operation_bad", FunctionDirectionData::warningColor()},
+               {50, "funtion_operation_good", platform::Color::whiteColor()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    readings->set(c.used, 100 - c.used);
+    list->refreshOperrationCondition();
+    const FunctionDirectionItem& memory = list->item(Kind::kPhoneOperation);
+    EXPECT_EQ(memory.explain, platform::localizedString(c.key));
+    EXPECT_EQ(memory.explainColor, c.color);
+    list->tableView().layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<FunctionDirectionCell>(list->tableView().cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(row) << "the memory row is the first";
+    EXPECT_EQ(row->descriptionLabel().text(), platform::localizedString(c.key)) << "the list was loaded again";
+  }
+}
+
 TEST(FunctionDirectionViewTest, TappingThePromotedAppOpensTheMarketAndCalmsTheRow) {
   useGuidanceSetting("zh-Hans", "6.1", true);
   platform::testing::HttpTestServer server;

@@ -2,6 +2,7 @@
 // the market jumps, the message center and the more button; and the tip strip's answers.
 
 #include "common/helpers/language_check.h"
+#include "common/widgets/number_labels.h"
 #include "market/data/function_state_market_data.h"
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/k_ad_view.h"
@@ -32,6 +33,7 @@
 #include "shell/ports/shell_ports.h"
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/app_tab_bar.h"
+#include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/storage/storage_clean_view_controller.h"
@@ -139,7 +141,32 @@ void NewStateViewController::showFreeMarketAppView(std::int32_t jumpType, const 
   recordAction("showNewFreeApps", "新增免费应用");
 }
 
-void NewStateViewController::showNewFreeApps() {}
+void NewStateViewController::showNewFreeApps() {
+  marketPagesPort().get()->showBackButton();
+  if (std::shared_ptr<CvnTabBarController> tabs = AppTabBar::controller()) tabs->setSelectedIndex(kNewFreeAppsTabIndex);
+  recordAction("showNewFreeApps", "新增免费应用");
+}
+
+std::string NewStateViewController::formateTime(double seconds) { return KLabel::formateTime(seconds); }
+
+// --- Folder ---------------------------------------------------------------------------------------
+
+void NewStateViewController::setFolder(std::shared_ptr<KFolder> folder) {
+  if (folder_) folder_->setDelegate(nullptr);
+  folder_ = std::move(folder);
+  if (folder_) folder_->setDelegate(this);
+}
+
+void NewStateViewController::closeFolderButtonPressed() {
+  if (folder_) folder_->close();
+}
+
+void NewStateViewController::folderDidClose(KFolder& folder) {
+  if (&folder != folder_.get()) return;
+  std::shared_ptr<KFolder> closed = std::move(folder_);
+  closed->setDelegate(nullptr);
+  closed->removeFromSuperview();
+}
 
 std::vector<platform::Color> NewStateViewController::startTimeAnimation() const {
   const SkinManager& skin = SkinManager::sharedManager();

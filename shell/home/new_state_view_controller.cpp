@@ -13,6 +13,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/screen.h"
+#include "shell/context/cvn_app.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_data.h"
 #include "shell/home/top_scene_view.h"
@@ -53,7 +54,9 @@ NewStateViewController::NewStateViewController() {
                                                                                 }));
 }
 
-NewStateViewController::~NewStateViewController() = default;
+NewStateViewController::~NewStateViewController() {
+  if (folder_) folder_->setDelegate(nullptr);
+}
 
 // The next appearance builds the page again with the new skin.
 void NewStateViewController::unloadPage() {
@@ -152,6 +155,8 @@ void NewStateViewController::viewWillAppear(bool) {
 }
 
 void NewStateViewController::viewDidAppear(bool) {
+  // A live message waits for the heart tick otherwise.
+  CvnApp::currentApp().tryCheckLiveMessage();
   recordAction("view.state", nullptr);
   didAppearInView();
 }
@@ -189,6 +194,7 @@ void NewStateViewController::playFirstAppearance() {
 
 void NewStateViewController::viewWillDisappear(bool) {
   stateViewDidAppear_ = false;
+  if (folder_ && !folder_->isAnimating()) folder_->close();
   registerMessagesCountChange(false);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battery/core/battery_charging_observer.h"
+#include "common/helpers/k_folder.h"
 #include "common/widgets/ui_alert_view2.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
@@ -41,10 +42,13 @@ class NewStateViewController final : public platform::ViewController,
                                      public KViewControllerProtocol,
                                      public KMessageCenterPresenter,
                                      public FunctionDirectionViewDelegate,
-                                     public TopTipNotificationViewDelegate {
+                                     public TopTipNotificationViewDelegate,
+                                     public KFolderDelegate {
  public:
   static constexpr double kBatteryRefreshSeconds = 60.0;
   static constexpr double kTipCheckSpacingSeconds = 10.0;
+  // The tab showNewFreeApps selects, without asking the tab bar.
+  static constexpr std::size_t kNewFreeAppsTabIndex = 3;
 
   // Starts the 60 s refresh and observes the skin change; the view is built on first use.
   static std::shared_ptr<NewStateViewController> create();
@@ -106,8 +110,16 @@ class NewStateViewController final : public platform::ViewController,
   void showChargingConditionMonthly() override;
   void showConsumeItems() override;
   void showNewMedals() override;
+  // Nothing calls it: the market root shows a back button and the fourth tab comes forward
+  // directly, recorded as the free-apps row is.
   void showNewFreeApps() override;
   void showStorage() override;
+  // Keeps the index; nothing reads it.
+  void switchToViewAtIndex(int index) { switchToViewIndex_ = index; }
+  // Closes the page's folder, when it has one.
+  void closeFolderButtonPressed();
+  // Seconds as hours and minutes, "01  02".
+  static std::string formateTime(double seconds);
   // The colours of the usable-time list's shine in the current skin: its first shine colour (the
   // second where the skin has no first) and its cell colour, each only when the skin gives it. No
   // shine is ever started, so the list goes nowhere.
@@ -136,6 +148,10 @@ class NewStateViewController final : public platform::ViewController,
   void userPressedTopWeatherButton(bool weatherOn, bool showSearch) override;
   void userPressedTopPMButton(bool weatherOn) override;
 
+  // --- Folder ---------------------------------------------------------------------------------------
+  // The page's folder; nothing on the page opens one. Closing it removes it and lets it go.
+  void folderDidClose(KFolder& folder) override;
+
   // --- For tests and pictures -----------------------------------------------------------------------
   bool firstTimeLoad() const { return firstTimeLoad_; }
   bool stateViewDidAppear() const { return stateViewDidAppear_; }
@@ -147,6 +163,10 @@ class NewStateViewController final : public platform::ViewController,
   platform::Label* messageCountLabel() const { return messageCountLabel_.get(); }
   platform::ImageView* messageBgImageView() const { return messageBgImageView_.get(); }
   platform::View* adView() const { return adView_.get(); }
+  int switchToViewIndex() const { return switchToViewIndex_; }
+  const std::shared_ptr<KFolder>& folder() const { return folder_; }
+  // Gives the page a folder, which tells the page as it goes.
+  void setFolder(std::shared_ptr<KFolder> folder);
 
  private:
   NewStateViewController();
@@ -174,6 +194,7 @@ class NewStateViewController final : public platform::ViewController,
   std::shared_ptr<platform::ImageView> messageBgImageView_;
   std::shared_ptr<platform::Label> messageCountLabel_;
   std::shared_ptr<platform::View> adView_;
+  std::shared_ptr<KFolder> folder_;
   // The ad strip's host, which the strip holds only weakly.
   std::shared_ptr<kADViewDelegate> adHost_;
   platform::MemberTimer timerUpdateBatteryInfo_;
@@ -184,6 +205,7 @@ class NewStateViewController final : public platform::ViewController,
   bool isCustoming_ = false;
   bool hasCustomed_ = false;
   bool isWaitingMarketCheck_ = false;
+  int switchToViewIndex_ = 0;
   platform::ScopedObservation messageCountObservation_;  // while the message count is watched
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;

@@ -20,7 +20,9 @@
 #include "platform/device/battery_script.h"
 #include "platform/device/device.h"
 #include "platform/device/scripted_battery_source.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -33,6 +35,8 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_delegate.h"
 #include "shell/home/electricity_bar_view.h"
 #include "shell/home/function_direction_view.h"
 #include "shell/home/home_test_support.h"
@@ -58,6 +62,16 @@ std::vector<std::string> jumpsIn(const tabs_testing::TabNotificationRecorder& re
   }
   return jumps;
 }
+
+// The runtime context's delegate as a recorder of the live messages it is handed.
+class LiveMessageRecorder final : public CvnAppDelegate {
+ public:
+  bool CvnAppNewLiveMessage(const CvnLiveMessage& message, const std::string&) override {
+    titles.push_back(message.title);
+    return true;
+  }
+  std::vector<std::string> titles;
+};
 
 // The market's root as a recorder of the apps whose detail the home tab opens.
 class RecordingMarket final : public MarketPagesPort {
@@ -112,6 +126,22 @@ TEST(NewStateViewControllerTest, GuidanceRowsRouteToTheirPages) {
   tab.home->alertRemindFullCharging_clickedButtonAtIndex(1);
   EXPECT_EQ(jumpsIn(jumps), (std::vector<std::string>{"clear", "storage", "market", "maintenance"}))
       << "only the full-charge reminder's second button opens the maintenance page";
+}
+
+// A live message waiting in its folder comes within seconds of the tab being shown, not at the
+// heart tick's next check.
+TEST(NewStateViewControllerTest, ShowingTheTabLooksForALiveMessage) {
+  const std::string folder = CvnApp::currentApp().documentsPath() + "/" + CvnApp::kLiveMessageFolder;
+  platform::files::createDirectories(folder);
+  const platform::Value entry = platform::Value::dictionary(
+      {{"title", "Hello"}, {"text", "t"}, {"button_ok_title", "OK"}, {"button_ok_url", "http://x"}, {"button_ok_cancel", "No"}});
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"default", entry}}), folder + "/msg.plist"));
+  ASSERT_TRUE(platform::writePropertyList(platform::Value::dictionary({{"version", "1.0.2.0"}}), folder + "/pkgversion"));
+  auto recorder = std::make_shared<LiveMessageRecorder>();
+  CvnApp::currentApp().setDelegate(recorder);
+  HomeTabFixture tab("en", false, "0 0.60 unplugged\n");
+  platform::testing::settleFor(7);
+  EXPECT_EQ(recorder->titles, std::vector<std::string>{"Hello"});
 }
 
 TEST(NewStateViewControllerTest, BatteryEventsRefreshTheBarAtOnce) {

@@ -104,12 +104,26 @@ void AnimationWarningView::bannerEaseInOnYBottom(int distance) {
   if (ivBanner_->alpha() == 1) return;
   const platform::Size screen = bounds().size;
   ivBanner_->setFrame(Rect(0, screen.height - kBannerHeight - distance, screen.width, kBannerHeight));
+  bannerEaseIn();
+}
+
+void AnimationWarningView::bannerEaseIn() {
+  if (ivBanner_->alpha() == 1) return;
+  fadeBannerIn(kEaseInSeconds);
+  platform::performAfterDelay(weak_from_this(), "removeAndJumpToWeChat", platform::Value(), kShownFor,
+                              [this] { removeAndJumpToWeChat(); });
+}
+
+void AnimationWarningView::bannerEaseOut() {
+  if (ivBanner_->alpha() == 1) return;
+  fadeBannerIn(kEaseOutSeconds);
+}
+
+void AnimationWarningView::fadeBannerIn(double seconds) {
   std::shared_ptr<platform::ImageView> banner = ivBanner_;
   platform::ViewAnimationOptions easeOut;
   easeOut.curve = platform::AnimationCurve::EaseOut;
-  platform::View::animate(0.5, 0, easeOut, [banner] { banner->setAlpha(1); });
-  platform::performAfterDelay(weak_from_this(), "removeAndJumpToWeChat", platform::Value(), kShownFor,
-                              [this] { removeAndJumpToWeChat(); });
+  platform::View::animate(seconds, 0, easeOut, [banner] { banner->setAlpha(1); });
 }
 
 void AnimationWarningView::removeAndJumpToWeChat() {

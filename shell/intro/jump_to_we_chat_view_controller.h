@@ -51,6 +51,8 @@ class AnimationWarningView : public platform::View {
  public:
   static constexpr double kBannerHeight = 25;
   static constexpr double kShownFor = 1.5;
+  static constexpr double kEaseInSeconds = 0.5;
+  static constexpr double kEaseOutSeconds = 0.3;
 
   AnimationWarningView();
   ~AnimationWarningView() override;
@@ -58,9 +60,16 @@ class AnimationWarningView : public platform::View {
   void setDelegate(std::weak_ptr<AnimationWarningViewDelegate> delegate) { delegate_ = std::move(delegate); }
   const std::shared_ptr<platform::ImageView>& ivBanner() const { return ivBanner_; }
   void bannerEaseInOnYBottom(int distance);
+  // Shows the banner where it stands; nothing calls it.
+  void bannerEaseIn();
+  // Returns at once when the banner is fully shown; otherwise brings it to full view over 0.3 s,
+  // easing out. It does not fade the banner out.
+  void bannerEaseOut();
   void removeAndJumpToWeChat();
 
  private:
+  void fadeBannerIn(double seconds);
+
   std::shared_ptr<platform::ImageView> ivBanner_;
   std::weak_ptr<AnimationWarningViewDelegate> delegate_;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/url_opener.h"
+#include "platform/ui/timing_function.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -71,6 +72,61 @@ TEST(AnimationWarningTest, TheBannerTakesNoTouchesAndEndsOnceAfterItsTime) {
   EXPECT_EQ(probe->finished, 1);
   platform::RunLoop::main().advanceBy(3);
   EXPECT_EQ(probe->finished, 1) << "a second show request during the first is ignored";
+}
+
+// Shown where it stands: the banner keeps its place, fades in over 0.5 s and ends 1.5 s after the
+// show began, telling its delegate once.
+TEST(AnimationWarningTest, TheBannerCanBeShownWhereItStands) {
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto probe = std::make_shared<WarningBannerProbe>();
+  auto banner = std::make_shared<AnimationWarningView>();
+  banner->setDelegate(probe);
+  window->addSubview(banner);
+  const platform::Rect raised(0, 100, 320, AnimationWarningView::kBannerHeight);
+  banner->ivBanner()->setFrame(raised);
+  banner->bannerEaseIn();
+  banner->bannerEaseInOnYBottom(0);
+  EXPECT_EQ(banner->ivBanner()->frame(), raised) << "a second show does not move it";
+  auto fade = banner->ivBanner()->layer().animationForKey("opacity");
+  ASSERT_TRUE(fade);
+  EXPECT_DOUBLE_EQ(fade->duration, AnimationWarningView::kEaseInSeconds);
+  EXPECT_EQ(fade->timingFunction, platform::TimingFunction::easeOut());
+  platform::RunLoop::main().advanceBy(AnimationWarningView::kShownFor - 0.1);
+  EXPECT_EQ(banner->ivBanner()->layer().presentation().opacity, 1);
+  EXPECT_TRUE(banner->superview());
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_FALSE(banner->superview());
+  EXPECT_EQ(probe->finished, 1);
+}
+
+// Brought to full view over 0.3 s when it is not, and left alone when it is; it neither ends the
+// banner nor tells the delegate.
+TEST(AnimationWarningTest, EasingOutBringsTheBannerToFullViewAndNoFurther) {
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto probe = std::make_shared<WarningBannerProbe>();
+  auto banner = std::make_shared<AnimationWarningView>();
+  banner->setDelegate(probe);
+  window->addSubview(banner);
+  banner->bannerEaseOut();
+  auto fade = banner->ivBanner()->layer().animationForKey("opacity");
+  ASSERT_TRUE(fade);
+  EXPECT_DOUBLE_EQ(fade->duration, AnimationWarningView::kEaseOutSeconds);
+  EXPECT_EQ(fade->timingFunction, platform::TimingFunction::easeOut());
+  platform::RunLoop::main().advanceBy(0.15);
+  const double halfway = banner->ivBanner()->layer().presentation().opacity;
+  EXPECT_GT(halfway, 0);
+  EXPECT_LT(halfway, 1);
+  platform::RunLoop::main().advanceBy(0.2);
+  EXPECT_EQ(banner->ivBanner()->layer().presentation().opacity, 1);
+  EXPECT_FALSE(banner->ivBanner()->layer().hasAnimations());
+
+  banner->bannerEaseOut();
+  EXPECT_FALSE(banner->ivBanner()->layer().hasAnimations()) << "fully shown: nothing to do";
+  platform::RunLoop::main().advanceBy(3);
+  EXPECT_TRUE(banner->superview());
+  EXPECT_EQ(probe->finished, 0);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ Value LaunchingImagesManager::currentLaunchConfig() const {
   return found == config_.end() ? Value() : found->second;
 }
 
+void LaunchingImagesManager::removeCurrentLaunchConfig() { config_.erase("c.c"); }
+
 Value LaunchingImagesManager::oldLaunchConfig() const {
   auto found = config_.find("o.c");
   return found == config_.end() ? Value() : found->second;
@@ -361,3 +363,5 @@ void LaunchingImagesManager::checkDownloadLaunchingImages() {
   const Value current = currentLaunchConfig();
   if (!current.isNil()) LaunchingImagesConfigHelper::imageIsCanShow(current, true);
 }
+
+void LaunchingImagesManager::checkUpdateCurrentLaunchConfigImages() { checkDownloadLaunchingImages(); }

@@ -81,12 +81,16 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
 
   void checkUpdateNewLaunchingImages();
   void checkDownloadLaunchingImages();
+  // The same download of the current configuration's missing pictures; nothing calls it.
+  void checkUpdateCurrentLaunchConfigImages();
   bool isCheckUpdateIng() const { return isCheckUpdateIng_; }
 
   void loadConfig();
   void saveConfig();
   const platform::Dictionary& config() const { return config_; }
   platform::Value currentLaunchConfig() const;
+  // Forgets the current configuration (the file keeps it until the next save); nothing calls it.
+  void removeCurrentLaunchConfig();
   platform::Value oldLaunchConfig() const;
   platform::Value findCanUseConfig() const;
   long long LaunchingConfigVersion() const;

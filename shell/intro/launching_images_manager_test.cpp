@@ -209,6 +209,38 @@ TEST_F(LaunchingImagesTest, AnUndecodablePictureOrAFutureWindowShowsTheStartPict
   EXPECT_FALSE(manager().launchingImageView()) << "no start picture, no launch view";
 }
 
+// A configuration taken without its pictures shows the start picture until the current
+// configuration's pictures are fetched again; once the current configuration is forgotten the
+// start picture shows whatever the cache holds, and the next save leaves it out of the file.
+TEST_F(LaunchingImagesTest, TheCurrentConfigurationsPicturesAreFetchedAgainOrItIsForgotten) {
+  const Value config = launchConfig(server.url("/holiday.png"), -1, 2, 3);
+  manager().onHasNewLaunchingImagesConfig(config);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(platform::ImageCache::shared().cachedImage(server.url("/holiday.png"))) << "not fetched by taking it";
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault());
+  manager().forceHideLaunchingImages();
+
+  manager().checkUpdateCurrentLaunchConfigImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(platform::ImageCache::shared().cachedImage(server.url("/holiday.png")));
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_FALSE(manager().isImageDefault()) << "the server's picture, now all cached";
+  manager().forceHideLaunchingImages();
+
+  manager().setLaunchingConfigVersion(5);
+  manager().removeCurrentLaunchConfig();
+  EXPECT_TRUE(manager().currentLaunchConfig().isNil());
+  EXPECT_TRUE(manager().findCanUseConfig().isNil());
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault());
+  manager().forceHideLaunchingImages();
+  manager().saveConfig();
+  manager().loadConfig();
+  EXPECT_TRUE(manager().currentLaunchConfig().isNil()) << "saved without it";
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 5) << "the rest of the file stays";
+}
+
 TEST(LaunchingImagesConfigTest, TheWindowOfDays) {
   struct Case {
     double startHours;

@@ -350,8 +350,9 @@ void SettingViewController::intoSelectedWeatherSetting() {
 
 void SettingViewController::userChangeWeatherConfig() {
   if (tableView_) tableView_->reloadData();
-  // The night screen shows the changed weather at once.
+  // The night screen shows the changed weather at once and asks for fresh weather.
   ScreenSafeViewController::sharedInstance().refreshWeather();
+  ScreenSafeViewController::sharedInstance().startWeather();
 }
 
 void SettingViewController::onAction_introductView() {

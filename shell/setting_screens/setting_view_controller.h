@@ -73,7 +73,7 @@ class SettingViewController : public platform::ViewController,
   std::string onAction_getScreenSafeLockTime();
   void intoSelectedTimeLockScreen();
   // The night screen's lock-time page, pushed by the row above, answers here.
-  void userCancelSelectedLockTime() override {}
+  void userCancelSelectedLockTime() override { popBack(); }
   void userSelectedLockTime() override;
   std::string onAction_getWeatherEnable();
   void intoSelectedWeatherSetting();

@@ -9,7 +9,9 @@
 #include "battery/ports/medal_events_test_support.h"
 #include "messages/center/messages_manage.h"
 #include "messages/share/share_setting_page.h"
+#include "plans/night/night_weather_port.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
+#include "plans/night/screen_safe_view_controller.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/time_zone.h"
@@ -149,6 +151,38 @@ TEST_F(SettingViewControllerTest, TheLockTimeRowPushesTheLockTimePageAndShowsThe
     if (auto label = std::dynamic_pointer_cast<platform::Label>(view)) shown.push_back(label->text());
   }
   EXPECT_NE(std::find(shown.begin(), shown.end(), "5" + text("lock_time_min")), shown.end()) << "the row shows the pick";
+}
+
+// The lock-time page's back button brings the person back to the settings.
+TEST_F(SettingViewControllerTest, TheLockTimePagesBackButtonReturnsToTheSettings) {
+  open();
+  page->didSelectRowAtIndexPath(*page->tableView(), {1, 1});
+  platform::testing::settleFor(1);
+  auto picker = std::dynamic_pointer_cast<ScreenSafeLockTimeViewController>(navigation->topViewController());
+  ASSERT_TRUE(picker);
+  std::shared_ptr<platform::BarButtonItem> back = picker->navigationItem().leftBarButtonItem();
+  ASSERT_TRUE(back && back->customView());
+  EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*back->customView()));
+  platform::testing::settleFor(1);
+  EXPECT_EQ(navigation->topViewController(), page);
+}
+
+// Counts the night screen's requests for fresh weather.
+class CountingNightWeather final : public NightWeatherPort {
+ public:
+  void refreshWeather() override { ++refreshes; }
+  int refreshes = 0;
+};
+
+// A change in the weather settings makes the night screen ask for fresh weather.
+TEST_F(SettingViewControllerTest, AWeatherSettingsChangeAsksTheNightScreenForFreshWeather) {
+  auto weather = std::make_shared<CountingNightWeather>();
+  nightWeatherPort().install(weather);
+  ScreenSafeViewController::sharedInstance().view();
+  open();
+  const int before = weather->refreshes;
+  page->userChangeWeatherConfig();
+  EXPECT_EQ(weather->refreshes - before, 1);
 }
 
 // The arrows of plain rows and of rows with a value line up, and the section headers' text starts

@@ -7,6 +7,7 @@
 #include "net/config/commom_url.h"
 #include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
+#include "plans/night/total_screen.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
@@ -89,6 +90,7 @@ void WeatherShowViewController::userSelectedCityInfo() {
   if (!engine.isEnabled()) engine.setEnabled(true);
   engine.clearLastRefreshTimeAndWeatherInfoCache();
   weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
+  TotalScreen::sharedInstance().refreshWeather();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "messages/share/share_data.h"
+#include "plans/night/night_weather_port.h"
+#include "plans/night/total_screen.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/user_defaults.h"
@@ -214,6 +216,39 @@ TEST_F(WeatherShowTest, AChosenCityWithoutAlertsDropsTheStripOfTheCityBefore) {
   platform::TouchDispatcher::shared().tap(after);
   ASSERT_TRUE(settleFor(1));
   EXPECT_EQ(badWeather, 1);
+  EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+// The night screen's weather line, counting its redraws.
+class CountingNightWeatherLine final : public NightScreenWeatherLine {
+ public:
+  using NightScreenWeatherLine::NightScreenWeatherLine;
+  void refreshImageAndColor() override { ++redraws; }
+  int redraws = 0;
+};
+
+class CountingLineNightWeather final : public NightWeatherPort {
+ public:
+  std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override {
+    line = std::make_shared<CountingNightWeatherLine>(frame);
+    return line;
+  }
+  std::shared_ptr<CountingNightWeatherLine> line;
+};
+
+// Choosing a city redraws the night screen's weather line at once, before the new forecast comes.
+TEST_F(WeatherShowTest, AChosenCityRedrawsTheNightScreensWeatherLine) {
+  fillWeather(5, false);
+  auto night = std::make_shared<CountingLineNightWeather>();
+  nightWeatherPort().install(night);
+  TotalScreen::sharedInstance();
+  ASSERT_TRUE(night->line) << "the night screen made its line";
+  auto screen = pushWeatherScreen();
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);  // the city search
+  const int before = night->line->redraws;
+  screen->userSelectedCityInfo();
+  EXPECT_EQ(night->line->redraws - before, 1);
+  ASSERT_TRUE(settleFor(1));
   EXPECT_EQ(navigation->topViewController(), screen);
 }
 
