@@ -24,6 +24,7 @@
 #include "shell/settings/c_app_setting.h"
 #include "shell/tabs/app_tab_bar.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/memory/touch_pause.h"
 #include "tools/storage/storage_clean_rules.h"
 #include "tools/storage/storage_helper.h"
 
@@ -32,6 +33,7 @@ namespace {
 const platform::Color kResultGrey = platform::Color::fromRGB255(128, 128, 128);
 // The maker's cleaning app in the App Store.
 constexpr std::uint64_t kSweeporaAppStoreId = 714185826;
+constexpr double kFinishTouchPauseSeconds = 0.5;
 
 platform::Font resultFont(double size) {
   return common::isIos5Later() ? platform::Font::named("HelveticaNeue-Light", size) : platform::Font::systemFont(size);
@@ -203,6 +205,8 @@ void StorageCleanResultView::addGuideButtons() {
 }
 
 void StorageCleanResultView::storageFinished() {
+  // The page turns back to its start meanwhile; a second tap would land on the half-turned page.
+  pauseTouchesFor(kFinishTouchPauseSeconds);
   platform::NotificationCenter::defaultCenter().post("finishedStorage");
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsing("finishedStorage", std::optional<std::string_view>("ClickButton"));
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
@@ -117,6 +118,32 @@ TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgai
   platform::NotificationCenter::defaultCenter().post("finishedStorage");
   EXPECT_FALSE(page->actionButton().isHidden());
   EXPECT_EQ(page->resultView().superview(), nullptr);
+}
+
+// The finish button holds every touch back for half a second while the page turns back to its start.
+TEST_F(StoragePageTest, FinishingHoldsTouchesBackForHalfASecond) {
+  ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+  platform::Screen::setMainBounds({320, 568});
+  auto page = openPage(platform::testing::homePath());
+  runClean(*page, 20ull << 30, (20ull << 30) + kPageMiB);
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  std::shared_ptr<platform::Button> finish;
+  for (const auto& view : page->resultView().subviews()) {
+    auto button = std::dynamic_pointer_cast<platform::Button>(view);
+    // The finish button is the left one of the two, or the only one.
+    if (button && (!finish || button->frame().origin.x < finish->frame().origin.x)) finish = button;
+  }
+  ASSERT_TRUE(finish);
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  ASSERT_EQ(touches.tap(*finish), finish);
+  ASSERT_FALSE(page->actionButton().isHidden()) << "the page is ready again";
+  EXPECT_FALSE(touches.tap(page->actionButton()));
+  platform::RunLoop::main().advanceBy(0.49);
+  EXPECT_FALSE(touches.tap(page->actionButton()));
+  platform::RunLoop::main().advanceBy(0.01);
+  EXPECT_TRUE(touches.tap(page->actionButton()));
 }
 
 // The start button shows its picture whole, so the picture is the button's own size: stretched
