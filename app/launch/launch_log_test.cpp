@@ -1,6 +1,6 @@
 // What a launch against the fixture servers leaves behind: the push token, the advertising
 // identifier and the device identifier travel in the queries of its requests (the fixture server's
-// request log shows them) but never reach the program's log, not even when answers go wrong (half
+// request log shows the identifiers, and that the token came) but never reach the program's log, not even when answers go wrong (half
 // of them, among them answers larger than any request takes); and the unfinished downloads and the
 // temporary files of writes an earlier run left are gone.
 
@@ -94,7 +94,7 @@ TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
   launchForAMinute();
   const std::string secrets[] = {kPushToken, platform::DeviceIdentifiers::advertisingIdentifier(),
                                  platform::DeviceIdentifiers::deviceIdentifier(), CvnApp::currentApp().udid()};
-  const std::string withToken = requestLogLinesWith(std::string("token=") + kPushToken);
+  const std::string withToken = requestLogLinesWith("token=(hidden)");
   EXPECT_NE(withToken.find("oversized"), std::string::npos)
       << "the launch sent the token to an answer larger than any request takes:\n" << withToken;
   ASSERT_FALSE(log.lines().empty());
@@ -102,6 +102,17 @@ TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
     ASSERT_GE(secret.size(), 16u);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
+}
+
+// The simulated servers' request log shows that a configuration request carried the push token,
+// never the token itself.
+TEST_F(LaunchLog, TheRequestLogShowsNoPushToken) {
+  startServers();
+  launchForAMinute();
+  const std::string configuration = requestLogLinesWith(" config GET /corvane/options/t/remoteconfig.php?");
+  ASSERT_FALSE(configuration.empty()) << requestLogLinesWith("");
+  EXPECT_NE(configuration.find("&product=corvane&token=(hidden)&channel=0&jb=0 200"), std::string::npos) << configuration;
+  EXPECT_EQ(requestLogLinesWith(kPushToken), "");
 }
 
 TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
