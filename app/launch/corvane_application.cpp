@@ -1,6 +1,5 @@
 #include "app/launch/corvane_application.h"
 
-#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -10,13 +9,9 @@
 #include "battery/core/battery_charging_observer.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/locale.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
-#include "platform/services/photo_library.h"
 
 std::string clockTimeText() {
   platform::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ssxxx");
@@ -37,26 +32,6 @@ class ChargingStateReporter final : public BatteryChargingObserver {
   void onBatteryLevelChange(BatteryCharging&, float, float) override {}
 };
 
-namespace {
-
-// A crash or a kill between a write's temporary file and its rename leaves the temporary beside its
-// target for good (4 MB of message configuration were seen). Removed before anything writes again,
-// in every folder the program writes: its documents, library (preferences, caches), temporary
-// folder and saved photos.
-void removeTemporaryFilesOfEarlierRuns() {
-  const platform::Sandbox& sandbox = platform::Sandbox::current();
-  std::size_t removed = 0;
-  for (const std::string& folder : {sandbox.documentsPath(), sandbox.libraryPath(), sandbox.tmpPath(),
-                                    platform::PhotoLibrary::shared().rootPath()}) {
-    removed += platform::files::removeLeftoverTemporaryFiles(folder);
-  }
-  if (removed > 0) {
-    platform::log("launch", "removed " + std::to_string(removed) + " temporary files of writes that earlier runs cut short");
-  }
-}
-
-}  // namespace
-
 CorvaneApplication::CorvaneApplication(bool reportsLines) {
   if (reportsLines) reporter_ = std::make_unique<ChargingStateReporter>();
 }
@@ -65,7 +40,6 @@ CorvaneApplication::~CorvaneApplication() = default;
 
 bool CorvaneApplication::didFinishLaunching(platform::Application& application,
                                             const platform::Dictionary& launchOptions) {
-  removeTemporaryFilesOfEarlierRuns();
   // The subsystems' ports and pages must be in before the launch makes the first page or puts the
   // night screen into the window.
   installApplicationModules();
