@@ -1,6 +1,7 @@
 // The launch handler, the deferred launch and the jobs they leave for later.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/image_cache.h"
 #include "platform/services/chat_app.h"
+#include "platform/services/photo_library.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
@@ -80,6 +83,22 @@ class ContextDelegateLink final : public CvnAppDelegate {
 
 // How much later than its delay a job that only needs to wait may run (afterAtLeast).
 constexpr double kWaitingJobToleranceShare = 0.5;
+
+// A crash or a kill between a write's temporary file and its rename leaves the temporary beside its
+// target for good (4 MB of message configuration were seen). Removed at the launch's first step, in
+// every folder the program writes: its documents, library (preferences, caches), temporary folder
+// and saved photos.
+void removeTemporaryFilesOfEarlierRuns() {
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  std::size_t removed = 0;
+  for (const std::string& folder : {sandbox.documentsPath(), sandbox.libraryPath(), sandbox.tmpPath(),
+                                    platform::PhotoLibrary::shared().rootPath()}) {
+    removed += platform::files::removeLeftoverTemporaryFiles(folder);
+  }
+  if (removed > 0) {
+    platform::log("launch", "removed " + std::to_string(removed) + " temporary files of writes that earlier runs cut short");
+  }
+}
 
 }  // namespace
 
@@ -130,6 +149,8 @@ bool CorvaneAppLaunch::didFinishLaunching(platform::Application& application,
 }
 
 void CorvaneAppLaunch::runLaunchHandlerSteps(platform::Application& application) {
+  removeTemporaryFilesOfEarlierRuns();
+  step("removeTemporaryFilesOfEarlierRuns");
   if (common::isIos7Later()) application.setMinimumBackgroundFetchInterval(platform::kBackgroundFetchIntervalMinimum);
   step("setMinimumBackgroundFetchInterval");
   platform::UserDefaults& defaults = platform::UserDefaults::standard();

@@ -96,7 +96,8 @@ TEST_F(CorvaneAppLaunchTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALat
   // With the switches stored the wait returns at once.
   EXPECT_EQ(testNow(), start);
   const std::vector<std::string>& steps = delegate->launchSteps();
-  std::vector<std::string> expected{"setMinimumBackgroundFetchInterval",
+  std::vector<std::string> expected{"removeTemporaryFilesOfEarlierRuns",
+                                    "setMinimumBackgroundFetchInterval",
                                     "MemBooster::resetBoostedState",
                                     "window",
                                     "kGATracker::startTrackerWithAccountID",

@@ -1,8 +1,8 @@
 // What a launch against the fixture servers leaves behind: the push token, the advertising
 // identifier and the device identifier travel in the queries of its requests (the fixture server's
-// request log shows them) but never reach the program's log, not even when answers go wrong (half
-// of them, among them answers larger than any request takes); and the unfinished downloads an
-// earlier run left are gone.
+// request log shows the identifiers, and that the token came) but never reach the program's log, not even when answers go wrong (half
+// of them, among them answers larger than any request takes); and the unfinished downloads and the
+// temporary files of writes an earlier run left are gone.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
   launchForAMinute();
   const std::string secrets[] = {kPushToken, platform::DeviceIdentifiers::advertisingIdentifier(),
                                  platform::DeviceIdentifiers::deviceIdentifier(), CvnApp::currentApp().udid()};
-  const std::string withToken = requestLogLinesWith(std::string("token=") + kPushToken);
+  const std::string withToken = requestLogLinesWith("token=(hidden)");
   EXPECT_NE(withToken.find("oversized"), std::string::npos)
       << "the launch sent the token to an answer larger than any request takes:\n" << withToken;
   ASSERT_FALSE(log.lines().empty());
@@ -102,6 +102,17 @@ TEST_F(LaunchLog, NoTokenOrIdentifierReachesTheLog) {
     ASSERT_GE(secret.size(), 16u);
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
+}
+
+// The simulated servers' request log shows that a configuration request carried the push token,
+// never the token itself.
+TEST_F(LaunchLog, TheRequestLogShowsNoPushToken) {
+  startServers();
+  launchForAMinute();
+  const std::string configuration = requestLogLinesWith(" config GET /corvane/options/t/remoteconfig.php?");
+  ASSERT_FALSE(configuration.empty()) << requestLogLinesWith("");
+  EXPECT_NE(configuration.find("&product=corvane&token=(hidden)&channel=0&jb=0 200"), std::string::npos) << configuration;
+  EXPECT_EQ(requestLogLinesWith(kPushToken), "");
 }
 
 TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
@@ -124,6 +135,36 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
   EXPECT_TRUE(fs::is_symlink(documents + "/linked.download"));
   EXPECT_TRUE(platform::files::exists(outside));
+}
+
+TEST_F(LaunchLog, TemporaryFilesOfWritesThatEarlierRunsCutShortAreRemoved) {
+  namespace fs = std::filesystem;
+  startServers();
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  const std::string outside = sandbox.home() + "/kept";
+  for (const std::string& folder : {sandbox.documentsPath() + "/medals", sandbox.preferencesPath(),
+                                    sandbox.cachesPath() + "/ImageCache", sandbox.tmpPath(), outside}) {
+    ASSERT_TRUE(platform::files::createDirectories(folder));
+  }
+  const std::vector<std::string> leftovers = {
+      platform::files::writeTemporaryFile(sandbox.documentsPath(), ".messagescfg.plist", std::string(4 << 20, 'x'), 0644),
+      platform::files::writeTemporaryFile(sandbox.documentsPath() + "/medals", ".medalEvironment.plist", "", 0644),
+      platform::files::writeTemporaryFile(sandbox.preferencesPath(), "com.vantrel.batterycare.plist", "p", 0644),
+      platform::files::writeTemporaryFile(sandbox.cachesPath() + "/ImageCache", "ab12", "i", 0644),
+      platform::files::writeTemporaryFile(sandbox.tmpPath(), "share.png", "s", 0644)};
+  for (const std::string& path : leftovers) ASSERT_FALSE(path.empty());
+  // Outside the folders the program writes, and behind a link, nothing is touched.
+  const std::string beyond = platform::files::writeTemporaryFile(outside, "notes", "n", 0644);
+  fs::create_symlink(outside, sandbox.documentsPath() + "/linked");
+  fs::create_symlink(beyond, sandbox.documentsPath() + "/.linked.abcdef");
+  ASSERT_TRUE(platform::files::writeFile(sandbox.documentsPath() + "/.hidden.plist", "kept"));
+  platform::LogCapture log;
+  launchForAMinute();
+  for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
+  EXPECT_TRUE(platform::files::exists(beyond));
+  EXPECT_TRUE(fs::is_symlink(sandbox.documentsPath() + "/.linked.abcdef"));
+  EXPECT_TRUE(platform::files::exists(sandbox.documentsPath() + "/.hidden.plist"));
+  EXPECT_TRUE(log.contains("launch: removed 5 temporary files of writes that earlier runs cut short"));
 }
 
 }  // namespace

@@ -36,8 +36,12 @@ TEST(SkinPackageRules, SuffixPackageVersionSizeAndFolderNames) {
 
   EXPECT_EQ(skin_rules::packageSize(platform::Value("5242880")), 5242880);
   EXPECT_EQ(skin_rules::packageSize(platform::Value(2048)), 2048);
+  // A size written as a text is read exactly, past the 53 bits a double holds.
+  EXPECT_EQ(skin_rules::packageSize(platform::Value("9007199254740993")), 9007199254740993);
+  EXPECT_EQ(skin_rules::packageSize(platform::Value("9223372036854775807")), 9223372036854775807);
   for (const platform::Value& refused : {platform::Value("-5"), platform::Value(-5), platform::Value("9223372036854775808"),
-                                         platform::Value(9223372036854775808.0), platform::Value("12kb"), platform::Value(1.5)}) {
+                                         platform::Value(9223372036854775808.0), platform::Value("12kb"), platform::Value(1.5),
+                                         platform::Value(" 5"), platform::Value("+5"), platform::Value("5e3")}) {
     EXPECT_FALSE(skin_rules::packageSize(refused)) << refused.stringValue();
   }
 

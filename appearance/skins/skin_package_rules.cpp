@@ -1,10 +1,10 @@
 #include "appearance/skins/skin_package_rules.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/string_extensions.h"
+#include "platform/foundation/number_text.h"
 
 namespace skin_rules {
 
@@ -42,18 +42,13 @@ bool isOfferedDataVersion(const platform::Value& sdv, float dataVersion) {
 }
 
 std::optional<std::int64_t> packageSize(const platform::Value& size) {
-  double bytes = 0;
-  if (size.isNumber()) {
-    bytes = size.doubleValue();
-  } else if (const std::string* text = size.asText()) {
-    if (text->empty() || text->size() > 20) return std::nullopt;
-    for (char c : *text) {
-      if (c < '0' || c > '9') return std::nullopt;
-    }
-    bytes = std::stod(*text);
-  } else {
-    return std::nullopt;
+  if (const std::string* text = size.asText()) {
+    // Digits only: a sign makes no size.
+    if (text->starts_with('-')) return std::nullopt;
+    return platform::parseWholeNumber<std::int64_t>(*text);
   }
+  if (!size.isNumber()) return std::nullopt;
+  const double bytes = size.doubleValue();
   // 2^63 itself does not fit a 64-bit signed count.
   if (!std::isfinite(bytes) || bytes < 0 || bytes >= 9.2233720368547758e18 || bytes != std::floor(bytes)) {
     return std::nullopt;

@@ -1,7 +1,11 @@
 #include "appearance/wallpapers/wallpaper_data.h"
 
+#include <algorithm>
+
 #include "appearance/wallpapers/wallpaper_reply.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/format.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 
@@ -51,12 +55,18 @@ void WallpaperData::postWallpaperNotification(std::int32_t page, const Value& ui
 
 void WallpaperRandomData::setTotal(std::int32_t wallpaperCount) {
   if (total_ != 0) return;
-  total_ = wallpaperCount / wallpaper::kPageSize;
+  const std::int32_t pages = std::max(0, wallpaperCount / wallpaper::kPageSize);
+  if (pages > kMaximumPages) {
+    platform::log("wallpaper", platform::format("a list of %d wallpapers is drawn from its first %d pages only",
+                                                {wallpaperCount, kMaximumPages}));
+  }
+  total_ = std::min(pages, kMaximumPages);
   initializeRandomArray();
 }
 
 void WallpaperRandomData::initializeRandomArray() {
   std::vector<std::int32_t> pages;
+  pages.reserve(static_cast<std::size_t>(total_));
   for (std::int32_t page = 0; page < total_; ++page) pages.push_back(page);
   randomArray_ = std::move(pages);
 }

@@ -10,7 +10,7 @@
 //
 // WallpaperRandomData turns the new list's size into server pages of 30 (numbered from 0) and
 // hands each out once, in random order, until the next fresh draw refills them; when none is left
-// it answers page 1.
+// it answers page 1. It draws from the first kMaximumPages pages at most.
 //
 // Main thread only.
 
@@ -46,6 +46,10 @@ class WallpaperData {
 
 class WallpaperRandomData {
  public:
+  // The most server pages the order draws from (30,000 wallpapers; the simulated list has 95): a
+  // list size of 2^31 − 1 would otherwise hold 71 million page numbers. A larger size is cut to it.
+  static constexpr std::int32_t kMaximumPages = 1000;
+
   // Sets the page count once, from a list of that many wallpapers; fewer than 30 leave it open.
   void setTotal(std::int32_t wallpaperCount);
   void initializeRandomArray();

@@ -1,7 +1,12 @@
 #include "appearance/wallpapers/wallpaper_view_controller.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
+#include "platform/foundation/log.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 
@@ -24,6 +29,31 @@ TEST_F(WallpaperScreen, OpensOnTheNewGridWithItsFirstPage) {
   // The new list's size gave the random order its pages.
   EXPECT_EQ(kService::instance().randomData()->total(), 3);
   EXPECT_EQ(fresh.wifiFail().alpha(), 0);
+}
+
+// The new list's size comes from the server: a size past any real list gives the random order its
+// most pages, not a page number for every 30 of two billion, and says it was cut.
+TEST_F(WallpaperScreen, AHugeListSizeGivesTheRandomOrderItsMostPages) {
+  for (const Value& total : {Value(2147483647), Value(1e300), Value("2147483647")}) {
+    SCOPED_TRACE(total.stringValue());
+    serveLists(95);
+    Value page = wallpaperPage(0, 30, 95);
+    page.set("total", total);
+    server.route("/mh/wp-t6-p1.json", jsonReply(page));
+    platform::LogCapture log;
+    auto screen = pushScreen();
+    ASSERT_EQ(settledItems(*screen->grid(WallpaperViewController::kNewGrid)), 30u);
+    const WallpaperRandomData& order = *kService::instance().randomData();
+    EXPECT_EQ(order.total(), WallpaperRandomData::kMaximumPages);
+    ASSERT_TRUE(order.randomArray());
+    EXPECT_EQ(order.randomArray()->size(), static_cast<std::size_t>(WallpaperRandomData::kMaximumPages));
+    EXPECT_EQ(std::ranges::count_if(log.lines(), [](const std::string& line) {
+                return line.find("wallpapers is drawn from its first 1000 pages") != std::string::npos;
+              }),
+              1);
+    navigation->popViewControllerAnimated(false);
+    ASSERT_TRUE(platform::testing::settle());
+  }
 }
 
 TEST_F(WallpaperScreen, ThirtyOfThirtyShowNoFooterAndThirtyOneDo) {

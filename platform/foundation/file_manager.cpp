@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -255,6 +256,32 @@ std::string writeTemporaryFile(const std::string& folder, std::string_view stem,
     return {};
   }
   return temporary;
+}
+
+bool isTemporaryFileName(std::string_view name) {
+  // mkostemp fills its six places from these letters and digits.
+  constexpr std::size_t kRandomPlaces = 6;
+  if (name.size() < 1 + 1 + 1 + kRandomPlaces || !name.starts_with('.')) return false;
+  const std::string_view random = name.substr(name.size() - kRandomPlaces);
+  return name[name.size() - kRandomPlaces - 1] == '.' &&
+         std::ranges::all_of(random, [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::size_t removeLeftoverTemporaryFiles(const std::string& folder, int maxDepth) {
+  std::size_t removed = 0;
+  std::error_code error;
+  // The iterator does not follow a symbolic link to a folder; a link itself is no regular file.
+  for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+       !error && it != end; it.increment(error)) {
+    if (it.depth() >= maxDepth) it.disable_recursion_pending();
+    std::error_code statusError;
+    if (!isTemporaryFileName(it->path().filename().string()) ||
+        !fs::is_regular_file(it->symlink_status(statusError))) {
+      continue;
+    }
+    if (fs::remove(it->path(), statusError)) ++removed;
+  }
+  return removed;
 }
 
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes) {

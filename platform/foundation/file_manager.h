@@ -66,6 +66,12 @@ bool writeAtomically(const std::string& path, std::string_view bytes, std::strin
 // nothing left behind.
 std::string writeTemporaryFile(const std::string& folder, std::string_view stem, std::string_view bytes, mode_t mode,
                                std::string* error = nullptr, Durability durability = Durability::Durable);
+// Whether the name is one writeTemporaryFile gives: "." + stem + "." + six letters or digits.
+bool isTemporaryFileName(std::string_view name);
+// Removes the temporary files that writes cut short by a crash or a kill left in the folder and its
+// sub-folders, entering at most maxDepth levels of them: regular files only, by their exact name, never through a
+// symbolic link. Answers how many were removed. Run it before anything writes in the folder.
+std::size_t removeLeftoverTemporaryFiles(const std::string& folder, int maxDepth = 8);
 // Writes the bytes at the offset, creating the file when missing; the gap before it reads as zeros.
 bool writeAtOffset(const std::string& path, std::uint64_t offset, std::string_view bytes);
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/testing/test_environment.h"
 
@@ -138,6 +140,38 @@ TEST_F(FileManagerTest, AtomicWriteReplacesAndLeavesNoTemporary) {
   ASSERT_TRUE(writeAtomically(path("data.plist"), "second"));
   EXPECT_EQ(contents("data.plist"), "second");
   EXPECT_EQ(list(platform::testing::homePath()), std::vector<std::string>{"data.plist"});
+}
+
+// A kill between a write's temporary file and its rename leaves the temporary for good; the next
+// launch removes such files by their exact name, and nothing a link leads to.
+TEST_F(FileManagerTest, LeftoverTemporaryFilesAreRemovedByTheirOwnNameOnly) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(createDirectories(path("store/deep")));
+  ASSERT_TRUE(createDirectories(path("outside")));
+  const std::vector<std::string> leftovers = {
+      writeTemporaryFile(path("store"), ".messagescfg.plist", std::string(4096, 'x'), 0644),
+      writeTemporaryFile(path("store"), ".medalEvironment.plist", "", 0644),
+      writeTemporaryFile(path("store/deep"), "keychain.plist", "k", 0600, nullptr, Durability::Replaceable)};
+  for (const std::string& leftover : leftovers) ASSERT_FALSE(leftover.empty());
+  const std::vector<std::string> kept = {"store/.hidden.plist", "store/plain.abcdef", "store/.x.abc-ef",
+                                         "store/.x.abcdefg", "store/..abcde", "outside/.linked.abcdef"};
+  for (const std::string& name : kept) put(name, "kept");
+  ASSERT_TRUE(createDirectories(path("store/.folder.abcdef")));
+  fs::create_symlink(path("outside/.linked.abcdef"), path("store/.link.abcdef"));
+  fs::create_symlink(path("outside"), path("store/linked-folder"));
+
+  EXPECT_EQ(removeLeftoverTemporaryFiles(path("store")), leftovers.size());
+  for (const std::string& leftover : leftovers) EXPECT_FALSE(exists(leftover)) << leftover;
+  for (const std::string& name : kept) EXPECT_EQ(contents(name), "kept") << name;
+  EXPECT_TRUE(exists(path("store/.folder.abcdef")));
+  EXPECT_TRUE(fs::is_symlink(path("store/.link.abcdef")));
+  EXPECT_EQ(removeLeftoverTemporaryFiles(path("missing")), 0u);
+  EXPECT_EQ(removeLeftoverTemporaryFiles(path("store/.hidden.plist")), 0u) << "a file is no folder";
+  // Sub-folders deeper than asked are not entered.
+  const std::string deeper = writeTemporaryFile(path("store/deep"), "data.plist", "d", 0644);
+  EXPECT_EQ(removeLeftoverTemporaryFiles(path("store"), 0), 0u);
+  EXPECT_TRUE(exists(deeper));
+  EXPECT_EQ(removeLeftoverTemporaryFiles(path("store"), 1), 1u);
 }
 
 // A cache or marker written without the flushes is still put in place whole by a rename, with its

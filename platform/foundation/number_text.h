@@ -1,6 +1,7 @@
 #pragma once
-// Numbers written in protocol headers, command-line options, scripts and system files. The number
-// must be the whole text: no blanks, no "+", no "0x"; reals may have a point and an exponent.
+// Numbers written in protocol headers, command-line options, scripts, system files and servers'
+// answers (store ids, album ids, sizes). The number must be the whole text: no blanks, no "+", no
+// "0x"; reals may have a point and an exponent. It never throws: an id of 23 digits is no number.
 
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,7 @@
 #include "market/screens/older/app_market_view_controller.h"
 
+#include <optional>
+
 #include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
@@ -11,7 +13,9 @@
 #include "market/screens/search/search_english_view_controller.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -234,17 +238,17 @@ void AppMarketViewController::showAppDetailWithAppID(const std::string& appId) {
 }
 
 void AppMarketViewController::showAppListWithListID(const std::string& albumId, const std::string& albumSource) {
+  // The id comes from a push or a message: one that is no plain album number opens no album.
+  const std::optional<int> id = platform::parseWholeNumber<int>(albumId);
+  if (!id || *id < 0) {
+    platform::log("market", "album not opened: its id is no album number: " + albumId);
+    return;
+  }
   if (segView_ && segView_->currentSelection() != 0) segView_->setSelectionIndex(0);
   auto navigation = navigationController();
   if (!navigation) return;
-  int id = 0;
-  try {
-    id = std::stoi(albumId);
-  } catch (const std::exception&) {
-    id = 0;
-  }
   navigation->pushViewController(
-      AlbumListDetailViewController::create(id, platform::localizedString("market_album_title"), albumSource), true);
+      AlbumListDetailViewController::create(*id, platform::localizedString("market_album_title"), albumSource), true);
 }
 
 void AppMarketViewController::searchAction() {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/market_screens_module.h"
@@ -190,6 +193,25 @@ TEST_F(MarketScreens, MustHaveAndHotPages) {
   hot.reloadTableViewDataSource();  // what the pull asks
   settle();
   EXPECT_EQ(server.hits("/data/tag-hot-p1.json"), 2);
+}
+
+// A push or a message names the album by a text: one that is no plain album number opens nothing
+// (it used to open album 0, or album 12 for "12abc") and is reported once.
+TEST_F(MarketScreens, AnAlbumIdThatIsNoPlainNumberOpensNoAlbum) {
+  auto root = showRoot();
+  const std::shared_ptr<platform::ViewController> shown = navigation->topViewController();
+  for (const char* id : {"abc", "12abc", " 7", "+7", "-7", "1e3", "99999999999", ""}) {
+    platform::LogCapture log;
+    root->showAppListWithListID(id);
+    EXPECT_EQ(navigation->topViewController(), shown) << id;
+    EXPECT_EQ(std::ranges::count_if(log.lines(), [](const std::string& line) {
+                return line.find("album not opened") != std::string::npos;
+              }),
+              1)
+        << id;
+  }
+  root->showAppListWithListID("0");
+  EXPECT_TRUE(std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController()));
 }
 
 TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {

@@ -1,6 +1,6 @@
 #include "market/screens/search/k_search_think_app_cell.h"
 
-#include <charconv>
+#include <cstdint>
 
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/server_links.h"
@@ -13,6 +13,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -43,9 +44,7 @@ std::string thinkCellText(const platform::Value& value) {
 }
 
 std::uint64_t thinkCellStoreId(const std::string& id) {
-  std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), number);
-  return error == std::errc() && end == id.data() + id.size() ? number : 0;
+  return platform::parseWholeNumber<std::uint64_t>(id).value_or(0);
 }
 
 void moveLeft(platform::View& view, double by) {

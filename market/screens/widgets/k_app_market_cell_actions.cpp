@@ -13,6 +13,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/number_text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -72,7 +73,12 @@ void kAppMarketCell::downloadApp() {
     ReportManager::sharedSingleton().addDownloadReportItemPos(downloadReportFor(record, args));
   });
   if (dicAppInfo_["ju"].stringValue() == "0") {
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(std::stoull("0" + appId_)), this, false);
+    // Only a plain decimal store id is opened: a sign, a blank or an exponent would name another app.
+    if (const std::optional<std::uint64_t> storeId = platform::parseWholeNumber<std::uint64_t>(appId_)) {
+      common::ShowAppStoreViewWithAppId(*storeId, this, false);
+    } else {
+      platform::log("market", "store page not opened: the row's id is no store id: " + appId_);
+    }
     return;
   }
   // A link from the server is opened only when it leads to the web or the store.
