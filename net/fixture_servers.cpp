@@ -9,6 +9,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/fixtures/share_platform_answers.h"
+#include "platform/fixtures/weather_answers.h"
 #include "platform/foundation/file_manager.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::unique_ptr<fixtures::FixtureServer> startFixtureServers(fixtures::FixtureSe
   if (!server) return nullptr;
   StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
   platform::fixtures::SharePlatformAnswers::install(*server);
+  platform::fixtures::WeatherAnswers::install(*server);
   server->registerHandler(kSuggestionArchiveHandler, suggestionArchive);
   server->pointHostsAtSelf();
   return server;
