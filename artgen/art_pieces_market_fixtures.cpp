@@ -1,5 +1,6 @@
 // Pictures the market's fixture servers hand out (platform/fixtures/answers/marketimage): the app
-// icons the lists show and the album covers of the limited-free banner.
+// icons the lists show and the album covers of the limited-free banner; and the store's icon of the
+// installed-app records (answers/market/dataenergy).
 
 #include <string>
 
@@ -72,6 +73,10 @@ std::vector<ArtPiece> marketFixturePieces() {
     pieces.push_back({"marketimage/icons/app-" + std::to_string(number++) + ".png", {65, 65},
                       [&icon](Canvas& c) { marketFixtureIcon(c, icon); }});
   }
+  // The installed-app record of the store, which every phone has (its scheme is the system's).
+  pieces.push_back({"market/dataenergy/icons/appstore.jpg", {60, 60}, [](Canvas& c) {
+                      marketFixtureIcon(c, {"shop", Color::fromRGB255(60, 160, 250), Color::fromRGB255(20, 100, 220)});
+                    }});
   for (const MarketFixtureCover& cover : kMarketFixtureCovers) {
     pieces.push_back({std::string("marketimage/covers/") + cover.name + ".png", {150, 85},
                       [&cover](Canvas& c) { marketFixtureCover(c, cover); }});
