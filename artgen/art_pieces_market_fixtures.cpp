@@ -17,7 +17,8 @@ struct MarketFixtureIcon {
   Color bottom;
 };
 
-// Twelve icons, as many as the fixture lists name: a glyph on a bright gradient tile.
+// The fixture lists' app icons, app-1 to app-20 in this order: a glyph that fits the app's name on a
+// bright gradient tile.
 const MarketFixtureIcon kMarketFixtureIcons[] = {
     {"waves", Color::fromRGB255(86, 156, 224), Color::fromRGB255(40, 96, 170)},
     {"edit_note", Color::fromRGB255(161, 227, 1), Color::fromRGB255(90, 150, 0)},
@@ -31,6 +32,14 @@ const MarketFixtureIcon kMarketFixtureIcons[] = {
     {"fitness_center", Color::fromRGB255(78, 83, 96), Color::fromRGB255(34, 36, 42)},
     {"wb_sunny", Color::fromRGB255(255, 210, 80), Color::fromRGB255(240, 140, 40)},
     {"calculate", Color::fromRGB255(150, 156, 170), Color::fromRGB255(80, 86, 100)},
+    {"timer", Color::fromRGB255(235, 90, 70), Color::fromRGB255(180, 40, 30)},
+    {"restaurant", Color::fromRGB255(245, 150, 60), Color::fromRGB255(200, 90, 20)},
+    {"directions_bike", Color::fromRGB255(60, 190, 170), Color::fromRGB255(20, 120, 110)},
+    {"location_city", Color::fromRGB255(120, 110, 220), Color::fromRGB255(60, 50, 160)},
+    {"sports_basketball", Color::fromRGB255(250, 130, 50), Color::fromRGB255(200, 70, 20)},
+    {"graphic_eq", Color::fromRGB255(200, 80, 160), Color::fromRGB255(130, 30, 100)},
+    {"nightlight", Color::fromRGB255(70, 80, 140), Color::fromRGB255(30, 34, 80)},
+    {"air", Color::fromRGB255(110, 190, 240), Color::fromRGB255(40, 120, 190)},
 };
 
 void marketFixtureIcon(Canvas& c, const MarketFixtureIcon& icon) {

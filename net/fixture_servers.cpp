@@ -8,6 +8,7 @@
 #include "net/stats/stat_fixture_answer.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
 #include "platform/fixtures/weather_answers.h"
 #include "platform/foundation/file_manager.h"
@@ -56,6 +57,7 @@ std::unique_ptr<fixtures::FixtureServer> startFixtureServers(fixtures::FixtureSe
   StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
   platform::fixtures::SharePlatformAnswers::install(*server);
   platform::fixtures::WeatherAnswers::install(*server);
+  platform::fixtures::MarketSearchAnswers::install(*server);
   server->registerHandler(kSuggestionArchiveHandler, suggestionArchive);
   server->pointHostsAtSelf();
   return server;

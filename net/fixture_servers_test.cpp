@@ -10,6 +10,7 @@
 #include "net/config/commom_url.h"
 #include "net/request/background_download_task_manager.h"
 #include "net/stats/stat_fixture_answer.h"
+#include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
 #include "platform/fixtures/weather_answers.h"
 #include "platform/foundation/file_manager.h"
@@ -59,7 +60,7 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
       platform::fixtures::SharePlatformAnswers::kStatusHandler, platform::fixtures::SharePlatformAnswers::kPicturePostHandler,
       platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler,
       platform::fixtures::WeatherAnswers::kForecastHandler, platform::fixtures::WeatherAnswers::kAlertHandler,
-      platform::fixtures::WeatherAnswers::kCitySearchHandler};
+      platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;
