@@ -42,6 +42,24 @@ const MarketFixtureIcon kMarketFixtureIcons[] = {
     {"air", Color::fromRGB255(110, 190, 240), Color::fromRGB255(40, 120, 190)},
 };
 
+// The category list's icons, "category-<name>": a glyph of the category on its tile.
+struct MarketFixtureCategoryIcon {
+  const char* name;
+  MarketFixtureIcon icon;
+};
+
+const MarketFixtureCategoryIcon kMarketFixtureCategoryIcons[] = {
+    {"rpg", {"shield", Color::fromRGB255(150, 100, 210), Color::fromRGB255(80, 40, 140)}},
+    {"puzzle", {"extension", Color::fromRGB255(250, 180, 60), Color::fromRGB255(210, 120, 20)}},
+    {"adventure", {"explore", Color::fromRGB255(230, 90, 70), Color::fromRGB255(160, 40, 30)}},
+    {"board", {"casino", Color::fromRGB255(60, 170, 110), Color::fromRGB255(20, 110, 60)}},
+    {"office", {"work", Color::fromRGB255(90, 140, 220), Color::fromRGB255(40, 80, 160)}},
+    {"photo", {"photo_camera", Color::fromRGB255(229, 83, 75), Color::fromRGB255(160, 40, 40)}},
+    {"music", {"music_note", Color::fromRGB255(190, 110, 220), Color::fromRGB255(110, 50, 160)}},
+    {"travel", {"flight", Color::fromRGB255(80, 190, 230), Color::fromRGB255(30, 120, 180)}},
+    {"fitness", {"fitness_center", Color::fromRGB255(120, 200, 80), Color::fromRGB255(60, 140, 30)}},
+};
+
 void marketFixtureIcon(Canvas& c, const MarketFixtureIcon& icon) {
   c.panel(c.bounds(), 0, icon.top, icon.bottom);
   c.icon(icon.glyph, {c.size().width / 2, c.size().height / 2}, c.size().width * 0.6, Color::whiteColor());
@@ -81,6 +99,10 @@ std::vector<ArtPiece> marketFixturePieces() {
   for (const MarketFixtureIcon& icon : kMarketFixtureIcons) {
     pieces.push_back({"marketimage/icons/app-" + std::to_string(number++) + ".png", {65, 65},
                       [&icon](Canvas& c) { marketFixtureIcon(c, icon); }});
+  }
+  for (const MarketFixtureCategoryIcon& category : kMarketFixtureCategoryIcons) {
+    pieces.push_back({std::string("marketimage/icons/category-") + category.name + ".png", {65, 65},
+                      [&category](Canvas& c) { marketFixtureIcon(c, category.icon); }});
   }
   // The installed-app record of the store, which every phone has (its scheme is the system's).
   pieces.push_back({"market/dataenergy/icons/appstore.jpg", {60, 60}, [](Canvas& c) {
