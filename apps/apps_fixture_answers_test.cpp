@@ -154,13 +154,17 @@ TEST_F(AppsFixtureAnswersTest, RecordsAreFetchedCachedAndSaved) {
   const std::string qqMusic = fixtureRecordName("QQMusic", "qqmusic");
   EXPECT_TRUE(record(qqMusic, true).isNil()) << "an \"empty\" record is never handed out";
   EXPECT_TRUE(record(fixtureRecordName("NoSuchApp", "nosuchapp"), true).isNil()) << "404";
+  // The library's one entry without a process name, the store's scheme, which every phone opens:
+  // the one installed app a phone without the fixture apps lists.
+  const Value store = record(AppInfoCache::getAppInfoLoadUrl(Value::dictionary({}), "itms-apps"), true);
+  EXPECT_EQ(store["en"].stringValue(), "App Store");
 
   platform::RunLoop::main().advanceBy(AppInfoCache::kSaveDelay);
   const Value saved = platform::readPropertyList(AppInfoCache::cacheFilePath());
   EXPECT_EQ(saved[fixtureRecordName("Youku", "youku")]["en"].text(), "Youku");
   EXPECT_EQ(saved[qqMusic]["empty"].text(), "1");
   EXPECT_GT(saved[qqMusic]["time"].doubleValue(), saved[wechat]["time"].doubleValue() + 80000) << "kept 47 hours";
-  EXPECT_EQ(saved.dictionaryItems().size(), 5u);
+  EXPECT_EQ(saved.dictionaryItems().size(), 6u);
 }
 
 TEST_F(AppsFixtureAnswersTest, EveryHostileAnswerLeavesWhatWasInstalledInUse) {
@@ -199,8 +203,8 @@ TEST_F(AppsFixtureAnswersTest, EveryHostileAnswerLeavesWhatWasInstalledInUse) {
 
 // The phone a person starts the program with (scripts/fixture-proc, the schemes docs/apps.md
 // names, the fixture servers): the loader finds the five running fixture apps and the six running
-// system apps, and a second run the installed app that does not run, whose record the first run
-// asked for.
+// system apps, and a second run the installed apps that do not run (Kugou, and the store every
+// phone has), whose records the first run asked for.
 TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThreeLists) {
   const std::string root = platform::testing::homePath() + "/phone-proc";
   const std::optional<platform::testing::CommandOutput> script =
@@ -238,7 +242,8 @@ TEST_F(AppsFixtureAnswersTest, ThePhonesProcessTableForAPersonFillsTheLoadersThr
   const std::shared_ptr<AppInfoDataLoader> loader = run();
   EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningApps),
             (std::set<std::string>{"WeChat", "QQ", "Baidu Maps", "Youku", "iQiyi"}));
-  EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kNotRunningApps), std::set<std::string>{"Kugou Music"});
+  EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kNotRunningApps), (std::set<std::string>{"App Store", "Kugou Music"}))
+      << "the store, whose scheme every phone opens, and Kugou";
   EXPECT_EQ(englishNames(loader, AppInfoDataLoader::kRunningSystemApps).size(), 6u)
       << "SpringBoard, Messages, Phone, Mail, Camera and Maps";
 }

@@ -51,12 +51,12 @@ void addDetailPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
-// A made-up screenshot of the tide clock: a dial of tide bars under a title bar, wide or upright.
+// A made-up screenshot of the tide clock: a dial of tide bars, wide or upright. Nothing is drawn
+// along its top edge: the detail page lays the first screenshot under the status bar, which would
+// cut a title there in half.
 void tideScreenshot(Canvas& canvas, const Color& sky) {
   const Size size = canvas.size();
   canvas.panel(canvas.bounds(), 0, sky, slateDeep());
-  canvas.panel(Rect(0, 0, size.width, 28), 0, slateRaised(), slateHigh());
-  canvas.label("Tide", Rect(0, 0, size.width, 28), 14, inkBright());
   const int bars = 12;
   const double step = (size.width - 40) / bars;
   for (int bar = 0; bar < bars; ++bar) {
@@ -64,7 +64,6 @@ void tideScreenshot(Canvas& canvas, const Color& sky) {
     canvas.panel(Rect(20 + bar * step + 2, size.height - 30 - height, step - 4, height), 3, fullCycleBlue(),
                  withAlpha(fullCycleBlue(), 0.4));
   }
-  canvas.icon("schedule", {size.width - 24, 14}, 16, amber());
 }
 
 }  // namespace

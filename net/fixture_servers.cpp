@@ -8,7 +8,9 @@
 #include "net/stats/stat_fixture_answer.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
+#include "platform/fixtures/weather_answers.h"
 #include "platform/foundation/file_manager.h"
 
 namespace {
@@ -54,6 +56,8 @@ std::unique_ptr<fixtures::FixtureServer> startFixtureServers(fixtures::FixtureSe
   if (!server) return nullptr;
   StatFixtureAnswer::install(*server, TqmStat::keyFillerSetting());
   platform::fixtures::SharePlatformAnswers::install(*server);
+  platform::fixtures::WeatherAnswers::install(*server);
+  platform::fixtures::MarketSearchAnswers::install(*server);
   server->registerHandler(kSuggestionArchiveHandler, suggestionArchive);
   server->pointHostsAtSelf();
   return server;

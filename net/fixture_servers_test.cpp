@@ -10,7 +10,9 @@
 #include "net/config/commom_url.h"
 #include "net/request/background_download_task_manager.h"
 #include "net/stats/stat_fixture_answer.h"
+#include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
+#include "platform/fixtures/weather_answers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/resources.h"
 #include "platform/net/server_hosts.h"
@@ -56,7 +58,9 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
   const std::vector<std::string> handlers = {
       StatFixtureAnswer::kKeyExchangeHandler, StatFixtureAnswer::kUploadHandler,
       platform::fixtures::SharePlatformAnswers::kStatusHandler, platform::fixtures::SharePlatformAnswers::kPicturePostHandler,
-      platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler};
+      platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler,
+      platform::fixtures::WeatherAnswers::kForecastHandler, platform::fixtures::WeatherAnswers::kAlertHandler,
+      platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;

@@ -58,7 +58,7 @@ void PrintTo(const Language& language, std::ostream* out) { *out << language.cod
 
 const Language kChinese{"zh-Hans", "应用推荐", "相机大师", false, "取消", "天气", "明天带不带伞一看便知", "地图",
                         "离线地图，不怕迷路"};
-const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "天気", "毎日の空を記録", "weather",
+const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "Tide", "Know the tide before you sail", "weather",
                         "Forecasts with a clear view"};
 
 // The interface's language names the suite's instantiation.
@@ -191,14 +191,19 @@ struct WeatherLanguage {
   // The warning's text, as the weather service gives it (in Chinese in every language).
   const char* secondWarningText;
   const char* firstWarningText;
+  const char* listedCity;  // a city of the city list's suggestions that no test types
+  const char* noWeather;  // the weather screen's empty page
+  const char* degrees;  // the unit of today's temperature
 };
 
 void PrintTo(const WeatherLanguage& language, std::ostream* out) { *out << language.code; }
 
-const WeatherLanguage kWeatherChinese{"zh-Hans", "未找到城市", true, "北京", "大风预警", "城市选择",
-                                      "上海", "暴雨预警", "上海中心气象台", "北京市气象台"};
-const WeatherLanguage kWeatherEnglish{"en", "No city yet", false, "Beijing", "Gale alert", "City",
-                                      "Shanghai", "Rainstorm alert", "上海中心气象台", "北京市气象台"};
+const WeatherLanguage kWeatherChinese{"zh-Hans", "未找到城市", true,         "北京",         "大风预警",
+                                      "城市选择",   "上海",       "暴雨预警",   "上海中心气象台", "北京市气象台",
+                                      "广州",       "暂无天气数据", "°"};
+const WeatherLanguage kWeatherEnglish{"en",       "No city yet", false,           "Beijing",        "Gale alert",
+                                      "City",     "Shanghai",    "Rainstorm alert", "上海中心气象台", "北京市气象台",
+                                      "New York", "No weather to show yet", "°"};
 
 class WeatherPath : public LaunchedPath<WeatherLanguage> {
  protected:
@@ -264,6 +269,40 @@ TEST_P(WeatherPath, ChangedCityShowsItsOwnWarnings) {
   EXPECT_TRUE(titled(language.secondCity)) << "the warning page of the new city";
   EXPECT_TRUE(showsSomewhere(language.secondWarningText)) << "the new city's warning text";
   EXPECT_FALSE(showsSomewhere(language.firstWarningText)) << "nothing of the old city's warnings";
+}
+
+// A city of the city list's suggestions, tapped without typing, as a person changes the city in
+// the settings: the weather screen shows that city's forecast (no empty page), and the home page's
+// weather names it.
+class WeatherListPath : public WeatherPath {};
+
+TEST_P(WeatherListPath, SuggestedCityShowsItsForecastAndTheHomeNamesIt) {
+  const WeatherLanguage& language = GetParam();
+  ASSERT_TRUE(user_.tap(language.noCity));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  chooseCity(language.firstCity);
+  const auto settings = barButton(true);
+  ASSERT_TRUE(settings) << "the settings button at the bar's right";
+  ASSERT_TRUE(user_.tap(*settings));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_TRUE(user_.tap(language.cityRow));
+  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_TRUE(user_.tap(language.listedCity)) << "the city list offers the city";
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  const auto back = barButton(false);
+  ASSERT_TRUE(back) << "the settings' back arrow";
+  ASSERT_TRUE(user_.tap(*back));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+
+  EXPECT_TRUE(titled(language.listedCity)) << "the weather of the city chosen";
+  EXPECT_FALSE(user_.shows(language.noWeather)) << "its forecast, not the empty page";
+  EXPECT_TRUE(showsSomewhere(language.degrees)) << "today's temperature";
+  const auto weatherBack = barButton(false);
+  ASSERT_TRUE(weatherBack) << "the weather screen's back arrow";
+  ASSERT_TRUE(user_.tap(*weatherBack));
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  EXPECT_FALSE(user_.shows(language.noCity)) << "the home page has the city's weather";
+  EXPECT_TRUE(showsSomewhere(language.listedCity)) << "the home page names the city";
 }
 
 // The wallpapers, reached from the newer market's header: only a Chinese interface has them (the
@@ -357,6 +396,8 @@ INSTANTIATE_TEST_SUITE_P(Chinese, WallpaperPath, ::testing::Values(kWallpaperChi
 
 INSTANTIATE_TEST_SUITE_P(Chinese, WeatherPath, ::testing::Values(kWeatherChinese), languageName<WeatherLanguage>);
 INSTANTIATE_TEST_SUITE_P(English, WeatherPath, ::testing::Values(kWeatherEnglish), languageName<WeatherLanguage>);
+INSTANTIATE_TEST_SUITE_P(Chinese, WeatherListPath, ::testing::Values(kWeatherChinese), languageName<WeatherLanguage>);
+INSTANTIATE_TEST_SUITE_P(English, WeatherListPath, ::testing::Values(kWeatherEnglish), languageName<WeatherLanguage>);
 
 INSTANTIATE_TEST_SUITE_P(Chinese, MarketSearchPath, ::testing::Values(kChinese), languageName<Language>);
 INSTANTIATE_TEST_SUITE_P(English, MarketSearchPath, ::testing::Values(kEnglish), languageName<Language>);

@@ -8,6 +8,7 @@
 #include "market/screens/newer/market_app_list_screens.h"
 #include "market/screens/newer/recommend_album_app_list_view_controller.h"
 #include "market/screens/widgets/k_app_category_cell.h"
+#include "market/screens/widgets/market_segment_bar.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
@@ -83,8 +84,9 @@ void AppCategoriesViewController::buildSegments() {
   const platform::Size screen = platform::Screen::main().bounds().size;
   auto self = std::static_pointer_cast<AppCategoriesViewController>(shared_from_this());
   std::weak_ptr<AppCategoriesViewController> weak = self;
-  scMain_ = std::make_shared<platform::SegmentedControl>(std::vector<platform::SegmentItem>{"游戏", "应用", "专题"});
-  scMain_->setFrame(Rect(0, 0, screen.width, 40));
+  // Made with titles, the bar takes the market's dark segment style, as the other segmented lists'.
+  scMain_ = MarketSegmentBar::setupSegmentedControlWithTitles(Rect(0, 0, screen.width, MarketSegmentBar::kBarHeight),
+                                                              {"游戏", "应用", "专题"});
   scMain_->setSelectedSegmentIndex(kGameSegment);
   scMain_->addTarget(self, "segmentChanged:", [weak](platform::Control& control) {
     auto screen = weak.lock();

@@ -11,6 +11,7 @@
 #include "market/data/market_data_test_fixtures.h"
 #include "market/screens/newer/app_categories_view_controller.h"
 #include "market/screens/newer/market_app_list_screens.h"
+#include "market/screens/widgets/market_segment_bar.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
 
@@ -121,6 +123,20 @@ TEST_F(MarketCategoryScreensTest, CategoriesTakeOnlyTheirOwnModelsRepliesAndRebu
   page->pleoRefreshTableHeaderDidTriggerRefresh(page->refreshHeader(0));
   answer(CategoryAppsListViewController::kReplyType, 1, page->infoCollection());
   EXPECT_FALSE(page->bRefreshing());
+}
+
+// The categories' segment bar is the market's own dark bar, as on the other segmented lists, and a
+// tap on a segment shows its list.
+TEST_F(MarketCategoryScreensTest, TheSegmentBarIsTheMarketsAndATapShowsItsSegment) {
+  auto page = pushCategories();
+  ASSERT_TRUE(dynamic_cast<MarketSegmentBar*>(&page->segmentedControl())) << "the market's bar, not the stock control";
+  EXPECT_EQ(page->segmentedControl().frame().size.height, MarketSegmentBar::kBarHeight);
+  platform::testing::UserPath user;
+  ASSERT_TRUE(user.tap(page->segmentedControl()));  // its middle: the app categories
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(page->nCurrentSegment(), 1);
+  EXPECT_FALSE(page->appTable().isHidden());
+  EXPECT_TRUE(page->gameTable().isHidden());
 }
 
 TEST_F(MarketCategoryScreensTest, SwipesMoveBetweenSegmentsAndARightSwipeOnTheGamesLeaves) {

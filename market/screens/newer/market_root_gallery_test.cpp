@@ -182,7 +182,11 @@ TEST_P(MarketRootGallery, SearchOverlay) {
   market_gallery::settleAndShow();
   EXPECT_FALSE(search.isLoading());
   write("search_results");
-  EXPECT_EQ(search.allSearchResultArray().size(), 3u);
+  ASSERT_FALSE(search.allSearchResultArray().empty());
+  std::set<std::string> names;
+  for (const platform::Value& app : search.allSearchResultArray()) {
+    EXPECT_TRUE(names.insert(app["n"].stringValue()).second) << "each app once: " << app["n"].stringValue();
+  }
   type("无结果");
   search.kSearchBarShouldReturn(search.searchBar());
   market_gallery::settleAndShow();

@@ -108,9 +108,9 @@ class MarketSearchScreens : public ::testing::Test {
 // the first search's answer comes while the late one is still out.
 TEST_F(MarketSearchScreens, OnlyTheLatestSearchesAnswerFillsTheListOnBothScreens) {
   const std::tuple<SearchScreenKind, const char*, const char*, std::size_t, const char*> cases[] = {
-      {SearchScreenKind::kOlder, "slow", "weather", 5, "Weather Lens"},
+      {SearchScreenKind::kOlder, "slow", "weather", 4, "Weather Lens"},
       {SearchScreenKind::kOlder, "weather", "slow", 1, "Slow Snail"},
-      {SearchScreenKind::kNewer, "slow", "地图", 3, "地图导航"},
+      {SearchScreenKind::kNewer, "slow", "地图", 2, "地图导航"},
       {SearchScreenKind::kNewer, "地图", "slow", 1, "Slow Snail"}};
   for (const auto& [kind, first, second, rows, firstName] : cases) {
     std::shared_ptr<MarketSearchScreen> screen = make(kind);
@@ -171,7 +171,7 @@ TEST_F(MarketSearchScreens, AFailedSearchStopsTheIndicatorWithTheNetworkMessageA
 
 TEST_F(MarketSearchScreens, AKeywordScreenHidesItsBarAndCountsEveryTapWhileTapsWithinHalfASecondDoNothing) {
   useLanguage("zh-Hans");
-  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("地图");
+  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("天气");
   show(screen);
   EXPECT_TRUE(screen->isFromRoot());
   EXPECT_TRUE(screen->searchBar()->isHidden());
@@ -202,7 +202,7 @@ TEST_F(MarketSearchScreens, AKeywordScreenHidesItsBarAndCountsEveryTapWhileTapsW
 
 TEST_F(MarketSearchScreens, UnderASharePageEveryRowSharesAndTheDetailOpensInShareMode) {
   useLanguage("zh-Hans");
-  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("地图");
+  std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("天气");
   show(screen, WeixinSharePage::create());
   ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
   for (int row = 0; row < 3; ++row) {
