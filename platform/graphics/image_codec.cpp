@@ -188,13 +188,51 @@ SurfacePtr decodeJpeg(std::string_view bytes, std::optional<PixelSides> wanted =
   return surface;
 }
 
-// The picture resampled down to the sides (cairo's default filter, which averages the pixels a
-// shrunk one covers); one no larger is kept as it is.
-SurfacePtr shrunkTo(SurfacePtr whole, PixelSides sides) {
-  if (!whole) return nullptr;
+// Each pixel the average of a 2 x 2 block of the picture's (a last odd column or row averaged
+// with itself): a cheap step down that leaves cairo's filter, several times as slow on a large
+// picture, only the last factor under 2.
+SurfacePtr halved(const SurfacePtr& whole) {
   const int width = cairo_image_surface_get_width(whole.get());
   const int height = cairo_image_surface_get_height(whole.get());
-  if (width <= sides.width && height <= sides.height) return whole;
+  const bool opaque = cairo_image_surface_get_format(whole.get()) == CAIRO_FORMAT_RGB24;
+  SurfacePtr half = makeImageSurface((width + 1) / 2, (height + 1) / 2, opaque);
+  if (!half) return nullptr;
+  cairo_surface_flush(whole.get());
+  cairo_surface_flush(half.get());
+  const unsigned char* from = cairo_image_surface_get_data(whole.get());
+  const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(whole.get());
+  unsigned char* to = cairo_image_surface_get_data(half.get());
+  const std::ptrdiff_t toStride = cairo_image_surface_get_stride(half.get());
+  for (int y = 0; y < (height + 1) / 2; ++y) {
+    const unsigned char* top = from + 2 * y * fromStride;
+    const unsigned char* bottom = from + std::min(2 * y + 1, height - 1) * fromStride;
+    unsigned char* row = to + y * toStride;
+    for (int x = 0; x < (width + 1) / 2; ++x) {
+      const int left = 8 * x;
+      const int right = 4 * std::min(2 * x + 1, width - 1);
+      for (int channel = 0; channel < 4; ++channel) {
+        const int sum = top[left + channel] + top[right + channel] + bottom[left + channel] + bottom[right + channel];
+        row[4 * x + channel] = static_cast<unsigned char>((sum + 2) / 4);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(half.get());
+  return half;
+}
+
+// The picture resampled down to the sides: halved while it stays at least that large, then cairo's
+// default filter, which averages the pixels a shrunk one covers. One no larger is kept as it is.
+SurfacePtr shrunkTo(SurfacePtr whole, PixelSides sides) {
+  if (!whole) return nullptr;
+  int width = cairo_image_surface_get_width(whole.get());
+  int height = cairo_image_surface_get_height(whole.get());
+  auto fits = [&sides](int w, int h) { return w <= sides.width && h <= sides.height; };
+  while (whole && !fits(width, height) && (width + 1) / 2 >= sides.width && (height + 1) / 2 >= sides.height) {
+    whole = halved(whole);
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
+  }
+  if (!whole || fits(width, height)) return whole;
   const bool opaque = cairo_image_surface_get_format(whole.get()) == CAIRO_FORMAT_RGB24;
   SurfacePtr shrunk = makeImageSurface(static_cast<int>(sides.width), static_cast<int>(sides.height), opaque);
   if (!shrunk) return nullptr;

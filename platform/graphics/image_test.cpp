@@ -97,6 +97,21 @@ TEST(ImageTest, APictureDecodedSmallerAveragesWhatEachPixelCovers) {
   }
 }
 
+// A picture of a pixel or a line of them halves no further: its decode ends, whatever the box.
+TEST(ImageTest, ThePicturesSmallestSidesDecodeForAnyBox) {
+  for (Size sides : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 3}}) {
+    GraphicsContext context(sides, 1, true);
+    std::optional<Data> png = context.makeImage()->pngData();
+    ASSERT_TRUE(png);
+    for (PixelSides drawn : {PixelSides{}, PixelSides{1, 1}, PixelSides{2, 1}}) {
+      std::shared_ptr<Image> decoded = Image::fromData(*png, 1, drawn);
+      ASSERT_TRUE(decoded) << sides.width << " x " << sides.height;
+      EXPECT_LE(decoded->pixelWidth(), sides.width);
+      EXPECT_GE(decoded->pixelWidth(), std::min<double>(sides.width, drawn.width));
+    }
+  }
+}
+
 TEST(ImageTest, LowerJpegQualityGivesSmallerData) {
   // Noise-like content so that quality makes a difference.
   PixelBuffer noise = PixelBuffer::make(64, 64);
