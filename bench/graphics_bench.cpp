@@ -1,9 +1,11 @@
 // Text is measured and drawn for every label on every redraw, so its cost bounds how many labels
-// a screen can refresh per frame; a window's frame copies its drawn pixels out as well.
+// a screen can refresh per frame; a window's frame copies its drawn pixels out as well; a list's
+// server pictures are decoded as their cells come on screen.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
@@ -54,6 +56,31 @@ void BM_CopyOutAFramesPixels(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(picture->pixels());
 }
 BENCHMARK(BM_CopyOutAFramesPixels)->Unit(benchmark::kMicrosecond);
+
+// A server picture of 1700 x 1700 pixels (a gradient crossed by a grid) decoded for a wallpaper
+// thumbnail of 106 x 189 points at scale 2, and whole as it was before: PNG (0) and JPEG (1), whole
+// (0) or at the drawn pixels (1).
+void BM_DecodeALargeServerPicture(benchmark::State& state) {
+  constexpr double kSide = 1700;
+  platform::GraphicsContext context({kSide, kSide}, 1, true);
+  for (double y = 0; y < kSide; y += 50) {
+    context.setFillColor(platform::Color::fromRGB255(static_cast<int>(y / kSide * 255), 120, 200));
+    context.fillRect(platform::Rect(0, y, kSide, 50));
+  }
+  context.setFillColor(platform::Color::blackColor());
+  for (double at = 0; at < kSide; at += 60) {
+    context.fillRect(platform::Rect(at, 0, 6, kSide));
+    context.fillRect(platform::Rect(0, at, kSide, 6));
+  }
+  std::shared_ptr<platform::Image> picture = context.takeImage();
+  const std::optional<platform::Data> bytes = state.range(0) == 1 ? picture->jpegData(0.8) : picture->pngData();
+  const bool atDrawnPixels = state.range(1) == 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(atDrawnPixels ? platform::Image::fromData(*bytes, 1, platform::PixelSides{212, 378})
+                                           : platform::Image::fromData(*bytes, 1));
+  }
+}
+BENCHMARK(BM_DecodeALargeServerPicture)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

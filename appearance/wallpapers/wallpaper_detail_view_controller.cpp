@@ -14,6 +14,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
+#include "platform/ui/screen.h"
 
 using platform::Array;
 using platform::Dictionary;
@@ -41,6 +42,13 @@ class WallpaperToolButton final : public platform::Button {
 template <class T>
 void releaseWallpaperLater(std::shared_ptr<T> object) {
   platform::RunLoop::main().post([object = std::move(object)] {});
+}
+
+// A page fills the screen: its picture is decoded at the screen's pixels, never more. The file
+// keeps the picture as downloaded, which is what the album gets.
+platform::PixelSides screenPixels() {
+  const platform::Screen& screen = platform::Screen::main();
+  return platform::ImageCache::pixelsDrawn(screen.bounds().size, screen.scale());
 }
 
 }  // namespace
@@ -186,7 +194,8 @@ void WallpaperDetailViewController::loadPhoto(std::int32_t index) {
   const Value item = dataArray_[static_cast<std::size_t>(index)];
   const std::string path = cachePathFor(item);
   if (platform::files::exists(path)) {
-    if (auto image = platform::Image::fromFile(path)) {
+    const std::optional<platform::Data> bytes = platform::files::readFile(path, WallpaperURLRequest::kLargestWallpaperBytes);
+    if (auto image = bytes ? platform::Image::fromData(*bytes, 1, screenPixels()) : nullptr) {
       auto detail = WallpaperDetailView::create(pageFrame(index), image);
       detail->setDelegate(strongSelf());
       theScrollView_->addSubview(detail);
@@ -301,7 +310,7 @@ void WallpaperDetailViewController::urlRequestDidFinishLoading(WallpaperURLReque
 
 void WallpaperDetailViewController::showDownloadedPicture(std::int32_t index, const platform::Data& bytes) {
   auto download = std::dynamic_pointer_cast<WallpaperDownloadView>(photoView(index));
-  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes);
+  std::shared_ptr<platform::Image> image = platform::ImageCache::decodeWithinLimit(bytes, 1, screenPixels());
   if (!image) return;
   if (index == currentIndex_ && shareData_) fillShareImage(*shareData_, bytes);
   auto detail = WallpaperDetailView::create(pageFrame(index), image);

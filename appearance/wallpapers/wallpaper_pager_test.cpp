@@ -8,7 +8,9 @@
 #include "platform/graphics/graphics_context.h"
 #include "platform/services/chat_app.h"
 #include "platform/services/photo_library.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 
 namespace {
 
@@ -181,6 +183,35 @@ TEST_F(WallpaperPager, SavingTwiceSaysSoAndANewPagerForgets) {
   fresh->saveImage();
   platform::testing::settleFor(3);
   EXPECT_FALSE(fresh->saveImages().contains(1));
+}
+
+// A page is decoded at the screen's pixels (before, at the picture's own: 1700 x 1700, 11.6 MB for
+// each of the three pages held); the album still gets the picture as it was downloaded.
+TEST_F(WallpaperPager, ALargeWallpaperIsShownAtTheScreensPixelsAndSavedWhole) {
+  server.route("/wp/large.jpg", platform::testing::Reply{.body = platform::testing::greyJpeg(1700, 1700)});
+  const Array items = pictureItems(1, "/wp/large.jpg");
+  auto shownSides = [](WallpaperDetailViewController& pager) {
+    auto page = std::dynamic_pointer_cast<WallpaperDetailView>(pager.photoView(0));
+    return page && page->image() ? std::pair{page->image()->pixelWidth(), page->image()->pixelHeight()} : std::pair{0, 0};
+  };
+  auto pager = present(items, 0);
+  ASSERT_TRUE(downloaded(*pager, 0));
+  EXPECT_EQ(shownSides(*pager), (std::pair{1136, 1136})) << "covers the 640 x 1136 pixels of the screen";
+
+  platform::testing::UserPath().tap(*pager->saveButton());
+  ASSERT_TRUE(pager->saveImages().contains(0));
+  const std::string album = platform::PhotoLibrary::shared().rootPath() + "/" + platform::localizedString("wp_photo_album_name");
+  const std::vector<std::string> saved = platform::files::list(album);
+  ASSERT_EQ(saved.size(), 1u);
+  const std::shared_ptr<platform::Image> inAlbum = platform::Image::fromFile(album + "/" + saved[0]);
+  ASSERT_TRUE(inAlbum);
+  EXPECT_EQ(std::pair(inAlbum->pixelWidth(), inAlbum->pixelHeight()), (std::pair{1700, 1700}));
+
+  // A pager opened again builds the page from the cached file, at the screen's pixels too.
+  pager->dismissViewController(false);
+  auto again = present(items, 0);
+  EXPECT_EQ(shownSides(*again), (std::pair{1136, 1136}));
+  EXPECT_EQ(server.hits("/wp/large.jpg"), 1);
 }
 
 TEST_F(WallpaperPager, TheFifthSaveOfADayRaisesTheRatingPromptOnBack) {

@@ -4,16 +4,44 @@
 
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"
+#include "platform/ui/screen.h"
 
 namespace UIImageView_MyWebCache {
+
+namespace {
+
+// The modes that draw the picture at its own size rather than scaled to the view.
+bool drawsAtItsOwnSize(platform::ContentMode mode) {
+  switch (mode) {
+    case platform::ContentMode::ScaleToFill:
+    case platform::ContentMode::ScaleAspectFit:
+    case platform::ContentMode::ScaleAspectFill:
+    case platform::ContentMode::Redraw:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+platform::PixelSides pixelsShown(const platform::View& view) {
+  const auto* imageView = dynamic_cast<const platform::ImageView*>(&view);
+  if (imageView && drawsAtItsOwnSize(imageView->contentMode())) return {};
+  const platform::Screen& screen = platform::Screen::main();
+  const platform::Size size = view.bounds().size;
+  const bool sized = size.width > 0 && size.height > 0;
+  return platform::ImageCache::pixelsDrawn(sized ? size : screen.bounds().size, screen.scale());
+}
 
 void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std::optional<std::string>& url,
                      std::shared_ptr<const platform::Image> placeholder) {
   if (!view) return;
   platform::ImageCache& cache = platform::ImageCache::shared();
   cache.cancel(view.get());
+  const platform::PixelSides drawn = pixelsShown(*view);
   if (url) {
-    if (std::shared_ptr<platform::Image> cached = cache.cachedImage(*url)) {
+    if (std::shared_ptr<platform::Image> cached = cache.cachedImage(*url, drawn)) {
       view->setImage(cached);
       return;
     }
@@ -21,7 +49,7 @@ void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std
   view->setImage(std::move(placeholder));
   if (!url) return;
   std::weak_ptr<platform::ImageView> weak = view;
-  cache.load(*url, view.get(), [weak](std::shared_ptr<platform::Image> image) {
+  cache.load(*url, drawn, view.get(), [weak](std::shared_ptr<platform::Image> image) {
     if (std::shared_ptr<platform::ImageView> alive = weak.lock()) alive->setImage(std::move(image));
   });
 }
@@ -41,7 +69,7 @@ void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
   image_ = std::move(placeholder);
   if (!url) return;
   std::weak_ptr<View> weak = weak_from_this();
-  platform::ImageCache::shared().load(*url, this, [weak](std::shared_ptr<platform::Image> image) {
+  platform::ImageCache::shared().load(*url, UIImageView_MyWebCache::pixelsShown(*this), this, [weak](std::shared_ptr<platform::Image> image) {
     if (auto alive = std::static_pointer_cast<UIView_WebCache>(weak.lock())) {
       alive->webImageManagerDidFinishWithImage(std::move(image));
     }
@@ -52,7 +80,9 @@ void UIView_WebCache::setCachedImageWithURL(const std::optional<std::string>& ur
                                             std::shared_ptr<const platform::Image> placeholder) {
   image_ = std::move(placeholder);
   if (!url) return;
-  if (std::shared_ptr<platform::Image> cached = platform::ImageCache::shared().cachedImage(*url)) image_ = cached;
+  if (auto cached = platform::ImageCache::shared().cachedImage(*url, UIImageView_MyWebCache::pixelsShown(*this))) {
+    image_ = cached;
+  }
 }
 
 void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,

@@ -1,6 +1,6 @@
 #pragma once
 // Pictures from URLs through the platform's image cache (platform::ImageCache: memory, disk,
-// network): the URL setters of image views that every screen with remote pictures uses, a view
+// network), each decoded no larger than the view draws it (pixelsShown): the URL setters of image views that every screen with remote pictures uses, a view
 // that draws its picture with rounded corners (UIView_WebCache), and ImageCacheClearMemory, which
 // the deferred launch calls to stop keeping pictures in memory.
 //
@@ -17,6 +17,11 @@
 #include "platform/ui/view.h"
 
 namespace UIImageView_MyWebCache {
+// The pixels a view draws a picture filling it at, which is what the image cache decodes the
+// picture for: its size times the screen's scale, or the screen's size while it has none yet. An
+// image view whose content mode draws its picture at the picture's own size asks for the whole one.
+platform::PixelSides pixelsShown(const platform::View& view);
+
 // The cached picture at once when there is one (nothing downloaded); otherwise the placeholder (no
 // picture for null) and, for a URL, a download that shows the picture when it arrives.
 void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std::optional<std::string>& url,

@@ -66,6 +66,36 @@ TEST_F(WebImageTest, ASecondURLCancelsTheFirstAndANilURLStartsNothing) {
   EXPECT_FALSE(pending(view_.get()));
 }
 
+// A view asks for its picture at the pixels it draws: its size times the screen's scale for the
+// modes that scale the picture to it (the screen's while it has no size), the whole picture for a
+// mode that draws it at its own size.
+TEST_F(WebImageTest, APictureIsDecodedAtThePixelsItsViewDraws) {
+  server_.route("/large.png", Reply{.body = webImagePng(1700, 1000)});
+  struct Case {
+    const char* what;
+    platform::Rect frame;
+    platform::ContentMode mode;
+    std::pair<int, int> decoded;
+  };
+  const Case cases[] = {
+      {"an icon filled", {0, 0, 65, 65}, platform::ContentMode::ScaleToFill, {221, 130}},
+      {"a thumbnail filled with its aspect", {0, 0, 106, 189}, platform::ContentMode::ScaleAspectFill, {643, 378}},
+      {"a banner fitted", {0, 0, 320, 81}, platform::ContentMode::ScaleAspectFit, {640, 377}},
+      {"no size yet: the screen's", {}, platform::ContentMode::ScaleToFill, {1632, 960}},
+      {"centred at its own size", {0, 0, 65, 65}, platform::ContentMode::Center, {1700, 1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ImageCache::shared().clearMemory();
+    auto view = std::make_shared<platform::ImageView>(c.frame);
+    view->setContentMode(c.mode);
+    UIImageView_MyWebCache::setImageWithURL(view, server_.url("/large.png"), placeholder_);
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_NE(view->image(), placeholder_);
+    EXPECT_EQ(std::pair(view->image()->pixelWidth(), view->image()->pixelHeight()), c.decoded);
+  }
+}
+
 TEST_F(WebImageTest, AFailedLoadKeepsThePlaceholderAndIsNotRetried) {
   UIImageView_MyWebCache::setImageWithURL(view_, server_.url("/broken.png"), placeholder_);
   ASSERT_TRUE(platform::testing::settle());

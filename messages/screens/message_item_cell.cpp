@@ -20,6 +20,7 @@
 #include "platform/net/image_cache.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/home/function_direction_table_view.h"
 
@@ -151,7 +152,10 @@ void MessageItemCell::loadPushIcon(const platform::Value& message) {
   const platform::Value url = MessagesItem::iconUrl(message);
   if (!url.isText() || url.text().find("://") == std::string::npos) return;
   std::weak_ptr<platform::View> alive = weak_from_this();
-  platform::ImageCache::shared().load(url.text(), this, [this, alive](std::shared_ptr<platform::Image> image) {
+  // Decoded for the icon's side once open, not the dot it starts as.
+  const platform::PixelSides drawn =
+      platform::ImageCache::pixelsDrawn({kIconSide, kIconSide}, platform::Screen::main().scale());
+  platform::ImageCache::shared().load(url.text(), drawn, this, [this, alive](std::shared_ptr<platform::Image> image) {
     if (!alive.expired() && image) messageIcon_->setImage(std::move(image));
   });
 }

@@ -61,6 +61,18 @@ class Image {
   // PNG or JPEG bytes; null for a picture larger than kImageMaximumPixels.
   static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> fromData(const Data& bytes, double scale = 1);
+  // The sides a picture of `picture` pixels needs to be drawn filling a box of `drawn` pixels (a
+  // view's size times its screen's scale): its own sides shrunk together, keeping their ratio, to
+  // the least that still cover the box on both sides, so that a view that scales it to fill, to
+  // fit or to fill with its aspect draws no pixel that is not in the picture. Never more than its
+  // own sides; a box with an empty side asks for the whole picture.
+  static PixelSides sidesToDraw(PixelSides picture, PixelSides drawn);
+  // As fromData, decoded at sidesToDraw(the header's sides, drawn) and no larger: a JPEG through
+  // libjpeg's scaled decoding (in eighths) and then shrunk the rest of the way, a PNG decoded whole
+  // and shrunk at once. A shrunk picture keeps the whole one's size in points (its scale shrinks
+  // with its pixels), so that whatever places it by its size places it as the whole picture.
+  static std::shared_ptr<Image> fromData(std::string_view bytes, double scale, PixelSides drawn);
+  static std::shared_ptr<Image> fromData(const Data& bytes, double scale, PixelSides drawn);
   // Whether the bytes hold a PNG or JPEG that fromData would take: the header is read (format,
   // sides within kImageMaximumPixels) and the file checked for its end (a PNG's chunks reach IEND,
   // a JPEG ends with its end marker), but no pixel is decoded.

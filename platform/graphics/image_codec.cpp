@@ -2,6 +2,7 @@
 
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -144,25 +145,105 @@ struct JpegHandle {
   JpegHandle& operator=(const JpegHandle&) = delete;
 };
 
-SurfacePtr decodeJpeg(std::string_view bytes) {
+// The sides of the smallest of libjpeg's scaled decodings (eighths of the picture, never more than
+// the whole) that still has at least the wanted sides.
+std::pair<int, int> jpegScaledSides(int width, int height, std::optional<PixelSides> wanted) {
+  std::pair<int, int> best{width, height};
+  if (!wanted) return best;
+  int count = 0;
+  const tjscalingfactor* factors = tjGetScalingFactors(&count);
+  for (int i = 0; factors && i < count; ++i) {
+    const tjscalingfactor factor = factors[i];
+    if (factor.num > factor.denom) continue;
+    const int scaledWidth = TJSCALED(width, factor);
+    const int scaledHeight = TJSCALED(height, factor);
+    if (scaledWidth >= wanted->width && scaledHeight >= wanted->height && scaledWidth <= best.first &&
+        scaledHeight <= best.second) {
+      best = {scaledWidth, scaledHeight};
+    }
+  }
+  return best;
+}
+
+// The whole picture, or with wanted sides the least of libjpeg's scaled decodings that has them.
+SurfacePtr decodeJpeg(std::string_view bytes, std::optional<PixelSides> wanted = std::nullopt) {
   JpegHandle decoder(tjInitDecompress());
   if (!decoder.handle) return nullptr;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   auto size = static_cast<unsigned long>(bytes.size());
   std::optional<JpegHeader> header = jpegHeader(decoder.handle, bytes);
   if (!header || !sidesAllowedForDecoding(header->width, header->height)) return nullptr;
-  int width = header->width;
-  int height = header->height;
+  const auto [width, height] = jpegScaledSides(header->width, header->height, wanted);
   SurfacePtr surface = makeImageSurface(width, height, true);
   if (!surface) return nullptr;
   cairo_surface_flush(surface.get());
-  // A truncated file only raises a warning in libjpeg; it must fail here like a damaged PNG.
+  // Given smaller sides, TurboJPEG decodes at the largest of its scalings that fits them: the one
+  // chosen above. A truncated file only raises a warning in libjpeg; it must fail here like a
+  // damaged PNG.
   int status = tjDecompress2(decoder.handle, data, size, cairo_image_surface_get_data(surface.get()), width,
                              cairo_image_surface_get_stride(surface.get()), height, kNativePixelFormat,
                              TJFLAG_STOPONWARNING | TJFLAG_ACCURATEDCT);
   if (status != 0) return nullptr;
   cairo_surface_mark_dirty(surface.get());
   return surface;
+}
+
+// Each pixel the average of a 2 x 2 block of the picture's (a last odd column or row averaged
+// with itself): a cheap step down that leaves cairo's filter, several times as slow on a large
+// picture, only the last factor under 2.
+SurfacePtr halved(const SurfacePtr& whole) {
+  const int width = cairo_image_surface_get_width(whole.get());
+  const int height = cairo_image_surface_get_height(whole.get());
+  const bool opaque = cairo_image_surface_get_format(whole.get()) == CAIRO_FORMAT_RGB24;
+  SurfacePtr half = makeImageSurface((width + 1) / 2, (height + 1) / 2, opaque);
+  if (!half) return nullptr;
+  cairo_surface_flush(whole.get());
+  cairo_surface_flush(half.get());
+  const unsigned char* from = cairo_image_surface_get_data(whole.get());
+  const std::ptrdiff_t fromStride = cairo_image_surface_get_stride(whole.get());
+  unsigned char* to = cairo_image_surface_get_data(half.get());
+  const std::ptrdiff_t toStride = cairo_image_surface_get_stride(half.get());
+  for (int y = 0; y < (height + 1) / 2; ++y) {
+    const unsigned char* top = from + 2 * y * fromStride;
+    const unsigned char* bottom = from + std::min(2 * y + 1, height - 1) * fromStride;
+    unsigned char* row = to + y * toStride;
+    for (int x = 0; x < (width + 1) / 2; ++x) {
+      const int left = 8 * x;
+      const int right = 4 * std::min(2 * x + 1, width - 1);
+      for (int channel = 0; channel < 4; ++channel) {
+        const int sum = top[left + channel] + top[right + channel] + bottom[left + channel] + bottom[right + channel];
+        row[4 * x + channel] = static_cast<unsigned char>((sum + 2) / 4);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(half.get());
+  return half;
+}
+
+// The picture resampled down to the sides: halved while it stays at least that large, then cairo's
+// default filter, which averages the pixels a shrunk one covers. One no larger is kept as it is.
+SurfacePtr shrunkTo(SurfacePtr whole, PixelSides sides) {
+  if (!whole) return nullptr;
+  int width = cairo_image_surface_get_width(whole.get());
+  int height = cairo_image_surface_get_height(whole.get());
+  auto fits = [&sides](int w, int h) { return w <= sides.width && h <= sides.height; };
+  while (whole && !fits(width, height) && (width + 1) / 2 >= sides.width && (height + 1) / 2 >= sides.height) {
+    whole = halved(whole);
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
+  }
+  if (!whole || fits(width, height)) return whole;
+  const bool opaque = cairo_image_surface_get_format(whole.get()) == CAIRO_FORMAT_RGB24;
+  SurfacePtr shrunk = makeImageSurface(static_cast<int>(sides.width), static_cast<int>(sides.height), opaque);
+  if (!shrunk) return nullptr;
+  cairo_t* cr = cairo_create(shrunk.get());
+  cairo_scale(cr, static_cast<double>(sides.width) / width, static_cast<double>(sides.height) / height);
+  cairo_set_source_surface(cr, whole.get(), 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return shrunk;
 }
 
 std::string withTwoXSuffix(const std::string& path) {
@@ -201,6 +282,41 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale) {
 
 std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale) {
   return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale);
+}
+
+PixelSides Image::sidesToDraw(PixelSides picture, PixelSides drawn) {
+  if (drawn.width <= 0 || drawn.height <= 0 || drawn.width >= picture.width || drawn.height >= picture.height) {
+    return picture;
+  }
+  auto roundedUp = [](std::int64_t numerator, std::int64_t denominator) {
+    return (numerator + denominator - 1) / denominator;
+  };
+  // The side the box asks the larger share of sets the shrink; the other is rounded up to cover.
+  const PixelSides sides = drawn.width * picture.height >= drawn.height * picture.width
+                               ? PixelSides{drawn.width, roundedUp(picture.height * drawn.width, picture.width)}
+                               : PixelSides{roundedUp(picture.width * drawn.height, picture.height), drawn.height};
+  if (sides.width >= picture.width || sides.height >= picture.height) return picture;
+  return sides;
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, PixelSides drawn) {
+  const std::optional<PixelSides> whole = headerSides(bytes);
+  if (!whole) return nullptr;
+  const PixelSides sides = sidesToDraw(*whole, drawn);
+  SurfacePtr surface;
+  if (isPng(bytes)) {
+    surface = decodePng(bytes);
+  } else if (isJpeg(bytes)) {
+    surface = decodeJpeg(bytes, sides);
+  }
+  // The side that set the shrink is exact, so its share keeps the whole picture's points.
+  const double shrink = std::min(static_cast<double>(sides.width) / static_cast<double>(whole->width),
+                                 static_cast<double>(sides.height) / static_cast<double>(whole->height));
+  return makeImage(shrunkTo(std::move(surface), sides), scale * shrink);
+}
+
+std::shared_ptr<Image> Image::fromData(const Data& bytes, double scale, PixelSides drawn) {
+  return fromData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), scale, drawn);
 }
 
 // libjpeg takes a header cut short for a warning and leaves the sides unset; sides of zero are no

@@ -70,6 +70,48 @@ TEST(ImageTest, JpegRoundTripKeepsSizeAndApproximateColour) {
   EXPECT_TRUE(nearImagePixel(pixels.at(17, 8), Rgba8{0, 0, 0, 255}, 40));
 }
 
+// A picture decoded smaller averages what each of its pixels covers: one-pixel black and white
+// stripes come out grey, where picking pixels would give black or white. Its size in points stays
+// the whole picture's.
+TEST(ImageTest, APictureDecodedSmallerAveragesWhatEachPixelCovers) {
+  // Seven pixels to one: a filter that samples between two pixels cannot pass for averaging.
+  GraphicsContext context({700, 525}, 1, true);
+  context.setFillColor(Color::whiteColor());
+  context.fillRect(Rect(0, 0, 700, 525));
+  context.setFillColor(Color::blackColor());
+  for (int x = 0; x < 700; x += 2) context.fillRect(Rect(x, 0, 1, 525));
+  std::shared_ptr<Image> stripes = context.makeImage();
+  for (bool asJpeg : {false, true}) {
+    SCOPED_TRACE(asJpeg ? "JPEG" : "PNG");
+    std::optional<Data> bytes = asJpeg ? stripes->jpegData(1) : stripes->pngData();
+    ASSERT_TRUE(bytes);
+    std::shared_ptr<Image> decoded = Image::fromData(bytesOf(*bytes), 2, PixelSides{100, 50});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 100);
+    EXPECT_EQ(decoded->pixelHeight(), 75) << "the box's width sets the shrink; the height covers it";
+    EXPECT_EQ(decoded->size(), (Size{350, 262.5}));
+    const PixelBuffer pixels = decoded->pixels();
+    for (auto [x, y] : {std::pair{0, 0}, {50, 37}, {99, 74}}) {
+      EXPECT_TRUE(nearImagePixel(pixels.at(x, y), Rgba8{128, 128, 128, 255}, 28)) << x << ", " << y;
+    }
+  }
+}
+
+// A picture of a pixel or a line of them halves no further: its decode ends, whatever the box.
+TEST(ImageTest, ThePicturesSmallestSidesDecodeForAnyBox) {
+  for (Size sides : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 3}}) {
+    GraphicsContext context(sides, 1, true);
+    std::optional<Data> png = context.makeImage()->pngData();
+    ASSERT_TRUE(png);
+    for (PixelSides drawn : {PixelSides{}, PixelSides{1, 1}, PixelSides{2, 1}}) {
+      std::shared_ptr<Image> decoded = Image::fromData(*png, 1, drawn);
+      ASSERT_TRUE(decoded) << sides.width << " x " << sides.height;
+      EXPECT_LE(decoded->pixelWidth(), sides.width);
+      EXPECT_GE(decoded->pixelWidth(), std::min<double>(sides.width, drawn.width));
+    }
+  }
+}
+
 TEST(ImageTest, LowerJpegQualityGivesSmallerData) {
   // Noise-like content so that quality makes a difference.
   PixelBuffer noise = PixelBuffer::make(64, 64);

@@ -1,5 +1,7 @@
 #include "platform/net/image_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +41,17 @@ std::size_t decodedBytes(const Image& image) {
   return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * kBytesPerPixel;
 }
 
+// The picture's own sides, of which the decoded image may be a shrunk copy.
+PixelSides wholeSides(std::string_view bytes, const Image& decoded) {
+  return Image::headerSides(bytes).value_or(PixelSides{decoded.pixelWidth(), decoded.pixelHeight()});
+}
+
+// Whether a copy of a picture of those sides is large enough for a view drawing `drawn` pixels.
+bool covers(const Image& image, PixelSides whole, PixelSides drawn) {
+  const PixelSides needed = Image::sidesToDraw(whole, drawn);
+  return image.pixelWidth() >= needed.width && image.pixelHeight() >= needed.height;
+}
+
 }  // namespace
 
 ImageCache& ImageCache::shared() {
@@ -59,6 +72,16 @@ std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double s
   return decodeWithinLimit(textOf(bytes), scale);
 }
 
+std::shared_ptr<Image> ImageCache::decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn) {
+  return declaresTooManyPixels(textOf(bytes)) ? nullptr : Image::fromData(bytes, scale, drawn);
+}
+
+PixelSides ImageCache::pixelsDrawn(Size points, double scale) {
+  // A hair under a whole pixel is taken for it: 57.5 points at scale 2 are 115 pixels, not 116.
+  auto pixels = [scale](double side) { return static_cast<std::int64_t>(std::ceil(std::max(0.0, side * scale) - 1e-6)); };
+  return PixelSides{pixels(points.width), pixels(points.height)};
+}
+
 void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
@@ -70,10 +93,15 @@ void ImageCache::reset() {
 }
 
 void ImageCache::load(const std::string& url, const void* requester, Finished finished, Failed failed) {
+  load(url, PixelSides{}, requester, std::move(finished), std::move(failed));
+}
+
+void ImageCache::load(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
+                      Failed failed) {
   cancel(requester);
   const std::uint64_t token = ++nextToken_;
   pending_[requester] = Pending{token, nullptr};
-  if (std::shared_ptr<Image> image = cachedImage(url)) {
+  if (std::shared_ptr<Image> image = cachedImage(url, drawn)) {
     return answerLater(requester, token, [image, finished = std::move(finished)] {
       if (finished) finished(image);
     });
@@ -83,7 +111,7 @@ void ImageCache::load(const std::string& url, const void* requester, Finished fi
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
   }
-  download(url, requester, token, std::move(finished), std::move(failed));
+  download(url, drawn, requester, token, std::move(finished), std::move(failed));
 }
 
 void ImageCache::answerLater(const void* requester, std::uint64_t token, std::function<void()> answer) {
@@ -92,13 +120,13 @@ void ImageCache::answerLater(const void* requester, std::uint64_t token, std::fu
   });
 }
 
-void ImageCache::download(const std::string& url, const void* requester, std::uint64_t token, Finished finished,
-                          Failed failed) {
+void ImageCache::download(const std::string& url, PixelSides drawn, const void* requester, std::uint64_t token,
+                          Finished finished, Failed failed) {
   auto request = HttpRequest::create(url);
   request->options().cachePolicy = CachePolicy::ignoreCache;  // this cache keeps the pictures itself
   request->options().timeoutSeconds = kDownloadTimeoutSeconds;
-  request->onFinished([this, url, requester, token, finished, failed](HttpRequest& done) {
-    if (takePending(requester, token)) downloaded(url, done.response(), finished, failed);
+  request->onFinished([this, url, drawn, requester, token, finished, failed](HttpRequest& done) {
+    if (takePending(requester, token)) downloaded(url, drawn, done.response(), finished, failed);
   });
   request->onFailed([this, requester, token, failed](HttpRequest&) {
     if (takePending(requester, token) && failed) failed(ImageLoadFailure::downloadFailed);
@@ -107,8 +135,8 @@ void ImageCache::download(const std::string& url, const void* requester, std::ui
   queue_.add(request);
 }
 
-void ImageCache::downloaded(const std::string& url, const HttpResponse& response, const Finished& finished,
-                            const Failed& failed) {
+void ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
+                            const Finished& finished, const Failed& failed) {
   auto fail = [&failed](ImageLoadFailure why) {
     if (failed) failed(why);
   };
@@ -118,11 +146,11 @@ void ImageCache::downloaded(const std::string& url, const HttpResponse& response
     refuseFromNowOn(url);
     return fail(ImageLoadFailure::tooLarge);
   }
-  std::shared_ptr<Image> image = Image::fromData(bytes);
+  std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn);
   if (!image) return fail(ImageLoadFailure::notAnImage);
   files::createDirectories(folder());
   files::writeAtomically(pathFor(url), bytes, nullptr, 0644, files::Durability::Replaceable);
-  remember(url, image);
+  remember(url, image, wholeSides(bytes, *image));
   if (finished) finished(image);
 }
 
@@ -152,14 +180,15 @@ void ImageCache::cancel(const void* requester) {
 
 bool ImageCache::hasPendingLoad(const void* requester) const { return pending_.contains(requester); }
 
-std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url) {
-  if (std::shared_ptr<Image> image = fromMemory(url)) return image;
-  return fromDisk(url);
+std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url, PixelSides drawn) {
+  if (std::shared_ptr<Image> image = fromMemory(url, drawn)) return image;
+  return fromDisk(url, drawn);
 }
 
-std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url) {
+std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url, PixelSides drawn) {
   auto it = memory_.find(url);
-  if (it == memory_.end()) return stillHeld(url);
+  if (it == memory_.end()) return stillHeld(url, drawn);
+  if (!covers(*it->second.image, it->second.whole, drawn)) return nullptr;
   recency_.splice(recency_.begin(), recency_, it->second.recency);
   return it->second.image;
 }
@@ -167,39 +196,42 @@ std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url) {
 // The views of a page's lists outlast the layer's few screens of pictures. A view asking for a
 // picture that the layer let go of while another view still shows it gets that same copy: decoding
 // it again put a second copy beside the first, and a page of large pictures held each many times.
-std::shared_ptr<Image> ImageCache::stillHeld(const std::string& url) {
+std::shared_ptr<Image> ImageCache::stillHeld(const std::string& url, PixelSides drawn) {
   auto it = handedOut_.find(url);
   if (it == handedOut_.end()) return nullptr;
-  std::shared_ptr<Image> image = it->second.lock();
-  if (image) remember(url, image);
+  const PixelSides whole = it->second.whole;
+  std::shared_ptr<Image> image = it->second.image.lock();
+  if (!image || !covers(*image, whole, drawn)) return nullptr;
+  remember(url, image, whole);
   return image;
 }
 
-std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url) {
+std::shared_ptr<Image> ImageCache::fromDisk(const std::string& url, PixelSides drawn) {
   const std::string path = pathFor(url);
   std::optional<Data> bytes = files::readFile(path, kImageFileMaximumBytes);
   if (!bytes) return nullptr;
   // A file too large or damaged is better fetched again (and judged again) than kept.
-  std::shared_ptr<Image> image = decodeWithinLimit(*bytes);
+  std::shared_ptr<Image> image = decodeWithinLimit(*bytes, 1, drawn);
   if (!image) {
     files::remove(path);
     return nullptr;
   }
-  remember(url, image);
+  remember(url, image, wholeSides(textOf(*bytes), *image));
   return image;
 }
 
 // The newest picture goes first in the recency list; the oldest go until the layer fits its bound.
-void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& image) {
+// A larger copy asked for takes the place of a smaller one, which whoever holds it keeps.
+void ImageCache::remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole) {
   if (!memoryEnabled_) return;
   watchMemoryWarnings();
   forget(url);
   recency_.push_front(url);
   const std::size_t bytes = decodedBytes(*image);
-  memory_[url] = Remembered{image, bytes, recency_.begin()};
+  memory_[url] = Remembered{image, whole, bytes, recency_.begin()};
   memoryBytes_ += bytes;
-  std::erase_if(handedOut_, [](const auto& entry) { return entry.second.expired(); });
-  handedOut_[url] = image;
+  std::erase_if(handedOut_, [](const auto& entry) { return entry.second.image.expired(); });
+  handedOut_[url] = HandedOut{image, whole};
   while (memoryBytes_ > kMemoryLayerMaximumBytes) {
     const std::string oldest = recency_.back();
     forget(oldest);

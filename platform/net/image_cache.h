@@ -2,6 +2,12 @@
 // Pictures from URLs, kept in memory and on disk (Library/Caches/images, one file a URL) and
 // downloaded when neither has them. The key of a picture is its URL's text.
 //
+// A view asks for a picture at the pixels it draws it at (its size times the screen's scale), and
+// the picture is decoded no larger than it needs to cover them (Image::sidesToDraw); the file on
+// disk stays as it was downloaded. The memory layer holds one copy a URL, at the largest size asked
+// for so far: it answers every ask it is large enough for, and an ask for more decodes the file
+// again at that size, which then takes its place.
+//
 // The pictures come from servers, so what one costs is bounded: a picture whose header declares
 // more than kPictureMaximumBytes of decoded pixels is refused before any pixel is decoded, and is
 // neither stored nor kept; its address is then refused at once, without a download, until the
@@ -59,15 +65,21 @@ class ImageCache {
   // decoded) or when it does not decode.
   static std::shared_ptr<Image> decodeWithinLimit(std::string_view bytes, double scale = 1);
   static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale = 1);
+  // As above, decoded no larger than it needs to cover `drawn` pixels (Image::sidesToDraw).
+  static std::shared_ptr<Image> decodeWithinLimit(const Data& bytes, double scale, PixelSides drawn);
 
-  // The picture for the URL from memory, else disk, else the network.
+  // The picture for the URL from memory, else disk, else the network, no larger than it needs to be
+  // to cover `drawn` pixels; an empty box asks for the whole picture.
+  void load(const std::string& url, PixelSides drawn, const void* requester, Finished finished, Failed failed = {});
   void load(const std::string& url, const void* requester, Finished finished, Failed failed = {});
   // Cancels the requester's pending download; nothing more is said to it.
   void cancel(const void* requester);
   bool hasPendingLoad(const void* requester) const;
 
-  // Memory, then disk, now; null when neither holds the picture.
-  std::shared_ptr<Image> cachedImage(const std::string& url);
+  // Memory, then disk, now, as load() sizes it; null when neither holds the picture.
+  std::shared_ptr<Image> cachedImage(const std::string& url, PixelSides drawn = {});
+  // The pixels a view of that size in points draws on a screen of that scale: what it asks for.
+  static PixelSides pixelsDrawn(Size points, double scale);
   void remove(const std::string& url);
   // Empties the memory layer. With the layer switched off, pictures are read from disk every time.
   void clearMemory();
@@ -83,22 +95,29 @@ class ImageCache {
   // A picture of the memory layer, with its decoded size and its place in the recency list.
   struct Remembered {
     std::shared_ptr<Image> image;
+    PixelSides whole;  // the picture's own sides, of which the image may be a shrunk copy
     std::size_t bytes = 0;
     std::list<std::string>::iterator recency;
+  };
+  // A picture the layer handed out, which something may still hold.
+  struct HandedOut {
+    std::weak_ptr<Image> image;
+    PixelSides whole;
   };
 
   ImageCache() = default;
   void reset();
   std::string folder() const;
   std::string pathFor(const std::string& url) const;
-  std::shared_ptr<Image> fromMemory(const std::string& url);
-  std::shared_ptr<Image> stillHeld(const std::string& url);
-  std::shared_ptr<Image> fromDisk(const std::string& url);
-  void remember(const std::string& url, const std::shared_ptr<Image>& image);
+  std::shared_ptr<Image> fromMemory(const std::string& url, PixelSides drawn);
+  std::shared_ptr<Image> stillHeld(const std::string& url, PixelSides drawn);
+  std::shared_ptr<Image> fromDisk(const std::string& url, PixelSides drawn);
+  void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
-  void download(const std::string& url, const void* requester, std::uint64_t token, Finished finished, Failed failed);
-  void downloaded(const std::string& url, const HttpResponse& response, const Finished& finished,
+  void download(const std::string& url, PixelSides drawn, const void* requester, std::uint64_t token,
+                Finished finished, Failed failed);
+  void downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response, const Finished& finished,
                   const Failed& failed);
   void refuseFromNowOn(const std::string& url);
   // Answers the requester's load on a later turn, as a download would.
@@ -110,7 +129,7 @@ class ImageCache {
   std::list<std::string> recency_;  // the memory layer's URLs, the most recently used first
   std::size_t memoryBytes_ = 0;     // the decoded sizes of the memory layer's pictures
   // The layer's pictures, also those it let go of that something may still hold.
-  std::map<std::string, std::weak_ptr<Image>> handedOut_;
+  std::map<std::string, HandedOut> handedOut_;
   std::set<std::string> refusedForSize_;
   std::deque<std::string> refusedOrder_;  // the refused addresses, the oldest first
   bool memoryEnabled_ = true;

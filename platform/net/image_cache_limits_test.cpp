@@ -1,9 +1,11 @@
 // What the image cache's pictures may cost: a picture too large decoded is refused from its header,
-// and at once when asked for again; the memory layer keeps the most recently used within its bound
-// and never decodes a second copy of one still held, and a memory warning empties it.
+// and at once when asked for again; a picture is decoded no larger than the view asking draws it;
+// the memory layer keeps the most recently used within its bound and never decodes a second copy
+// of one still held, and a memory warning empties it.
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
@@ -31,12 +33,13 @@ class ImageCacheLimits : public NetTest {
     return asJpeg ? greyJpeg(width, height) : greyPng(width, height);
   }
 
-  // Serves the picture at the path and loads it to the end.
-  LoadOutcome loadServed(const std::string& path, const std::string& bytes) {
+  // Serves the picture at the path and loads it to the end, for a view drawing `drawn` pixels.
+  LoadOutcome loadServed(const std::string& path, const std::string& bytes, PixelSides drawn = {}) {
     server.route(path, Reply{.body = bytes});
     LoadOutcome outcome;
     cache.load(
-        server.url(path), &outcome, [&outcome](std::shared_ptr<Image> image) { outcome.image = std::move(image); },
+        server.url(path), drawn, &outcome,
+        [&outcome](std::shared_ptr<Image> image) { outcome.image = std::move(image); },
         [&outcome](ImageLoadFailure why) { outcome.failure = why; });
     EXPECT_TRUE(settle());
     return outcome;
@@ -111,6 +114,74 @@ TEST_F(ImageCacheLimits, APictureRefusedForItsSizeIsRefusedAgainWithoutADownload
   cache.remove(hostile);
   EXPECT_TRUE(loadServed("/hostile.png", encoded(4, 4, false)).image);
   EXPECT_EQ(server.hits("/hostile.png"), 2);
+}
+
+// Before, every picture was decoded at its full size wherever it was shown: with the fixtures'
+// pictures 1700 x 1700 (11.6 MB each decoded), the market page peaked at 403 MB and the wallpaper
+// page at 539 MB for the same swipes that took 65 MB with the pictures the views are made for.
+TEST_F(ImageCacheLimits, AServerPictureIsDecodedAtThePixelsItsViewDrawsKeepingItsSideRatio) {
+  struct Case {
+    const char* what;
+    int width, height;
+    bool asJpeg;
+    Size view;
+    double scale;
+    PixelSides decoded;
+  };
+  const Case cases[] = {
+      {"a wallpaper thumbnail", 1700, 1700, false, {106, 189}, 2, {378, 378}},
+      {"a market icon, JPEG", 1700, 1700, true, {65, 65}, 2, {130, 130}},
+      {"a wide picture on a screen of scale 1", 1700, 1000, false, {65, 65}, 1, {111, 65}},
+      {"half points", 1700, 1700, true, {57.5, 57.5}, 2, {115, 115}},
+      {"a wide JPEG in a tall view", 1600, 900, true, {100, 300}, 2, {1067, 600}},
+      {"a picture smaller than its view", 100, 80, false, {106, 189}, 2, {100, 80}},
+      {"a view wider than the picture", 1700, 1000, true, {600, 50}, 3, {1700, 1000}},
+      {"no box: the whole picture", 600, 400, false, {0, 0}, 2, {600, 400}},
+  };
+  std::set<std::string> served;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string bytes = encoded(c.width, c.height, c.asJpeg);
+    served.insert(bytes);
+    const LoadOutcome outcome =
+        loadServed("/drawn" + std::to_string(i), bytes, ImageCache::pixelsDrawn(c.view, c.scale));
+    ASSERT_TRUE(outcome.image);
+    EXPECT_EQ(outcome.image->pixelWidth(), c.decoded.width);
+    EXPECT_EQ(outcome.image->pixelHeight(), c.decoded.height);
+    // Laid out by its size, it takes the place the whole picture would, within a decoded pixel.
+    EXPECT_NEAR(outcome.image->size().width, c.width, c.width / double(c.decoded.width));
+    EXPECT_NEAR(outcome.image->size().height, c.height, c.height / double(c.decoded.height));
+  }
+  const std::vector<std::string> stored = files::list(imagesFolder());
+  ASSERT_EQ(stored.size(), std::size(cases));
+  for (const std::string& name : stored) {
+    EXPECT_TRUE(served.contains(files::readText(imagesFolder() + "/" + name).value_or("")))
+        << "the disk keeps each picture as it came";
+  }
+}
+
+// One copy a URL: the larger of two asks serves the smaller, and an ask for more than the copy
+// holds decodes the file again at that size (before, one size fitted every ask).
+TEST_F(ImageCacheLimits, TheSameAddressAskedAtTwoSizesIsRightForEach) {
+  const std::string url = server.url("/both.jpg");
+  const PixelSides icon{130, 130};
+  const PixelSides page{640, 1136};
+  const std::shared_ptr<Image> small = loadServed("/both.jpg", encoded(1700, 1700, true), icon).image;
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->pixelWidth(), 130);
+  EXPECT_EQ(cache.cachedImage(url, icon), small);
+
+  const std::shared_ptr<Image> large = cache.cachedImage(url, page);
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->pixelWidth(), 1136) << "decoded again, larger, not the icon's copy";
+  EXPECT_EQ(small->pixelWidth(), 130) << "the icon keeps its own copy";
+  EXPECT_EQ(cache.cachedImage(url, icon), large) << "the larger copy serves the smaller ask";
+
+  emptyTheDisk();
+  EXPECT_EQ(cache.cachedImage(url, page), large);
+  EXPECT_FALSE(cache.cachedImage(url)) << "the whole picture is more than the layer holds, and the file is gone";
+  EXPECT_EQ(server.hits("/both.jpg"), 1);
 }
 
 // Before, the memory layer kept every picture until a clearMemory, whatever they took together.

@@ -107,7 +107,8 @@ void NewApplicationDetailViewController::showIcon(bool) {
   for (const char* key : {"dic", "lic"}) {
     const std::optional<std::string> cachedUrl = detailUrlOf(dicAppDetail_, key);
     if (!cachedUrl) continue;
-    if (auto cached = platform::ImageCache::shared().cachedImage(*cachedUrl)) return icon->setImage(cached);
+    auto cached = platform::ImageCache::shared().cachedImage(*cachedUrl, UIImageView_MyWebCache::pixelsShown(*icon));
+    if (cached) return icon->setImage(cached);
   }
   UIImageView_MyWebCache::setImageWithURL(icon, url, placeholder);
 }

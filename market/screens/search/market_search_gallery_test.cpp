@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 
+#include "common/helpers/web_image_views.h"
 #include "market/data/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/app_list_view_controller.h"
@@ -187,7 +188,9 @@ TEST_P(MarketSearchGallery, SuggestionOverlay) {
       const std::string icon = overlay->searchSuggection()[static_cast<std::size_t>(row)]["lic"].stringValue();
       ASSERT_FALSE(icon.empty()) << cell->appName().text() << " names no icon";
       ASSERT_TRUE(cell->appIcon().image()) << cell->appName().text();
-      EXPECT_EQ(cell->appIcon().image(), platform::ImageCache::shared().cachedImage(icon)) << "the app's icon, not the empty frame";
+      const platform::PixelSides drawn = UIImageView_MyWebCache::pixelsShown(cell->appIcon());
+      EXPECT_EQ(cell->appIcon().image(), platform::ImageCache::shared().cachedImage(icon, drawn))
+          << "the app's icon, not the empty frame";
     }
   }
 }

@@ -1,5 +1,8 @@
 #include "market/screens/widgets/market_loading_image_view.h"
 
+#include <algorithm>
+
+#include "common/helpers/web_image_views.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
@@ -97,6 +100,13 @@ void MarketLoadingImageView::reloadButtonDidClicked() {
 
 void MarketLoadingImageView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }
 
+// A picture may be shown turned (orientedFor), so it is asked for at the view's longer side both ways.
+platform::PixelSides MarketLoadingImageView::pixelsShownEitherWay() const {
+  const platform::PixelSides shown = UIImageView_MyWebCache::pixelsShown(*this);
+  const std::int64_t longer = std::max(shown.width, shown.height);
+  return {longer, longer};
+}
+
 void MarketLoadingImageView::setImageWithURL(const std::optional<std::string>& url,
                                              std::shared_ptr<const platform::Image> placeholder) {
   cancelCurrentImageLoad();
@@ -104,7 +114,7 @@ void MarketLoadingImageView::setImageWithURL(const std::optional<std::string>& u
   if (!url || url->empty()) return;
   std::weak_ptr<platform::View> weakSelf = weak_from_this();
   platform::ImageCache::shared().load(
-      *url, this,
+      *url, pixelsShownEitherWay(), this,
       [weakSelf](std::shared_ptr<platform::Image> image) {
         auto self = std::static_pointer_cast<MarketLoadingImageView>(weakSelf.lock());
         if (self) self->showDownloaded(image);
@@ -118,7 +128,7 @@ void MarketLoadingImageView::setCachedImageWithURL(const std::optional<std::stri
                                                    std::shared_ptr<const platform::Image> placeholder) {
   setImage(std::move(placeholder));
   std::shared_ptr<platform::Image> cached =
-      url && !url->empty() ? platform::ImageCache::shared().cachedImage(*url) : nullptr;
+      url && !url->empty() ? platform::ImageCache::shared().cachedImage(*url, pixelsShownEitherWay()) : nullptr;
   if (!cached) {
     loadingFailed();
     return;

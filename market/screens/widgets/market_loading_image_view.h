@@ -2,7 +2,7 @@
 // A web picture with a spinner while it loads and a tap-to-reload area after a failure. In
 // traffic-saving mode it takes its picture only from the image cache, never from the network. A
 // picture whose orientation (landscape or portrait) differs from the view's is turned by 270
-// degrees. Main thread.
+// degrees. The picture is decoded no larger than the view draws it, either way round. Main thread.
 
 #include <memory>
 #include <optional>
@@ -46,6 +46,7 @@ class MarketLoadingImageView : public platform::ImageView {
 
  private:
   void build();
+  platform::PixelSides pixelsShownEitherWay() const;
   void showDownloaded(const std::shared_ptr<const platform::Image>& image);
 
   std::shared_ptr<platform::ActivityIndicatorView> activityIndicatorView_;
