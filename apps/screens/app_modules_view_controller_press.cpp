@@ -4,6 +4,7 @@
 #include "apps/modules/we_chat_show_data.h"
 #include "apps/screens/app_modules_view_controller.h"
 #include "common/foundation/server_links.h"
+#include "common/foundation/server_store_ids.h"
 #include "common/foundation/user_defaults_extensions.h"
 #include "common/helpers/common.h"
 #include "net/stats/report_manager.h"
@@ -206,7 +207,9 @@ void AppModulesViewController::installModuleApp(const Value& item) {
     if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("more.experiencePro");
     common::downloadJailBreakVersion_URL("&from=appmodules");
   } else if (common::isIos6Later()) {
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(moduleId));
+    // The store page takes the module's id read whole, not the grid's loose number above.
+    const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(item["id"].stringValue(), "apps");
+    if (storeId) common::ShowAppStoreViewWithAppId(*storeId);
     kReportManager::sharedSingleton().addAppModulesPopularizeReport(download, true);
   } else {
     const std::string url = kReportManager::buildReportUrl(download, false);

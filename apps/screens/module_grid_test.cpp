@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "apps/apps_test_support.h"
 #include "apps/modules/app_module_data_source.h"
@@ -12,6 +14,7 @@
 #include "apps/screens/app_modules_view_controller.h"
 #include "apps/screens/module_grid_module.h"
 #include "apps/screens/we_chat_view_controller.h"
+#include "common/ports/product_page_test_support.h"
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/k_ad_view.h"
 #include "net/config/remote_switch_config.h"
@@ -24,12 +27,15 @@
 #include "platform/services/pasteboard.h"
 #include "platform/services/store_product_page.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/settings/c_app_setting.h"
@@ -188,6 +194,49 @@ TEST_F(ModuleGridTest, PreviewResults) {
   EXPECT_EQ(store->itemId(), std::to_string(MakerAppIds::kBrowser));
   store->pressDone();
   platform::RunLoop::main().advanceBy(1);
+}
+
+// "Use now" opens the store page of the module's id read whole: a plain decimal, as a number or as
+// text, opens that app even where the grid's own reading of the id wraps round; an id that only a
+// loose reading turns into the browser's opens nothing and is logged once. Each press is reported.
+TEST_F(ModuleGridTest, UseNowOpensTheStorePageOnlyForAPlainDecimalModuleId) {
+  platform::testing::HttpTestServer server;
+  const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
+  appstest::installSchemes({});
+  appModuleDataSource& modules = appModuleDataSource::sharedSingleton();
+  modules.setAppModuleItemObject(modules.getAppModuleWithModuleId(MakerAppIds::kBrowser), "d.u",
+                                 server.url("/promoted?app=browser"));
+  show();
+  const std::vector<std::pair<Value, std::optional<std::uint64_t>>> cases{
+      {Value(MakerAppIds::kBrowser), 596037148},
+      {Value("596037148"), 596037148},
+      {Value("4891004444"), 4891004444},  // 596037148 + 2^32
+      {Value(std::int64_t{-3698930148}), std::nullopt},  // 596037148 - 2^32
+      {Value("596037148abc"), std::nullopt},
+      {Value(" 596037148"), std::nullopt},
+      {Value("596037148 "), std::nullopt},
+      {Value("+596037148"), std::nullopt},
+      {Value(596037148.5), std::nullopt}};
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  for (const auto& [id, storeId] : cases) {
+    modules.setAppModuleItemObject(modules.getAppModuleWithModuleId(MakerAppIds::kBrowser), "id", id);
+    grid_->refreshView();
+    platform::Button* button = grid_->buttonForModule(MakerAppIds::kBrowser);
+    ASSERT_NE(button, nullptr) << id.stringValue();
+    ASSERT_EQ(touches.tap(*button).get(), button) << id.stringValue();
+    ASSERT_TRUE(grid_->isPreviewOpen()) << id.stringValue();
+    platform::RunLoop::main().advanceBy(1);
+    platform::Button* useNow = grid_->openPreview()->buttonUseNow();
+    pages->presented.clear();
+    platform::LogCapture log;
+    ASSERT_EQ(touches.tap(*useNow).get(), useNow) << id.stringValue();
+    EXPECT_EQ(pages->presented, storeId ? std::vector<std::uint64_t>{*storeId} : std::vector<std::uint64_t>{})
+        << id.stringValue();
+    EXPECT_EQ(refusedStorePages(log), storeId ? 0 : 1) << id.stringValue();
+    platform::RunLoop::main().advanceBy(1);
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/promoted"), static_cast<int>(cases.size()));
 }
 
 TEST_F(ModuleGridTest, TheMessageCenterPressNeedsASourceAndAShownId) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/ports/product_page_test_support.h"
 #include "market/data/k_ad_mgr_helper.h"
 #include "market/data/k_ad_view.h"
 #include "net/net_test_support.h"
@@ -157,6 +158,29 @@ TEST_F(AdStripTest, AClickOnAnAdWithAnIdPostsTheMedalEvent) {
   strip->adWebView()->navigateTo("https://ads.example.com/go");
   ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(host_->said, (std::vector<std::string>{"show", "medal"}));
+}
+
+// An ad that names its app ("appid") opens that app's store page only for a plain decimal id within
+// 64 bits; any other id opens nothing, neither a store page nor the ad's link, and is logged once.
+// The click is reported to the ad's server either way.
+TEST_F(AdStripTest, AClickOpensTheStorePageOnlyForAPlainDecimalAppId) {
+  const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
+  server_.route("/go", platform::testing::Reply{.body = "{}"});
+  int clicks = 0;
+  for (const auto& [id, storeId] : serverStoreIdCases()) {
+    std::shared_ptr<kADView> strip = loadWebAd(R"({"adid":"a9","appid":")" + id + R"("})");
+    ASSERT_TRUE(strip);
+    pages->presented.clear();
+    const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+    platform::LogCapture log;
+    strip->adWebView()->navigateTo(server_.url("/go?x=1"));
+    ASSERT_TRUE(platform::testing::settleFor(1));
+    EXPECT_EQ(pages->presented, storeId ? std::vector<std::uint64_t>{*storeId} : std::vector<std::uint64_t>{}) << id;
+    EXPECT_EQ(refusedStorePages(log), storeId ? 0 : 1) << id;
+    EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened) << id;
+    EXPECT_EQ(server_.hits("/go"), ++clicks) << id;
+    strip->removeFromSuperview();
+  }
 }
 
 TEST_F(AdStripTest, AClosedAdStaysClosedAfterARelaunch) {

@@ -2,6 +2,7 @@
 
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "common/foundation/server_links.h"
+#include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
 #include "common/helpers/predicate_utility.h"
 #include "market/data/k_ad_mgr_helper.h"
@@ -143,10 +144,12 @@ void kADView::openClick(const std::string& url) {
   const std::string clickUrl = platform::format("%@&m=%@&d=%@&dv=%@&idfa=%@",
                                                 {Value(url), Value(app.pureWifiMacAddress()), Value(app.udid()),
                                                  Value(app.systemVersion()), Value(app.advertisingIdentifier())});
-  const std::int64_t appId = Value(strAppId_).integerValue();
-  if (!strAppId_.empty() && appId > 0 && common::isIos6Later()) {
+  if (!strAppId_.empty() && common::isIos6Later()) {
+    // The click is the ad's either way; an app id that names no app opens nothing, not even the link.
     kService::instance().reportCPAClick(clickUrl);
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
+    if (const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(strAppId_, "market")) {
+      common::ShowAppStoreViewWithAppId(*storeId);
+    }
     return;
   }
   if (!server_links::isWebOrStoreLink(url)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/ports/product_page_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/data_source.h"
 #include "market/data/market_data_test_fixtures.h"
@@ -277,6 +278,35 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   anonymous->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
   EXPECT_TRUE(notices.empty());
+}
+
+// A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
+// id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
+TEST_F(DetailPageTest, TheDownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
+  const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(host);
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  record.set("ju", "0");
+  record.set("u", "https://apps.example/app/id8");
+  auto page = open(record, "1006");
+  advance(0.5);
+  const int reported = server.hits("/count");
+  for (const auto& [id, storeId] : serverStoreIdCases()) {
+    record.set("id", id);
+    page->setAppInfoModel(record, 5, "1006");
+    pages->presented.clear();
+    platform::LogCapture log;
+    EXPECT_EQ(platform::TouchDispatcher::shared().tap(page->priceView().downloadBtn()).get(),
+              &page->priceView().downloadBtn())
+        << id;
+    EXPECT_EQ(pages->presented, storeId ? std::vector<std::uint64_t>{*storeId} : std::vector<std::uint64_t>{}) << id;
+    EXPECT_EQ(refusedStorePages(log), storeId ? 0 : 1) << id;
+  }
+  EXPECT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/count") - reported, static_cast<int>(serverStoreIdCases().size()));
+  EXPECT_TRUE(notices.empty()) << "the medals hear of a download only when its store page closes";
 }
 
 TEST_F(DetailPageTest, FieldsOfTheWrongKindShowNothingForThemAndTheRestAsUsual) {

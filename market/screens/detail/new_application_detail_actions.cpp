@@ -6,6 +6,7 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/server_links.h"
+#include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
 #include "market/data/market_reports.h"
 #include "messages/share/cvn_share.h"
@@ -115,8 +116,10 @@ void NewApplicationDetailViewController::userSelectedDownloadApp() {
   platform::detachThread([report] { ReportManager::sharedSingleton().addDownloadReportItemPos(report); });
   const std::string id = appId();
   if (dicAppDetail_["ju"].stringValue() == "0") {
+    const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(id, "market");
+    if (!storeId) return;
     currentShowAppStoreViewWithAppId_ = id;
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(dicAppDetail_["id"].integerValue()), this, false);
+    common::ShowAppStoreViewWithAppId(*storeId, this, false);
     return;
   }
   // A link from the server is opened only when it leads to the web or the store.

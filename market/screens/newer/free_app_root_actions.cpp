@@ -5,6 +5,7 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "common/foundation/server_links.h"
+#include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source_helper.h"
@@ -170,8 +171,10 @@ void FreeAppRootViewController::downloadApp(const Value& item, const std::string
   postDownloadCountByArgs(item, pos);
   const std::string id = item["id"].stringValue();
   if (common::isIos6Later() && item["ju"].stringValue() == "0") {
+    const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(id, "market");
+    if (!storeId) return;
     currentShowAppStoreViewWithAppId_ = id;
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(item["id"].integerValue()), this, false);
+    common::ShowAppStoreViewWithAppId(*storeId, this, false);
     return;
   }
   const std::string url = item["u"].stringValue();

@@ -12,6 +12,7 @@
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "battery/ports/medal_events_test_support.h"
 #include "common/helpers/common.h"
+#include "common/ports/product_page_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source.h"
@@ -29,6 +30,8 @@
 #include "market/screens/search/search_history_manager.h"
 #include "market/screens/search/search_view_controller.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
+#include "market/screens/widgets/app_icon_scroll_view.h"
+#include "market/screens/widgets/app_icon_view.h"
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
@@ -457,6 +460,37 @@ TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {
   // Only the foreign link's press was reported: a record without "u" sends nothing at all.
   ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_EQ(reportedPositions(), std::vector<std::string>{"1001"});
+}
+
+// The limited-free row opens the store page in the program ("ju" "0"): only for a plain decimal id
+// within 64 bits; any other id opens nothing and is logged once. Every press still reports.
+TEST_F(MarketRootActions, ADownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
+  const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
+  const int section = sectionOfType(1);
+  ASSERT_GE(section, 0);
+  root_->tableView()->scrollToRowAtIndexPath({section, 0}, platform::TableViewScrollPosition::Top, false);
+  ASSERT_TRUE(platform::testing::settle());
+  auto row = std::dynamic_pointer_cast<AppIconScrollView>(root_->rowViews()[static_cast<std::size_t>(section)]);
+  ASSERT_TRUE(row);
+  std::shared_ptr<AppIconView> tile = row->visibleTileViewForIndex(0);
+  ASSERT_TRUE(tile && tile->downloadButton());
+  AppInfoDataCollection& model = *root_->infoCollection();
+  Array limitedFree = model.appRootListItemsForType(1).arrayItems();
+  std::string lastOpened;  // what the medals hear of when the store page closes
+  for (const auto& [id, storeId] : serverStoreIdCases()) {
+    limitedFree[0].set("id", id);
+    model.setSectionForType(1, Value(Dictionary{{"data", Value(limitedFree)}}));
+    pages->presented.clear();
+    platform::LogCapture log;
+    EXPECT_EQ(platform::TouchDispatcher::shared().tap(*tile->downloadButton()).get(), tile->downloadButton()) << id;
+    EXPECT_EQ(pages->presented, storeId ? std::vector<std::uint64_t>{*storeId} : std::vector<std::uint64_t>{}) << id;
+    EXPECT_EQ(refusedStorePages(log), storeId ? 0 : 1) << id;
+    if (storeId) lastOpened = id;
+    EXPECT_EQ(root_->currentShowAppStoreViewWithAppId(), lastOpened) << id;
+  }
+  EXPECT_TRUE(notices_seen_.empty()) << "the medals hear of a download only when its store page closes";
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  EXPECT_EQ(reportedPositions(), std::vector<std::string>(serverStoreIdCases().size(), "1002"));
 }
 
 TEST_F(MarketRootActions, WallpaperMarksGoAsTheirEntriesAreUsed) {
