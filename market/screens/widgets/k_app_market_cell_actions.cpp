@@ -5,6 +5,7 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
+#include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
 #include "market/data/market_reports.h"
 #include "net/stats/ga_tracker.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
-#include "platform/foundation/number_text.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -73,11 +73,8 @@ void kAppMarketCell::downloadApp() {
     ReportManager::sharedSingleton().addDownloadReportItemPos(downloadReportFor(record, args));
   });
   if (dicAppInfo_["ju"].stringValue() == "0") {
-    // Only a plain decimal store id is opened: a sign, a blank or an exponent would name another app.
-    if (const std::optional<std::uint64_t> storeId = platform::parseWholeNumber<std::uint64_t>(appId_)) {
+    if (const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(appId_, "market")) {
       common::ShowAppStoreViewWithAppId(*storeId, this, false);
-    } else {
-      platform::log("market", "store page not opened: the row's id is no store id: " + appId_);
     }
     return;
   }
