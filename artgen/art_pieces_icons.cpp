@@ -116,6 +116,8 @@ const IconPiece kIconPieces[] = {
     {"pushmessageicon.png", 40, 40, "campaign", IconLook::Disc, Color::fromRGB255(110, 160, 20)},
     {"powerconsumptionicon.png", 40, 40, "bolt", IconLook::Disc, Color::fromRGB255(200, 70, 62)},
     {"freememory.png", 40, 40, "memory", IconLook::Disc, Color::fromRGB255(110, 160, 20)},
+    // The new-medals message's, round among the others despite its module-like name.
+    {"appmodule_messageCenter.png", 40, 40, "military_tech", IconLook::Disc, Color::fromRGB255(214, 150, 40)},
     {"state_toptip_logo_keepopen.png", 30, 30, "lock_open", IconLook::Accent},
     {"state_toptip_logo_fullcharge.png", 30, 30, "battery_full", IconLook::Accent},
     {"state_toptip_logo_freelimited.png", 30, 30, "card_giftcard", IconLook::Accent},
@@ -135,7 +137,6 @@ const IconPiece kIconPieces[] = {
     {"appmodule_Twitter.png", 57, 57, "forum", IconLook::Tile},
     {"appmodule_other.png", 57, 57, "apps", IconLook::Tile},
     {"appmodule_weChat.png", 57, 57, "chat", IconLook::Tile},
-    {"appmodule_messageCenter.png", 57, 57, "mail", IconLook::Tile},
     // Floating buttons of the wallpaper and app detail screens.
     {"wp_back.png", 44, 44, "arrow_back", IconLook::Plate},
     {"wp_download.png", 44, 44, "download", IconLook::Plate},

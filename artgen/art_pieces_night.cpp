@@ -180,8 +180,10 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
                       c.icon("star", {160, 36}, 44, amber());
                       c.icon("star", {208, 44}, 30, withAlpha(amber(), 0.55));
                     }});
+  // The share panel lays this at 0.6 over a half-black mask, and the medal pop-up at 0.9: one
+  // near-black tone, with no lighter band at the top, keeps the page behind from reading through.
   pieces.push_back({"detail_wx_bg_img.png", {9, 61}, [](Canvas& c) {
-                      c.panel(c.bounds(), 4, slateRaised(), slateDeep());
+                      c.panel(c.bounds(), 0, Color::fromRGB255(8, 9, 11), Color::fromRGB255(8, 9, 11));
                     }});
   pieces.push_back({"share_light_bg.png", {240, 240}, [](Canvas& c) {
                       softGlow(c, {120, 120}, 120, withAlpha(amber(), 0.45));

@@ -233,10 +233,12 @@ void addDeviceInformation(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), 4.5, slateDeep(), slateDeep());
                       c.outline(c.bounds(), 4.5, hairline());
                     }});
-  pieces.push_back({"title_bg_320.png", {305, 19}, [](Canvas& c) {
+  // A section header's strip at the width and height the lists give it, so that laid as a pattern
+  // across a 320-point header it neither repeats its accent mark nor starts over downwards.
+  pieces.push_back({"title_bg_320.png", {320, 30}, [](Canvas& c) {
                       c.panel(c.bounds(), 0, slateRaised(), slate());
                       c.context().setFillColor(accent());
-                      c.context().fillRect(Rect(0, 2, 3, 15));
+                      c.context().fillRect(Rect(0, 5, 3, 16));
                     }});
   const struct {
     const char* name;

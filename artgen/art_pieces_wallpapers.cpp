@@ -91,8 +91,10 @@ void lockTopBar(Canvas& c) {
 void lockBottomBar(Canvas& c) {
   c.panel(c.bounds(), 0, withAlpha(Color::blackColor(), 0), withAlpha(Color::blackColor(), 0.45));
   const double middle = c.size().height * 0.55;
-  c.chevron({120, middle}, 12, 1, withAlpha(Color::whiteColor(), 0.9), 2);
-  c.hairline(middle, 132, 196, withAlpha(Color::whiteColor(), 0.6));
+  // The slider's words in Chinese, as the preview's date above it is written whatever the
+  // interface language: the mock-up is of one phone's lock screen.
+  c.chevron({106, middle}, 12, 1, withAlpha(Color::whiteColor(), 0.9), 2);
+  c.label("滑动来解锁", Rect(115, middle - 12, 100, 24), 20, withAlpha(Color::whiteColor(), 0.9), false);
   c.icon("photo_camera", {296, c.size().height - 18}, 20, withAlpha(Color::whiteColor(), 0.9));
 }
 

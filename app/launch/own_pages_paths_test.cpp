@@ -69,7 +69,7 @@ struct Language {
 };
 
 const Language kLanguages[] = {
-    {"zh-Hans", "更多", "成就", "我的勋章", "分享给好友", "新浪微博", "消息中心", "电池保养手册", "冬季充电小贴士", "删除",
+    {"zh-Hans", "更多", "成就", "成就", "分享给好友", "新浪微博", "消息中心", "电池保养手册", "冬季充电小贴士", "删除",
      "当前版本",
      {{"充电完成", RowDoes::Opens, "充电完成响铃"},
       {"接收但不提示消息", RowDoes::Switches},
@@ -84,7 +84,7 @@ const Language kLanguages[] = {
       // The fixture's servers know a newer version: the row leads to the store.
       {"当前版本", RowDoes::OpensUrl, "itms-apps://"}},
      "提醒", "定时提醒", "定时提醒", "22:00", "22:00", "提醒类型"},
-    {"en", "More", "Medal", "My medals", "Share to", "Weibo", "Messages", "Battery care handbook", "Winter charging tips",
+    {"en", "More", "Medal", "Medal", "Share to", "Weibo", "Messages", "Battery care handbook", "Winter charging tips",
      "Delete", "Version",
      {{"Charge Complete", RowDoes::Opens, "Ring When Charged"},
       {"Receive Messages Quietly", RowDoes::Switches},

@@ -168,6 +168,52 @@ TEST(ChargingWaterTest, ALabelIsRedrawnOnlyWhileTheSurfaceCrossesItAndLooksAsFre
   }
 }
 
+// A line the surface runs through keeps its own colour whole, so that no glyph is cut in two
+// colours; a line wholly under the water is drawn in the dark of the water view's background.
+TEST(ChargingWaterTest, ALineTheSurfaceCrossesKeepsItsColourWholeAndOneUnderTheWaterTurnsDark) {
+  ShownChargingWater shown;
+  ChargingWaterFlowView& water = *shown.water;
+  auto caption = std::make_shared<WaterLineLabel>(Rect(20, 125, 140, 17));
+  caption->setText("Battery level");
+  caption->setTextColor(Color::whiteColor());
+  caption->setFont(platform::Font::boldSystemFont(14));
+  caption->setTextAlignment(platform::TextAlignment::Center);
+  water.addSubview(caption);
+  water.setWaveHeight(0);
+  // White glyph pixels in the caption's lower half, and dark ones.
+  const auto lowerHalf = [&caption] {
+    std::pair<int, int> whiteAndDark;
+    const platform::PixelBuffer& pixels = caption->layer().contents()->pixels();
+    for (int y = pixels.height / 2 + 2; y < pixels.height; ++y) {
+      for (int x = 0; x < pixels.width; ++x) {
+        const platform::Rgba8 pixel = pixels.at(x, y);
+        if (pixel.alpha < 250) continue;
+        if (pixel.red > 240 && pixel.green > 240) ++whiteAndDark.first;
+        if (pixel.red < 60 && pixel.green < 60) ++whiteAndDark.second;
+      }
+    }
+    return whiteAndDark;
+  };
+  // The flat surface through the caption's middle (level y 134), then high above it.
+  for (const float level : {0.15f, 0.9f}) {
+    SCOPED_TRACE(level);
+    water.setLevel(level);
+    platform::RunLoop::main().advanceBy(3);
+    caption->layer().displayIfNeeded();
+    ASSERT_TRUE(caption->layer().contents());
+    const auto [white, dark] = lowerHalf();
+    if (level < 0.5f) {
+      EXPECT_EQ(caption->drawnSide(), ChargingWaterFlowView::WaterSide::Crossed);
+      EXPECT_GT(white, 20) << "the glyphs under the surface stay white";
+      EXPECT_GT(dark, 20) << "ringed with the dark background";
+    } else {
+      EXPECT_EQ(caption->drawnSide(), ChargingWaterFlowView::WaterSide::Under);
+      EXPECT_EQ(white, 0);
+      EXPECT_GT(dark, 20);
+    }
+  }
+}
+
 class ChargingPanelsTest : public ::testing::Test {
  protected:
   ChargingTabHarness harness;

@@ -1,5 +1,6 @@
 // Pictures of the charging tab for people to look at: one full charge played on the scripted
-// battery, shown unplugged (state 0), in the three charging stages (2, 3, 4) and complete (5), on
+// battery, shown unplugged (state 0, and at a fifth with the water line through the level's
+// caption), in the three charging stages (2, 3, 4) and complete (5), on
 // a 3.5-inch and a 4-inch screen, in Chinese and English; and the charging guide with every problem
 // and with none. The pictures go to gallery/charging_*.png under the folder the tests run in. The
 // checks stay on a few pixels; the pictures are for the eye.
@@ -84,6 +85,14 @@ TEST_P(ChargingTabGallery, TheTabThroughAFullCharge) {
       platform::ControlEvent::kTouchUpInside);
   platform::Snapshot complete = picture(harness, 7460, "state5");
   EXPECT_GT(complete.at(waterMiddle).green, 180) << "a full battery's green water";
+}
+
+// At a fifth the water line runs through the level's caption.
+TEST_P(ChargingTabGallery, TheTabAtAFifthWithTheWaterLineThroughTheCaption) {
+  ChargingTabHarness harness;
+  harness.start("0 0.20 unplugged\n", GetParam().fourInch);
+  platform::Snapshot shot = picture(harness, 5, "level20");
+  EXPECT_EQ(shot.width(), 640);
 }
 
 // The turning halo behind the stage rings, which the tab itself never starts.

@@ -245,6 +245,10 @@ void WaterLineLabel::drawTextInRect(platform::GraphicsContext& context, const pl
     Label::drawTextInRect(context, rect);
     return;
   }
+  if (drawnSide_ == ChargingWaterFlowView::WaterSide::Crossed) {
+    drawRinged(context, rect, water->backgroundColor());
+    return;
+  }
   const platform::Point origin = frame().origin;
   // Above the surface: the label's own colour.
   context.saveState();
@@ -266,4 +270,25 @@ void WaterLineLabel::drawTextInRect(platform::GraphicsContext& context, const pl
   context.fillRect(bounds());
   context.endTransparencyLayer();
   context.restoreState();
+}
+
+// Glyphs cut in two colours by the surface read as other letters (the top of an "l" alone reads
+// as an "i"), so a line the surface may cross keeps its own colour whole, ringed with the dark
+// background so that it reads over the water too.
+void WaterLineLabel::drawRinged(platform::GraphicsContext& context, const platform::Rect& rect,
+                                const platform::Color& ring) {
+  constexpr double kRingWidth = 1;
+  for (const platform::Point offset : {platform::Point{-kRingWidth, 0}, platform::Point{kRingWidth, 0},
+                                       platform::Point{0, -kRingWidth}, platform::Point{0, kRingWidth}}) {
+    context.saveState();
+    context.translate(offset.x, offset.y);
+    context.beginTransparencyLayer();
+    Label::drawTextInRect(context, rect);
+    context.setBlendMode(platform::BlendMode::SourceIn);
+    context.setFillColor(ring);
+    context.fillRect(bounds());
+    context.endTransparencyLayer();
+    context.restoreState();
+  }
+  Label::drawTextInRect(context, rect);
 }

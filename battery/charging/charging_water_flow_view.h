@@ -13,8 +13,9 @@
 // full battery lying still cost no frames.
 //
 // WaterLineLabel: a label laid over the water (the percentage and its caption) whose text is drawn
-// in the water view's dark background colour where the water lies behind it and in its own colour
-// above the surface, so that a line the surface crosses reads whole at every level and phase. The
+// in its own colour above the surface and in the water view's dark background colour under it, so
+// that it reads at every level; a label the surface may cross (its waves reach into it) keeps its
+// own colour whole, ringed with the dark background, so that no glyph is cut in two colours. The
 // water redraws a label with a frame only while the surface crosses it, or when it has come to
 // lie on the other side: a label wholly above or wholly under the water looks the same at every
 // phase.
@@ -118,5 +119,7 @@ class WaterLineLabel final : public platform::Label {
   ChargingWaterFlowView::WaterSide drawnSide() const { return drawnSide_; }
 
  private:
+  void drawRinged(platform::GraphicsContext& context, const platform::Rect& rect, const platform::Color& ring);
+
   ChargingWaterFlowView::WaterSide drawnSide_ = ChargingWaterFlowView::WaterSide::Crossed;
 };

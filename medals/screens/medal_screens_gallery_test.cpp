@@ -1,6 +1,6 @@
 // Pictures of the medal screens for people to look at, in Chinese and in English, on the 3.5- and
 // 4-inch screens: the medals page with built-in and server medals owned, the new-medal banner and
-// the pop-up of a medal to earn. They go to gallery/medals_<screen>_<size>_<language>.png under
+// the pop-up of a medal to earn and the share panel over the page. They go to gallery/medals_<screen>_<size>_<language>.png under
 // the folder the tests run in. The checks stay on a few pixels: that the screen is drawn.
 
 #include <gtest/gtest.h>
@@ -126,6 +126,20 @@ TEST_P(MedalScreensGallery, PopUpOfAStorageCleaningMedal) {
     EXPECT_TRUE(popUp->actionButton());
     EXPECT_EQ(save("popup17", height).height(), height * 2);
     popUp->removeFromSuperview();
+  }
+}
+
+TEST_P(MedalScreensGallery, SharePanelOverTheMedalsPage) {
+  own(2, 20, 4000);
+  own(12, 5, 3000);
+  for (double height : {480.0, 568.0}) {
+    auto page = std::make_shared<MedalTableListViewController>();
+    show(page, height);
+    ASSERT_FALSE(page->gotTiles().empty());
+    settleFor(MedalTableListViewController::kShareDebounceSeconds);
+    page->gotTiles().front()->press();
+    settleFor(0.6);
+    EXPECT_EQ(save("share", height).height(), height * 2);
   }
 }
 

@@ -197,6 +197,8 @@ void kDailyAppSharePageViewController::buildBody(const platform::Rect& bounds) {
   const double textWidth = bounds.size.width - kComposerPreviewSide - 30;
   bodyTextView_ = std::make_shared<platform::TextView>(platform::Rect(10, 10, textWidth, 150));
   bodyTextView_->setText(info_.bodyText);
+  // The post opens with the cursor at its start, so that a few words typed at once come first.
+  bodyTextView_->setSelectedRange({0, 0});
   bodyTextView_->setFont(platform::Font::systemFont(15));
   bodyTextView_->setTextColor(platform::Color::fromWhite(0.2));
   bodyTextView_->setBackgroundColor(platform::Color::whiteColor());

@@ -16,6 +16,8 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
+#include "platform/host/window_input.h"
 #include "platform/services/open_platform.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/view_animation.h"
 
 namespace {
@@ -81,6 +84,37 @@ class ShareComposerTest : public ShareFixtureTest {
   }
 
 };
+
+// The caret is the text view's blue bar: opening, it stands before the first character; each
+// character typed on the window's keys goes in where it stands and moves it on, and a backspace
+// takes the character before it.
+TEST_F(ShareComposerTest, TheCaretOpensAtTheStartAndMovesOnWithWhatIsTyped) {
+  auto page = openComposer(1, "hello world");
+  platform::TextView& text = page->bodyTextView();
+  const double lineMiddle = platform::TextView::kTextInsets.top + text.font().lineHeight() / 2;
+  auto caretAfter = [&](const std::string& typed) {
+    return platform::Point{platform::TextView::kTextInsets.left + platform::measureText(typed, text.font()).width + 0.5,
+                           lineMiddle};
+  };
+  auto isCaret = [&](platform::Point point) {
+    const platform::Rgba8 pixel = platform::snapshot(text).at(point);
+    return pixel.red == 66 && pixel.green == 107 && pixel.blue == 242;
+  };
+  EXPECT_EQ(text.selectedRange(), (platform::TextRange{0, 0}));
+  EXPECT_TRUE(isCaret(caretAfter(""))) << "the caret opens at the start";
+  EXPECT_FALSE(isCaret(caretAfter("hello world"))) << "and not at the end";
+
+  platform::WindowInput keys(1, [](platform::HostAction) {});
+  keys.text("A");
+  keys.text("好");
+  EXPECT_EQ(text.text(), "A好hello world");
+  EXPECT_EQ(text.selectedRange(), (platform::TextRange{2, 0}));
+  EXPECT_TRUE(isCaret(caretAfter("A好")));
+  EXPECT_FALSE(isCaret(caretAfter("")));
+  keys.backspace();
+  EXPECT_EQ(text.text(), "Ahello world");
+  EXPECT_TRUE(isCaret(caretAfter("A")));
+}
 
 // The text panel ends at the keyboard's top edge, moving as the keyboard moves: up with the
 // keyboard the page takes at once, along a change of the keyboard's frame with that change's own

@@ -21,6 +21,7 @@
 #include "platform/host/web_engine_process.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 
@@ -81,6 +82,9 @@ TEST_P(ShareGallery, TheComposer) {
   ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
   auto page = composer("今天用 VantrelCorvane 给电池做了一次健康充电，推荐给大家！ https://example.com/app");
   save("composer_text");
+  // Typed on opening: in at the start, the caret after it.
+  platform::Keyboard::shared().activeInput()->insertText(GetParam().language == std::string("en") ? "Look: " : "看看：");
+  save("composer_typed");
   page->bodyTextView().setText(std::string(150, 'a'));
   page->textViewDidChange(page->bodyTextView());
   save("composer_over_limit");

@@ -35,6 +35,10 @@ Size measureText(std::string_view text, const Font& font, Size limit, LineBreakM
   return size;
 }
 
+Point caretPosition(std::string_view text, const Font& font, double width, std::size_t byteIndex, TextAlignment alignment) {
+  return TextLayout(text, font, width, LineBreakMode::WordWrap, 0).caretPosition(byteIndex, width, alignment);
+}
+
 FittedText fitTextToWidth(std::string_view text, const Font& font, double minimumPointSize, double width) {
   Size natural = measureText(text, font);
   if (natural.width <= width || natural.width <= 0) return {font.pointSize(), natural};

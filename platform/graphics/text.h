@@ -10,6 +10,7 @@
 //
 // Main thread only (Pango's font caches are not shared between threads).
 
+#include <cstddef>
 #include <string_view>
 
 #include "platform/graphics/font.h"
@@ -42,6 +43,13 @@ Size measureText(std::string_view text, const Font& font);
 // wrap, a height of 0 or less (or infinite) keeps every line; at least one line is kept.
 Size measureText(std::string_view text, const Font& font, Size limit, LineBreakMode mode = LineBreakMode::WordWrap,
                  int numberOfLines = 0);
+
+// Where a caret before the byte at byteIndex of the text (its end for an index past it) stands when
+// the text is laid out as measureText(text, font, {width, 0}) lays it out and drawn with that
+// alignment in a box of that width: the caret's left edge and the top of its line, from the top
+// left of the box. A caret at a wrap stands at the start of the next line.
+Point caretPosition(std::string_view text, const Font& font, double width, std::size_t byteIndex,
+                    TextAlignment alignment = TextAlignment::Left);
 
 // The largest point size, from the font's own down to the minimum, at which the text fits the
 // width on one line, and the size it then takes (its width cut to the limit when even the

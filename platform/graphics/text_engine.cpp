@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -225,19 +226,37 @@ Size TextLayout::size() const {
 
 int TextLayout::unknownGlyphCount() const { return pango_layout_get_unknown_glyphs_count(layout_); }
 
-void TextLayout::draw(cairo_t* cr, Point topLeft, double boxWidth, TextAlignment alignment) const {
+double TextLayout::alignmentShift(const Line& line, double boxWidth, TextAlignment alignment) const {
   double ownWidth = 0;
-  for (const Line& line : lines_) ownWidth = std::max(ownWidth, line.width);
+  for (const Line& each : lines_) ownWidth = std::max(ownWidth, each.width);
   double width = boxWidth > 0 ? boxWidth : ownWidth;
+  // A line wider than the box starts at its left edge and is cut on the right.
+  double room = std::max(0.0, width - line.width);
+  return alignment == TextAlignment::Center ? room / 2 : alignment == TextAlignment::Right ? room : 0;
+}
+
+void TextLayout::draw(cairo_t* cr, Point topLeft, double boxWidth, TextAlignment alignment) const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
-    // A line wider than the box starts at its left edge and is cut on the right.
-    double room = std::max(0.0, width - line.width);
-    double shift = alignment == TextAlignment::Center ? room / 2 : alignment == TextAlignment::Right ? room : 0;
     double baseline = topLeft.y + (rich_ ? line.baseline : metrics_.ascender + static_cast<double>(i) * metrics_.lineHeight);
-    cairo_move_to(cr, topLeft.x + shift - line.offset, baseline);
+    cairo_move_to(cr, topLeft.x + alignmentShift(line, boxWidth, alignment) - line.offset, baseline);
     pango_cairo_show_layout_line(cr, line.line);
   }
+}
+
+Point TextLayout::caretPosition(std::size_t byteIndex, double boxWidth, TextAlignment alignment) const {
+  if (lines_.empty()) {
+    double shift = alignment == TextAlignment::Center ? boxWidth / 2 : alignment == TextAlignment::Right ? boxWidth : 0;
+    return {std::max(0.0, shift), 0};
+  }
+  const int index = static_cast<int>(std::min(byteIndex, std::strlen(pango_layout_get_text(layout_))));
+  int lineNumber = 0;
+  int x = 0;
+  pango_layout_index_to_line_x(layout_, index, FALSE, &lineNumber, &x);
+  const auto kept = static_cast<std::size_t>(std::clamp(lineNumber, 0, lineCount() - 1));
+  const Line& line = lines_[kept];
+  double top = rich_ ? line.baseline - metrics_.ascender : static_cast<double>(kept) * metrics_.lineHeight;
+  return {alignmentShift(line, boxWidth, alignment) - line.offset + x / double(PANGO_SCALE), top};
 }
 
 int linesFittingHeight(const Font& font, double height) {

@@ -67,6 +67,9 @@ class TextLayout {
   // Draws the kept lines with the current source, each aligned within boxWidth from the left
   // edge (the text's own width when boxWidth is 0 or less).
   void draw(cairo_t* cr, Point topLeft, double boxWidth, TextAlignment alignment) const;
+  // Where draw() puts a caret before the byte at byteIndex (the end for an index past it): the
+  // left edge of the caret and the top of its line, from the top left of the text.
+  Point caretPosition(std::size_t byteIndex, double boxWidth, TextAlignment alignment) const;
 
  private:
   struct Line {
@@ -80,6 +83,8 @@ class TextLayout {
               LineBreakMode mode, int maxLines);
   // Rich text: each line's own baseline and the height of the kept lines.
   void measureRichLines();
+  // How far draw() moves the line right of the box's left edge.
+  double alignmentShift(const Line& line, double boxWidth, TextAlignment alignment) const;
 
   struct RunFont {
     int start;  // byte range in the laid-out text

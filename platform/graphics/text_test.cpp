@@ -139,6 +139,28 @@ TEST(TextTest, WrappingGrowsTheHeightLineByLine) {
   EXPECT_EQ(measureText("one\ntwo", arial).height, std::ceil(2 * line));
 }
 
+TEST(TextTest, ACaretStandsBeforeItsCharacterOnItsLine) {
+  Font arial = Font::named("Arial", 14);
+  const double line = arial.lineHeight();
+  EXPECT_EQ(caretPosition("Charge", arial, 200, 0), (Point{0, 0}));
+  EXPECT_EQ(caretPosition("", arial, 200, 0), (Point{0, 0}));
+  // After a character: its width; past the end: the end.
+  EXPECT_NEAR(caretPosition("Charge", arial, 200, 3).x, measureText("Cha", arial).width, 1);
+  EXPECT_NEAR(caretPosition("Charge", arial, 200, 99).x, measureText("Charge", arial).width, 1);
+  // "充" is three bytes: the caret after it stands where the one-character text ends.
+  EXPECT_NEAR(caretPosition("充电", arial, 200, 3).x, measureText("充", arial).width, 1);
+  // A line break and a wrap both start a new line; the caret at a wrap opens the next one.
+  EXPECT_EQ(caretPosition("one\ntwo", arial, 200, 4), (Point{0, line}));
+  const std::string_view words = kLong;
+  const std::size_t secondLine = words.find(' ', words.find(' ') + 1) + 1;
+  Point wrapped = caretPosition(words, arial, measureText(words.substr(0, secondLine), arial).width, secondLine);
+  EXPECT_EQ(wrapped, (Point{0, line}));
+  // Centred and right-aligned text moves the caret with its line.
+  const double width = measureText("two", arial).width;
+  EXPECT_NEAR(caretPosition("two", arial, width + 40, 0, TextAlignment::Center).x, 20, 1);
+  EXPECT_NEAR(caretPosition("two", arial, width + 40, 3, TextAlignment::Right).x, width + 40, 1);
+}
+
 TEST(TextTest, LineLimitsFromHeightAndNumberOfLines) {
   Font arial = Font::named("Arial", 14);
   double line = arial.lineHeight();

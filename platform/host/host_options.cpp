@@ -111,6 +111,15 @@ class Parser {
   std::string sysfsRoot_;
 };
 
+// The locale a phone set to the language has until its region is set apart; empty for no language.
+std::string localeOfLanguage(const std::string& language) {
+  if (language == "zh-Hans") return "zh_CN";
+  if (language == "zh-Hant") return "zh_TW";
+  if (language == "ja") return "ja_JP";
+  if (language == "en") return "en_US";
+  return {};
+}
+
 std::optional<std::string> invalid(std::string_view option, const std::string& value, std::string_view expected) {
   return std::string(option) + " " + inQuotes(value) + ": expected " + std::string(expected);
 }
@@ -335,6 +344,8 @@ std::optional<std::string> Parser::finish() {
     batteryKind_ = "sysfs:" + sysfsRoot_;
   }
   options_.battery = batteryKind_;
+  // A phone's region follows its language unless it is set apart.
+  if (options_.locale.empty()) options_.locale = localeOfLanguage(options_.language);
   options_.display = window_ ? HostDisplay::Window : HostDisplay::Headless;
   return std::nullopt;
 }
@@ -354,6 +365,7 @@ std::string hostUsage() {
   --resources DIR       the read-only resources folder
   --language LANG       zh-Hans, zh-Hant, ja or en
   --locale ID           the locale of dates and numbers, such as en_US or zh_CN
+                        (default with --language: zh_CN, zh_TW, ja_JP or en_US)
   --time-zone NAME      the time zone, such as Asia/Shanghai or Europe/Paris
   --device MODEL        the device profile, such as iPhone5,2 (4 inch) or iPhone3,1 (3.5 inch)
   --battery SOURCE      sysfs, simulated, scripted:FILE or none

@@ -96,6 +96,17 @@ TextRange lastCharacterRange(std::string_view text) {
   return TextRange{units - lastUnits, lastUnits};
 }
 
+std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units) {
+  std::size_t counted = 0;
+  std::size_t at = 0;
+  while (at < text.size() && counted < units) {
+    Character character = characterAt(text, at);
+    counted += character.units;
+    at += character.bytes;
+  }
+  return at;
+}
+
 // --- TextInput --------------------------------------------------------------------------------------
 
 TextInput::~TextInput() { Keyboard::shared().inputDidEndEditing(*this); }

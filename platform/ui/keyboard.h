@@ -72,6 +72,9 @@ std::size_t utf16Length(std::string_view text);
 std::optional<std::string> replacingUtf16Range(std::string_view text, TextRange range, std::string_view replacement);
 // The last character's range (two units for one beyond the basic plane); empty for empty text.
 TextRange lastCharacterRange(std::string_view text);
+// The byte offset of the first character that starts at or after that many UTF-16 units (the
+// text's size when none does).
+std::size_t utf8OffsetOfUtf16(std::string_view text, std::size_t units);
 
 // The phone's numbering.
 enum class KeyboardType : int {

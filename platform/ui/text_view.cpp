@@ -34,6 +34,15 @@ TextView::TextView(const Rect& frame) : ScrollView(frame), content_(std::make_sh
 
 void TextView::setText(std::string text) {
   text_ = std::move(text);
+  selectedRange_ = {utf16Length(text_), 0};
+  textChanged();
+}
+
+void TextView::setSelectedRange(TextRange range) {
+  const std::size_t length = utf16Length(text_);
+  range.location = std::min(range.location, length);
+  range.length = std::min(range.length, length - range.location);
+  selectedRange_ = range;
   textChanged();
 }
 
@@ -73,7 +82,23 @@ void TextView::textChanged() {
   content_->setFrame(Rect(Point{}, content));
   content_->setNeedsDisplay();
   setContentSize(content);
-  if (editing_) setContentOffset(Point{0, content.height - bounds().height()});
+  if (!editing_) return;
+  // The least scroll that shows the caret's whole line with the insets around it.
+  const Point caret = caretOrigin();
+  const double visible = bounds().height();
+  double bottom = caret.y + font_.lineHeight() + kTextInsets.bottom;
+  // On the last line the rounded-up rest of the content belongs to it too.
+  if (bottom > content.height - font_.lineHeight()) bottom = content.height;
+  double offset = std::max(contentOffset().y, bottom - visible);
+  offset = std::min(offset, caret.y - kTextInsets.top);
+  setContentOffset(Point{0, std::clamp(offset, 0.0, std::max(0.0, content.height - visible))});
+}
+
+Point TextView::caretOrigin() const {
+  Rect area = content_->bounds().inset(kTextInsets);
+  const double width = std::max(1.0, area.width());
+  Point at = caretPosition(text_, font_, width, utf8OffsetOfUtf16(text_, selectedRange_.location), alignment_);
+  return {area.minX() + std::clamp(at.x, 0.0, std::max(0.0, width - 2)), area.minY() + at.y};
 }
 
 void TextView::layoutSubviews() { textChanged(); }
@@ -114,26 +139,28 @@ bool TextView::endEditing(bool force) {
 
 void TextView::insertText(std::string_view text) {
   if (!editing_) return;
-  TextRange range{utf16Length(text_), 0};
-  std::string replacement(text);
-  if (std::shared_ptr<TextViewDelegate> d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) {
-    return;
-  }
-  std::shared_ptr<View> keepAlive = weak_from_this().lock();
-  text_ += replacement;
-  textChanged();
-  if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidChange(*this);
-  NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
+  replaceSelection(selectedRange_, std::string(text));
 }
 
 void TextView::deleteBackward() {
-  if (!editing_ || text_.empty()) return;
-  TextRange range = lastCharacterRange(text_);
-  if (std::shared_ptr<TextViewDelegate> d = delegate(); d && !d->shouldChangeTextInRange(*this, range, "")) return;
-  std::optional<std::string> changed = replacingUtf16Range(text_, range, "");
+  if (!editing_) return;
+  TextRange range = selectedRange_;
+  if (range.length == 0) {
+    if (range.location == 0) return;
+    range = lastCharacterRange(std::string_view(text_).substr(0, utf8OffsetOfUtf16(text_, range.location)));
+  }
+  replaceSelection(range, "");
+}
+
+void TextView::replaceSelection(TextRange range, const std::string& replacement) {
+  if (std::shared_ptr<TextViewDelegate> d = delegate(); d && !d->shouldChangeTextInRange(*this, range, replacement)) {
+    return;
+  }
+  std::optional<std::string> changed = replacingUtf16Range(text_, range, replacement);
   if (!changed) return;
   std::shared_ptr<View> keepAlive = weak_from_this().lock();
   text_ = std::move(*changed);
+  selectedRange_ = {range.location + utf16Length(replacement), 0};
   textChanged();
   if (std::shared_ptr<TextViewDelegate> d = delegate()) d->textViewDidChange(*this);
   NotificationCenter::defaultCenter().post(kTextViewTextDidChangeNotification, this);
@@ -161,14 +188,9 @@ void TextView::drawText(GraphicsContext& context) const {
   context.drawText(text_, Rect(area.minX(), area.minY(), area.width(), size.height), font_,
                    TextOptions{alignment_, LineBreakMode::WordWrap, 0});
   if (!editing_) return;
-  // The caret stands at the end of the last line; a wrapped last paragraph puts it at the right.
-  std::string_view lastParagraph = text_;
-  if (std::size_t newline = lastParagraph.rfind('\n'); newline != std::string_view::npos) {
-    lastParagraph.remove_prefix(newline + 1);
-  }
-  double caretX = area.minX() + std::min(measureText(lastParagraph, font_).width, area.width() - 2);
+  const Point caret = caretOrigin();
   context.setFillColor(kTextViewCaretColor);
-  context.fillRect(Rect(caretX, area.minY() + size.height - font_.lineHeight(), 2, font_.lineHeight()));
+  context.fillRect(Rect(caret.x, caret.y, 2, font_.lineHeight()));
 }
 
 }  // namespace platform

@@ -3,8 +3,10 @@
 // content is the text). Editing follows the text field (text_field.h): the delegate is asked
 // before editing begins and ends and before each change (a range of UTF-16 units and its
 // replacement); after a change it hears textViewDidChange and "UITextViewTextDidChangeNotification"
-// is posted. The return key types a line break. A tap on an editable text view begins editing;
-// while editing, a change scrolls to the end of the text, where the caret is.
+// is posted. The return key types a line break. A tap on an editable text view begins editing.
+// Typing replaces the selected range (an empty range: the insertion point, where the caret is
+// drawn) and leaves the insertion point after what was typed; setting the text puts it at the end.
+// While editing, a change scrolls the caret's line into view.
 //
 // Main thread only.
 
@@ -57,6 +59,9 @@ class TextView : public ScrollView, public TextInput {
   bool isEditable() const { return editable_; }
   // A text view that stops being editable ends its editing.
   void setEditable(bool editable);
+  // In UTF-16 units, kept within the text.
+  TextRange selectedRange() const { return selectedRange_; }
+  void setSelectedRange(TextRange range);
 
   // Held weakly.
   void setDelegate(std::weak_ptr<TextViewDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -85,11 +90,15 @@ class TextView : public ScrollView, public TextInput {
   friend class TextViewContent;
   Size textSize(double width) const;
   bool endEditing(bool force);
-  // Sizes the content to the text and, while editing, scrolls to its end.
+  // Sizes the content to the text and, while editing, scrolls the caret's line into view.
   void textChanged();
+  void replaceSelection(TextRange range, const std::string& replacement);
+  // The caret's left edge and its line's top, in the content's coordinates.
+  Point caretOrigin() const;
   void drawText(GraphicsContext& context) const;
 
   std::string text_;
+  TextRange selectedRange_;
   Font font_ = Font::systemFont(17);
   Color textColor_ = Color::blackColor();
   TextAlignment alignment_ = TextAlignment::Left;

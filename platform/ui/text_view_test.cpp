@@ -84,5 +84,35 @@ TEST(TextViewTest, TextWrapsToTheWidthAndEditingScrollsToItsEnd) {
   EXPECT_FALSE(text->becomeFirstResponder());
 }
 
+// Typing replaces the selection, or goes in at the insertion point, and leaves the insertion point
+// after it; a backspace takes the selection or the whole character before the insertion point.
+TEST(TextViewTest, TypingAndBackspaceWorkAtTheSelection) {
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+  window->makeKeyAndVisible();
+  auto text = std::make_shared<TextView>(Rect(0, 0, 200, 100));
+  window->addSubview(text);
+  text->setText("a😀b");
+  EXPECT_EQ(text->selectedRange(), (TextRange{4, 0})) << "setting the text puts the insertion point at its end";
+  text->setSelectedRange({9, 9});
+  EXPECT_EQ(text->selectedRange(), (TextRange{4, 0})) << "kept within the text";
+  text->becomeFirstResponder();
+  text->setSelectedRange({3, 0});
+  text->deleteBackward();
+  EXPECT_EQ(text->text(), "ab");
+  EXPECT_EQ(text->selectedRange(), (TextRange{1, 0}));
+  text->insertText("电");
+  EXPECT_EQ(text->text(), "a电b");
+  EXPECT_EQ(text->selectedRange(), (TextRange{2, 0}));
+  text->setSelectedRange({0, 2});
+  text->insertText("x");
+  EXPECT_EQ(text->text(), "xb");
+  text->setSelectedRange({1, 1});
+  text->deleteBackward();
+  EXPECT_EQ(text->text(), "x");
+  text->setSelectedRange({0, 0});
+  text->deleteBackward();
+  EXPECT_EQ(text->text(), "x") << "nothing lies before the start";
+}
+
 }  // namespace
 }  // namespace platform

@@ -92,13 +92,13 @@ struct HomeTabFixture {
   std::shared_ptr<platform::TabBarController> tabs;
   std::vector<std::string> pagesMade;
 
-  HomeTabFixture(const char* language, bool fourInch, const char* script) {
+  HomeTabFixture(const char* language, bool fourInch, const char* script, const char* systemVersion = "6.1") {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();
     platform::DeviceProfile profile;
     profile.modelIdentifier = fourInch ? "iPhone5,1" : "iPhone4,1";
     profile.model = "iPhone";
-    profile.systemVersion = "6.1";
+    profile.systemVersion = systemVersion;
     platform::Device::setProfile(profile);
     platform::Screen::setMainBounds({320, fourInch ? 568.0 : 480.0});
     platform::Screen::main().setBrightness(1.0);

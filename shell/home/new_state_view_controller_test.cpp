@@ -281,6 +281,21 @@ void useHome(bool full) {
   MessagesManage::sharedSingleton().addMessage(platform::Value::dictionary({{"type", 2}}));
 }
 
+// The guidance list reaches down to the tab bar on both screens and on both systems, so that the
+// ad strip, laid out from the same height, sits on the tab bar too.
+TEST(NewStateViewControllerTest, TheListEndsAtTheTabBar) {
+  for (const char* system : {"6.1", "7.0.4"}) {
+    for (bool fourInch : {false, true}) {
+      SCOPED_TRACE(std::string(system) + (fourInch ? " 4-inch" : " 3.5-inch"));
+      HomeTabFixture tab("en", fourInch, "0 0.62 unplugged\n", system);
+      FunctionDirectionView& list = *tab.home->functionDirectionView();
+      const double listBottom = list.convertPointToView({0, list.bounds().height()}, nullptr).y;
+      const double tabBarTop = tab.tabs->tabBar().convertPointToView({0, 0}, nullptr).y;
+      EXPECT_NEAR(listBottom, tabBarTop, 1);
+    }
+  }
+}
+
 TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
   struct Picture {
     const char* language;

@@ -9,7 +9,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/text_view.h"
 #include "common/widgets/loading_view.h"
 #include "platform/foundation/run_loop.h"
 #include "tools/handbook/health_view_controller.h"
@@ -65,6 +67,17 @@ TEST(MaintainceGroupViewTest, CardsAreMadeAroundTheCurrentPageOnce) {
   EXPECT_EQ(group->pageCtrl().currentPage(), 3);
   EXPECT_EQ(group->loadedPageIndexes(), (std::set<int>{0, 1, 2, 3, 4}));
   EXPECT_EQ(group->scrollView().subviews().size() >= 5, true);
+}
+
+// On the card, narrower than the screen, the text and its heading keep the same room on the right
+// as on the left.
+TEST(MaintainceGroupViewTest, TheCardsTextHasEvenMargins) {
+  TutorialsView card(platform::Rect(0, 0, 306, 380));
+  const platform::Rect text = card.viewText().frame();
+  EXPECT_EQ(text.minX(), 12);
+  EXPECT_DOUBLE_EQ(card.bounds().width() - text.maxX(), text.minX());
+  const platform::Rect title = card.labelTitle().frame();
+  EXPECT_DOUBLE_EQ(card.bounds().width() - title.maxX(), title.minX());
 }
 
 class CountingSelectorListener : public MaintainceGroupViewItemManagerDelegate {

@@ -29,15 +29,19 @@ platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
 }  // namespace
 
 TutorialsView::TutorialsView(const platform::Rect& frame) : View(frame) {
-  // The heading starts where the text's lines do: the text view's left edge and its inset.
+  // The heading starts where the text's lines do: the text view's left edge and its inset. The text
+  // keeps the same 12 points from the card's right edge as from its left: the card is narrower than
+  // the screen (its group view is inset), so a text view as wide as the screen's less 24 would run
+  // nearly to the card's right edge.
   constexpr double kTutorialTextLeft = 12;
   const double headingLeft = kTutorialTextLeft + platform::TextView::kTextInsets.left;
-  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(headingLeft, 5, 300 - headingLeft, 39));
+  const double textWidth = std::min(296.0, frame.size.width - 2 * kTutorialTextLeft);
+  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(headingLeft, 5, textWidth - 2 * platform::TextView::kTextInsets.left, 39));
   labelTitle_->setBackgroundColor(platform::Color::clearColor());
   labelTitle_->setFont(platform::Font::named("Arial-BoldMT", LanguageCheck::isChinese() ? 21 : 18));
   labelTitle_->setTextColor(tutorialSkinColor("KEY_TEXT_TutorialsView_title", platform::Color::fromRGB255(161, 227, 1)));
   labelTitle_->setAdjustsFontSizeToFitWidth(true);
-  viewText_ = std::make_shared<platform::TextView>(platform::Rect(kTutorialTextLeft, 47, 296, 187));
+  viewText_ = std::make_shared<platform::TextView>(platform::Rect(kTutorialTextLeft, 47, textWidth, 187));
   viewText_->setBackgroundColor(platform::Color::clearColor());
   viewText_->setScrollEnabled(false);
   viewText_->setEditable(false);

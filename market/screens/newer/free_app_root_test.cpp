@@ -287,6 +287,11 @@ TEST_F(MarketRoot, NotesLeavingAndOtherCollections) {
   worker.join();
   platform::RunLoop::main().advanceBy(0.1);
   EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("newappcount"), {3, 0}));
+  EXPECT_GT(root_->noteLabel()->alpha(), 0);
+  for (const auto& button : root_->headerButtons()->subviews()) {
+    const platform::Rect place = button->convertRectToView(button->bounds(), root_->view().get());
+    EXPECT_FALSE(place.intersects(root_->noteLabel()->frame())) << "the note leaves the header buttons uncovered";
+  }
   root_->changeNotification(Dictionary{{"NewFree", 0}, {"UpDate", 2}});
   platform::RunLoop::main().advanceBy(0.1);
   EXPECT_EQ(root_->noteLabel()->text(), platform::format(platform::localizedString("newappcount"), {3, 0}));

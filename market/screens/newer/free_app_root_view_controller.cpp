@@ -116,6 +116,9 @@ void FreeAppRootViewController::viewDidLoad() {
   configSearchBar();
   configRefreshHeaderView();
   lblNote_ = UtilityHelper::noteLabe();
+  // Just under the header bar, over the list's top: at the view's top it would cover the four
+  // header buttons for the seconds it shows.
+  lblNote_->setFrame(lblNote_->frame().offsetBy(0, kHeaderBarHeight));
   lblNote_->setTag(kNoteLabelTag);
   lblNote_->setAlpha(0);
   view()->addSubview(lblNote_);
