@@ -14,6 +14,7 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/medal_ungot_view.h"
 #include "medals/screens/the_public_medal.h"
+#include "messages/share/sharer_test_support.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/locale.h"
@@ -140,6 +141,9 @@ TEST_P(MedalScreensGallery, SharePanelOverTheMedalsPage) {
     page->gotTiles().front()->press();
     settleFor(0.6);
     EXPECT_EQ(save("share", height).height(), height * 2);
+    // Shared, the panel closes and lets the page go.
+    sharer_testing::useChatApp(0);
+    ASSERT_TRUE(sharer_testing::shareToChat(*window));
   }
 }
 
