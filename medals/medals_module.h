@@ -7,9 +7,8 @@
 // The launch adds medalsAppControlObservers() after the battery's observers; near the end of the
 // deferred launch the application delegate's medal port (filled by the medal screens' module)
 // asks for the server medal list and then for the ranks, through the two calls below.
-// Screens above the medals (the home tab, the settings, the message center) reach the event
-// source and the owned-medal records through their links, which the medal screens' module fills
-// with the calls below.
+// What sits above the medals (the home tab, the settings pages, the rank page, the market roots,
+// the message center) calls the reports and the owned-medal records below directly.
 //
 // Main thread only.
 

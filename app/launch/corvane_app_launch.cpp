@@ -47,9 +47,10 @@
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_share_callbacks.h"
-#include "shell/ports/weather_facade_port.h"
 #include "shell/settings/c_app_setting.h"
 #include "tools/memory/mem_booster.h"
+#include "weather/facade/weather_sync_adapter.h"
+#include "weather/screens/weather_screens_module.h"
 
 namespace {
 
@@ -335,8 +336,8 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     platform::ImageCache::shared().cleanDisk();
   });
   afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
-  weatherFacadePort().get()->convertOldSettings();
-  weatherFacadePort().get()->getAllHintCityInfoPacks();
+  weather::WeatherSyncAdapter::convertOldSettings();
+  warmWeatherHintCities();
   setIsFinishLaunchingWithOptions(true);
   step("isFinishLaunchingWithOptions");
   medalsDownloadNewRemoteMedals();

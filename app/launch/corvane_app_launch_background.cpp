@@ -32,7 +32,7 @@
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/ports/weather_facade_port.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   }
   backgroundTask().cancelPlaySoundAndShowAlert();
   backgroundTask().setIsStateInactiveInBackground(false);
-  if (weatherFacadePort().get()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
+  if (weather::WeatherSyncAdapter::needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
   if (backgroundTask().isInBackgroundTaskModule()) return;
   MessageCenterManage::PostApplicationWillEnterForeground();
   KDevice::currentDevice().appControlWillEnterForeground(nullptr, platform::Value());

@@ -10,6 +10,7 @@
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
@@ -62,9 +63,9 @@ TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff)
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "37/51℉");
   EXPECT_FALSE(port->bGetIsC());
   port->setReportToken(true);
-  EXPECT_TRUE(port->needReportToken());
+  EXPECT_TRUE(weather::WeatherSyncAdapter::needReportToken());
   port->setReportToken(false);
-  EXPECT_FALSE(port->needReportToken());
+  EXPECT_FALSE(weather::WeatherSyncAdapter::needReportToken());
 }
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {

@@ -10,7 +10,6 @@
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
-#include "battery/ports/medal_events_test_support.h"
 #include "common/helpers/common.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/app_info_data_collection.h"
@@ -30,6 +29,7 @@
 #include "market/screens/search/search_view_controller.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
+#include "medals/medals_heard_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
@@ -104,7 +104,7 @@ class MarketRoot : public ::testing::Test {
     server_.route("/data/v3-index.json", [this](const platform::testing::ServedRequest&) {
       return indexStatus_ == 200 ? Reply{.body = fx::json(index_)} : Reply{.status = indexStatus_};
     });
-    medalEvents_ = recordMedalEvents();
+    medalEvents_ = std::make_shared<MedalsHeard>();
     root_ = FreeAppRootViewController::sharedSingleton();
     replies_ = platform::NotificationCenter::defaultCenter().observe(
         AppItemDataSource::kReturnNotification, nullptr, [this](const platform::Notification& note) {
@@ -137,7 +137,7 @@ class MarketRoot : public ::testing::Test {
   int replyCount_ = 0;
   Value index_ = fx::marketIndex();
   int indexStatus_ = 200;
-  std::shared_ptr<RecordingMedalEvents> medalEvents_;
+  std::shared_ptr<MedalsHeard> medalEvents_;
 };
 
 TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {

@@ -7,7 +7,6 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
-#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
@@ -15,6 +14,7 @@
 #include "market/data/app_item_data_source.h"
 #include "market/data/check_free_limited_count.h"
 #include "market/screens/newer/k_web_view_manager.h"
+#include "medals/medals_module.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -251,7 +251,7 @@ void FreeAppRootViewController::viewWillAppear(bool animated) {
     bRefreshing_ = true;
     sendRequest();
   }
-  medalEventsPort().get()->onUseSystemFuction(kFreeRootMedalFunction);
+  medalsOnUseSystemFuction(kFreeRootMedalFunction);
   if (searchViewManager_) {
     searchViewManager_->searchBar().setIsShowBackItem(isShowBackButton_);
     searchViewManager_->searchBar().configBackItem();

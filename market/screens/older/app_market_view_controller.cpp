@@ -1,6 +1,5 @@
 #include "market/screens/older/app_market_view_controller.h"
 
-#include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
@@ -9,6 +8,7 @@
 #include "market/screens/older/market_paged_list_view_controller.h"
 #include "market/screens/older/xsmf_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
+#include "medals/medals_module.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/notification_center.h"
@@ -303,7 +303,7 @@ void AppMarketViewController::setBackButton() {
 
 void AppMarketViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  medalEventsPort().get()->onUseSystemFuction(kMarketMedalFunction);
+  medalsOnUseSystemFuction(kMarketMedalFunction);
   setBackButton();
   if (!xsmf_) return;
   for (platform::ViewController* list : {static_cast<platform::ViewController*>(xsmf_.get()),
