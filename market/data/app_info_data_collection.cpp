@@ -22,6 +22,15 @@ bool pagedListFull(const Value& list) {
 
 }  // namespace
 
+std::optional<AppInfoReply> ownAppInfoReply(const platform::Dictionary& userInfo, const AppInfoDataCollection* model) {
+  if (!model || platform::valueFor(userInfo, "collect").object().get() != model) return std::nullopt;
+  const auto number = [&userInfo](const char* key) {
+    return static_cast<int>(platform::valueFor(userInfo, key).integerValue());
+  };
+  return AppInfoReply{number("status"), number("type"), number("page"), number("num"),
+                      platform::valueFor(userInfo, "gid").stringValue()};
+}
+
 std::optional<std::string> AppInfoDataCollection::pageURL(const std::string& firstPageUrl, int page) {
   if (firstPageUrl.size() < kPageSuffixLength) return std::nullopt;
   return firstPageUrl.substr(0, firstPageUrl.size() - kPageSuffixLength) + std::to_string(page) + ".json";

@@ -4,8 +4,8 @@
 // categories, the limited-free lists, the download ranks, the necessary apps, the albums, the
 // hot-recommendation pages and the search lists. Each screen makes its own model and passes it with
 // its requests to AppItemDataSource, which writes the replies into it (always on the main thread)
-// and then posts "appItemDataSourceReturn" with the model as "collect" and completes the request on
-// the model itself (observeReplies), so a screen may also follow only its own model's replies.
+// and then posts "appItemDataSourceReturn" with the model as "collect". Every screen takes the
+// replies of its own model only, through the one filter ownAppInfoReply.
 //
 // The slots hold the server's dictionaries and arrays as they came (after the source's filtering);
 // the accessors read them through typed lookups, so a value of another kind reads as absent.
@@ -16,12 +16,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 // How a request made with a model ended: the values "appItemDataSourceReturn" carries for it ("page"
@@ -33,6 +31,13 @@ struct AppInfoReply {
   int num = 0;
   std::string gid;
 };
+
+class AppInfoDataCollection;
+
+// The one filter of "appItemDataSourceReturn": the reply its userInfo tells, when its "collect" is
+// `model`; nothing for another model's reply, one without a model, or a null `model`. A value
+// missing from the userInfo reads as 0 (or an empty gid).
+std::optional<AppInfoReply> ownAppInfoReply(const platform::Dictionary& userInfo, const AppInfoDataCollection* model);
 
 class AppInfoDataCollection final : public platform::ValueObject {
  public:
@@ -60,17 +65,6 @@ class AppInfoDataCollection final : public platform::ValueObject {
   // Rows that pages of the overall, games and apps ranks appended to their root sections (2, 4, 5),
   // so that a new page 1 replaces them instead of repeating them.
   std::array<std::size_t, 3> rankRowsInSections{0, 0, 0};
-
-  // --- Replies -------------------------------------------------------------------------------------
-  using ReplyObserver = std::function<void(const AppInfoReply&)>;
-  // Follows the end of every request made with this model until the token goes.
-  [[nodiscard]] platform::ScopedObservation observeReplies(ReplyObserver observer) {
-    return replyObservers_.list.hold(std::move(observer));
-  }
-  // The data source's last step of a request made with this model, after its notification.
-  void completeRequest(const AppInfoReply& reply) const {
-    replyObservers_.list.forEach([&](const ReplyObserver& observer) { observer(reply); });
-  }
 
   // --- Root rows and sections ---------------------------------------------------------------------
   int countOfCustomLists() const;
@@ -135,14 +129,4 @@ class AppInfoDataCollection final : public platform::ValueObject {
   // The last 6 characters (a one-digit page and ".json") of a first-page URL replaced by the page;
   // nothing for a text shorter than that.
   static std::optional<std::string> pageURL(const std::string& firstPageUrl, int page);
-
- private:
-  // A copy of a model copies its lists; the observers of its replies stay with the original.
-  struct ReplyObservers {
-    ReplyObservers() = default;
-    ReplyObservers(const ReplyObservers&) {}
-    ReplyObservers& operator=(const ReplyObservers&) { return *this; }
-    platform::ObserverList<ReplyObserver> list;
-  };
-  ReplyObservers replyObservers_;
 };

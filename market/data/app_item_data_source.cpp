@@ -183,5 +183,4 @@ void AppItemDataSource::complete(const AppInfoReply& reply, const ModelChange& c
   }
   const DataCollectionRef collect = model ? model : AppInfoDataCollection::create();
   platform::NotificationCenter::defaultCenter().post(kReturnNotification, this, userInfoOf(reply, collect));
-  collect->completeRequest(reply);
 }

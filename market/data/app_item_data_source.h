@@ -6,8 +6,8 @@
 // "type", "page" (types 8, 15, 22 to 29), "gid" (29), "num" (15), "collect": the model}, so every
 // screen can tell whether the reply is for its own model.
 //
-// Replies are applied only with status 0; the notification follows every reply, and then the model
-// that asked hears of it through its own typed signal (AppInfoDataCollection::observeReplies). A
+// Replies are applied only with status 0; the notification follows every reply, and each screen
+// takes it only when "collect" is its own model (ownAppInfoReply, app_info_data_collection.h). A
 // reply is parsed once, on the hub's worker, where the work of the market index, album,
 // search-index, categories, necessary, search-more and keyword-search replies is done too; every
 // change of a model happens on the main thread just before its notification, so screens and later

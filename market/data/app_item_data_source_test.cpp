@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <string>
+#include <tuple>
 
 #include "market/data/app_info_data_collection.h"
 #include "market/data/app_item_data_source_helper.h"
@@ -226,7 +229,8 @@ TEST_F(AppItemDataSourceTest, TwoIndexRepliesInFlightLeaveOneWholeModel) {
   EXPECT_EQ(model->aryRootLists.count(), model->dicRootLists.count());
 }
 
-TEST_F(AppItemDataSourceTest, EachRequestEndsOnTheModelThatAskedAfterItsNotification) {
+// The one filter the screens take replies through passes each reply to the model that asked only.
+TEST_F(AppItemDataSourceTest, EachRequestEndsOnTheModelThatAskedThroughTheOneFilter) {
   struct Ended {
     AppInfoReply reply;
     Value lastNoticeType;
@@ -234,11 +238,15 @@ TEST_F(AppItemDataSourceTest, EachRequestEndsOnTheModelThatAskedAfterItsNotifica
   std::vector<Ended> ended;
   std::vector<Ended> endedElsewhere;
   const auto other = AppInfoDataCollection::create();
-  platform::ScopedObservation token = model->observeReplies([&](const AppInfoReply& reply) {
-    ended.push_back({reply, notices.empty() ? Value() : valueFor(notices.back(), "type")});
-  });
-  const platform::ScopedObservation otherToken =
-      other->observeReplies([&](const AppInfoReply& reply) { endedElsewhere.push_back({reply, Value()}); });
+  platform::ScopedObservation token = platform::NotificationCenter::defaultCenter().observe(
+      AppItemDataSource::kReturnNotification, nullptr, [&](const platform::Notification& note) {
+        if (std::optional<AppInfoReply> reply = ownAppInfoReply(note.userInfo, model.get())) {
+          ended.push_back({*reply, notices.empty() ? Value() : valueFor(notices.back(), "type")});
+        }
+        if (std::optional<AppInfoReply> reply = ownAppInfoReply(note.userInfo, other.get())) {
+          endedElsewhere.push_back({*reply, Value()});
+        }
+      });
   server.route("/data/album-12.json", Reply{.body = fx::listReply(fx::apps(1, 2, "zh-Hant"), {{"id", 12}})});
   source.synAlbumAppListByID(12, model);
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
@@ -258,6 +266,26 @@ TEST_F(AppItemDataSourceTest, EachRequestEndsOnTheModelThatAskedAfterItsNotifica
   token.reset();
   source.synDownloadRankInPage(1, model);
   EXPECT_EQ(ended.size(), 3u);
+}
+
+// A reply without a model, of another model or for no model at all passes none; a value missing
+// from the reply reads as 0.
+TEST(AppInfoDataCollectionModel, TheReplyFilterPassesOnlyTheModelsOwnReplies) {
+  const auto mine = AppInfoDataCollection::create();
+  const auto other = AppInfoDataCollection::create();
+  const Dictionary full{{"status", 2}, {"type", 29}, {"page", 3}, {"num", 1}, {"gid", "7001"}, {"collect", Value(mine)}};
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(full, mine.get());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(std::tie(reply->status, reply->type, reply->page, reply->num, reply->gid),
+            std::make_tuple(2, 29, 3, 1, std::string("7001")));
+  EXPECT_FALSE(ownAppInfoReply(full, other.get()));
+  EXPECT_FALSE(ownAppInfoReply(full, nullptr));
+  EXPECT_FALSE(ownAppInfoReply(Dictionary{{"status", 0}, {"type", 5}}, mine.get()));
+  EXPECT_FALSE(ownAppInfoReply(Dictionary{{"status", 0}, {"type", 5}}, nullptr));
+  const std::optional<AppInfoReply> bare = ownAppInfoReply(Dictionary{{"collect", Value(mine)}}, mine.get());
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(std::tie(bare->status, bare->type, bare->page, bare->num, bare->gid),
+            std::make_tuple(0, 0, 0, 0, std::string()));
 }
 
 TEST(AppInfoDataCollectionModel, FreshModelAndItsLookups) {

@@ -73,7 +73,7 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   std::shared_ptr<WeatherFacadePort> port = weatherFacadePort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
-  night->observeWeather([&heard] { ++heard; });
+  platform::ScopedObservation hearing = night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "");
   EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
@@ -81,6 +81,9 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(port->isEnabled());
   EXPECT_EQ(heard, 1);
+  hearing.reset();
+  fillWeather(5, false);
+  EXPECT_EQ(heard, 1) << "nothing is heard once the token ended";
 }
 
 TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnlyWithoutWeather) {
@@ -158,7 +161,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   std::shared_ptr<NightMessagesPort> messages = nightMessagesPort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
-  night->observeWeather([&heard] { ++heard; });
+  const platform::ScopedObservation hearing = night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";

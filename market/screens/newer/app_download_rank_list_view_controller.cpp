@@ -86,9 +86,8 @@ bool AppDownloadRankListViewController::canLoadMore(int list) const {
   return !infoCollection_->isRankListFull(list) && nPage(list) <= kRankPages;
 }
 
-void AppDownloadRankListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
+void AppDownloadRankListViewController::onReply(const AppInfoReply& reply) {
   stopLoading();
-  const int list = replyInt(userInfo, "type") - kOverallType;
-  if (list >= 0 && list < kSegments) takeListReply(list, userInfo);
+  const int list = reply.type - kOverallType;
+  if (list >= 0 && list < kSegments) takeListReply(list, reply);
 }

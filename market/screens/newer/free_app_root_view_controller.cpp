@@ -311,14 +311,11 @@ void FreeAppRootViewController::viewWillDisappear(bool animated) {
 void FreeAppRootViewController::sendRequest() { AppItemDataSource::sharedSingleton().synAllRootAppItemsToDataInfo(infoCollection_); }
 
 void FreeAppRootViewController::onAppItemDataSourceReturn(const platform::Notification& notification) {
-  auto field = [&](const char* key) {
-    auto found = notification.userInfo.find(key);
-    return found == notification.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_ || field("type").integerValue() != kIndexType) return;
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notification.userInfo, infoCollection_.get());
+  if (!reply || reply->type != kIndexType) return;
   platform::performAfterDelay(weak_from_this(), "doneLoadingTableViewData", {}, kDoneLoadingDelay,
                               [this] { doneLoadingTableViewData(); });
-  const std::int64_t status = field("status").integerValue();
+  const int status = reply->status;
   if (status != 0) {
     kAppToastView::showText(platform::localizedString(status == 3 ? "appMarketErrorDataTip" : "appMarketNoNetTip"));
     judgeShowLoadingView(true);

@@ -103,16 +103,14 @@ bool GameSegmentListViewController::canLoadMore(int list) const {
   return !infoCollection_->isRankListFull(type_ == kGames ? 1 : 2) && next <= kRankPages;
 }
 
-void GameSegmentListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
+void GameSegmentListViewController::onReply(const AppInfoReply& reply) {
   if (type_ == kGames || type_ == kApps) {
     configLoadingView();
     stopLoading();
   }
-  const int type = replyInt(userInfo, "type");
-  if (type == newestReplyType()) {
-    takeListReply(kNewest, userInfo);
-  } else if (type == hottestReplyType()) {
-    takeListReply(kHottest, userInfo);
+  if (reply.type == newestReplyType()) {
+    takeListReply(kNewest, reply);
+  } else if (reply.type == hottestReplyType()) {
+    takeListReply(kHottest, reply);
   }
 }

@@ -95,13 +95,11 @@ std::shared_ptr<platform::View> HotRecommendAppListViewController::viewForHeader
   return header;
 }
 
-void HotRecommendAppListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
-  const int type = replyInt(userInfo, "type");
-  if (type == kRankType) {
-    takeListReply(0, userInfo, kRecommendPages + 1);
-  } else if (type == kRecommendType) {
+void HotRecommendAppListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type == kRankType) {
+    takeListReply(0, reply, kRecommendPages + 1);
+  } else if (reply.type == kRecommendType) {
     if (loadingView_) loadingView_->stopAnimation();
-    takeListReply(0, userInfo);
+    takeListReply(0, reply);
   }
 }

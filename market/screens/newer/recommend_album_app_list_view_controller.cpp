@@ -98,9 +98,9 @@ platform::Value RecommendAlbumAppListViewController::appAt(int, int, int row) co
   return infoCollection_->albumAppListForId(album_.nId)[row];
 }
 
-void RecommendAlbumAppListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kAlbumType) return;
-  const int status = replyInt(userInfo, "status");
+void RecommendAlbumAppListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type != kAlbumType) return;
+  const int status = reply.status;
   if (status == 0) {
     configLoadingView();
     return reloadAll();

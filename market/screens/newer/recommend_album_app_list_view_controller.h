@@ -63,7 +63,7 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   bool canLoadMore(int) const override { return false; }
   std::optional<std::string> reportPos() const override { return "1004"; }
   bool servesSharePage() const override { return true; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
 
   NaviCoverItemWrapper album_;
   std::shared_ptr<LoadingView> batteryLoadingView_;

@@ -233,12 +233,8 @@ void SearchViewController::appSearchResultIsNotNull() {
 void SearchViewController::appDataSourceReturnFail() { searchLoadingView_->stopAnimation(); }
 
 void SearchViewController::onAppItemDataSourceReturn(const platform::Notification& notice) {
-  auto field = [&](const char* key) {
-    auto found = notice.userInfo.find(key);
-    return found == notice.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_ || field("type").integerValue() != kNewSearchIndexType) return;
-  if (field("status").integerValue() != 0) return;
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notice.userInfo, infoCollection_.get());
+  if (!reply || reply->type != kNewSearchIndexType || reply->status != 0) return;
   configScrollView();
   configHotWordView();
 }

@@ -258,13 +258,10 @@ void SearchViewManager::showAppDetailsView(const platform::Value& app) {
 // --- Answers ----------------------------------------------------------------------------------------
 
 void SearchViewManager::onAppItemDataSourceReturn(const platform::Notification& notification) {
-  auto field = [&](const char* key) {
-    auto found = notification.userInfo.find(key);
-    return found == notification.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_) return;
-  const auto type = field("type").integerValue();
-  if (field("status").integerValue() != 0) {
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notification.userInfo, infoCollection_.get());
+  if (!reply) return;
+  const int type = reply->type;
+  if (reply->status != 0) {
     loading_ = false;
     hideActivityView();
     showLoadingResult(kNetworkErrorText);
