@@ -2,8 +2,8 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source_helper.h"
-#include "market/data/app_item_wrapper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
+#include "market/data/newer/app_item_wrapper.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/newer/market_app_list_screens.h"
 #include "market/screens/newer/recommend_album_app_list_view_controller.h"

@@ -1,7 +1,7 @@
 #include "market/screens/newer/game_segment_list_view_controller.h"
 
 #include "common/helpers/common.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"

@@ -1,6 +1,6 @@
 #include "market/screens/newer/market_app_list_screens.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 #include "platform/foundation/value.h"
 

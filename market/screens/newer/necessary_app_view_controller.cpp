@@ -1,6 +1,6 @@
 #include "market/screens/newer/necessary_app_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"

@@ -4,7 +4,7 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "messages/share/weixin_share_page.h"

@@ -26,8 +26,8 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/widgets/market_segment_bar.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"

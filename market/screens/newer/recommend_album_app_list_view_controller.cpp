@@ -2,8 +2,8 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/market_reports.h"
+#include "market/data/newer/app_item_data_source.h"
+#include "market/data/outside/market_reports.h"
 #include "market/screens/widgets/market_loading_image_view.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "market/data/app_item_wrapper.h"
+#include "market/data/newer/app_item_wrapper.h"
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 
 namespace platform {

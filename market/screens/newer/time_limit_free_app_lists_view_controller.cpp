@@ -1,6 +1,6 @@
 #include "market/screens/newer/time_limit_free_app_lists_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"
 

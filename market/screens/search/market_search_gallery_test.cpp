@@ -12,7 +12,7 @@
 #include <optional>
 #include <set>
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/app_list_view_controller.h"
 #include "market/screens/search/k_search_think_app_cell.h"

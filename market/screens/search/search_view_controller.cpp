@@ -4,7 +4,7 @@
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/search/search_history_manager.h"
 #include "net/stats/ga_tracker.h"

@@ -6,9 +6,9 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/app_item_data_source_helper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
