@@ -40,7 +40,7 @@ bool refreshIsDue(const char* timeKey) {
   return keywordNow() - AppItemDataSource::getDownloadTimeForKey(timeKey) >= AppItemDataSource::kKeywordRefreshSeconds;
 }
 
-bool arrayOfDictionaries(const Value& list) {
+bool nonEmptyArrayOfDictionaries(const Value& list) {
   const platform::Array& entries = list.arrayItems();
   return list.isArray() && !entries.empty() &&
          std::all_of(entries.begin(), entries.end(), [](const Value& entry) { return entry.isDictionary(); });
@@ -56,7 +56,7 @@ bool allTexts(const Value& dictionary) {
 Value listOrResource(const std::string& downloaded, bool useDownloaded, const std::string& resource) {
   const std::string path = useDownloaded && platform::files::exists(downloaded) ? downloaded : resource;
   Value list = platform::readPropertyList(path, platform::PropertyListRoot::Array);
-  if (arrayOfDictionaries(list)) return list;
+  if (nonEmptyArrayOfDictionaries(list)) return list;
   Value fallback = platform::readPropertyList(resource, platform::PropertyListRoot::Array);
   return fallback.isArray() ? fallback : Value(platform::Array{});
 }
@@ -125,7 +125,7 @@ void AppItemDataSource::installSuggestionArchive() {
   const platform::codec::UnzipResult unzipped = platform::codec::extractZip(archive, folder);
   platform::files::remove(archive);
   const std::string unpacked = folder + "/" + kTop3000File;
-  if (!unzipped.ok() || !arrayOfDictionaries(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array))) {
+  if (!unzipped.ok() || !nonEmptyArrayOfDictionaries(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array))) {
     platform::log("market", "the suggestion archive is no list of apps: " + unzipped.error);
   } else {
     platform::files::remove(documentsFile(kTop3000File));
