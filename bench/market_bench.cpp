@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/bench_home.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/search/search_suggestion_lists.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"
 #include "platform/device/reachability.h"

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "bench/bench_home.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/app_item_data_source_helper.h"
-#include "market/data/data_base_manage.h"
-#include "market/data/data_base_wrapper.h"
-#include "market/data/medal_network_helper.h"
+#include "market/data/catalogue/data_base_manage.h"
+#include "market/data/catalogue/data_base_wrapper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
+#include "market/data/hub/medal_network_helper.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/value.h"

@@ -6,7 +6,7 @@
 
 #include "battery/ports/medal_events_port.h"
 #include "common/ports/medal_counters_port.h"
-#include "market/data/medal_check_value_port.h"
+#include "market/data/hub/medal_check_value_port.h"
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/engine/medal_environment_mgr.h"

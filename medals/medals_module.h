@@ -4,12 +4,10 @@
 // installMedalsModule joins the medals to the screens below them: the charging tab, the history
 // page and the device tools report their use to the medal event source, and server rules read the
 // usage counters under "environment"; it also installs the check value that signs rank requests.
-// Near the end of the deferred launch the application delegate's medal port (filled by the medal
-// screens' module) asks for the server medal list and then for the ranks, through the two calls
-// below.
-// Screens above the medals (the home tab, the settings, the message center) reach the event
-// source and the owned-medal records through their links, which the medal screens' module fills
-// with the calls below.
+// Near the end of the deferred launch the application delegate asks for the server medal list and
+// then for the ranks, through the two calls below.
+// What sits above the medals (the home tab, the settings pages, the rank page, the market roots,
+// the message center) calls the reports and the owned-medal records below directly.
 //
 // Main thread only.
 

@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "market/data/medal_check_value_port.h"
+#include "market/data/hub/medal_check_value_port.h"
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "medals/engine/medal_environment_mgr.h"

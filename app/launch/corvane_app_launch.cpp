@@ -17,11 +17,11 @@
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
 #include "common/helpers/common.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/function_state_market_data.h"
-#include "market/data/k_ad_mgr_helper.h"
-#include "market/data/market_reports.h"
-#include "market/data/medal_network.h"
+#include "market/data/ads/k_ad_mgr_helper.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/app_item_data_source.h"
+#include "market/data/newer/function_state_market_data.h"
+#include "market/data/outside/market_reports.h"
 #include "medals/engine/medal_data_source.h"
 #include "medals/medals_module.h"
 #include "medals/screens/medal_screens_module.h"
@@ -53,9 +53,10 @@
 #include "shell/intro/introduction_mask_layer.h"
 #include "shell/intro/launching_images_manager.h"
 #include "shell/outside/cvn_share_callbacks.h"
-#include "shell/ports/weather_facade_port.h"
 #include "shell/settings/c_app_setting.h"
 #include "tools/memory/mem_booster.h"
+#include "weather/facade/weather_sync_adapter.h"
+#include "weather/screens/weather_screens_module.h"
 
 namespace {
 
@@ -359,8 +360,8 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     platform::ImageCache::shared().cleanDisk();
   });
   afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
-  weatherFacadePort().get()->convertOldSettings();
-  weatherFacadePort().get()->getAllHintCityInfoPacks();
+  weather::WeatherSyncAdapter::convertOldSettings();
+  warmWeatherHintCities();
   setIsFinishLaunchingWithOptions(true);
   step("isFinishLaunchingWithOptions");
   medalsDownloadNewRemoteMedals();

@@ -15,8 +15,8 @@
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
-#include "market/data/function_state_market_data.h"
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "medals/screens/medal_screens_module.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_manage.h"
@@ -32,7 +32,7 @@
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 #include "shell/delegate/app_control_observer.h"
-#include "shell/ports/weather_facade_port.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void CorvaneAppLaunch::willEnterForeground(platform::Application&) {
   }
   backgroundTask().cancelPlaySoundAndShowAlert();
   backgroundTask().setIsStateInactiveInBackground(false);
-  if (weatherFacadePort().get()->needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
+  if (weather::WeatherSyncAdapter::needReportToken()) afterAtLeast(5, [this] { willActiveAPNS(); });
   if (backgroundTask().isInBackgroundTaskModule()) return;
   MessageCenterManage::PostApplicationWillEnterForeground();
   KDevice::currentDevice().appControlWillEnterForeground(nullptr, platform::Value());

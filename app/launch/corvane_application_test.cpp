@@ -8,7 +8,7 @@
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
-#include "market/data/function_state_market_data.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "net/fixture_servers.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"

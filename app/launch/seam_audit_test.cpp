@@ -9,13 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,7 +25,6 @@
 #include "common/ports/usage_statistics_test_support.h"
 #include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
-#include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
@@ -38,18 +34,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // Ports waiting for subsystems not built yet, each with the subsystem it waits for.
 const std::map<std::string, std::string> kWaitingPorts = {
 };
 
-// Every item the program declares and every slot, by name, with whether it is installed now.
-std::map<std::string, bool> declaredItems() {
+// Every slot of the registry, the one list of the seam, by name, with whether it is installed now.
+std::map<std::string, bool> slotItems() {
   std::map<std::string, bool> items;
-  for (const ports::Declaration& declaration : ports::declared()) {
-    for (const ports::Item& item : declaration.probe()) items[item.name] = item.installed;
-  }
   for (const ports::AnySlot* slot : ports::slots()) items[slot->name()] = slot->isInstalled();
   return items;
 }
@@ -109,7 +100,7 @@ std::vector<std::string> orderFindings(const std::vector<std::string>& modulesIn
 // installation, modules run out of the table's order.
 std::vector<std::string> auditFindings() {
   std::vector<std::string> findings;
-  const std::map<std::string, bool> items = declaredItems();
+  const std::map<std::string, bool> items = slotItems();
   for (const auto& [name, installed] : items) {
     if (!installed && !kWaitingPorts.contains(name)) findings.push_back(name + " is not installed");
   }
@@ -227,104 +218,6 @@ TEST(SeamAudit, TheHomeTabsMemoryRowBringsTheMemoryTabForwardAndSlidesItsPageIn)
 
 TEST(SeamAudit, TheHomeTabsStorageRowBringsTheStorageTabForwardAndSlidesItsPageIn) {
   expectTheRowSlidesItsTabIn(&NewStateViewController::showStorage, "storage");
-}
-
-// --- Every link in the code is declared to the audit -------------------------------------------
-
-// Comments out, so that prose naming a member is not taken for one.
-std::string withoutComments(const std::string& text) {
-  static const std::regex comment(R"(//[^\n]*)");
-  return std::regex_replace(text, comment, "");
-}
-
-// The function members of a struct body: statements that start with std::function.
-std::vector<std::string> functionMembers(const std::string& body) {
-  std::vector<std::string> members;
-  std::string statement;
-  int depth = 0;
-  for (char c : body) {
-    if (c == '<' || c == '(' || c == '{') ++depth;
-    if (c == '>' || c == ')' || c == '}') --depth;
-    if (c != ';' || depth != 0) {
-      statement += c;
-      continue;
-    }
-    std::smatch name;
-    static const std::regex lastName(R"(^\s*std::function<[\s\S]*?(\w+)\s*$)");
-    if (std::regex_match(statement, name, lastName)) members.push_back(name[1]);
-    statement.clear();
-  }
-  return members;
-}
-
-// "Holder.member" for the links structs of a header (a nested struct is named after its class),
-// "Class::linkName" for its installers, "<Port>" for a services class (`class XServices {`) and for
-// the capability ports (`ports::PortSlot<Port>& slotName();`).
-std::vector<std::string> linkItemsOf(const std::string& header) {
-  std::vector<std::string> found;
-  const std::string text = withoutComments(header);
-  static const std::regex topClass(R"(^(?:class|struct)\s+(\w+)[^;]*$)");
-  static const std::regex linksStruct(R"(^(\s*)struct\s+(\w*Links)\s*\{)");
-  // An installer of a whole links struct, or one the provider calls without arguments, is no port.
-  static const std::regex installer(R"(^\s*static\s+void\s+(link\w+)\((?!\s*\)|\s*\w*Links\b))");
-  static const std::regex servicesPort(R"(^class\s+(\w+Services)\s*\{)");
-  static const std::regex capabilityPort(R"(^ports::PortSlot<(\w+)>&\s*\w+\(\);)");
-  std::string owner;
-  std::size_t offset = 0;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line); offset += line.size() + 1) {
-    std::smatch match;
-    if (std::regex_search(line, match, topClass)) owner = match[1];
-    if (std::regex_search(line, match, linksStruct)) {
-      std::size_t open = text.find('{', offset);
-      int depth = 0;
-      std::size_t close = open;
-      do {
-        if (text[close] == '{') ++depth;
-        if (text[close] == '}') --depth;
-        ++close;
-      } while (depth > 0 && close < text.size());
-      const std::string holder = match[1].length() > 0 ? owner + "::" + match[2].str() : match[2].str();
-      for (const std::string& member : functionMembers(text.substr(open + 1, close - open - 2))) {
-        found.push_back(holder + "." + member);
-      }
-    } else if (std::regex_search(line, match, installer)) {
-      found.push_back(owner + "::" + match[1].str());
-    } else if (std::regex_search(line, match, servicesPort) || std::regex_search(line, match, capabilityPort)) {
-      found.push_back(match[1].str());
-    }
-  }
-  return found;
-}
-
-std::vector<std::string> linkItemsInTheSource() {
-  const fs::path root = sourceRoot();
-  std::vector<std::string> found;
-  for (const char* folder : {"appearance", "common", "shell", "net", "battery", "plans", "tools", "apps", "market",
-                             "weather", "medals", "messages"}) {
-    if (!fs::is_directory(root / folder)) continue;
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
-      if (entry.path().filename().string().find("test") != std::string::npos) continue;
-      for (std::string& item : linkItemsOf(platform::files::readText(entry.path().string()).value_or(""))) {
-        found.push_back(std::move(item));
-      }
-    }
-  }
-  return found;
-}
-
-// A link that no probe declares would escape the audit; so would one whose file the program does
-// not link.
-TEST(SeamAudit, EveryLinkInTheCodeIsDeclaredToTheAudit) {
-  const std::map<std::string, bool> items = declaredItems();
-  const std::vector<std::string> inSource = linkItemsInTheSource();
-  ASSERT_GT(inSource.size(), 10u) << "the scan finds the links and the ports";
-  std::vector<std::string> undeclared;
-  for (const std::string& item : inSource) {
-    if (!items.contains(item)) undeclared.push_back(item);
-  }
-  EXPECT_EQ(undeclared, std::vector<std::string>{}) << joined(undeclared);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/utility_helper.h"
+#include "medals/medals_module.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
@@ -178,7 +179,7 @@ void AppRankViewController::viewWillAppear(bool animated) {
   if (tableview_) UIScrollView_CvnExtension::resignScrollToTopView(*tableview_);
   if (maskViewTop_) maskViewTop_->setHidden(false);
   if (maskViewBottom_) maskViewBottom_->setHidden(false);
-  medalEventsPort().get()->onUseSystemFuction(MedalFunctionAppChargingRank);
+  medalsOnUseSystemFuction(MedalFunctionAppChargingRank);
 }
 
 void AppRankViewController::viewDidAppear(bool animated) {

@@ -9,7 +9,7 @@
 #include "apps/screens/app_rank_test_support.h"
 #include "apps/screens/apps_screens_module.h"
 #include "battery/ports/app_rank_port.h"
-#include "battery/ports/medal_events_test_support.h"
+#include "medals/medals_heard_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
@@ -178,7 +178,7 @@ TEST(AppRankTimeTexts, SecondsBelowAMinuteMinutesBelowAnHourElseHours) {
 }
 
 TEST_F(AppRankPageTest, EachAppearanceCountsForTheMedalsAndThePageViewsAndTakesTheStatusBarTap) {
-  auto medals = recordMedalEvents();
+  auto medals = std::make_shared<MedalsHeard>();
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
   std::shared_ptr<TqmStat> stat =
       TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));

@@ -1,13 +1,11 @@
 #include "battery/ports/device_status_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> deviceStatusPortItems() { return {{"DeviceStatusPort", deviceStatusPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kDeviceStatusPortDeclared = ports::declare("DeviceStatusPort", deviceStatusPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kDeviceStatusPortMade = deviceStatusPort();
 
 }  // namespace
 

@@ -1,15 +1,11 @@
 #include "battery/ports/launch_overlays_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> launchOverlaysPortItems() {
-  return {{"LaunchOverlaysPort", launchOverlaysPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kLaunchOverlaysPortDeclared = ports::declare("LaunchOverlaysPort", launchOverlaysPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kLaunchOverlaysPortMade = launchOverlaysPort();
 
 }  // namespace
 

@@ -1,16 +1,11 @@
 #include "common/ports/jail_break_edition_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> jailBreakEditionPortItems() {
-  return {{"JailBreakEditionPort", jailBreakEditionPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kJailBreakEditionPortDeclared =
-    ports::declare("JailBreakEditionPort", jailBreakEditionPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kJailBreakEditionPortMade = jailBreakEditionPort();
 
 }  // namespace
 

@@ -1,12 +1,9 @@
 #include "common/ports/medal_counters_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> medalCountersPortItems() { return {{"MedalCountersPort", medalCountersPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kMedalCountersPortDeclared = ports::declare("MedalCountersPort", medalCountersPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kMedalCountersPortMade = medalCountersPort();
 
 }  // namespace
 

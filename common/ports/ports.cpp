@@ -10,14 +10,13 @@ namespace {
 
 struct PortRegistry {
   std::mutex mutex;
-  std::vector<Declaration> declarations;
   std::vector<AnySlot*> slots;
   std::vector<std::string> modulesRun;
 };
 
 void resetPortRegistry();
 
-// Never destroyed: slots and declarations are made during static initialisation, in any order.
+// Never destroyed: slots are made during static initialisation, in any order.
 PortRegistry& portRegistry() {
   static PortRegistry* registry = [] {
     platform::registerReset("ports", resetPortRegistry);
@@ -37,19 +36,6 @@ void resetPortRegistry() {
 thread_local const char* moduleRunning = nullptr;
 
 }  // namespace
-
-bool declare(std::string name, Probe probe) {
-  PortRegistry& registry = portRegistry();
-  std::lock_guard lock(registry.mutex);
-  registry.declarations.push_back({std::move(name), probe});
-  return true;
-}
-
-std::vector<Declaration> declared() {
-  PortRegistry& registry = portRegistry();
-  std::lock_guard lock(registry.mutex);
-  return registry.declarations;
-}
 
 void logUnlinked(const std::string& name) {
   platform::logOnce("ports.unlinked." + name, "ports", name + " is not linked");

@@ -9,9 +9,8 @@
 // Every slot adds itself to the registry below when it is made, with the source file that made it,
 // and keeps what the seam audit (app/launch/seam_audit_test.cpp) checks: whether it is installed,
 // which module installed it, and every install one module made over another module's. A port's file
-// makes its slot when the program loads, so that the registry holds every port the program links.
-// The links of the older kind (a links struct's function members and the `link...` installers) are
-// declared with `declare`, each with a probe that says what of it is installed now.
+// makes its slot when the program loads, so that the registry holds every port the program links:
+// the registry is the one list of the seam.
 //
 // Slots may be read and installed from any thread. The test reset removes every installation and
 // forgets the modules run.
@@ -26,42 +25,9 @@
 
 namespace ports {
 
-// One thing the seam audit checks: a port by its name, a links struct's member as
-// "Holder.member" (nested structs "Outer::Links.member"), an installer as "Class::linkName".
-struct Item {
-  std::string name;
-  bool installed;
-};
-// Every item of a holder of links, with whether it is installed now.
-using Probe = std::vector<Item> (*)();
-
-struct Declaration {
-  std::string name;
-  Probe probe;
-};
-
-// Declares a holder of links; meant for a namespace-scope constant of the file that holds it
-// (`const bool kXDeclared = ports::declare(...)`), so that the program declares exactly the links
-// it links. Answers true.
-bool declare(std::string name, Probe probe);
-// In the order of declaration.
-std::vector<Declaration> declared();
-
 // Logs "<name> is not linked" under "ports" the first time a call finds the port unlinked (again
 // after a test reset).
 void logUnlinked(const std::string& name);
-
-// Adds the item, installed when the function is not empty.
-template <class Function>
-void note(std::vector<Item>& items, std::string name, const Function& function) {
-  items.push_back({std::move(name), static_cast<bool>(function)});
-}
-
-// Adds "<holder>.<member>", installed when the member is not empty.
-template <class Function>
-void noteMember(std::vector<Item>& items, const char* holder, const char* member, const Function& function) {
-  note(items, std::string(holder) + "." + member, function);
-}
 
 // Runs a module's install function with `folder`, the module's folder as scripts/include-order.txt
 // lists it, noted as the installer of every port installed meanwhile on this thread.

@@ -1,13 +1,11 @@
 #include "common/ports/product_page_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> productPagePortItems() { return {{"ProductPagePort", productPagePort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kProductPagePortDeclared = ports::declare("ProductPagePort", productPagePortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kProductPagePortMade = productPagePort();
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "market/data/market_data_module.h"
 
-#include "market/data/function_state_market_data.h"
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "platform/foundation/notification_center.h"
 
 void installMarketDataModule() {

@@ -4,8 +4,8 @@
 
 #include "common/helpers/common.h"
 #include "common/ports/product_page_port.h"
-#include "market/data/k_sk_store_product_view_controller_manager.h"
 #include "market/data/market_data_module.h"
+#include "market/data/outside/k_sk_store_product_view_controller_manager.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/newer/app_categories_view_controller.h"
 #include "market/screens/newer/app_download_rank_list_view_controller.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
 #include "platform/foundation/singleton.h"
 
 using platform::Value;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
 
 bool MedalListRequests::isListRequestSending() {
   return MedalNetwork::sharedSingleton().requestIsSending(MedalNetwork::kRequestDownloadNewMedals);

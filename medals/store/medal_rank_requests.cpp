@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
 #include "medals/engine/medal_backup_mgr.h"

@@ -1,14 +1,13 @@
-// The message store's file: what a message costs in it, the bound the writer keeps, the reader
-// that takes the file message by message, and the writer that puts it in place.
+// The message store's file: what a message costs in it, the bound the writer keeps, and the
+// file written straight from the list and put in place. The reader is message_store_reading.cpp,
+// the writer that orders the writes message_store_writer.cpp.
 
 #include "messages/center/message_store_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <cmath>
@@ -18,12 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "messages/center/message_xml_reader.h"
 #include "messages/center/messages_item.h"
-#include "platform/foundation/background_work.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
-#include "platform/foundation/run_loop.h"
 #include "platform/foundation/utf8.h"
 
 using platform::Array;
@@ -371,175 +367,6 @@ bool putInPlace(const std::string& path, std::string_view bytes, const GoOn& goO
   return true;
 }
 
-// --- Reading ----------------------------------------------------------------------------------------
-
-// The tags of an XML text, one at a time, with what lies between them skipped.
-class XmlTags {
- public:
-  enum class Kind { Open, Close, Empty, End };
-  struct Tag {
-    Kind kind = Kind::End;
-    std::string_view name;
-    std::size_t begin = 0;
-    std::size_t end = 0;  // just past its '>'
-  };
-
-  explicit XmlTags(std::string_view bytes) : bytes_(bytes) {}
-
-  // The next element tag; declarations, comments and character data are passed over. End at the
-  // text's end or at markup cut short.
-  Tag next() {
-    while ((at_ = bytes_.find('<', at_)) != std::string_view::npos) {
-      const std::string_view rest = bytes_.substr(at_);
-      if (rest.starts_with("<?")) {
-        skipPast("?>");
-      } else if (rest.starts_with("<!--")) {
-        skipPast("-->");
-      } else if (rest.starts_with("<![CDATA[")) {
-        skipPast("]]>");
-      } else if (rest.starts_with("<!")) {
-        skipPast(">");
-      } else {
-        return elementTag();
-      }
-    }
-    return Tag{};
-  }
-
-  // Goes on from there, past an element read by other means.
-  void resumeAt(std::size_t at) { at_ = at; }
-
-  // The end of the element the open tag starts, just past its close tag; 0 when it is cut short.
-  std::size_t endOfElement() {
-    int depth = 1;
-    for (Tag tag = next(); tag.kind != Kind::End; tag = next()) {
-      if (tag.kind == Kind::Open) ++depth;
-      if (tag.kind == Kind::Close && --depth == 0) return tag.end;
-    }
-    return 0;
-  }
-
- private:
-  void skipPast(std::string_view closing) {
-    const std::size_t found = bytes_.find(closing, at_);
-    at_ = found == std::string_view::npos ? found : found + closing.size();
-  }
-
-  Tag elementTag() {
-    Tag tag;
-    tag.begin = at_;
-    std::size_t end = at_ + 1;
-    char quote = 0;
-    while (end < bytes_.size() && (quote != 0 || bytes_[end] != '>')) {
-      if (quote != 0 && bytes_[end] == quote) {
-        quote = 0;
-      } else if (quote == 0 && (bytes_[end] == '"' || bytes_[end] == '\'')) {
-        quote = bytes_[end];
-      }
-      ++end;
-    }
-    if (end >= bytes_.size()) {
-      at_ = std::string_view::npos;
-      return Tag{};
-    }
-    const bool closing = bytes_[at_ + 1] == '/';
-    tag.kind = closing ? Kind::Close : bytes_[end - 1] == '/' ? Kind::Empty : Kind::Open;
-    const std::size_t nameStart = at_ + (closing ? 2 : 1);
-    const std::size_t nameEnd = bytes_.find_first_of(" \t\r\n/>", nameStart);
-    tag.name = bytes_.substr(nameStart, std::min(nameEnd, end) - nameStart);
-    tag.end = end + 1;
-    at_ = tag.end;
-    return tag;
-  }
-
-  std::string_view bytes_;
-  std::size_t at_ = 0;
-};
-
-// One message's element read on its own.
-std::optional<Value> readMessageElement(std::string_view element) {
-  std::string document = "<plist version=\"1.0\">";
-  document.append(element);
-  document.append("</plist>");
-  Value message = platform::readPropertyListData(document);
-  if (message.isNil()) return std::nullopt;
-  return message;
-}
-
-// The message whose open tag was just read: read plainly when it can be (the scan then goes on after
-// it), else found whole and left to the platform's reader. False when the file ends inside it.
-bool readXmlMessage(std::string_view bytes, XmlTags& tags, const XmlTags::Tag& tag, Reading& reading,
-                    std::size_t& unreadable) {
-  std::size_t plainEnd = 0;
-  std::optional<Value> message = readPlainMessage(bytes.substr(tag.begin), plainEnd);
-  if (message) {
-    tags.resumeAt(tag.begin + plainEnd);
-    reading.messages.push_back(std::move(*message));
-    return true;
-  }
-  const std::size_t end = tag.kind == XmlTags::Kind::Empty ? tag.end : tags.endOfElement();
-  if (end == 0) return false;
-  message = readMessageElement(bytes.substr(tag.begin, end - tag.begin));
-  if (message) {
-    reading.messages.push_back(std::move(*message));
-  } else {
-    ++unreadable;
-  }
-  return true;
-}
-
-// The messages of the list that starts after the open tag of the <array>.
-void readXmlMessages(std::string_view bytes, XmlTags& tags, Reading& reading) {
-  std::size_t unreadable = 0;
-  for (;;) {
-    const XmlTags::Tag tag = tags.next();
-    if (tag.kind == XmlTags::Kind::End) {
-      reading.problem = "it ends before its list does";
-      break;
-    }
-    if (tag.kind == XmlTags::Kind::Close) {
-      if (tag.name != "array") reading.problem = "its markup is damaged";
-      break;
-    }
-    if (!readXmlMessage(bytes, tags, tag, reading, unreadable)) {
-      reading.problem = "it ends inside a message";
-      break;
-    }
-  }
-  if (unreadable > 0 && reading.problem.empty()) {
-    reading.problem = std::to_string(unreadable) + " of its messages do not read";
-  }
-}
-
-Reading readXml(std::string_view bytes) {
-  Reading reading;
-  XmlTags tags(bytes);
-  const XmlTags::Tag root = tags.next();
-  if (root.kind != XmlTags::Kind::Open || root.name != "plist") {
-    reading.problem = "it is no XML property list";
-    return reading;
-  }
-  const XmlTags::Tag list = tags.next();
-  if (list.kind == XmlTags::Kind::Empty && list.name == "array") return reading;
-  if (list.kind != XmlTags::Kind::Open || list.name != "array") {
-    reading.problem = "it holds no list";
-    return reading;
-  }
-  readXmlMessages(bytes, tags, reading);
-  return reading;
-}
-
-Reading readBinary(std::string_view bytes) {
-  Reading reading;
-  Value list = platform::readPropertyListData(bytes, platform::PropertyListRoot::Array);
-  if (list.isArray()) {
-    reading.messages = list.arrayItems();
-  } else {
-    reading.problem = "it is a binary list that does not read";
-  }
-  return reading;
-}
-
 }  // namespace
 
 MessageCost measureMessage(const Value& message) {
@@ -574,30 +401,12 @@ Trim keepWithinBound(Array& messages) {
   std::erase_if(messages, [&dropped, &index](const Value&) { return dropped[index++]; });
   return Trim{before - messages.size(), total};
 }
-
-Reading readBytes(std::string_view bytes) {
-  if (bytes.starts_with("bplist")) return readBinary(bytes);
-  return readXml(bytes);
-}
-
-Reading readFile(const std::string& path) {
-  std::optional<std::string> bytes = platform::files::readText(path, kMaximumReadBytes);
-  if (!bytes) {
-    Reading reading;
-    reading.problem = "it is no regular file, or larger than " + std::to_string(kMaximumReadBytes) + " bytes";
-    return reading;
-  }
-  return readBytes(*bytes);
-}
-
 std::optional<std::string> fileBytes(const Array& messages, std::string* error) {
   XmlWriter writer;
   return encodeFile(messages, {}, writer, error);
 }
 
 }  // namespace message_store
-
-// --- The writer -----------------------------------------------------------------------------------------
 
 bool message_store::writeFile(const std::string& path, const Array& messages, const GoOn& goOn) {
   std::string error;
@@ -609,129 +418,4 @@ bool message_store::writeFile(const std::string& path, const Array& messages, co
   // The list in memory stays as it is; the next change tries again.
   platform::log("messages", "cannot write the message store " + path + ": " + error);
   return false;
-}
-
-MessageStoreWriter::MessageStoreWriter(WriteFile writeFile) : writeFile_(std::move(writeFile)) {}
-
-bool MessageStoreWriter::isNewest(const std::string& path, const Array& messages) const {
-  // Messages untouched since share their values, so the comparison stops at each one's identity.
-  return state_->newest && state_->newest->path == path && state_->newest->messages == messages;
-}
-
-bool MessageStoreWriter::write(const std::string& path, Array messages, std::size_t estimatedBytes) {
-  std::unique_lock lock(state_->mutex);
-  if (isNewest(path, messages)) return true;
-  const std::uint64_t generation = ++state_->given;
-  if (!state_->waiting && !state_->writing && estimatedBytes <= kWriteAtOnceBytes) {
-    const bool written = writeFile_(path, messages, {});
-    std::vector<Waiter> served;
-    if (written) {
-      state_->newest = Job{path, std::move(messages), estimatedBytes, generation};
-      served = state_->noteFileHolds(generation);
-    } else {
-      state_->newest.reset();
-    }
-    lock.unlock();
-    tellWaiters(std::move(served));
-    return written;
-  }
-  const bool joinsWaitingList = state_->waiting.has_value();
-  state_->newest = Job{path, messages, estimatedBytes, generation};
-  state_->waiting = Job{path, std::move(messages), estimatedBytes, generation};
-  if (joinsWaitingList) return true;
-  lock.unlock();
-  queue_.async([state = state_, writeFile = writeFile_] { writeWaiting(*state, writeFile); });
-  return true;
-}
-
-void MessageStoreWriter::noteWritten(const std::string& path, Array messages) {
-  std::vector<Waiter> served;
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->waiting || state_->writing) return;
-    state_->newest = Job{path, std::move(messages), 0, ++state_->given};
-    served = state_->noteFileHolds(state_->given);
-  }
-  tellWaiters(std::move(served));
-}
-
-void MessageStoreWriter::whenWritten(std::function<void()> written) {
-  {
-    std::lock_guard lock(state_->mutex);
-    if (state_->written < state_->given) {
-      state_->waiters.push_back(Waiter{state_->given, std::move(written)});
-      return;
-    }
-  }
-  written();
-}
-
-std::vector<MessageStoreWriter::Waiter> MessageStoreWriter::State::noteFileHolds(std::uint64_t generation) {
-  written = std::max(written, generation);
-  std::vector<Waiter> served;
-  std::erase_if(waiters, [this, &served](Waiter& waiter) {
-    if (waiter.generation > written) return false;
-    served.push_back(std::move(waiter));
-    return true;
-  });
-  return served;
-}
-
-void MessageStoreWriter::tellWaiters(std::vector<Waiter> waiters) {
-  for (Waiter& waiter : waiters) platform::RunLoop::main().post(std::move(waiter.written));
-}
-
-void MessageStoreWriter::applicationEnds() {
-  std::unique_lock lock(state_->mutex);
-  state_->applicationEnds = true;
-  const State& state = *state_;
-  state_->awaitedStopped.wait_for(lock, std::chrono::duration<double>(kPutInPlaceWaitSeconds),
-                                  [&state] { return !state.awaitedGoesOn; });
-}
-
-bool MessageStoreWriter::goesOnAtEnd(State& state, const Job& job) {
-  const bool finishing = platform::background_work::isFinishing();
-  std::lock_guard lock(state.mutex);
-  const bool awaited =
-      std::ranges::any_of(state.waiters, [&job](const Waiter& waiter) { return waiter.generation <= job.generation; });
-  // Whoever waits for the list to be in the file could no longer note it once the main loop has
-  // had its last turns: written, the next launch would take the list a second time.
-  bool goesOn = true;
-  if (finishing || state.applicationEnds) {
-    goesOn = !awaited && (!finishing || (!state.waiting && job.estimatedBytes <= kWriteAtEndBytes));
-  }
-  state.awaitedGoesOn = goesOn && awaited;
-  state.awaitedStopped.notify_all();
-  return goesOn;
-}
-
-void MessageStoreWriter::writeWaiting(State& state, const WriteFile& writeFile) {
-  Job job;
-  {
-    std::lock_guard lock(state.mutex);
-    job = std::move(*state.waiting);
-    state.waiting.reset();
-    state.writing = true;
-  }
-  bool left = false;
-  const message_store::GoOn goOn = [&state, &job, &left] {
-    left = left || !goesOnAtEnd(state, job);
-    return !left;
-  };
-  const bool written = goOn() && writeFile(job.path, job.messages, goOn);
-  if (left) {
-    platform::log("messages", "the program ends: the write of the message store's " +
-                                  std::to_string(job.messages.size()) + " messages is left; " + job.path +
-                                  " keeps the list written before it");
-  }
-  std::vector<Waiter> served;
-  std::lock_guard lock(state.mutex);
-  state.writing = false;
-  if (written) served = state.noteFileHolds(job.generation);
-  // With no newer list waiting, the one that failed is tried again at the next save.
-  if (!written && !state.waiting) state.newest.reset();
-  // Told before the application's end stops waiting for this write.
-  tellWaiters(std::move(served));
-  state.awaitedGoesOn = false;
-  state.awaitedStopped.notify_all();
 }

@@ -1,13 +1,11 @@
 #include "messages/center/top_tip_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> topTipPortItems() { return {{"TopTipPort", topTipPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kTopTipPortDeclared = ports::declare("TopTipPort", topTipPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kTopTipPortMade = topTipPort();
 
 }  // namespace
 

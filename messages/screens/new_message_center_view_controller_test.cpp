@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/detail/new_application_detail_view_controller.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "messages/center/messages_item.h"

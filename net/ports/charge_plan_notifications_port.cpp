@@ -1,16 +1,11 @@
 #include "net/ports/charge_plan_notifications_port.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> chargePlanNotificationsPortItems() {
-  return {{"ChargePlanNotificationsPort", chargePlanNotificationsPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kChargePlanNotificationsPortDeclared =
-    ports::declare("ChargePlanNotificationsPort", chargePlanNotificationsPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kChargePlanNotificationsPortMade = chargePlanNotificationsPort();
 
 }  // namespace
 

@@ -1,22 +1,12 @@
 #include "net/ports/manifest_list_check_ports.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-std::vector<ports::Item> pushMessageListCheckPortItems() {
-  return {{"PushMessageListCheckPort", pushMessageListCheckPort().isInstalled()}};
-}
-
-std::vector<ports::Item> appModuleListCheckPortItems() {
-  return {{"AppModuleListCheckPort", appModuleListCheckPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kPushMessageListCheckPortDeclared =
-    ports::declare("PushMessageListCheckPort", pushMessageListCheckPortItems);
-[[maybe_unused]] const bool kAppModuleListCheckPortDeclared =
-    ports::declare("AppModuleListCheckPort", appModuleListCheckPortItems);
+// Made when the program loads, so that the port registry holds the slots before anything asks for them.
+[[maybe_unused]] const auto& kPushMessageListCheckPortMade = pushMessageListCheckPort();
+[[maybe_unused]] const auto& kAppModuleListCheckPortMade = appModuleListCheckPort();
 
 }  // namespace
 

@@ -1,15 +1,9 @@
 #include "plans/night/alarm_clock_setting_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> alarmClockSettingPortItems() {
-  return {{"AlarmClockSettingPort", alarmClockSettingPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kAlarmClockSettingPortDeclared =
-    ports::declare("AlarmClockSettingPort", alarmClockSettingPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kAlarmClockSettingPortMade = alarmClockSettingPort();
 
 }  // namespace
 

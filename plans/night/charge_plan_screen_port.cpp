@@ -1,15 +1,9 @@
 #include "plans/night/charge_plan_screen_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> chargePlanScreenPortItems() {
-  return {{"ChargePlanScreenPort", chargePlanScreenPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kChargePlanScreenPortDeclared =
-    ports::declare("ChargePlanScreenPort", chargePlanScreenPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kChargePlanScreenPortMade = chargePlanScreenPort();
 
 }  // namespace
 

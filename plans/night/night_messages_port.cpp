@@ -1,12 +1,9 @@
 #include "plans/night/night_messages_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> nightMessagesPortItems() { return {{"NightMessagesPort", nightMessagesPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kNightMessagesPortDeclared = ports::declare("NightMessagesPort", nightMessagesPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kNightMessagesPortMade = nightMessagesPort();
 
 }  // namespace
 

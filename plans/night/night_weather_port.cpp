@@ -1,12 +1,9 @@
 #include "plans/night/night_weather_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> nightWeatherPortItems() { return {{"NightWeatherPort", nightWeatherPort().isInstalled()}}; }
-
-[[maybe_unused]] const bool kNightWeatherPortDeclared = ports::declare("NightWeatherPort", nightWeatherPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kNightWeatherPortMade = nightWeatherPort();
 
 }  // namespace
 

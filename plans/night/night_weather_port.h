@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/ports/ports.h"
+#include "platform/foundation/observer_list.h"
 #include "plans/night/night_screen_weather_line.h"
 
 namespace platform {
@@ -24,8 +25,8 @@ class NightWeatherPort {
   virtual void refreshWeather() {}
   virtual bool isWeatherEnabled() { return false; }
   virtual std::string currentTemperatureRange() { return {}; }
-  // Calls `changed` on the main thread whenever the weather reports.
-  virtual void observeWeather(std::function<void()> /*changed*/) {}
+  // Calls `changed` on the main thread whenever the weather reports, until the token ends.
+  [[nodiscard]] virtual platform::ScopedObservation observeWeather(std::function<void()> /*changed*/) { return {}; }
   virtual std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame);
   // The weather screen presented from the night screen (with the city search or the weather
   // settings pushed on it as the weather decides); it calls `done` when it closes.

@@ -71,7 +71,8 @@ ScreenSafeViewController::ScreenSafeViewController() {
   v_->setScreenFrame(platform::Rect(kParkedX, 0, kNightScreenWidth, screenHeight()));
   v_->setHidden(true);
   setWantsFullScreenLayout(true);
-  nightWeatherPort().get()->observeWeather([] { ScreenSafeViewController::sharedInstance().refreshWeather(); });
+  observations_.push_back(
+      nightWeatherPort().get()->observeWeather([] { ScreenSafeViewController::sharedInstance().refreshWeather(); }));
   auto& center = platform::NotificationCenter::defaultCenter();
   observations_.push_back(
       center.observe(platform::kApplicationDidBecomeActiveNotification, nullptr, [this](const platform::Notification&) {

@@ -9,7 +9,7 @@
 #include "common/foundation/cvn_network.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
-#include "market/data/function_state_market_data.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "medals/medals_module.h"
 #include "messages/center/message_center_helper.h"
 #include "platform/foundation/calendar.h"

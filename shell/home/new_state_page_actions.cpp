@@ -1,11 +1,14 @@
 // What the home tab opens: the pages behind the guidance rows and the tip strip, the tab switches,
 // the market jumps, the message center and the more button; and the tip strip's answers.
 
+#include "appearance/skin/skin_color.h"
+#include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/widgets/number_labels.h"
-#include "market/data/function_state_market_data.h"
-#include "market/data/k_ad_mgr_helper.h"
-#include "market/data/k_ad_view.h"
+#include "market/data/ads/k_ad_mgr_helper.h"
+#include "market/data/ads/k_ad_view.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "medals/engine/medal_data_base_mgr.h"
 #include "messages/center/messages_manage.h"
 #include "net/stats/ga_tracker.h"
@@ -24,9 +27,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
-#include "appearance/skin/skin_color.h"
-#include "appearance/skin/skin_manager.h"
-#include "common/helpers/common.h"
 #include "shell/context/cvn_app.h"
 #include "shell/home/function_direction_view.h"
 #include "shell/home/new_state_view_controller.h"

@@ -3,7 +3,7 @@
 
 #include "battery/core/charging_history.h"
 #include "common/helpers/language_check.h"
-#include "market/data/check_free_limited_count.h"
+#include "market/data/older/check_free_limited_count.h"
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"

@@ -5,6 +5,7 @@
 #include "battery/ports/launch_overlays_port.h"
 #include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
+#include "medals/medals_module.h"
 #include "messages/center/top_tip_port.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
@@ -154,7 +155,7 @@ bool NewStateViewController::launchOverlayShowing() const {
 
 void NewStateViewController::viewWillAppear(bool) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false);
-  medalEventsPort().get()->onUseSystemFuction(MedalFunctionState);
+  medalsOnUseSystemFuction(MedalFunctionState);
   platform::performAfterDelay(weak_from_this(), "customTopTip", {}, 0, [this] { customTopTip(); });
   if (!launchOverlayShowing() && !firstTimeLoad_) topTipNotificationView_->refresh();
 }

@@ -26,6 +26,7 @@
 #include "shell/home/top_tip_notification_view.h"
 #include "shell/tabs/k_message_center_presenter.h"
 #include "shell/tabs/k_view_controller_protocol.h"
+#include "shell/tabs/k_weather_view_presenter.h"
 
 class ElectricityBarView;
 class kADViewDelegate;
@@ -41,6 +42,7 @@ class NewStateViewController final : public platform::ViewController,
                                      public AppControlObserver,
                                      public KViewControllerProtocol,
                                      public KMessageCenterPresenter,
+                                     public KWeatherViewPresenter,
                                      public FunctionDirectionViewDelegate,
                                      public TopTipNotificationViewDelegate,
                                      public KFolderDelegate {
@@ -128,7 +130,7 @@ class NewStateViewController final : public platform::ViewController,
   bool _jumpToTarget(const std::string& target, const platform::Value& args, unsigned type);
   void jumpToAppDetails(const platform::Value& details);
   void jumpToAppAlbumView(const platform::Value& album);
-  void willShowWeatherView(bool weatherOn, bool showSearch);
+  void willShowWeatherView(bool weatherOn, bool showSearch) override;
 
   // --- Tip strip answers ----------------------------------------------------------------------------
   bool getChargePlanEnable() override;

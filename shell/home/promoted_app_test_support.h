@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "market/data/function_state_market_data.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/value.h"

@@ -6,6 +6,7 @@
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_switch.h"
+#include "medals/medals_module.h"
 #include "shell/intro/eula_view_controllers.h"
 #include "shell/intro/new_introduction_view_controller.h"
 #include "messages/share/share_setting_page.h"
@@ -157,7 +158,7 @@ void SettingViewController::viewWillAppear(bool animated) {
 }
 
 void SettingViewController::viewDidAppear(bool) {
-  medalEventsPort().get()->onUseSystemFuction(MedalFunctionSettings);
+  medalsOnUseSystemFuction(MedalFunctionSettings);
   if (tableView_) tableView_->reloadData();
   CvnApp::currentApp().logEvent("view.setting");
   kGATracker::sharedTracker().trackPageview("/设置");
@@ -486,7 +487,7 @@ void SettingViewController::delayEnableButton() {
 
 void SettingViewController::onAttentionWeiXin() {
   SettingViewHelper::reportAction("settings.jumpToWeiXin", "按钮点击", "设置.通过微信反馈问题");
-  medalEventsPort().get()->onFeedBackByChannel("feedback.weixin");
+  medalsOnFeedBackByChannel("feedback.weixin");
   const std::string url = CommomURL::sharedMyURL().get_onAttentionWeiXin_strUrl();
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   const long long taps = defaults.integerForKey(kFocusTapCountKey);

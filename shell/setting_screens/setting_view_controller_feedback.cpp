@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "common/foundation/mail_functions.h"
-#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/common_judge_info.h"
+#include "medals/medals_module.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -131,6 +131,6 @@ void SettingViewController::mailComposerDidFinish(platform::MailComposer& compos
 void SettingViewController::clickedButtonAtIndex(platform::AlertView& alert, int) {
   if (alert.tag() != kMailSentAlertTag) return;
   platform::performAfterDelay(this, "medalFeedbackByMail", Value(), 0.5, [] {
-    medalEventsPort().get()->onFeedBackByChannel("feedback.email");
+    medalsOnFeedBackByChannel("feedback.email");
   });
 }

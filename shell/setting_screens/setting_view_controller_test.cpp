@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "battery/ports/medal_events_test_support.h"
+#include "medals/medals_heard_test_support.h"
 #include "messages/center/messages_manage.h"
 #include "messages/share/share_setting_page.h"
 #include "plans/night/night_weather_port.h"
@@ -229,7 +229,7 @@ TEST_F(SettingViewControllerTest, TheTranslationHelpMailGoesToItsOwnMailboxWithI
 
 TEST_F(SettingViewControllerTest, TheFeedbackMailLeavesMissingValuesOutAndASentMailEarnsTheMedal) {
   platform::MailComposer::setCanSendMail(true);
-  std::shared_ptr<RecordingMedalEvents> medals = recordMedalEvents();
+  auto medals = std::make_shared<MedalsHeard>();
   open();
   page->onAction_FeedBack();
   std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
@@ -395,7 +395,7 @@ TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnR
 }
 
 TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
-  std::shared_ptr<RecordingMedalEvents> medals = recordMedalEvents();
+  auto medals = std::make_shared<MedalsHeard>();
   platform::UserDefaults::standard().setInteger(0, SettingViewController::kFocusTapCountKey);
   open();
   for (int use = 1; use <= 3; ++use) {

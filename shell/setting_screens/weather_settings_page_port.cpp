@@ -1,15 +1,9 @@
 #include "shell/setting_screens/weather_settings_page_port.h"
 
-#include <vector>
-
 namespace {
 
-std::vector<ports::Item> weatherSettingsPagePortItems() {
-  return {{"WeatherSettingsPagePort", weatherSettingsPagePort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kWeatherSettingsPagePortDeclared =
-    ports::declare("WeatherSettingsPagePort", weatherSettingsPagePortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kWeatherSettingsPagePortMade = weatherSettingsPagePort();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "shell/tabs/cvn_tab_bar_controller.h"
 #include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_view_controller_protocol.h"
+#include "shell/tabs/k_weather_view_presenter.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ void KTabBarControllerExtension::intoWeather(platform::NavigationController& /*n
   auto* home = dynamic_cast<KViewControllerProtocol*>(root.get());
   if (!home || home->name() != "state") return;
   CvnTabBarController::NavigationControllerPopToRootViewController(*selected);
-  weather->willShowWeatherView(*root, weather->isEnabled(), showSearch);
+  if (auto* presenter = dynamic_cast<KWeatherViewPresenter*>(root.get())) {
+    presenter->willShowWeatherView(weather->isEnabled(), showSearch);
+  }
 }
 
 bool KTabBarControllerExtension::isNetworkAvailable() {

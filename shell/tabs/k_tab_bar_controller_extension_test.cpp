@@ -15,7 +15,9 @@
 #include "shell/context/app_shell_state.h"
 #include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
+#include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/k_placeholder_page.h"
+#include "shell/tabs/k_weather_view_presenter.h"
 #include "shell/tabs/tabs_test_support.h"
 
 namespace {
@@ -46,20 +48,29 @@ std::vector<std::string> cleaningAndMarketTabs() {
           "NewMemoryCleaningViewController", "FreeAppRootViewController"};
 }
 
-// The weather as the router asks it: switched on, with the test's range; it writes down which page
-// it was asked to show the weather on.
+// The weather as the router asks it: switched on, with the test's range.
 class RouterWeather final : public WeatherFacadePort {
  public:
   explicit RouterWeather(std::string range) : range_(std::move(range)) {}
   bool isEnabled() const override { return true; }
   std::string getCurrentTemperatureRangeString() const override { return range_; }
-  void willShowWeatherView(platform::ViewController& home, bool enabled, bool showSearch) override {
-    calls.push_back(pageName(home.shared_from_this()) + (enabled ? " on" : " off") + (showSearch ? " search" : ""));
-  }
-  std::vector<std::string> calls;
 
  private:
   std::string range_;
+};
+
+// The home tab's stand-in that shows the weather view: it writes down, by its page name, each time
+// it was asked to.
+class WeatherShowingHome final : public KPlaceholderPage, public KWeatherViewPresenter {
+ public:
+  explicit WeatherShowingHome(std::vector<std::string>& calls)
+      : KPlaceholderPage(*KPageDirectory::describe("NewStateViewController")), calls_(calls) {}
+  void willShowWeatherView(bool enabled, bool showSearch) override {
+    calls_.push_back(name() + (enabled ? " on" : " off") + (showSearch ? " search" : ""));
+  }
+
+ private:
+  std::vector<std::string>& calls_;
 };
 
 struct RouteCase {
@@ -168,14 +179,16 @@ TEST_F(RouterTest, WeatherPopsTheHomeTabAndAsksForTheSearchOnlyWithNetworkAndNoF
   };
   for (const Case& c : cases) {
     platform::Reachability::setOverride(c.network);
+    std::vector<std::string> calls;
+    KPageDirectory::shared().registerPage("NewStateViewController",
+                                          [&calls] { return std::make_shared<WeatherShowingHome>(calls); });
     ShownTabs shown = showTabs(switchesOffTabs());
     KTabBarControllerExtension::jumpToViewController("setting");
     advance(2);
-    auto weather = std::make_shared<RouterWeather>(c.range);
-    weatherFacadePort().install(weather);
+    weatherFacadePort().install(std::make_shared<RouterWeather>(c.range));
     EXPECT_TRUE(KTabBarControllerExtension::jumpToViewController("weather"));
     EXPECT_EQ(selectedStack(shown), std::vector<std::string>{"state"});
-    EXPECT_EQ(weather->calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});
+    EXPECT_EQ(calls, std::vector<std::string>{std::string("state on") + (c.showSearch ? " search" : "")});
   }
 }
 

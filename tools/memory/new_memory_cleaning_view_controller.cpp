@@ -30,6 +30,7 @@
 #include "tools/memory/memory_clear_table_view.h"
 #include "tools/memory/memory_view.h"
 #include "tools/memory/share_complete_view.h"
+#include "tools/tab_slide.h"
 
 namespace {
 
@@ -225,15 +226,7 @@ void NewMemoryCleaningViewController::showMemoryBadge(const platform::Notificati
   AppTabBar::setBadge(kPageName, shown ? std::optional<std::string>(percentage->second.stringValue() + "%") : std::nullopt);
 }
 
-void NewMemoryCleaningViewController::showNewClearViewWithPushAnimation() {
-  std::shared_ptr<platform::NavigationController> navigation = navigationController();
-  if (!navigation) return;
-  // The navigation view keeps the height the tab bar gave it; only its place moves.
-  platform::View& shown = *navigation->view();
-  const platform::Rect frame = shown.frame();
-  shown.setFrame(platform::Rect(320, frame.origin.y, 320, frame.size.height));
-  platform::View::animate(0.3, [&shown, frame] { shown.setFrame(platform::Rect(0, frame.origin.y, 320, frame.size.height)); });
-}
+void NewMemoryCleaningViewController::showNewClearViewWithPushAnimation() { slideTabPageIn(*this); }
 
 void NewMemoryCleaningViewController::viewWillAppear(bool) {
   medalEventsPort().get()->onUseSystemFuction(MedalFunctionClear);

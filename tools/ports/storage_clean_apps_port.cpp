@@ -4,12 +4,8 @@
 
 namespace {
 
-std::vector<ports::Item> storageCleanAppsPortItems() {
-  return {{"StorageCleanAppsPort", storageCleanAppsPort().isInstalled()}};
-}
-
-[[maybe_unused]] const bool kStorageCleanAppsPortDeclared =
-    ports::declare("StorageCleanAppsPort", storageCleanAppsPortItems);
+// Made when the program loads, so that the port registry holds the slot before anything asks for it.
+[[maybe_unused]] const auto& kStorageCleanAppsPortMade = storageCleanAppsPort();
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "tools/storage/storage_helper.h"
 #include "tools/storage/storage_progress_widgets.h"
 #include "tools/storage/storage_scan_views.h"
+#include "tools/tab_slide.h"
 
 namespace {
 
@@ -195,15 +196,7 @@ void StorageCleanViewController::observeNotifications() {
                                          [this](const platform::Notification&) { enterForeground(); }));
 }
 
-void StorageCleanViewController::showStorageCleanViewWithPushAnimation() {
-  std::shared_ptr<platform::NavigationController> navigation = navigationController();
-  if (!navigation) return;
-  // The navigation view keeps the height the tab bar gave it; only its place moves.
-  platform::View& shown = *navigation->view();
-  const platform::Rect frame = shown.frame();
-  shown.setFrame(platform::Rect(320, frame.origin.y, 320, frame.size.height));
-  platform::View::animate(0.3, [&shown, frame] { shown.setFrame(platform::Rect(0, frame.origin.y, 320, frame.size.height)); });
-}
+void StorageCleanViewController::showStorageCleanViewWithPushAnimation() { slideTabPageIn(*this); }
 
 void StorageCleanViewController::viewWillAppear(bool) {
   medalEventsPort().get()->onUseSystemFuction(MedalFunctionSystem);

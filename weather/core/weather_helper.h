@@ -4,6 +4,7 @@
 // reading and record building of the server protocol. Main thread, except the pure conversions
 // and builders, which any thread may call.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class WeatherHelper {
   // The body as a JSON object; nil when it is too long, not UTF-8, not JSON or not an object.
   static platform::Value parseResponseJSON(const platform::HttpRequest& request);
   static platform::Value parseResponseBody(const platform::Data& body);
+  // How many bodies within the limit were parsed since the process began, from any thread: a reply
+  // is parsed once however many readers it has, which the tests count.
+  static std::uint64_t parsedReplyCount();
 
   // A city object of a reply or a hint list; nothing for nothing or an unknown zone name.
   static std::shared_ptr<CityInfo> buildSingleCity(const platform::Value& city);

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstdint>
+
 #include "platform/foundation/json.h"
 #include "weather/core/weather_helper.h"
 #include "weather/core/weather_protocol.h"
@@ -5,6 +8,8 @@
 using platform::Value;
 
 namespace {
+
+std::atomic<std::uint64_t> parsedReplies{0};
 
 int firstElementInteger(const Value& list) {
   Value first = list[0];
@@ -50,9 +55,12 @@ Value WeatherHelper::parseResponseJSON(const platform::HttpRequest& request) {
 
 Value WeatherHelper::parseResponseBody(const platform::Data& body) {
   if (body.size() > kMaximumReplyBytes) return {};
+  parsedReplies.fetch_add(1, std::memory_order_relaxed);
   Value reply = platform::parseJSON(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
   return reply.isDictionary() ? reply : Value();
 }
+
+std::uint64_t WeatherHelper::parsedReplyCount() { return parsedReplies.load(std::memory_order_relaxed); }
 
 std::shared_ptr<CityInfo> WeatherHelper::buildSingleCity(const Value& city) {
   if (!city.isDictionary()) return nullptr;

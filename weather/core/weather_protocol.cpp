@@ -171,10 +171,13 @@ std::optional<WeatherAlertTable> WeatherProtocol::buildWeatherAlertInfo(const Va
 }
 
 Value WeatherProtocol::convertJSONResponse(const std::optional<platform::Data>& body) {
+  return convertParsedResponse(body ? WeatherHelper::parseResponseBody(*body) : Value(), !body || body->empty());
+}
+
+Value WeatherProtocol::convertParsedResponse(const Value& reply, bool withoutBody) {
   platform::Dictionary result{{"wc.i", Value("wc.i.rwi")}};
-  Value reply = body ? WeatherHelper::parseResponseBody(*body) : Value();
   // A JSON null value marks a reply the server could not fill; letters inside a text do not.
-  bool faulty = !body || body->empty() || reply.isNil() || holdsNull(reply) || !reply["error"].isNil();
+  bool faulty = withoutBody || reply.isNil() || holdsNull(reply) || !reply["error"].isNil();
   if (faulty) result["wc.e"] = 1;
   result["wc.d"] = reply.isDictionary() ? reply : Value(platform::Dictionary{});
   return Value(std::move(result));

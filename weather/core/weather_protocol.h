@@ -41,4 +41,8 @@ class WeatherProtocol {
   // (empty when it is none), "wc.e" 1 when the body is missing or empty, too long, not a JSON
   // object, holds a JSON null value or has a key "error".
   static platform::Value convertJSONResponse(const std::optional<platform::Data>& body);
+  // The same check result of a reply parsed already (parseResponseBody's answer), so that a forecast
+  // reply is parsed once for the stored forecast and its check result; `withoutBody` when the body
+  // was missing or empty.
+  static platform::Value convertParsedResponse(const platform::Value& reply, bool withoutBody);
 };

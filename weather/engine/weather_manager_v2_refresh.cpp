@@ -279,7 +279,8 @@ bool WeatherManagerV2::storeForecastReply(const Value& reply, bool shownCity, bo
 void WeatherManagerV2::onHttpReceiveWeatherInfo(const platform::HttpRequest& request, bool shownCity) {
   clearForecastMark(shownCity);
   bool isHaveAlert = false;
-  if (!storeForecastReply(WeatherHelper::parseResponseJSON(request), shownCity, &isHaveAlert)) {
+  const Value reply = WeatherHelper::parseResponseJSON(request);
+  if (!storeForecastReply(reply, shownCity, &isHaveAlert)) {
     if (!autoFlag_) callErrorDelegate(kErrorForecastFailed);
     return;
   }
@@ -287,7 +288,7 @@ void WeatherManagerV2::onHttpReceiveWeatherInfo(const platform::HttpRequest& req
   if (shownCity && isHaveAlert && shownCodes) sendRequestWeatherAlertInfo(*shownCodes, requestWeatherTag_);
   if (autoFlag_) return;
   forEachDelegate([&](WeatherManagerV2Delegate& d) { d.weatherInfoRefreshed(*this); });
-  callCheckResultDelegate(WeatherProtocol::convertJSONResponse(request.response().body));
+  callCheckResultDelegate(WeatherProtocol::convertParsedResponse(reply, request.response().body.empty()));
 }
 
 void WeatherManagerV2::clearForecastMark(bool shownCity) {

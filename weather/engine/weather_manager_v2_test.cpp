@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/test_environment.h"
 #include "weather/core/weather_cache_manager.h"
+#include "weather/core/weather_helper.h"
 #include "weather/engine/weather_engine_test_support.h"
 
 namespace weathertest {
@@ -120,6 +123,21 @@ TEST_F(WeatherEngineTest, ASecondForecastWhileOneIsInFlightSendsNothing) {
   settle();
   EXPECT_EQ(server.hits("/api/forecasts"), 1);
   EXPECT_FALSE(engine().isRequestingWeather());
+}
+
+// One forecast reply feeds both the stored forecast the screens read and the check result the
+// message center keeps: its body is parsed once.
+TEST_F(WeatherEngineTest, AForecastReplyIsParsedOnceForTheScreensAndTheCheckResult) {
+  showChosenCity(kShanghai);
+  server.route("/api/forecasts", jsonReply(forecastReply(kShanghai, 4)));
+  settle();
+  const std::uint64_t before = WeatherHelper::parsedReplyCount();
+  engine().refreshAll(false);
+  ASSERT_TRUE(waitFor("check"));
+  settle();
+  EXPECT_EQ(server.hits("/api/forecasts"), 1);
+  EXPECT_EQ(engine().getWeatherInfoForCity(kShanghai)->size(), 4u);
+  EXPECT_EQ(WeatherHelper::parsedReplyCount() - before, 1u);
 }
 
 TEST_F(WeatherEngineTest, AnEnglishInterfaceAsksForNoAlerts) {

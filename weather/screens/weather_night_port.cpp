@@ -1,9 +1,6 @@
 #include "weather/screens/weather_night_port.h"
 
-#include <vector>
-
 #include "platform/foundation/run_loop.h"
-#include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
 #include "weather/engine/weather_manager_v2.h"
 #include "weather/facade/weather_sync_adapter.h"
@@ -16,8 +13,10 @@ namespace {
 
 weather::WeatherSyncAdapter& nightFacade() { return weather::WeatherSyncAdapter::sharedInstance(); }
 
-// Hears the engine for the night screen.
-class WeatherNightScreenObserver final : public WeatherManagerV2Delegate {
+// Hears the engine for the night screen; what it heard is told on a later turn, unless its token
+// has ended by then.
+class WeatherNightScreenObserver final : public WeatherManagerV2Delegate,
+                                         public std::enable_shared_from_this<WeatherNightScreenObserver> {
  public:
   explicit WeatherNightScreenObserver(std::function<void()> changed) : changed_(std::move(changed)) {}
   void weatherInfoRefreshed(WeatherManagerV2&) override { told(); }
@@ -27,12 +26,12 @@ class WeatherNightScreenObserver final : public WeatherManagerV2Delegate {
   }
 
  private:
-  void told() { platform::RunLoop::main().post(changed_); }
+  void told() {
+    platform::RunLoop::main().post([weak = weak_from_this()] {
+      if (std::shared_ptr<WeatherNightScreenObserver> observer = weak.lock()) observer->changed_();
+    });
+  }
   std::function<void()> changed_;
-};
-
-struct WeatherNightScreenObservers {
-  std::vector<std::shared_ptr<WeatherNightScreenObserver>> observers;
 };
 
 // The night screen's presentation: the weather screen's navigation controller, told when the
@@ -59,10 +58,12 @@ std::string WeatherNightPort::currentTemperatureRange() {
   return nightFacade().getCurrentTemperatureRangeString().value_or("");
 }
 
-void WeatherNightPort::observeWeather(std::function<void()> changed) {
+platform::ScopedObservation WeatherNightPort::observeWeather(std::function<void()> changed) {
   auto observer = std::make_shared<WeatherNightScreenObserver>(std::move(changed));
-  platform::Singleton<WeatherNightScreenObservers>::get("weather.WeatherNightScreenObservers").observers.push_back(observer);
   WeatherManagerV2::sharedInstance().addToDelegates(observer);
+  // The engine holds its delegates weakly: the token holds the observer, and the subscription ends
+  // when it lets the observer go, whether or not the engine is still there.
+  return platform::ScopedObservation([observer = std::move(observer)]() mutable { observer.reset(); });
 }
 
 std::shared_ptr<NightScreenWeatherLine> WeatherNightPort::makeWeatherLine(const platform::Rect& frame) {

@@ -16,10 +16,10 @@ class WeatherNightPort final : public NightWeatherPort {
   // "low/high" with the unit sign; empty when unknown.
   std::string currentTemperatureRange() override;
   // `changed` runs on a later turn after each refresh, error and current alert result of the
-  // engine, for as long as the process lives (the night screen lives as long): the engine may
+  // engine, until the token ends (the night screen holds it as long as it lives): the engine may
   // report at once, from a refresh the night screen starts while it is still being made, and the
   // night screen's answer asks for the night screen.
-  void observeWeather(std::function<void()> changed) override;
+  [[nodiscard]] platform::ScopedObservation observeWeather(std::function<void()> changed) override;
   std::shared_ptr<NightScreenWeatherLine> makeWeatherLine(const platform::Rect& frame) override;
   // The weather screen in a navigation controller of its own, with the weather settings on it when
   // the weather is off, or the city search when the network is up and there is no weather to show.

@@ -8,7 +8,6 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/ui/navigation_controller.h"
-#include "shell/home/new_state_view_controller.h"
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
@@ -27,19 +26,6 @@ namespace {
 // The weather's port to the levels below it, over the facade.
 class WeatherFacadeOverSyncAdapter final : public WeatherFacadePort {
  public:
-  void convertOldSettings() override { weather::WeatherSyncAdapter::convertOldSettings(); }
-
-  // Built on a worker so that the first city search finds the list ready; the engine is made here,
-  // on the main thread, and let go there again.
-  void getAllHintCityInfoPacks() override {
-    WeatherManagerV2::sharedInstance();
-    std::shared_ptr<WeatherManagerV2> engine = platform::Singleton<WeatherManagerV2>::existing();
-    platform::DispatchQueue::global().async([engine]() mutable {
-      engine->getAllHintCityInfoPacks();
-      platform::RunLoop::main().post([engine = std::move(engine)] {});
-    });
-  }
-
   bool isEnabled() const override { return facade().isEnabled(); }
   bool remoteNotificationSwitchOn() const override { return facade().remoteNotificationSwitchOn(); }
   bool bGetIsC() const override { return facade().bGetIsC(); }
@@ -47,12 +33,7 @@ class WeatherFacadeOverSyncAdapter final : public WeatherFacadePort {
     return facade().getCurrentTemperatureRangeString().value_or("");
   }
   platform::Dictionary targetCityFields() const override { return facade().targetCityFields(); }
-  bool needReportToken() const override { return weather::WeatherSyncAdapter::needReportToken(); }
   void setReportToken(bool report) override { weather::WeatherSyncAdapter::setReportToken(report); }
-
-  void willShowWeatherView(platform::ViewController& home, bool enabled, bool showSearch) override {
-    if (auto* page = dynamic_cast<NewStateViewController*>(&home)) page->willShowWeatherView(enabled, showSearch);
-  }
 
  private:
   static weather::WeatherSyncAdapter& facade() { return weather::WeatherSyncAdapter::sharedInstance(); }
@@ -80,6 +61,17 @@ void installWeatherScreensModule() {
   weatherFacadePort().install(std::make_shared<WeatherFacadeOverSyncAdapter>());
   nightWeatherPort().install(std::make_shared<WeatherNightPort>());
   joinSettingsPageWeather();
+}
+
+// Built on a worker so that the first city search finds the list ready; the engine is made here,
+// on the main thread, and let go there again.
+void warmWeatherHintCities() {
+  WeatherManagerV2::sharedInstance();
+  std::shared_ptr<WeatherManagerV2> engine = platform::Singleton<WeatherManagerV2>::existing();
+  platform::DispatchQueue::global().async([engine]() mutable {
+    engine->getAllHintCityInfoPacks();
+    platform::RunLoop::main().post([engine = std::move(engine)] {});
+  });
 }
 
 void registerWeatherScreenPages() {

@@ -1,8 +1,8 @@
 #pragma once
 // The weather screens' place in the application: the pages they register by class name, the
-// weather's two ports to the levels below it (WeatherFacadePort for the launch, the router's
-// "weather" and the push registration; NightWeatherPort for the night screen) and the settings
-// page's weather page. Main thread.
+// weather's two ports to the levels below it (WeatherFacadePort for the router's "weather" and the
+// push registration; NightWeatherPort for the night screen), the settings page's weather page and
+// the launch's warm-up of the hint cities, which the program calls directly. Main thread.
 
 #include <functional>
 #include <memory>
@@ -12,6 +12,9 @@ class ViewController;
 }  // namespace platform
 
 void installWeatherScreensModule();
+
+// Starts building the hint-city list on a worker, so the first city search finds it ready.
+void warmWeatherHintCities();
 
 // The weather pages in the page directory by class name: the weather screen, the city search, the
 // bad-weather and air-quality screens and the weather settings.

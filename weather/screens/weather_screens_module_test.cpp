@@ -10,6 +10,7 @@
 #include "shell/ports/weather_facade_port.h"
 #include "shell/setting_screens/weather_settings_page_port.h"
 #include "shell/tabs/k_page_directory.h"
+#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_screens_module.h"
 #include "weather/screens/bad_weather_view_controller.h"
 #include "weather/screens/pm_warning_view_controller.h"
@@ -62,9 +63,9 @@ TEST_F(WeatherModuleTest, ThePortReadsTheFacadeAndTheNullPortReadsTheWeatherOff)
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "37/51℉");
   EXPECT_FALSE(port->bGetIsC());
   port->setReportToken(true);
-  EXPECT_TRUE(port->needReportToken());
+  EXPECT_TRUE(weather::WeatherSyncAdapter::needReportToken());
   port->setReportToken(false);
-  EXPECT_FALSE(port->needReportToken());
+  EXPECT_FALSE(weather::WeatherSyncAdapter::needReportToken());
 }
 
 TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefresh) {
@@ -72,7 +73,7 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   std::shared_ptr<WeatherFacadePort> port = weatherFacadePort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
-  night->observeWeather([&heard] { ++heard; });
+  platform::ScopedObservation hearing = night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(port->getCurrentTemperatureRangeString(), "");
   EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
@@ -80,6 +81,9 @@ TEST_F(WeatherModuleTest, TheRouterAndTheNightScreenReadTheRangeAndHearEachRefre
   EXPECT_EQ(night->currentTemperatureRange(), "3/11℃");
   EXPECT_TRUE(port->isEnabled());
   EXPECT_EQ(heard, 1);
+  hearing.reset();
+  fillWeather(5, false);
+  EXPECT_EQ(heard, 1) << "nothing is heard once the token ended";
 }
 
 TEST_F(WeatherModuleTest, TheNightScreenGetsTheCitySearchOverTheWeatherScreenOnlyWithoutWeather) {
@@ -157,7 +161,7 @@ TEST_F(WeatherModuleTest, TheJoinsReachTheWeatherAndKeepWhatOthersLinked) {
   std::shared_ptr<NightMessagesPort> messages = nightMessagesPort().get();
   std::shared_ptr<NightWeatherPort> night = nightWeatherPort().get();
   int heard = 0;
-  night->observeWeather([&heard] { ++heard; });
+  const platform::ScopedObservation hearing = night->observeWeather([&heard] { ++heard; });
   EXPECT_EQ(night->currentTemperatureRange(), "");
   fillWeather(5, false);
   EXPECT_EQ(heard, 1) << "told after the refresh, on a later turn";

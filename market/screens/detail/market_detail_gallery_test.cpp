@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/detail/new_application_detail_view_controller.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/free_root_album_view.h"

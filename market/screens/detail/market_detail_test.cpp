@@ -7,8 +7,8 @@
 
 #include "common/ports/product_page_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/data_source.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/older/data_source.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/detail/new_application_detail_view_controller.h"
 #include "market/screens/detail/new_big_image_view_controller.h"

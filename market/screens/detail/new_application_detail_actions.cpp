@@ -8,7 +8,7 @@
 #include "common/foundation/server_links.h"
 #include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "messages/share/cvn_share.h"
 #include "messages/share/share_data.h"
 #include "net/stats/ga_tracker.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "market/data/data_source.h"
+#include "market/data/older/data_source.h"
 #include "market/screens/detail/full_app_detail_view.h"
 #include "market/screens/detail/new_big_image_view_controller.h"
 #include "market/screens/detail/price_view.h"

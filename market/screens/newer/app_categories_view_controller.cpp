@@ -2,8 +2,8 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source_helper.h"
-#include "market/data/app_item_wrapper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
+#include "market/data/newer/app_item_wrapper.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/newer/market_app_list_screens.h"
 #include "market/screens/newer/recommend_album_app_list_view_controller.h"
@@ -28,11 +28,6 @@ constexpr int kAppSegment = 1;
 constexpr int kTopicSegment = 2;
 // The detail page opened from a topic tile knows the newer market by this parent type.
 constexpr int kTopicDetailParentType = 5;
-
-int categoriesReplyInt(const platform::Dictionary& userInfo, const char* key) {
-  auto found = userInfo.find(key);
-  return found == userInfo.end() ? 0 : static_cast<int>(found->second.integerValue());
-}
 
 }  // namespace
 
@@ -274,12 +269,12 @@ void AppCategoriesViewController::onRecommendCategoryItemViewPressedForDic(const
 // --- Replies and pulls ---------------------------------------------------------------------------
 
 void AppCategoriesViewController::onReply(const platform::Dictionary& userInfo) {
-  auto collect = userInfo.find("collect");
-  if (collect == userInfo.end() || collect->second.object().get() != infoCollection_.get()) return;
-  if (categoriesReplyInt(userInfo, "type") == kReplyType && lvMain_) {
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(userInfo, infoCollection_.get());
+  if (!reply) return;
+  if (reply->type == kReplyType && lvMain_) {
     lvMain_->stopAnimation();
     lvMain_->setHidden(true);
-    const int status = categoriesReplyInt(userInfo, "status");
+    const int status = reply->status;
     if (status == 3) {
       kAppToastView::showText(platform::localizedString("appMarketErrorDataTip"));
     } else if (status != 0) {

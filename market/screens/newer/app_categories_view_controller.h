@@ -13,8 +13,8 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/widgets/market_image_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"

@@ -1,6 +1,6 @@
 #include "market/screens/newer/app_download_rank_list_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"
 
@@ -86,9 +86,8 @@ bool AppDownloadRankListViewController::canLoadMore(int list) const {
   return !infoCollection_->isRankListFull(list) && nPage(list) <= kRankPages;
 }
 
-void AppDownloadRankListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
+void AppDownloadRankListViewController::onReply(const AppInfoReply& reply) {
   stopLoading();
-  const int list = replyInt(userInfo, "type") - kOverallType;
-  if (list >= 0 && list < kSegments) takeListReply(list, userInfo);
+  const int list = reply.type - kOverallType;
+  if (list >= 0 && list < kSegments) takeListReply(list, reply);
 }

@@ -35,6 +35,6 @@ class AppDownloadRankListViewController final : public NewMarketAppListViewContr
   bool canLoadMore(int list) const override;
   int cellIndex(int, const platform::IndexPath& path) const override { return path.row + 1; }
   std::optional<std::string> reportPos() const override { return "1003"; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
   platform::Value rankList(int list) const;
 };

@@ -3,7 +3,6 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_item_data_source.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/image_view.h"
@@ -19,9 +18,6 @@ std::shared_ptr<AppListViewController> AppListViewController::initWithType(int l
   screen->nListPage_ = 1;
   screen->rtListType_ = listType;
   screen->bLoadFromDataSource_ = true;
-  // The screen made from a type listens to the market's replies and does nothing with them.
-  screen->observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
-      AppItemDataSource::kReturnNotification, nullptr, [](const platform::Notification&) {}));
   return screen;
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "common/widgets/loading_view.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -76,5 +75,4 @@ class AppListViewController final : public platform::ViewController,
   bool bShowSegmentControl_ = false;
   int rtListType_ = 0;
   int nListPage_ = 0;
-  std::vector<platform::ScopedObservation> observations_;
 };

@@ -1,11 +1,11 @@
 // The strips and headers the market root's sections show, and what their taps hand over.
 
-#include "market/data/app_info_data_collection.h"
-#include "market/screens/widgets/app_free_section_header_view.h"
-#include "market/screens/widgets/app_icon_scroll_view.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "market/screens/newer/free_root_album_view.h"
-#include "market/screens/detail/market_detail_seam.h"
+#include "market/screens/widgets/app_free_section_header_view.h"
+#include "market/screens/widgets/app_icon_scroll_view.h"
 #include "platform/graphics/color.h"
 
 using platform::Rect;

@@ -5,7 +5,7 @@
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "market/screens/widgets/market_loading_image_view.h"
 #include "platform/foundation/string_table.h"

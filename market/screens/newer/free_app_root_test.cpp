@@ -10,15 +10,14 @@
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
-#include "battery/ports/medal_events_test_support.h"
 #include "common/helpers/common.h"
 #include "common/ports/product_page_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/check_free_limited_count.h"
-#include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
+#include "market/data/newer/function_state_market_data.h"
+#include "market/data/older/check_free_limited_count.h"
 #include "market/screens/newer/app_categories_view_controller.h"
 #include "market/screens/newer/app_download_rank_list_view_controller.h"
 #include "market/screens/newer/game_segment_list_view_controller.h"
@@ -33,6 +32,7 @@
 #include "market/screens/widgets/app_icon_scroll_view.h"
 #include "market/screens/widgets/app_icon_view.h"
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
+#include "medals/medals_heard_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
@@ -107,7 +107,7 @@ class MarketRoot : public ::testing::Test {
     server_.route("/data/v3-index.json", [this](const platform::testing::ServedRequest&) {
       return indexStatus_ == 200 ? Reply{.body = fx::json(index_)} : Reply{.status = indexStatus_};
     });
-    medalEvents_ = recordMedalEvents();
+    medalEvents_ = std::make_shared<MedalsHeard>();
     root_ = FreeAppRootViewController::sharedSingleton();
     replies_ = platform::NotificationCenter::defaultCenter().observe(
         AppItemDataSource::kReturnNotification, nullptr, [this](const platform::Notification& note) {
@@ -140,7 +140,7 @@ class MarketRoot : public ::testing::Test {
   int replyCount_ = 0;
   Value index_ = fx::marketIndex();
   int indexStatus_ = 200;
-  std::shared_ptr<RecordingMedalEvents> medalEvents_;
+  std::shared_ptr<MedalsHeard> medalEvents_;
 };
 
 TEST_F(MarketRoot, OneInstanceWhoseSectionsFollowTheRootTypes) {

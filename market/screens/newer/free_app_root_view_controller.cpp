@@ -7,14 +7,14 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "appearance/wallpapers/wallpaper_utility.h"
-#include "battery/ports/medal_events_port.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/check_free_limited_count.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
+#include "market/data/older/check_free_limited_count.h"
 #include "market/screens/newer/k_web_view_manager.h"
+#include "medals/medals_module.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -254,7 +254,7 @@ void FreeAppRootViewController::viewWillAppear(bool animated) {
     bRefreshing_ = true;
     sendRequest();
   }
-  medalEventsPort().get()->onUseSystemFuction(kFreeRootMedalFunction);
+  medalsOnUseSystemFuction(kFreeRootMedalFunction);
   if (searchViewManager_) {
     searchViewManager_->searchBar().setIsShowBackItem(isShowBackButton_);
     searchViewManager_->searchBar().configBackItem();
@@ -314,14 +314,11 @@ void FreeAppRootViewController::viewWillDisappear(bool animated) {
 void FreeAppRootViewController::sendRequest() { AppItemDataSource::sharedSingleton().synAllRootAppItemsToDataInfo(infoCollection_); }
 
 void FreeAppRootViewController::onAppItemDataSourceReturn(const platform::Notification& notification) {
-  auto field = [&](const char* key) {
-    auto found = notification.userInfo.find(key);
-    return found == notification.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_ || field("type").integerValue() != kIndexType) return;
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notification.userInfo, infoCollection_.get());
+  if (!reply || reply->type != kIndexType) return;
   platform::performAfterDelay(weak_from_this(), "doneLoadingTableViewData", {}, kDoneLoadingDelay,
                               [this] { doneLoadingTableViewData(); });
-  const std::int64_t status = field("status").integerValue();
+  const int status = reply->status;
   if (status != 0) {
     kAppToastView::showText(platform::localizedString(status == 3 ? "appMarketErrorDataTip" : "appMarketNoNetTip"));
     judgeShowLoadingView(true);

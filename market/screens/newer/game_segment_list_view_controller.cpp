@@ -1,7 +1,7 @@
 #include "market/screens/newer/game_segment_list_view_controller.h"
 
 #include "common/helpers/common.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
@@ -103,16 +103,14 @@ bool GameSegmentListViewController::canLoadMore(int list) const {
   return !infoCollection_->isRankListFull(type_ == kGames ? 1 : 2) && next <= kRankPages;
 }
 
-void GameSegmentListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
+void GameSegmentListViewController::onReply(const AppInfoReply& reply) {
   if (type_ == kGames || type_ == kApps) {
     configLoadingView();
     stopLoading();
   }
-  const int type = replyInt(userInfo, "type");
-  if (type == newestReplyType()) {
-    takeListReply(kNewest, userInfo);
-  } else if (type == hottestReplyType()) {
-    takeListReply(kHottest, userInfo);
+  if (reply.type == newestReplyType()) {
+    takeListReply(kNewest, reply);
+  } else if (reply.type == hottestReplyType()) {
+    takeListReply(kHottest, reply);
   }
 }

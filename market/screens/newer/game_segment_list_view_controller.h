@@ -38,7 +38,7 @@ class GameSegmentListViewController final : public NewMarketAppListViewControlle
   bool canLoadMore(int list) const override;
   std::optional<std::string> reportPos() const override { return "1002"; }
   bool servesSharePage() const override { return true; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
   platform::Value listApps(int list) const;
 
   int type_;

@@ -1,6 +1,6 @@
 #include "market/screens/newer/hot_recommend_app_list_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -95,13 +95,11 @@ std::shared_ptr<platform::View> HotRecommendAppListViewController::viewForHeader
   return header;
 }
 
-void HotRecommendAppListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
-  const int type = replyInt(userInfo, "type");
-  if (type == kRankType) {
-    takeListReply(0, userInfo, kRecommendPages + 1);
-  } else if (type == kRecommendType) {
+void HotRecommendAppListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type == kRankType) {
+    takeListReply(0, reply, kRecommendPages + 1);
+  } else if (reply.type == kRecommendType) {
     if (loadingView_) loadingView_->stopAnimation();
-    takeListReply(0, userInfo);
+    takeListReply(0, reply);
   }
 }

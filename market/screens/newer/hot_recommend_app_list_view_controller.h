@@ -42,6 +42,6 @@ class HotRecommendAppListViewController final : public NewMarketAppListViewContr
   bool canLoadMore(int list) const override;
   std::optional<std::string> reportPos() const override { return "1001"; }
   bool servesSharePage() const override { return true; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
   platform::Value pageAt(int section) const;
 };

@@ -1,8 +1,8 @@
 #include "market/screens/newer/k_web_view_manager.h"
 
 #include "common/helpers/common.h"
-#include "market/data/function_state_market_data.h"
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/view_controller.h"

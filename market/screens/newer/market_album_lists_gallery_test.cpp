@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
 #include "market/screens/newer/game_segment_list_view_controller.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/game_segment_list_view_controller.h"
 #include "market/screens/newer/necessary_app_view_controller.h"

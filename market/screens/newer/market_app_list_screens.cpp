@@ -1,6 +1,6 @@
 #include "market/screens/newer/market_app_list_screens.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/run_loop.h"
 
 namespace {
@@ -66,15 +66,15 @@ platform::Value CategoryAppsListViewController::appAt(int, int, int index) const
 bool CategoryAppsListViewController::canLoadMore(int) const { return !infoCollection_->isCategoryApplistFull(gid()); }
 
 // Replies are matched by model and type only: the model holds every category's list.
-void CategoryAppsListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kReplyType) return;
+void CategoryAppsListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type != kReplyType) return;
   pagedList(0).refreshing = false;
   stopLoading();
-  if (const int status = replyInt(userInfo, "status"); status != 0) {
-    showFailureToast(status);
+  if (reply.status != 0) {
+    showFailureToast(reply.status);
     return;
   }
-  pagedList(0).nextPage = nextPageAfter(replyInt(userInfo, "page"));
+  pagedList(0).nextPage = nextPageAfter(reply.page);
   if (!lists_.front().table) return;
   showTable();
   lists_.front().table->reloadData();
@@ -122,21 +122,19 @@ std::optional<std::string> CustomAppsListViewController::reportPos() const {
   return "1007_" + infoCollection_->idForCustomAppList(nNum_).stringValue();
 }
 
-void CustomAppsListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kReplyType || replyInt(userInfo, "num") != nNum_) {
-    return;
-  }
+void CustomAppsListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type != kReplyType || reply.num != nNum_) return;
   platform::performAfterDelay(weak_from_this(), "doneLoadingTableViewData:", {}, kDoneDelayAfterReply,
                               [this] { doneLoadingTableViewData(); });
   pagedList(0).refreshing = false;
   showTable();
   stopLoading();
-  const int status = replyInt(userInfo, "status");
+  const int status = reply.status;
   if (status == 3) return showFailureToast(status);
   if (status != 0) {
     if (appCount(0, 0) == 0) showFailureToast(status);
     return;
   }
-  pagedList(0).nextPage = nextPageAfter(replyInt(userInfo, "page"));
+  pagedList(0).nextPage = nextPageAfter(reply.page);
   if (lists_.front().table) lists_.front().table->reloadData();
 }

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 #include "platform/foundation/value.h"
 
@@ -40,7 +40,7 @@ class CategoryAppsListViewController final : public NewMarketAppListViewControll
   int appCount(int list, int section) const override;
   platform::Value appAt(int list, int section, int row) const override;
   bool canLoadMore(int list) const override;
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
 
   platform::Value dicCategoryItem_;
 };
@@ -64,7 +64,7 @@ class CustomAppsListViewController final : public NewMarketAppListViewController
   platform::Value appAt(int list, int section, int row) const override;
   bool canLoadMore(int list) const override;
   std::optional<std::string> reportPos() const override;
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
   void afterLoadingViewAdded() override;
 
   int nNum_;

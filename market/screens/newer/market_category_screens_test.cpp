@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/newer/app_categories_view_controller.h"
 #include "market/screens/newer/market_app_list_screens.h"
 #include "market/screens/widgets/market_segment_bar.h"

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/app_download_rank_list_view_controller.h"
 #include "market/screens/newer/hot_recommend_app_list_view_controller.h"

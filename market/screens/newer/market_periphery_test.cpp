@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/newer/app_list_view_controller.h"
 #include "market/screens/widgets/recommend_jd_version_pop_view.h"
 #include "platform/device/device.h"

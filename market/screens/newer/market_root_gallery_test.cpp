@@ -12,11 +12,11 @@
 #include <string>
 
 #include "appearance/wallpapers/wallpapers_module.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
-#include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/newer/free_app_root_view_controller.h"
+#include "market/screens/widgets/app_free_section_header_view.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"

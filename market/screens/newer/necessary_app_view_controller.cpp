@@ -1,6 +1,6 @@
 #include "market/screens/newer/necessary_app_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"
@@ -40,13 +40,13 @@ std::shared_ptr<platform::View> NecessaryAppViewController::viewForHeaderInSecti
   return AppFreeSectionHeaderView::initWithTitleAppCount(title ? *title : std::string(), appCount(0, section));
 }
 
-void NecessaryAppViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kNecessaryType) return;
+void NecessaryAppViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type != kNecessaryType) return;
   PagedList& list = pagedList(0);
   list.refreshing = false;
   showTable(0);
   stopLoading();
-  const int status = replyInt(userInfo, "status");
+  const int status = reply.status;
   if (status == 0) {
     list.table->reloadData();
   } else if (sectionCount(0) == 0) {

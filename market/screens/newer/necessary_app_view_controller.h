@@ -28,5 +28,5 @@ class NecessaryAppViewController final : public NewMarketAppListViewController {
   platform::Value appAt(int list, int section, int row) const override;
   bool canLoadMore(int) const override { return false; }
   std::optional<std::string> reportPos() const override { return "1005"; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
 };

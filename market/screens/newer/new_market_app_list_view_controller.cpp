@@ -4,7 +4,7 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "messages/share/weixin_share_page.h"
@@ -56,7 +56,11 @@ void NewMarketAppListViewController::observeReplies() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       AppItemDataSource::kReturnNotification, nullptr, [weak](const platform::Notification& notice) {
-        if (auto page = std::static_pointer_cast<NewMarketAppListViewController>(weak.lock())) page->onReply(notice.userInfo);
+        auto page = std::static_pointer_cast<NewMarketAppListViewController>(weak.lock());
+        if (!page) return;
+        if (std::optional<AppInfoReply> reply = ownAppInfoReply(notice.userInfo, page->infoCollection_.get())) {
+          page->onReply(*reply);
+        }
       }));
 }
 
@@ -203,26 +207,16 @@ void NewMarketAppListViewController::showFailureToast(int status) {
   kAppToastView::showText(platform::localizedString(status == 3 ? "appMarketErrorDataTip" : "appMarketNoNetTip"));
 }
 
-int NewMarketAppListViewController::replyInt(const platform::Dictionary& userInfo, const char* key) {
-  auto found = userInfo.find(key);
-  return found == userInfo.end() ? 0 : static_cast<int>(found->second.integerValue());
-}
-
-bool NewMarketAppListViewController::isOwnReply(const platform::Dictionary& userInfo) const {
-  auto collect = userInfo.find("collect");
-  return infoCollection_ && collect != userInfo.end() && collect->second.object().get() == infoCollection_.get();
-}
-
-int NewMarketAppListViewController::takeListReply(int list, const platform::Dictionary& userInfo, int step) {
+int NewMarketAppListViewController::takeListReply(int list, const AppInfoReply& reply, int step) {
   PagedList& paged = pagedList(list);
   paged.refreshing = false;
   if (paged.table) showTable(list);
-  const int status = replyInt(userInfo, "status");
+  const int status = reply.status;
   if (status != 0) {
     showFailureToast(status);
     return status;
   }
-  paged.nextPage = nextPageAfter(replyInt(userInfo, "page"), step);
+  paged.nextPage = nextPageAfter(reply.page, step);
   if (paged.table) paged.table->reloadData();
   return status;
 }

@@ -26,8 +26,8 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/widgets/market_segment_bar.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
@@ -121,7 +121,8 @@ class NewMarketAppListViewController : public platform::ViewController,
   virtual int cellIndex(int /*list*/, const platform::IndexPath& /*path*/) const { return -1; }
   // Screens that serve the chat app's share page: share rows inside it, and "album.app" on a tap.
   virtual bool servesSharePage() const { return false; }
-  virtual void onReply(const platform::Dictionary& userInfo) = 0;
+  // A reply for the screen's own model (the one filter, ownAppInfoReply, passed it).
+  virtual void onReply(const AppInfoReply& reply) = 0;
   // Before the first table is laid: the custom list sends its first request here.
   virtual void afterLoadingViewAdded() {}
   // The tables, headers, bar and swipes; by default one list, its table under the navigation bar
@@ -153,11 +154,9 @@ class NewMarketAppListViewController : public platform::ViewController,
   void stopLoading();
   static void showFailureToast(int status);
   static int nextPageAfter(int repliedPage, int step = 1) { return repliedPage <= 0 ? repliedPage : repliedPage + step; }
-  static int replyInt(const platform::Dictionary& userInfo, const char* key);
-  bool isOwnReply(const platform::Dictionary& userInfo) const;
   // The common steps of a reply for a list: its flag cleared, its table wired; with status 0 its
   // next page = page + step and the table reloaded, else the toast. Answers the status.
-  int takeListReply(int list, const platform::Dictionary& userInfo, int step = 1);
+  int takeListReply(int list, const AppInfoReply& reply, int step = 1);
   int listOfTable(const platform::ScrollView& table) const;
   int listOfHeader(const PleoRefreshTableHeaderView& header) const;
   int appTotal(int list) const;

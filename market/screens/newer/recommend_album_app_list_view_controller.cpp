@@ -2,8 +2,8 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/market_reports.h"
+#include "market/data/newer/app_item_data_source.h"
+#include "market/data/outside/market_reports.h"
 #include "market/screens/widgets/market_loading_image_view.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -98,9 +98,9 @@ platform::Value RecommendAlbumAppListViewController::appAt(int, int, int row) co
   return infoCollection_->albumAppListForId(album_.nId)[row];
 }
 
-void RecommendAlbumAppListViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo) || replyInt(userInfo, "type") != kAlbumType) return;
-  const int status = replyInt(userInfo, "status");
+void RecommendAlbumAppListViewController::onReply(const AppInfoReply& reply) {
+  if (reply.type != kAlbumType) return;
+  const int status = reply.status;
   if (status == 0) {
     configLoadingView();
     return reloadAll();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "market/data/app_item_wrapper.h"
+#include "market/data/newer/app_item_wrapper.h"
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 
 namespace platform {
@@ -63,7 +63,7 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   bool canLoadMore(int) const override { return false; }
   std::optional<std::string> reportPos() const override { return "1004"; }
   bool servesSharePage() const override { return true; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
 
   NaviCoverItemWrapper album_;
   std::shared_ptr<LoadingView> batteryLoadingView_;

@@ -1,6 +1,6 @@
 #include "market/screens/newer/time_limit_free_app_lists_view_controller.h"
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/string_table.h"
 #include "platform/ui/screen.h"
 
@@ -43,14 +43,12 @@ bool TimeLimitFreeAppListsViewController::canLoadMore(int) const {
   return !infoCollection_->isTimeLimitFreeBFull() && nPage() <= kIndexPages + kSecondListPages;
 }
 
-void TimeLimitFreeAppListsViewController::onReply(const platform::Dictionary& userInfo) {
-  if (!isOwnReply(userInfo)) return;
+void TimeLimitFreeAppListsViewController::onReply(const AppInfoReply& reply) {
   stopLoading();
-  const int type = replyInt(userInfo, "type");
-  if (type == kIndexType) {
-    takeListReply(0, userInfo);
-  } else if (type == kSecondListType) {
-    takeListReply(0, userInfo, kIndexPages + 1);
+  if (reply.type == kIndexType) {
+    takeListReply(0, reply);
+  } else if (reply.type == kSecondListType) {
+    takeListReply(0, reply, kIndexPages + 1);
   }
 }
 

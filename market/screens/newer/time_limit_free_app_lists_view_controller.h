@@ -33,5 +33,5 @@ class TimeLimitFreeAppListsViewController final : public NewMarketAppListViewCon
   platform::Value appAt(int list, int section, int row) const override;
   bool canLoadMore(int list) const override;
   std::optional<std::string> reportPos() const override { return "1002"; }
-  void onReply(const platform::Dictionary& userInfo) override;
+  void onReply(const AppInfoReply& reply) override;
 };

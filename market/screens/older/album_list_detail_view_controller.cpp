@@ -4,7 +4,7 @@
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/older/app_market_view_controller.h"
 #include "market/screens/older/market_paged_list_view_controller.h"

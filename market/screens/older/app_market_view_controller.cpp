@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "battery/ports/medal_events_port.h"
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
@@ -11,6 +10,7 @@
 #include "market/screens/older/market_paged_list_view_controller.h"
 #include "market/screens/older/xsmf_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
+#include "medals/medals_module.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
@@ -307,7 +307,7 @@ void AppMarketViewController::setBackButton() {
 
 void AppMarketViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  medalEventsPort().get()->onUseSystemFuction(kMarketMedalFunction);
+  medalsOnUseSystemFuction(kMarketMedalFunction);
   setBackButton();
   if (!xsmf_) return;
   for (platform::ViewController* list : {static_cast<platform::ViewController*>(xsmf_.get()),

@@ -13,7 +13,7 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
-#include "market/data/data_source.h"
+#include "market/data/older/data_source.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "market/data/function_state_market_data.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "market/screens/market_screens_module.h"
 #include "market/screens/newer/k_web_view.h"
 #include "market/screens/newer/k_web_view_manager.h"

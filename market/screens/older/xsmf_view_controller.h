@@ -14,7 +14,7 @@
 
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
-#include "market/data/data_source.h"
+#include "market/data/older/data_source.h"
 #include "market/screens/older/album_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"

@@ -1,7 +1,7 @@
 #include "market/screens/search/k_search_bar_view.h"
 
 #include "appearance/skin/skin_manager.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"

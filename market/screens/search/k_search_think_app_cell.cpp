@@ -6,7 +6,7 @@
 #include "common/foundation/server_links.h"
 #include "common/helpers/common.h"
 #include "common/helpers/web_image_views.h"
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"

@@ -13,7 +13,7 @@
 #include <set>
 
 #include "common/helpers/web_image_views.h"
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
 #include "market/screens/newer/app_list_view_controller.h"
 #include "market/screens/search/k_search_think_app_cell.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "common/widgets/loading_view.h"
-#include "market/data/data_source.h"
+#include "market/data/older/data_source.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/search_bar.h"

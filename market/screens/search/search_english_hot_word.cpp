@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "market/screens/search/search_widgets.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"

@@ -4,7 +4,7 @@
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_info_data_collection.h"
+#include "market/data/newer/app_info_data_collection.h"
 #include "market/screens/detail/market_detail_seam.h"
 #include "market/screens/search/search_history_manager.h"
 #include "net/stats/ga_tracker.h"
@@ -233,12 +233,8 @@ void SearchViewController::appSearchResultIsNotNull() {
 void SearchViewController::appDataSourceReturnFail() { searchLoadingView_->stopAnimation(); }
 
 void SearchViewController::onAppItemDataSourceReturn(const platform::Notification& notice) {
-  auto field = [&](const char* key) {
-    auto found = notice.userInfo.find(key);
-    return found == notice.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_ || field("type").integerValue() != kNewSearchIndexType) return;
-  if (field("status").integerValue() != 0) return;
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notice.userInfo, infoCollection_.get());
+  if (!reply || reply->type != kNewSearchIndexType || reply->status != 0) return;
   configScrollView();
   configHotWordView();
 }

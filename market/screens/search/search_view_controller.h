@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "market/data/app_item_data_source.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/search/market_search_screen.h"
 #include "market/screens/search/search_widgets.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"

@@ -2,12 +2,12 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/screens/widgets/k_app_market_cell.h"
-#include "market/screens/search/k_search_think_app_cell.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/detail/market_detail_seam.h"
+#include "market/screens/search/k_search_think_app_cell.h"
 #include "market/screens/search/search_view_manager.h"
+#include "market/screens/widgets/k_app_market_cell.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
@@ -258,13 +258,10 @@ void SearchViewManager::showAppDetailsView(const platform::Value& app) {
 // --- Answers ----------------------------------------------------------------------------------------
 
 void SearchViewManager::onAppItemDataSourceReturn(const platform::Notification& notification) {
-  auto field = [&](const char* key) {
-    auto found = notification.userInfo.find(key);
-    return found == notification.userInfo.end() ? platform::Value() : found->second;
-  };
-  if (field("collect").object() != infoCollection_) return;
-  const auto type = field("type").integerValue();
-  if (field("status").integerValue() != 0) {
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(notification.userInfo, infoCollection_.get());
+  if (!reply) return;
+  const int type = reply->type;
+  if (reply->status != 0) {
     loading_ = false;
     hideActivityView();
     showLoadingResult(kNetworkErrorText);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/search/k_search_think_app_cell.h"
 #include "net/net_test_support.h"
 #include "platform/device/reachability.h"

@@ -1,7 +1,7 @@
 #include "market/screens/search/search_widgets.h"
 
 #include "common/foundation/string_number_texts.h"
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/affine_transform.h"
 #include "platform/graphics/graphics_context.h"

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
-#include "market/data/app_item_data_source_helper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -23,11 +24,6 @@ constexpr double kIconRowTileWidth = AppIconView::kTileWidth;
 constexpr double kIconRowFetchPull = 30;
 constexpr int kIconRowIndexPages = 7;
 constexpr int kIconRowMaxDirectTiles = 10000;
-
-int iconRowIntValue(const platform::Dictionary& userInfo, const char* key) {
-  auto found = userInfo.find(key);
-  return found == userInfo.end() ? 0 : static_cast<int>(found->second.integerValue());
-}
 
 }  // namespace
 
@@ -292,13 +288,13 @@ void AppIconScrollView::sendRequestForNextPage() {
 }
 
 void AppIconScrollView::onAppItemDataSourceReturn(const platform::Dictionary& userInfo) {
-  auto collect = userInfo.find("collect");
-  if (collect == userInfo.end() || !infoCollection_ || collect->second.object().get() != infoCollection_.get()) return;
-  const int status = iconRowIntValue(userInfo, "status");
-  const int replyType = iconRowIntValue(userInfo, "type");
-  const int page = iconRowIntValue(userInfo, "page");
+  const std::optional<AppInfoReply> reply = ownAppInfoReply(userInfo, infoCollection_.get());
+  if (!reply) return;
+  const int status = reply->status;
+  const int replyType = reply->type;
+  const int page = reply->page;
   if (type_ == kCustomRowType) {
-    if (replyType == 15 && iconRowIntValue(userInfo, "num") == customListNum_) refreshUIWithReqStatus(status, page);
+    if (replyType == 15 && reply->num == customListNum_) refreshUIWithReqStatus(status, page);
     return;
   }
   struct ReplyTypes {

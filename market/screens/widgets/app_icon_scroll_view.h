@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "market/data/medal_network.h"
+#include "market/data/hub/medal_network.h"
 #include "market/screens/widgets/app_icon_view.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "market/data/app_item_wrapper.h"
+#include "market/data/newer/app_item_wrapper.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/view.h"

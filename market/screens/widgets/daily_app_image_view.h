@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "market/data/market_list_operations.h"
+#include "market/data/older/market_list_operations.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/image_view.h"
 

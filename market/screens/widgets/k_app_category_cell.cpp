@@ -1,7 +1,7 @@
 #include "market/screens/widgets/k_app_category_cell.h"
 
 #include "common/helpers/web_image_views.h"
-#include "market/data/app_item_data_source_helper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
 #include "platform/foundation/format.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"

@@ -7,7 +7,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/server_store_ids.h"
 #include "common/helpers/common.h"
-#include "market/data/market_reports.h"
+#include "market/data/outside/market_reports.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/dispatch.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "appearance/skin/skin_manager.h"
-#include "market/data/app_item_data_source_helper.h"
+#include "market/data/hub/app_item_data_source_helper.h"
 #include "platform/foundation/format.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"

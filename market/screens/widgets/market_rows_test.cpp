@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "market/data/app_info_data_collection.h"
-#include "market/data/app_item_data_source.h"
 #include "market/data/market_data_test_fixtures.h"
+#include "market/data/newer/app_info_data_collection.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/newer/free_root_album_view.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "market/data/function_state_market_data.h"
+#include "market/data/newer/function_state_market_data.h"
 #include "market/screens/detail/new_application_detail_view_controller.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/foundation/clock.h"

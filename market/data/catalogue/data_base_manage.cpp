@@ -1,0 +1,385 @@
+#include "market/data/catalogue/data_base_manage.h"
+
+#include <algorithm>
+#include <map>
+#include <span>
+
+#include "market/data/catalogue/market_app_record.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
+
+namespace {
+
+using platform::Array;
+using platform::Value;
+
+constexpr const char* kCatalogueLog = "market";
+constexpr const char* kVersionName = "database_version";
+
+constexpr const char* kCreateAppsTable =
+    "CREATE TABLE IF NOT EXISTS apps (    id int NOT NULL PRIMARY KEY UNIQUE,    lf varchar(50),    "
+    "n varchar(50),    'in' varchar(50),    g varchar(50),    gn varchar(50),    r varchar(50),    "
+    "p varchar(50),    u varchar(50),    sc varchar(50),    ud varchar(50),    s varchar(50),    "
+    "ar varchar(50),    v varchar(50),    lic varchar(1024),    dic varchar(1024),    d varchar(50),    "
+    "pp varchar(50),    dts varchar(50),    di  text,    nn varchar(50),    ent varchar(50),    "
+    "iap varchar(50),    itm varchar(50),    e   varchar(50),    f   varchar(50),    ju   varchar(50)    );";
+constexpr const char* kCreateImagesTable =
+    "CREATE TABLE IF NOT EXISTS images (    id int(10) NOT NULL,    type integer NOT NULL,    "
+    "url varchar(1024) NOT NULL)";
+constexpr const char* kCreateImagesIndex = "CREATE INDEX IF NOT EXISTS appid_index ON images (id)";
+constexpr const char* kCreateAlbumsTable =
+    "CREATE TABLE IF NOT EXISTS albums    (id int NOT NULL PRIMARY KEY UNIQUE,    ti varchar(50),    "
+    "ac varchar(50),    c varchar(1024),    t varchar(50)    )";
+constexpr const char* kCreatePropertiesTable =
+    "CREATE TABLE IF NOT EXISTS properties                        (name varchar(50) NOT NULL PRIMARY KEY "
+    "UNIQUE,                        value int                        )";
+
+// SQLite takes at most 32766 bound values in one statement; rows of a multi-row statement stay
+// well below that.
+constexpr std::size_t kCatalogueMaxBoundValues = 30000;
+constexpr std::size_t kCatalogueMaxRowsPerStatement = 500;
+constexpr std::size_t kCatalogueIdsPerDelete = 500;
+
+std::string quoted(std::string_view column) { return "\"" + std::string(column) + "\""; }
+
+// What a record value becomes in a text column: texts and numbers as they are, anything a column
+// cannot hold as its description.
+Value bindable(const Value& value) {
+  if (value.isText() || value.isNumber()) return value;
+  if (value.isNil() || value.isNull()) return Value::null();
+  return Value(value.description());
+}
+
+std::string placeholders(std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "?" : ",?";
+  return text;
+}
+
+// The columns of the list that the record carries (the id excluded), in list order.
+template <std::size_t N>
+std::vector<std::string_view> presentColumns(const Value& record, const std::array<std::string_view, N>& columns) {
+  std::vector<std::string_view> present;
+  for (std::string_view column : columns) {
+    if (column != "id" && !record[column].isNil()) present.push_back(column);
+  }
+  return present;
+}
+
+// INSERT of the rows, or for an id already stored an update of the named columns only.
+std::string upsertStatement(std::string_view table, const std::vector<std::string_view>& columns, std::size_t rows,
+                            bool assignId) {
+  std::string names = "\"id\"";
+  for (std::string_view column : columns) names += "," + quoted(column);
+  std::string sql = "INSERT INTO " + std::string(table) + "(" + names + ") VALUES";
+  const std::string row = "(" + placeholders(columns.size() + 1) + ")";
+  for (std::size_t i = 0; i < rows; ++i) sql += (i == 0 ? "" : ",") + row;
+  std::string assignments = assignId ? "\"id\"=excluded.\"id\"" : "";
+  for (std::string_view column : columns) {
+    if (!assignments.empty()) assignments += ",";
+    assignments += quoted(column) + "=excluded." + quoted(column);
+  }
+  sql += assignments.empty() ? " ON CONFLICT(id) DO NOTHING" : " ON CONFLICT(id) DO UPDATE SET " + assignments;
+  return sql;
+}
+
+// Writes records that carry the same columns, as few statements as the bound-value limit allows.
+bool upsertGroup(platform::SqliteDatabase& db, std::string_view table, const std::vector<std::string_view>& columns,
+                 std::span<const Value* const> records, bool assignId) {
+  const std::size_t perRow = columns.size() + 1;
+  const std::size_t rowsPerStatement =
+      std::max<std::size_t>(1, std::min(kCatalogueMaxRowsPerStatement, kCatalogueMaxBoundValues / perRow));
+  for (std::size_t start = 0; start < records.size(); start += rowsPerStatement) {
+    const auto chunk = records.subspan(start, std::min(rowsPerStatement, records.size() - start));
+    Array values;
+    values.reserve(chunk.size() * perRow);
+    for (const Value* record : chunk) {
+      values.emplace_back(market_record::idText((*record)["id"]));
+      for (std::string_view column : columns) values.push_back(bindable((*record)[column]));
+    }
+    if (!db.executeUpdate(upsertStatement(table, columns, chunk.size(), assignId), values)) return false;
+  }
+  return true;
+}
+
+// Runs of consecutive records with the same columns go out together.
+template <std::size_t N>
+bool upsertRecords(platform::SqliteDatabase& db, std::string_view table, const Array& records,
+                   const std::array<std::string_view, N>& columnList, bool assignId) {
+  std::vector<const Value*> run;
+  std::vector<std::string_view> runColumns;
+  for (const Value& record : records) {
+    if (market_record::idText(record["id"]).empty()) continue;
+    std::vector<std::string_view> columns = presentColumns(record, columnList);
+    if (!run.empty() && columns != runColumns) {
+      if (!upsertGroup(db, table, runColumns, run, assignId)) return false;
+      run.clear();
+    }
+    runColumns = std::move(columns);
+    run.push_back(&record);
+  }
+  return run.empty() || upsertGroup(db, table, runColumns, run, assignId);
+}
+
+// A row as the catalogue hands it out: every column that is not NULL, as text.
+Value rowRecord(const platform::SqliteResultSet& rows) {
+  platform::Dictionary record;
+  for (int i = 0; i < rows.columnCount(); ++i) {
+    const Value value = rows.columnAtIndex(i);
+    if (value.isText()) {
+      record[rows.columnName(i)] = value;
+    } else if (value.isNumber()) {
+      record[rows.columnName(i)] = Value(value.description());
+    }
+  }
+  return Value(std::move(record));
+}
+
+}  // namespace
+
+bool dataBaseManage::loadData(const std::string& path) {
+  bool isDirectory = false;
+  const bool existed = platform::files::exists(path, &isDirectory);
+  if (existed && isDirectory) {
+    platform::files::remove(path);
+    return openNew(path);
+  }
+  if (!existed) return openNew(path);
+  if (db_.open(path) && upgradeDB()) return true;
+  db_.close();
+  const std::string aside = platform::files::moveAside(path);
+  platform::log(kCatalogueLog, "apps.dat is no catalogue of a known version; kept as " + aside);
+  return !aside.empty() && openNew(path);
+}
+
+bool dataBaseManage::openNew(const std::string& path) {
+  if (!db_.open(path)) return false;
+  if (!createTables()) {
+    db_.close();
+    return false;
+  }
+  setCurrentVersion2DB(false);
+  return true;
+}
+
+bool dataBaseManage::createTables() {
+  for (const char* statement : {kCreateAppsTable, kCreateImagesTable, kCreateImagesIndex, kCreateAlbumsTable,
+                                kCreatePropertiesTable}) {
+    if (!db_.executeUpdate(statement)) return false;
+  }
+  return true;
+}
+
+bool dataBaseManage::close() {
+  db_.close();
+  return true;
+}
+
+int dataBaseManage::getDBVersion() {
+  platform::SqliteResultSet rows = db_.executeQuery("select value from properties where name = ?", {kVersionName});
+  if (!rows.next()) return -1;
+  const Value value = rows.columnAtIndex(0);
+  return value.isNumber() || value.isText() ? value.intValue() : -1;
+}
+
+void dataBaseManage::setCurrentVersion2DB(bool exists) {
+  if (exists) {
+    db_.executeUpdate("UPDATE properties SET value=? WHERE name=?", {kCurrentVersion, kVersionName});
+  } else {
+    db_.executeUpdate("INSERT INTO properties(name,value) VALUES(?, ?)", {kVersionName, kCurrentVersion});
+  }
+}
+
+bool dataBaseManage::addColumns(const std::vector<const char*>& columns) {
+  return db_.inTransaction([&] {
+    for (const char* column : columns) {
+      if (!db_.executeUpdate("ALTER TABLE  apps ADD  " + quoted(column) + " varchar(50);")) return false;
+    }
+    return true;
+  });
+}
+
+bool dataBaseManage::upgradeFromOld(int from, int to) {
+  if (from == 0 && to == 3) return addColumns({"iap", "ent", "itm"}) && addColumns({"e"});
+  if (from == 2 && to == 3) return addColumns({"e"});
+  if (from == 3 && to == 5) return addColumns({"f", "ju"});
+  return false;
+}
+
+bool dataBaseManage::upgradeDB() {
+  const int version = getDBVersion();
+  if (version == kCurrentVersion) return true;
+  if (version != 0 && version != 2 && version != 3) return false;
+  if (version != 3 && !upgradeFromOld(version, 3)) return false;
+  if (!upgradeFromOld(3, kCurrentVersion)) return false;
+  setCurrentVersion2DB(true);
+  return getDBVersion() == kCurrentVersion;
+}
+
+bool dataBaseManage::updateAppsInfo(const Array& records) {
+  return db_.inTransaction([&] {
+    return writeAppRows(records) && writeScreenshots(records, 0) && writeScreenshots(records, 1);
+  });
+}
+
+bool dataBaseManage::writeAppRows(const Array& records) {
+  return upsertRecords(db_, "apps", records, market_record::kAppColumns, false);
+}
+
+// The screenshots of one type of every record that brings a non-empty array of them: the stored
+// ones are deleted, the new ones inserted in array order. An empty or missing array keeps them.
+bool dataBaseManage::writeScreenshots(const Array& records, int type) {
+  const std::string_view key = type == 0 ? market_record::kSmallScreenshots : market_record::kLargeScreenshots;
+  std::vector<std::string> ids;
+  Array rows;
+  for (const Value& record : records) {
+    const std::string id = market_record::idText(record["id"]);
+    const Array* urls = record[key].asArray();
+    if (id.empty() || !urls || urls->empty()) continue;
+    ids.push_back(id);
+    for (const Value& url : *urls) {
+      if (!url.isText() || url.text().empty()) continue;
+      rows.emplace_back(id);
+      rows.push_back(url);
+    }
+  }
+  const std::string typeText = std::to_string(type);
+  for (std::size_t start = 0; start < ids.size(); start += kCatalogueIdsPerDelete) {
+    const std::size_t count = std::min(kCatalogueIdsPerDelete, ids.size() - start);
+    Array bound(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                ids.begin() + static_cast<std::ptrdiff_t>(start + count));
+    if (!db_.executeUpdate("delete from images where type = " + typeText + " and id in (" + placeholders(count) + ")",
+                           bound)) {
+      return false;
+    }
+  }
+  const std::size_t valuesPerStatement = kCatalogueMaxBoundValues;  // an even count: two per row
+  for (std::size_t start = 0; start < rows.size(); start += valuesPerStatement) {
+    const std::size_t count = std::min(valuesPerStatement, rows.size() - start);
+    std::string sql = "INSERT INTO images(id,type,url) VALUES";
+    for (std::size_t i = 0; i < count / 2; ++i) sql += (i == 0 ? "(?," : ",(?,") + typeText + ",?)";
+    Array bound(rows.begin() + static_cast<std::ptrdiff_t>(start),
+                rows.begin() + static_cast<std::ptrdiff_t>(start + count));
+    if (!db_.executeUpdate(sql, bound)) return false;
+  }
+  return true;
+}
+
+bool dataBaseManage::updateImageListTable(int type, const Array& urls, const std::string& id) {
+  Array record{Value(platform::Dictionary{
+      {"id", Value(id)}, {std::string(type == 0 ? market_record::kSmallScreenshots : market_record::kLargeScreenshots),
+                          Value(urls)}})};
+  if (urls.empty()) {
+    return db_.executeUpdate("delete from images where id = ? and type = " + std::to_string(type), {id});
+  }
+  return writeScreenshots(record, type);
+}
+
+bool dataBaseManage::appIsExist(const std::string& id) {
+  platform::SqliteResultSet rows = db_.executeQuery("select id from apps where id = ?", {id});
+  return rows.next() && !db_.hadError();
+}
+
+std::set<std::string, std::less<>> dataBaseManage::existingAppIds(const std::vector<std::string>& ids) {
+  std::set<std::string, std::less<>> found;
+  for (std::size_t start = 0; start < ids.size(); start += kCatalogueIdsPerDelete) {
+    const std::size_t count = std::min(kCatalogueIdsPerDelete, ids.size() - start);
+    platform::SqliteResultSet rows = db_.executeQuery(
+        "select id from apps where id in (" + placeholders(count) + ")",
+        Array(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(start + count)));
+    while (rows.next()) found.insert(market_record::idText(rows.columnAtIndex(0)));
+  }
+  return found;
+}
+
+std::optional<Array> dataBaseManage::getAppImages(int type, const std::string& id) {
+  platform::SqliteResultSet rows = db_.executeQuery(
+      "select url from images where id = ? and type = " + std::to_string(type) + " order by rowid", {id});
+  if (!rows.isValid()) return std::nullopt;
+  Array urls;
+  while (rows.next()) {
+    const Value url = rows.columnAtIndex(0);
+    if (url.isText() && !url.text().empty()) urls.push_back(url);
+  }
+  if (db_.hadError()) return std::nullopt;
+  return urls;
+}
+
+std::optional<Array> dataBaseManage::getApps(const std::optional<std::vector<std::string>>& ids) {
+  return selectBatches(ids, "apps", true);
+}
+
+std::optional<bool> dataBaseManage::albumsIsExist(const std::string& id) {
+  platform::SqliteResultSet rows = db_.executeQuery("select id from albums where id = ?", {id});
+  if (!rows.isValid()) return std::nullopt;
+  const bool found = rows.next();
+  if (db_.hadError()) return std::nullopt;
+  return found;
+}
+
+bool dataBaseManage::updateAlbumsInfo(const Array& records) {
+  return db_.inTransaction([&] { return writeAlbumRows(records); });
+}
+
+bool dataBaseManage::writeAlbumRows(const Array& records) {
+  // An album's update names its id among the columns, as the album writer always did.
+  return upsertRecords(db_, "albums", records, market_record::kAlbumColumns, true);
+}
+
+std::optional<Array> dataBaseManage::getAlbums(const std::optional<std::vector<std::string>>& ids) {
+  return selectBatches(ids, "albums", false);
+}
+
+std::optional<Array> dataBaseManage::selectBatches(const std::optional<std::vector<std::string>>& ids,
+                                                   const char* table, bool withScreenshots) {
+  if (!db_.isOpen()) return std::nullopt;
+  Array result;
+  const std::size_t total = ids ? ids->size() : 1;
+  for (std::size_t start = 0; start < total; start += kMaxQueryAppsCount) {
+    std::string sql = "select * from " + std::string(table);
+    Array bound;
+    std::vector<std::string> batchIds;
+    if (ids) {
+      const std::size_t count = std::min(kMaxQueryAppsCount, total - start);
+      batchIds.assign(ids->begin() + static_cast<std::ptrdiff_t>(start),
+                      ids->begin() + static_cast<std::ptrdiff_t>(start + count));
+      sql += " where ";
+      for (std::size_t i = 0; i < count; ++i) sql += i + 1 < count ? "id = ? or " : "id = ? ";
+      bound.assign(batchIds.begin(), batchIds.end());
+    }
+    platform::SqliteResultSet rows = db_.executeQuery(sql, bound);
+    if (!rows.isValid()) return std::nullopt;
+    Array batch;
+    while (rows.next()) batch.push_back(rowRecord(rows));
+    if (db_.hadError()) return std::nullopt;
+    if (withScreenshots && !attachScreenshots(batch, ids ? &batchIds : nullptr)) return std::nullopt;
+    std::move(batch.begin(), batch.end(), std::back_inserter(result));
+  }
+  return result;
+}
+
+// Sets "it" and "im" of every row, empty arrays for an app without screenshots: one query for the
+// rows' ids (for all screenshots when the rows are the whole table), in the order they were written.
+bool dataBaseManage::attachScreenshots(Array& rows, const std::vector<std::string>* ids) {
+  std::map<std::string, std::pair<Array, Array>, std::less<>> byId;
+  if (!rows.empty()) {
+    std::string sql = "select id, type, url from images";
+    if (ids) sql += " where id in (" + placeholders(ids->size()) + ")";
+    sql += " order by rowid";
+    platform::SqliteResultSet images = db_.executeQuery(sql, ids ? Array(ids->begin(), ids->end()) : Array{});
+    if (!images.isValid()) return false;
+    while (images.next()) {
+      const Value url = images.columnAtIndex(2);
+      if (!url.isText() || url.text().empty()) continue;
+      auto& lists = byId[market_record::idText(images.columnAtIndex(0))];
+      (images.columnAtIndex(1).intValue() == 0 ? lists.first : lists.second).push_back(url);
+    }
+    if (db_.hadError()) return false;
+  }
+  for (Value& row : rows) {
+    auto found = byId.find(row["id"].text());
+    row.set(market_record::kSmallScreenshots, found == byId.end() ? Array{} : found->second.first);
+    row.set(market_record::kLargeScreenshots, found == byId.end() ? Array{} : found->second.second);
+  }
+  return true;
+}

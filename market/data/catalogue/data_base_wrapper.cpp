@@ -1,0 +1,158 @@
+#include "market/data/catalogue/data_base_wrapper.h"
+
+#include <algorithm>
+#include <set>
+
+#include "market/data/catalogue/data_base_manage.h"
+#include "market/data/catalogue/market_app_record.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+
+// The record with only the keys the cache keeps, in the list's order.
+template <std::size_t N>
+Dictionary columnKeysOnly(const Value& record, const std::array<std::string_view, N>& keys) {
+  Dictionary kept;
+  for (std::string_view key : keys) {
+    Value value = record[key];
+    if (!value.isNil()) kept.emplace(std::string(key), std::move(value));
+  }
+  return kept;
+}
+
+Array cachedRecords(const std::map<std::string, Dictionary, std::less<>>& cache) {
+  Array records;
+  records.reserve(cache.size());
+  for (const auto& [id, record] : cache) records.emplace_back(record);
+  return records;
+}
+
+}  // namespace
+
+dataBaseWrapper& dataBaseWrapper::sharedSingleton() {
+  return platform::Singleton<dataBaseWrapper>::get("market.dataBaseWrapper");
+}
+
+std::string dataBaseWrapper::getDbPath() { return platform::Sandbox::current().documentsPath() + "/apps.dat"; }
+
+dataBaseWrapper::dataBaseWrapper() : dataBaseManage_(std::make_unique<dataBaseManage>()) {
+  if (!dataBaseManage_->loadData(getDbPath())) dataBaseManage_.reset();
+  platform::NotificationCenter::defaultCenter().addObserver(
+      this, platform::kApplicationWillResignActiveNotification, nullptr,
+      [this](const platform::Notification&) { synchronize(false); });
+}
+
+dataBaseWrapper::~dataBaseWrapper() {
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
+  threadManages_.waitUntilAllFinished();
+}
+
+bool dataBaseWrapper::hasDatabase() const {
+  std::lock_guard lock(locker_);
+  return dataBaseManage_ != nullptr;
+}
+
+void dataBaseWrapper::updateApps(const Array& records) {
+  std::lock_guard lock(locker_);
+  merge(appsCacheDictionary_, records, true);
+}
+
+void dataBaseWrapper::updateApp(const Value& record) { updateApps(Array{record}); }
+
+void dataBaseWrapper::updateAlbumsInfo(const Array& records) {
+  std::lock_guard lock(locker_);
+  merge(albumsCacheDictionary_, records, false);
+}
+
+void dataBaseWrapper::updateAlbumInfo(const Value& record) { updateAlbumsInfo(Array{record}); }
+
+void dataBaseWrapper::merge(RecordCache& cache, const Array& records, bool apps) {
+  for (const Value& record : records) {
+    Dictionary kept = apps ? columnKeysOnly(record, market_record::kAppCacheKeys)
+                           : columnKeysOnly(record, market_record::kAlbumColumns);
+    const std::string id = market_record::idText(valueFor(kept, "id"));
+    if (id.empty()) continue;
+    auto [entry, isNew] = cache.try_emplace(id);
+    for (auto& [key, value] : kept) entry->second[key] = std::move(value);
+  }
+}
+
+Array dataBaseWrapper::getApps(const std::optional<std::vector<std::string>>& ids) { return read(ids, true); }
+
+std::set<std::string, std::less<>> dataBaseWrapper::existingAppIds(const std::vector<std::string>& ids) {
+  std::lock_guard lock(locker_);
+  std::set<std::string, std::less<>> found;
+  if (dataBaseManage_) found = dataBaseManage_->existingAppIds(ids);
+  for (const std::string& id : ids) {
+    if (appsCacheDictionary_.contains(id)) found.insert(id);
+  }
+  return found;
+}
+
+Array dataBaseWrapper::getAlbums(const std::optional<std::vector<std::string>>& ids) { return read(ids, false); }
+
+Value dataBaseWrapper::getApp(const std::string& id) {
+  Array found = getApps(std::vector<std::string>{id});
+  return found.empty() ? Value(Dictionary{}) : found.front();
+}
+
+Value dataBaseWrapper::getAlbum(const std::string& id) {
+  Array found = getAlbums(std::vector<std::string>{id});
+  return found.empty() ? Value(Dictionary{}) : found.front();
+}
+
+Array dataBaseWrapper::read(const std::optional<std::vector<std::string>>& ids, bool apps) {
+  std::lock_guard lock(locker_);
+  const RecordCache& cache = apps ? appsCacheDictionary_ : albumsCacheDictionary_;
+  std::optional<Array> rows;
+  if (dataBaseManage_) rows = apps ? dataBaseManage_->getApps(ids) : dataBaseManage_->getAlbums(ids);
+  Array result = rows.value_or(Array{});
+  std::set<std::string, std::less<>> stored;
+  for (Value& row : result) {
+    std::string id = row["id"].text();
+    if (auto cached = cache.find(id); cached != cache.end()) {
+      for (const auto& [key, value] : cached->second) row.set(key, value);
+    }
+    stored.insert(std::move(id));
+  }
+  if (!ids) return result;
+  for (const std::string& id : *ids) {
+    if (id.empty() || stored.contains(id)) continue;
+    if (auto cached = cache.find(id); cached != cache.end()) result.emplace_back(cached->second);
+  }
+  return result;
+}
+
+void dataBaseWrapper::synchronize() { synchronize(true); }
+
+void dataBaseWrapper::synchronize(bool onQueue) {
+  if (!onQueue) {
+    std::lock_guard lock(locker_);
+    trysynchronize();
+    return;
+  }
+  std::lock_guard request(queueRequestLock_);
+  if (threadManages_.operationCount() == 0) threadManages_.addOperation([this] { synchronize(false); });
+}
+
+void dataBaseWrapper::waitForWriteBack() { threadManages_.waitUntilAllFinished(); }
+
+// Called with the lock held. A cache whose write fails keeps its records for the next write-back.
+void dataBaseWrapper::trysynchronize() {
+  if (!appsCacheDictionary_.empty()) {
+    if (!dataBaseManage_ || dataBaseManage_->updateAppsInfo(cachedRecords(appsCacheDictionary_))) {
+      appsCacheDictionary_.clear();
+    }
+  }
+  if (!albumsCacheDictionary_.empty()) {
+    if (!dataBaseManage_ || dataBaseManage_->updateAlbumsInfo(cachedRecords(albumsCacheDictionary_))) {
+      albumsCacheDictionary_.clear();
+    }
+  }
+}

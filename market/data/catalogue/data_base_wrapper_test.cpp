@@ -1,0 +1,86 @@
+#include "market/data/catalogue/data_base_wrapper.h"
+
+#include <gtest/gtest.h>
+
+#include "market/data/catalogue/data_base_manage.h"
+#include "platform/foundation/notification_center.h"
+#include "platform/testing/settle.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+using platform::Array;
+using platform::Dictionary;
+using platform::Value;
+
+class DataBaseWrapperTest : public ::testing::Test {
+ protected:
+  dataBaseWrapper& wrapper = dataBaseWrapper::sharedSingleton();
+
+  // What the file holds, read through a connection of the test's own.
+  static Array storedApps() {
+    dataBaseManage reader;
+    EXPECT_TRUE(reader.loadData(dataBaseWrapper::getDbPath()));
+    return reader.getApps(std::nullopt).value_or(Array{});
+  }
+};
+
+TEST_F(DataBaseWrapperTest, ReadsOverlayTheCacheOnStoredRecords) {
+  ASSERT_TRUE(wrapper.hasDatabase());
+  wrapper.updateApps({Value(Dictionary{{"id", 1}, {"n", "Moon"}, {"p", "1.99"}, {"gn", "Tools"}}),
+                      Value(Dictionary{{"id", "2"}, {"n", "Sun"}})});
+  wrapper.synchronize(false);
+  wrapper.updateApp(Value(Dictionary{{"id", "1"}, {"p", "0"}, {"mrk_type", 3}, {"isrp", 1}}));
+  wrapper.updateApp(Value(Dictionary{{"id", 3}, {"n", "Star"}}));
+
+  const Value moon = wrapper.getApp("1");
+  EXPECT_EQ(moon["p"], Value("0"));
+  EXPECT_EQ(moon["n"], Value("Moon"));
+  EXPECT_EQ(moon["gn"], Value("Tools"));
+  EXPECT_TRUE(moon["mrk_type"].isNil());
+  EXPECT_TRUE(moon["isrp"].isNil());
+
+  // Stored rows first (overlaid), then cached-only records in the order asked.
+  const Array some = wrapper.getApps(std::vector<std::string>{"3", "2", "1", "9"});
+  ASSERT_EQ(some.size(), 3u);
+  EXPECT_EQ(some[2]["n"], Value("Star"));
+  EXPECT_EQ(wrapper.getApp("9"), Value(Dictionary{}));
+
+  // Without ids only what the file holds comes back.
+  const Array all = wrapper.getApps(std::nullopt);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(storedApps().size(), 2u);
+}
+
+TEST_F(DataBaseWrapperTest, ResigningActiveWritesEverythingAndAQueuedWriteBackToo) {
+  wrapper.updateApp(Value(Dictionary{{"id", 4}, {"n", "Cloud"}, {"it", Value::array({"a", "b"})}}));
+  wrapper.updateAlbumInfo(Value(Dictionary{{"id", 8}, {"ti", "Weather"}, {"t", 1}}));
+  EXPECT_EQ(storedApps().size(), 0u);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification);
+  const Array apps = storedApps();
+  ASSERT_EQ(apps.size(), 1u);
+  EXPECT_EQ(apps[0]["it"], Value::array({"a", "b"}));
+  EXPECT_EQ(wrapper.getAlbum("8")["ti"], Value("Weather"));
+
+  wrapper.updateApp(Value(Dictionary{{"id", 5}, {"n", "Rain"}}));
+  for (int i = 0; i < 20; ++i) wrapper.synchronize();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(storedApps().size(), 2u);
+}
+
+TEST_F(DataBaseWrapperTest, FailedWriteBackKeepsItsRecordsForTheNextOne) {
+  wrapper.updateApp(Value(Dictionary{{"id", 6}, {"n", "Snow"}, {"im", Value::array({"big"})}}));
+  platform::SqliteDatabase other;
+  ASSERT_TRUE(other.open(dataBaseWrapper::getDbPath()));
+  ASSERT_TRUE(other.executeUpdate("CREATE TRIGGER refuse BEFORE INSERT ON images BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  wrapper.synchronize(false);
+  EXPECT_EQ(storedApps().size(), 0u);
+  EXPECT_EQ(wrapper.getApp("6")["n"], Value("Snow"));
+  ASSERT_TRUE(other.executeUpdate("DROP TRIGGER refuse"));
+  wrapper.synchronize(false);
+  const Array apps = storedApps();
+  ASSERT_EQ(apps.size(), 1u);
+  EXPECT_EQ(apps[0]["im"], Value::array({"big"}));
+}
+
+}  // namespace
