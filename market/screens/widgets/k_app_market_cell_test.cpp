@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "common/ports/product_page_port.h"
+#include "common/ports/product_page_test_support.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
@@ -192,55 +192,29 @@ TEST_F(MarketRowCell, DownloadTapReportsTheRecordShownAndOpensOnlyStoreLinks) {
   platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-class RecordingStorePages final : public ProductPagePort {
- public:
-  explicit RecordingStorePages(std::vector<std::uint64_t>& presented) : presented_(presented) {}
-  bool present(std::uint64_t id, platform::StoreProductPageDelegate*, bool, bool, bool) override {
-    presented_.push_back(id);
-    return true;
-  }
-
- private:
-  std::vector<std::uint64_t>& presented_;
-};
-
 // A row that opens the store page in the program ("ju" 0) opens it only for a plain decimal id that
 // fits 64 bits; any other id the server sends opens nothing and is reported once.
 TEST_F(MarketRowCell, DownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
   platform::testing::HttpTestServer server;
   nettest::pointHostsAt(server.url(""));
-  std::vector<std::uint64_t> presented;
-  productPagePort().install(std::make_shared<RecordingStorePages>(presented));
+  std::shared_ptr<RecordingProductPages> pages = recordProductPages();
   auto window = std::make_shared<platform::Window>();
   window->makeKeyAndVisible();
   cell->setFrame(Rect(0, 0, 320, kAppMarketCell::kRowHeight));
   window->addSubview(cell);
-  const std::vector<std::pair<const char*, std::optional<std::uint64_t>>> cases{
-      {"42", 42},
-      {"18446744073709551615", 18446744073709551615ULL},
-      {"99999999999999999999999", std::nullopt},
-      {"18446744073709551616", std::nullopt},
-      {"abc", std::nullopt},
-      {"-7", std::nullopt},
-      {" 5", std::nullopt},
-      {"5 ", std::nullopt},
-      {"+5", std::nullopt},
-      {"1e30", std::nullopt},
-      {"0x10", std::nullopt}};
+  const auto& cases = serverStoreIdCases();
   for (const auto& [id, storeId] : cases) {
-    presented.clear();
+    pages->presented.clear();
     platform::LogCapture log;
     cell->updateVew(marketRow({{"id", id}, {"ju", "0"}}), 0);
     const std::shared_ptr<platform::View> touched = platform::TouchDispatcher::shared().tap(cell->btnDownLoadApp());
     ASSERT_EQ(touched.get(), &cell->btnDownLoadApp()) << id;
-    const auto refusals = std::ranges::count_if(log.lines(), [](const std::string& line) {
-      return line.find("store page not opened") != std::string::npos;
-    });
+    const long refusals = refusedStorePages(log);
     if (storeId) {
-      EXPECT_EQ(presented, std::vector<std::uint64_t>{*storeId}) << id;
+      EXPECT_EQ(pages->presented, std::vector<std::uint64_t>{*storeId}) << id;
       EXPECT_EQ(refusals, 0) << id;
     } else {
-      EXPECT_TRUE(presented.empty()) << id;
+      EXPECT_TRUE(pages->presented.empty()) << id;
       EXPECT_EQ(refusals, 1) << id;
     }
   }
