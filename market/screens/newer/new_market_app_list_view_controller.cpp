@@ -52,7 +52,7 @@ NewMarketAppListViewController::~NewMarketAppListViewController() {
   }
 }
 
-void NewMarketAppListViewController::observeReplies() {
+void NewMarketAppListViewController::observeItemDataSourceReturn() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       AppItemDataSource::kReturnNotification, nullptr, [weak](const platform::Notification& notice) {

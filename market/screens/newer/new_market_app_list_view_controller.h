@@ -62,7 +62,7 @@ class NewMarketAppListViewController : public platform::ViewController,
   template <class Page, class... Args>
   static std::shared_ptr<Page> createObserving(Args&&... args) {
     auto page = std::make_shared<Page>(std::forward<Args>(args)...);
-    page->observeReplies();
+    page->observeItemDataSourceReturn();
     return page;
   }
 
@@ -130,7 +130,7 @@ class NewMarketAppListViewController : public platform::ViewController,
   virtual void buildLists();
 
   // --- Building blocks -----------------------------------------------------------------------------
-  void observeReplies();
+  void observeItemDataSourceReturn();
   // The list's table at the frame (wired now, or on its first reply) and its pull header; the
   // table goes into the view behind the loading view and the bar.
   PagedList& layList(int list, const platform::Rect& frame, bool wired);

@@ -32,7 +32,7 @@ std::shared_ptr<AppIconScrollView> AppIconScrollView::initWithDicsArray(const Va
   auto row = std::make_shared<AppIconScrollView>(Rect(2, 0, 320, kRowHeight));
   row->type_ = type;
   row->infoCollection_ = std::move(collection);
-  row->observeReplies();
+  row->observeItemDataSourceReturn();
   row->setUp();
   row->aryApps_ = items.isArray() ? items : Value(platform::Array{});
   row->reloadData();
@@ -45,7 +45,7 @@ std::shared_ptr<AppIconScrollView> AppIconScrollView::initCustomWithDicsArray(co
   row->type_ = kCustomRowType;
   row->customListNum_ = num;
   row->infoCollection_ = std::move(collection);
-  row->observeReplies();
+  row->observeItemDataSourceReturn();
   row->setUp();
   row->aryApps_ = items.isArray() ? items : Value(platform::Array{});
   row->reloadData();
@@ -71,7 +71,7 @@ AppIconScrollView::AppIconScrollView(const Rect& frame) : platform::ScrollView(f
 
 AppIconScrollView::~AppIconScrollView() { platform::cancelPerformRequests(this); }
 
-void AppIconScrollView::observeReplies() {
+void AppIconScrollView::observeItemDataSourceReturn() {
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       AppItemDataSource::kReturnNotification, nullptr,
       [this](const platform::Notification& notice) { onAppItemDataSourceReturn(notice.userInfo); }));

@@ -119,7 +119,7 @@ class AppIconScrollView : public platform::ScrollView,
 
  private:
   void setUp();
-  void observeReplies();
+  void observeItemDataSourceReturn();
   void onAppItemDataSourceReturn(const platform::Dictionary& userInfo);
   void rereadItemsFromCollection();
   void tileViews();
