@@ -222,6 +222,22 @@ class WeatherPath : public LaunchedPath<WeatherLanguage> {
     ASSERT_TRUE(user_.tap(*rows.front()));
     ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
   }
+  // From the weather screen, by the settings button at its bar's right, to the settings' city row.
+  void openCitySettings() {
+    const auto settings = barButton(true);
+    ASSERT_TRUE(settings) << "the settings button at the bar's right";
+    ASSERT_TRUE(user_.tap(*settings));
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+    ASSERT_TRUE(user_.tap(GetParam().cityRow));
+    ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  }
+  // The settings' back arrow, and the weather screen loaded again.
+  void backFromTheSettings() {
+    const auto back = barButton(false);
+    ASSERT_TRUE(back) << "the settings' back arrow";
+    ASSERT_TRUE(user_.tap(*back));
+    ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  }
   // Whether some text on screen, a label's or a text view's, holds the words.
   bool showsSomewhere(std::string_view words) const {
     return !user_.findAll([&](const platform::View& view) {
@@ -247,18 +263,10 @@ TEST_P(WeatherPath, ChangedCityShowsItsOwnWarnings) {
   EXPECT_TRUE(titled(language.firstCity)) << "the weather of the city chosen";
   EXPECT_EQ(user_.shows(language.firstWarning), language.warningsShown) << "the city's warning";
 
-  const auto settings = barButton(true);
-  ASSERT_TRUE(settings) << "the settings button at the bar's right";
-  ASSERT_TRUE(user_.tap(*settings));
-  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
-  ASSERT_TRUE(user_.tap(language.cityRow));
-  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_NO_FATAL_FAILURE(openCitySettings());
   chooseCity(language.secondCity);
   EXPECT_TRUE(user_.shows(language.secondCity)) << "the settings name the new city";
-  const auto back = barButton(false);
-  ASSERT_TRUE(back) << "the settings' back arrow";
-  ASSERT_TRUE(user_.tap(*back));
-  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  ASSERT_NO_FATAL_FAILURE(backFromTheSettings());
 
   EXPECT_TRUE(titled(language.secondCity)) << "the weather of the new city";
   EXPECT_FALSE(user_.shows(language.firstWarning)) << "the old city's warning is gone";
@@ -281,18 +289,10 @@ TEST_P(WeatherListPath, SuggestedCityShowsItsForecastAndTheHomeNamesIt) {
   ASSERT_TRUE(user_.tap(language.noCity));
   ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
   chooseCity(language.firstCity);
-  const auto settings = barButton(true);
-  ASSERT_TRUE(settings) << "the settings button at the bar's right";
-  ASSERT_TRUE(user_.tap(*settings));
-  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
-  ASSERT_TRUE(user_.tap(language.cityRow));
-  ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+  ASSERT_NO_FATAL_FAILURE(openCitySettings());
   ASSERT_TRUE(user_.tap(language.listedCity)) << "the city list offers the city";
   ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
-  const auto back = barButton(false);
-  ASSERT_TRUE(back) << "the settings' back arrow";
-  ASSERT_TRUE(user_.tap(*back));
-  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds));
+  ASSERT_NO_FATAL_FAILURE(backFromTheSettings());
 
   EXPECT_TRUE(titled(language.listedCity)) << "the weather of the city chosen";
   EXPECT_FALSE(user_.shows(language.noWeather)) << "its forecast, not the empty page";

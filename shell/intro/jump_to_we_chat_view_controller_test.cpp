@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -54,13 +56,21 @@ TEST(JumpToWeChatTest, TheTextFollowsTheTypeAndTheButtonCopiesTheNameWhereverItL
   }
 }
 
-TEST(AnimationWarningTest, TheBannerTakesNoTouchesAndEndsOnceAfterItsTime) {
-  auto window = std::make_shared<platform::Window>();
-  window->makeKeyAndVisible();
-  auto probe = std::make_shared<WarningBannerProbe>();
-  auto banner = std::make_shared<AnimationWarningView>();
-  banner->setDelegate(probe);
-  window->addSubview(banner);
+// A banner in a shown window, telling its probe when it ends.
+class AnimationWarningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window->makeKeyAndVisible();
+    banner->setDelegate(probe);
+    window->addSubview(banner);
+  }
+
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<WarningBannerProbe> probe = std::make_shared<WarningBannerProbe>();
+  std::shared_ptr<AnimationWarningView> banner = std::make_shared<AnimationWarningView>();
+};
+
+TEST_F(AnimationWarningTest, TheBannerTakesNoTouchesAndEndsOnceAfterItsTime) {
   EXPECT_FALSE(banner->isUserInteractionEnabled()) << "the screen below keeps working";
   banner->bannerEaseInOnYBottom(0);
   banner->bannerEaseInOnYBottom(0);
@@ -76,13 +86,7 @@ TEST(AnimationWarningTest, TheBannerTakesNoTouchesAndEndsOnceAfterItsTime) {
 
 // Shown where it stands: the banner keeps its place, fades in over 0.5 s and ends 1.5 s after the
 // show began, telling its delegate once.
-TEST(AnimationWarningTest, TheBannerCanBeShownWhereItStands) {
-  auto window = std::make_shared<platform::Window>();
-  window->makeKeyAndVisible();
-  auto probe = std::make_shared<WarningBannerProbe>();
-  auto banner = std::make_shared<AnimationWarningView>();
-  banner->setDelegate(probe);
-  window->addSubview(banner);
+TEST_F(AnimationWarningTest, TheBannerCanBeShownWhereItStands) {
   const platform::Rect raised(0, 100, 320, AnimationWarningView::kBannerHeight);
   banner->ivBanner()->setFrame(raised);
   banner->bannerEaseIn();
@@ -102,13 +106,7 @@ TEST(AnimationWarningTest, TheBannerCanBeShownWhereItStands) {
 
 // Brought to full view over 0.3 s when it is not, and left alone when it is; it neither ends the
 // banner nor tells the delegate.
-TEST(AnimationWarningTest, EasingOutBringsTheBannerToFullViewAndNoFurther) {
-  auto window = std::make_shared<platform::Window>();
-  window->makeKeyAndVisible();
-  auto probe = std::make_shared<WarningBannerProbe>();
-  auto banner = std::make_shared<AnimationWarningView>();
-  banner->setDelegate(probe);
-  window->addSubview(banner);
+TEST_F(AnimationWarningTest, EasingOutBringsTheBannerToFullViewAndNoFurther) {
   banner->bannerEaseOut();
   auto fade = banner->ivBanner()->layer().animationForKey("opacity");
   ASSERT_TRUE(fade);
