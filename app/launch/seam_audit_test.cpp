@@ -162,6 +162,18 @@ TEST(SeamAudit, APortInstalledFromBelowItsHeaderIsReported) {
   EXPECT_EQ(placementFindings(), std::vector<std::string>{"SeamAuditProbe is installed by messages, below app, which declares it"});
 }
 
+// A port's file is found in its folder however the compiler named it: from the root, absolute in
+// another checkout, or relative to a build folder inside the tree or beside it.
+TEST(SeamAudit, APortsFileIsFoundWhateverPathTheCompilerWasGiven) {
+  const std::string file = "app/launch/seam_audit_test.cpp";
+  for (const std::string& recorded : {sourceRoot() + "/" + file, "/elsewhere/checkout/" + file, "../../" + file,
+                                      "../src/" + file, "./" + file}) {
+    EXPECT_EQ(pathFromTheRoot(recorded), file) << recorded;
+    EXPECT_EQ(listedFolderOf(pathFromTheRoot(recorded), includeOrderLines()), "app") << recorded;
+  }
+  EXPECT_EQ(listedFolderOf(pathFromTheRoot("../src/nowhere/x.cpp"), includeOrderLines()), "");
+}
+
 // The networking layer's statistics port, wrapped by the message center's module.
 TEST(SeamAudit, AModuleWrappingAnotherModulesPortIsReported) {
   ports::runModuleInstall("net", [] { forwardUsageStatistics([](std::string_view) {}); });

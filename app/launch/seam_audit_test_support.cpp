@@ -14,24 +14,6 @@
 #include "shell/intro/introduction_eula_view.h"
 #include "shell/intro/introduction_mask_layer.h"
 
-namespace {
-
-// A source file's path from the root, whether the compiler was given it absolute or relative. An
-// object taken from the compiler cache may carry the path of another checkout of the same tree, so
-// the path is the shortest tail of the recorded one that names a file of this tree.
-std::string fromTheRoot(std::string file) {
-  const std::string root = sourceRoot() + "/";
-  if (file.starts_with(root)) return file.substr(root.size());
-  while (file.starts_with("../") || file.starts_with("./")) file.erase(0, file.find('/') + 1);
-  if (!file.starts_with("/")) return file;
-  for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0; slash = file.rfind('/', slash - 1)) {
-    const std::string tail = file.substr(slash + 1);
-    if (tail.find('/') != std::string::npos && std::filesystem::exists(root + tail)) return tail;
-  }
-  return file;
-}
-
-}  // namespace
 
 std::shared_ptr<CorvaneApplication> launchTheProgram() {
   platform::UserDefaults::standard().setBool(true, IntroductionMaskLayer::kDecidedKey);
@@ -60,6 +42,22 @@ std::map<std::string, int> includeOrderLines() {
   return lines;
 }
 
+// An object taken from the compiler cache may carry the path of another checkout of the same tree,
+// and a compiler given relative paths records them from its build folder, wherever that lies; so
+// past the root's own prefix the path is the shortest tail of the recorded one that names a file of
+// this tree.
+std::string pathFromTheRoot(std::string file) {
+  const std::string root = sourceRoot() + "/";
+  if (file.starts_with(root)) return file.substr(root.size());
+  while (file.starts_with("../") || file.starts_with("./")) file.erase(0, file.find('/') + 1);
+  if (!file.starts_with("/") && std::filesystem::exists(root + file)) return file;
+  for (std::size_t slash = file.rfind('/'); slash != std::string::npos && slash > 0; slash = file.rfind('/', slash - 1)) {
+    const std::string tail = file.substr(slash + 1);
+    if (tail.find('/') != std::string::npos && std::filesystem::exists(root + tail)) return tail;
+  }
+  return file;
+}
+
 std::string listedFolderOf(const std::string& path, const std::map<std::string, int>& lines) {
   std::string found;
   for (const auto& [folder, line] : lines) {
@@ -69,5 +67,5 @@ std::string listedFolderOf(const std::string& path, const std::map<std::string, 
 }
 
 std::string declaringFolderOf(const ports::AnySlot& slot, const std::map<std::string, int>& lines) {
-  return listedFolderOf(fromTheRoot(slot.file()), lines);
+  return listedFolderOf(pathFromTheRoot(slot.file()), lines);
 }

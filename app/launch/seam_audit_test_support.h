@@ -19,6 +19,8 @@ std::string sourceRoot();
 // The line of each folder of scripts/include-order.txt, counted from the lowest; the folders of one
 // line share it.
 std::map<std::string, int> includeOrderLines();
+// A source file's path from the root, whether the compiler was given it absolute or relative.
+std::string pathFromTheRoot(std::string file);
 // The folder of the table that holds a path of the source tree (the longest); empty when none does.
 std::string listedFolderOf(const std::string& path, const std::map<std::string, int>& lines);
 // The folder of the table that holds the file that made the slot.

@@ -227,8 +227,16 @@ void RemoteMedalsMgr::award(const std::vector<std::shared_ptr<MedalUiAbstract>>&
 // --- Pictures and the application's life ---------------------------------------------------------------
 
 void RemoteMedalsMgr::checkDownloadRemoteMedalInfo() {
-  for (const auto& medal : aryAllRemoteMedals_) DownLoadMedalHelper::downloadMedal(medal);
+  for (const auto& medal : aryAllRemoteMedals_) {
+    DownLoadMedalHelper::downloadMedal(medal, [this, alive = weakSelf_.get()](const std::shared_ptr<RemoteMedalAbstract>& done) {
+      if (!alive.expired()) onDownloadRemoteMedalInfo(done);
+    });
+  }
 }
+
+// A server medal's pictures count once the medal is judged (isValid), so their arrival asks for
+// nothing more.
+void RemoteMedalsMgr::onDownloadRemoteMedalInfo(const std::shared_ptr<RemoteMedalAbstract>& /*medal*/) {}
 
 void RemoteMedalsMgr::autoCheckDownloadRemoteMedalInfo() {
   const double time = platform::nowSince1970();

@@ -60,6 +60,8 @@ class RemoteMedalsMgr final : public AppControlObserver {
 
   // Starts the downloads of the listed medals' pictures.
   void checkDownloadRemoteMedalInfo();
+  // Hears that a listed medal's pictures arrived.
+  void onDownloadRemoteMedalInfo(const std::shared_ptr<RemoteMedalAbstract>& medal);
   // On resume: the first call notes the time; a later one more than 600 s after it refreshes.
   void autoCheckDownloadRemoteMedalInfo();
 
