@@ -196,7 +196,7 @@ TEST_P(MarketDetailEnglishGallery, HeaderFiguresReadWholeBesideThePrice) {
   page_->showAppDetailViewAninationOver(root_->view());
   write("detail");  // the layout audit fails on cut text
   EXPECT_EQ(page_->downloadsLabel().text(), "234w+ downloads");
-  EXPECT_EQ(page_->recommendTitle(0).text(), "Leaf") << "the apps guessed for an English reader are named in English";
+  EXPECT_EQ(page_->recommendTitle(0).text(), "Wake") << "the apps guessed for an English reader are named in English";
   for (const platform::Label* figure : {&page_->sizeLabel(), &page_->downloadsLabel()}) {
     const platform::Rect onPage = figure->convertRectToView(figure->bounds(), &page_->priceView());
     EXPECT_LE(onPage.origin.x + onPage.size.width, 0) << figure->text() << " runs under the price view";
