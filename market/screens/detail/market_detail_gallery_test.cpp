@@ -110,7 +110,7 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
 
 TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
   page_ = NewApplicationDetailViewController::create();
-  // The fixture holds the Simplified Chinese record under 1001, the Traditional one under 2001.
+  // The tide clock, as the older market lists it (1001) and as the newer one does (2001).
   const std::string appId = std::string(GetParam().language) == "zh-Hant" ? "2001" : "1001";
   page_->setAppInfoModel(Value(Dictionary{{"id", appId}}), 5, "1002");
   page_->updateUIDataRefreshCommend(true);
