@@ -10,6 +10,7 @@
 #include "net/config/commom_url.h"
 #include "net/request/background_download_task_manager.h"
 #include "net/stats/stat_fixture_answer.h"
+#include "platform/fixtures/market_app_answers.h"
 #include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
 #include "platform/fixtures/weather_answers.h"
@@ -60,7 +61,8 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
       platform::fixtures::SharePlatformAnswers::kStatusHandler, platform::fixtures::SharePlatformAnswers::kPicturePostHandler,
       platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler,
       platform::fixtures::WeatherAnswers::kForecastHandler, platform::fixtures::WeatherAnswers::kAlertHandler,
-      platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler};
+      platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler,
+      platform::fixtures::MarketAppAnswers::kDetailHandler, platform::fixtures::MarketAppAnswers::kRelatedHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;

@@ -1,8 +1,5 @@
 #include "platform/device/device.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <mutex>
 #include <optional>
 
@@ -92,11 +89,7 @@ std::string Device::systemName() const { return profile().systemName; }
 std::string Device::systemVersion() const { return profile().systemVersion; }
 UserInterfaceIdiom Device::userInterfaceIdiom() const { return profile().idiom; }
 
-std::string Device::name() const {
-  char host[HOST_NAME_MAX + 1] = {};
-  if (gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "iPhone";
-  return host;
-}
+std::string Device::name() const { return profile().name; }
 
 bool Device::isJailbroken() const {
   Value configured = UserDefaults::standard().objectForKey(kJailbrokenDefault);

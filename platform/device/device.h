@@ -1,6 +1,7 @@
 #pragma once
 // The device the application runs on, as the phone's device object presents it: model and system
-// from the current device profile, the person's name for the device (this machine's host name),
+// from the current device profile, the person's name for the device (the profile's too, never this
+// machine's host name, which would leak into the status bar and the reports),
 // the per-install identifiers, the jailbroken flag and the battery.
 //
 // The profile is "iPhone5,2" until the host or a test chooses another. Choosing one (or the first
@@ -40,7 +41,7 @@ class Device {
   std::string systemName() const;       // "iPhone OS"
   std::string systemVersion() const;    // "7.0.4"
   UserInterfaceIdiom userInterfaceIdiom() const;
-  // The host name, as the phone gives the name its owner chose; "iPhone" when there is none.
+  // The name the device's owner chose, as the profile gives it.
   std::string name() const;
   bool isJailbroken() const;
 

@@ -42,6 +42,7 @@ TEST(DeviceProfileTest, EachModelOfTheResourceGivesItsIdentityAndScreen) {
     EXPECT_EQ(device.modelIdentifier(), c.id);
     EXPECT_EQ(device.model(), c.model);
     EXPECT_EQ(device.localizedModel(), c.model);
+    EXPECT_EQ(device.name(), "Mei's " + std::string(c.model)) << "the profile's own name, never the host's";
     EXPECT_EQ(device.systemName(), "iPhone OS");
     EXPECT_EQ(device.systemVersion(), "7.0.4");
     EXPECT_EQ(device.userInterfaceIdiom(), c.idiom);
@@ -115,6 +116,7 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
   EXPECT_TRUE(full.jailbroken);
   EXPECT_EQ(full.carrier.carrierName, "Vodafone UK");
   EXPECT_EQ(full.localizedModel, "iPhone");
+  EXPECT_EQ(full.name, "iPhone") << "a profile without a name of its own is called by its model";
 }
 
 TEST(DeviceIdentityTest, JailbrokenFlagFromTheProfileUnlessConfigured) {

@@ -94,7 +94,7 @@ bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile&
   DeviceProfile p;
   p.modelIdentifier = std::string(model);
   ProfileReader r(entry, model);
-  bool ok = r.text("Model", p.model) && r.text("LocalizedModel", p.localizedModel) &&
+  bool ok = r.text("Model", p.model) && r.text("LocalizedModel", p.localizedModel) && r.text("Name", p.name) &&
             r.text("SystemName", p.systemName) && r.text("SystemVersion", p.systemVersion) &&
             r.number("ScreenWidth", p.screenWidth) && r.number("ScreenHeight", p.screenHeight) &&
             r.number("ScreenScale", p.screenScale) && r.number("ScreenInches", p.screenInches) &&
@@ -109,6 +109,7 @@ bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile&
     return false;
   }
   if (p.localizedModel.empty()) p.localizedModel = p.model;
+  if (p.name.empty()) p.name = p.localizedModel;
   out = std::move(p);
   return true;
 }

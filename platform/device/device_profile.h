@@ -8,6 +8,7 @@
 //
 //   Model            text      "iPhone", "iPod touch", "iPad"
 //   LocalizedModel   text      defaults to Model
+//   Name             text      the name its owner gave the device, defaults to LocalizedModel
 //   SystemName       text      defaults to "iPhone OS"
 //   SystemVersion    text      defaults to "7.0.4"
 //   ScreenWidth      number    points, defaults to 320
@@ -47,6 +48,7 @@ struct DeviceProfile {
   std::string modelIdentifier;
   std::string model;
   std::string localizedModel;
+  std::string name;  // what the device's owner called it: the status bar and the device page show it
   std::string systemName = "iPhone OS";
   std::string systemVersion = "7.0.4";
   double screenWidth = 320;

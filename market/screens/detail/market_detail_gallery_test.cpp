@@ -110,7 +110,7 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
 
 TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
   page_ = NewApplicationDetailViewController::create();
-  // The fixture holds the Simplified Chinese record under 1001, the Traditional one under 2001.
+  // The tide clock, as the older market lists it (1001) and as the newer one does (2001).
   const std::string appId = std::string(GetParam().language) == "zh-Hant" ? "2001" : "1001";
   page_->setAppInfoModel(Value(Dictionary{{"id", appId}}), 5, "1002");
   page_->updateUIDataRefreshCommend(true);
@@ -196,7 +196,7 @@ TEST_P(MarketDetailEnglishGallery, HeaderFiguresReadWholeBesideThePrice) {
   page_->showAppDetailViewAninationOver(root_->view());
   write("detail");  // the layout audit fails on cut text
   EXPECT_EQ(page_->downloadsLabel().text(), "234w+ downloads");
-  EXPECT_EQ(page_->recommendTitle(0).text(), "Leaf") << "the apps guessed for an English reader are named in English";
+  EXPECT_EQ(page_->recommendTitle(0).text(), "Wake") << "the apps guessed for an English reader are named in English";
   for (const platform::Label* figure : {&page_->sizeLabel(), &page_->downloadsLabel()}) {
     const platform::Rect onPage = figure->convertRectToView(figure->bounds(), &page_->priceView());
     EXPECT_LE(onPage.origin.x + onPage.size.width, 0) << figure->text() << " runs under the price view";
