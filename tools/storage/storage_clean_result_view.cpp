@@ -180,7 +180,9 @@ void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) 
   addNoNeedTexts("storageClean_notHaveRubbishFile", "storageClean_noNeedCleanKeepGoodHabit");
   addSuggestionBox(suggestion);
   addGuideButtons();
-  if (!isShowTip_ || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule() ||
+  // The tip and the suggestion stand in the same box; the suggestion comes with little free space,
+  // when the tip stays away anyway, but the volume may have changed since the clean was judged.
+  if (suggestion || !isShowTip_ || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule() ||
       StorageHelper::getFreeSpacePercentage() < 0.2f) {
     return;
   }
