@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 
 #include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
@@ -43,6 +44,7 @@
 #include "tools/ports/installed_apps_test_support.h"
 #include "tools/ports/storage_clean_apps_test_support.h"
 #include "tools/power/state_switcher_view_controller.h"
+#include "tools/storage/storage_clean_result_view.h"
 #include "tools/storage/storage_clean_view_controller.h"
 #include "tools/storage/storage_helper.h"
 #include "tools/storage/storage_scan_views.h"
@@ -256,6 +258,32 @@ class GalleryFillSource final : public StorageFillSource {
 
 // The storage page's run is the longest of the tools' pictures: a suite of its own keeps each
 // suite's time well inside its bound on a loaded machine.
+// The storage result panel without the clean before it: a result without gain (its tip in the
+// box), one with the suggestion in the box, and 9.96 GB in the two-character layout.
+TEST_P(ToolsGallery, StorageResultsWithoutGainAndInGigabytes) {
+  StorageHelper::setVolumeSource([] { return StorageVolumeFigures{64ull << 30, 32ull << 30}; });
+  platform::UserDefaults::standard().setObject(platform::Value(10240), "totalstorageMB");
+  for (double height : {480.0, 568.0}) {
+    auto page = std::make_shared<platform::ViewController>();
+    show(page, height);
+    page->view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+    auto panel = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, height > 480 ? 477 : 367));
+    page->view()->addSubview(panel);
+    const std::pair<const char*, std::function<void()>> results[] = {
+        {"storage_result_good", [&panel] { panel->showNoFileNeedCleanWithSuggestion(false); }},
+        {"storage_result_suggestion", [&panel] { panel->showNoFileNeedCleanWithSuggestion(true); }},
+        {"storage_result_gigabytes", [&panel] { panel->showSpaceCleanedInGB(9.96f); }},
+    };
+    for (const auto& [name, showResult] : results) {
+      showResult();
+      settle();
+      platform::Snapshot shot = save(name, height);
+      EXPECT_EQ(shot.height(), height * 2);
+    }
+  }
+  StorageHelper::setVolumeSource({});
+}
+
 class ToolsStorageGallery : public ToolsGallery {};
 
 TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {

@@ -16,8 +16,8 @@
 #include "platform/graphics/geometry.h"
 
 namespace platform {
-class Label;
 class StoreProductPageDelegate;
+class View;
 struct Color;
 }  // namespace platform
 
@@ -77,7 +77,7 @@ class common {
   static void ShowAppStoreViewWithAppId(std::uint64_t appId, platform::StoreProductPageDelegate* delegate,
                                         bool autoHideAndShowTabBar);
   // Does nothing: the screens that call it keep their labels' own shadow and colour.
-  static void setWordShadowAndColor(platform::Label*, platform::Size, const platform::Color&) {}
+  static void setWordShadowAndColor(platform::View*, platform::Size, const platform::Color&) {}
   // The dotted IPv4 address of the Wi-Fi interface ("en0"), else "error".
   static std::string ipAddress();
 

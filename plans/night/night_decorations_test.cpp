@@ -17,6 +17,7 @@
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
@@ -199,6 +200,18 @@ TEST_F(NightDecorationsTest, ThePictureClockTicksEverySecondAndMovesTheLitDayAtM
   EXPECT_FALSE(watcher->isRunning());
   RunLoop::main().advanceBy(2);
   EXPECT_EQ(watcher->timeDigitName(5), "time_watch_middle_number_00.png");
+}
+
+// The colour goes through the picture's shape: a white dot turns red, the clear one beside it stays clear.
+TEST(TimeWatcherColour, TheColourIsPaintedThroughThePicturesShape) {
+  platform::PixelBuffer pixels = platform::PixelBuffer::make(2, 1);
+  pixels.set(0, 0, {255, 255, 255, 255});
+  const std::shared_ptr<platform::Image> dot = platform::Image::fromPixels(pixels);
+  const std::shared_ptr<platform::Image> painted = TimeWatcher::changeColor3(*dot, platform::Color::fromRGB255(255, 0, 0));
+  ASSERT_TRUE(painted);
+  const platform::PixelBuffer result = painted->pixels();
+  EXPECT_EQ(result.at(0, 0), (platform::Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(result.at(1, 0).alpha, 0);
 }
 
 TEST(CvnChargePlanTableViewCell, HoldsItsPlanListAndShowsACopyOfItsTitle) {

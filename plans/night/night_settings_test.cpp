@@ -4,6 +4,7 @@
 
 #include "common/widgets/k_switch.h"
 #include "plans/night/night_screen_test_support.h"
+#include "plans/night/screen_safe_alarm_clock_view.h"
 #include "plans/night/screen_safe_color.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
@@ -135,6 +136,29 @@ TEST_F(NightSettingsTest, ChoosingTheCurrentThemeChangesNothingAndAnotherIsAppli
 // The operations no row offers yet: the 24-hour switch shows the locale's clock and stores nothing,
 // the plain switches store, the theme title names the current theme, and the theme choice opens the
 // list of themes with the current one picked.
+// The old alarm page's results, which nothing here opens it to send.
+TEST_F(NightSettingsTest, TheOldAlarmPagesResultsPopBackOrRedrawThePlanRowAndTheNightScreensLine) {
+  auto settings = open(ScreenSafeSettingView::kFromNightScreen);
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+  RunLoop::main().runUntilIdle();
+  settings->userCancelInAlarmClockSetting();
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(navigation->topViewController(), settings);
+
+  CvnChargePlan& plans = CvnChargePlan::sharedInstance();
+  for (const auto& plan : plans.planManger().allPlans()) plan->enable = false;
+  settings->userChangeAlarmConfig();
+  settings->view()->layoutIfNeeded();
+  EXPECT_EQ(valueText(*settings, 0, 0), platform::localizedString("screen_safe_alarm_clock_close"));
+  ASSERT_FALSE(plans.planManger().allPlans().empty());
+  plans.planManger().allPlans().front()->enable = true;
+  EXPECT_FALSE(screen().alarmClockView().bIsAlarmEnable());
+  settings->userChangeAlarmConfig();
+  settings->view()->layoutIfNeeded();
+  EXPECT_EQ(valueText(*settings, 0, 0), platform::localizedString("screen_safe_alarm_clock_open"));
+  EXPECT_TRUE(screen().alarmClockView().bIsAlarmEnable());
+}
+
 TEST_F(NightSettingsTest, TheUnofferedSwitchesAndTheThemeChoiceDoWhatTheirRowsWould) {
   auto settings = open(ScreenSafeSettingView::kFromNightScreen);
   CAppSetting& stored = CAppSetting::sharedInstance();
@@ -219,6 +243,18 @@ TEST_F(ChoiceListTest, MultiSelectReportsNothingUntilItLeavesThenTheKeysInTheOrd
   EXPECT_TRUE(choices->reports.empty());
   leave();
   EXPECT_EQ(choices->multi, (std::vector<std::string>{"b", "a", "c"}));
+}
+
+TEST_F(ChoiceListTest, AListFilledWithOneKeyShowsTheChoicesAndMarksNoRow) {
+  auto list = std::make_shared<ScreenSafeSettingSelectTableViewController>();
+  list->setBIsSingSelected(true);
+  push(list);
+  list->setdataSourceArrayAndSelectedKey({{"a", "A", std::nullopt}, {"b", "B", std::nullopt}}, "b");
+  list->view()->layoutIfNeeded();
+  EXPECT_EQ(list->tableView().numberOfRowsInSection(0), 2);
+  EXPECT_EQ(list->iCurrentSelectedKey(), "b");
+  EXPECT_FALSE(list->markedRow());
+  EXPECT_TRUE(list->selectedKeys().empty());
 }
 
 // --- The lock-time picker -------------------------------------------------------------------------

@@ -23,6 +23,10 @@ class ScreenSafeAlarmClockView : public platform::View {
   void resetFrame();
   bool bIsAlarmEnable() const { return bIsAlarmEnable_; }
   void setBIsAlarmEnable(bool enable) { bIsAlarmEnable_ = enable; }
+  // The same flag under its other name; the next refresh reads the plans again.
+  void setAlarmClockEnable(bool enable) { setBIsAlarmEnable(enable); }
+  // The label shows the next plan's time, which the refresh works out itself.
+  void setTimeString(const std::string& /*text*/) {}
 
   // The text for a plan at that moment: " 7:00" with a 24-hour clock, "0:05 AM" with a 12-hour one.
   static std::string planTimeText(platform::Date date, bool is24Hour);

@@ -41,6 +41,13 @@ void ScreenSafeSettingSelectTableViewController::setdataSourceArray(std::vector<
   if (tableView_) tableView_->reloadData();
 }
 
+void ScreenSafeSettingSelectTableViewController::setdataSourceArrayAndSelectedKey(std::vector<ScreenSafeChoice> choices,
+                                                                                  std::string key) {
+  dataSourceArray_ = std::move(choices);
+  iCurrentSelectedKey_ = std::move(key);
+  if (tableView_) tableView_->reloadData();
+}
+
 unsigned ScreenSafeSettingSelectTableViewController::supportedInterfaceOrientations() const {
   return platform::InterfaceOrientationMask::kPortrait;
 }

@@ -48,6 +48,9 @@ class ScreenSafeSettingSelectTableViewController : public platform::ViewControll
   void setStrTag(std::string tag) { strTag_ = std::move(tag); }
   const std::string& strTag() const { return strTag_; }
   void setdataSourceArray(std::vector<ScreenSafeChoice> choices, std::vector<std::string> selectedKeys);
+  // The choices with one key kept aside; the key marks no row (the selected keys stay as they are).
+  void setdataSourceArrayAndSelectedKey(std::vector<ScreenSafeChoice> choices, std::string key);
+  const std::string& iCurrentSelectedKey() const { return iCurrentSelectedKey_; }
   const std::vector<std::string>& selectedKeys() const { return arrSelectedKey_; }
 
   void viewDidLoad() override;
@@ -69,6 +72,7 @@ class ScreenSafeSettingSelectTableViewController : public platform::ViewControll
   std::shared_ptr<platform::TableView> tableView_;
   std::weak_ptr<ScreenSafeSettingSelectTableViewControllerDelegate> delegate_;
   std::vector<ScreenSafeChoice> dataSourceArray_;
+  std::string iCurrentSelectedKey_;
   std::vector<std::string> arrSelectedKey_;
   std::optional<int> oldIndex_;
   bool bIsSingSelected_ = false;

@@ -310,6 +310,13 @@ void ScreenSafeSettingView::userChangeWeatherConfig() {
   ScreenSafeViewController::sharedInstance().startWeather();
 }
 
+void ScreenSafeSettingView::userCancelInAlarmClockSetting() { userCancelSelectedLockTime(); }
+
+void ScreenSafeSettingView::userChangeAlarmConfig() {
+  if (tableView_) tableView_->reloadData();
+  TotalScreen::sharedInstance().refreshAlarmClock();
+}
+
 // --- Theme choice ---------------------------------------------------------------------------------
 
 void ScreenSafeSettingView::tableControllerUserSelectedKey(ScreenSafeSettingSelectTableViewController&,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "plans/night/alarm_clock_setting_port.h"
 #include "plans/night/screen_safe_lock_time_view_controller.h"
 #include "plans/night/screen_safe_setting_select_table_view_controller.h"
 #include "platform/foundation/observer_list.h"
@@ -35,6 +36,7 @@ class ScreenSafeSettingView : public platform::ViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
                               public ScreenSafeLockTimeViewControllerDelegate,
+                              public ScreenSafeSettingAlarmClockViewControllerDelegate,
                               public ScreenSafeSettingSelectTableViewControllerDelegate {
  public:
   static constexpr int kFromNightScreen = 0;
@@ -72,6 +74,9 @@ class ScreenSafeSettingView : public platform::ViewController,
                                       bool isSave) override;
   void userCancelInWeatherSetting();
   void userChangeWeatherConfig();
+  // Nothing opens the old alarm page from here, so it never sends these.
+  void userCancelInAlarmClockSetting() override;
+  void userChangeAlarmConfig() override;
   void changeScreenSafeColorWithKey(const std::string& key);
 
   void viewDidLoad() override;

@@ -16,6 +16,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/image_view.h"
@@ -296,8 +297,11 @@ void ScreenSafeViewController::showViewEnded() {
   v_->setAnimation(true);
   v_->setHidden(false);
   hideStatusBar();
+  // An alert lives in a key window of its own, with itself on top: a plan's ring alert that is up
+  // as the night screen comes in does not keep the weather from starting.
   std::shared_ptr<platform::Window> key = platform::Window::keyWindow();
-  const bool onTop = !key || key->subviews().empty() || key->subviews().back() == v_;
+  const bool onTop = !key || key->subviews().empty() || key->subviews().back() == v_ ||
+                     std::dynamic_pointer_cast<platform::AlertView>(key->subviews().back());
   if (v_->frame().origin.x == 0 && onTop) startWeather();
   tellDelegate([&](ScreenSafeViewDelegate& d) { d.screenSafeViewDidShow(*this); });
 }

@@ -10,10 +10,12 @@
 #include "plans/night/screen_saver_back_view.h"
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
+#include "plans/ring/cvn_charge_plan_ring_manager.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_bar.h"
@@ -227,6 +229,31 @@ TEST_F(ScreenSafeViewControllerTest, The720thTickAsksForFreshWeather) {
   RunLoop::main().advanceBy(20);
   EXPECT_EQ(weather->refreshes, before + 1);
   EXPECT_EQ(controller().weatherCount(), 0);
+}
+
+// An alert keeps a key window of its own with itself on top; a view laid over the night screen in
+// the application's window is something else, and the weather waits for the 4-hour tick.
+TEST_F(ScreenSafeViewControllerTest, TheWeatherStartsAsTheNightScreenComesInUnderAPlansRingAlertOnly) {
+  start();
+  std::shared_ptr<CvnChargePlanRingManager> ring = CvnChargePlanRingManager::createDefault();
+  ring->ringWithMessage("Unplug now", "OK", "", false, nullptr);
+  ASSERT_TRUE(ring->alertView());
+  ASSERT_NE(platform::Window::keyWindow(), host->window);
+  int before = weather->refreshes;
+  showNightScreen();
+  ASSERT_TRUE(controller().isShowing());
+  EXPECT_EQ(weather->refreshes, before + 1) << "the ring alert is the key window's top-most view";
+
+  controller().hideViewWithoutAnimation();
+  ring->alertView()->dismissWithClickedButtonIndex(0, false);
+  RunLoop::main().advanceBy(1);
+  ASSERT_EQ(platform::Window::keyWindow(), host->window);
+  before = weather->refreshes;
+  controller().showViewOnScreen();
+  host->window->addSubview(std::make_shared<platform::View>(platform::Rect(0, 0, 320, 40)));
+  RunLoop::main().advanceBy(1.5);
+  ASSERT_TRUE(controller().isShowing());
+  EXPECT_EQ(weather->refreshes, before) << "another view lies over the night screen";
 }
 
 TEST_F(ScreenSafeViewControllerTest, UnpluggingSlidesItOutOnlyWhenTheDeviceStaysUnpluggedForHalfASecond) {

@@ -34,6 +34,7 @@ ScreenSaverBackView::ScreenSaverBackView(const platform::Rect& frame) : platform
         isForeignMode_ = found != note.userInfo.end() && found->second.boolValue();
       }));
   bIsIp5_ = ScreenSaverDataSource::shearedInstance().IsIp5();
+  viewWillShow();
 }
 
 ScreenSaverBackView::~ScreenSaverBackView() = default;

@@ -41,6 +41,8 @@ class ScreenSaverBackView : public platform::View, public platform::ViewAnimatio
   void setIsForeignMode(bool foreign) { isForeignMode_ = foreign; }
   bool CurrentShowIsDay() const { return bCurrentShowIsDay_; }
 
+  // Nothing to prepare before a showing: the gradients are built by the first mode update.
+  void viewWillShow() {}
   void updateBackGroundViewMode();
   void updateBackViewColorfulMode();
   void updateBackViewGoddessMode();

@@ -83,6 +83,8 @@ class TotalScreen : public platform::View,
   bool isBlockScreen() const { return isBlockScreen_; }
   // The phone's status-bar image is not built; nothing to do.
   void setStatusBarHidden(bool /*hidden*/) {}
+  // The parts run their own animations (the light, the bell, the lines); the view has none to start.
+  void startAnimation() {}
 
   // The show sequence and the day/night change.
   void viewWillShow(bool fromBecomingActive);
@@ -147,7 +149,7 @@ class TotalScreen : public platform::View,
   void buildButtons();
   void observeNotifications();
   std::shared_ptr<ScreenSafeButtonView> addButton(const platform::Rect& frame, void (TotalScreen::*action)());
-  void setShadeAlpha(float alpha);
+  void _setAlpha(float alpha);
   // The parts that fade out for a day/night change and back.
   void setItemsAlpha(double alpha, bool withBreathingLight);
   void relook();

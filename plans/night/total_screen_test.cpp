@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "plans/night/charge_plan_screen_port.h"
 #include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
@@ -430,6 +431,45 @@ TEST_F(TotalScreenTest, WhileTheLookChangesTheBackButtonDoesNothing) {
   touches.touch({25, 455}, platform::TouchPhase::Ended);
   RunLoop::main().advanceBy(1.1);
   EXPECT_FALSE(controller().isShowing());
+}
+
+// Counts the charge-plan lists the night screen asks for.
+class CountingChargePlanScreens : public ChargePlanScreenPort {
+ public:
+  std::shared_ptr<platform::ViewController> makeChargePlanScreen(std::function<void()>) override {
+    ++made;
+    return std::make_shared<platform::ViewController>();
+  }
+  int made = 0;
+};
+
+// Either setter of the line's flag decides whether the alarm button opens the charge plans.
+TEST_F(TotalScreenTest, TheAlarmButtonOpensThePlansOnlyWhileTheLineHoldsAnEnabledPlan) {
+  auto plans = std::make_shared<CountingChargePlanScreens>();
+  chargePlanScreenPort().install(plans);
+  start();
+  showNightScreen();
+  RunLoop::main().advanceBy(5);
+  ASSERT_FALSE(screen().isAnimation());
+  ScreenSafeAlarmClockView& line = screen().alarmClockView();
+  // The touch belongs to the button where the line is (as wide as its text, 40 points without one).
+  auto tapAlarmButton = [&line] {
+    const platform::Point middle(line.frame().origin.x + line.frame().size.width / 2,
+                                 line.frame().origin.y + line.frame().size.height / 2);
+    platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+    touches.touch(middle, platform::TouchPhase::Began);
+    touches.touch(middle, platform::TouchPhase::Ended);
+  };
+  line.setBIsAlarmEnable(true);
+  line.setAlarmClockEnable(false);
+  tapAlarmButton();
+  EXPECT_EQ(plans->made, 0);
+
+  line.setBIsAlarmEnable(false);
+  line.setAlarmClockEnable(true);
+  tapAlarmButton();
+  EXPECT_EQ(plans->made, 1);
+  EXPECT_TRUE(controller().presentedViewController());
 }
 
 TEST_F(TotalScreenTest, TheMessageButtonDoesNothingWithoutMessages) {

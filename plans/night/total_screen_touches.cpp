@@ -124,7 +124,7 @@ void TotalScreen::touchesEnded(const platform::TouchSet& touches, const platform
 
 // --- Dimming --------------------------------------------------------------------------------------
 
-void TotalScreen::setShadeAlpha(float alpha) {
+void TotalScreen::_setAlpha(float alpha) {
   fCurrentAlpha_ = alpha;
   shadeView_->setAlpha(alpha);
 }
@@ -132,7 +132,7 @@ void TotalScreen::setShadeAlpha(float alpha) {
 void TotalScreen::addAlphaInShadeView() {
   const double alpha = shadeView_->alpha();
   if (alpha >= kNightDimLimit - 1e-6) return;
-  setShadeAlpha(static_cast<float>(std::round((alpha + kNightDimStep) * 100) / 100));
+  _setAlpha(static_cast<float>(std::round((alpha + kNightDimStep) * 100) / 100));
   bIsNeedAutoDark_ = false;
 }
 
@@ -140,7 +140,7 @@ void TotalScreen::reduceAlphaInShadeView() {
   const double alpha = shadeView_->alpha();
   // Below 0 the shade shows no darkness either way; it stays at 0.
   if (alpha <= 0) return;
-  setShadeAlpha(static_cast<float>(std::max(0.0, std::round((alpha - kNightDimStep) * 100) / 100)));
+  _setAlpha(static_cast<float>(std::max(0.0, std::round((alpha - kNightDimStep) * 100) / 100)));
   bIsNeedAutoDark_ = false;
 }
 

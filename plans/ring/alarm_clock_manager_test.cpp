@@ -51,6 +51,27 @@ TEST_F(AlarmClockManagerTest, TheFireDateIsTheNextOccurrenceOfTheStoredTime) {
   EXPECT_FALSE(alarm.getFireDate());
 }
 
+// Only what fires more than 90 s from now survives, in its order; one without a date fires now.
+TEST_F(AlarmClockManagerTest, ClearingKeepsOnlyTheNotificationsMoreThanNinetySecondsAhead) {
+  const double now = kWednesdayMidnightUtc + 10 * kHour;
+  std::vector<LocalNotification> scheduled;
+  for (const std::optional<double> ahead : {std::optional<double>(3600), std::optional<double>(30),
+                                            std::optional<double>(90), std::optional<double>(91),
+                                            std::optional<double>(-60), std::optional<double>()}) {
+    LocalNotification notification;
+    if (ahead) notification.fireDate = at(now + *ahead);
+    notification.alertBody = ahead ? std::to_string(static_cast<int>(*ahead)) : "none";
+    scheduled.push_back(notification);
+  }
+  Application::shared().setScheduledLocalNotifications(scheduled);
+  alarm.clearAllNotificationExpectAfterNow();
+  std::vector<std::string> kept;
+  for (const LocalNotification& notification : Application::shared().scheduledLocalNotifications()) {
+    kept.push_back(notification.alertBody);
+  }
+  EXPECT_EQ(kept, (std::vector<std::string>{"3600", "91"}));
+}
+
 TEST_F(AlarmClockManagerTest, ThreeNotificationsThirtySecondsApartWithTheMappedSound) {
   alarm.setAlarmNotificationWithFireDate(at(kWednesdayMidnightUtc + 11 * kHour), std::string("audio4.caf"));
   alarm.setAlarmNotificationWithFireDate(at(kWednesdayMidnightUtc + 9 * kHour), std::nullopt);

@@ -121,6 +121,7 @@ void DeviceInformationViewController::viewDidLoad() {
 void DeviceInformationViewController::viewWillAppear(bool) {
   delayLoad();
   medalEventsPort().get()->onUseSystemFuction(MedalFunctionSystem);
+  common::setWordShadowAndColor(view().get(), platform::Size(0, 1), platform::Color::fromWhite(0, 0.5));
 }
 
 void DeviceInformationViewController::viewDidAppear(bool) {

@@ -1,5 +1,6 @@
 #include "tools/handbook/maintaince_view_controller.h"
 
+#include "common/helpers/common.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/singleton.h"
@@ -56,6 +57,11 @@ void MaintainceViewController::viewDidLoad() {
   mtgViMgr_->setDelegate(std::dynamic_pointer_cast<MaintainceGroupViewItemManagerDelegate>(shared_from_this()));
   for (const auto& item : mtgViMgr_->all()) view()->addSubview(item->button());
   mtgViMgr_->selectAtIndex(0);
+}
+
+void MaintainceViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  common::setWordShadowAndColor(view().get(), platform::Size(0, 1), platform::Color::fromWhite(0, 0.5));
 }
 
 void MaintainceViewController::maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager&,

@@ -24,6 +24,7 @@ class MaintainceViewController : public platform::ViewController,
   std::string getRecordUsingName() const { return kPageName; }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   // A skin change: the tab item and the loaded view are made again, in the new skin, when next needed.
   void notificationHandler();
   void maintainceGroupViewItemManager_onSelectedChanged(MaintainceGroupViewItemManager& selector,

@@ -1,5 +1,5 @@
-// Operations of the power-mode screen that nothing sends: a switch set from outside, and the help
-// row closed when the night screen shows.
+// Operations of the power-mode screen that nothing sends: a switch set from outside, the help row
+// closed when the night screen shows, and the rows redrawn for a new battery level.
 
 #include "platform/foundation/notification_center.h"
 #include "tools/power/state_switcher_view_controller.h"
@@ -21,4 +21,8 @@ void StateSwitcherViewController::setStateValue(const std::optional<platform::Va
 
 void StateSwitcherViewController::onScreenSafeViewWillShow(const platform::Notification* notification) {
   if (notification) _deleteWebViewCell();
+}
+
+void StateSwitcherViewController::onBatteryLevelChange(BatteryCharging&, float, float) {
+  if (platform::TableView* list = table()) list->reloadData();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battery/core/battery_charging_observer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/table_view.h"
@@ -37,6 +38,7 @@ class StateSwitcherViewControllerDelegate {
 class StateSwitcherViewController : public platform::ViewController,
                                     public StateSwitcherDataDelegate,
                                     public StateSwitcherCellDelegate,
+                                    public BatteryChargingObserver,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate {
  public:
@@ -60,6 +62,11 @@ class StateSwitcherViewController : public platform::ViewController,
   // screen showing closes an open help row when it comes as a notification.
   void setStateValue(const std::optional<platform::Value>& value, std::int32_t switcherType);
   void onScreenSafeViewWillShow(const platform::Notification* notification);
+  // The screen answers the charging state machine but is never added to its observers: the states
+  // tell it nothing, and a new level redraws the rows.
+  void onChargingStateChange(BatteryCharging&, ChargingState, ChargingState) override {}
+  void onBatteryStateChange(BatteryCharging&, platform::BatteryState, platform::BatteryState) override {}
+  void onBatteryLevelChange(BatteryCharging& machine, float oldLevel, float newLevel) override;
   // The time shown for the brightness row: twice its time, times the brightness from iOS 5 on.
   double lighttTime(const SwitcherModal& switcher) const;
   // "%d h %d min" of the whole hours and the remaining minutes.

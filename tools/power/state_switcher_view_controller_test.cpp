@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battery/core/battery_charging.h"
 #include "platform/device/device.h"
 #include "platform/device/location_manager.h"
 #include "platform/device/status_bar_items.h"
@@ -206,6 +207,31 @@ TEST_F(StateSwitcherScreenTest, TheNightScreenShowingClosesAnOpenHelpRow) {
   platform::Notification shown{"n.sss", nullptr, {}};
   screen->onScreenSafeViewWillShow(&shown);
   EXPECT_FALSE(screen->isButtonPressed());
+}
+
+// Nothing adds the screen to the charging state machine. Told of a new level it redraws its rows, so
+// a brightness that moved without switching the row shows its new time; the state changes redraw
+// nothing.
+TEST_F(StateSwitcherScreenTest, ANewBatteryLevelRedrawsTheRowsAndTheStatesLeaveThemAlone) {
+  auto screen = open();
+  int lightRow = 0;
+  while (lightRow < static_cast<int>(screen->datas().size()) &&
+         !(screen->datas()[lightRow]->switcher() &&
+           screen->datas()[lightRow]->switcher()->switcherType() == SwitcherModal::kBrightness)) {
+    ++lightRow;
+  }
+  const std::string before = cellAt(*screen, lightRow).textLabel3a().text();
+  platform::Screen::main().setBrightness(0.6);  // still dim: the row's switch stays as it is
+  const std::string expected =
+      StateSwitcherViewController::_textFromTime(screen->lighttTime(*switchOfType(*screen, SwitcherModal::kBrightness)));
+  ASSERT_NE(expected, before);
+
+  BatteryCharging& machine = BatteryCharging::sharedInstance();
+  screen->onChargingStateChange(machine, ChargingState::Fast, ChargingState::Continuous);
+  screen->onBatteryStateChange(machine, platform::BatteryState::Charging, platform::BatteryState::Full);
+  EXPECT_EQ(cellAt(*screen, lightRow).textLabel3a().text(), before);
+  screen->onBatteryLevelChange(machine, 0.5f, 0.51f);
+  EXPECT_EQ(cellAt(*screen, lightRow).textLabel3a().text(), expected);
 }
 
 }  // namespace

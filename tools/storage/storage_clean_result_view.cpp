@@ -73,23 +73,25 @@ void StorageCleanResultView::addCheckmark() {
   addSubview(tick);
 }
 
-void StorageCleanResultView::addFigure(const std::string& number, const char* unit, double numberX, double unitX) {
-  const double top = common::isIphone5orTouch5() ? 151 : 141;
-  auto numberLabel = resultLabel(platform::Rect(numberX, top - 5, std::min(unitX - numberX, 310 - numberX), 54), number,
-                                 platform::Font::named(DigitHelper::kFontName, 49), DigitHelper::defaultDigitColor(),
+void StorageCleanResultView::addFigure(const std::string& number, const char* unit, const FigureLayout& layout) {
+  // The short screen lifts the row by 10 points from iOS 7 on, by 8 before.
+  const double top = common::isIphone5orTouch5() ? 151 : common::isIos7Later() ? 141 : 143;
+  auto numberLabel = resultLabel(platform::Rect(layout.numberX, top - 5, std::min(layout.unitX - layout.numberX, 310 - layout.numberX), 54),
+                                 number, platform::Font::named(DigitHelper::kFontName, 49), DigitHelper::defaultDigitColor(),
                                  platform::TextAlignment::Left);
   addSubview(numberLabel);
-  addSubview(resultLabel(platform::Rect(unitX + 4, top + 6, 310 - unitX, 16), unit, platform::Font::systemFont(16), kResultGrey,
+  addSubview(resultLabel(platform::Rect(layout.unitX, top + 6, 310 - layout.unitX, 16), unit,
+                         platform::Font::systemFont(layout.unitFontSize), kResultGrey, platform::TextAlignment::Left));
+  addSubview(resultLabel(platform::Rect(layout.unitX, top + 26, 310 - layout.unitX, 16),
+                         platform::localizedString("storageClean_wasCleanCount"), platform::Font::systemFont(14), kResultGrey,
                          platform::TextAlignment::Left));
-  addSubview(resultLabel(platform::Rect(unitX + 4, top + 26, 310 - unitX, 16), platform::localizedString("storageClean_wasCleanCount"),
-                         platform::Font::systemFont(14), kResultGrey, platform::TextAlignment::Left));
 }
 
 void StorageCleanResultView::showSpaceCleanedInMB(std::int32_t megabytes) {
   resetContent();
   addCheckmark();
   digitsStr_ = platform::format("%dMB", {megabytes});
-  addFigure(platform::format("%d", {megabytes}), "MB", megabytes >= 100 ? 79.5 : 104.5, 164.5);
+  addFigure(platform::format("%d", {megabytes}), "MB", megabytes >= 100 ? FigureLayout{79.5, 164.5, 16} : FigureLayout{104.5, 164.5, 16});
   addShareLines(megabytes);
   addGuideButtons();
 }
@@ -98,9 +100,11 @@ void StorageCleanResultView::showSpaceCleanedInGB(float gigabytes) {
   resetContent();
   addCheckmark();
   digitsStr_ = platform::format("%.1fGB", {static_cast<double>(gigabytes)});
-  const double numberX = gigabytes >= 100 ? 80 : gigabytes >= 10 ? 69.5 : 99.5;
-  const double unitX = gigabytes >= 100 ? 206 : gigabytes >= 10 ? 164.5 : 169.5;
-  addFigure(platform::format("%.1f", {static_cast<double>(gigabytes)}), "GB", numberX, unitX);
+  // The layout follows the value, not its text: 9.96 is written 10.0 in the two-character layout.
+  const FigureLayout layout = gigabytes >= 100  ? FigureLayout{80, 206, 16}
+                              : gigabytes >= 10 ? FigureLayout{69.5, 164.5, 16}
+                                                : FigureLayout{99.5, 169.5, 17};
+  addFigure(platform::format("%.1f", {static_cast<double>(gigabytes)}), "GB", layout);
   addShareLines(static_cast<std::int32_t>(std::ceil(static_cast<double>(gigabytes) * 1024)));
   addGuideButtons();
 }
@@ -140,29 +144,45 @@ void StorageCleanResultView::addShareLines(std::int32_t megabytes) {
   addSubview(shareView_);
 }
 
-void StorageCleanResultView::addNoNeedTexts(const char* firstKey, const char* secondKey, bool suggestion) {
+platform::Rect StorageCleanResultView::noNeedBox() {
+  return platform::Rect(23.75, common::isIphone5orTouch5() ? 288 : 208.5, 272.5, 86.5);
+}
+
+void StorageCleanResultView::addNoNeedTexts(const char* firstKey, const char* secondKey) {
   const bool tall = common::isIphone5orTouch5();
-  const platform::Rect box(23.75, tall ? 288 : 208.5, 272.5, 86.5);
-  addSubview(resultLabel(platform::Rect(10, box.origin.y - (tall ? 95 : 60), 300, 18), platform::localizedString(firstKey),
+  const double boxTop = noNeedBox().origin.y;
+  addSubview(resultLabel(platform::Rect(10, boxTop - (tall ? 95 : 60), 300, 18), platform::localizedString(firstKey),
                          resultFont(16), kResultGrey, platform::TextAlignment::Center));
-  addSubview(resultLabel(platform::Rect(10, box.origin.y - (tall ? 70 : 35), 300, 18), platform::localizedString(secondKey),
+  addSubview(resultLabel(platform::Rect(10, boxTop - (tall ? 70 : 35), 300, 18), platform::localizedString(secondKey),
                          resultFont(16), kResultGrey, platform::TextAlignment::Center));
-  if (!suggestion) return;
-  auto background = std::make_shared<platform::ImageView>(platform::Rect(box.origin.x, box.origin.y + 7, box.size.width, box.size.height - 20));
+}
+
+void StorageCleanResultView::addSuggestionBox(bool suggestion) {
+  auto box = std::make_shared<platform::View>(noNeedBox());
+  box->setTag(kSuggestionBoxTag);
+  // The picture is 20 points shorter than the box; it moves down 7 to frame the suggestion.
+  auto background = std::make_shared<platform::ImageView>(
+      platform::Rect(0, suggestion ? 7 : 0, box->frame().size.width, box->frame().size.height - 20));
   if (auto image = UIImage_Skin::imageForName("suggestion.png")) background->setImage(image->stretchable(10, 10));
-  auto text = resultLabel(platform::Rect(5, 8, 262.5, 50), platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"),
-                          resultFont(15), kResultGrey, platform::TextAlignment::Center);
-  text->setNumberOfLines(0);
-  background->addSubview(text);
-  addSubview(background);
+  box->addSubview(background);
+  if (suggestion) {
+    auto text = resultLabel(platform::Rect(5, 20, 262.5, 40), platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"),
+                            resultFont(15), kResultGrey, platform::TextAlignment::Center);
+    text->setNumberOfLines(0);
+    box->addSubview(text);
+  }
+  addSubview(box);
 }
 
 void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) {
   resetContent();
   addCheckmark();
-  addNoNeedTexts("storageClean_notHaveRubbishFile", "storageClean_noNeedCleanKeepGoodHabit", suggestion);
+  addNoNeedTexts("storageClean_notHaveRubbishFile", "storageClean_noNeedCleanKeepGoodHabit");
+  addSuggestionBox(suggestion);
   addGuideButtons();
-  if (suggestion || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule() ||
+  // The tip and the suggestion stand in the same box; the suggestion comes with little free space,
+  // when the tip stays away anyway, but the volume may have changed since the clean was judged.
+  if (suggestion || !isShowTip_ || !RemoteSwitchConfigManager::sharedSingleton().config()->isShowClearModule() ||
       StorageHelper::getFreeSpacePercentage() < 0.2f) {
     return;
   }
@@ -176,7 +196,7 @@ void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) 
 
 void StorageCleanResultView::showCleanFailed() {
   resetContent();
-  addNoNeedTexts("storageClean_fillFailed", "storageClean_fillFailedRetry", false);
+  addNoNeedTexts("storageClean_fillFailed", "storageClean_fillFailedRetry");
   addGuideButtons();
 }
 

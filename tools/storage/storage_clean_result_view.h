@@ -20,6 +20,8 @@ class ShareCompleteView;
 class StorageCleanResultView : public platform::View {
  public:
   static constexpr const char* kSweeporaScheme = "vantrel-sweepora://";
+  // The box of a result without gain: the tip, or the suggestion, stands in it.
+  static constexpr int kSuggestionBoxTag = 300;
 
   explicit StorageCleanResultView(const platform::Rect& frame);
 
@@ -35,16 +37,26 @@ class StorageCleanResultView : public platform::View {
   ShareCompleteView* shareView() const { return shareView_.get(); }
 
  private:
+  // Where a figure's number and its unit and caption start, and the unit's font size.
+  struct FigureLayout {
+    double numberX;
+    double unitX;
+    double unitFontSize;
+  };
+  static platform::Rect noNeedBox();
   void resetContent();
   void addCheckmark();
-  void addFigure(const std::string& number, const char* unit, double numberX, double unitX);
+  void addFigure(const std::string& number, const char* unit, const FigureLayout& layout);
   void addShareLines(std::int32_t megabytes);
-  void addNoNeedTexts(const char* firstKey, const char* secondKey, bool suggestion);
+  void addNoNeedTexts(const char* firstKey, const char* secondKey);
+  void addSuggestionBox(bool suggestion);
   void addGuideButtons();
   void storageFinished();
   void downloadSweepora();
   void jumpToMemClean();
 
+  // Nothing turns the tip off yet.
+  bool isShowTip_ = true;
   std::string digitsStr_;
   std::shared_ptr<ShareCompleteView> shareView_;
 };

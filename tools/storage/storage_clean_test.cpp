@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <functional>
+#include <set>
 
 #include "messages/share/sharer_test_support.h"
 #include "platform/device/device.h"
@@ -18,12 +21,15 @@
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
+#include "shell/settings/c_app_setting.h"
 #include "tools/ports/storage_clean_apps_test_support.h"
 #include "tools/storage/blacklisted_apps_view.h"
 #include "tools/storage/storage_clean_result_view.h"
@@ -433,6 +439,117 @@ TEST(StorageWidgetsTest, TheFiguresCharactersNeitherOverlapNorAreCut) {
 }
 
 }  // namespace
+
+// --- The result panel -------------------------------------------------------------------------------
+
+namespace {
+
+// What one result shows, on its screen and system: the figure's number, unit and caption with the
+// unit's size, the no-gain box with or without the suggestion, and the guide buttons' titles.
+struct ResultPanelCase {
+  const char* name;
+  double screenHeight;
+  const char* systemVersion;
+  bool boostedBefore;
+  bool cleaningAppInstalled;
+  std::function<void(StorageCleanResultView&)> show;
+  const char* number;  // nullptr: a result without gain
+  double numberX, unitX, unitFontSize, unitY;
+  bool suggestion;
+  std::vector<std::string> buttons;
+};
+
+const platform::Label* panelLabel(const platform::View& panel, const std::string& text) {
+  for (const auto& view : panel.subviews()) {
+    auto label = std::dynamic_pointer_cast<platform::Label>(view);
+    if (label && label->text() == text) return label.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> panelButtonTitles(const platform::View& panel) {
+  std::vector<std::string> titles;
+  for (const auto& view : panel.subviews()) {
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) titles.push_back(button->currentTitle());
+  }
+  return titles;
+}
+
+}  // namespace
+
+TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndTheSystem) {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  auto title = [](const char* key) {
+    std::string text = platform::localizedString(key);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+  };
+  const std::string done = title("storageClean_cleanComplete");
+  const std::string deepClean = title("deepClean");
+  const std::string boost = title("clearNameTitle");
+  auto mb = [](std::int32_t megabytes) { return [megabytes](StorageCleanResultView& panel) { panel.showSpaceCleanedInMB(megabytes); }; };
+  auto gb = [](float gigabytes) { return [gigabytes](StorageCleanResultView& panel) { panel.showSpaceCleanedInGB(gigabytes); }; };
+  auto noGain = [](bool suggestion) {
+    return [suggestion](StorageCleanResultView& panel) { panel.showNoFileNeedCleanWithSuggestion(suggestion); };
+  };
+  const ResultPanelCase cases[] = {
+      {"99 MB: two digits", 568, "7.0.4", false, false, mb(99), "99", 104.5, 164.5, 16, 157, false, {done, deepClean}},
+      {"100 MB: three digits", 568, "7.0.4", false, false, mb(100), "100", 79.5, 164.5, 16, 157, false, {done, deepClean}},
+      {"9.96 GB: written 10.0, two characters", 568, "7.0.4", false, false, gb(9.96f), "10.0", 99.5, 169.5, 17, 157, false,
+       {done, deepClean}},
+      {"12.3 GB: three characters", 568, "7.0.4", false, false, gb(12.3f), "12.3", 69.5, 164.5, 16, 157, false, {done, deepClean}},
+      {"3.5 inches from iOS 7: 10 points up", 480, "7.0.4", false, false, mb(99), "99", 104.5, 164.5, 16, 147, false,
+       {done, deepClean}},
+      {"3.5 inches before iOS 7: 8 points up", 480, "6.1.3", false, false, mb(99), "99", 104.5, 164.5, 16, 149, false,
+       {done, deepClean}},
+      {"after a boost: the finish button alone", 568, "7.0.4", true, false, mb(300), "300", 79.5, 164.5, 16, 157, false, {done}},
+      {"the cleaning app installed: memory boost", 568, "7.0.4", false, true, mb(300), "300", 79.5, 164.5, 16, 157, false,
+       {done, boost}},
+      {"no gain, good state", 568, "7.0.4", false, false, noGain(false), nullptr, 0, 0, 0, 0, false, {done, deepClean}},
+      {"no gain, suggestion", 480, "7.0.4", false, false, noGain(true), nullptr, 0, 0, 0, 0, true, {done, deepClean}},
+  };
+  for (const ResultPanelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::DeviceProfile profile;
+    profile.modelIdentifier = c.screenHeight > 480 ? "iPhone5,2" : "iPhone4,1";
+    profile.systemVersion = c.systemVersion;
+    profile.screenHeight = c.screenHeight;
+    platform::Device::setProfile(profile);
+    platform::Screen::setMainBounds({320, c.screenHeight});
+    platform::UrlOpener::shared().setInstalledSchemes(c.cleaningAppInstalled ? std::set<std::string>{"vantrel-sweepora"}
+                                                                              : std::set<std::string>{});
+    CAppSetting::sharedInstance().setIsMemoryClean(c.boostedBefore);
+    StorageCleanResultView panel(platform::Rect(0, 0, 320, c.screenHeight - 64));
+    c.show(panel);
+
+    const platform::View* box = panel.viewWithTag(StorageCleanResultView::kSuggestionBoxTag).get();
+    if (c.number) {
+      EXPECT_FALSE(box) << "the figure has no box";
+      const platform::Label* number = panelLabel(panel, c.number);
+      const platform::Label* unit = panelLabel(panel, std::string(c.number).find('.') != std::string::npos ? "GB" : "MB");
+      const platform::Label* caption = panelLabel(panel, platform::localizedString("storageClean_wasCleanCount"));
+      ASSERT_TRUE(number && unit && caption);
+      EXPECT_EQ(number->frame().origin.x, c.numberX);
+      EXPECT_EQ(unit->frame().origin, platform::Point(c.unitX, c.unitY));
+      EXPECT_EQ(unit->font().pointSize(), c.unitFontSize);
+      EXPECT_EQ(caption->frame().origin, platform::Point(c.unitX, c.unitY + 20));
+    } else {
+      ASSERT_TRUE(box) << "every result without gain has the box";
+      EXPECT_EQ(box->frame(), platform::Rect(23.75, c.screenHeight > 480 ? 288 : 208.5, 272.5, 86.5));
+      ASSERT_FALSE(box->subviews().empty());
+      auto picture = std::dynamic_pointer_cast<platform::ImageView>(box->subviews().front());
+      ASSERT_TRUE(picture && picture->image());
+      EXPECT_EQ(picture->frame(), platform::Rect(0, c.suggestion ? 7 : 0, 272.5, 66.5));
+      const platform::Label* suggestion = panelLabel(*box, platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"));
+      EXPECT_EQ(suggestion != nullptr, c.suggestion);
+      if (suggestion) {
+        EXPECT_EQ(suggestion->frame(), platform::Rect(5, 20, 262.5, 40));
+      }
+    }
+    EXPECT_EQ(panelButtonTitles(panel), c.buttons);
+  }
+}
 
 // The beat line: white system text of 14 at its point, as wide as the text needs.
 TEST(StorageCleanResultLines, TheBeatLineIsAsWideAsItsText) {
