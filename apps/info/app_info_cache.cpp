@@ -59,6 +59,16 @@ AppInfoCache::AppInfoCache() : appInfoCache_(LoadSrvDataFromCache()) {}
 
 std::string AppInfoCache::cacheFilePath() { return AppInfoManagerHelper::getCachePath(kCacheFileName); }
 
+void AppInfoCache::cacheDataWithKeyOnMainThread(platform::Dictionary& call) {
+  platform::RunLoop::main().performOnMain(
+      [this, &call] {
+        const platform::Value fileName = call.contains("p") ? call.at("p") : platform::Value();
+        const bool synchronous = call.contains("p2") && call.at("p2").boolValue();
+        call["r"] = fileName.isText() ? cacheDataWithKey(fileName.text(), synchronous) : platform::Value();
+      },
+      true);
+}
+
 platform::Value AppInfoCache::cacheDataWithKey(const std::string& fileName, bool synchronous) {
   if (fileName.empty()) return {};
   platform::Value cached;

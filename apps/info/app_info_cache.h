@@ -41,6 +41,9 @@ class AppInfoCache final : private kHttpRequestDelegate, public std::enable_shar
   // record is fetched: before answering when synchronous was asked and there is nothing usable,
   // otherwise in the background.
   platform::Value cacheDataWithKey(const std::string& fileName, bool synchronous);
+  // The same asked from any thread and answered on the main thread, which the caller waits for: the
+  // file name under "p", the synchronous flag under "p2" (absent: false), the answer under "r".
+  void cacheDataWithKeyOnMainThread(platform::Dictionary& call);
   // The record file name of a library entry and the scheme that opened (none or empty: the process
   // name alone, lower-cased).
   static std::string getAppInfoLoadUrl(const platform::Value& entry, const std::optional<std::string>& scheme);

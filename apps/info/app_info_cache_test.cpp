@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_cache.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/dispatch.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/testing/settle.h"
 
 namespace {
@@ -56,6 +60,34 @@ TEST_F(AppInfoCacheTest, AMissingRecordIsFetchedFirstOnlyWhenSynchronousWasAsked
   ASSERT_FALSE(cache().cacheDataWithKey("b.json", false).isNil());
   EXPECT_EQ(hits("b.json"), 1) << "a fresh record is not asked again";
   EXPECT_TRUE(cache().cacheDataWithKey("", true).isNil());
+}
+
+// Asked from a worker, the record is looked up on the main thread, with the same rules, and the
+// worker finds the answer under "r" once its call returns.
+TEST_F(AppInfoCacheTest, AskedFromAWorkerTheAnswerComesBackUnderR) {
+  storeRecordAged("kept.json", kHour);
+  serve("s.json", Reply{200, {}, appstest::json(appstest::record("1", "Sync"))});
+  serve("b.json", Reply{200, {}, appstest::json(appstest::record("2", "Background"))});
+  platform::Dictionary kept{{"p", platform::Value("kept.json")}};
+  platform::Dictionary fetched{{"p", platform::Value("s.json")}, {"p2", platform::Value(true)}};
+  platform::Dictionary notWaitedFor{{"p", platform::Value("b.json")}};
+  platform::Dictionary noName;
+  std::atomic<bool> onMain = true;
+  platform::DispatchQueue::global().async([&] {
+    onMain = platform::RunLoop::isMainThread();
+    for (platform::Dictionary* call : {&kept, &fetched, &notWaitedFor, &noName}) {
+      cache().cacheDataWithKeyOnMainThread(*call);
+    }
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(onMain) << "the calls came from a worker";
+  EXPECT_EQ(kept["r"]["en"].text(), "Old");
+  EXPECT_EQ(fetched["r"]["en"].text(), "Sync") << "synchronous: fetched before the answer";
+  ASSERT_TRUE(notWaitedFor.contains("r"));
+  EXPECT_TRUE(notWaitedFor["r"].isNil()) << "without \"p2\" the first answer is nil";
+  EXPECT_EQ(hits("b.json"), 1) << "and the record is fetched in the background";
+  ASSERT_TRUE(noName.contains("r"));
+  EXPECT_TRUE(noName["r"].isNil());
 }
 
 TEST_F(AppInfoCacheTest, AnEmptyRecordIsNeverHandedOutAndAskedAgainAfter47Hours) {

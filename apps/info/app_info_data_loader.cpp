@@ -8,6 +8,7 @@
 
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager.h"
+#include "apps/info/app_info_manager_environment.h"
 #include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "platform/foundation/ascii.h"
@@ -95,6 +96,8 @@ AppInfoItem AppInfoItem::initWithDictionary(const platform::Value& dictionary) {
 std::shared_ptr<AppInfoDataLoader> AppInfoDataLoader::create() {
   return std::shared_ptr<AppInfoDataLoader>(new AppInfoDataLoader());
 }
+
+AppInfoDataLoader::~AppInfoDataLoader() { AppInfoManagerEnvironment::sharedSingleton().disposeEnvironment(); }
 
 std::shared_ptr<AppsLoaderTiming> AppInfoDataLoader::timingSource() { return currentLoaderTiming(); }
 

@@ -47,6 +47,8 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
   static constexpr double kInstalledListPollPause = 1;
 
   static std::shared_ptr<AppInfoDataLoader> create();
+  // Disposes of the subsystem's environment, which keeps its shared objects.
+  ~AppInfoDataLoader();
   // The timing of every run that starts afterwards; null puts the real clock and sleeps back.
   static void setTimingSource(std::shared_ptr<AppsLoaderTiming> timing);
   // The timing runs take now; scans that wait on a run use it too.

@@ -3,6 +3,7 @@
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager.h"
 #include "apps/info/app_info_url_scheme_libs.h"
+#include "platform/foundation/run_loop.h"
 
 AppInfoManagerEnvironment& AppInfoManagerEnvironment::sharedSingleton() {
   static AppInfoManagerEnvironment* environment = new AppInfoManagerEnvironment;
@@ -16,3 +17,13 @@ AppInfoUrlSchemeLibs& AppInfoManagerEnvironment::findAppInfoUrlSchemeLibs() {
 }
 
 AppInfoCache& AppInfoManagerEnvironment::findAppInfoCache() { return AppInfoCache::findCurrentInstance(); }
+
+void AppInfoManagerEnvironment::disposeEnvironment() {
+  if (!platform::RunLoop::isMainThread()) {
+    platform::RunLoop::main().post([this] { disposeEnvironment(); });
+    return;
+  }
+  disposeAppInfoManager();
+  disposeAppInfoUrlSchemeLibs();
+  disposeAppInfoCache();
+}

@@ -5,6 +5,7 @@
 #include "apps/modules/we_chat_show_data.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
+#include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/file_manager.h"
@@ -57,6 +58,9 @@ appModuleDataSource& appModuleDataSource::sharedSingleton() {
 appModuleDataSource::appModuleDataSource() {
   createFullPathDirectory(moduleDocumentsFolder());
   loadAppConfig();
+  versionListObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      appCheckVersionsManage::kDidUpdateNotification, nullptr,
+      [this](const platform::Notification& notice) { onVersionListDidUpdate(notice); });
 }
 
 appModuleDataSource::~appModuleDataSource() {
@@ -75,6 +79,11 @@ void appModuleDataSource::loadAppConfig() {
   nModuleListVersion_ = static_cast<int>(config_["l.v"].integerValue());
   isUserSorted_ = config_["IsUserSorted"].boolValue();
   isInited_ = true;
+  saveAppConfig();
+}
+
+void appModuleDataSource::onVersionListDidUpdate(const platform::Notification& notice) {
+  onCheckUpdate(platform::Value(notice.userInfo));
 }
 
 platform::Value appModuleDataSource::loadDefaultAppConfig() const {
@@ -140,6 +149,7 @@ void appModuleDataSource::setAppModuleItemObject(const platform::Value& item, co
   for (platform::Value& listed : items()) {
     if (getAppModuleItemId(listed) == moduleId) {
       listed.set(key, std::move(value));
+      saveAppConfig();
       return;
     }
   }

@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "net/request/http_request_with_asi.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 
 namespace platform {
+struct Notification;
 template <class T>
 class Singleton;
 }  // namespace platform
@@ -92,8 +94,10 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   static int getAppModuleItemIsNew(const platform::Value& item) { return integerOf(item, "isNew", 0); }
   static int getAppModuleItemIsPro(const platform::Value& item) { return integerOf(item, "isPro", 0); }
   static int integerOf(const platform::Value& item, const char* key, int defaultValue);
-  // Stores the value in the list's item with the same id (the list keeps no file).
+  // Stores the value in the list's item with the same id, then saves, which writes nothing: the
+  // list lives in memory only.
   void setAppModuleItemObject(const platform::Value& item, const char* key, platform::Value value);
+  void saveAppConfig() {}
   void setAppModuleItemIsNew(const platform::Value& item, int isNew) { setAppModuleItemObject(item, "isNew", isNew); }
 
   // --- Built-in tables by module id --------------------------------------------------------------
@@ -104,17 +108,31 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   static platform::Value defaultItem(int moduleId);
 
   // --- Version manifest and the unreached server list ---------------------------------------------
-  // Once per run: hands the last version manifest over.
+  // Once per run: hands the last version manifest, when there is one, to onCheckUpdate.
   void checkIsNeedUpdate();
   bool isCheckUpdateWithVersionsManage() const { return isCheckUpdateWithVersionsManage_; }
+  // A new manifest is handed over too; the list takes nothing from it, so it never changes from the
+  // server.
+  void onVersionListDidUpdate(const platform::Notification& notice);
+  void onCheckUpdate(const platform::Value& /*manifest*/) {}
   void synchronousItemlist(const platform::Value& serverList);
   void synchronousItemlistWithUpdate(const platform::Value& serverList);
+  // Sends the list pair: the flags and answers of an earlier pair are cleared first, and the check
+  // runs until both answers came, failed ones included.
   void sendServerListRequests();
+  // Unless a check runs: the four download flags and both answers cleared.
+  void resetCheckUpdateStatus();
+  // The check ends once every download it needs is complete.
+  void checkToUpdateCompleteStatus();
   void checkAddBuiltInItem(int moduleId, int anchorId);
   void checkAlarmName();
+  // The maker's apps in the list take their built-in download links afresh.
+  void checkUpdateNewCapUrl();
+  bool isCheckUpdateIng() const { return isCheckUpdateIng_; }
   bool isDownloadPluglistFileComplete() const { return isDownloadPluglistFileComplete_; }
   bool isDownloadFileversionFileComplete() const { return isDownloadFileversionFileComplete_; }
   const platform::Value& pluglistDictionary() const { return pluglistDictionary_; }
+  const platform::Value& filesversionDictionary() const { return filesversionDictionary_; }
 
   // --- Icon download (tests reach it too) ---------------------------------------------------------
   void addDownloadPictureTask(const std::string& url, const std::string& path);
@@ -147,8 +165,12 @@ class appModuleDataSource final : private kHttpRequestDelegate {
   int serverLastPlugVersion_ = -1;
   int serverLastFilesVersion_ = -1;
   bool isCheckUpdateWithVersionsManage_ = false;
+  bool isCheckUpdateIng_ = false;
+  bool isNeedDownloadPluglistFile_ = false;
+  bool isNeedDownloadFileversionFile_ = false;
   bool isDownloadPluglistFileComplete_ = false;
   bool isDownloadFileversionFileComplete_ = false;
   platform::Value pluglistDictionary_;
   platform::Value filesversionDictionary_;
+  platform::ScopedObservation versionListObservation_;
 };

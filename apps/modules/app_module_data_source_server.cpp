@@ -7,6 +7,7 @@
 #include "apps/modules/app_module_data_source.h"
 #include "common/helpers/common.h"
 #include "platform/foundation/file_manager.h"
+#include "net/config/app_check_versions_manage.h"
 #include "net/config/commom_url.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
@@ -37,10 +38,11 @@ std::string moduleListUrl(const std::string& format) {
 
 }  // namespace
 
-// The manifest's answer changes nothing in the list, so handing it over only marks it done.
 void appModuleDataSource::checkIsNeedUpdate() {
   if (isCheckUpdateWithVersionsManage_) return;
   isCheckUpdateWithVersionsManage_ = true;
+  const platform::Value manifest = appCheckVersionsManage::sharedSingleton().lastVersionsInfo();
+  if (!manifest.isNil()) onCheckUpdate(manifest);
 }
 
 platform::Value appModuleDataSource::mergedItem(const platform::Value& local, const platform::Value& server) {
@@ -102,8 +104,22 @@ void appModuleDataSource::doCheckAndUpdateIconAndPictures(const platform::Value&
   getAppModuleItemIconFilePath(newItem, nullptr, nullptr, true);
 }
 
-void appModuleDataSource::sendServerListRequests() {
+void appModuleDataSource::resetCheckUpdateStatus() {
+  if (isCheckUpdateIng_) return;
+  isNeedDownloadPluglistFile_ = isNeedDownloadFileversionFile_ = false;
   isDownloadPluglistFileComplete_ = isDownloadFileversionFileComplete_ = false;
+  pluglistDictionary_ = filesversionDictionary_ = platform::Value();
+}
+
+void appModuleDataSource::checkToUpdateCompleteStatus() {
+  const bool pluglistDone = !isNeedDownloadPluglistFile_ || isDownloadPluglistFileComplete_;
+  const bool fileversionDone = !isNeedDownloadFileversionFile_ || isDownloadFileversionFileComplete_;
+  if (pluglistDone && fileversionDone) isCheckUpdateIng_ = false;
+}
+
+void appModuleDataSource::sendServerListRequests() {
+  resetCheckUpdateStatus();
+  isCheckUpdateIng_ = isNeedDownloadPluglistFile_ = isNeedDownloadFileversionFile_ = true;
   CommomURL& urls = CommomURL::sharedMyURL();
   const std::pair<std::int32_t, std::string> lists[] = {{kPluglistTag, urls.get_Appitem_Pluglist_Format()},
                                                         {kFileversionTag, urls.get_Appitem_Fileversion_Format()}};
@@ -127,6 +143,7 @@ void appModuleDataSource::onListAnswer(std::int32_t tag, const std::optional<std
     filesversionDictionary_ = kept;
     isDownloadFileversionFileComplete_ = true;
   }
+  checkToUpdateCompleteStatus();
 }
 
 void appModuleDataSource::checkAddBuiltInItem(int moduleId, int anchorId) {
@@ -143,5 +160,14 @@ void appModuleDataSource::checkAddBuiltInItem(int moduleId, int anchorId) {
 void appModuleDataSource::checkAlarmName() {
   for (platform::Value& item : items()) {
     if (getAppModuleItemId(item) == kClockId) item = defaultItem(kClockId);
+  }
+}
+
+void appModuleDataSource::checkUpdateNewCapUrl() {
+  for (platform::Value& item : items()) {
+    const int moduleId = getAppModuleItemId(item);
+    if (appModuleItemIdIsSystemModule(moduleId)) continue;
+    const std::string builtInLink = defaultItem(moduleId)["d.u"].stringValue();
+    if (!builtInLink.empty()) item.set("d.u", builtInLink);
   }
 }

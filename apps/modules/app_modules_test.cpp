@@ -225,4 +225,41 @@ TEST_F(ModulesTest, TheUnreachedServerMergeKeepsSystemItemsAndAddsNewApps) {
   EXPECT_EQ(appModuleDataSource::getAppModuleItemId(modules().getAppModuleWithIndex(7)), MakerAppIds::kFlashlight);
 }
 
+// The unreached list pair: its check runs until both answers came (a failed one counts as come),
+// and only then may a reset clear the flags and answers.
+TEST_F(ModulesTest, TheListPairsCheckEndsWhenBothAnswersCameAndOnlyThenResets) {
+  server_.route("/corvane/options/t/pluginlist.php", Reply{200, {}, R"({"i.s":[]})"});
+  server_.route("/corvane/options/t/plugins.php", Reply{503, {}, "busy"});
+  modules().sendServerListRequests();
+  EXPECT_TRUE(modules().isCheckUpdateIng());
+  modules().resetCheckUpdateStatus();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(modules().isCheckUpdateIng()) << "both downloads complete, the failed one too";
+  EXPECT_TRUE(modules().isDownloadPluglistFileComplete()) << "the reset during the check cleared nothing";
+  EXPECT_TRUE(modules().isDownloadFileversionFileComplete());
+  EXPECT_EQ(modules().pluglistDictionary(), Value(platform::Dictionary{{"i.s", platform::Array{}}}));
+  EXPECT_TRUE(modules().filesversionDictionary().isNil());
+  modules().resetCheckUpdateStatus();
+  EXPECT_FALSE(modules().isDownloadPluglistFileComplete());
+  EXPECT_FALSE(modules().isDownloadFileversionFileComplete());
+  EXPECT_TRUE(modules().pluglistDictionary().isNil());
+}
+
+TEST_F(ModulesTest, TheMakerAppsTakeTheirBuiltInDownloadLinksAfresh) {
+  const Value weather = modules().getAppModuleWithModuleId(MakerAppIds::kWeather);
+  ASSERT_FALSE(weather.isNil());
+  const std::string builtIn = appModuleDataSource::getAppModuleItemDownloadUrl(weather);
+  ASSERT_FALSE(builtIn.empty());
+  modules().synchronousItemlist(platform::Dictionary{
+      {"i.s", platform::Array{Value(platform::Dictionary{{"id", MakerAppIds::kWeather}, {"d.u", "https://example.com/stale"}}),
+                              Value(platform::Dictionary{{"id", 777777777}, {"d.u", "https://example.com/own"}})}}});
+  modules().checkUpdateNewCapUrl();
+  auto link = [](int moduleId) {
+    return appModuleDataSource::getAppModuleItemDownloadUrl(modules().getAppModuleWithModuleId(moduleId));
+  };
+  EXPECT_EQ(link(MakerAppIds::kWeather), builtIn);
+  EXPECT_EQ(link(777777777), "https://example.com/own") << "an app without a built-in link keeps its own";
+  EXPECT_EQ(link(8), "") << "system modules have no link";
+}
+
 }  // namespace

@@ -155,5 +155,5 @@ void AppRankHelper::UpdateLocalLibFile() {
         std::lock_guard lock(rankInstallMutex());
         AppInfoUrlSchemeLibs::installLibraryPackage(zipPath);
       },
-      [](HttpQuestHepler::DownloadFailure) {});
+      &AppRankHelper::DownloadDataFailed);
 }

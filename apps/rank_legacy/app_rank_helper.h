@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "net/request/http_quest_hepler.h"
 #include "platform/foundation/value.h"
 
 class AppRankHelper {
@@ -38,6 +39,8 @@ class AppRankHelper {
   // Asks the market host for the library's version now and downloads a newer library from the
   // market host's own origin; the download is installed when it arrives, on the main thread.
   static void UpdateLocalLibFile();
+  // A failed library download keeps the library there is; the next update asks again.
+  static void DownloadDataFailed(HttpQuestHepler::DownloadFailure) {}
 };
 
 namespace NSString_AppRankHelper {

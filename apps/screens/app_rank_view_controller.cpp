@@ -18,6 +18,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/application.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/gesture_recognizer_drag.h"
@@ -75,6 +76,9 @@ AppRankViewController::AppRankViewController() {
           _deleteWebViewCell();
         }
       });
+  didBecomeActiveObservation_ = platform::NotificationCenter::defaultCenter().observe(
+      platform::kApplicationDidBecomeActiveNotification, nullptr,
+      [this](const platform::Notification&) { applicationDidBecomeActive(); });
 }
 
 AppRankViewController::~AppRankViewController() {
@@ -264,6 +268,7 @@ void AppRankViewController::_reloadItemData() {
   if (tipOpen() || isDeleteCell_ || !tableview_) return;
   tableview_->reloadData();
   if (!tableview_->visibleCells().empty()) _displayLoading(false);
+  platform::performAfterDelay(weakSelf(), "CheckFirstEnter", {}, kCheckFirstEnterDelay, [this] { CheckFirstEnter(); });
 }
 
 void AppRankViewController::_displayLoading(bool show) {

@@ -8,7 +8,7 @@
 //
 // Pushed with the bottom bar hidden by the router, the home tab and the module grid; never a tab.
 // Main thread only. The load lock is taken without waiting and held for a whole cycle; once the
-// loader ends no timer of the page remains.
+// loader ends no poll of the page remains.
 
 #include <memory>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "apps/screens/charge_rank_cells.h"
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
+#include "platform/foundation/observer_list.h"
 #include "platform/ui/index_path.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -50,6 +51,7 @@ class AppRankViewController : public platform::ViewController,
   static constexpr double kTipAnimationSeconds = 0.3;
   static constexpr double kNoticeShownSeconds = 3;
   static constexpr double kRefreshDoneDelay = 2;
+  static constexpr double kCheckFirstEnterDelay = 0.5;
 
   static std::shared_ptr<AppRankViewController> create();
   ~AppRankViewController() override;
@@ -125,6 +127,9 @@ class AppRankViewController : public platform::ViewController,
   void updateSectionManager();
   void UpdateUIData();
   void _reloadItemData();
+  // Nothing to do on a first entry or on becoming active: the page polls while the loader works.
+  void CheckFirstEnter() {}
+  void applicationDidBecomeActive() {}
   void _displayLoading(bool show);
   void reloadTableViewDataSource();
   void doneLoadingTableViewData();
@@ -160,4 +165,5 @@ class AppRankViewController : public platform::ViewController,
   bool alertNetworkBadTipsLock_ = false;
   bool bOpenView_ = false;
   std::string strTitle_, strDes_;
+  platform::ScopedObservation didBecomeActiveObservation_;
 };

@@ -36,15 +36,14 @@ std::string KAdMgrHelper::ConverDisplayFromIntegerValue(int mode) {
 }
 
 void KAdMgrHelper::HttpRequestSrvADConfig() {
-  // A failed request leaves no ad for this run.
-  HttpQuestHepler::Instance().Get_HttpRequest(
-      CommomURL::sharedMyURL().get_AdConfigUrl(), std::make_shared<int>(0),
-      [](platform::HttpRequest& request) {
-        if (!request.response().isSuccessStatus()) return;
-        std::string body = request.response().text().value_or(std::string());
-        platform::RunLoop::main().post([body] { KAdMgrHelper::Instance().GetSrvADConfig(body); });
-      },
-      [] {});
+  HttpQuestHepler::Instance().Get_HttpRequest(CommomURL::sharedMyURL().get_AdConfigUrl(), std::make_shared<int>(0),
+                                              &KAdMgrHelper::kADCfgRequestSuccessed, &KAdMgrHelper::kADCfgRequestFailed);
+}
+
+void KAdMgrHelper::kADCfgRequestSuccessed(platform::HttpRequest& request) {
+  if (!request.response().isSuccessStatus()) return;
+  std::string body = request.response().text().value_or(std::string());
+  platform::RunLoop::main().post([body] { KAdMgrHelper::Instance().GetSrvADConfig(body); });
 }
 
 void KAdMgrHelper::GetSrvADConfig(const std::string& text) {

@@ -16,6 +16,7 @@
 class kADView;
 class kADViewDelegate;
 namespace platform {
+class HttpRequest;
 class View;
 template <class T>
 class Singleton;
@@ -36,6 +37,10 @@ class KAdMgrHelper {
   static KAdMgrHelper& Instance();
 
   void HttpRequestSrvADConfig();
+  // The configuration request's ends: an answer is read on the main thread, later; a failure leaves
+  // no ad for this run.
+  static void kADCfgRequestSuccessed(platform::HttpRequest& request);
+  static void kADCfgRequestFailed() {}
   void GetSrvADConfig(const std::string& text);
   static std::string ConverDisplayFromIntegerValue(int mode);
   bool bDisplayADView() const { return bDisplayADView_; }

@@ -137,9 +137,15 @@ void dataBaseWrapper::synchronize(bool onQueue) {
     trysynchronize();
     return;
   }
-  std::lock_guard request(queueRequestLock_);
-  if (threadManages_.operationCount() == 0) threadManages_.addOperation([this] { synchronize(false); });
+  tryRunSynchronizeThread();
 }
+
+void dataBaseWrapper::tryRunSynchronizeThread() {
+  std::lock_guard request(queueRequestLock_);
+  if (threadManages_.operationCount() == 0) threadManages_.addOperation([this] { synchronizeThread(); });
+}
+
+void dataBaseWrapper::synchronizeThread() { synchronize(false); }
 
 void dataBaseWrapper::waitForWriteBack() { threadManages_.waitUntilAllFinished(); }
 

@@ -70,6 +70,10 @@ class dataBaseWrapper {
   void merge(RecordCache& cache, const platform::Array& records, bool apps);
   platform::Array read(const std::optional<std::vector<std::string>>& ids, bool apps);
   void trysynchronize();
+  // Adds a write-back to the queue unless one waits or runs there.
+  void tryRunSynchronizeThread();
+  // The queued write-back, on the queue's worker.
+  void synchronizeThread();
 
   mutable platform::RecursiveLock locker_;
   RecordCache appsCacheDictionary_;

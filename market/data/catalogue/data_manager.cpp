@@ -75,6 +75,16 @@ void DataManager::updateAlbumInfo(const Value& record) { dataBaseWrapper::shared
 
 void DataManager::saveToSqlite() { dataBaseWrapper::sharedSingleton().synchronize(); }
 
+void DataManager::updateAppInfos(const Value& records) {
+  for (const Value& record : records.arrayItems()) updateAppInfo(record);
+  saveToSqlite();
+}
+
+void DataManager::updateAlbumInfos(const Value& records) {
+  for (const Value& record : records.arrayItems()) updateAlbumInfo(record);
+  saveToSqlite();
+}
+
 void DataManager::addAppInfoWithAppDic(const Value& record) {
   updateAppInfo(record);
   saveToSqlite();
@@ -85,10 +95,7 @@ int DataManager::addSearchAppList(const Value& records) {
   return kStored;
 }
 
-void DataManager::addGuessAppsArray(const Value& records) {
-  for (const Value& record : records.arrayItems()) updateAppInfo(record);
-  saveToSqlite();
-}
+void DataManager::addGuessAppsArray(const Value& records) { updateAppInfos(records); }
 
 Value DataManager::getAppInfoWithAppID(const std::string& id) {
   Value record = dataBaseWrapper::sharedSingleton().getApp(id);

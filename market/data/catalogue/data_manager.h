@@ -14,10 +14,16 @@
 // called from any thread. One instance (sharedSingleton), dropped by the test reset.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/value.h"
+
+namespace platform {
+class Image;
+}
 
 class DataManager {
  public:
@@ -52,6 +58,9 @@ class DataManager {
   // --- Records -----------------------------------------------------------------------------------
   void updateAppInfo(const platform::Value& record);
   void updateAlbumInfo(const platform::Value& record);
+  // Each record of the array, then one write-back.
+  void updateAppInfos(const platform::Value& records);
+  void updateAlbumInfos(const platform::Value& records);
   // A write-back of the catalogue cache on its queue.
   void saveToSqlite();
   void addAppInfoWithAppDic(const platform::Value& record);
@@ -97,6 +106,15 @@ class DataManager {
   void removeAppIDFromFavoriteList(const std::string& id);
   bool checkAppIDIsInFavoriteList(const std::string& id) const;
   platform::Array getUserFavoriteAppsList();
+  // A favourite's icon: the picture the image cache already holds for its "lic" (else its "dic") is
+  // kept in memory under "<id>.png", and the icon addresses go to the favourite-icon slot, written.
+  void saveImageWithAppInfo(const platform::Value& record);
+  // Makes Documents/.favorite when missing; no picture is kept there, so none is answered.
+  std::shared_ptr<platform::Image> getImageWithAppInfo(const platform::Value& record);
+  // Favourite icons stay in memory: nothing is written to disk or fetched for them.
+  void writeImage(const std::shared_ptr<platform::Image>& /*picture*/, const std::string& /*name*/) {}
+  void getImageWithURL(const std::string& /*url*/, const std::string& /*name*/) {}
+  std::shared_ptr<platform::Image> favoriteAppIcon(const std::string& name) const;
 
   // False when the position is the one stored under the user default "new"; otherwise stores it and
   // answers whether another position was stored before.
@@ -116,4 +134,5 @@ class DataManager {
   void renewLimitFreeEnd(platform::Value& record);
 
   platform::Array mArrAllList_;
+  std::map<std::string, std::shared_ptr<platform::Image>> mDicFavoriteAppIconsCache_;
 };

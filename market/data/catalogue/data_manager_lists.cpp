@@ -6,8 +6,11 @@
 #include "market/data/catalogue/data_manager.h"
 #include "market/data/catalogue/market_app_record.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/image_cache.h"
 
 namespace {
 
@@ -299,6 +302,40 @@ bool DataManager::checkAppIDIsInFavoriteList(const std::string& id) const {
 
 Array DataManager::getUserFavoriteAppsList() {
   return getAppInfosArrayWithAppIDArray(mArrAllList_[kSlotFavourites].arrayItems());
+}
+
+void DataManager::saveImageWithAppInfo(const Value& record) {
+  const std::string id = market_record::idText(record["id"]);
+  if (id.empty()) return;
+  const Value lic = record["lic"];
+  const Value dic = record["dic"];
+  const std::string iconName = id + ".png";
+  if (lic.isText()) {
+    platform::ImageCache& images = platform::ImageCache::shared();
+    std::shared_ptr<platform::Image> picture = images.cachedImage(lic.text());
+    if (!picture && dic.isText()) picture = images.cachedImage(dic.text());
+    if (picture) {
+      mDicFavoriteAppIconsCache_[iconName] = picture;
+      writeImage(picture, iconName);
+    } else if (dic.isText()) {
+      getImageWithURL(lic.text(), iconName);
+    }
+  }
+  Dictionary icons;
+  if (!lic.isNil()) icons["lic"] = lic;
+  if (!dic.isNil()) icons["dic"] = dic;
+  mArrAllList_[kSlotFavouriteIcons].set(id, Value(std::move(icons)));
+  writeDataToFile();
+}
+
+std::shared_ptr<platform::Image> DataManager::getImageWithAppInfo(const Value& /*record*/) {
+  platform::files::createDirectories(platform::Sandbox::current().documentsPath() + "/.favorite");
+  return nullptr;
+}
+
+std::shared_ptr<platform::Image> DataManager::favoriteAppIcon(const std::string& name) const {
+  const auto found = mDicFavoriteAppIconsCache_.find(name);
+  return found == mDicFavoriteAppIconsCache_.end() ? nullptr : found->second;
 }
 
 bool DataManager::checkHaveNewFlag(std::int64_t position) {

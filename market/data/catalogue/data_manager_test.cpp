@@ -6,6 +6,11 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/random.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 
 namespace {
@@ -149,6 +154,46 @@ TEST_F(DataManagerTest, FavouritesAndTheNewFlag) {
   EXPECT_FALSE(model.checkHaveNewFlag(4));
   EXPECT_FALSE(model.checkHaveNewFlag(4));
   EXPECT_TRUE(model.checkHaveNewFlag(5));
+}
+
+TEST_F(DataManagerTest, RecordArraysAreStoredThenWrittenBack) {
+  model.updateAppInfos(Value::array({app(41, {{"n", "Tide"}}), app(42, {{"n", "Moss"}})}));
+  model.updateAlbumInfos(Value::array({Value(Dictionary{{"id", 7}, {"ti", "Night"}})}));
+  dataBaseWrapper::sharedSingleton().waitForWriteBack();
+  EXPECT_EQ(model.getAppInfoWithAppID("41")["n"], Value("Tide"));
+  EXPECT_EQ(model.getAppInfoWithAppID("42")["n"], Value("Moss"));
+  EXPECT_EQ(model.getAlbumInfoWithAlbumID("7")["ti"], Value("Night"));
+}
+
+// A favourite's icon is the picture the image cache holds for "lic", else for "dic"; the addresses
+// go to the favourite-icon slot and the file either way.
+TEST_F(DataManagerTest, AFavouritesIconComesFromTheImageCacheAndItsAddressesAreKept) {
+  platform::testing::HttpTestServer server;
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(4, 4))->pngData().value();
+  server.route("/icon.png", platform::testing::Reply{.body = std::string(png.begin(), png.end())});
+  int loaded = 0;
+  platform::ImageCache::shared().load(server.url("/icon.png"), this, [&loaded](auto) { ++loaded; });
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(loaded, 1);
+  const std::string held = server.url("/icon.png");
+  const std::string notHeld = server.url("/none.png");
+
+  model.saveImageWithAppInfo(app(51, {{"lic", notHeld}, {"dic", held}}));
+  model.saveImageWithAppInfo(app(52, {{"lic", notHeld}}));
+  EXPECT_EQ(model.favoriteAppIcon("51.png"), platform::ImageCache::shared().cachedImage(held)) << "from \"dic\"";
+  EXPECT_FALSE(model.favoriteAppIcon("52.png"));
+  EXPECT_EQ(server.hits("/none.png"), 0) << "a picture the cache does not hold is not fetched";
+  const Value expected(Dictionary{{"51", Value(Dictionary{{"lic", notHeld}, {"dic", held}})},
+                                  {"52", Value(Dictionary{{"lic", notHeld}})}});
+  EXPECT_EQ(model.slots()[DataManager::kSlotFavouriteIcons], expected);
+  EXPECT_EQ(platform::readPropertyList(DataManager::listFilePath(), platform::PropertyListRoot::Array)
+                [DataManager::kSlotFavouriteIcons],
+            expected);
+
+  const std::string folder = platform::Sandbox::current().documentsPath() + "/.favorite";
+  EXPECT_FALSE(model.getImageWithAppInfo(app(51)));
+  bool isFolder = false;
+  EXPECT_TRUE(platform::files::exists(folder, &isFolder) && isFolder);
 }
 
 TEST_F(DataManagerTest, ListFileOfTheWrongShapeIsKeptAsideAndTheListsStartEmpty) {

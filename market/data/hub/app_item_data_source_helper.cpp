@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "market/data/catalogue/data_base_wrapper.h"
 #include "market/data/catalogue/data_manager.h"
@@ -11,23 +12,37 @@ namespace {
 
 using platform::Value;
 
-bool isKind(const Value& value, AppItemDataSourceHelper::Kind kind) {
+Value kept(Value value, bool keep) { return keep ? value : Value(); }
+
+}  // namespace
+
+bool AppItemDataSourceHelper::isOfKind(const Value& value, Kind kind) {
   switch (kind) {
-    case AppItemDataSourceHelper::Kind::Dictionary:
+    case Kind::Dictionary:
       return value.isDictionary();
-    case AppItemDataSourceHelper::Kind::Array:
+    case Kind::Array:
       return value.isArray();
-    case AppItemDataSourceHelper::Kind::Text:
+    case Kind::Text:
       return value.isText();
-    case AppItemDataSourceHelper::Kind::TextOrNumber:
+    case Kind::TextOrNumber:
       return value.isText() || value.isNumber();
   }
   return false;
 }
 
-Value kept(Value value, bool keep) { return keep ? value : Value(); }
+void AppItemDataSourceHelper::addObj(const Value& object, Value& array) {
+  if (!object.isNil() && array.isArray()) array.append(object);
+}
 
-}  // namespace
+void AppItemDataSourceHelper::addObj(const Value& object, int type, Value& dictionary) {
+  if (!object.isNil() && dictionary.isDictionary()) dictionary.set(std::to_string(type), object);
+}
+
+void AppItemDataSourceHelper::addObj(const Value& object, std::string_view key, Value& container,
+                                     std::string_view key2, std::int64_t index) {
+  if (object.isNil() || getDicForKey(key2, container, index).isNil()) return;
+  container.mutableDictionary().find(key2)->second.mutableArray()[static_cast<std::size_t>(index)].set(key, object);
+}
 
 Value AppItemDataSourceHelper::getObjForKey(std::string_view key, const Value& container) {
   if (!container.isDictionary() || container.count() == 0) return {};
@@ -125,7 +140,7 @@ bool AppItemDataSourceHelper::checkValuesInDic(std::initializer_list<std::string
                                                Kind kind, bool allowEmpty) {
   return std::all_of(keys.begin(), keys.end(), [&](std::string_view key) {
     const Value value = dictionary[key];
-    return value.isNil() ? allowEmpty : isKind(value, kind);
+    return value.isNil() ? allowEmpty : isOfKind(value, kind);
   });
 }
 

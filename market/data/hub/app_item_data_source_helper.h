@@ -45,9 +45,19 @@ class AppItemDataSourceHelper {
                                       std::int64_t index);
 
   enum class Kind { Dictionary, Array, Text, TextOrNumber };
+  static bool isOfKind(const platform::Value& value, Kind kind);
   // Every key's value is of the kind, or absent when allowEmpty; true for no keys.
   static bool checkValuesInDic(std::initializer_list<std::string_view> keys, const platform::Value& dictionary,
                                Kind kind, bool allowEmpty);
+
+  // Writers: each adds only an object that is not nil, and only into a container of the right kind.
+  // Into an array.
+  static void addObj(const platform::Value& object, platform::Value& array);
+  // Into a dictionary under the type as a decimal key.
+  static void addObj(const platform::Value& object, int type, platform::Value& dictionary);
+  // Into the dictionary at the index of the array under key2 of the container, under the key.
+  static void addObj(const platform::Value& object, std::string_view key, platform::Value& container,
+                     std::string_view key2, std::int64_t index);
 
   // The covers whose "t" is "app" with a non-empty "data" array, or "album".
   static platform::Value filteredNavArrayFromArray(const platform::Value& covers);

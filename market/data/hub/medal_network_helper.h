@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "market/data/hub/app_item_data_source_helper.h"
 #include "platform/foundation/value.h"
 
 class MedalNetworkHelper {
@@ -16,6 +17,10 @@ class MedalNetworkHelper {
   // getDataFromString when it is a dictionary (an array), else nil.
   static platform::Value getDictFromString(std::string_view text);
   static platform::Value getArrFromString(std::string_view text);
+  // False for nil, else whether the object is of the kind.
+  static bool checkObj(const platform::Value& object, AppItemDataSourceHelper::Kind kind) {
+    return !object.isNil() && AppItemDataSourceHelper::isOfKind(object, kind);
+  }
 
   // The check of a reply of a request type: types below 6 and above 31 pass any text; the others
   // need their root kind and their type's own shape. Never throws.

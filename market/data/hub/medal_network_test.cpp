@@ -319,6 +319,25 @@ TEST(MarketReplyCheck, StringToDictionaryReadsJsonOrNothing) {
   for (const char* text : {"", "{", "not json"}) EXPECT_TRUE(MedalNetwork::stringToDictionary(text).isNil()) << text;
 }
 
+TEST(MarketReplyCheck, AnObjectChecksAgainstItsKindAndNilAgainstNone) {
+  using Kind = AppItemDataSourceHelper::Kind;
+  struct Case {
+    Value object;
+    Kind kind;
+    bool passes;
+  };
+  const Case cases[] = {
+      {Value(), Kind::Dictionary, false},          {Value(), Kind::TextOrNumber, false},
+      {Value::null(), Kind::Text, false},          {Value(Dictionary{}), Kind::Dictionary, true},
+      {Value(Array{}), Kind::Array, true},         {Value(Array{}), Kind::Dictionary, false},
+      {Value("1"), Kind::Text, true},              {Value(1), Kind::Text, false},
+      {Value(1), Kind::TextOrNumber, true},        {Value("1"), Kind::TextOrNumber, true},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(MedalNetworkHelper::checkObj(test.object, test.kind), test.passes) << test.object.description();
+  }
+}
+
 TEST(MarketReplyCheck, RootKindsAndShapesPerType) {
   const std::string index = fx::json(fx::marketIndex());
   auto indexWith = [&](const char* key, Value value) {

@@ -48,6 +48,10 @@ int AppInfoDataCollection::countOfRootRows() const {
   return custom > 0 ? sections + custom - 1 : sections;
 }
 
+int AppInfoDataCollection::typedRootRowCount() const {
+  return countOfCustomLists() > 0 ? static_cast<int>(aryRootLists.count()) - 1 : countOfRootRows();
+}
+
 Value AppInfoDataCollection::sectionForType(int type) const { return Helper::getObjForKey(typeKey(type), dicRootLists); }
 
 void AppInfoDataCollection::setSectionForType(int type, const Value& section) {
@@ -68,21 +72,28 @@ void AppInfoDataCollection::setCustomList(int num, const Value& list) {
 }
 
 Value AppInfoDataCollection::appRootListItemsForIndex(int row) const {
-  const int typed = countOfCustomLists() > 0 ? static_cast<int>(aryRootLists.count()) - 1 : countOfRootRows();
+  const int typed = typedRootRowCount();
   if (row < 0 || row >= countOfRootRows()) return {};
   if (row < typed) return Helper::getArrForKey("data", Helper::getDicForIndex(row, aryRootLists));
   return customRootListForIndex(row - typed);
 }
 
 Value AppInfoDataCollection::appRootTitleForIndex(int row) const {
-  const int typed = countOfCustomLists() > 0 ? static_cast<int>(aryRootLists.count()) - 1 : countOfRootRows();
+  const int typed = typedRootRowCount();
   if (row < 0 || row >= countOfRootRows()) return {};
   if (row < typed) return Helper::getStrForKey("mrk_title", Helper::getDicForIndex(row, aryRootLists));
   return customRootTitleForIndex(row - typed);
 }
 
+Value AppInfoDataCollection::appRootURLForIndex(int row) const {
+  const int typed = typedRootRowCount();
+  if (row < 0 || row >= countOfRootRows()) return {};
+  if (row < typed) return Helper::getStrForKey("url", Helper::getDicForIndex(row, aryRootLists));
+  return customRootURLForIndex(row - typed);
+}
+
 int AppInfoDataCollection::appRootTypeForIndex(int row) const {
-  const int typed = countOfCustomLists() > 0 ? static_cast<int>(aryRootLists.count()) - 1 : countOfRootRows();
+  const int typed = typedRootRowCount();
   if (row < 0 || row >= countOfRootRows()) return 0;
   if (row < typed) return Helper::getStrForKey("mrk_type", Helper::getDicForIndex(row, aryRootLists)).intValue();
   const Value entry = Helper::getDicForIndex(row - typed, Helper::getArrForKey("8", dicRootLists));
@@ -97,6 +108,10 @@ Value AppInfoDataCollection::appRootListItemsForType(int type) const {
 Value AppInfoDataCollection::appDicInType(int type, int index) const {
   return Helper::getDicForIndex(index, appRootListItemsForType(type));
 }
+
+Value AppInfoDataCollection::appRootTitleForType(int type) const { return Helper::getStrForKey("name", sectionForType(type)); }
+
+Value AppInfoDataCollection::appRootURLForType(int type) const { return Helper::getStrForKey("url", sectionForType(type)); }
 
 bool AppInfoDataCollection::isRootListFullForType(int type) const {
   switch (type) {
@@ -140,6 +155,18 @@ bool AppInfoDataCollection::isCustomApplistFull(int num) const {
   return textCount(Helper::getStrForKey("count", list)) >= textCount(Helper::getStrForKey("total", list));
 }
 
+int AppInfoDataCollection::currentPageOfCustomNum(int num) {
+  const Value list = Helper::getDicForIndex(num, Helper::getArrForKey("8", dicRootLists));
+  const Value page = Helper::getStrForKey("page", list);
+  if (page.isText()) return page.intValue();
+  if (!list.isNil()) {
+    Value firstPage = list;
+    firstPage.set("page", 1);
+    setCustomList(num, firstPage);
+  }
+  return 1;
+}
+
 // --- Categories ---------------------------------------------------------------------------------------
 
 Value AppInfoDataCollection::categoryListForType(int kind) const {
@@ -174,6 +201,11 @@ Value AppInfoDataCollection::appForCategoryGid(const std::string& gid, int index
 bool AppInfoDataCollection::isCategoryApplistFull(const std::string& gid) const {
   const Value list = Helper::getDicForKey(gid, dicCategoryAppsList);
   return textCount(Helper::getStrForKey("count", list)) >= textCount(Helper::getStrForKey("total", list));
+}
+
+int AppInfoDataCollection::currentPageOfCategoryGid(const std::string& gid) const {
+  const std::int64_t page = Helper::getObjForKey("page", Helper::getDicForKey(gid, dicCategoryAppsList)).integerValue();
+  return page > 1 ? static_cast<int>(page) : 1;
 }
 
 // --- Limited-free lists and ranks -----------------------------------------------------------------------
@@ -229,4 +261,13 @@ Value AppInfoDataCollection::albumDescriptionForId(std::int64_t albumId) const {
 
 Value AppInfoDataCollection::allHotRecommendListDics() const {
   return aryListHotRecommendListDics.count() > 0 ? aryListHotRecommendListDics : Value();
+}
+
+Value AppInfoDataCollection::allHotRecommendAppDics() const {
+  Value apps{platform::Array{}};
+  for (const Value& page : aryListHotRecommendListDics.arrayItems()) {
+    if (!page.isDictionary()) continue;
+    for (const Value& app : Helper::getArrForKey("data", page).arrayItems()) apps.append(app);
+  }
+  return apps;
 }

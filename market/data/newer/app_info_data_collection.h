@@ -71,9 +71,13 @@ class AppInfoDataCollection final : public platform::ValueObject {
   int countOfRootRows() const;
   platform::Value appRootListItemsForIndex(int row) const;
   platform::Value appRootTitleForIndex(int row) const;
+  platform::Value appRootURLForIndex(int row) const;
   int appRootTypeForIndex(int row) const;
   platform::Value appRootListItemsForType(int type) const;
+  platform::Value appRootTitleForType(int type) const;
+  platform::Value appRootURLForType(int type) const;
   platform::Value appDicInType(int type, int index) const;
+  platform::Value appDicForType(int type, int index) const { return appDicInType(type, index); }
   bool isRootListFullForType(int type) const;
   // The section stored under the type (nil when the index has none).
   platform::Value sectionForType(int type) const;
@@ -89,6 +93,8 @@ class AppInfoDataCollection final : public platform::ValueObject {
   platform::Value idForCustomAppList(int num) const;
   platform::Value appDicInCustomNum(int num, int index) const;
   bool isCustomApplistFull(int num) const;
+  // The list's "page" text as a number; a list without one is given page 1.
+  int currentPageOfCustomNum(int num);
 
   // --- Categories -----------------------------------------------------------------------------------
   platform::Value categoryListForType(int kind) const;
@@ -99,6 +105,8 @@ class AppInfoDataCollection final : public platform::ValueObject {
   platform::Value appListForCategoryGid(const std::string& gid) const;
   platform::Value appForCategoryGid(const std::string& gid, int index) const;
   bool isCategoryApplistFull(const std::string& gid) const;
+  // The gid's last page loaded, at least 1.
+  int currentPageOfCategoryGid(const std::string& gid) const;
 
   // --- Limited-free lists and ranks -------------------------------------------------------------------
   const platform::Value& appTimeLimitFreeList() const { return aryTimeLimitFree; }
@@ -121,6 +129,8 @@ class AppInfoDataCollection final : public platform::ValueObject {
   platform::Value albumCoverImageURLForId(std::int64_t albumId) const;
   platform::Value albumDescriptionForId(std::int64_t albumId) const;
   platform::Value allHotRecommendListDics() const;
+  // The apps of every hot-recommendation page, in page order, as one new array.
+  platform::Value allHotRecommendAppDics() const;
   const platform::Value& allSearchIndexAppDic() const { return arySearchIndexAppDics; }
   const platform::Value& allHotWordArray() const { return aryHotWordDics; }
   const platform::Value& allSearchMore() const { return arySearchMore; }
@@ -129,4 +139,8 @@ class AppInfoDataCollection final : public platform::ValueObject {
   // The last 6 characters (a one-digit page and ".json") of a first-page URL replaced by the page;
   // nothing for a text shorter than that.
   static std::optional<std::string> pageURL(const std::string& firstPageUrl, int page);
+
+ private:
+  // The root rows that are typed sections: all of them, or all but the custom-list group's entry.
+  int typedRootRowCount() const;
 };

@@ -74,6 +74,10 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   void synSearchResultChangeToDataInfo(const DataCollectionRef& model);
   void synSearchResultWithStr(std::string_view keyword, const DataCollectionRef& model);
 
+  // Told by the root's app tiles when an app stops being new to the person (pressed, or its new mark
+  // removed); nothing keeps that, so an app's new mark comes from the catalogue alone.
+  void setOldForAppID(int /*appId*/) {}
+
   // The model of the last request other than the searches.
   const DataCollectionRef& infoCollection() const { return infoCollection_; }
   void setDelegate1(std::weak_ptr<AppDataSourceDelegate> delegate) { delegate1_ = std::move(delegate); }

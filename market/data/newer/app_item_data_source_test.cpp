@@ -348,4 +348,75 @@ TEST(MarketItemWrappers, ShortNamesFlagsAndCoverTitles) {
   EXPECT_EQ(H::getArrForIndex(0, reply["8"], "data"), Value::array({7}));
 }
 
+// A small index: two typed sections and a custom-list group of two lists, the second without a
+// page; category pages and hot-recommendation pages beside it.
+TEST(AppInfoDataCollectionModel, RowAndTypeLookupsPagesAndTheJoinedHotApps) {
+  AppInfoDataCollection model;
+  const Value app1(Dictionary{{"id", "1"}}), app2(Dictionary{{"id", "2"}}), app3(Dictionary{{"id", "3"}});
+  const Value hot(Dictionary{{"mrk_type", "2"}, {"name", "Hot"}, {"url", "u2"}, {"data", Value::array({app1, app2})}});
+  const Value limitedFree(Dictionary{{"mrk_type", "1"}, {"url", "u1"}, {"data", Value::array({app3})}});
+  const Value group = Value::array({Value(Dictionary{{"name", "C0"}, {"url", "c0"}, {"page", "3"}}),
+                                    Value(Dictionary{{"name", "C1"}, {"url", "c1"}})});
+  model.aryRootLists = Value::array({hot, limitedFree, group});
+  model.dicRootLists = Value(Dictionary{{"2", hot}, {"1", limitedFree}, {"8", group}});
+  model.dicCategoryAppsList = Value(Dictionary{{"7", Value(Dictionary{{"page", "4"}})}, {"8", Value(Dictionary{{"page", "0"}})}});
+  model.aryListHotRecommendListDics = Value::array({Value(Dictionary{{"data", Value::array({app1, app2})}}), Value("junk"),
+                                                    Value(Dictionary{{"data", Value::array({app3})}}), Value(Dictionary{})});
+  struct Case {
+    const char* what;
+    Value actual;
+    Value expected;
+  };
+  const Case cases[] = {
+      {"typed row 0", model.appRootURLForIndex(0), Value("u2")},
+      {"typed row 1", model.appRootURLForIndex(1), Value("u1")},
+      {"custom row", model.appRootURLForIndex(3), Value("c1")},
+      {"past the end", model.appRootURLForIndex(4), Value()},
+      {"before the start", model.appRootURLForIndex(-1), Value()},
+      {"title by type", model.appRootTitleForType(2), Value("Hot")},
+      {"no title", model.appRootTitleForType(1), Value()},
+      {"url by type", model.appRootURLForType(1), Value("u1")},
+      {"type without a section", model.appRootURLForType(5), Value()},
+      {"record by type", model.appDicForType(2, 1), app2},
+      {"record past the section", model.appDicForType(2, 2), Value()},
+      {"custom page", model.currentPageOfCustomNum(0), Value(3)},
+      {"custom list without a page", model.currentPageOfCustomNum(1), Value(1)},
+      {"custom list out of range", model.currentPageOfCustomNum(5), Value(1)},
+      {"category page", model.currentPageOfCategoryGid("7"), Value(4)},
+      {"category page 0", model.currentPageOfCategoryGid("8"), Value(1)},
+      {"category not loaded", model.currentPageOfCategoryGid("9"), Value(1)},
+      {"hot apps joined", model.allHotRecommendAppDics(), Value::array({app1, app2, app3})},
+  };
+  for (const Case& test : cases) EXPECT_EQ(test.actual, test.expected) << test.what;
+  EXPECT_EQ(model.dicRootLists["8"][1]["page"], Value(1)) << "the page given is stored";
+  EXPECT_EQ(model.aryRootLists[2][1]["page"], Value(1)) << "in the ordered list too";
+  EXPECT_EQ(AppInfoDataCollection().allHotRecommendAppDics(), Value(Array{}));
+}
+
+TEST(MarketItemWrappers, WritersAddOnlyObjectsIntoContainersOfTheirKind) {
+  using H = AppItemDataSourceHelper;
+  Value array(Array{});
+  H::addObj(Value("a"), array);
+  H::addObj(Value(), array);
+  EXPECT_EQ(array, Value::array({Value("a")}));
+  Value notAnArray("text");
+  H::addObj(Value("a"), notAnArray);
+  EXPECT_EQ(notAnArray, Value("text"));
+
+  Value byType(Dictionary{});
+  H::addObj(Value("x"), 6, byType);
+  H::addObj(Value(), 7, byType);
+  EXPECT_EQ(byType, Value(Dictionary{{"6", "x"}}));
+
+  Value container(Dictionary{{"lists", Value::array({Value(Dictionary{}), Value("not a dictionary")})}});
+  H::addObj(Value("v"), "k", container, "lists", 0);
+  H::addObj(Value("v"), "k", container, "lists", 1);
+  H::addObj(Value("v"), "k", container, "lists", 2);
+  H::addObj(Value("v"), "k", container, "missing", 0);
+  H::addObj(Value(), "n", container, "lists", 0);
+  EXPECT_EQ(container, Value(Dictionary{{"lists", Value::array({Value(Dictionary{{"k", "v"}}), Value("not a dictionary")})}}));
+
+  EXPECT_EQ(AppItemWrapper::generateDic(), Dictionary{});
+}
+
 }  // namespace

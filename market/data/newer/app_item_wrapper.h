@@ -23,6 +23,8 @@ struct AppItemWrapper {
   int nRecommendType = 0;
 
   static AppItemWrapper initWithDictionary(const platform::Value& record);
+  // A new empty dictionary for a caller to fill.
+  static platform::Dictionary generateDic() { return {}; }
 };
 
 struct NaviCoverItemWrapper {

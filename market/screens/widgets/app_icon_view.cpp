@@ -1,6 +1,7 @@
 #include "market/screens/widgets/app_icon_view.h"
 
 #include "common/helpers/web_image_views.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "platform/foundation/format.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
@@ -257,6 +258,7 @@ void AppIconView::touchesEnded(const platform::TouchSet&, const platform::Event&
 
 void AppIconView::onIconPressed() {
   if (ivNew_) ivNew_->setHidden(true);
+  AppItemDataSource::sharedSingleton().setOldForAppID(appId_);
   if (auto delegate = delegate1_.lock()) delegate->AppIconDidPressedForIndex(index_);
 }
 
@@ -266,4 +268,5 @@ void AppIconView::onDownloadPressed() {
 
 void AppIconView::removeNew() {
   if (ivNew_) ivNew_->setHidden(true);
+  AppItemDataSource::sharedSingleton().setOldForAppID(appId_);
 }
