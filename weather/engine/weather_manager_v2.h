@@ -170,6 +170,7 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   // The bad-weather switch request: empty, it sends nothing and tells nobody. The switch reaches
   // the server with the push registration instead.
   void sendRequestToToggleBadWeatherReportSwitch(bool on, bool silence);
+  void storeBadWeatherReportFlag();
   void sendHttpRequest(const std::string& url, RequestKind kind, int tag = 0);
   void requestEnded(platform::HttpRequest& request, RequestKind kind, bool finished);
   void onHttpReceiveLocatedCityInfo(const platform::Value& reply);

@@ -9,12 +9,16 @@
 void WeatherManagerV2::toggleBadWeatherReportSwitch(bool on) {
   if (on != badWeatherReportFlag_) {
     badWeatherReportFlag_ = on;
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    defaults.setBool(on, kBadWeatherReportFlagKey);
-    defaults.synchronize();
+    storeBadWeatherReportFlag();
     sendRequestToToggleBadWeatherReportSwitch(on, false);
   }
   callToggleSwitchDelegate(true, badWeatherReportFlag_);
+}
+
+void WeatherManagerV2::storeBadWeatherReportFlag() {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setBool(badWeatherReportFlag_, kBadWeatherReportFlagKey);
+  defaults.synchronize();
 }
 
 void WeatherManagerV2::sendRequestToToggleBadWeatherReportSwitch(bool /*on*/, bool /*silence*/) {}
@@ -25,13 +29,7 @@ void WeatherManagerV2::onHttpToggleBadWeatherReportSwitch(const platform::HttpRe
   // A reply that is not a JSON object is no success, whatever it holds.
   const bool succeeded = reply.isDictionary() && WeatherHelper::looseInteger(reply["errno"]) == 0;
   std::function<void()> storeFlag;
-  if (succeeded) {
-    storeFlag = [this] {
-      platform::UserDefaults& defaults = platform::UserDefaults::standard();
-      defaults.setBool(badWeatherReportFlag_, kBadWeatherReportFlagKey);
-      defaults.synchronize();
-    };
-  }
+  if (succeeded) storeFlag = [this] { storeBadWeatherReportFlag(); };
   request(switchRequest, succeeded, storeFlag);
 }
 
