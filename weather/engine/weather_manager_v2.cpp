@@ -8,12 +8,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/user_defaults.h"
 
-namespace {
-
-constexpr const char* kBadWeatherReportFlagKey = "badWeatherReportFlag";
-
-}  // namespace
-
 WeatherManagerV2& WeatherManagerV2::sharedInstance() {
   return platform::Singleton<WeatherManagerV2>::get(
       "weather.WeatherManagerV2", [] { return new WeatherManagerV2(); },
@@ -85,16 +79,7 @@ void WeatherManagerV2::setCelsius(bool celsius) {
   if (cacheManager_->isCelsius == celsius) return;
   cacheManager_->isCelsius = celsius;
   archiveCache();
-}
-
-void WeatherManagerV2::toggleBadWeatherReportSwitch(bool on) {
-  if (on != badWeatherReportFlag_) {
-    badWeatherReportFlag_ = on;
-    platform::UserDefaults& defaults = platform::UserDefaults::standard();
-    defaults.setBool(on, kBadWeatherReportFlagKey);
-    defaults.synchronize();
-  }
-  callToggleSwitchDelegate(true, badWeatherReportFlag_);
+  sendRequestToToggleBadWeatherReportSwitch(badWeatherReportFlag_, true);
 }
 
 void WeatherManagerV2::clearLastRefreshTime() {

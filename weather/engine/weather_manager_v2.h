@@ -58,6 +58,8 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
  public:
   static constexpr int kRefreshIntervalSeconds = 14400;
   static constexpr int kMaximumChosenCities = 20;
+  // The user default of the bad-weather push switch; absent reads as off.
+  static constexpr const char* kBadWeatherReportFlagKey = "badWeatherReportFlag";
 
   static WeatherManagerV2& sharedInstance();
   ~WeatherManagerV2() override;
@@ -77,6 +79,15 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   // Stores the wanted state of the bad-weather push and answers success; the push registration
   // carries it to the server.
   void toggleBadWeatherReportSwitch(bool on);
+  // The switch request's two replies. The request sends nothing (see its declaration), so no reply
+  // comes to them; they keep the reply's rules: "errno" 0 in a JSON object is success.
+  void onHttpToggleBadWeatherReportSwitch(const platform::HttpRequest& switchRequest);
+  void onHttpFailToToggleBadWeatherReportSwitch(const platform::HttpRequest& switchRequest);
+  // The replies' shared step. Nothing happens for a silent request (user info {"data":
+  // {"silence": YES}}); otherwise a failure turns the flag back, the action runs (when there is
+  // one) and the delegates hear the result with the flag.
+  void request(const platform::HttpRequest& switchRequest, bool retFlag,
+               const std::function<void()>& informDelegatesIfNotSilence);
   void clearLastRefreshTime();
   void clearLastRefreshTimeAndWeatherInfoCache();
 
@@ -141,6 +152,8 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   void locationManagerDidUpdateLocation(platform::LocationManager&, const platform::Location& newLocation,
                                         const std::optional<platform::Location>& oldLocation) override;
   void locationManagerDidFail(platform::LocationManager&, const platform::LocationError& error) override;
+  // A change of permission waits for the next refresh, which reads it.
+  void locationManagerDidChangeAuthorization(platform::LocationManager&, platform::AuthorizationStatus) override {}
 
  private:
   friend class platform::Singleton<WeatherManagerV2>;
@@ -154,6 +167,10 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   void sendRequestToGetWeatherWithCityCode(const std::string& cityCode);
   void sendRequestWeatherAlertInfo(const std::string& cityCodes, int tag);
   void sendRequestToSearchCities(const std::string& text);
+  // The bad-weather switch request: empty, it sends nothing and tells nobody. The switch reaches
+  // the server with the push registration instead.
+  void sendRequestToToggleBadWeatherReportSwitch(bool on, bool silence);
+  void storeBadWeatherReportFlag();
   void sendHttpRequest(const std::string& url, RequestKind kind, int tag = 0);
   void requestEnded(platform::HttpRequest& request, RequestKind kind, bool finished);
   void onHttpReceiveLocatedCityInfo(const platform::Value& reply);
@@ -188,6 +205,8 @@ class WeatherManagerV2 final : public platform::LocationManagerDelegate,
   bool shownForecastInFlight_ = false;
   int cityForecastsInFlight_ = 0;
   bool isSearchingCities_ = false;
+  // A switch request in flight; nothing sends one, and its replies clear it.
+  bool isUploading_ = false;
   bool badWeatherReportFlag_ = false;
   bool autoFlag_ = false;
   std::shared_ptr<WeatherCacheManager> cacheManager_;

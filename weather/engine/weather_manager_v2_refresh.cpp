@@ -253,6 +253,7 @@ void WeatherManagerV2::adoptLocatedCity(const std::shared_ptr<CityInfo>& city) {
   // The old city's days go; its hourly and alert entries stay until replaced.
   if (auto old = getCurrentCityInfo(); old && old->cityCode) cacheManager_->weatherInfos.days.erase(*old->cityCode);
   cacheManager_->currentCityInfo = city;
+  sendRequestToToggleBadWeatherReportSwitch(badWeatherReportFlag_, true);
 }
 
 void WeatherManagerV2::onHttpFailToReceiveLocatedCityInfo() {

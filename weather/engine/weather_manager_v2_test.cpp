@@ -240,6 +240,46 @@ TEST_F(WeatherEngineTest, TheBadWeatherSwitchIsStoredAndAnswered) {
   EXPECT_TRUE(engine().isBadWeatherReportSwitchOn());
 }
 
+// Nothing here sends the switch request, so its replies are fed by hand: each starts from a
+// switch the user turned on whose stored default has not been written yet.
+TEST_F(WeatherEngineTest, TheSwitchRepliesStoreOnSuccessTurnBackOnFailureAndKeepSilentRequestsQuiet) {
+  struct Case {
+    const char* what;
+    const char* body;  // null: the request failed
+    bool silent;
+    Events events;
+    bool flag;
+    std::string stored;  // the user default afterwards: "on", "off" or "absent"
+  };
+  const Case cases[] = {
+      {"success", R"({"errno":0})", false, {"switch 1 1"}, true, "on"},
+      {"errno 1", R"({"errno":1})", false, {"switch 0 0"}, false, "absent"},
+      {"not an object", "[0]", false, {"switch 0 0"}, false, "absent"},
+      {"failure", nullptr, false, {"switch 0 0"}, false, "absent"},
+      {"silent success", R"({"errno":0})", true, {}, true, "absent"},
+      {"silent failure", nullptr, true, {}, true, "absent"},
+  };
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  for (const Case& c : cases) {
+    engine().toggleBadWeatherReportSwitch(true);
+    defaults.removeObjectForKey(WeatherManagerV2::kBadWeatherReportFlagKey);
+    delegate->events.clear();
+    auto request = WeatherHelper::buildHttpRequest(server.url("/api/switch"), nullptr);
+    if (c.silent) request->setUserInfo({{"data", Value::dictionary({{"silence", Value(true)}})}});
+    if (c.body) {
+      server.route("/api/switch", Reply{200, {}, c.body});
+      request->sendSynchronously();
+      engine().onHttpToggleBadWeatherReportSwitch(*request);
+    } else {
+      engine().onHttpFailToToggleBadWeatherReportSwitch(*request);
+    }
+    EXPECT_EQ(delegate->events, c.events) << c.what;
+    EXPECT_EQ(engine().isBadWeatherReportSwitchOn(), c.flag) << c.what;
+    const Value stored = defaults.objectForKey(WeatherManagerV2::kBadWeatherReportFlagKey);
+    EXPECT_EQ(stored.isNil() ? "absent" : stored.boolValue() ? "on" : "off", c.stored) << c.what;
+  }
+}
+
 // Leaves the engine's list while it is being told.
 class LeavingDelegate : public RecordingWeatherDelegate {
  public:

@@ -228,6 +228,10 @@ void BadWeatherViewController::scrollViewDidEndDecelerating(platform::ScrollView
   fillShareTexts(*weatherAlertArray_[static_cast<std::size_t>(page)]);
 }
 
+void BadWeatherViewController::onPageControlEventValueChanged(const platform::PageControl& sender) {
+  if (scrollView_) scrollView_->setContentOffset({sender.currentPage() * kPageWidth, 0});
+}
+
 void BadWeatherViewController::reshow() {
   std::weak_ptr<platform::ViewController> weakSelf = weak_from_this();
   auto shown = std::make_shared<CvnShareData>(shareData_);

@@ -47,6 +47,8 @@ class BadWeatherViewController final : public platform::ViewController {
   void getPageControl();
   void reshow();
   void scrollViewDidEndDecelerating(platform::ScrollView& scrollView);
+  // Scrolls to the page control's page. The page control takes no touches, so nothing sends it.
+  void onPageControlEventValueChanged(const platform::PageControl& sender);
 
   // "yyyy/MM/dd HH:mm发布" of an alert's start, read on the city's clock (the alert's own text is
   // written in that zone); the device's zone when the city has none.

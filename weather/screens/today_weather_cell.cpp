@@ -94,6 +94,14 @@ void TodayWeatherCell::buildStrips() {
   heavyWeatherWarningView_->setHidden(true);
 }
 
+void TodayWeatherCell::resetUpdateTimeLabelWithRedColor(bool red) {
+  temperatureLabel_->setTextColor(red ? platform::Color::fromRGB255(222, 59, 59) : platform::Color::whiteColor());
+}
+
+void TodayWeatherCell::selectAlpha(platform::View& view) { view.setBackgroundColor(platform::Color::fromRGB255(0, 0, 0, 0.2)); }
+
+void TodayWeatherCell::resetAlpha(platform::View& view) { view.setBackgroundColor(platform::Color::clearColor()); }
+
 void TodayWeatherCell::valueCellWithArray(const WeatherDays& days) {
   if (days.empty() || !days.front()) {
     resetCell();

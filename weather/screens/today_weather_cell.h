@@ -40,6 +40,12 @@ class TodayWeatherCell : public platform::TableViewCell {
   void resetCell();
   static bool isShowAlertInfo();
 
+  // The update-time line in red (222, 59, 59) or in white.
+  void resetUpdateTimeLabelWithRedColor(bool red);
+  // A pressed look for a view: black at alpha 0.2, and back to clear.
+  static void selectAlpha(platform::View& view);
+  static void resetAlpha(platform::View& view);
+
   void showPMDeatilsView();
   void showBadWeatherDeatilsView();
   void shareWeatherDetailsButtonWasClick();

@@ -10,6 +10,8 @@
 #include "weather/screens/forecast_cell.h"
 #include "weather/screens/today_weather_cell.h"
 #include "weather/screens/warning_view.h"
+#include "weather/core/weather_utility.h"
+#include "weather/screens/weather_refresh_table_view.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/texts/vtl_user_default.h"
 
@@ -145,6 +147,47 @@ TEST_F(WeatherCellsTest, ATappedStripPostsItsActionAndTheShareButtonItsOwnNotice
   center.removeObserver(&heard);
   EXPECT_EQ(heard, (std::vector<std::string>{"showPM", "showBadWeather", "share"}));
   EXPECT_EQ(cell.warningView().backgroundColor(), platform::Color::clearColor());
+}
+
+TEST_F(WeatherCellsTest, TheUpdateLineTurnsRedAndBackAndAViewTakesAndLosesItsPressedShade) {
+  TodayWeatherCell cell;
+  cell.resetUpdateTimeLabelWithRedColor(true);
+  EXPECT_EQ(cell.temperatureLabel().textColor(), platform::Color::fromRGB255(222, 59, 59));
+  cell.resetUpdateTimeLabelWithRedColor(false);
+  EXPECT_EQ(cell.temperatureLabel().textColor(), platform::Color::whiteColor());
+  TodayWeatherCell::selectAlpha(cell.warningView());
+  EXPECT_EQ(cell.warningView().backgroundColor(), platform::Color::fromRGB255(0, 0, 0, 0.2));
+  TodayWeatherCell::resetAlpha(cell.warningView());
+  EXPECT_EQ(cell.warningView().backgroundColor(), platform::Color::clearColor());
+}
+
+// Only the missing-value marker counts as no figure here; the today row's strip also hides 0.
+TEST_F(WeatherCellsTest, TheTableShowsAirQualityOnlyWhenItsFirstDayHasAFigure) {
+  struct Case {
+    const char* what;
+    WeatherDays days;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"no days", {}, false},
+      {"the first day without a figure", {sampleDay(5, 9, 1, 25, 99999999), sampleDay(5, 9, 1, 25, 80)}, false},
+      {"the first day at 0", {sampleDay(5, 9, 1, 25, 0)}, true},
+      {"the first day at 80", {sampleDay(5, 9, 1, 25, 80), sampleDay(5, 9, 1, 25, 99999999)}, true},
+  };
+  auto table = std::make_shared<WeatherRefreshTableView>(platform::Rect(0, 0, 320, 400));
+  for (const Case& c : cases) {
+    table->setWeather(c.days);
+    EXPECT_EQ(table->isShowPMWithTableView(), c.shows) << c.what;
+  }
+}
+
+TEST_F(WeatherCellsTest, TheTablesEmptyUpdatePassLoadsRowsItHasNotLoadedYet) {
+  auto table = std::make_shared<WeatherRefreshTableView>(platform::Rect(0, 0, 320, 400));
+  table->setWeather({sampleDay(5, 9, 1, 25)});
+  ASSERT_DOUBLE_EQ(table->contentSize().height, 0);
+  table->animateResizingHeight();
+  EXPECT_DOUBLE_EQ(table->contentSize().height, 160 + WeatherUtility::forecastHeightWithWeatherArrayCount(4, 0));
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, WeatherRefreshTableView::kTodayRow}));
 }
 
 WeatherDays sampleDays(int count) {

@@ -149,3 +149,12 @@ void WeatherRefreshTableView::autoRefreshAmination() {
   setContentOffset({0, kWeatherAutoPullOffset});
   refreshHeaderView().pleoRefreshScrollViewDidEndDragging(*this);
 }
+
+void WeatherRefreshTableView::animateResizingHeight() {
+  beginUpdates();
+  endUpdates();
+}
+
+bool WeatherRefreshTableView::isShowPMWithTableView() const {
+  return !weather_.empty() && weather_.front() && weather_.front()->pollutionDegree != WeatherUtility::kMissingValue;
+}

@@ -42,6 +42,11 @@ class WeatherRefreshTableView : public RefreshTableView {
   void doneLoadingTableViewData();
   // Shows the loading header as if pulled.
   void autoRefreshAmination();
+  // An empty update pass (begin and end updates with nothing between); a table that has not
+  // loaded its rows yet loads them.
+  void animateResizingHeight();
+  // Whether the first day has an air-quality figure.
+  bool isShowPMWithTableView() const;
 
   const std::shared_ptr<CityInfo>& city() const { return city_; }
   void setCity(std::shared_ptr<CityInfo> city) { city_ = std::move(city); }

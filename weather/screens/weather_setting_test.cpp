@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/k_switch.h"
+#include "net/stats/tqm_stat.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -198,6 +199,36 @@ TEST_F(WeatherSettingTest, TheUnitListCountsOnlyWhenItSaves) {
   settings->userCancel();
   platform::RunLoop::main().advanceBy(1);
   EXPECT_EQ(navigation->topViewController(), settings);
+}
+
+// No row of the list carries the bad-weather push switch; its action still shows the facade's
+// switch, changes it and counts every call.
+TEST_F(WeatherSettingTest, TheBadWeatherPushSwitchShowsTheFacadesSwitchAndChangesIt) {
+  std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
+  auto counted = [&stat] {
+    int calls = 0;
+    for (const TqmStatV5Record& record : stat->recorder().allRecords()) {
+      // Records of one name are merged, their times added up.
+      if (record.valueForKey("func").stringValue() == "WeatherRemoteNotification") calls += record.valueForKey("times").intValue();
+    }
+    return calls;
+  };
+  engine().toggleBadWeatherReportSwitch(true);
+  auto settings = pushSettings(3);
+  auto toggle = std::make_shared<ListUI_Switch>(platform::Rect(0, 0, 80, 40));
+  settings->onAction_bRemoteNotification(*toggle, true);
+  EXPECT_TRUE(toggle->isOn());
+  EXPECT_FALSE(settings->bIsChangeConfig());
+  EXPECT_FALSE(settings->isReport());
+
+  toggle->setOn(false);
+  settings->onAction_bRemoteNotification(*toggle, false);
+  EXPECT_FALSE(engine().isBadWeatherReportSwitchOn());
+  EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(WeatherManagerV2::kBadWeatherReportFlagKey));
+  EXPECT_TRUE(settings->bIsChangeConfig());
+  EXPECT_TRUE(settings->isReport());
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(counted(), 2);
 }
 
 TEST_F(WeatherSettingTest, ThePushReportIsSimplifiedChineseOnlyAndWaitsForTheNetwork) {

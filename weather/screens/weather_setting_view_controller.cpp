@@ -4,6 +4,7 @@
 #include "common/helpers/language_check.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_switch.h"
+#include "net/stats/tqm_stat.h"
 #include "plans/night/total_screen.h"
 #include "platform/device/location_manager.h"
 #include "platform/foundation/run_loop.h"
@@ -174,6 +175,17 @@ void WeatherSettingViewController::onAction_bNeedLocation(ListUI_Switch& sender,
   bIsChangeConfig_ = true;
   isReport_ = true;
   after("configFooterText", kFooterDelay, [this] { configFooterText(); });
+}
+
+void WeatherSettingViewController::onAction_bRemoteNotification(ListUI_Switch& sender, bool query) {
+  if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsing("WeatherRemoteNotification", "click");
+  if (query) {
+    sender.setOn(settingsFacade().remoteNotificationSwitchOn());
+    return;
+  }
+  settingsFacade().toggleRemoteNotificationSwinch(sender.isOn());
+  bIsChangeConfig_ = true;
+  isReport_ = true;
 }
 
 void WeatherSettingViewController::enableLocation() {

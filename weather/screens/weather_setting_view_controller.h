@@ -56,6 +56,8 @@ class WeatherSettingViewController final : public platform::ViewController,
   // Switch rows: with `query` they only show the facade's state.
   void onAction_bWeatherEnable(ListUI_Switch& sender, bool query);
   void onAction_bNeedLocation(ListUI_Switch& sender, bool query);
+  // The bad-weather push switch; no row of the list has it.
+  void onAction_bRemoteNotification(ListUI_Switch& sender, bool query);
   std::string onAction_getCityName() const;
   std::string onAction_getWeatherUnit() const;
   std::string onAction_getRefreshinfo();

@@ -270,13 +270,15 @@ void WeatherShowViewController::joinEngine() {
 
 void WeatherShowViewController::leaveEngine() { WeatherManagerV2::sharedInstance().removeFromDelegates(this); }
 
+void WeatherShowViewController::doneLoadingTableViewData() { weatherTableView_->doneLoadingTableViewData(); }
+
 void WeatherShowViewController::weatherInfoRefreshed(WeatherManagerV2&) {
-  weatherTableView_->doneLoadingTableViewData();
+  doneLoadingTableViewData();
   reloadData();
 }
 
 void WeatherShowViewController::weatherManagerError(WeatherManagerV2&, int error) {
-  weatherTableView_->doneLoadingTableViewData();
+  doneLoadingTableViewData();
   reloadData();
   WeatherUtility::weatherManagerError(error);
 }

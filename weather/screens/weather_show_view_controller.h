@@ -69,6 +69,8 @@ class WeatherShowViewController : public platform::ViewController,
   // Rereads the target city, its days and alerts, and shows the table, the loading picture or the
   // empty page.
   void reloadData();
+  // Ends the table's loading state; the engine's answers (refreshed data or an error) do it.
+  void doneLoadingTableViewData();
 
   void backButtonWasClicked();
   void rightButtonPressed();

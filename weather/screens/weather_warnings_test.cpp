@@ -312,6 +312,19 @@ TEST_F(WeatherWarningsTest, ScrollingToAPageChangesTheSharesTextsButNotItsPictur
   EXPECT_EQ(screen->touchedPosition(), 1);
 }
 
+// The page control takes no touches; its value, set by code, still brings its page into view.
+TEST_F(WeatherWarningsTest, ThePageControlsValueScrollsToItsPage) {
+  serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二"), alertWith(7, 3, "三")});
+  fillWeather(5);
+  auto screen = push(BadWeatherViewController::create());
+  ASSERT_NE(screen->pageControl(), nullptr);
+  for (int page : {2, 0, 1}) {
+    screen->pageControl()->setCurrentPage(page);
+    screen->onPageControlEventValueChanged(*screen->pageControl());
+    EXPECT_DOUBLE_EQ(screen->scrollView()->contentOffset().x, page * 320) << page;
+  }
+}
+
 TEST_F(WeatherWarningsTest, WithoutAlertsThereAreNoPagesButThePanelShows) {
   fillWeather(5, false);
   auto screen = push(BadWeatherViewController::create());
