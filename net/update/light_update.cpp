@@ -6,6 +6,7 @@
 #include "common/foundation/version_string.h"
 #include "net/package_install.h"
 #include "net/request/answer_limits.h"
+#include "net/update/package_folder.h"
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/device/device.h"
@@ -198,9 +199,13 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!path.isText() || !url.isText() || !filter.isText()) return false;
 
   const std::string localPath = parseStringWithVariable(path.text());
+  const std::optional<std::string> installFolder = packageFolder(path.text());
+  if (!installFolder) return false;
   std::string condition = base64Decode(filter.text());
+  std::optional<std::vector<std::pair<std::string, Value>>> packages = selectPkgVariables(condition);
+  if (!packages) return false;
   Value facts = this->facts();
-  for (auto& [folder, versionInfo] : selectPkgVariables(condition)) {
+  for (auto& [folder, versionInfo] : *packages) {
     std::string name;
     do {
       name = "pkg" + std::to_string(platform::random::arc4randomUniform(1u << 30));
@@ -224,13 +229,14 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!luUrlDownload::urlToFile(url.text(), packageFile, luUrlDownload::kPackageMaximumBytes)) return false;
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   if (listener) listener->luWillUpdatePackage(localPath, branch);
-  const bool installed = extractPkg(packageFile, localPath);
+  const bool installed = extractPkg(packageFile, *installFolder);
   if (listener) listener->luDidUpdatePackage(localPath, branch, installed);
   platform::files::remove(packageFile);
   return installed;
 }
 
-std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::string_view filter) const {
+std::optional<std::vector<std::pair<std::string, Value>>> LightUpdate::selectPkgVariables(
+    std::string_view filter) const {
   std::vector<std::pair<std::string, Value>> packages;
   std::size_t at = 0;
   while (at < filter.size()) {
@@ -241,7 +247,11 @@ std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::
     if (close == std::string_view::npos) break;
     const std::string folder(filter.substr(start, close - start));
     const bool known = std::any_of(packages.begin(), packages.end(), [&](const auto& p) { return p.first == folder; });
-    if (!known) packages.emplace_back(folder, getLocalVersion2(parseStringWithVariable(folder)));
+    if (!known) {
+      const std::optional<std::string> packageAt = packageFolder(folder);
+      if (!packageAt) return std::nullopt;
+      packages.emplace_back(folder, getLocalVersion2(*packageAt));
+    }
     at = close + kReferenceClose.size();
   }
   return packages;
@@ -273,6 +283,18 @@ std::string LightUpdate::parseStringWithVariable(std::string_view text) const {
     }
   }
   return result;
+}
+
+std::optional<std::string> LightUpdate::packageFolder(std::string_view path) const {
+  std::optional<std::pair<std::string, std::string>> root;
+  {
+    std::lock_guard lock(mutex_);
+    root = package_folder::leadingRoot(path, dictVariable_);
+  }
+  std::optional<std::string> folder;
+  if (root) folder = package_folder::resolveBelow(parseStringWithVariable(path), root->second);
+  if (!folder) platform::log("net", "light update refused the folder \"" + std::string(path) + "\": not below its root");
+  return folder;
 }
 
 std::string LightUpdate::tempName(std::string_view base) { return package_install::tempName(base); }
