@@ -1,6 +1,7 @@
 #include "net/update/light_update.h"
 
 #include <algorithm>
+#include <regex>
 
 #include "common/foundation/base64.h"
 #include "common/foundation/version_string.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/leftover_files.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/predicate.h"
@@ -306,6 +308,20 @@ std::string LightUpdate::base64Decode(std::string_view text) {
   std::optional<std::string> decoded =
       platform::decodeText(std::span<const std::uint8_t>(bytes->begin(), end), "UTF-8");
   return decoded.value_or(std::string());
+}
+
+std::size_t LightUpdate::removeLeftoversOfEarlierRuns(const std::string& temporaryFolder) {
+  // tempName's numbers, as "%d" writes them.
+  static const std::regex package(R"(lupkg_-?\d+_-?\d+_-?\d+)");
+  static const std::regex staging(R"(\.lupkg_-?\d+_-?\d+_-?\d+\.unzip-[A-Za-z0-9]{6})");
+  const std::size_t removed =
+      platform::files::removeLeftovers(temporaryFolder, [](std::string_view name, platform::files::LeftoverKind kind) {
+        const std::string text(name);
+        return std::regex_match(text, package) ||
+               (kind == platform::files::LeftoverKind::Folder && std::regex_match(text, staging));
+      });
+  if (removed > 0) platform::log("net", "removed " + std::to_string(removed) + " packages that earlier light updates left");
+  return removed;
 }
 
 bool LightUpdate::extractPkg(const std::string& zipFile, const std::string& localPath) {

@@ -76,6 +76,11 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   // Fetches one manifest and walks its branches when its version is newer than entry's.
   void updatePkg2(const std::string& url, platform::Value& entry);
   void checkUpdate(platform::Value& context, const std::string& name, const std::string& url, std::int32_t minInterval);
+  // What a pass that a kill cut short left in the temporary folder: downloaded packages
+  // ("lupkg_<n>_<n>_<n>"), their unpacked folders and the zip reader's staging folders
+  // (".lupkg_<n>_<n>_<n>.unzip-XXXXXX"), up to 256 MiB each. For the launch, before any pass.
+  // Answers how many went.
+  static std::size_t removeLeftoversOfEarlierRuns(const std::string& temporaryFolder);
   // Unpacks the zip file into a fresh folder and swaps it in at localPath; the old folder stays
   // on any failure.
   static bool extractPkg(const std::string& zipFile, const std::string& localPath);
