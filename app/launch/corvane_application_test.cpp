@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/launch/corvane_application.h"
 #include "battery/core/battery_test_support.h"
+#include "battery/core/charging_history.h"
 #include "market/data/newer/function_state_market_data.h"
 #include "net/fixture_servers.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -66,6 +69,29 @@ TEST(CorvaneApplication, TheLaunchSwitchesTheCellularThrottleOn) {
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   EXPECT_EQ(platform::BandwidthThrottle::limitForNewTransfer(), 0);
   platform::Reachability::setOverride(std::nullopt);
+}
+
+// A charge history damaged beyond reading would keep every later charge from being recorded: it is
+// kept aside and a new history records the next charge.
+TEST(CorvaneApplication, ADamagedChargeHistoryIsKeptAsideAndTheNextChargeRecorded) {
+  const std::string path = platform::Sandbox::current().documentsPath() + "/history.dat";
+  std::mt19937 random(93);
+  std::string damaged(64 * 1024, '\0');
+  for (char& byte : damaged) byte = static_cast<char>(random() & 0xff);
+  ASSERT_TRUE(platform::files::createDirectories(platform::Sandbox::current().documentsPath()));
+  ASSERT_TRUE(platform::files::writeFile(path, damaged));
+  battery_testing::useBatteryScript("0 0.20 unplugged\n30 0.20 charging\n300 0.50 charging\n600 0.60 unplugged\n");
+  CvnApp::currentApp().initialize();
+  auto application = std::make_shared<CorvaneApplication>(false);
+  platform::Application::shared().setDelegate(application);
+  battery_testing::activateApplication();
+  platform::RunLoop::main().advanceBy(900);
+
+  const std::optional<platform::Array> records = ChargingHistory::sharedInstance().selectAllRecords();
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 1u);
+  EXPECT_FLOAT_EQ((*records)[0]["startlevel"].floatValue(), 0.20f);
+  EXPECT_EQ(platform::files::readText(path + ".damaged"), damaged);
 }
 
 // A Chinese launch with the market switch on asks the configuration host for the promoted market

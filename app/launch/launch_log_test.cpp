@@ -124,17 +124,41 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   const std::vector<std::string> leftovers = {documents + "/keywords.plist.tmp_419871234567890123_tmp",
                                               documents + "/keywords.plist.tmp.download",
                                               documents + "/urllib/corvane_charge_rank_data_lib.zip.download",
-                                              tmp + "/com.vantrel.BackgroundDownload.BackgroundSession.download"};
+                                              tmp + "/com.vantrel.BackgroundDownload.BackgroundSession.download",
+                                              // A light update's package, its unpacked folder and the
+                                              // zip reader's staging folder, and the app-info loader's
+                                              // cache write.
+                                              tmp + "/lupkg_1765780000_4242_123456789",
+                                              tmp + "/lupkg_1765780000_4242_55/msg.plist",
+                                              tmp + "/.lupkg_1765780000_4242_98765.unzip-Ab3xYz/skin/big.png",
+                                              documents + "/appdateloader.plist.4242.0.tmp"};
   for (const std::string& path : leftovers) {
     ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
     ASSERT_TRUE(platform::files::writeFile(path, std::string(4096, 'x')));
   }
   ASSERT_TRUE(platform::files::writeFile(outside, "x"));
   fs::create_symlink(outside, documents + "/linked.download");
+  // Links of the light update's names are neither removed nor followed, nor are other names.
+  const std::string outsideFolder = platform::Sandbox::current().home() + "/kept";
+  ASSERT_TRUE(platform::files::createDirectories(outsideFolder));
+  ASSERT_TRUE(platform::files::writeFile(outsideFolder + "/mine.txt", "x"));
+  fs::create_directory_symlink(outsideFolder, tmp + "/.lupkg_1_2_3.unzip-aaaaaa");
+  fs::create_symlink(outside, tmp + "/lupkg_1_2_4");
+  fs::create_symlink(outside, documents + "/appdateloader.plist.1.2.tmp");
+  const std::vector<std::string> kept = {tmp + "/lupkg_notes", tmp + "/.lupkg_1_2_3.unzip-toolong",
+                                         documents + "/appdateloader.plist.tmp"};
+  for (const std::string& path : kept) ASSERT_TRUE(platform::files::writeFile(path, "x"));
   launchForAMinute();
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
+  EXPECT_FALSE(platform::files::exists(tmp + "/lupkg_1765780000_4242_55"));
+  EXPECT_FALSE(platform::files::exists(tmp + "/.lupkg_1765780000_4242_98765.unzip-Ab3xYz"));
   EXPECT_TRUE(fs::is_symlink(documents + "/linked.download"));
+  EXPECT_TRUE(fs::is_symlink(tmp + "/.lupkg_1_2_3.unzip-aaaaaa"));
+  EXPECT_TRUE(fs::is_symlink(tmp + "/lupkg_1_2_4"));
+  EXPECT_TRUE(fs::is_symlink(documents + "/appdateloader.plist.1.2.tmp"));
   EXPECT_TRUE(platform::files::exists(outside));
+  EXPECT_TRUE(platform::files::exists(outsideFolder + "/mine.txt"));
+  for (const std::string& path : kept) EXPECT_TRUE(platform::files::exists(path)) << path;
 }
 
 TEST_F(LaunchLog, TemporaryFilesOfWritesThatEarlierRunsCutShortAreRemoved) {

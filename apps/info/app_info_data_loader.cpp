@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager.h"
@@ -16,6 +18,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/leftover_files.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -108,6 +111,25 @@ void AppInfoDataLoader::setTimingSource(std::shared_ptr<AppsLoaderTiming> timing
 }
 
 std::string AppInfoDataLoader::cacheFilePath() { return AppInfoManagerHelper::getCachePath(kCacheFileName); }
+
+std::size_t AppInfoDataLoader::removeLeftoverCacheWrites() {
+  const std::filesystem::path cache(cacheFilePath());
+  const std::string prefix = cache.filename().string() + ".";
+  const std::size_t removed = platform::files::removeLeftovers(
+      cache.parent_path().string(), [&prefix](std::string_view name, platform::files::LeftoverKind kind) {
+        // "<pid>.<n>" between the cache's name and ".tmp", as writeLoaderCacheFile names them.
+        if (kind != platform::files::LeftoverKind::File || !name.starts_with(prefix) || !name.ends_with(".tmp")) {
+          return false;
+        }
+        const std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        const std::size_t dot = numbers.find('.');
+        return dot != std::string_view::npos && dot > 0 && dot + 1 < numbers.size() &&
+               numbers.find_first_not_of("0123456789.") == std::string_view::npos &&
+               numbers.find('.', dot + 1) == std::string_view::npos;
+      });
+  if (removed > 0) platform::log("apps", "removed " + std::to_string(removed) + " loader cache writes earlier runs cut short");
+  return removed;
+}
 
 void AppInfoDataLoader::start() {
   std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 // from a timing source that tests replace (setTimingSource), so no test waits.
 
 #include <atomic>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -88,6 +89,9 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
   std::atomic<bool> isloadNotRunningApps = true;
 
   static std::string cacheFilePath();
+  // The cache writes a kill cut short left beside the cache file
+  // ("appdateloader.plist.<pid>.<n>.tmp"); for the launch, before any run. Answers how many went.
+  static std::size_t removeLeftoverCacheWrites();
   static void sortItems(std::vector<AppInfoItem>& items);
 
  private:

@@ -28,6 +28,15 @@ constexpr const char* kCreateProperties =
 constexpr const char* kVersionKey = "database_version";
 constexpr int kSchemaVersion = 2;
 constexpr double kShortestKeptCharge = 60;
+// SQLite's primary result codes for a damaged database and for bytes that are no database. Busy,
+// locked, read-only or a full disk say nothing about the file and never set it aside.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+bool sqliteSaysDamaged(int code) {
+  const int primary = code & 0xff;
+  return primary == kSqliteCorrupt || primary == kSqliteNotADatabase;
+}
 
 // The columns a record dictionary holds, in the order they are read.
 constexpr std::array<const char*, 8> kRecordColumns = {"id",       "starttime",  "startlevel",  "endtime",
@@ -90,23 +99,37 @@ bool ChargingHistory::initDatabase() {
     db_.close();
     return false;
   }
+  const Opening opening = openAndUpgrade(path);
+  if (opening != Opening::Damaged) return opening == Opening::Opened;
+  // A damaged file would stop every later charge from being recorded; it is kept for whoever wants
+  // to look, and its journal with it, as the journal would otherwise be replayed into the new file.
+  const std::string aside = platform::files::moveAside(path);
+  if (aside.empty()) return false;
+  platform::files::moveAside(path + "-wal");
+  platform::files::moveAside(path + "-shm");
+  platform::log("battery", "the charge history was damaged and is kept as " + aside + "; a new history starts");
+  return openAndUpgrade(path) == Opening::Opened;
+}
+
+ChargingHistory::Opening ChargingHistory::openAndUpgrade(const std::string& path) {
   const bool created = !platform::files::exists(path);
   if (!db_.open(path)) {
     platform::log("battery", "the charge history cannot open " + path + ": " + db_.lastErrorMessage());
-    return false;
+    return sqliteSaysDamaged(db_.lastErrorCode()) ? Opening::Damaged : Opening::Closed;
   }
   // A new file's tables are created without waiting for the disk at each statement; an existing
   // file is left as it is until its version is known to be one this application writes.
   if (created) useWriteAheadLog();
   db_.executeUpdate(kCreateHistory);
   if (!db_.executeUpdate(kCreateProperties) || !checkUpgradeDateBase()) {
+    const bool damaged = sqliteSaysDamaged(db_.lastErrorCode());
     platform::log("battery", "the charge history stays closed: " + db_.lastErrorMessage());
     db_.close();
-    return false;
+    return damaged ? Opening::Damaged : Opening::Closed;
   }
   useWriteAheadLog();
   closeRecordsLeftOpen();
-  return true;
+  return Opening::Opened;
 }
 
 // The open record is written every minute and at every level change while charging, from the

@@ -30,10 +30,12 @@ class ChargingHistory {
 
   static ChargingHistory& sharedInstance();
 
-  // Opens or creates the file and brings its schema to version 2; false, leaving the store closed,
-  // when what is at the path is not a database (it is kept as it is), the schema is newer than
-  // this application knows, or an upgrade fails. Rows that an earlier run of the application left
-  // open are then closed as if unplugged at their last recorded moment.
+  // Opens or creates the file and brings its schema to version 2. A file SQLite calls no database
+  // or damaged is moved aside (".damaged", with its journal) and a new history started in its
+  // place. False, leaving the store closed for the run and the file as it is, when the file is
+  // busy, locked or the disk full, the schema is newer than this application knows, or an upgrade
+  // fails. Rows that an earlier run of the application left open are then closed as if unplugged
+  // at their last recorded moment.
   bool initDatabase();
   bool isOpen() const;
   std::string getDbPath() const;
@@ -77,6 +79,8 @@ class ChargingHistory {
  private:
   ChargingHistory() = default;
 
+  enum class Opening { Opened, Closed, Damaged };
+  Opening openAndUpgrade(const std::string& path);
   void useWriteAheadLog();
   int readSchemaVersion();
   bool upgradeDateBaseTo1();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "battery/core/battery_test_support.h"
 #include "battery/core/charging_history_updater.h"
@@ -71,10 +73,13 @@ TEST_F(ChargingHistoryTest, ANewFileGetsBothTablesAndIsUpgradedToVersionTwo) {
       Value("-100"));
 }
 
+enum class Outcome { Opens, StaysClosed, StartsAnew };
+
 struct ExistingFile {
   const char* name;
-  std::function<void(const std::string& path)> make;
-  bool opens;
+  // Makes what is at the path; what it answers is held while the history opens.
+  std::function<std::shared_ptr<void>(const std::string& path)> make;
+  Outcome outcome;
 };
 
 class ExistingFileTest : public ChargingHistoryTest, public ::testing::WithParamInterface<ExistingFile> {};
@@ -99,14 +104,23 @@ void makeVersion(const std::string& path, int version) {
 TEST_P(ExistingFileTest, WhatIsAtThePathIsUpgradedOrLeftAsItWas) {
   const ExistingFile& c = GetParam();
   ASSERT_TRUE(platform::files::createDirectories(platform::testing::homePath() + "/Documents"));
-  c.make(path());
+  std::shared_ptr<void> held = c.make(path());
   bool isFolder = false;
   platform::files::exists(path(), &isFolder);
   auto before = isFolder ? std::nullopt : platform::files::readFile(path());
 
-  EXPECT_EQ(history.initDatabase(), c.opens);
-  EXPECT_EQ(history.isOpen(), c.opens);
-  if (c.opens) {
+  const bool opens = c.outcome != Outcome::StaysClosed;
+  EXPECT_EQ(history.initDatabase(), opens);
+  EXPECT_EQ(history.isOpen(), opens);
+  held.reset();
+  if (c.outcome == Outcome::StartsAnew) {
+    EXPECT_EQ(platform::files::readFile(path() + ".damaged"), before) << "the damaged file is kept aside";
+    EXPECT_EQ(sqliteToolRows(path(), "SELECT value FROM properties")[0]["value"], Value(2));
+    EXPECT_GT(history.insertRecord(record(1, 2, 3, 2)), 0);
+    return;
+  }
+  EXPECT_FALSE(platform::files::exists(path() + ".damaged"));
+  if (opens) {
     EXPECT_EQ(sqliteToolRows(path(), "SELECT value FROM properties")[0]["value"], Value(2));
     Value row = sqliteToolRows(path(), "SELECT chargestar, startiptype, appversion FROM history")[0];
     EXPECT_EQ(row["chargestar"], Value(4)) << "only appversion was added";
@@ -122,20 +136,53 @@ TEST_P(ExistingFileTest, WhatIsAtThePathIsUpgradedOrLeftAsItWas) {
   }
 }
 
+// Another connection in the middle of writing the file.
+std::shared_ptr<void> lockedVersionOne(const std::string& path) {
+  makeVersion(path, 1);
+  auto other = std::make_shared<platform::SqliteDatabase>();
+  EXPECT_TRUE(other->open(path));
+  EXPECT_TRUE(other->executeUpdate("BEGIN EXCLUSIVE"));
+  return other;
+}
+
+// Half a real history file: its header and first page kept, the rest cut off and overwritten.
+std::shared_ptr<void> truncatedVersionOne(const std::string& path) {
+  makeVersion(path, 1);
+  std::string bytes = platform::files::readText(path).value_or("");
+  bytes.resize(std::min<std::size_t>(bytes.size(), 4096));
+  bytes.append(4096, '\x5a');
+  EXPECT_TRUE(platform::files::writeFile(path, bytes));
+  return nullptr;
+}
+
+std::shared_ptr<void> madeBy(void (*make)(const std::string&, int), int version, const std::string& path) {
+  make(path, version);
+  return nullptr;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExistingFileTest,
-    ::testing::Values(ExistingFile{"VersionOne", [](const std::string& p) { makeVersion(p, 1); }, true},
-                      ExistingFile{"VersionThree", [](const std::string& p) { makeVersion(p, 3); }, false},
-                      ExistingFile{"UnreadableVersion", [](const std::string& p) { makeVersion(p, -1); }, false},
-                      ExistingFile{"NotADatabase",
-                                   [](const std::string& p) { ASSERT_TRUE(platform::files::writeFile(p, "notes")); },
-                                   false},
-                      ExistingFile{"AFolder",
-                                   [](const std::string& p) {
-                                     ASSERT_TRUE(platform::files::createDirectories(p));
-                                     ASSERT_TRUE(platform::files::writeFile(p + "/keep.txt", "mine"));
-                                   },
-                                   false}),
+    ::testing::Values(
+        ExistingFile{"VersionOne", [](const std::string& p) { return madeBy(makeVersion, 1, p); }, Outcome::Opens},
+        ExistingFile{"VersionThree", [](const std::string& p) { return madeBy(makeVersion, 3, p); },
+                     Outcome::StaysClosed},
+        ExistingFile{"UnreadableVersion", [](const std::string& p) { return madeBy(makeVersion, -1, p); },
+                     Outcome::StaysClosed},
+        ExistingFile{"Locked", lockedVersionOne, Outcome::StaysClosed},
+        ExistingFile{"NotADatabase",
+                     [](const std::string& p) -> std::shared_ptr<void> {
+                       EXPECT_TRUE(platform::files::writeFile(p, "notes"));
+                       return nullptr;
+                     },
+                     Outcome::StartsAnew},
+        ExistingFile{"Damaged", truncatedVersionOne, Outcome::StartsAnew},
+        ExistingFile{"AFolder",
+                     [](const std::string& p) -> std::shared_ptr<void> {
+                       EXPECT_TRUE(platform::files::createDirectories(p));
+                       EXPECT_TRUE(platform::files::writeFile(p + "/keep.txt", "mine"));
+                       return nullptr;
+                     },
+                     Outcome::StaysClosed}),
     [](const ::testing::TestParamInfo<ExistingFile>& info) { return std::string(info.param.name); });
 
 TEST_F(ChargingHistoryTest, StoredRowsAreClassifiedByTheirTimesAndStartLevel) {

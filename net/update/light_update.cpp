@@ -1,11 +1,13 @@
 #include "net/update/light_update.h"
 
 #include <algorithm>
+#include <regex>
 
 #include "common/foundation/base64.h"
 #include "common/foundation/version_string.h"
 #include "net/package_install.h"
 #include "net/request/answer_limits.h"
+#include "net/update/package_folder.h"
 #include "net/update/url_download.h"
 #include "platform/codec/zip_reader.h"
 #include "platform/device/device.h"
@@ -14,6 +16,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/leftover_files.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/predicate.h"
@@ -198,9 +201,13 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!path.isText() || !url.isText() || !filter.isText()) return false;
 
   const std::string localPath = parseStringWithVariable(path.text());
+  const std::optional<std::string> installFolder = packageFolder(path.text());
+  if (!installFolder) return false;
   std::string condition = base64Decode(filter.text());
+  std::optional<std::vector<std::pair<std::string, Value>>> packages = selectPkgVariables(condition);
+  if (!packages) return false;
   Value facts = this->facts();
-  for (auto& [folder, versionInfo] : selectPkgVariables(condition)) {
+  for (auto& [folder, versionInfo] : *packages) {
     std::string name;
     do {
       name = "pkg" + std::to_string(platform::random::arc4randomUniform(1u << 30));
@@ -224,13 +231,14 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!luUrlDownload::urlToFile(url.text(), packageFile, luUrlDownload::kPackageMaximumBytes)) return false;
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   if (listener) listener->luWillUpdatePackage(localPath, branch);
-  const bool installed = extractPkg(packageFile, localPath);
+  const bool installed = extractPkg(packageFile, *installFolder);
   if (listener) listener->luDidUpdatePackage(localPath, branch, installed);
   platform::files::remove(packageFile);
   return installed;
 }
 
-std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::string_view filter) const {
+std::optional<std::vector<std::pair<std::string, Value>>> LightUpdate::selectPkgVariables(
+    std::string_view filter) const {
   std::vector<std::pair<std::string, Value>> packages;
   std::size_t at = 0;
   while (at < filter.size()) {
@@ -241,7 +249,11 @@ std::vector<std::pair<std::string, Value>> LightUpdate::selectPkgVariables(std::
     if (close == std::string_view::npos) break;
     const std::string folder(filter.substr(start, close - start));
     const bool known = std::any_of(packages.begin(), packages.end(), [&](const auto& p) { return p.first == folder; });
-    if (!known) packages.emplace_back(folder, getLocalVersion2(parseStringWithVariable(folder)));
+    if (!known) {
+      const std::optional<std::string> packageAt = packageFolder(folder);
+      if (!packageAt) return std::nullopt;
+      packages.emplace_back(folder, getLocalVersion2(*packageAt));
+    }
     at = close + kReferenceClose.size();
   }
   return packages;
@@ -275,6 +287,18 @@ std::string LightUpdate::parseStringWithVariable(std::string_view text) const {
   return result;
 }
 
+std::optional<std::string> LightUpdate::packageFolder(std::string_view path) const {
+  std::optional<std::pair<std::string, std::string>> root;
+  {
+    std::lock_guard lock(mutex_);
+    root = package_folder::leadingRoot(path, dictVariable_);
+  }
+  std::optional<std::string> folder;
+  if (root) folder = package_folder::resolveBelow(parseStringWithVariable(path), root->second);
+  if (!folder) platform::log("net", "light update refused the folder \"" + std::string(path) + "\": not below its root");
+  return folder;
+}
+
 std::string LightUpdate::tempName(std::string_view base) { return package_install::tempName(base); }
 
 std::string LightUpdate::base64Decode(std::string_view text) {
@@ -284,6 +308,20 @@ std::string LightUpdate::base64Decode(std::string_view text) {
   std::optional<std::string> decoded =
       platform::decodeText(std::span<const std::uint8_t>(bytes->begin(), end), "UTF-8");
   return decoded.value_or(std::string());
+}
+
+std::size_t LightUpdate::removeLeftoversOfEarlierRuns(const std::string& temporaryFolder) {
+  // tempName's numbers, as "%d" writes them.
+  static const std::regex package(R"(lupkg_-?\d+_-?\d+_-?\d+)");
+  static const std::regex staging(R"(\.lupkg_-?\d+_-?\d+_-?\d+\.unzip-[A-Za-z0-9]{6})");
+  const std::size_t removed =
+      platform::files::removeLeftovers(temporaryFolder, [](std::string_view name, platform::files::LeftoverKind kind) {
+        const std::string text(name);
+        return std::regex_match(text, package) ||
+               (kind == platform::files::LeftoverKind::Folder && std::regex_match(text, staging));
+      });
+  if (removed > 0) platform::log("net", "removed " + std::to_string(removed) + " packages that earlier light updates left");
+  return removed;
 }
 
 bool LightUpdate::extractPkg(const std::string& zipFile, const std::string& localPath) {

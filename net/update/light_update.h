@@ -8,6 +8,9 @@
 //
 // What the server sends is handled as untrusted:
 //   - a filter is a predicate of the closed evaluator, which can read facts but call nothing;
+//   - a package's folder, and every folder a filter reads, must lie strictly below the root its
+//     leading variable names, once normalised and its links resolved (package_folder.h); a branch
+//     naming any other is refused and installs nothing;
 //   - a package is unpacked through the safe zip extractor, so no entry can write outside its
 //     folder, and it replaces its folder only once it unpacked whole: a folder is always either the
 //     old one or the complete new one;
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,14 +65,22 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   // Standard Base64 decoded and read as UTF-8 up to the first zero byte; empty when it does not
   // decode.
   static std::string base64Decode(std::string_view text);
+  // The folder a manifest's path (with variables) names, resolved, when it lies strictly below the
+  // root of its leading variable; nothing, logged, for any other.
+  std::optional<std::string> packageFolder(std::string_view path) const;
   // The package folders a filter names ("@@{folder}@@"), each with its "pkgversion" dictionary,
-  // in order of first appearance.
-  std::vector<std::pair<std::string, platform::Value>> selectPkgVariables(std::string_view filter) const;
+  // in order of first appearance; nothing when one of them is not below its root.
+  std::optional<std::vector<std::pair<std::string, platform::Value>>> selectPkgVariables(std::string_view filter) const;
   // YES when the branch's package was installed.
   bool updateOneBranch(const platform::Value& branch);
   // Fetches one manifest and walks its branches when its version is newer than entry's.
   void updatePkg2(const std::string& url, platform::Value& entry);
   void checkUpdate(platform::Value& context, const std::string& name, const std::string& url, std::int32_t minInterval);
+  // What a pass that a kill cut short left in the temporary folder: downloaded packages
+  // ("lupkg_<n>_<n>_<n>"), their unpacked folders and the zip reader's staging folders
+  // (".lupkg_<n>_<n>_<n>.unzip-XXXXXX"), up to 256 MiB each. For the launch, before any pass.
+  // Answers how many went.
+  static std::size_t removeLeftoversOfEarlierRuns(const std::string& temporaryFolder);
   // Unpacks the zip file into a fresh folder and swaps it in at localPath; the old folder stays
   // on any failure.
   static bool extractPkg(const std::string& zipFile, const std::string& localPath);

@@ -1,7 +1,9 @@
 #include "net/update/light_update.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -161,6 +163,72 @@ TEST_F(LightUpdateTest, UnsafeOrMissingPackageLeavesTheInstalledFolderAsItWas) {
                                       "branch $(packages)/livemessage yes", "check main",
                                       "package " + packages + "/livemessage no", "branch $(packages)/livemessage no",
                                       "branch $(packages)/livemessage no"}));
+}
+
+// A manifest's path may only name a folder below the root its variable stands for; anything
+// else would replace, and delete, a folder of the person's own.
+TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  const std::string home = sandbox.home();
+  const std::string documents = sandbox.documentsPath();
+  ASSERT_TRUE(platform::files::createDirectories(home + "/outside"));
+  ASSERT_TRUE(platform::files::createDirectories(sandbox.cachesPath()));
+  std::filesystem::create_directory_symlink(home + "/outside", documents + "/link");
+  // A root reached through a link installs as well.
+  std::filesystem::create_directory_symlink(sandbox.cachesPath(), home + "/caches-link");
+  struct Case {
+    std::string path;
+    std::string filter;
+    std::string marker;  // a file the branch must leave where it is
+    bool installs;
+  };
+  const Case cases[] = {
+      {"$(documents)/livemessage", "TRUEPREDICATE", "", true},
+      {"$(Documents)/livemessage", "TRUEPREDICATE", "", true},
+      {"$(caches)/com.vantrel.ios.remoteconfig", "TRUEPREDICATE", "", true},
+      {"$(packages)/livemessage", "TRUEPREDICATE", "", true},
+      {home + "/outside", "TRUEPREDICATE", home + "/outside/mine.txt", false},
+      {"$(documents)/../x", "TRUEPREDICATE", home + "/x/mine.txt", false},
+      {"$(documents)/a/../../y", "TRUEPREDICATE", home + "/y/mine.txt", false},
+      {"$(documents)", "TRUEPREDICATE", documents + "/medals.plist", false},
+      {"$(documents)/", "TRUEPREDICATE", documents + "/medals.plist", false},
+      {"$(documents)/link", "TRUEPREDICATE", home + "/outside/mine.txt", false},
+      {"$(documents)/link/sub", "TRUEPREDICATE", home + "/outside/mine.txt", false},
+      // The folders a filter reads are held to the same rule.
+      {"$(documents)/read", "@@{$(documents)/..}@@.version == '0.0.0.0'", "", false},
+      {"$(documents)/read", "@@{/etc}@@.version == '0.0.0.0'", "", false},
+  };
+  LightUpdate& update = configured();
+  update.addVariableKey("$(documents)", documents);
+  update.addVariableKey("$(library)", sandbox.libraryPath());
+  update.addVariableKey("$(caches)", home + "/caches-link");
+  platform::Array branches;
+  int installs = 0;
+  for (const Case& c : cases) {
+    if (!c.marker.empty()) {
+      ASSERT_TRUE(platform::files::createDirectories(std::filesystem::path(c.marker).parent_path().string()));
+      ASSERT_TRUE(platform::files::writeFile(c.marker, "mine"));
+    }
+    branches.push_back(branch(c.path, server.url("/pkg/live.zip"), c.filter));
+    installs += c.installs ? 1 : 0;
+  }
+  serveManifest(manifest("1.0.0.1", branches));
+  update.doCheckUpdate();
+
+  const std::vector<std::string> lines = delegate->lines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.filter);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "branch " + c.path + (c.installs ? " yes" : " no")), lines.end());
+    if (!c.marker.empty()) {
+      EXPECT_EQ(contents(c.marker), "mine");
+    }
+  }
+  EXPECT_EQ(contents(documents + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(contents(sandbox.cachesPath() + "/com.vantrel.ios.remoteconfig/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  EXPECT_FALSE(platform::files::exists(documents + "/read"));
+  // A refused branch does not even fetch its package.
+  EXPECT_EQ(server.hits("/pkg/live.zip"), installs);
 }
 
 TEST_F(LightUpdateTest, FiltersDecideWhichBranchesInstall) {

@@ -85,6 +85,7 @@ PixelSides ImageCache::pixelsDrawn(Size points, double scale) {
 void ImageCache::reset() {
   queue_.cancelAll();
   pending_.clear();
+  inFlight_.clear();
   clearMemory();
   refusedForSize_.clear();
   refusedOrder_.clear();
@@ -100,7 +101,7 @@ void ImageCache::load(const std::string& url, PixelSides drawn, const void* requ
                       Failed failed) {
   cancel(requester);
   const std::uint64_t token = ++nextToken_;
-  pending_[requester] = Pending{token, nullptr};
+  pending_[requester] = Pending{token, {}};
   if (std::shared_ptr<Image> image = cachedImage(url, drawn)) {
     return answerLater(requester, token, [image, finished = std::move(finished)] {
       if (finished) finished(image);
@@ -111,7 +112,7 @@ void ImageCache::load(const std::string& url, PixelSides drawn, const void* requ
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
   }
-  download(url, drawn, requester, token, std::move(finished), std::move(failed));
+  download(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed)});
 }
 
 void ImageCache::answerLater(const void* requester, std::uint64_t token, std::function<void()> answer) {
@@ -120,38 +121,67 @@ void ImageCache::answerLater(const void* requester, std::uint64_t token, std::fu
   });
 }
 
-void ImageCache::download(const std::string& url, PixelSides drawn, const void* requester, std::uint64_t token,
-                          Finished finished, Failed failed) {
+void ImageCache::download(const std::string& url, Waiter waiter) {
+  pending_[waiter.requester].downloading = url;
+  auto [flight, first] = inFlight_.try_emplace(url);
+  flight->second.waiters.push_back(std::move(waiter));
+  // A list of thousands of entries naming the same picture asked for it thousands of times at once.
+  if (!first) return;
   auto request = HttpRequest::create(url);
   request->options().cachePolicy = CachePolicy::ignoreCache;  // this cache keeps the pictures itself
   request->options().timeoutSeconds = kDownloadTimeoutSeconds;
-  request->onFinished([this, url, drawn, requester, token, finished, failed](HttpRequest& done) {
-    if (takePending(requester, token)) downloaded(url, drawn, done.response(), finished, failed);
-  });
-  request->onFailed([this, requester, token, failed](HttpRequest&) {
-    if (takePending(requester, token) && failed) failed(ImageLoadFailure::downloadFailed);
-  });
-  pending_[requester].request = request;
+  request->onFinished([this, url](HttpRequest& done) { downloadEnded(url, &done.response()); });
+  request->onFailed([this, url](HttpRequest&) { downloadEnded(url, nullptr); });
+  flight->second.request = request;
   queue_.add(request);
 }
 
-void ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
-                            const Finished& finished, const Failed& failed) {
-  auto fail = [&failed](ImageLoadFailure why) {
-    if (failed) failed(why);
-  };
-  if (!response.isSuccessStatus()) return fail(ImageLoadFailure::downloadFailed);
+void ImageCache::downloadEnded(const std::string& url, const HttpResponse* response) {
+  auto flight = inFlight_.find(url);
+  if (flight == inFlight_.end()) return;
+  std::vector<Waiter> waiters = std::move(flight->second.waiters);
+  inFlight_.erase(flight);
+  std::erase_if(waiters, [this](const Waiter& waiter) {
+    auto pending = pending_.find(waiter.requester);
+    return pending == pending_.end() || pending->second.token != waiter.token;
+  });
+  if (waiters.empty()) return;
+  // One copy for all, large enough for the largest ask; an empty box asks for the whole picture.
+  PixelSides largest = waiters.front().drawn;
+  for (const Waiter& waiter : waiters) {
+    const bool whole = waiter.drawn.width <= 0 || waiter.drawn.height <= 0 || largest.width <= 0 || largest.height <= 0;
+    largest = whole ? PixelSides{} : PixelSides{std::max(largest.width, waiter.drawn.width),
+                                                std::max(largest.height, waiter.drawn.height)};
+  }
+  ImageLoadFailure failure = ImageLoadFailure::downloadFailed;
+  std::shared_ptr<Image> image = response ? downloaded(url, largest, *response, failure) : nullptr;
+  for (const Waiter& waiter : waiters) {
+    // An answer to one may have sent another waiter elsewhere.
+    if (!takePending(waiter.requester, waiter.token)) continue;
+    if (image && waiter.finished) waiter.finished(image);
+    if (!image && waiter.failed) waiter.failed(failure);
+  }
+}
+
+std::shared_ptr<Image> ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
+                                              ImageLoadFailure& failure) {
+  failure = ImageLoadFailure::downloadFailed;
+  if (!response.isSuccessStatus()) return nullptr;
   const std::string_view bytes = textOf(response.body);
   if (declaresTooManyPixels(bytes)) {
     refuseFromNowOn(url);
-    return fail(ImageLoadFailure::tooLarge);
+    failure = ImageLoadFailure::tooLarge;
+    return nullptr;
   }
   std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn);
-  if (!image) return fail(ImageLoadFailure::notAnImage);
+  if (!image) {
+    failure = ImageLoadFailure::notAnImage;
+    return nullptr;
+  }
   files::createDirectories(folder());
   files::writeAtomically(pathFor(url), bytes, nullptr, 0644, files::Durability::Replaceable);
   remember(url, image, wholeSides(bytes, *image));
-  if (finished) finished(image);
+  return image;
 }
 
 // A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000
@@ -174,8 +204,16 @@ bool ImageCache::takePending(const void* requester, std::uint64_t token) {
 void ImageCache::cancel(const void* requester) {
   auto it = pending_.find(requester);
   if (it == pending_.end()) return;
-  if (it->second.request) it->second.request->cancel();
+  const std::string url = std::move(it->second.downloading);
   pending_.erase(it);
+  auto flight = inFlight_.find(url);
+  if (flight == inFlight_.end()) return;
+  std::erase_if(flight->second.waiters, [requester](const Waiter& waiter) { return waiter.requester == requester; });
+  if (!flight->second.waiters.empty()) return;
+  // The last one waiting: the download goes too. Taken out first, as a cancel may report at once.
+  std::shared_ptr<HttpRequest> request = std::move(flight->second.request);
+  inFlight_.erase(flight);
+  if (request) request->cancel();
 }
 
 bool ImageCache::hasPendingLoad(const void* requester) const { return pending_.contains(requester); }

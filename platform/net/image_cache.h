@@ -17,8 +17,10 @@
 // same picture when it is asked for again, rather than decoding a second copy beside it.
 //
 // A requester (any object, compared by address and never dereferenced) has at most one pending
-// download: asking again for the same requester cancels the earlier one. Results come on the main
-// loop, always on a later turn than the call that asked. Main thread only.
+// download: asking again for the same requester cancels the earlier one. Requesters asking for an
+// address already on its way share its one download, decoded once at the largest size any of them
+// asked for; it is cancelled only when the last of them cancels. Results come on the main loop,
+// always on a later turn than the call that asked. Main thread only.
 
 #include <cstddef>
 #include <deque>
@@ -29,6 +31,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/foundation/observer_list.h"
 #include "platform/graphics/image.h"
@@ -90,7 +93,20 @@ class ImageCache {
  private:
   struct Pending {
     std::uint64_t token = 0;
-    std::shared_ptr<HttpRequest> request;  // null while a cached picture is on its way
+    std::string downloading;  // the address of the download it waits for; empty for a cached picture
+  };
+  // A requester waiting for a download.
+  struct Waiter {
+    const void* requester = nullptr;
+    std::uint64_t token = 0;
+    PixelSides drawn;
+    Finished finished;
+    Failed failed;
+  };
+  // One address's download and everyone waiting for it.
+  struct InFlight {
+    std::shared_ptr<HttpRequest> request;
+    std::vector<Waiter> waiters;
   };
   // A picture of the memory layer, with its decoded size and its place in the recency list.
   struct Remembered {
@@ -115,10 +131,12 @@ class ImageCache {
   void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
-  void download(const std::string& url, PixelSides drawn, const void* requester, std::uint64_t token,
-                Finished finished, Failed failed);
-  void downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response, const Finished& finished,
-                  const Failed& failed);
+  void download(const std::string& url, Waiter waiter);
+  // Answers the download's waiters that still wait; no response for a failed download.
+  void downloadEnded(const std::string& url, const HttpResponse* response);
+  // The downloaded picture decoded to cover `drawn`, stored and remembered; null with the reason.
+  std::shared_ptr<Image> downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
+                                    ImageLoadFailure& failure);
   void refuseFromNowOn(const std::string& url);
   // Answers the requester's load on a later turn, as a download would.
   void answerLater(const void* requester, std::uint64_t token, std::function<void()> answer);
@@ -135,6 +153,7 @@ class ImageCache {
   bool memoryEnabled_ = true;
   ScopedObservation memoryWarnings_;  // from the first picture kept; a reset ends it
   std::map<const void*, Pending> pending_;
+  std::map<std::string, InFlight> inFlight_;
   std::uint64_t nextToken_ = 0;
   HttpQueue queue_{4};
 };

@@ -126,6 +126,31 @@ TEST_F(ImageCacheTest, RequesterHearsOnlyOfItsLatestLoad) {
   EXPECT_FALSE(cache.hasPendingLoad(&view));
 }
 
+// A long list naming one picture for many entries asked for it once an entry. Requesters of an
+// address already on its way share its one download; one leaving does not take it from the others,
+// and the last one leaving cancels it.
+TEST_F(ImageCacheTest, RequestersOfOneAddressShareItsDownload) {
+  server.route("/shared.png", Reply{.body = png(6, 4), .delaySeconds = 5});
+  server.route("/left.png", Reply{.body = png(1, 1), .delaySeconds = 5});
+  Requester views[3];
+  for (Requester& view : views) load(server.url("/shared.png"), view);
+  cache.cancel(&views[1]);
+  Requester alone[2];
+  for (Requester& view : alone) load(server.url("/left.png"), view);
+  for (Requester& view : alone) cache.cancel(&view);
+
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(server.hits("/shared.png"), 1);
+  EXPECT_EQ(views[0].calls, 1);
+  EXPECT_EQ(views[1].calls, 0);
+  EXPECT_EQ(views[2].calls, 1);
+  ASSERT_TRUE(views[0].image);
+  EXPECT_EQ(views[0].image, views[2].image);
+  EXPECT_LE(server.hits("/left.png"), 1);
+  for (const Requester& view : alone) EXPECT_EQ(view.calls, 0);
+  EXPECT_FALSE(cache.cachedImage(server.url("/left.png")));
+}
+
 TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
   server.route("/old.png", Reply{.body = png(1, 1)});
   server.route("/new.png", Reply{.body = png(1, 1)});

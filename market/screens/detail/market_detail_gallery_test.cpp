@@ -156,7 +156,8 @@ TEST_P(MarketDetailGallery, RowsStripAndHeaders) {
   custom->setFrame(Rect(0, y, 320, 106));
   view.addSubview(custom);
   write("rows");
-  EXPECT_EQ(strip->covers().size(), 4u);
+  // The two covers in sight and the one after them; the fourth is made when scrolling nears it.
+  EXPECT_EQ(strip->covers().size(), 3u);
 }
 
 TEST_P(MarketDetailGallery, CategoryTilesAndRows) {

@@ -1,6 +1,8 @@
 // The newer market root's sections: one row per root row of the index, its height and header by
 // the row's type, and the banner carousel's pages.
 
+#include <algorithm>
+
 #include "appearance/skin/skin_manager.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
 #include "common/helpers/common.h"
@@ -136,8 +138,7 @@ int FreeAppRootViewController::numberOfPages() { return static_cast<int>(infoCol
 
 std::shared_ptr<platform::View> FreeAppRootViewController::pageAtIndex(int index) {
   const int page = index < numberOfPages() ? index : 0;
-  const std::shared_ptr<platform::View> cover =
-      page >= 0 && static_cast<std::size_t>(page) < aryAlbumCovers1_.size() ? aryAlbumCovers1_[static_cast<std::size_t>(page)] : nullptr;
+  const std::shared_ptr<platform::View> cover = coverPage(page);
   auto container = std::make_shared<platform::View>(cover ? cover->frame() : Rect(0, 0, 320, kFreeRootCoverHeight));
   if (cover) {
     cover->removeFromSuperview();
@@ -152,15 +153,32 @@ std::shared_ptr<platform::View> FreeAppRootViewController::pageAtIndex(int index
   return container;
 }
 
+// A cover list of thousands of entries made one picture view, and one download, a cover at once:
+// gigabytes for a list the carousel shows three pages of at a time.
+std::shared_ptr<platform::View> FreeAppRootViewController::coverPage(int page) {
+  if (page < 0 || static_cast<std::size_t>(page) >= aryAlbumCovers1_.size()) return nullptr;
+  const auto built = std::ranges::find(coverPagesBuilt_, page, &std::pair<int, std::shared_ptr<platform::View>>::first);
+  std::shared_ptr<platform::View> cover;
+  if (built != coverPagesBuilt_.end()) {
+    cover = built->second;
+    coverPagesBuilt_.erase(built);
+  } else {
+    auto loading = MarketLoadingImageView::create(aryAlbumCovers1_[static_cast<std::size_t>(page)],
+                                                  Rect(0, 0, 320, kFreeRootCoverHeight), false);
+    loading->setUserInteractionEnabled(true);
+    cover = loading;
+  }
+  coverPagesBuilt_.emplace_back(page, cover);
+  if (coverPagesBuilt_.size() > kCoverPagesKept) coverPagesBuilt_.pop_front();
+  return cover;
+}
+
 void FreeAppRootViewController::refreshNaviCoverViewArray() {
   const platform::Value items = infoCollection_->appRootListItemsForType(0);
   if (items.count() == 0) return;
   aryAlbumCovers1_.clear();
+  coverPagesBuilt_.clear();
   for (const platform::Value& item : items.arrayItems()) {
-    if (!item.isDictionary()) continue;
-    std::shared_ptr<MarketLoadingImageView> cover =
-        MarketLoadingImageView::create(item["c"].stringValue(), Rect(0, 0, 320, kFreeRootCoverHeight), false);
-    cover->setUserInteractionEnabled(true);
-    aryAlbumCovers1_.push_back(cover);
+    if (item.isDictionary()) aryAlbumCovers1_.push_back(item["c"].stringValue());
   }
 }

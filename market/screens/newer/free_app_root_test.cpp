@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
 #include "medals/medals_heard_test_support.h"
 #include "net/net_test_support.h"
+#include "platform/graphics/image.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
@@ -360,9 +362,71 @@ TEST_F(MarketRoot, TheCarouselPageBeyondTheTopRowIsPageZero) {
   ASSERT_GT(pages, 0);
   std::shared_ptr<platform::View> page = root_->pageAtIndex(pages + 3);
   ASSERT_FALSE(page->subviews().empty());
-  EXPECT_EQ(page->subviews().front(), root_->coverPages().front());
+  EXPECT_EQ(page->subviews().front(), root_->coverPage(0));
 }
 
+// A list answer of thousands of entries costs what the screen shows: the cover row and an album row
+// ask for the pictures in sight and one either side, the carousel for its three pages, each address
+// many entries share is fetched once, and scrolling reaches the last entry.
+TEST_F(MarketRoot, LongCoverAndAlbumListsAskOnlyForThePicturesNearSight) {
+  const platform::Data png = platform::Image::fromPixels(platform::PixelBuffer::make(8, 4))->pngData().value();
+  // The covers' pictures; every other address is still unknown.
+  server_.setFallback([body = std::string(png.begin(), png.end())](const platform::testing::ServedRequest& request) {
+    const bool cover = request.path.starts_with("/n/") || request.path.starts_with("/a/");
+    return cover ? Reply{.body = body} : Reply{.status = 404};
+  });
+  struct Row {
+    std::string folder;  // of its pictures' addresses
+    const char* key;
+    int type;
+    int entries;
+  };
+  const Row rows[] = {{"/n/", "data_nav", 0, 8000}, {"/a/", "data_rec", 6, 2000}};
+  std::vector<std::pair<int, Value>> sections;
+  for (const Row& row : rows) {
+    Array entries;
+    for (int i = 0; i < row.entries; ++i) {
+      // Two entries a picture, as a long answer repeats its addresses.
+      entries.push_back(Value(Dictionary{
+          {"t", "album"}, {"id", i + 100}, {"c", server_.url(row.folder + std::to_string(i % (row.entries / 2)) + ".png")}}));
+    }
+    sections.emplace_back(row.type, Value(Dictionary{{"data", Value(entries)}}));
+  }
+  // The pictures asked for under a row's folder, and the most any one address was asked.
+  auto asked = [this](const std::string& folder) {
+    std::map<std::string, int> hits;
+    for (const auto& request : server_.requests()) {
+      if (request.path.rfind(folder, 0) == 0) ++hits[request.path];
+    }
+    int most = 0;
+    for (const auto& [path, count] : hits) most = std::max(most, count);
+    return std::pair<std::size_t, int>{hits.size(), most};
+  };
+  appear();
+  // The index's rows as such an answer leaves them.
+  for (const auto& [type, section] : sections) root_->infoCollection()->setSectionForType(type, section);
+  root_->refreshUI();
+  ASSERT_TRUE(platform::testing::settle());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.key);
+    auto& strip = const_cast<FreeRootAlbumView&>(*root_->albumStrip(row.type));
+    EXPECT_EQ(strip.coverCount(), row.entries);
+    EXPECT_EQ(strip.covers().size(), 3u);
+    EXPECT_EQ(asked(row.folder), (std::pair<std::size_t, int>{3, 1}));
+    // Scrolled to its end, the last entries are there to tap.
+    strip.scrollView().setContentOffset({strip.scrollView().contentSize().width - 320, 0});
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_FALSE(strip.covers().empty());
+    EXPECT_DOUBLE_EQ(strip.covers().back()->frame().origin.x, 4 + FreeRootAlbumView::kCoverStep * (row.entries - 1));
+    EXPECT_LE(strip.covers().size(), 3u);
+    EXPECT_EQ(asked(row.folder).second, 1);
+  }
+  // The carousel's three pages: the cover before the first, the first and the second.
+  EXPECT_EQ(root_->coverUrls().size(), 8000u);
+  for (int page : {7999, 0, 1}) EXPECT_EQ(root_->pageAtIndex(page)->subviews().size(), 2u);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(asked("/n/").second, 1);
+}
 
 // --- Actions and entry points ----------------------------------------------------------------------
 

@@ -326,6 +326,7 @@ void FreeAppRootViewController::onAppItemDataSourceReturn(const platform::Notifi
   }
   platform::NotificationCenter::defaultCenter().post(kResetFailedCountNotification);
   aryAlbumCovers1_.clear();
+  coverPagesBuilt_.clear();
   platform::performAfterDelay(weak_from_this(), "refreshUI", {}, kRefreshUIDelay, [this] { refreshUI(); });
 }
 

@@ -14,7 +14,9 @@
 //
 // Main thread, except changeNotification, which may come from any thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +89,7 @@ class FreeAppRootViewController final : public MarketTabPage,
   static constexpr double kMedalNoticeDelay = 0.5;
   static constexpr double kScoreAlertDelay = 0.3;
   static constexpr double kSlideSeconds = 0.3;
+  static constexpr std::size_t kCoverPagesKept = 3;
 
   static std::shared_ptr<FreeAppRootViewController> sharedSingleton();
   FreeAppRootViewController();
@@ -141,7 +144,12 @@ class FreeAppRootViewController final : public MarketTabPage,
   // --- The banner carousel's source ---------------------------------------------------------------------
   int numberOfPages() override;
   std::shared_ptr<platform::View> pageAtIndex(int index) override;
+  // Takes the covers' addresses from the root row of type 0; their pages are built as they come
+  // into sight.
   void refreshNaviCoverViewArray();
+  // The cover page of item `page` (its picture loading), built when first asked for and kept while
+  // it is among the last kCoverPagesKept asked for; null beyond the covers.
+  std::shared_ptr<platform::View> coverPage(int page);
 
   // --- The strips' sources and taps ----------------------------------------------------------------------
   int albumViewCounts(FreeRootAlbumView& strip) override;
@@ -209,7 +217,8 @@ class FreeAppRootViewController final : public MarketTabPage,
   bool hasWallpaperUpdateMark() const { return wpUpdateIcon_ != nullptr; }
   SearchViewManager* searchViewManager() const { return searchViewManager_.get(); }
   const std::vector<std::shared_ptr<platform::View>>& rowViews() const { return aryScrollViews_; }
-  const std::vector<std::shared_ptr<platform::View>>& coverPages() const { return aryAlbumCovers1_; }
+  // The covers' picture addresses, one a dictionary item of the root row of type 0, in list order.
+  const std::vector<std::string>& coverUrls() const { return aryAlbumCovers1_; }
   bool isRefreshing() const { return bRefreshing_; }
   bool isNoteShowing() const { return bLabelLock_; }
   void setIsShowBackButton(bool show) { isShowBackButton_ = show; }
@@ -247,7 +256,9 @@ class FreeAppRootViewController final : public MarketTabPage,
   std::shared_ptr<FreeRootAlbumView> vAlbumCover2_;
   std::shared_ptr<WallpaperThumbScrollView> wallpaper_;
   std::vector<std::shared_ptr<platform::View>> aryScrollViews_;
-  std::vector<std::shared_ptr<platform::View>> aryAlbumCovers1_;
+  std::vector<std::string> aryAlbumCovers1_;
+  // The carousel shows three pages at a time: the pages built, the latest asked for last.
+  std::deque<std::pair<int, std::shared_ptr<platform::View>>> coverPagesBuilt_;
   std::shared_ptr<CykelCycleScrollView> svCycle_;
   std::shared_ptr<PleoRefreshTableHeaderView> vRefreshHeader_;
   std::shared_ptr<WifiFailView> vWifiFail_;

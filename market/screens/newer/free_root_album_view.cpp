@@ -1,5 +1,6 @@
 #include "market/screens/newer/free_root_album_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "market/screens/widgets/market_loading_image_view.h"
@@ -45,7 +46,7 @@ void FreeRootAlbumView::build() {
   addSubview(scrollView_);
   for (double x : {9.0, 162.0}) {
     auto frame = albumStripImage(Rect(x, 6, 149, 86), "kAppMarketAlbumBg");
-    covers_.push_back(frame);
+    frames_.push_back(frame);
     scrollView_->addSubview(frame);
   }
   ivLineBottom_ = albumStripImage(Rect(0, bounds().size.height - 10, bounds().size.width, 1),
@@ -55,34 +56,61 @@ void FreeRootAlbumView::build() {
 
 void FreeRootAlbumView::reloadAlbumView() {
   auto source = dataSource_.lock();
-  const int count = source ? std::max(0, source->albumViewCounts(*this)) : 0;
-  scrollView_->setContentSize({count * kCoverStep, scrollView_->bounds().size.height});
+  count_ = source ? std::max(0, source->albumViewCounts(*this)) : 0;
+  scrollView_->setContentSize({count_ * kCoverStep, scrollView_->bounds().size.height});
   for (const auto& view : std::vector<std::shared_ptr<platform::View>>(scrollView_->subviews())) {
     view->removeFromSuperview();
   }
+  frames_.clear();
   covers_.clear();
-  for (int index = 0; index < count; ++index) addCover(index, source->albumViewUrlAtIndex(*this, index));
   scrollView_->setContentOffset({0, 0});
+  showCoversNearSight();
 }
 
-void FreeRootAlbumView::addCover(int index, const std::string& url) {
+// A list of thousands of albums made one picture view, and one download, an album at once.
+void FreeRootAlbumView::showCoversNearSight() {
+  auto source = dataSource_.lock();
+  if (!source || count_ == 0) return;
+  const double width = scrollView_->bounds().size.width;
+  const double offset = scrollView_->contentOffset().x;
+  // What shows and one cover either side, three covers at rest: the carousel's three pages.
+  const int first = std::max(0, static_cast<int>(std::floor((offset - kCoverStep) / kCoverStep)));
+  const int last = std::min(count_ - 1, static_cast<int>(std::ceil((offset + width + kCoverStep) / kCoverStep)) - 1);
+  std::erase_if(covers_, [first, last](auto& entry) {
+    if (entry.first >= first && entry.first <= last) return false;
+    for (const auto& view : entry.second.views) view->removeFromSuperview();
+    return true;
+  });
+  for (int index = first; index <= last; ++index) {
+    if (!covers_.contains(index)) covers_.emplace(index, makeCover(index, source->albumViewUrlAtIndex(*this, index)));
+  }
+}
+
+FreeRootAlbumView::CoverViews FreeRootAlbumView::makeCover(int index, const std::string& url) {
   const double x = 3 + kCoverStep * index;
-  scrollView_->addSubview(albumStripImage(Rect(x, 6, 163, 86), "kAppMarketAlbumBg"));
-  auto cover = MarketLoadingImageView::create(url, Rect(x + 1, 7, 160, 83), false);
-  covers_.push_back(cover);
-  scrollView_->addSubview(cover);
+  CoverViews cover;
+  cover.views.push_back(albumStripImage(Rect(x, 6, 163, 86), "kAppMarketAlbumBg"));
+  cover.picture = MarketLoadingImageView::create(url, Rect(x + 1, 7, 160, 83), false);
+  cover.views.push_back(cover.picture);
   auto mask = albumStripImage(Rect(x - 1.5, 4.5, 165, 88), "albumMask.png");
   mask->setUserInteractionEnabled(true);
-  scrollView_->addSubview(mask);
+  cover.views.push_back(mask);
   auto button = std::make_shared<platform::Button>(Rect(x + 1, 7, 160, 83));
   button->setTag(index);
   button->setExclusiveTouch(true);
   button->addTarget(this, "albumSelected", [this, index](platform::Control&) { albumSelected(index); },
                     platform::ControlEvent::kTouchUpInside);
-  scrollView_->addSubview(button);
+  cover.views.push_back(button);
+  for (const auto& view : cover.views) scrollView_->addSubview(view);
+  return cover;
 }
 
-std::vector<std::shared_ptr<platform::View>> FreeRootAlbumView::covers() const { return covers_; }
+std::vector<std::shared_ptr<platform::View>> FreeRootAlbumView::covers() const {
+  if (covers_.empty()) return frames_;
+  std::vector<std::shared_ptr<platform::View>> pictures;
+  for (const auto& [index, cover] : covers_) pictures.push_back(cover.picture);
+  return pictures;
+}
 
 void FreeRootAlbumView::albumSelected(int tag) {
   if (auto delegate = delegate_.lock()) delegate->AlbumViewDidSelectedAtIndex(tag, *this);
@@ -92,6 +120,8 @@ void FreeRootAlbumView::snapOnNextTurn() {
   std::weak_ptr<const void> owner = weak_from_this();
   platform::performAfterDelay(owner, "resetContentOffset", {}, 0, [this] { resetContentOffset(); });
 }
+
+void FreeRootAlbumView::scrollViewDidScroll(platform::ScrollView&) { showCoversNearSight(); }
 
 void FreeRootAlbumView::scrollViewDidEndDragging(platform::ScrollView&, bool willDecelerate) {
   if (!willDecelerate) snapOnNextTurn();

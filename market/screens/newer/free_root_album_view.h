@@ -1,9 +1,12 @@
 #pragma once
 // The market root's strip of album covers, 168 points per cover: it asks its data source for the
 // covers, snaps to whole covers when the finger lifts and reports a tapped cover to its delegate.
+// Only the covers in sight and one either side have views (and load their pictures); the others are
+// made as scrolling brings them near, and dropped as it takes them away.
 // Until the first reload it shows two empty cover frames. Data source and delegate are held weakly
 // (the market root, which owns the strip, is both). Main thread.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +47,7 @@ class FreeRootAlbumView : public platform::View, public platform::ScrollViewDele
   void setDelegate(std::weak_ptr<FreeRootAlbumViewDelegate> delegate) { delegate_ = std::move(delegate); }
   void setDataSource(std::weak_ptr<FreeRootAlbumViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }
 
+  void scrollViewDidScroll(platform::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool willDecelerate) override;
   void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
   // The offset a release at the current offset settles on.
@@ -51,17 +55,29 @@ class FreeRootAlbumView : public platform::View, public platform::ScrollViewDele
   void resetContentOffset();
 
   platform::ScrollView& scrollView() const { return *scrollView_; }
-  // The cover image views, in order (the loading views after a reload, the empty frames before).
+  // The cover image views that exist, in order (the loading views near what shows after a reload,
+  // the empty frames before).
   std::vector<std::shared_ptr<platform::View>> covers() const;
+  // How many covers the data source gave at the last reload.
+  int coverCount() const { return count_; }
 
  private:
+  // One cover's views: its frame, picture, mask and button.
+  struct CoverViews {
+    std::vector<std::shared_ptr<platform::View>> views;
+    std::shared_ptr<platform::View> picture;
+  };
+
   void build();
-  void addCover(int index, const std::string& url);
+  void showCoversNearSight();
+  CoverViews makeCover(int index, const std::string& url);
   void snapOnNextTurn();
 
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::shared_ptr<platform::ImageView> ivLineBottom_;
   std::weak_ptr<FreeRootAlbumViewDelegate> delegate_;
   std::weak_ptr<FreeRootAlbumViewDataSource> dataSource_;
-  std::vector<std::shared_ptr<platform::View>> covers_;
+  std::vector<std::shared_ptr<platform::View>> frames_;  // the empty frames until the first reload
+  std::map<int, CoverViews> covers_;
+  int count_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "market/screens/older/album_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "market/screens/widgets/market_loading_image_view.h"
@@ -54,9 +55,9 @@ void AlbumView::build() {
 
 void AlbumView::reloadAlbumView() {
   std::shared_ptr<AlbumViewDataSource> source = dataSource();
-  const int count = source ? std::max(0, source->albumViewCounts(*this)) : 0;
+  count_ = source ? std::max(0, source->albumViewCounts(*this)) : 0;
   // An odd last cover gets a page of its own rather than being left out.
-  const int pages = (count + 1) / 2;
+  const int pages = (count_ + 1) / 2;
   pageCtrl_->setNumberOfPages(pages);
   const platform::Size size = scrollView_->bounds().size;
   scrollView_->setContentSize({size.width * pages, size.height});
@@ -67,28 +68,48 @@ void AlbumView::reloadAlbumView() {
       view->removeFromSuperview();
     }
   }
-  for (int index = 0; index < count; ++index) {
-    addCover(index, source->albumViewUrlAtIndex(*this, index), source->albumViewTitleAtIndex(*this, index));
-  }
+  covers_.clear();
   pageCtrl_->setCurrentPage(0);
   scrollView_->setContentOffset({0, 0});
+  showCoversNearSight();
 }
 
-void AlbumView::addCover(int index, const std::string& url, const std::string& title) {
+// A list of thousands of albums made one picture view, and one download, an album at once.
+void AlbumView::showCoversNearSight() {
+  std::shared_ptr<AlbumViewDataSource> source = dataSource();
+  if (!source || count_ == 0) return;
+  const int page = pageAt(scrollView_->contentOffset().x, scrollView_->bounds().size.width);
+  const int first = std::max(0, 2 * (page - 1));
+  const int last = std::min(count_ - 1, 2 * (page + 1) + 1);
+  std::erase_if(covers_, [first, last](auto& entry) {
+    if (entry.first >= first && entry.first <= last) return false;
+    for (const auto& view : entry.second) view->removeFromSuperview();
+    return true;
+  });
+  for (int index = first; index <= last; ++index) {
+    if (covers_.contains(index)) continue;
+    covers_.emplace(index, makeCover(index, source->albumViewUrlAtIndex(*this, index),
+                                     source->albumViewTitleAtIndex(*this, index)));
+  }
+}
+
+std::vector<std::shared_ptr<platform::View>> AlbumView::makeCover(int index, const std::string& url,
+                                                                 const std::string& title) {
   const bool even = index % 2 == 0;
   const double c = 10 + 160.0 * index;
-  scrollView_->addSubview(albumCoverBackground(Rect(even ? c - 1 : c - 8, 6, 149, 86)));
+  std::vector<std::shared_ptr<platform::View>> views;
+  views.push_back(albumCoverBackground(Rect(even ? c - 1 : c - 8, 6, 149, 86)));
   const Rect frame(even ? c : 160.0 * index + 3, 7, 147, 83);
   auto cover = MarketLoadingImageView::create(url, frame, false);
   cover->layer().setCornerRadius(6);
   cover->setClipsToBounds(true);
-  scrollView_->addSubview(cover);
+  views.push_back(cover);
   auto button = std::make_shared<platform::Button>(frame);
   button->setBackgroundColor(Color::clearColor());
   button->setTag(index);
   button->addTarget(this, "albumSelected", [this, index](platform::Control&) { albumSelected(index); },
                     platform::ControlEvent::kTouchUpInside);
-  scrollView_->addSubview(button);
+  views.push_back(button);
   auto label = std::make_shared<platform::Label>(Rect(frame.origin.x, 73, 147, 18));
   label->setText(title);
   label->setTextColor(Color::whiteColor());
@@ -96,7 +117,9 @@ void AlbumView::addCover(int index, const std::string& url, const std::string& t
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setBackgroundColor(Color::blackColor().withAlpha(0.5));
   label->layer().setCornerRadius(6);
-  scrollView_->addSubview(label);
+  views.push_back(label);
+  for (const auto& view : views) scrollView_->addSubview(view);
+  return views;
 }
 
 void AlbumView::albumSelected(int tag) {
@@ -110,4 +133,5 @@ int AlbumView::pageAt(double offset, double width) {
 
 void AlbumView::scrollViewDidScroll(platform::ScrollView& scrollView) {
   pageCtrl_->setCurrentPage(pageAt(scrollView.contentOffset().x, scrollView.bounds().size.width));
+  showCoversNearSight();
 }

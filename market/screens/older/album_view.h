@@ -2,10 +2,14 @@
 // The banner above the older limited-free list: a paged strip of album covers, two to a page, with
 // a page control and a title on each cover. With an odd number of covers the last page holds one.
 // Its data source gives the covers; a tap goes to its delegate. Both are held weakly (the page that
-// owns the banner is usually both). Main thread.
+// owns the banner is usually both). Only the covers of the page in sight and the pages either side
+// have views (and load their pictures); the others are made as paging brings them near and dropped
+// as it takes them away. Main thread.
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/view.h"
@@ -51,9 +55,12 @@ class AlbumView : public platform::View, public platform::ScrollViewDelegate {
 
  private:
   void build();
-  void addCover(int index, const std::string& url, const std::string& title);
+  void showCoversNearSight();
+  std::vector<std::shared_ptr<platform::View>> makeCover(int index, const std::string& url, const std::string& title);
 
   std::shared_ptr<platform::ScrollView> scrollView_;
+  std::map<int, std::vector<std::shared_ptr<platform::View>>> covers_;  // each cover's views
+  int count_ = 0;
   std::shared_ptr<platform::PageControl> pageCtrl_;
   std::weak_ptr<AlbumViewDelegate> delegate_;
   std::weak_ptr<AlbumViewDataSource> dataSource_;

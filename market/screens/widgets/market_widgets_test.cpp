@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "market/screens/detail/price_view.h"
 #include "market/screens/older/album_view.h"
 #include "market/screens/search/search_history_manager.h"
@@ -83,7 +85,20 @@ TEST(MarketAlbumBanner, OddCoversGetALastPageAndHalfAPageTurnsThePage) {
   banner->reloadAlbumView();
   EXPECT_EQ(banner->pageControl().numberOfPages(), 3);
   EXPECT_EQ(banner->scrollView().contentSize().width, 960);
-  EXPECT_EQ(coverCount(*banner), 5);
+  // The page in sight and the next have their covers; the last page's comes as paging nears it.
+  EXPECT_EQ(coverCount(*banner), 4);
+  banner->scrollView().setContentOffset({640, 0});
+  EXPECT_EQ(coverCount(*banner), 3);
+  // A list of thousands keeps three pages of covers, and paging reaches its last.
+  covers->urls.assign(8000, "");
+  banner->reloadAlbumView();
+  EXPECT_EQ(coverCount(*banner), 4);
+  banner->scrollView().setContentOffset({320.0 * 3999, 0});
+  EXPECT_EQ(coverCount(*banner), 4);
+  const std::vector<std::shared_ptr<platform::View>> shown = banner->scrollView().subviews();
+  EXPECT_TRUE(std::ranges::any_of(shown, [](const auto& view) {
+    return view->tag() == 7999 && dynamic_cast<platform::Button*>(view.get()) != nullptr;
+  }));
   covers->urls.clear();
   banner->reloadAlbumView();
   EXPECT_EQ(banner->pageControl().numberOfPages(), 0);
