@@ -6,6 +6,7 @@
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
+#include "artgen/weather_icon_glyphs.h"
 
 namespace art {
 
@@ -44,15 +45,16 @@ void addHomeScene(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
+// The weather row's icon for each weather icon number, the same kind of weather the night widget
+// shows for it; 0 is the row's icon while no weather is found.
 void addWeatherCodeIcons(std::vector<ArtPiece>& pieces) {
-  const char* glyphs[] = {"wb_sunny", "wb_cloudy", "cloud", "grain", "ac_unit", "thunderstorm", "foggy", "air"};
   pieces.push_back({"top_tip_weather_code_0.png", {30, 30}, [](Canvas& c) { c.icon("cloud_queue", {15, 15}, 26, inkFaint()); }});
-  for (int number = 1; number <= 40; ++number) {
-    const std::string glyph = glyphs[(number - 1) % 8];
+  for (int number : kWeatherIconNumbers) {
+    const std::string glyph(weatherIconGlyph(number));
+    const Color ink = number <= kWeatherIconCount ? inkBright() : inkMuted();
     pieces.push_back({"top_tip_weather_code_" + std::to_string(number) + ".png", {30, 30},
-                      [glyph](Canvas& c) { c.icon(glyph, {15, 15}, 26, inkBright()); }});
+                      [glyph, ink](Canvas& c) { c.icon(glyph, {15, 15}, 26, ink); }});
   }
-  pieces.push_back({"top_tip_weather_code_100.png", {30, 30}, [](Canvas& c) { c.icon("help_outline", {15, 15}, 26, inkMuted()); }});
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // on a round plate for floating buttons, on a rounded tile for the app modules, and on a coloured
 // disc for the message center. Each line is one picture.
 
-#include <cmath>
 #include <string>
 
 #include "artgen/art_canvas.h"
@@ -198,23 +197,13 @@ void addShapes(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, overchargeRed(), Color::fromRGB255(190, 62, 56));
                       c.outline(c.bounds(), kCornerRadius, Color::fromRGB255(160, 50, 45));
                     }});
-  // A ribbon across the top left corner of the 37 x 33 place the mark is given: it names a tile or
-  // the wallpaper button as new and leaves the picture and the title under it to be seen.
+  // A small red tag near the top left corner of the 37 x 33 place the mark is given: it names a
+  // tile or the wallpaper button as new, leaves the picture and the title under it to be seen, and
+  // keeps off the place's edges, so that it never runs into the divider beside a header button.
   pieces.push_back({"kAppMarketNewAppMark.png", {37, 33}, [](Canvas& c) {
-                      platform::GraphicsContext& g = c.context();
-                      g.beginPath();
-                      g.moveTo({0, 9});
-                      g.lineTo({10, 0});
-                      g.lineTo({23, 0});
-                      g.lineTo({0, 21});
-                      g.closePath();
-                      g.setFillColor(alert());
-                      g.fillPath();
-                      g.saveState();
-                      g.translate(8.25, 7.5);  // the middle of the ribbon
-                      g.rotate(-std::atan2(21.0, 23.0));
-                      c.label("NEW", Rect(-12, -4.5, 24, 9), 6.5, Color::whiteColor());
-                      g.restoreState();
+                      const Rect tag(3, 3, 25, 11);
+                      c.panel(tag, 5.5, alert(), alertDeep());
+                      c.label("NEW", tag, 7, Color::whiteColor());
                     }});
   pieces.push_back({"countDownImg.png", {55, 14}, [](Canvas& c) { c.panel(c.bounds(), 7, amber(), amber()); }});
 }

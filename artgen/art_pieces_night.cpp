@@ -6,6 +6,7 @@
 
 #include "artgen/art_canvas.h"
 #include "artgen/art_style.h"
+#include "artgen/weather_icon_glyphs.h"
 
 namespace art {
 
@@ -99,11 +100,11 @@ const Color kNightArtCyan = Color::fromRGB255(3, 235, 245);
 const Color kNightArtCyanDim = Color::fromRGB255(2, 170, 180);
 const Color kNightLookInk = Color::fromRGB255(139, 167, 244);
 
-void nightIconPair(std::vector<ArtPiece>& pieces, const std::string& name, const char* glyph, Size size, double side,
-                   const Color& day, const Color& night) {
+void nightIconPair(std::vector<ArtPiece>& pieces, const std::string& name, std::string_view glyph, Size size,
+                   double side, const Color& day, const Color& night) {
   for (bool dark : {false, true}) {
     const Color ink = dark ? night : day;
-    const std::string glyphName = glyph;
+    const std::string glyphName(glyph);
     pieces.push_back({name + (dark ? "_d" : "") + ".png", size, [glyphName, ink, size, side](Canvas& c) {
                         c.icon(glyphName, {size.width / 2, size.height / 2}, side, ink);
                       }});
@@ -302,13 +303,10 @@ void addShareTargets(std::vector<ArtPiece>& pieces) {
 // 1 to 13, a question mark for 100), the plain and the switched-off cloud, each in the day look
 // and in the dimmer night look ("_d").
 void addWeatherWidgetIcons(std::vector<ArtPiece>& pieces) {
-  const char* glyphs[] = {"grain",  "umbrella", "water_drop", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
-                          "foggy",  "blur_on",  "ac_unit",    "cyclone",      "snowing",  "severe_cold"};
-  for (int number = 1; number <= 13; ++number) {
-    nightIconPair(pieces, "weather_icon_" + std::to_string(number), glyphs[number - 1], {28, 28}, 24,
+  for (int number : kWeatherIconNumbers) {
+    nightIconPair(pieces, "weather_icon_" + std::to_string(number), weatherIconGlyph(number), {28, 28}, 24,
                   Color::whiteColor(), kNightLookInk);
   }
-  nightIconPair(pieces, "weather_icon_100", "help_outline", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
   nightIconPair(pieces, "weather_normal", "cloud_queue", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
   nightIconPair(pieces, "weather_disable", "cloud_off", {28, 28}, 24, kNightArtCyan, kNightArtCyanDim);
 }

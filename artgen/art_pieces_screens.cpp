@@ -216,17 +216,24 @@ void addBarButtons(std::vector<ArtPiece>& pieces) {
 }
 
 void addTopTips(std::vector<ArtPiece>& pieces) {
-  // The home tab's tip rows slide in from the left edge: square on the left, rounded on the right.
+  // The home tab's tip rows: a round tile that widens into a pill as tall as its row (the row
+  // stretches the middle), so that a row clipped to its rounded bounds shows nothing off the pill.
   pieces.push_back({"top_tip_bg.png", {49, 49}, [](Canvas& c) {
-                      c.panel(Rect(-kCornerRadius * 2, 4, 49 + kCornerRadius * 2, 41), 20.5,
-                              withAlpha(slateRaised(), 0.92), withAlpha(slateDeep(), 0.92));
+                      c.panel(c.bounds(), 24.5, withAlpha(slateRaised(), 0.92), withAlpha(slateDeep(), 0.92));
+                    }});
+  // Under the weather row's icon, which rolls with the row's faces: a faint disc, not a glyph of
+  // its own for the rolling icons to cross.
+  pieces.push_back({"top_tip_weather_1bg.png", {30, 30}, [](Canvas& c) {
+                      c.context().setFillColor(withAlpha(slateDeep(), 0.45));
+                      c.context().fillEllipse(Rect(1, 1, 28, 28));
                     }});
   const struct {
     const char* name;
     const char* glyph;
     bool lit;
-  } icons[] = {{"top_tip_alarm_icon.png", "alarm", true},       {"top_tip_weather_1bg.png", "wb_sunny", true},
-               {"top_tip_PM_icon.png", "air", true},            {"top_tip_safe_clock_off.png", "alarm_off", false},
+  } icons[] = {{"top_tip_alarm_icon.png", "alarm", true},
+               {"top_tip_PM_icon.png", "air", true},
+               {"top_tip_safe_clock_off.png", "alarm_off", false},
                {"top_tip_weather_code_off.png", "cloud_off", false}};
   for (const auto& icon : icons) {
     const std::string glyph = icon.glyph;

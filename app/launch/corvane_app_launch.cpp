@@ -331,6 +331,7 @@ void CorvaneAppLaunch::addScreenSaver() {
   step("addScreenSaver");
   ScreenSafeViewController& nightScreen = ScreenSafeViewController::sharedInstance();
   nightScreen.addViewToWindow();
+  keepLaunchPictureOnTop();
   BatteryCharging::sharedInstance().addObserver(&nightScreen);
   addAppControlObserver(&nightScreen);
 }

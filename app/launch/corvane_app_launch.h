@@ -141,6 +141,9 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   void waitForRemoteSwitches();
   // Below the launch picture when one shows, else on top of the window.
   void putTabsIntoWindow();
+  // Puts the launch picture, while it shows, back over whatever the launch laid into the window
+  // after it (the night screen with its open tab).
+  void keepLaunchPictureOnTop();
   void handleLaunchLocalNotification(const platform::Dictionary& launchOptions);
   void postLaunchReminderNotice(const platform::Dictionary& launchOptions);
   void handleLaunchPush(const platform::Dictionary& launchOptions);

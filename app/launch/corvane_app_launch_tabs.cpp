@@ -53,6 +53,12 @@ void CorvaneAppLaunch::putTabsIntoWindow() {
   if (const std::shared_ptr<platform::View> tabs = shown->rootView()) shown->insertSubviewBelow(tabs, launchView.get());
 }
 
+void CorvaneAppLaunch::keepLaunchPictureOnTop() {
+  const std::shared_ptr<platform::Window> shown = window();
+  const std::shared_ptr<LaunchView>& launchView = LaunchingImagesManager::sharedSingleton().launchingImageView();
+  if (shown && launchView && launchView->superview() == shown) shown->bringSubviewToFront(launchView.get());
+}
+
 void CorvaneAppLaunch::processsRemoteNotification(const platform::Dictionary& payload) {
   CvnRemotePush::shared().processsRemoteNotification(payload);
 }

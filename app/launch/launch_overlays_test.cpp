@@ -1,5 +1,6 @@
-// What covers the program's window from the launch on: the launch picture over the tabs until it
-// goes, and the cover the program lays over its window in the background.
+// What covers the program's window from the launch on: the launch picture over the tabs and the
+// night screen's open tab until it goes, and the cover the program lays over its window in the
+// background.
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class CampaignPictureTest : public ::testing::Test {
   }
   void TearDown() override { platform::testing::settle(); }
 
-  // The tabs were built and put into the window under the campaign picture.
+  // The tabs and the night screen were put into the window under the campaign picture.
   void expectPictureOverTheTabs() {
     const auto& picture = LaunchingImagesManager::sharedSingleton().launchingImageView();
     ASSERT_TRUE(picture);
@@ -69,6 +70,8 @@ class CampaignPictureTest : public ::testing::Test {
     const platform::Window& window = *application->window();
     ASSERT_GE(placeInWindow(window, tabs.get()), 0) << "the tabs are in the window";
     EXPECT_GT(placeInWindow(window, picture.get()), placeInWindow(window, tabs.get()));
+    EXPECT_EQ(placeInWindow(window, picture.get()), static_cast<long>(window.subviews().size()) - 1)
+        << "over the night screen's open tab as well";
     EXPECT_TRUE(LaunchingImagesManager::sharedSingleton().isShowing());
   }
 

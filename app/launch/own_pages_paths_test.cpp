@@ -1,24 +1,30 @@
 // Whole user paths through the application's own pages, each as a person takes it in a Chinese and
 // an English interface: the medals and their sharing, the message center, every settings row, the
-// skin list and its preview, and a charge plan from the list to its editor. Through the windows
-// with the user-path driver (platform/testing/user_path.h), over the fixture servers.
+// skin list and its preview, a charge plan from the list to its editor, and the titles in the bars.
+// Through the windows with the user-path driver (platform/testing/user_path.h), over the fixture
+// servers.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/launch/launched_app_test_support.h"
+#include "apps/modules/app_module_data_source.h"
 #include "common/widgets/k_switch.h"
 #include "medals/screens/medal_item_view.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/medal_ungot_view.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/navigation_bar.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_view_controller.h"
 #include "shell/tabs/cvn_tab_bar_controller.h"
@@ -66,6 +72,7 @@ struct Language {
   const char* planTime;      // a plan's time in the fixture's plan list
   const char* planEditorTime;
   const char* planEditorRow;
+  const char* historyTitle;
 };
 
 const Language kLanguages[] = {
@@ -83,7 +90,7 @@ const Language kLanguages[] = {
       {"用户使用许可协议", RowDoes::Opens, "用户使用许可协议"},
       // The fixture's servers know a newer version: the row leads to the store.
       {"当前版本", RowDoes::OpensUrl, "itms-apps://"}},
-     "提醒", "定时提醒", "定时提醒", "22:00", "22:00", "提醒类型"},
+     "定时提醒", "定时提醒", "定时提醒", "22:00", "22:00", "提醒类型", "充电记录"},
     {"en", "More", "Medal", "Medal", "Share to", "Weibo", "Messages", "Battery care handbook", "Winter charging tips",
      "Delete", "Version",
      {{"Charge Complete", RowDoes::Opens, "Ring When Charged"},
@@ -95,7 +102,7 @@ const Language kLanguages[] = {
       {"Send Feedback by Mail", RowDoes::OpensUrl, "mailto:"},
       {"Rate Corvane", RowDoes::OpensUrl, "itms-apps://"},
       {"Version", RowDoes::OpensUrl, "itms-apps://"}},
-     "Remind", "Reminder", "Reminders", "10:00", "10:00 PM", "Type"},
+     "Reminder", "Reminder", "Reminder", "10:00", "10:00 PM", "Type", "Charging History"},
 };
 
 // The texts on screen, for the message of a failed step.
@@ -175,6 +182,23 @@ class OwnPagePaths : public ::testing::TestWithParam<Language> {
     const auto& onLabel = *static_cast<const kSwitch&>(shown).onLabel();
     const auto place = platform::testing::visibleRectOnScreen(onLabel);
     return place && place->size.width > onLabel.bounds().size.width / 2;
+  }
+
+  // Whether the page's navigation bar shows the text.
+  bool barShows(const std::string& text) const {
+    return !user_.findAll([&](const platform::View& view) {
+                   return insideNavigationBar(view) && platform::testing::visibleRectOnScreen(view) &&
+                          platform::testing::shownText(view) == text;
+                 }).empty();
+  }
+
+  // Whether the tab strip at the foot of the screen shows the text (a page may bear its tab's name).
+  bool tabStripShows(const std::string& text) const {
+    const double strip = platform::Screen::main().bounds().size.height - 49;
+    return !user_.findAll([&](const platform::View& view) {
+                   const auto place = platform::testing::visibleRectOnScreen(view);
+                   return place && place->origin.y >= strip && platform::testing::shownText(view) == text;
+                 }).empty();
   }
 
   // Whether a view inside the given one shows the text.
@@ -395,18 +419,18 @@ TEST_P(ChargePlanPaths, APlanFromTheTabsListToItsEditorAndBack) {
   const Language& language = GetParam();
   launch(TabSwitches::Cleaning);
   tapText(language.remindTab);
-  ASSERT_TRUE(user_.shows(language.remindersTitle)) << screenTexts(user_);
+  ASSERT_TRUE(barShows(language.remindersTitle)) << screenTexts(user_);
   EXPECT_FALSE(barButton(true)) << "no back arrow at the tab's root";
   ASSERT_TRUE(barButton(false)) << "the add button";
 
   tapText(language.planTime);
   ASSERT_TRUE(user_.shows(language.planEditorRow)) << screenTexts(user_);
   EXPECT_TRUE(user_.shows(language.planEditorTime)) << "the editor shows the plan's time";
-  EXPECT_FALSE(user_.shows(language.remindTab)) << "the editor hides the tab bar";
+  EXPECT_FALSE(tabStripShows(language.remindTab)) << "the editor hides the tab bar";
   tapBack();
   EXPECT_FALSE(user_.shows(language.planEditorRow)) << screenTexts(user_);
   EXPECT_TRUE(user_.shows(language.planTime)) << screenTexts(user_);
-  EXPECT_TRUE(user_.shows(language.remindTab)) << "the tab bar again";
+  EXPECT_TRUE(tabStripShows(language.remindTab)) << "the tab bar again";
   EXPECT_FALSE(barButton(true)) << "still no back arrow at the tab's root";
 }
 
@@ -425,6 +449,42 @@ TEST_P(ChargePlanPushedPaths, TheListPushedFromTheGridGoesBackByItsArrow) {
   EXPECT_TRUE(user_.shows(language.medalsModule)) << "the grid again; shown: " << screenTexts(user_);
 }
 
+// A page that titles only its navigation item keeps that title in the bar: the history page, opened
+// by its name, and the home page under it.
+class PageTitlePaths : public OwnPagePaths {};
+
+TEST_P(PageTitlePaths, TheHistoryPageAndTheHomeShowTheirTitlesInTheBar) {
+  const Language& language = GetParam();
+  launch(TabSwitches::Market);
+  EXPECT_TRUE(barShows(platform::localizedString("battery_status"))) << screenTexts(user_);
+  app_->tabs()->jumpToViewController("history");
+  ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds, 1));
+  EXPECT_TRUE(barShows(language.historyTitle)) << screenTexts(user_);
+}
+
+// One page, one name: the module grid's names for the charge reminders and the handbook are the
+// texts of those pages' tabs and titles, and the must-have list is titled as its button, in every
+// interface language.
+TEST(PageNames, TheGridsAndTheButtonsNamesAreThoseOfThePagesTabsAndTitles) {
+  const struct {
+    int moduleId;
+    std::vector<const char*> keys;  // the tab label, then the page titles
+  } modules[] = {{7, {"Remind", "charge_plan_title"}}, {2, {"maintenance", "maintaince_title", "battery_maintain"}}};
+  const std::pair<const char*, const char*> languages[] = {
+      {"en", "default"}, {"ja", "ja"}, {"zh-Hans", "zh-Hans"}, {"zh-Hant", "zh-Hant"}};
+  for (const auto& [language, nameKey] : languages) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    for (const auto& module : modules) {
+      const std::string gridName =
+          appModuleDataSource::getAppModuleItemDefaultIconNames(module.moduleId)[nameKey].stringValue();
+      ASSERT_FALSE(gridName.empty()) << language << " " << module.moduleId;
+      for (const char* key : module.keys) EXPECT_EQ(platform::localizedString(key), gridName) << language << " " << key;
+    }
+    EXPECT_EQ(platform::localizedString("nessary"), platform::localizedString("market_necessary")) << language;
+  }
+}
+
 // Each flow in each language is a suite of its own, so a process of its own: a launch in one
 // language after one in another lost the home page's bar buttons and rows (something outlives a
 // test's reset).
@@ -440,5 +500,7 @@ INSTANTIATE_TEST_SUITE_P(Chinese, ChargePlanPaths, ::testing::Values(kLanguages[
 INSTANTIATE_TEST_SUITE_P(English, ChargePlanPaths, ::testing::Values(kLanguages[1]));
 INSTANTIATE_TEST_SUITE_P(Chinese, ChargePlanPushedPaths, ::testing::Values(kLanguages[0]));
 INSTANTIATE_TEST_SUITE_P(English, ChargePlanPushedPaths, ::testing::Values(kLanguages[1]));
+INSTANTIATE_TEST_SUITE_P(Chinese, PageTitlePaths, ::testing::Values(kLanguages[0]));
+INSTANTIATE_TEST_SUITE_P(English, PageTitlePaths, ::testing::Values(kLanguages[1]));
 
 }  // namespace

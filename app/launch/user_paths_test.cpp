@@ -57,11 +57,11 @@ struct Language {
 const Language kChinese{"zh-Hans", "应用推荐", nullptr, "相机大师",
                         {{"排行", "热门", "1.叶子笔记"},
                          {"分类", "分类大全", "休闲益智"},
-                         {"装机必备", "必备", "叶子笔记"},
+                         {"装机必备", "装机必备", "叶子笔记"},
                          {"壁纸", "壁纸", nullptr}},
                         nullptr};
 const Language kEnglish{"en", "Apps", "Free now", "Leaf Notes",
-                        {{"Popular", "Popular", "1.Rain Radio"}, {"Must-have", "Must-have", "Trail Maps"}},
+                        {{"Popular", "Popular", "1.Rain Radio"}, {"Must-haves", "Must-haves", "Trail Maps"}},
                         "Free now"};
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }

@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "shell/context/cvn_app.h"
 #include "weather/facade/weather_sync_adapter.h"
 
@@ -92,7 +93,10 @@ void TopTipNotificationView::buildAlarmRow() {
 
 void TopTipNotificationView::buildWeatherRow() {
   weatherButton_ = getButton(Rect(0, 50, kStripRowWidth, kRowHeight), "top_tip_weather_1bg.png");
+  // Clipped to the pill its background draws, round ends and all, so a face rolling out or in is
+  // seen only on the pill.
   weatherButton_->setClipsToBounds(true);
+  weatherButton_->layer().setCornerRadius(kRowHeight / 2);
   weatherBgView_ = std::make_shared<platform::View>(Rect(0, 0, kStripRowWidth, kRowHeight));
   warningBgView_ = std::make_shared<platform::View>(Rect(0, kRowHeight, kStripRowWidth, kRowHeight));
   for (const auto& face : {weatherBgView_, warningBgView_}) {

@@ -1,8 +1,10 @@
 // The tip strip: its time texts, the charge-plan and weather rows with their off icons, the
-// alternating bad-weather face, the PM2.5 row and what a press hands to the home tab.
+// alternating bad-weather face, the PM2.5 row and what a press hands to the home tab. The weather
+// row half way through a roll goes to gallery/home_weather_roll_zh-Hans.png for a person to look at.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +17,11 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/snapshot.h"
 #include "shell/home/top_tip_notification_view.h"
 
 namespace {
@@ -183,6 +188,34 @@ TEST(TopTipNotificationViewTest, ARefreshDuringTheShowSequenceChangesNothing) {
   EXPECT_FALSE(fixture.strip->isAnimating());
   EXPECT_EQ(fixture.strip->weatherLocationLabel().text(), "Hangzhou");
   EXPECT_EQ(fixture.strip->PMButton().frame().size.width, 116);
+}
+
+// Half way through a roll each face is half in the weather row: what is drawn of them lies on the
+// row's pill, none of it above or below the pill or past its round ends.
+TEST(TopTipNotificationViewTest, TheRollingFacesShowOnlyOnThePill) {
+  StripFixture fixture("zh-Hans");
+  fixture.weather->alert = true;
+  fixture.strip->refresh();
+  ASSERT_TRUE(fixture.strip->isShowingWarning());
+  platform::RunLoop::main().advanceBy(3.0 + 0.4);
+  platform::Button& row = fixture.strip->weatherButton();
+  const double shownTop = fixture.strip->weatherLocationLabel().superview()->layer().presentation().frame().origin.y;
+  ASSERT_GT(shownTop, -row.bounds().size.height);
+  ASSERT_LT(shownTop, 0) << "mid-roll";
+  const platform::PixelBuffer rolling = platform::renderView(*fixture.strip)->pixels();
+  const std::string picture = platform::testing::galleryPicturePath("home_weather_roll_zh-Hans.png");
+  EXPECT_TRUE(platform::renderToPNG(*fixture.strip, picture));
+  for (const auto& face : row.subviews()) {
+    if (face->frame().size == row.bounds().size) face->setHidden(true);
+  }
+  const platform::PixelBuffer pill = platform::renderView(*fixture.strip)->pixels();
+  int offThePill = 0, onThePill = 0;
+  for (std::size_t pixel = 0; pixel < rolling.bytes.size(); pixel += 4) {
+    if (std::equal(&rolling.bytes[pixel], &rolling.bytes[pixel] + 4, &pill.bytes[pixel])) continue;
+    (pill.bytes[pixel + 3] == 0 ? offThePill : onThePill)++;
+  }
+  EXPECT_EQ(offThePill, 0);
+  EXPECT_GT(onThePill, 0) << "the faces are drawn";
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ void CvnTabBarController::navigationControllerWillShowViewController(platform::N
   const platform::Font font = platform::Font::boldSystemFont(20);
   auto label = std::make_shared<platform::Label>();
   label->setFont(font);
-  label->setText(controller.title());
+  // The navigation item's title, not the page's own: a page may title its bar alone (the history).
+  label->setText(controller.navigationItem().title());
   const double width = label->sizeThatFits({1000, 44}).width;
   label->setFrame({0, 0, width, 44});
   label->setBackgroundColor(platform::Color::clearColor());

@@ -40,9 +40,9 @@ using platform::Rect;
 namespace {
 
 constexpr int kFreeRootMedalFunction = 3;  // the market, among the functions the medals count
-// The header tiles carry their icon at x 3.5 to 16.5; their titles keep clear of it and of the tile's
-// right edge.
-constexpr double kHeaderTitleLeft = 18;
+// The header tiles carry their icon at x 3.5 to 16.5; their titles keep a clear gap from it (a long
+// title shrinks rather than touch the icon) and from the tile's right edge.
+constexpr double kHeaderTitleLeft = 24;
 constexpr double kHeaderTitleRight = 2;
 constexpr double kHeaderTitleMinimumSize = 11;
 
