@@ -336,6 +336,10 @@ void CorvaneAppLaunch::addScreenSaver() {
   addAppControlObserver(&nightScreen);
 }
 
+void CorvaneAppLaunch::animationDidStop(const std::string& animationId, bool /*finished*/) {
+  if (animationId == "changeToTab") addScreenSaver();
+}
+
 // Steps 28 to 41: the context's launch end, the launch images and the delayed jobs.
 void CorvaneAppLaunch::runDeferredLateJobs() {
   CvnApp::currentApp().postFinishLaunching();

@@ -58,6 +58,9 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // The six models that hear the application's life from the launch on, in the launch's order.
   void addLaunchAppControlObservers();
   void addScreenSaver();
+  // The night screen is set up once the animation named "changeToTab" has finished; nothing in the
+  // application starts an animation of that name, so the launch sets it up itself.
+  void animationDidStop(const std::string& animationId, bool finished);
   // Writes Documents/apps.plist: one record for each application folder of the phone (its name, its
   // files, its store record, and its bundle's name, files and information). Nothing runs it.
   static constexpr const char* kPhoneApplicationsFolder = "/private/var/mobile/Applications";

@@ -139,6 +139,16 @@ TEST_F(CorvaneAppLaunchTest, LaunchRunsEveryStepInOrderWithTheDeferredPartOnALat
   EXPECT_TRUE(platform::BandwidthThrottle::isThrottlingOnCellular()) << "the launch holds transfers back on cellular";
 }
 
+TEST_F(CorvaneAppLaunchTest, OnlyTheTabChangeAnimationSetsUpTheNightScreenWhenItStops) {
+  launch();
+  const auto screenSetUps = [this] { return std::ranges::count(delegate->launchSteps(), std::string("addScreenSaver")); };
+  ASSERT_EQ(screenSetUps(), 1);
+  delegate->animationDidStop("slideIn", true);
+  EXPECT_EQ(screenSetUps(), 1);
+  delegate->animationDidStop("changeToTab", true);
+  EXPECT_EQ(screenSetUps(), 2);
+}
+
 TEST_F(CorvaneAppLaunchTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelayedJobsRunAtTheirTimes) {
   // A picture the image cache has kept for eight days goes with the disk clean, 15 s after the tabs.
   const std::string oldPicture = platform::Sandbox::current().cachesPath() + "/images/old";

@@ -1,5 +1,7 @@
 #include "battery/charging/charge_step_view.h"
 
+#include <algorithm>
+
 #include "battery/charging/charge_progress_control.h"
 #include "battery/charging/charging_statistics.h"
 #include "battery/core/battery_charging.h"
@@ -70,10 +72,12 @@ void ChargeStepView::configLabels() {
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
   const double width = chinese ? 72 : 82;
   const double top = stepLabelTop();
-  // Each name centred under its ring, whatever the length of the language's word.
+  // Each name starts a little left of its ring. The third would reach 2 points past the panel's
+  // right edge, so it ends there: its word, left-aligned, is far shorter in every language.
+  const double lefts[] = {22, 126, chinese ? 230.0 : 240.0};
   for (int i = 0; i < 3; ++i) {
-    const double ringCentre = kStepRingXs[i] + kStepRingSide / 2;
-    labels_[i] = std::make_shared<platform::Label>(Rect(ringCentre - width / 2, top, width, 16));
+    const double labelWidth = std::min(width, bounds().size.width - lefts[i]);
+    labels_[i] = std::make_shared<platform::Label>(Rect(lefts[i], top, labelWidth, 16));
     labels_[i]->setFont(platform::Font::named("Arial", chinese ? 14 : 12));
     labels_[i]->setText(platform::localizedString(kStepNames[i]));
   }
@@ -87,7 +91,7 @@ void ChargeStepView::configLabels() {
   for (const auto& label : {labels_[0], labels_[1], labels_[2], lblTip_}) {
     label->setBackgroundColor(platform::Color::clearColor());
     label->setTextColor(platform::Color::whiteColor());
-    label->setTextAlignment(label == lblTip_ ? platform::TextAlignment::Left : platform::TextAlignment::Center);
+    label->setTextAlignment(platform::TextAlignment::Left);
     addSubview(label);
   }
 }

@@ -16,12 +16,14 @@
 #include "platform/device/accelerometer.h"
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -282,10 +284,39 @@ TEST_F(ChargingPanelsTest, TappingARingShowsItsTipForThreeSecondsInPlaceOfTheSta
   harness.runUntil(8.1);
   EXPECT_TRUE(steps.tipLabel().isHidden());
   EXPECT_FALSE(steps.stageLabel(0).isHidden());
+  const double lefts[] = {22, 126, 240};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_DOUBLE_EQ(steps.stageLabel(i).frame().midX(), steps.ring(i).frame().midX()) << "the name under its ring";
-    EXPECT_EQ(steps.stageLabel(i).textAlignment(), platform::TextAlignment::Center);
+    EXPECT_DOUBLE_EQ(steps.stageLabel(i).frame().minX(), lefts[i]) << "the name starts a little left of its ring";
+    EXPECT_LE(steps.stageLabel(i).frame().maxX(), steps.bounds().size.width);
+    EXPECT_EQ(steps.stageLabel(i).textAlignment(), platform::TextAlignment::Left);
   }
+}
+
+// The second tip is a sentence of advice: in every language it reads whole on the card's lines,
+// where one line at the first tip's bold 13 points would cut the longer ones.
+TEST(ChargeCommentViewTest, TheSecondTipReadsWholeOnUpToThreeLines) {
+  const std::vector<std::string> before = platform::Languages::preferred();
+  constexpr const char* kSecondTips[] = {
+      "recently_uncharge_recommend_tip_1", "norecord_uncharge_recommend_tip_1", "over_uncharge_recommend_tip_1",
+      "normal_uncharge_recommend_tip_1",   "good_uncharge_recommend_tip_1",     "over_uncharge_recommend_tip_4_1",
+      "full_uncharge_recommend_tip_1"};
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    SCOPED_TRACE(language);
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    ChargeCommentView card(Rect(0, 0, 320, 150));
+    const platform::Label& tip = card.comment2Label();
+    const platform::Size room = tip.frame().size;
+    double longestLine = 0;
+    for (const char* key : kSecondTips) {
+      const std::string text = platform::localizedString(key);
+      EXPECT_LE(platform::measureText(text, tip.font(), {room.width, 1000}).height, room.height) << key;
+      longestLine = std::max(longestLine, platform::measureText(text, platform::Font::boldSystemFont(13)).width);
+    }
+    EXPECT_GT(longestLine, room.width) << "one line would cut it";
+  }
+  platform::Languages::setPreferred(before);
+  platform::dropLocalizedStringCache();
 }
 
 TEST_F(ChargingPanelsTest, EnteringTheBackgroundStopsThePulsesAndKeepsTheRings) {

@@ -85,6 +85,8 @@ class BatteryCharging final : public AppControlObserver {
   double getTotalTimeLeftForLevel(float level) const;
   bool isTrickleUnfinished();
   std::uint32_t getStage3ElapsedTime() const;
+  // The same; the argument is not read.
+  std::uint32_t getStage3ElapsedTime2(std::uint32_t /*unused*/) const;
   double getLastChargingTimeInterval();
 
   platform::Date getChargingEndTime() const;

@@ -27,6 +27,8 @@ std::uint32_t BatteryCharging::getStage3ElapsedTime() const {
   return elapsed(platform::nowSince1970Whole(), current_.uStateStartTime);
 }
 
+std::uint32_t BatteryCharging::getStage3ElapsedTime2(std::uint32_t /*unused*/) const { return getStage3ElapsedTime(); }
+
 double BatteryCharging::getTotalTimeLeft() {
   const float level = currentLevel();
   switch (current_.nState) {

@@ -91,6 +91,7 @@ TEST_F(ChargingStateMachineTest, TheTrickleStageCountsDownAndThenShowsAMinuteLef
   // Time passes with no update, as while the application sleeps between heart beats.
   platform::testing::clock().advance(2499);
   EXPECT_EQ(machine->getStage3ElapsedTime(), 2500u);
+  EXPECT_EQ(machine->getStage3ElapsedTime2(7), 2500u);
   EXPECT_EQ(machine->getTotalTimeLeft(), 60);
   EXPECT_EQ(machine->getStageProgress(), 0);
   EXPECT_FALSE(machine->isTrickleUnfinished());

@@ -5,6 +5,7 @@
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history_updater.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -225,6 +226,20 @@ std::int64_t ChargingHistory::insertRecord(const Dictionary& record) {
       "chargestar, startiptype, appversion) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
       values);
   return inserted ? db_.lastInsertRowId() : -1;
+}
+
+std::int64_t ChargingHistory::test() {
+  const Value now(Date::fromSince1970(platform::nowSince1970()));
+  const Value half(0.5f);
+  const std::int64_t id = insertRecord({{"starttime", now},
+                                        {"startlevel", half},
+                                        {"endtime", now},
+                                        {"endlevel", half},
+                                        {"unplugtime", now},
+                                        {"unpluglevel", half},
+                                        {"chargingtype", Value(0)}});
+  if (id >= 0) updateRecordForId(id, {{"chargingtype", Value(kTypeNormal)}});
+  return id;
 }
 
 bool ChargingHistory::updateRecordForId(std::int64_t id, const Dictionary& record) {

@@ -48,6 +48,9 @@ class ChargingHistory {
   bool updateRecordForId(std::int64_t id, const platform::Dictionary& record);
   // Moves the open record's end forward (the history updater's update).
   void updateRecord();
+  // A check of the store that nothing in the application runs: inserts a sample record of this
+  // moment, still open, then turns it into a normal charge. The sample's id, or -1.
+  std::int64_t test();
   // Deletes the history except the record of this run's current or last charge, which restarts at
   // the charging state machine's current end time.
   void clear();

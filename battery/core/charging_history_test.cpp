@@ -272,8 +272,21 @@ TEST_F(ChargingHistoryTest, UpdatesWriteOnlyKnownColumnsAndAlwaysAFreshVersion) 
   EXPECT_EQ(history.insertRecord(missing), -1);
 }
 
+TEST_F(ChargingHistoryTest, TheStoreCheckLeavesOneNormalSampleOfThisMoment) {
+  ASSERT_TRUE(history.initDatabase());
+  platform::testing::clock().set(kDay + 3600);
+  const std::int64_t id = history.test();
+  ASSERT_GT(id, 0);
+  const Value rows = sqliteToolRows(path(), "SELECT id, starttime, chargingtype FROM history");
+  ASSERT_EQ(rows.arrayItems().size(), 1u);
+  EXPECT_EQ(rows[0]["id"].integerValue(), id);
+  EXPECT_EQ(rows[0]["chargingtype"], Value(ChargingHistory::kTypeNormal));
+  EXPECT_DOUBLE_EQ(rows[0]["starttime"].doubleValue(), kDay + 3600);
+}
+
 TEST_F(ChargingHistoryTest, AClosedStoreWritesAndAnswersNothing) {
   EXPECT_FALSE(history.isOpen());
+  EXPECT_EQ(history.test(), -1);
   EXPECT_EQ(history.insertRecord(record(7, 8, 9, 2)), -1);
   EXPECT_FALSE(history.updateRecordForId(1, {{"chargestar", Value(3)}}));
   EXPECT_FALSE(history.selectRecordsOfDay(clockAt(0)));

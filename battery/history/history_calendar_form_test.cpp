@@ -134,6 +134,13 @@ TEST_F(HistoryCalendarFormTest, AChineseInterfaceShowsLunarDaysTermsAndFestivals
   EXPECT_EQ(day(22).strLunarText(), "初二");
   EXPECT_EQ(day(22).lunarText()->textColor(), platform::Color::darkGrayColor());
   EXPECT_EQ(day(22).labelText().textColor(), holiday) << "a Sunday";
+  // The two lines are centred and a day's ring lies under them, over the whole cell, so that it
+  // rounds both instead of running through their ends.
+  EXPECT_EQ(day(4).labelText().textAlignment(), platform::TextAlignment::Center);
+  EXPECT_EQ(day(4).lunarText()->textAlignment(), platform::TextAlignment::Center);
+  day(4).setCycleMode(1);
+  EXPECT_EQ(day(4).subviews().front(), day(4).imageviewCycle());
+  EXPECT_EQ(day(4).imageviewCycle()->frame(), day(4).bounds());
 
   form->update(chinaDate(2012, 5, 21));
   EXPECT_EQ(form->arrayCalendarCells()[form->firstDayIndex() + 20]->strLunarText(), "闰四月");

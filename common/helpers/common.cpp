@@ -3,11 +3,14 @@
 #include <ctime>
 #include <mutex>
 
+#include "common/helpers/keeps_own_fonts.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "shell/context/cvn_app.h"
 
@@ -135,3 +138,18 @@ int common::frameLeft() { return static_cast<int>(frameRect().origin.x); }
 int common::frameTop() { return static_cast<int>(frameRect().origin.y); }
 int common::frameWidth() { return static_cast<int>(frameRect().size.width); }
 int common::frameHeight() { return static_cast<int>(frameRect().size.height); }
+
+// --- Labels ----------------------------------------------------------------------------------------
+
+void common::setWordFont(platform::View& view, std::string_view fontName) {
+  for (const std::shared_ptr<platform::View>& subview : view.subviews()) {
+    if (dynamic_cast<const KeepsOwnFonts*>(subview.get())) return;
+    if (auto* label = dynamic_cast<platform::Label*>(subview.get())) {
+      label->setFont(platform::Font::named(fontName, label->font().pointSize()));
+    } else if (auto* button = dynamic_cast<platform::Button*>(subview.get())) {
+      platform::Label& title = button->titleLabel();
+      title.setFont(platform::Font::named(fontName, title.font().pointSize()));
+    }
+    setWordFont(*subview, fontName);
+  }
+}

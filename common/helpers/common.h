@@ -78,6 +78,10 @@ class common {
                                         bool autoHideAndShowTabBar);
   // Does nothing: the screens that call it keep their labels' own shadow and colour.
   static void setWordShadowAndColor(platform::View*, platform::Size, const platform::Color&) {}
+  // Gives the labels and button titles under the view the named font, each at its own size, depth
+  // first in subview order. At a view that keeps its own fonts (KeepsOwnFonts) the walk of that
+  // level ends: it and its later siblings are left as they are.
+  static void setWordFont(platform::View& view, std::string_view fontName);
   // The dotted IPv4 address of the Wi-Fi interface ("en0"), else "error".
   static std::string ipAddress();
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/helpers/keeps_own_fonts.h"
 #include "common/helpers/language_check.h"
 #include "common/ports/jail_break_edition_port.h"
 #include "common/ports/product_page_port.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/store_product_page.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
@@ -299,6 +302,47 @@ TEST(CommonTest, IpAddressIsTheWifiInterfacesOrError) {
     platform::NetworkInterfaces::setFixedTable(c.table);
     EXPECT_EQ(common::ipAddress(), c.expected) << c.table.size();
   }
+}
+
+// --- Fonts of a screen's words ------------------------------------------------------------------------
+
+namespace {
+
+class OwnFontsStrip final : public platform::View, public KeepsOwnFonts {};
+
+std::shared_ptr<platform::Label> fontWalkLabel(platform::View& parent, double size) {
+  auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, 50, 20));
+  label->setFont(platform::Font::systemFont(size));
+  parent.addSubview(label);
+  return label;
+}
+
+}  // namespace
+
+TEST(CommonTest, WordFontReachesNestedLabelsAndTitlesAtTheirSizesAndStopsAtAViewKeepingItsOwn) {
+  platform::View screen(platform::Rect(0, 0, 320, 480));
+  auto top = fontWalkLabel(screen, 13);
+  auto box = std::make_shared<platform::View>(platform::Rect(0, 30, 320, 100));
+  screen.addSubview(box);
+  auto nested = fontWalkLabel(*box, 21);
+  auto button = platform::Button::make(platform::ButtonType::Custom);
+  button->titleLabel().setFont(platform::Font::systemFont(15));
+  box->addSubview(button);
+  auto strip = std::make_shared<OwnFontsStrip>();
+  box->addSubview(strip);
+  auto inStrip = fontWalkLabel(*strip, 11);
+  auto afterStrip = fontWalkLabel(*box, 12);
+  auto afterBox = fontWalkLabel(screen, 14);
+
+  common::setWordFont(screen, "Gotham Rounded");
+
+  EXPECT_EQ(top->font(), platform::Font::named("Gotham Rounded", 13));
+  EXPECT_EQ(nested->font(), platform::Font::named("Gotham Rounded", 21));
+  EXPECT_EQ(button->titleLabel().font(), platform::Font::named("Gotham Rounded", 15));
+  // The strip ends the walk of its own level only: the screen's next word is reached.
+  EXPECT_EQ(inStrip->font(), platform::Font::systemFont(11));
+  EXPECT_EQ(afterStrip->font(), platform::Font::systemFont(12));
+  EXPECT_EQ(afterBox->font(), platform::Font::named("Gotham Rounded", 14));
 }
 
 // --- Edition for jailbroken devices -----------------------------------------------------------------

@@ -195,6 +195,16 @@ std::string TqmStatV5RecordUploader::_enabledEncryptTypes() {
   return std::to_string(TqmEncrypt::kTypeDES) + "," + std::to_string(TqmEncrypt::kTypeAES128);
 }
 
+std::optional<std::string> TqmStatV5RecordUploader::_stringByQueryUrl(const std::string& url,
+                                                                      const std::string* bodyText,
+                                                                      std::string_view method) {
+  std::optional<Data> body;
+  if (bodyText) body.emplace(bodyText->begin(), bodyText->end());
+  std::optional<Data> answer = _dataByQueryUrl(url, body ? &*body : nullptr, method);
+  if (!answer) return std::nullopt;
+  return std::string(answer->begin(), answer->end());
+}
+
 std::optional<Data> TqmStatV5RecordUploader::_dataByQueryUrl(const std::string& url, const Data* body,
                                                              std::string_view method) {
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);

@@ -82,6 +82,9 @@ class TqmStatV5RecordUploader {
   // One synchronous request: the answer's bytes for a 2xx status, nothing otherwise.
   static std::optional<platform::Data> _dataByQueryUrl(const std::string& url, const platform::Data* body,
                                                        std::string_view method);
+  // The same with UTF-8 text in and out; nothing in the application sends text this way.
+  static std::optional<std::string> _stringByQueryUrl(const std::string& url, const std::string* bodyText,
+                                                      std::string_view method);
 
  private:
   std::string keyFiller_;

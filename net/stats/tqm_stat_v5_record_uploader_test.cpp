@@ -168,6 +168,21 @@ TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
   }
 }
 
+TEST(TqmStatUploaderTest, TextQueriesCarryTheirTextBothWaysAndFailOnAnErrorStatus) {
+  platform::testing::HttpTestServer server;
+  server.route("/text", platform::testing::Reply{.body = "answer \xE2\x9C\x93"});
+  server.route("/down", platform::testing::Reply{.status = 503, .body = "later"});
+  const std::string question = "question \xE2\x9C\x93";
+  EXPECT_EQ(TqmStatV5RecordUploader::_stringByQueryUrl(server.url("/text"), &question, "POST"), "answer \xE2\x9C\x93");
+  EXPECT_EQ(TqmStatV5RecordUploader::_stringByQueryUrl(server.url("/text"), nullptr, ""), "answer \xE2\x9C\x93");
+  EXPECT_EQ(TqmStatV5RecordUploader::_stringByQueryUrl(server.url("/down"), &question, "POST"), std::nullopt);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].body, question);
+  EXPECT_EQ(requests[1].method, "GET") << "no method means GET";
+}
+
 TEST(TqmStatUploaderTest, AnErrorPageOfAnySizeLogsOnlyItsStart) {
   stattest::StatTestServer stat;
   stat.server.route(TqmStatV5RecordUploader::kDataPath,

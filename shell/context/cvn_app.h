@@ -142,7 +142,9 @@ class CvnApp final : public platform::ValueObject,
   void initializeInWorkingThread();
 
   // Life handlers, registered on the default center by initialize. Finishing the launch and memory
-  // warnings need nothing of the context.
+  // warnings need nothing of the context: the context holds no cache that a warning could free.
+  void applicationDidFinishLaunching(const platform::Notification&) {}
+  void applicationDidReceiveMemoryWarning(const platform::Notification&) {}
   void applicationDidBecomeActive(const platform::Notification&);
   void applicationWillResignActive(const platform::Notification&);
   void applicationWillTerminate(const platform::Notification&);

@@ -166,6 +166,8 @@ void CvnApp::stopHeartTimer() {
 void CvnApp::registerLifeNotifications() {
   using Handler = void (CvnApp::*)(const platform::Notification&);
   static constexpr std::pair<const char*, Handler> kHandlers[] = {
+      {"UIApplicationDidFinishLaunchingNotification", &CvnApp::applicationDidFinishLaunching},
+      {"UIApplicationDidReceiveMemoryWarningNotification", &CvnApp::applicationDidReceiveMemoryWarning},
       {"UIApplicationDidEnterBackgroundNotification", &CvnApp::applicationDidEnterBackground},
       {"UIApplicationWillEnterForegroundNotification", &CvnApp::applicationWillEnterForeground},
       {"UIApplicationDidBecomeActiveNotification", &CvnApp::applicationDidBecomeActive},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/helpers/keeps_own_fonts.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
@@ -42,7 +43,7 @@ class TopTipNotificationViewDelegate {
   virtual void userPressedTopPMButton(bool weatherOn) = 0;
 };
 
-class TopTipNotificationView : public platform::View {
+class TopTipNotificationView : public platform::View, public KeepsOwnFonts {
  public:
   static constexpr double kRowHeight = 49;
 

@@ -167,6 +167,8 @@ Value LaunchingImagesManager::oldLaunchConfig() const {
   return found == config_.end() ? Value() : found->second;
 }
 
+void LaunchingImagesManager::removeOldLaunchConfig() { config_.erase("o.c"); }
+
 long long LaunchingImagesManager::LaunchingConfigVersion() const {
   auto found = config_.find("v");
   return found == config_.end() ? 0 : found->second.integerValue();
@@ -350,7 +352,7 @@ void LaunchingImagesManager::onHasNewLaunchingImagesConfig(const Value& next) {
   const Value old = oldLaunchConfig();
   if (!old.isNil() && LaunchingImagesConfigHelper::isExpired(old)) {
     LaunchingImagesConfigHelper::clearImageCache(old);
-    config_.erase("o.c");
+    removeOldLaunchConfig();
   }
   const Value current = currentLaunchConfig();
   if (!current.isNil() && LaunchingImagesConfigHelper::isExpired(current)) {

@@ -92,6 +92,7 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   // Forgets the current configuration (the file keeps it until the next save); nothing calls it.
   void removeCurrentLaunchConfig();
   platform::Value oldLaunchConfig() const;
+  void removeOldLaunchConfig();
   platform::Value findCanUseConfig() const;
   long long LaunchingConfigVersion() const;
   void setLaunchingConfigVersion(long long version);

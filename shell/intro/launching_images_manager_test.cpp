@@ -7,8 +7,10 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
@@ -142,6 +144,20 @@ TEST_F(LaunchingImagesTest, OnlyANewerWellFormedAnswerChangesTheConfiguration) {
   EXPECT_EQ(manager().LaunchingConfigVersion(), 7);
   manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(8)}, {"c.c", other}}));
   EXPECT_EQ(manager().currentLaunchConfig(), other) << "a sane newer answer is still taken";
+}
+
+TEST_F(LaunchingImagesTest, ANewConfigurationDropsTheOlderOneOnlyOnceItHasExpired) {
+  for (const bool expired : {true, false}) {
+    SCOPED_TRACE(expired ? "expired" : "still running");
+    const Value older = launchConfig(server.url("/holiday.png"), expired ? -72 : -1, 2, 3);
+    platform::writePropertyList(Value(platform::Dictionary{{"o.c", older}}),
+                                platform::Sandbox::current().documentsPath() + "/" +
+                                    LaunchingImagesManager::kConfigFileName);
+    manager().loadConfig();
+    ASSERT_EQ(manager().oldLaunchConfig(), older);
+    manager().onHasNewLaunchingImagesConfig(launchConfig(server.url("/other.png"), -1, 5, 1));
+    EXPECT_EQ(manager().oldLaunchConfig().isNil(), expired);
+  }
 }
 
 TEST_F(LaunchingImagesTest, AStoredConfigurationWithAnEndlessDisplayTimeIsNotShown) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/helpers/keeps_own_fonts.h"
 #include "platform/services/ad_banner.h"
 #include "platform/ui/view.h"
 #include "platform/ui/web_view.h"
@@ -30,7 +31,10 @@ class kADViewDelegate {
   virtual void adViewPostClickMedalEvent(kADView&) {}
 };
 
-class kADView final : public platform::View, public platform::WebViewDelegate, public platform::AdBannerDelegate {
+class kADView final : public platform::View,
+                      public platform::WebViewDelegate,
+                      public platform::AdBannerDelegate,
+                      public KeepsOwnFonts {
  public:
   static constexpr const char* kMetaScript =
       "(function(){var m=document.querySelector('meta[name=\"vantrel-app-ad\"]');if(!m)return '';var o={};"
