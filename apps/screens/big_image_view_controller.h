@@ -43,6 +43,8 @@ class BigImageViewController : public platform::ViewController,
   void setUI2Landscape();
   // Before a rotation: lays the gallery out for the new orientation (nothing for upside down).
   void willRotateTo(platform::InterfaceOrientation orientation);
+  // The place an opener animated the picture to; the gallery lays itself out alone.
+  void setPlaceImageSize(const platform::Rect&) {}
 
   void ImageWaitViewFinishLoadImage(ImageWaitView& view, const std::shared_ptr<const platform::Image>& image) override;
   void ImageWaitViewUserClickImage(ImageWaitView& view, platform::ImageView&) override;

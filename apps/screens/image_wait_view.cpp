@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/device/reachability.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
@@ -153,6 +154,21 @@ void ImageWaitView::clear() {
   stopActivityAnimation();
   imageView_->setImage(nullptr);
   tipLabel_->setText("");
+}
+
+void ImageWaitView::cancelCurrentImageLoad() { platform::ImageCache::shared().cancel(this); }
+
+void ImageWaitView::setImageWithURLWithoutDefaultImage(const std::string& url) {
+  cancelCurrentImageLoad();
+  setImageWithURL(url);
+}
+
+int ImageWaitView::checkNetInfo() {
+  std::unique_ptr<platform::Reachability> internet = platform::Reachability::forInternetConnection();
+  internet->startNotifier();
+  const bool reachable = internet->isReachable();
+  internet->stopNotifier();
+  return reachable ? 3 : -1;
 }
 
 void ImageWaitView::imageClicked() {

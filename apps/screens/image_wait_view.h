@@ -54,6 +54,12 @@ class ImageWaitView : public platform::View {
   void startActivityAnimation();
   void stopActivityAnimation();
   void clear();
+  // Cancels the view's loads in the image cache; a picture already shown stays.
+  void cancelCurrentImageLoad();
+  // Loads a picture by URL with no placeholder meanwhile, the view's earlier loads cancelled.
+  void setImageWithURLWithoutDefaultImage(const std::string& url);
+  // Whether the internet can be reached now: 3 when it can, -1 when not.
+  static int checkNetInfo();
 
   int imageStatus() const { return imageStatus_; }
   void setImageStatus(int status) { imageStatus_ = status; }

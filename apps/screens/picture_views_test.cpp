@@ -8,6 +8,7 @@
 
 #include "apps/screens/app_module_preview_view_controller.h"
 #include "apps/screens/big_image_view_controller.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -96,6 +97,31 @@ TEST_F(PictureViewsTest, AFailedLoadStopsTheIndicatorAndIsTriedAgain) {
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(view.imageStatus(), ImageWaitView::kLoaded);
   EXPECT_FALSE(view.bIsAnimation());
+}
+
+// A load cancelled before its answer shows nothing; a load without placeholder replaces it.
+TEST_F(PictureViewsTest, ACancelledLoadShowsNothingAndTheNetworkAnswerIsThreeOrMinusOne) {
+  server_.route("/shot/cancelled.png", Reply{200, {{"Content-Type", "image/png"}}, resourceBytes("Default@2x.png")});
+  server_.route("/shot/plain.png", Reply{200, {{"Content-Type", "image/png"}}, resourceBytes("Default@2x.png")});
+  ImageWaitView view(platform::Rect(0, 0, 320, 480));
+  view.setBIsEnable(true);
+  view.setImageStatus(ImageWaitView::kLoading);
+  view.setImageWithURL(server_.url("/shot/cancelled.png"));
+  view.cancelCurrentImageLoad();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(view.imageView().image());
+  EXPECT_EQ(view.imageStatus(), ImageWaitView::kLoading);
+  view.setImageWithURLWithoutDefaultImage(server_.url("/shot/plain.png"));
+  EXPECT_FALSE(view.imageView().image()) << "no placeholder meanwhile";
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(view.imageStatus(), ImageWaitView::kLoaded);
+  EXPECT_TRUE(view.imageView().image());
+
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  EXPECT_EQ(ImageWaitView::checkNetInfo(), -1);
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_EQ(ImageWaitView::checkNetInfo(), 3);
+  platform::Reachability::setOverride(std::nullopt);
 }
 
 class GalleryDelegate : public BigImageViewControllerDelegate {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/helpers/common.h"
 #include "common/ports/product_page_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/market_data_test_fixtures.h"
@@ -170,6 +171,39 @@ TEST_F(DetailPageTest, OpensOnceInHalfASecondAndClosesOnceByAnyOfItsWays) {
   advance(3);
   EXPECT_TRUE(first.expired());
   EXPECT_TRUE(third.expired());
+}
+
+// The ways no opener takes: the way in with a bounce, and the older full-screen viewer, which
+// fades a black screen in and then makes the older gallery at the screenshot, one at a time.
+TEST_F(DetailPageTest, TheBounceEndsInPlaceAndTheOlderViewerMakesItsGalleryOnceTheScreenIsIn) {
+  auto page = open(Value(Dictionary{{"id", "5"}, {"it", Value::array({"/s0.png", "/s1.png"})},
+                                    {"im", Value::array({"/b0.png", "/b1.png"})}}));
+  advance(0.5);
+  page->showAppDetailViewAninationWithBounce1();
+  EXPECT_EQ(page->view()->frame().origin.x, 15);
+  advance(0.1);
+  EXPECT_EQ(page->view()->frame().origin.x, 0) << "back in place";
+
+  EXPECT_FALSE(page->showBigImageView());
+  page->showBigImageAnimation();
+  platform::View* black = page->showBigImageView();
+  ASSERT_TRUE(black);
+  EXPECT_EQ(black->superview(), page->view());
+  EXPECT_EQ(black->alpha(), 1);
+  const double height = common::screenHeight();
+  EXPECT_EQ(page->bigImageAnimationedRect(), Rect(0, (height - 480) / 2, 320, 480));
+  EXPECT_FALSE(page->olderGallery()) << "made once the black screen is in";
+  advance(0.5);
+  ASSERT_TRUE(page->olderGallery());
+  EXPECT_EQ(page->olderGallery()->touchedPosition(), 0);
+  EXPECT_EQ(page->olderGallery()->delegate().get(), static_cast<BigImageViewControllerDelegate*>(page.get()));
+  std::weak_ptr<BigImageViewController> first = std::static_pointer_cast<BigImageViewController>(
+      page->olderGallery()->shared_from_this());
+  page->showBigImageAnimation();
+  advance(0.5);
+  EXPECT_TRUE(first.expired()) << "the gallery made before is let go";
+  page->hiddenBigImageAnimation();
+  EXPECT_EQ(black->alpha(), 0);
 }
 
 TEST_F(DetailPageTest, AStoredDetailShowsAtOnceAndAsksOnlyTheUpdateUntilItsStampChanges) {

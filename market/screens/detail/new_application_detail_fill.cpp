@@ -182,6 +182,7 @@ void NewApplicationDetailViewController::refreshDataOnMainThread() {
   for (const Value& url : dicAppDetail_["it"].arrayItems()) small.push_back(url.stringValue());
   for (const Value& url : dicAppDetail_["im"].arrayItems()) big.push_back(url.stringValue());
   gallery_->updateViewWithSmallImageURLArray(std::move(small), std::move(big), 0, appId());
+  showPlugInInfoBarAnimation();
 }
 
 void NewApplicationDetailViewController::measureDescription() {
@@ -316,6 +317,7 @@ void NewApplicationDetailViewController::switchToGuessedApp(const Value& guessed
   gallery_->clearData();
   baseScrollView_->setContentOffset({0, 0});
   if (bIsPick_) foldAtOnce();
+  HiddenPlugInInfoBarAnimation();
   setAppInfoModel(guessed, -1);
   DataSource::sharedSingleton().getAppCommendAppArrayWithAppInfo(dicAppDetail_);
   updateUIDataRefreshCommend(false);

@@ -214,15 +214,37 @@ void NewApplicationDetailViewController::showAppDetailViewAninationOver(const st
                               [] { detailOpeningGuard = false; });
 }
 
+void NewApplicationDetailViewController::showAppDetailViewAninationWithBounce1() {
+  std::weak_ptr<NewApplicationDetailViewController> weakSelf =
+      std::static_pointer_cast<NewApplicationDetailViewController>(shared_from_this());
+  platform::View::animate(
+      0.1, [this] { view()->setFrame(Rect(15, 0, 320, common::screenHeight())); },
+      [weakSelf](bool) {
+        if (auto page = weakSelf.lock()) page->showAppDetailViewAninationWithBounce4();
+      });
+}
+
+void NewApplicationDetailViewController::showAppDetailViewAninationWithBounce4() {
+  platform::View::animate(0.1, [this] { view()->setFrame(Rect(0, 0, 320, common::screenHeight())); });
+}
+
+void NewApplicationDetailViewController::hiddenTabbar() {
+  CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  if (auto tabs = app ? app->appTabBarController() : nullptr) tabs->hiddenTabBar(true, true);
+}
+
+void NewApplicationDetailViewController::showTabbar() {
+  CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
+  if (auto tabs = app ? app->appTabBarController() : nullptr) tabs->hiddenTabBar(false, false);
+}
+
 void NewApplicationDetailViewController::gobackButton() {
   if (bIsAnimation_ || !isCanMoved_) return;
   isCanMoved_ = false;
   if (strNotificationKey_) platform::NotificationCenter::defaultCenter().post(*strNotificationKey_);
   hiddenCountDown();
-  if (!parentFullScreen_) {
-    CorvaneAppDelegate* app = CorvaneAppDelegate::sharedInstance();
-    if (auto tabs = app ? app->appTabBarController() : nullptr) tabs->hiddenTabBar(false, false);
-  }
+  HiddenPlugInInfoBarAnimation();
+  if (!parentFullScreen_) showTabbar();
   std::shared_ptr<platform::View> pageView = view();
   platform::View::animate(
       0.4, 0, {}, [pageView] { pageView->setFrame(Rect(320, 0, 320, pageView->frame().size.height)); },

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/screens/big_image_view_controller.h"
 #include "market/data/older/data_source.h"
 #include "market/screens/detail/full_app_detail_view.h"
 #include "market/screens/detail/new_big_image_view_controller.h"
@@ -41,6 +42,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
                                            public PriceViewDelegate,
                                            public TipViewDelegate,
                                            public NewBigImageViewControllerDelegate,
+                                           public BigImageViewControllerDelegate,
                                            public platform::ScrollViewDelegate,
                                            public DataSourceDelegate,
                                            public FullAppDetailViewDelegate,
@@ -78,11 +80,18 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void showAppDetailViewAnination();
   // The same over a given view (the tab bar controller's, or a test's window).
   void showAppDetailViewAninationOver(const std::shared_ptr<platform::View>& host);
+  // A way in with a bounce: past its place to x 15, then back to 0. No opener uses it.
+  void showAppDetailViewAninationWithBounce1();
+  void showAppDetailViewAninationWithBounce4();
 
   // --- Closing -------------------------------------------------------------------------------------------
   void gobackButton();
   void swipeRight() { gobackButton(); }
   void appDetailViewTouchMoved() override { gobackButton(); }
+  // Ask the tab bar controller for the tab bar: hidden (animated; nothing asks) or shown (not
+  // animated; the closing asks when the opener keeps the tab bar).
+  void hiddenTabbar();
+  void showTabbar();
 
   // --- Data ------------------------------------------------------------------------------------------
   void dataSource(DataSource& source, int identify, int error, const platform::Value& data, int dataClass,
@@ -122,6 +131,18 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void BigImageViewControllerDisappearAtIndex(int index, bool isBigImage, bool imageIsHorizontal) override;
   void showBigAnimation();
   void hideBigAnimation();
+
+  // --- The older full-screen viewer (new_application_detail_older_viewer.cpp) ------------------------
+  // A black full screen fades in from the screenshot's place, then the older screenshot gallery is
+  // made at that screenshot. Nothing in the program starts this way; the newer strip above serves.
+  void showBigImageAnimation();
+  void hiddenBigImageAnimation();
+  void startupBigView();
+  // A touch on the older gallery's picture: nothing follows.
+  void BigImageViewControllerDisappearAtIndex(int) override {}
+  platform::View* showBigImageView() const { return showBigImageView_.get(); }
+  platform::Rect bigImageAnimationedRect() const { return bigImageAnimationedRect_; }
+  BigImageViewController* olderGallery() const { return uiBigImageView_.get(); }
 
   // --- What the page shows, worked out apart ---------------------------------------------------------
   // The star picture for a rating text; nothing for "0" (no rating).
@@ -190,6 +211,10 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void hiddenCountDown();
   void measureDescription();
   void foldAtOnce();
+  // The plug-in bar is never raised here (the design's bar height stays 0), so showing and hiding
+  // it change nothing; the fill and the closing ask all the same.
+  void showPlugInInfoBarAnimation() {}
+  void HiddenPlugInInfoBarAnimation() {}
   void resetTextLabelFrame();
   void clearForAnotherApp();
   void refreshCommendAppsUIInMainThread();
@@ -268,4 +293,12 @@ class NewApplicationDetailViewController : public platform::ViewController,
   std::vector<std::shared_ptr<TipView>> recommendIcons_;
   std::vector<std::shared_ptr<platform::Label>> recommendTitles_;
   std::shared_ptr<NewBigImageViewController> gallery_;
+
+  // The older full-screen viewer.
+  std::shared_ptr<BigImageViewController> uiBigImageView_;
+  std::shared_ptr<platform::View> showBigImageView_;
+  std::shared_ptr<platform::View> animationView_;
+  std::shared_ptr<platform::ImageView> animationImageView_;
+  platform::Rect bigImageAnimationedRect_;
+  int clickIndex_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
+#include "market/data/newer/app_item_data_source.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/image_view.h"
@@ -18,6 +19,11 @@ std::shared_ptr<AppListViewController> AppListViewController::initWithType(int l
   screen->nListPage_ = 1;
   screen->rtListType_ = listType;
   screen->bLoadFromDataSource_ = true;
+  std::weak_ptr<AppListViewController> weak = screen;
+  screen->dataSourceReturn_ = platform::NotificationCenter::defaultCenter().observe(
+      AppItemDataSource::kReturnNotification, nullptr, [weak](const platform::Notification& notification) {
+        if (auto shown = weak.lock()) shown->onAppItemDataSourceReturn(notification);
+      });
   return screen;
 }
 
@@ -36,6 +42,8 @@ std::shared_ptr<AppListViewController> AppListViewController::initWithAppArray(c
 }
 
 AppListViewController::AppListViewController() { setHidesBottomBarWhenPushed(true); }
+
+void AppListViewController::onAppItemDataSourceReturn(const platform::Notification&) {}
 
 AppListViewController::~AppListViewController() {
   if (tableViewBorderBotton_) tableViewBorderBotton_->removeFromSuperview();
@@ -123,6 +131,7 @@ void AppListViewController::reloadAlbumView(const std::optional<platform::Value>
   tableView_->setHidden(false);
   loadingView_->setHidden(true);
   batteryLoadingView_->stopAnimation();
+  configLoadingView();
   loadingIconView_->setHidden(!object.has_value());
   if (!object) tableView_->reloadData();
 }

@@ -3,8 +3,8 @@
 // the market's frame of a list (background, border images, back button) with its loading
 // indicator. Made from an array of apps it shows them as market rows and stops the indicator once
 // there are any; made from a list type it shows no rows and its indicator turns until
-// reloadAlbumView. The market data notification it observes changes nothing. A row tap does
-// nothing. Main thread.
+// reloadAlbumView. Made from a type it observes the market data notification from its making to
+// its end, and the notification changes nothing. A row tap does nothing. Main thread.
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/widgets/loading_view.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -44,6 +45,8 @@ class AppListViewController final : public platform::ViewController,
   // icon hides and the list reloads.
   void reloadAlbumView(const std::optional<platform::Value>& object);
   void backClicked();
+  // The market data source's broadcast: a list made from a type hears it and shows nothing of it.
+  void onAppItemDataSourceReturn(const platform::Notification& notification);
 
   platform::TableView* tableView() const { return tableView_.get(); }
   platform::View* loadingView() const { return loadingView_.get(); }
@@ -62,6 +65,8 @@ class AppListViewController final : public platform::ViewController,
 
  private:
   void addBorders();
+  // The indicator is the battery loading view alone; there is no other loading view to set up.
+  void configLoadingView() {}
 
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::View> loadingView_;
@@ -75,4 +80,5 @@ class AppListViewController final : public platform::ViewController,
   bool bShowSegmentControl_ = false;
   int rtListType_ = 0;
   int nListPage_ = 0;
+  platform::ScopedObservation dataSourceReturn_;
 };

@@ -112,6 +112,7 @@ void FreeAppRootViewController::viewDidLoad() {
   vWifiFail_->setDelegate(this);  // the root lives for the whole process
   view()->addSubview(vWifiFail_);
   configTableView();
+  configScrollViews();
   configNaviCoverView();
   configSearchBar();
   configRefreshHeaderView();

@@ -226,6 +226,8 @@ class FreeAppRootViewController final : public MarketTabPage,
  private:
   void initHeaderButtonsView();
   void configTableView();
+  // The rows' strips are made with the rows (configViewsArray); the view's load has none to make.
+  void configScrollViews() {}
   void configRefreshHeaderView();
   void configNaviCoverView();
   void configSearchViewController();

@@ -78,6 +78,8 @@ bool HotRecommendAppListViewController::canLoadMore(int) const {
   return !infoCollection_->isRankListFull(0) && nPage() <= kRecommendPages + kRankPages;
 }
 
+void HotRecommendAppListViewController::setUseP() { view()->setUserInteractionEnabled(true); }
+
 // The header's strip picture is laid once across the section's height: as a pattern it would
 // repeat its accent mark inside the strip.
 std::shared_ptr<platform::View> HotRecommendAppListViewController::viewForHeaderInSection(platform::TableView& table,

@@ -29,6 +29,9 @@ class HotRecommendAppListViewController final : public NewMarketAppListViewContr
   static std::shared_ptr<HotRecommendAppListViewController> create();
   HotRecommendAppListViewController();
 
+  // Lets the screen's view take touches again.
+  void setUseP();
+
   std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView&, int section) override;
   double heightForHeaderInSection(platform::TableView&, int) override { return kSectionHeaderHeight; }
 

@@ -263,6 +263,12 @@ TEST_F(MarketListScreensTest, HotRecommendationsGrowBySectionsThenGoOnWithTheRan
   answer(HotRecommendAppListViewController::kRankType, 2, screen->infoCollection(), 2);
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(screen->nPage(), 9) << "a failed rank page keeps the counter";
+  screen->view()->setUserInteractionEnabled(false);
+  screen->setUseP();
+  EXPECT_TRUE(screen->view()->isUserInteractionEnabled()) << "the screen takes touches again";
+  screen->tableView().selectRowAtIndexPath(platform::IndexPath{0, 1}, false, platform::TableViewScrollPosition::None);
+  screen->reloadTableView();
+  EXPECT_FALSE(screen->tableView().indexPathForSelectedRow()) << "a reloaded table has no row selected";
 }
 
 TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherListsAreNot) {

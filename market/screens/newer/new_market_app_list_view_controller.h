@@ -73,6 +73,8 @@ class NewMarketAppListViewController : public platform::ViewController,
   int nPage(int list = 0) const { return lists_.at(static_cast<std::size_t>(list)).nextPage; }
   bool bRefreshing(int list = 0) const { return lists_.at(static_cast<std::size_t>(list)).refreshing; }
   platform::TableView& tableView(int list = 0) const { return *lists_.at(static_cast<std::size_t>(list)).table; }
+  // Reloads the first list's table; nothing in the program asks yet.
+  void reloadTableView() { tableView().reloadData(); }
   PleoRefreshTableHeaderView& refreshHeader(int list = 0) const { return *lists_.at(static_cast<std::size_t>(list)).header; }
   int listCount() const { return static_cast<int>(lists_.size()); }
   LoadingView& loadingView() const { return *loadingView_; }

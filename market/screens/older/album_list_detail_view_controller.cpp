@@ -28,6 +28,22 @@ std::shared_ptr<AlbumListDetailViewController> AlbumListDetailViewController::cr
   return page;
 }
 
+std::shared_ptr<AlbumListDetailViewController> AlbumListDetailViewController::create(int albumId, std::string albumName,
+                                                                                     std::string albumSource, bool showSegment) {
+  auto page = create(albumId, std::move(albumName), std::move(albumSource));
+  page->segControl_ = MarketSegmentControl::create(Rect(0, 8, 320, 34), {"最新", "最热", "装机必备"});
+  page->segControl_->setDelegate(page);
+  page->bShowSegmentControl_ = showSegment;
+  return page;
+}
+
+std::shared_ptr<AlbumListDetailViewController> AlbumListDetailViewController::initWithAppArray(const platform::Value& apps,
+                                                                                               bool showSegment) {
+  auto page = create(0, std::string(), std::string(), showSegment);
+  page->appData_ = apps.arrayItems();
+  return page;
+}
+
 AlbumListDetailViewController::AlbumListDetailViewController(int albumId, std::string albumName, std::string albumSource)
     : albumId_(albumId), albumName_(std::move(albumName)), albumSource_(std::move(albumSource)) {
   setHidesBottomBarWhenPushed(true);
@@ -71,6 +87,7 @@ void AlbumListDetailViewController::viewDidLoad() {
   top->setImage(platform::Image::named("kAppMarketTableViewBorderTop.png"));
   tableView_->addSubview(top);
   beginLoadWithAlbumId(albumId_);
+  if (bShowSegmentControl_) view()->addSubview(segControl_);
   scheduleReload(false);
 }
 
@@ -101,6 +118,10 @@ void AlbumListDetailViewController::reloadAlbumView(bool failed) {
   }
   loadingIconView_->setHidden(!failed);
   if (!failed) tableView_->reloadData();
+}
+
+void AlbumListDetailViewController::reloadTableView() {
+  if (tableView_) tableView_->reloadData();
 }
 
 void AlbumListDetailViewController::backClicked() {

@@ -11,6 +11,7 @@
 
 #include "common/widgets/loading_view.h"
 #include "market/data/older/data_source.h"
+#include "market/screens/widgets/market_segment_control.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -23,13 +24,20 @@ class Label;
 class AlbumListDetailViewController final : public platform::ViewController,
                                             public platform::TableViewDataSource,
                                             public platform::TableViewDelegate,
-                                            public DataSourceDelegate {
+                                            public DataSourceDelegate,
+                                            public MarketSegmentControlDelegate {
  public:
   static constexpr double kRowHeight = 96;
   static constexpr double kReloadDelay = 0.3;
   static constexpr double kToastGapSeconds = 2.2;
 
   static std::shared_ptr<AlbumListDetailViewController> create(int albumId, std::string albumName, std::string albumSource);
+  // The same with a segment bar ("最新", "最热", "装机必备") over the list when showSegment is set;
+  // no page opens an album so.
+  static std::shared_ptr<AlbumListDetailViewController> create(int albumId, std::string albumName, std::string albumSource,
+                                                               bool showSegment);
+  // A list over handed-in apps: album 0, no title, no source, the segment bar as above.
+  static std::shared_ptr<AlbumListDetailViewController> initWithAppArray(const platform::Value& apps, bool showSegment);
   AlbumListDetailViewController(int albumId, std::string albumName, std::string albumSource);
   ~AlbumListDetailViewController() override;
 
@@ -39,7 +47,10 @@ class AlbumListDetailViewController final : public platform::ViewController,
 
   void beginLoadWithAlbumId(int albumId);
   void reloadAlbumView(bool failed);
+  void reloadTableView();
   void backClicked();
+  // A touch on the segment bar: the album stays as it is.
+  void MarketSegmentControlClicked(MarketSegmentControl&) override {}
 
   int albumId() const { return albumId_; }
   const std::string& albumSource() const { return albumSource_; }
@@ -48,6 +59,7 @@ class AlbumListDetailViewController final : public platform::ViewController,
   platform::TableView* tableView() const { return tableView_.get(); }
   platform::ImageView* loadingIconView() const { return loadingIconView_.get(); }
   LoadingView* batteryLoadingView() const { return batteryLoadingView_.get(); }
+  MarketSegmentControl* segControl() const { return segControl_.get(); }
 
   int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(appData_.size()); }
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
@@ -71,4 +83,6 @@ class AlbumListDetailViewController final : public platform::ViewController,
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::ImageView> loadingIconView_;
   std::shared_ptr<LoadingView> batteryLoadingView_;
+  std::shared_ptr<MarketSegmentControl> segControl_;
+  bool bShowSegmentControl_ = false;
 };

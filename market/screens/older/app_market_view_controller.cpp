@@ -1,6 +1,7 @@
 #include "market/screens/older/app_market_view_controller.h"
 
 #include <optional>
+#include <utility>
 
 #include "common/foundation/view_extensions.h"
 #include "common/helpers/common.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -70,10 +72,7 @@ std::shared_ptr<AppMarketViewController> AppMarketViewController::create() {
 
 AppMarketViewController::AppMarketViewController() = default;
 
-AppMarketViewController::~AppMarketViewController() {
-  platform::NotificationCenter::defaultCenter().removeObserver(this);
-  platform::cancelPerformRequests(this);
-}
+AppMarketViewController::~AppMarketViewController() { platform::cancelPerformRequests(this); }
 
 std::shared_ptr<AppMarketViewController> AppMarketViewController::currentAppMarketViewController() {
   return marketRootState().current.lock();
@@ -81,19 +80,25 @@ std::shared_ptr<AppMarketViewController> AppMarketViewController::currentAppMark
 
 void AppMarketViewController::observe() {
   std::weak_ptr<AppMarketViewController> weak = std::static_pointer_cast<AppMarketViewController>(shared_from_this());
-  platform::NotificationCenter& center = platform::NotificationCenter::defaultCenter();
-  center.addObserver(this, MarketPagedListViewController::kNetworkBadNotification, nullptr, [weak](const platform::Notification&) {
-    if (auto page = weak.lock()) page->showAlertNetWorkBadTips();
-  });
-  center.addObserver(this, kNewFreeLimitedNotification, nullptr, [weak](const platform::Notification&) {
-    if (auto page = weak.lock()) page->updateFreeLimitedStatus();
-  });
-  center.addObserver(this, kSkinChangedNotification, nullptr, [weak](const platform::Notification&) {
-    marketRootState().tabItem.reset();
-    auto page = weak.lock();
-    // A page on screen keeps its view; it is rebuilt in the new skin when it is next loaded.
-    if (page && page->isViewLoaded() && !page->view()->window()) page->didReceiveMemoryWarning();
-  });
+  using Handler = void (AppMarketViewController::*)(const platform::Notification&);
+  const std::pair<const char*, Handler> observers[] = {
+      {platform::kApplicationDidBecomeActiveNotification, &AppMarketViewController::applicationDidBecomeActive},
+      {MarketPagedListViewController::kNetworkBadNotification, &AppMarketViewController::showAlertNetWorkBadTipsNotify},
+      {kSkinChangedNotification, &AppMarketViewController::notificationHandler},
+      {kNewFreeLimitedNotification, &AppMarketViewController::onNewFreeLimited}};
+  for (const auto& [name, handler] : observers) {
+    observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+        name, nullptr, [weak, handler](const platform::Notification& note) {
+          if (auto page = weak.lock()) (page.get()->*handler)(note);
+        }));
+  }
+}
+
+// A skin change: the tab item is made again in the new skin when next asked for, and a page out of
+// sight lets its view go, to be built again in the new skin. A page on screen keeps its view.
+void AppMarketViewController::notificationHandler(const platform::Notification&) {
+  marketRootState().tabItem.reset();
+  if (isViewLoaded() && !view()->window()) didReceiveMemoryWarning();
 }
 
 std::shared_ptr<KTabBarItem> AppMarketViewController::customTabBarItem() {

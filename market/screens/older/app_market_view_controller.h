@@ -12,6 +12,7 @@
 
 #include "market/screens/widgets/market_segment_control.h"
 #include "market/screens/widgets/market_tab_page.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"
 
@@ -58,6 +59,12 @@ class AppMarketViewController final : public MarketTabPage,
   void updateFreeLimitedStatus();
   void showAlertNetWorkBadTips();
 
+  // The page's observers.
+  void applicationDidBecomeActive(const platform::Notification&) {}
+  void showAlertNetWorkBadTipsNotify(const platform::Notification&) { showAlertNetWorkBadTips(); }
+  void notificationHandler(const platform::Notification&);
+  void onNewFreeLimited(const platform::Notification&) { updateFreeLimitedStatus(); }
+
   void MarketSegmentControlClicked(MarketSegmentControl& bar) override;
   void MarketSegmentControlDoubleClicked(MarketSegmentControl& bar) override;
 
@@ -93,6 +100,7 @@ class AppMarketViewController final : public MarketTabPage,
   bool viewIsAppear_ = false;
   bool isHasNewFreeLimited_ = false;
   bool isShowBackButton_ = false;
+  std::vector<platform::ScopedObservation> observations_;
 };
 
 // Whether a market page is shown inside the chat app's share page: the share page pushes a market

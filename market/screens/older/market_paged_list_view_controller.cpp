@@ -103,6 +103,12 @@ void MarketPagedListViewController::reloadTableViewDataSource() {
   beginLoadWithPage(0);
 }
 
+void MarketPagedListViewController::reloadData() { beginLoadWithPage(page_); }
+
+void MarketPagedListViewController::reloadTableView() {
+  if (tableView_) tableView_->reloadData();
+}
+
 void MarketPagedListViewController::dataSource(DataSource&, int identify, int error, const platform::Value& data,
                                                int dataClass, int subInfo) {
   if (identify != traits_.kind) return;
@@ -221,7 +227,7 @@ std::optional<platform::Date> MarketPagedListViewController::pleoRefreshTableHea
 void MarketPagedListViewController::WifiFailViewClicked(WifiFailView&) {
   judgeShowLoadingView(false);
   if (traits_.mustHave) {
-    beginLoadWithPage(page_ == -1 ? 0 : page_);
+    reloadData();
   } else {
     reloadTableViewDataSource();
   }

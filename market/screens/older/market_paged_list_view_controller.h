@@ -14,6 +14,7 @@
 #include "common/widgets/loading_view.h"
 #include "common/widgets/pleo_refresh_table_header_view.h"
 #include "market/data/older/data_source.h"
+#include "market/data/older/market_list_operations.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_controller.h"
@@ -51,6 +52,9 @@ class MarketPagedListViewController : public platform::ViewController,
   // Asks for a page; the hot list sends nothing for -1.
   void beginLoadWithPage(int page);
   void reloadTableViewDataSource();
+  // The must-have list's retry: asks the next page again, the one the list stopped at.
+  void reloadData();
+  void reloadTableView();
   void reloadView(bool failed);
   void judgeShowLoadingView(bool failed);
   void doneLoadingTableViewData();
@@ -102,11 +106,16 @@ class MarketPagedListViewController : public platform::ViewController,
   std::shared_ptr<platform::ImageView> tableViewBorderTop_, tableViewBorderBotton_;
 };
 
-// The must-have list: plain names, a load-more row while the next page is neither 0 nor -1.
-class NeskViewController final : public MarketPagedListViewController {
+// The must-have list: plain names, a load-more row while the next page is neither 0 nor -1. It
+// answers the tag-list operation's callbacks, which it never asks for, with nothing.
+class NeskViewController final : public MarketPagedListViewController,
+                                 public kAppMarketAppDataGetListFromTagDelegate {
  public:
   static std::shared_ptr<NeskViewController> create();
   NeskViewController();
+
+  void ListLoaded(const std::string&, unsigned) override {}
+  void ListLoadedFailWithTag(unsigned) override {}
 };
 
 // The hot list: names numbered from 1, the title "market_download_rank".

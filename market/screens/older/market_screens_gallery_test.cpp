@@ -166,6 +166,17 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   EXPECT_GT(second->listBaseHeight(), root->listBaseHeight());
 }
 
+// The album made with its segment bar ("最新", "最热", "装机必备"), which no page opens yet.
+TEST_P(MarketScreensGallery, AnAlbumWithItsSegmentBar) {
+  show(AppMarketViewController::create());
+  auto album = AlbumListDetailViewController::create(7, platform::localizedString("market_album_title"), "corvaneRec", true);
+  navigation_->pushViewController(album, false);
+  write("album_segment");
+  EXPECT_EQ(album->appData().size(), 8u);
+  ASSERT_TRUE(album->segControl());
+  EXPECT_EQ(album->segControl()->superview(), album->view());
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MarketScreensGallery, ::testing::ValuesIn(kMarketScreensCases),
                          [](const ::testing::TestParamInfo<MarketScreensCase>& info) {
                            return std::string(info.param.language[0] == 'z' ? "zh" : "en") +

@@ -17,14 +17,18 @@
 #include "market/screens/older/xsmf_view_controller.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "net/net_test_support.h"
+#include "platform/codec/zip_writer.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
@@ -129,6 +133,30 @@ TEST_F(MarketScreens, ASkinChangeRebuildsTheLimitedFreeListOutOfSightOnly) {
   settle();
 }
 
+// What nothing asks of the limited-free list yet: its table reloads on request and then shows the
+// loading state while no day is in, and a complete keyword download is unpacked into Documents and
+// its archive deleted.
+TEST_F(MarketScreens, TheLimitedFreeTableReloadsOnRequestAndACompleteKeywordArchiveIsUnpacked) {
+  auto list = XSMFViewController::create();
+  list->view();
+  list->wifiFailView()->hide();
+  list->reloadTableView();
+  EXPECT_EQ(list->wifiFailView()->alpha(), 1);
+  EXPECT_EQ(list->wifiFailView()->loadingView().alpha(), 1) << "the loading state, not the failure";
+
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string archive = documents + "/" + XSMFViewController::kKeywordArchiveName;
+  const std::string unpacked = documents + "/newtop3000.plist";
+  ASSERT_TRUE(platform::codec::writeZip(archive, {{"newtop3000.plist", "<plist/>"}}));
+  list->downloadManager(1);
+  EXPECT_TRUE(platform::files::exists(archive)) << "a download under way leaves the archive";
+  EXPECT_FALSE(platform::files::exists(unpacked));
+  list->downloadManager(2);
+  EXPECT_EQ(platform::files::readText(unpacked), "<plist/>");
+  EXPECT_FALSE(platform::files::exists(archive));
+  settle();
+}
+
 TEST_F(MarketScreens, NoteTextsAndASecondNoteWhileOneShowsIsDropped) {
   EXPECT_EQ(XSMFViewController::noteText(3, 2), platform::format(platform::localizedString("newandupdateappcount"), {3, 2}));
   EXPECT_EQ(XSMFViewController::noteText(3, 0), platform::format(platform::localizedString("newappcount"), {3}));
@@ -195,6 +223,42 @@ TEST_F(MarketScreens, MustHaveAndHotPages) {
   EXPECT_EQ(server.hits("/data/tag-hot-p1.json"), 2);
 }
 
+// The must-have list's retry asks the page the list stopped at again: after a list that came whole
+// and empty (next page -1) and a failure, it asks that page, never the first one over again.
+TEST_F(MarketScreens, TheMustHaveRetryAsksTheNextPageAgainAndTheTableReloadsOnRequest) {
+  server.route("/data/tag-necessary-p1.json", Reply{.status = 500});
+  server.route("/data/tag-necessary-p0.json", Reply{.status = 500});
+  auto root = showRoot();
+  root->segView()->setSelectionIndex(2);
+  settle();
+  MarketPagedListViewController& mustHave = *root->neskViewController();
+  // A whole list with no apps, as the request source hands it (this server's pages always hold some).
+  DataSource& source = DataSource::sharedSingleton();
+  mustHave.dataSource(source, DataSource::kIdentify_NecessaryList, 0, Value(platform::Array{}), 2, -2);
+  ASSERT_TRUE(mustHave.appData().empty());
+  ASSERT_EQ(mustHave.nextPage(), -1);
+  source.getNecessaryAppsArrayWithPageNum(-1);  // another must-have list's request fails: every list hears it
+  settle();
+  ASSERT_EQ(mustHave.wifiFailView()->panel().alpha(), 1) << "the failed placeholder shows";
+  const platform::testing::UserPath user;
+  for (int retry = 1; retry <= 2; ++retry) {
+    ASSERT_TRUE(user.tap(*mustHave.wifiFailView()));
+    settle();
+    EXPECT_EQ(server.hits("/data/tag-necessary-p0.json"), 1 + retry) << retry;
+    EXPECT_EQ(mustHave.nextPage(), -1) << "a failure keeps the next page";
+  }
+  EXPECT_EQ(server.hits("/data/tag-necessary-p1.json"), 1) << "the first page is not asked over again";
+
+  server.route("/data/tag-necessary-p0.json", Reply{.body = fx::pageReply(fx::apps(1, 3), 3, 3)});
+  ASSERT_TRUE(user.tap(*mustHave.wifiFailView()));
+  settle();
+  platform::TableView& table = *mustHave.tableView();
+  ASSERT_EQ(table.numberOfRowsInSection(0), 3);
+  table.selectRowAtIndexPath(platform::IndexPath{0, 1}, false, platform::TableViewScrollPosition::None);
+  mustHave.reloadTableView();
+  EXPECT_FALSE(table.indexPathForSelectedRow()) << "a reloaded table has no row selected";
+}
+
 // A push or a message names the album by a text: one that is no plain album number opens nothing
 // (it used to open album 0, or album 12 for "12abc") and is reported once.
 TEST_F(MarketScreens, AnAlbumIdThatIsNoPlainNumberOpensNoAlbum) {
@@ -242,6 +306,35 @@ TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   navigation->pushViewController(album, false);
   settleFor(1);
   EXPECT_EQ(server.hits("/click"), 1);
+}
+
+// An album made with the segment bar shows it over its list, and a touch on the bar leaves the album
+// as it is; made without, it shows none. Its table reloads on request.
+TEST_F(MarketScreens, AnAlbumWithTheSegmentBarKeepsItsListWhenTheBarIsTouched) {
+  showRoot();
+  auto album = AlbumListDetailViewController::create(7, "Album", "corvaneRec", true);
+  navigation->pushViewController(album, false);
+  settleFor(1);
+  ASSERT_EQ(album->appData().size(), 4u);
+  MarketSegmentControl* bar = album->segControl();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->superview(), album->view());
+  EXPECT_EQ(bar->frame(), platform::Rect(0, 8, 320, 34));
+  ASSERT_TRUE(platform::testing::UserPath().tap("最热"));
+  EXPECT_EQ(bar->currentSelection(), 1);
+  EXPECT_EQ(album->appData().size(), 4u);
+  platform::TableView& table = *album->tableView();
+  EXPECT_EQ(table.numberOfRowsInSection(0), 4);
+  table.selectRowAtIndexPath(platform::IndexPath{0, 2}, false, platform::TableViewScrollPosition::None);
+  album->reloadTableView();
+  EXPECT_FALSE(table.indexPathForSelectedRow()) << "a reloaded table has no row selected";
+
+  auto handedIn = AlbumListDetailViewController::initWithAppArray(Value(fx::apps(50, 3)), false);
+  navigation->pushViewController(handedIn, false);
+  settleFor(1);
+  EXPECT_FALSE(handedIn->segControl()->superview());
+  EXPECT_EQ(handedIn->albumId(), 0);
+  EXPECT_EQ(handedIn->tableView()->numberOfRowsInSection(0), 3) << "the handed-in apps are the rows";
 }
 
 TEST_F(MarketScreens, RootSegmentsTipAndNewLimitedFreeApps) {

@@ -13,10 +13,14 @@
 #include "market/screens/older/market_paged_list_view_controller.h"
 #include "market/screens/older/older_market_list_frame.h"
 #include "market/screens/widgets/k_app_market_cell.h"
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
@@ -224,6 +228,22 @@ void XSMFViewController::judgeShowLoadingView(bool failed) {
   } else {
     wifiFailView_->loading();
   }
+}
+
+void XSMFViewController::reloadTableView() {
+  if (tableView_) tableView_->reloadData();
+  judgeShowLoadingView(false);
+}
+
+// The keyword archive's download: once it is complete (flag 2) the archive in Documents is
+// unpacked there, over the files it holds, and deleted.
+void XSMFViewController::downloadManager(int flag) {
+  const std::string documents = platform::Sandbox::current().documentsPath();
+  const std::string archive = documents + "/" + kKeywordArchiveName;
+  if (flag != 2 || !platform::files::exists(archive)) return;
+  const platform::codec::UnzipResult unpacked = platform::codec::extractZip(archive, documents);
+  if (!unpacked.ok()) platform::log("market", "keyword archive not unpacked: " + unpacked.error);
+  platform::files::remove(archive);
 }
 
 // --- The note --------------------------------------------------------------------------------------

@@ -44,6 +44,7 @@ class XSMFViewController final : public platform::ViewController,
   static constexpr const char* kChangeNotification = "ChangeNotification";
   static constexpr const char* kMarketHasNewKey = "Market.MarketHasNew";
   static constexpr const char* kSkinChangeNotification = "skin.notification.didChange";
+  static constexpr const char* kKeywordArchiveName = "newtop3000.zip";
 
   static std::shared_ptr<XSMFViewController> create();
   XSMFViewController();
@@ -60,6 +61,11 @@ class XSMFViewController final : public platform::ViewController,
   void beginLoadWithDate(int day);
   void beginLoadAlbumData();
   void judgeShowLoadingView(bool failed);
+  // Reloads the table and shows the loading state while no day is in.
+  void reloadTableView();
+  // A download this list was told of: the keyword archive is unpacked once complete (flag 2). No
+  // download tells the list yet.
+  void downloadManager(int flag);
   void showNoteLabelWithString(const std::string& text);
   void hideNoteLabel();
 

@@ -231,7 +231,15 @@ void SearchEnglishHotWord::hotWordButtonClick(int tag) {
 }
 
 void SearchEnglishHotWord::startHiddenAnimation() {
-  std::shared_ptr<platform::Label> selected = mArrLabels_[static_cast<std::size_t>(iSelectedIndex_)];
+  const std::shared_ptr<platform::Label> selected = mArrLabels_[static_cast<std::size_t>(iSelectedIndex_)];
+  for (const auto& label : mArrLabels_) {
+    if (label == selected) hiddenSelectedAnimationWithLabel(*label);
+    hiddenUnselectedAnimationWithLabel(label);
+  }
+}
+
+// The tapped word grows fourfold; when the growth stops the word goes to the delegate.
+void SearchEnglishHotWord::hiddenSelectedAnimationWithLabel(platform::Label& label) {
   auto zoom = platform::KeyframeAnimation::make("transform");
   zoom->keyTimes = {0, 0.25, 0.5, 0.75, 1};
   zoom->values = {platform::AffineTransform(), platform::AffineTransform::scale(1, 1), platform::AffineTransform::scale(2, 2),
@@ -243,13 +251,14 @@ void SearchEnglishHotWord::startHiddenAnimation() {
   zoom->onStop = [weak, layout](bool) {
     if (auto cloud = std::static_pointer_cast<SearchEnglishHotWord>(weak.lock())) cloud->handOver(layout);
   };
-  selected->layer().addAnimation(*zoom);
-  for (const auto& label : mArrLabels_) {
-    std::weak_ptr<platform::Label> fading = label;
-    platform::View::animate(kLeaveSeconds, 0, {.curve = platform::AnimationCurve::EaseIn}, [fading] {
-      if (auto shown = fading.lock()) shown->setAlpha(0);
-    });
-  }
+  label.layer().addAnimation(*zoom);
+}
+
+void SearchEnglishHotWord::hiddenUnselectedAnimationWithLabel(const std::shared_ptr<platform::Label>& label) {
+  std::weak_ptr<platform::Label> fading = label;
+  platform::View::animate(kLeaveSeconds, 0, {.curve = platform::AnimationCurve::EaseIn}, [fading] {
+    if (auto shown = fading.lock()) shown->setAlpha(0);
+  });
 }
 
 // Only the layout the tap belonged to hands its word over, and only once.

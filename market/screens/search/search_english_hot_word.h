@@ -84,6 +84,8 @@ class SearchEnglishHotWord : public platform::Control {
   void layWord(int index);
   void startShowLabelAnimation();
   void startHiddenAnimation();
+  void hiddenSelectedAnimationWithLabel(platform::Label& label);
+  void hiddenUnselectedAnimationWithLabel(const std::shared_ptr<platform::Label>& label);
   void handOver(int layout);
 
   platform::Array arrHotWordsDataSouce_;

@@ -5,6 +5,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/affine_transform.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_animation.h"
@@ -91,6 +92,23 @@ void SearchHotWordView::resetHotWordsView() {
 void SearchHotWordView::setHidden(bool hidden) {
   platform::Control::setHidden(hidden);
   if (!hidden) resetHotWordsView();
+}
+
+Rect SearchHotWordView::reCalcRectFrame(const Rect& place, const std::string& text, double fontSize) const {
+  const platform::Size size = text.empty() ? platform::Size() : platform::measureText(text, platform::Font::systemFont(fontSize));
+  Rect frame(place.origin.x, place.origin.y, size.width, size.height);
+  for (std::size_t index = 0; index < mArrLabels_.size() && index < kWordCount; ++index) {
+    const Rect cell = hotWordCell(static_cast<int>(index));
+    if (!cell.intersects(frame)) continue;
+    if (frame.origin.x > cell.origin.x) {
+      frame.origin.x = 300 - size.width;
+    } else if (frame.origin.x < cell.origin.x && cell.origin.x > size.width) {
+      frame.origin.x = 0;
+    } else {
+      frame.origin.x = 320 - cell.size.width - 35 - size.width;
+    }
+  }
+  return frame;
 }
 
 void SearchHotWordView::hotWordButtonClick(int tag) {

@@ -39,6 +39,9 @@ class SearchHotWordView : public platform::Control {
   void setHidden(bool hidden) override;
   void hotWordButtonClick(int tag);
   void setDelegate(std::weak_ptr<SearchHotWordViewDelegate> delegate) { delegate_ = std::move(delegate); }
+  // Where a text of that font size placed at the rectangle's origin goes so as to leave the word
+  // cells of the last rebuild: moved aside for each cell it meets on the way. Nothing asks yet.
+  platform::Rect reCalcRectFrame(const platform::Rect& place, const std::string& text, double fontSize) const;
 
   // "kcl" as a colour: six hexadecimal digits, a leading "#" dropped; black when unreadable.
   static platform::Color colorFromHex(const std::string& text);

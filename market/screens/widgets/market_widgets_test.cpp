@@ -18,6 +18,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
@@ -238,6 +239,38 @@ TEST(MarketHotWords, NineOfTwelveColoursAndOneSearchPerRebuild) {
   panel->setHidden(true);
   panel->setHidden(false);  // shown again: rebuilt, accepting a touch
   EXPECT_TRUE(panel->isEnable());
+}
+
+// A text placed over the panel's word cells moves aside: right of a cell's start to 300 less its
+// width; left of it to 0 when the cell starts past the text's width, else beside the cell.
+TEST(MarketHotWords, APlaceOverTheWordCellsMovesAsideOfThem) {
+  auto panel = std::make_shared<SearchHotWordView>(Rect(0, 0, 320, 160));
+  const std::string narrow = "ab";
+  const std::string wide = "MMMMMM";
+  const double w = platform::measureText(narrow, platform::Font::systemFont(18)).width;
+  const double W = platform::measureText(wide, platform::Font::systemFont(18)).width;
+  ASSERT_LT(w, 72.5);
+  ASSERT_GT(W, 72.5);
+  ASSERT_LT(W, 107.5);
+  EXPECT_EQ(panel->reCalcRectFrame(Rect(120, 50, 1, 1), narrow, 18).origin.x, 120) << "no cells before a rebuild";
+  panel->setHotWordsArray(hotWords(9), false);
+  struct Case {
+    Rect place;
+    std::string text;
+    double x;
+  };
+  const Case cases[] = {
+      {Rect(0, 0, 1, 1), narrow, 0},         // above the cells
+      {Rect(120, 50, 1, 1), narrow, 300 - w},  // right of the second cell's start
+      {Rect(1, 50, 1, 1), narrow, 300 - w},    // beside the first cell, then right of the second's start
+      {Rect(1, 50, 1, 1), wide, 0},            // beside the first cell, then left of the second, which starts past it
+  };
+  for (const Case& c : cases) {
+    const Rect frame = panel->reCalcRectFrame(c.place, c.text, 18);
+    EXPECT_DOUBLE_EQ(frame.origin.x, c.x) << c.text << " at " << c.place.origin.x << "," << c.place.origin.y;
+    EXPECT_EQ(frame.origin.y, c.place.origin.y);
+    EXPECT_EQ(frame.size, platform::measureText(c.text, platform::Font::systemFont(18)));
+  }
 }
 
 TEST(MarketSearchField, RightViewSitsAtTheRightEdge) {
