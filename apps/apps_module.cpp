@@ -46,7 +46,6 @@ class AppsForStorageClean final : public StorageCleanAppsPort {
 }  // namespace
 
 void installAppsModule() {
-  AppInfoDataLoader::removeLeftoverCacheWrites();
   installedAppsPort().install(std::make_shared<PhoneAppsForTools>());
   storageCleanAppsPort().install(std::make_shared<AppsForStorageClean>());
 }

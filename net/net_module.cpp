@@ -39,7 +39,6 @@ void installNetModule() {
   for (const std::string& folder : {platform::Sandbox::current().documentsPath(), platform::Sandbox::current().tmpPath()}) {
     HttpQuestHepler::removeLeftoverDownloads(folder);
   }
-  LightUpdate::removeLeftoversOfEarlierRuns(platform::Sandbox::current().tmpPath());
   usageStatisticsPort().install(std::make_shared<NetUsageStatistics>());
   jailBreakEditionPort().install(std::make_shared<NetJailBreakEdition>());
   lightUpdatePort().install(LightUpdate::sharedInstance().shared_from_this());

@@ -7,6 +7,7 @@
 
 #include "app/launch/corvane_app_launch.h"
 #include "apps/apps_module.h"
+#include "apps/info/app_info_data_loader.h"
 #include "apps/modules/we_chat_show_data.h"
 #include "battery/background/background_task_manager.h"
 #include "battery/core/battery.h"
@@ -33,6 +34,7 @@
 #include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "net/update/light_update.h"
 #include "plans/night/screen_safe_view_controller.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
@@ -88,7 +90,8 @@ constexpr double kWaitingJobToleranceShare = 0.5;
 // A crash or a kill between a write's temporary file and its rename leaves the temporary beside its
 // target for good (4 MB of message configuration were seen). Removed at the launch's first step, in
 // every folder the program writes: its documents, library (preferences, caches), temporary folder
-// and saved photos.
+// and saved photos; with them the light update's packages and unpacking folders and the app-info
+// loader's cache writes that a kill left, each known by its own name.
 void removeTemporaryFilesOfEarlierRuns() {
   const platform::Sandbox& sandbox = platform::Sandbox::current();
   std::size_t removed = 0;
@@ -96,6 +99,8 @@ void removeTemporaryFilesOfEarlierRuns() {
                                     platform::PhotoLibrary::shared().rootPath()}) {
     removed += platform::files::removeLeftoverTemporaryFiles(folder);
   }
+  removed += LightUpdate::removeLeftoversOfEarlierRuns(sandbox.tmpPath());
+  removed += AppInfoDataLoader::removeLeftoverCacheWrites();
   if (removed > 0) {
     platform::log("launch", "removed " + std::to_string(removed) + " temporary files of writes that earlier runs cut short");
   }
