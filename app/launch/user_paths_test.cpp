@@ -61,7 +61,7 @@ const Language kChinese{"zh-Hans", "应用推荐", nullptr, "相机大师",
                          {"壁纸", "壁纸", nullptr}},
                         nullptr};
 const Language kEnglish{"en", "Apps", "Free now", "Leaf Notes",
-                        {{"Popular", "Popular", "1.Rain Radio"}, {"Must-haves", "Must-haves", "Trail Maps"}},
+                        {{"Popular", "Popular", "1.Rain Radio"}, {"Must-have", "Must-have", "Trail Maps"}},
                         "Free now"};
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }

@@ -167,7 +167,7 @@ void FreeAppRootViewController::initHeaderButtonsView() {
     button->titleLabel().setShadowOffset({0, 1});
     button->titleLabel().setFont(platform::Font::named("Arial", 16));
     // The title sits right of the tile's icon and stays inside the tile: a long one (the English
-    // "Must-haves") shrinks to the room rather than running on into the next tile.
+    // "Must-have") shrinks to the room rather than running on into the next tile.
     button->setTitleEdgeInsets(platform::EdgeInsets{0, kHeaderTitleLeft, 0, kHeaderTitleRight});
     button->titleLabel().setAdjustsFontSizeToFitWidth(true);
     button->titleLabel().setMinimumFontSize(kHeaderTitleMinimumSize);
