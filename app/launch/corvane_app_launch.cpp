@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/launch/corvane_app_launch.h"
+#include "appearance/skin/skin_manager.h"
 #include "apps/apps_module.h"
 #include "apps/info/app_info_data_loader.h"
+#include "apps/info/app_info_manager_helper.h"
 #include "apps/modules/we_chat_show_data.h"
 #include "battery/background/background_task_manager.h"
 #include "battery/core/battery.h"
@@ -31,6 +33,7 @@
 #include "messages/center/message_center_manage.h"
 #include "net/config/app_check_versions_manage.h"
 #include "net/config/real_time_switch_config.h"
+#include "net/package_install.h"
 #include "net/config/remote_switch_config.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
@@ -39,6 +42,7 @@
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/leftover_files.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -87,11 +91,35 @@ class ContextDelegateLink final : public CvnAppDelegate {
 // How much later than its delay a job that only needs to wait may run (afterAtLeast).
 constexpr double kWaitingJobToleranceShare = 0.5;
 
+// The folders in the temporary folder that a kill can leave whole: the skins waiting to be deleted
+// and the suggestion archive's unpacking.
+std::size_t removeWorkFoldersOfEarlierRuns(const std::string& temporaryFolder) {
+  return platform::files::removeLeftovers(temporaryFolder, [](std::string_view name, platform::files::LeftoverKind kind) {
+    return kind == platform::files::LeftoverKind::Folder &&
+           (name == SkinManager::kRemovedSkinsFolder || name == AppItemDataSource::kSuggestionUnpackFolder);
+  });
+}
+
+// The backups a kill in the middle of a package swap left beside the package, in the folders the
+// installers swap packages in: Documents (the light update's own packages, the blacklist), the
+// app-info manager's download folder and the light update's other roots.
+std::size_t settleSwapBackupsOfEarlierRuns() {
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  std::size_t settled = 0;
+  for (const std::string& folder :
+       {sandbox.documentsPath(), AppInfoManagerHelper::getCachePath(AppInfoManagerHelper::kDownloadFolderName),
+        sandbox.libraryPath(), sandbox.cachesPath(), CvnApp::currentApp().getPackagesPath()}) {
+    settled += package_install::settleSwapBackups(folder);
+  }
+  return settled;
+}
+
 // A crash or a kill between a write's temporary file and its rename leaves the temporary beside its
 // target for good (4 MB of message configuration were seen). Removed at the launch's first step, in
 // every folder the program writes: its documents, library (preferences, caches), temporary folder
-// and saved photos; with them the light update's packages and unpacking folders and the app-info
-// loader's cache writes that a kill left, each known by its own name.
+// and saved photos; with them the package installers' downloads, unpacking folders and swap backups, the
+// skins' and the suggestion archive's work folders and the app-info loader's cache writes that a
+// kill left, each known by its own name.
 void removeTemporaryFilesOfEarlierRuns() {
   const platform::Sandbox& sandbox = platform::Sandbox::current();
   std::size_t removed = 0;
@@ -100,6 +128,8 @@ void removeTemporaryFilesOfEarlierRuns() {
     removed += platform::files::removeLeftoverTemporaryFiles(folder);
   }
   removed += LightUpdate::removeLeftoversOfEarlierRuns(sandbox.tmpPath());
+  removed += removeWorkFoldersOfEarlierRuns(sandbox.tmpPath());
+  removed += settleSwapBackupsOfEarlierRuns();
   removed += AppInfoDataLoader::removeLeftoverCacheWrites();
   if (removed > 0) {
     platform::log("launch", "removed " + std::to_string(removed) + " temporary files of writes that earlier runs cut short");

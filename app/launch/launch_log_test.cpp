@@ -131,11 +131,21 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
                                               tmp + "/lupkg_1765780000_4242_123456789",
                                               tmp + "/lupkg_1765780000_4242_55/msg.plist",
                                               tmp + "/.lupkg_1765780000_4242_98765.unzip-Ab3xYz/skin/big.png",
+                                              // The other installers' unpacking folder, the skins
+                                              // waiting to be deleted, the suggestion archive's.
+                                              tmp + "/lupkgAb3xYz/lib.plist",
+                                              tmp + "/removed-skins/dusk.1/skin.png",
+                                              tmp + "/market-newtop3000/newtop3000.plist",
+                                              // A swap's backup beside its package.
+                                              documents + "/bigpkg_1765780000_4242_123456789/old.png",
                                               documents + "/appdateloader.plist.4242.0.tmp"};
   for (const std::string& path : leftovers) {
     ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
     ASSERT_TRUE(platform::files::writeFile(path, std::string(4096, 'x')));
   }
+  ASSERT_TRUE(platform::files::writeFile(documents + "/bigpkg/new.png", "new"));
+  // A backup whose package is missing is the only copy: it goes back into its place.
+  ASSERT_TRUE(platform::files::writeFile(documents + "/lonely_1765780000_4242_77/msg.plist", "only"));
   ASSERT_TRUE(platform::files::writeFile(outside, "x"));
   fs::create_symlink(outside, documents + "/linked.download");
   // Links of the light update's names are neither removed nor followed, nor are other names.
@@ -145,9 +155,20 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   fs::create_directory_symlink(outsideFolder, tmp + "/.lupkg_1_2_3.unzip-aaaaaa");
   fs::create_symlink(outside, tmp + "/lupkg_1_2_4");
   fs::create_symlink(outside, documents + "/appdateloader.plist.1.2.tmp");
-  const std::vector<std::string> kept = {tmp + "/lupkg_notes", tmp + "/.lupkg_1_2_3.unzip-toolong",
-                                         documents + "/appdateloader.plist.tmp"};
-  for (const std::string& path : kept) ASSERT_TRUE(platform::files::writeFile(path, "x"));
+  fs::create_directory_symlink(outsideFolder, tmp + "/lupkgAAAAAA");
+  fs::create_directory_symlink(outsideFolder, documents + "/linkedpkg_1_2_3");
+  const std::vector<std::string> kept = {tmp + "/lupkg_notes",
+                                         tmp + "/.lupkg_1_2_3.unzip-toolong",
+                                         documents + "/appdateloader.plist.tmp",
+                                         tmp + "/lupkgAb3xY/lib.plist",
+                                         tmp + "/removed-skins.1/skin.png",
+                                         tmp + "/market-newtop300/newtop3000.plist",
+                                         documents + "/notes_1765780000_4242/x.txt",
+                                         documents + "/notes_1_2_3x/x.txt"};
+  for (const std::string& path : kept) {
+    ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
+    ASSERT_TRUE(platform::files::writeFile(path, "x"));
+  }
   launchForAMinute();
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
   EXPECT_FALSE(platform::files::exists(tmp + "/lupkg_1765780000_4242_55"));
@@ -156,6 +177,12 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   EXPECT_TRUE(fs::is_symlink(tmp + "/.lupkg_1_2_3.unzip-aaaaaa"));
   EXPECT_TRUE(fs::is_symlink(tmp + "/lupkg_1_2_4"));
   EXPECT_TRUE(fs::is_symlink(documents + "/appdateloader.plist.1.2.tmp"));
+  EXPECT_TRUE(fs::is_symlink(tmp + "/lupkgAAAAAA"));
+  EXPECT_TRUE(fs::is_symlink(documents + "/linkedpkg_1_2_3"));
+  EXPECT_FALSE(platform::files::exists(documents + "/linkedpkg"));
+  EXPECT_EQ(platform::files::readText(documents + "/bigpkg/new.png").value_or(""), "new");
+  EXPECT_FALSE(platform::files::exists(documents + "/lonely_1765780000_4242_77"));
+  EXPECT_EQ(platform::files::readText(documents + "/lonely/msg.plist").value_or(""), "only");
   EXPECT_TRUE(platform::files::exists(outside));
   EXPECT_TRUE(platform::files::exists(outsideFolder + "/mine.txt"));
   for (const std::string& path : kept) EXPECT_TRUE(platform::files::exists(path)) << path;

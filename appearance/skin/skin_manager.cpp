@@ -54,7 +54,7 @@ void checkMainThread() { assert(platform::RunLoop::isMainThread() && "the skin r
 // half-deleted skin.
 void deleteFolderInBackground(const std::string& folder, const std::string& name) {
   if (!platform::files::exists(folder)) return;
-  const std::string trash = platform::Sandbox::current().tmpPath() + "/removed-skins";
+  const std::string trash = platform::Sandbox::current().tmpPath() + "/" + SkinManager::kRemovedSkinsFolder;
   platform::files::createDirectories(trash);
   std::string doomed = trash + "/" + name;
   for (int attempt = 1; platform::files::exists(doomed); ++attempt) {

@@ -41,6 +41,8 @@ class SkinManager final : public SkinOnlineObjectDelegate {
  public:
   static constexpr std::string_view kDidChangeNotification = "skin.notification.didChange";
   static constexpr std::string_view kCurrentSkinNameKey = "skin.CurrentSkinName";
+  // The folder of the temporary folder that removed skins wait in to be deleted.
+  static constexpr const char* kRemovedSkinsFolder = "removed-skins";
 
   // Made on first use; the test reset drops it.
   static SkinManager& sharedManager();

@@ -154,7 +154,7 @@ std::string AppInfoManagerHelper::getCachePath(std::string_view name) {
 }
 
 std::string AppInfoManagerHelper::GetDownloadDir() {
-  const std::string folder = getCachePath("urllib");
+  const std::string folder = getCachePath(kDownloadFolderName);
   platform::files::createDirectories(folder);
   return folder;
 }

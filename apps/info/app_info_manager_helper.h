@@ -21,6 +21,8 @@ class AppInfoManagerHelper {
 
   // Where the unpacking of a downloaded zip works: a folder made for it alone under tmp.
   static constexpr const char* kUnpackFolderStem = "lupkg";
+  // The folder of Documents that downloaded packages and the libraries unpacked from them live in.
+  static constexpr const char* kDownloadFolderName = "urllib";
   // Downloaded packages hold a few small files; anything larger is refused whole.
   static constexpr std::uint64_t kPackageMaximumUnpackedBytes = 16u << 20;
 

@@ -48,6 +48,26 @@ Value environmentFacts() {
                             {"language", languages.empty() ? std::string() : languages.front()}});
 }
 
+// The places the program keeps its own data in, which a package must neither replace nor hold:
+// the charge history, the message store, the medals, the settings, the caches, the skins and the
+// wallpapers. A store that does not exist yet counts too, as a folder in its place would block it
+// for good.
+std::vector<std::string> keptPlaces() {
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  std::vector<std::string> places;
+  for (const char* name : {"history.dat", "history.dat-journal", "history.dat-wal", "history.dat-shm", ".messagescfg.plist",
+                           ".messagesconfig.plist", ".medals", ".remoteMedals", "medalEvironment.plist",
+                           "medalBackup.cfg", "setting.plist", "timesetting.plist", "cvnapp.context",
+                           LightUpdate::kContextFileName, "skins", "remoteSkins"}) {
+    places.push_back(sandbox.documentsPath() + "/" + name);
+  }
+  places.push_back(sandbox.preferencesPath());
+  for (const char* name : {"images", "HttpCache", "wallpaperCaches", "ScreenSaverTheme"}) {
+    places.push_back(sandbox.cachesPath() + "/" + name);
+  }
+  return places;
+}
+
 Value newContextEntry() {
   return Value::dictionary({{"lastVersion", kNoVersion}, {"lastCheckTime", platform::Date::fromSince1970(0)}});
 }
@@ -201,7 +221,7 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
   if (!path.isText() || !url.isText() || !filter.isText()) return false;
 
   const std::string localPath = parseStringWithVariable(path.text());
-  const std::optional<std::string> installFolder = packageFolder(path.text());
+  const std::optional<std::string> installFolder = replaceableFolder(path.text());
   if (!installFolder) return false;
   std::string condition = base64Decode(filter.text());
   std::optional<std::vector<std::pair<std::string, Value>>> packages = selectPkgVariables(condition);
@@ -226,6 +246,7 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
     return false;
   }
   if (!predicate->evaluate(facts)) return false;
+  platform::log("net", "light update installs \"" + path.text() + "\" at " + *installFolder);
 
   const std::string packageFile = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
   if (!luUrlDownload::urlToFile(url.text(), packageFile, luUrlDownload::kPackageMaximumBytes)) return false;
@@ -299,6 +320,21 @@ std::optional<std::string> LightUpdate::packageFolder(std::string_view path) con
   return folder;
 }
 
+std::optional<std::string> LightUpdate::replaceableFolder(std::string_view path) const {
+  std::optional<std::string> folder = packageFolder(path);
+  if (!folder) return std::nullopt;
+  std::vector<std::string> roots;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [name, root] : dictVariable_) roots.push_back(root);
+  }
+  if (const std::optional<std::string> reason = package_folder::whyNotReplaceable(*folder, roots, keptPlaces())) {
+    platform::log("net", "light update refused the folder \"" + std::string(path) + "\": " + *reason);
+    return std::nullopt;
+  }
+  return folder;
+}
+
 std::string LightUpdate::tempName(std::string_view base) { return package_install::tempName(base); }
 
 std::string LightUpdate::base64Decode(std::string_view text) {
@@ -314,11 +350,14 @@ std::size_t LightUpdate::removeLeftoversOfEarlierRuns(const std::string& tempora
   // tempName's numbers, as "%d" writes them.
   static const std::regex package(R"(lupkg_-?\d+_-?\d+_-?\d+)");
   static const std::regex staging(R"(\.lupkg_-?\d+_-?\d+_-?\d+\.unzip-[A-Za-z0-9]{6})");
+  // The app-info manager and the blacklist unpack into a folder mkdtemp makes of the same stem.
+  static const std::regex privateUnpack(R"(lupkg[A-Za-z0-9]{6})");
   const std::size_t removed =
       platform::files::removeLeftovers(temporaryFolder, [](std::string_view name, platform::files::LeftoverKind kind) {
         const std::string text(name);
         return std::regex_match(text, package) ||
-               (kind == platform::files::LeftoverKind::Folder && std::regex_match(text, staging));
+               (kind == platform::files::LeftoverKind::Folder &&
+                (std::regex_match(text, staging) || std::regex_match(text, privateUnpack)));
       });
   if (removed > 0) platform::log("net", "removed " + std::to_string(removed) + " packages that earlier light updates left");
   return removed;

@@ -165,14 +165,21 @@ TEST_F(LightUpdateTest, UnsafeOrMissingPackageLeavesTheInstalledFolderAsItWas) {
                                       "branch $(packages)/livemessage no"}));
 }
 
-// A manifest's path may only name a folder below the root its variable stands for; anything
-// else would replace, and delete, a folder of the person's own.
+// A manifest's path may only name a folder below the root its variable stands for, and of those
+// only one that is the package's own; anything else would replace, and delete, a folder of the
+// person's or a store of the program's.
 TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
   const platform::Sandbox& sandbox = platform::Sandbox::current();
   const std::string home = sandbox.home();
   const std::string documents = sandbox.documentsPath();
   ASSERT_TRUE(platform::files::createDirectories(home + "/outside"));
   ASSERT_TRUE(platform::files::createDirectories(sandbox.cachesPath()));
+  ASSERT_TRUE(platform::files::createDirectories(documents + "/skins"));
+  ASSERT_TRUE(platform::files::createDirectories(documents + "/empty"));
+  ASSERT_TRUE(platform::files::createDirectories(documents + "/older"));
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "9"}}), home + "/outside/pkgversion"));
+  ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "1.0"}}), documents + "/older/pkgversion"));
+  ASSERT_TRUE(platform::files::writeFile(documents + "/older/gone.txt", "old"));
   std::filesystem::create_directory_symlink(home + "/outside", documents + "/link");
   // A root reached through a link installs as well.
   std::filesystem::create_directory_symlink(sandbox.cachesPath(), home + "/caches-link");
@@ -181,22 +188,53 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
     std::string filter;
     std::string marker;  // a file the branch must leave where it is
     bool installs;
+    std::string said;  // what the one log line of the branch says
   };
+  const auto at = [](const std::string& path, const std::string& folder) {
+    return "light update installs \"" + path + "\" at " + folder;
+  };
+  const auto no = [](const std::string& path, const std::string& reason) {
+    return "light update refused the folder \"" + path + "\": " + reason;
+  };
+  const std::string outside = "not below its root";
+  const std::string kept = "the program keeps ";
+  const std::string root = "it is or holds the root of a variable";
   const Case cases[] = {
-      {"$(documents)/livemessage", "TRUEPREDICATE", "", true},
-      {"$(Documents)/livemessage", "TRUEPREDICATE", "", true},
-      {"$(caches)/com.vantrel.ios.remoteconfig", "TRUEPREDICATE", "", true},
-      {"$(packages)/livemessage", "TRUEPREDICATE", "", true},
-      {home + "/outside", "TRUEPREDICATE", home + "/outside/mine.txt", false},
-      {"$(documents)/../x", "TRUEPREDICATE", home + "/x/mine.txt", false},
-      {"$(documents)/a/../../y", "TRUEPREDICATE", home + "/y/mine.txt", false},
-      {"$(documents)", "TRUEPREDICATE", documents + "/medals.plist", false},
-      {"$(documents)/", "TRUEPREDICATE", documents + "/medals.plist", false},
-      {"$(documents)/link", "TRUEPREDICATE", home + "/outside/mine.txt", false},
-      {"$(documents)/link/sub", "TRUEPREDICATE", home + "/outside/mine.txt", false},
+      {"$(documents)/livemessage", "TRUEPREDICATE", "", true, at("$(documents)/livemessage", documents + "/livemessage")},
+      {"$(Documents)/livemessage", "TRUEPREDICATE", "", true, at("$(Documents)/livemessage", documents + "/livemessage")},
+      {"$(caches)/com.vantrel.ios.remoteconfig", "TRUEPREDICATE", "", true,
+       at("$(caches)/com.vantrel.ios.remoteconfig", sandbox.cachesPath() + "/com.vantrel.ios.remoteconfig")},
+      {"$(packages)/livemessage", "TRUEPREDICATE", "", true, at("$(packages)/livemessage", packages + "/livemessage")},
+      {"$(documents)/older", "TRUEPREDICATE", "", true, at("$(documents)/older", documents + "/older")},
+      {"$(documents)/empty", "TRUEPREDICATE", "", true, at("$(documents)/empty", documents + "/empty")},
+      {home + "/outside", "TRUEPREDICATE", home + "/outside/mine.txt", false, no(home + "/outside", outside)},
+      {"$(documents)/../x", "TRUEPREDICATE", home + "/x/mine.txt", false, no("$(documents)/../x", outside)},
+      {"$(documents)/a/../../y", "TRUEPREDICATE", home + "/y/mine.txt", false, no("$(documents)/a/../../y", outside)},
+      {"$(documents)", "TRUEPREDICATE", documents + "/medals.plist", false, no("$(documents)", outside)},
+      {"$(documents)/", "TRUEPREDICATE", documents + "/medals.plist", false, no("$(documents)/", outside)},
+      {"$(documents)/link", "TRUEPREDICATE", home + "/outside/mine.txt", false, no("$(documents)/link", outside)},
+      {"$(documents)/link/sub", "TRUEPREDICATE", home + "/outside/mine.txt", false, no("$(documents)/link/sub", outside)},
+      {"$(documents)/nonexist/../link/sub", "TRUEPREDICATE", home + "/outside/sub/mine.txt", false,
+       no("$(documents)/nonexist/../link/sub", outside)},
+      {"$(documents)/history.dat", "TRUEPREDICATE", documents + "/history.dat", false,
+       no("$(documents)/history.dat", kept + documents + "/history.dat")},
+      {"$(documents)/.medals", "TRUEPREDICATE", "", false, no("$(documents)/.medals", kept + documents + "/.medals")},
+      {"$(documents)/skins", "TRUEPREDICATE", "", false, no("$(documents)/skins", kept + documents + "/skins")},
+      {"$(library)/Preferences/sub", "TRUEPREDICATE", "", false,
+       no("$(library)/Preferences/sub", kept + sandbox.preferencesPath())},
+      {"$(library)/Caches", "TRUEPREDICATE", sandbox.cachesPath() + "/mine.txt", false,
+       no("$(library)/Caches", root + ", " + home + "/caches-link")},
+      {"$(library)/cvnpackages", "TRUEPREDICATE", packages + "/mine.txt", false,
+       no("$(library)/cvnpackages", root + ", " + packages)},
+      {"$(documents)/album", "TRUEPREDICATE", documents + "/album/mine.txt", false,
+       no("$(documents)/album", "it holds what is no package")},
+      {"$(documents)/notes.txt", "TRUEPREDICATE", documents + "/notes.txt", false,
+       no("$(documents)/notes.txt", "it is no folder")},
       // The folders a filter reads are held to the same rule.
-      {"$(documents)/read", "@@{$(documents)/..}@@.version == '0.0.0.0'", "", false},
-      {"$(documents)/read", "@@{/etc}@@.version == '0.0.0.0'", "", false},
+      {"$(documents)/read", "@@{$(documents)/..}@@.version == '0.0.0.0'", "", false, no("$(documents)/..", outside)},
+      {"$(documents)/read", "@@{/etc}@@.version == '0.0.0.0'", "", false, no("/etc", outside)},
+      {"$(documents)/read", "@@{$(documents)/nonexist/../link}@@.version == '9'", "", false,
+       no("$(documents)/nonexist/../link", outside)},
   };
   LightUpdate& update = configured();
   update.addVariableKey("$(documents)", documents);
@@ -213,12 +251,15 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
     installs += c.installs ? 1 : 0;
   }
   serveManifest(manifest("1.0.0.1", branches));
+  const platform::LogCapture log;
   update.doCheckUpdate();
 
   const std::vector<std::string> lines = delegate->lines();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + c.filter);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "branch " + c.path + (c.installs ? " yes" : " no")), lines.end());
+    const std::vector<std::string> logged = log.lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "net: " + c.said), 1) << ::testing::PrintToString(logged);
     if (!c.marker.empty()) {
       EXPECT_EQ(contents(c.marker), "mine");
     }
@@ -226,7 +267,12 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
   EXPECT_EQ(contents(documents + "/livemessage/msg.plist"), "<plist>hello</plist>");
   EXPECT_EQ(contents(sandbox.cachesPath() + "/com.vantrel.ios.remoteconfig/msg.plist"), "<plist>hello</plist>");
   EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+  EXPECT_EQ(LightUpdate::getLocalVersion(documents + "/older"), "1.2.0.0");
+  EXPECT_FALSE(platform::files::exists(documents + "/older/gone.txt"));
+  EXPECT_EQ(contents(documents + "/empty/msg.plist"), "<plist>hello</plist>");
   EXPECT_FALSE(platform::files::exists(documents + "/read"));
+  EXPECT_FALSE(platform::files::exists(documents + "/.medals"));
+  EXPECT_TRUE(platform::files::list(documents + "/skins").empty());
   // A refused branch does not even fetch its package.
   EXPECT_EQ(server.hits("/pkg/live.zip"), installs);
 }

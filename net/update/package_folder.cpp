@@ -25,9 +25,42 @@ std::vector<fs::path> partsOf(const fs::path& path) {
 std::optional<fs::path> resolved(const std::string& path) {
   if (path.empty() || path.front() != '/') return std::nullopt;
   std::error_code error;
-  fs::path real = fs::weakly_canonical(fs::path(path), error);
+  fs::path real = fs::weakly_canonical(fs::path(path).lexically_normal(), error);
   if (error) return std::nullopt;
   return real.lexically_normal();
+}
+
+// True when `path` is `folder` or lies below it; both resolved.
+bool isWithin(const fs::path& path, const fs::path& folder) {
+  const std::vector<fs::path> pathParts = partsOf(path);
+  const std::vector<fs::path> folderParts = partsOf(folder);
+  return pathParts.size() >= folderParts.size() &&
+         std::equal(folderParts.begin(), folderParts.end(), pathParts.begin());
+}
+
+// Resolving follows the links of the parts that exist, but a part can be swapped for a link
+// between the resolving and the swap; each existing part below the root is looked at once more.
+bool holdsNoLinkBelow(const std::vector<fs::path>& pathParts, std::size_t rootSize) {
+  fs::path walked;
+  for (std::size_t index = 0; index < pathParts.size(); ++index) {
+    walked /= pathParts[index];
+    if (index < rootSize) continue;
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(walked, error);
+    if (fs::is_symlink(status)) return false;
+    if (!fs::exists(status)) return true;
+  }
+  return true;
+}
+
+std::optional<std::string> whyNotOwnFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (!fs::exists(status)) return std::nullopt;
+  if (!fs::is_directory(status)) return "it is no folder";
+  if (fs::is_regular_file(fs::symlink_status(folder / "pkgversion", error))) return std::nullopt;
+  if (fs::is_empty(folder, error) && !error) return std::nullopt;
+  return "it holds what is no package";
 }
 
 }  // namespace
@@ -51,9 +84,26 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
   const std::vector<fs::path> pathParts = partsOf(*realPath);
   if (pathParts.size() <= rootParts.size()) return std::nullopt;
   if (!std::equal(rootParts.begin(), rootParts.end(), pathParts.begin())) return std::nullopt;
+  if (!holdsNoLinkBelow(pathParts, rootParts.size())) return std::nullopt;
   fs::path below;
   for (const fs::path& part : pathParts) below /= part;
   return below.string();
+}
+
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
+                                             const std::vector<std::string>& kept) {
+  const fs::path target(folder);
+  for (const std::string& root : roots) {
+    const std::optional<fs::path> realRoot = resolved(root);
+    if (realRoot && isWithin(*realRoot, target)) return "it is or holds the root of a variable, " + root;
+  }
+  for (const std::string& place : kept) {
+    const std::optional<fs::path> realPlace = resolved(place);
+    if (realPlace && (isWithin(target, *realPlace) || isWithin(*realPlace, target))) {
+      return "the program keeps " + place + " there";
+    }
+  }
+  return whyNotOwnFolder(target);
 }
 
 }  // namespace package_folder

@@ -4,12 +4,14 @@
 // removes what it held, so the path must name a folder the manifest's own root holds: strictly
 // below the folder its leading variable ("$(documents)", "$(library)", "$(caches)",
 // "$(packages)") stands for, never that folder itself nor anything a ".." or a link reaches
-// outside it.
+// outside it. And of the folders below the root, a package replaces only what is its own: a
+// folder that is not there yet, an empty one or an earlier package (it holds "pkgversion").
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace package_folder {
 
@@ -18,9 +20,17 @@ namespace package_folder {
 std::optional<std::pair<std::string, std::string>> leadingRoot(std::string_view path,
                                                                const std::map<std::string, std::string>& variables);
 
-// `path` (its variables already replaced) normalised and its links resolved, when it lies strictly
-// below `root`, resolved the same way. Both resolve through their deepest part that exists, as the
-// folder may not exist yet. Nothing otherwise.
+// `path` (its variables already replaced) with every ".." collapsed, then its links resolved, when
+// it lies strictly below `root`, resolved the same way, and no part of it below the root is a
+// link. Both resolve through their deepest part that exists, as the folder may not exist yet.
+// Nothing otherwise. Collapsing first keeps a ".." after a missing folder from skipping a link.
 std::optional<std::string> resolveBelow(const std::string& path, const std::string& root);
+
+// Why a package may not replace `folder` (resolved by resolveBelow), or nothing when it may: it
+// must not be one of `roots` nor hold one, must not be, lie in or hold one of the places the
+// program keeps (`kept`), and when it exists it must be an empty folder or an earlier package.
+// `roots` and `kept` are absolute paths, resolved here.
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
+                                             const std::vector<std::string>& kept);
 
 }  // namespace package_folder

@@ -50,6 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       "$(Caches)/com.vantrel.ios.remoteconfig",
       "$(documents)/a/../../x",
       "$(documents)/link/sub",
+      "$(documents)/nonexist/../link/x",
       "$(packages)/./livemessage/",
   });
   return 0;

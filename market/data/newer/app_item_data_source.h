@@ -43,6 +43,8 @@ class AppItemDataSource final : public MedalNetworkDelegate,
                                 public std::enable_shared_from_this<AppItemDataSource> {
  public:
   static constexpr const char* kReturnNotification = "appItemDataSourceReturn";
+  // The folder of the temporary folder the suggestion archive is unpacked in.
+  static constexpr const char* kSuggestionUnpackFolder = "market-newtop3000";
   // Pages above these are not asked for.
   static constexpr int kHotRecommendPageLimit = 7;
   static constexpr int kTimeLimitFreePageLimit = 7;

@@ -120,7 +120,7 @@ void AppItemDataSource::downloadManager(DownloadManager& manager, int flag, cons
 // Unpacks into a folder of its own and takes only the suggestion list out of it.
 void AppItemDataSource::installSuggestionArchive() {
   const std::string archive = documentsFile("newtop3000.zip");
-  const std::string folder = platform::Sandbox::current().tmpPath() + "/market-newtop3000";
+  const std::string folder = platform::Sandbox::current().tmpPath() + "/" + kSuggestionUnpackFolder;
   platform::files::remove(folder);
   const platform::codec::UnzipResult unzipped = platform::codec::extractZip(archive, folder);
   platform::files::remove(archive);
