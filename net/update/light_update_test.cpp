@@ -230,6 +230,7 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
        no("$(documents)/album", "it holds what is no package")},
       {"$(documents)/notes.txt", "TRUEPREDICATE", documents + "/notes.txt", false,
        no("$(documents)/notes.txt", "it is no folder")},
+      {"$(documents)/notes.txt/sub", "TRUEPREDICATE", "", false, no("$(documents)/notes.txt/sub", outside)},
       // The folders a filter reads are held to the same rule.
       {"$(documents)/read", "@@{$(documents)/..}@@.version == '0.0.0.0'", "", false, no("$(documents)/..", outside)},
       {"$(documents)/read", "@@{/etc}@@.version == '0.0.0.0'", "", false, no("/etc", outside)},

@@ -40,7 +40,8 @@ bool isWithin(const fs::path& path, const fs::path& folder) {
 
 // Resolving follows the links of the parts that exist, but a part can be swapped for a link
 // between the resolving and the swap; each existing part below the root is looked at once more.
-bool holdsNoLinkBelow(const std::vector<fs::path>& pathParts, std::size_t rootSize) {
+// A file above the folder would only fail the install later.
+bool passesOnlyFoldersBelow(const std::vector<fs::path>& pathParts, std::size_t rootSize) {
   fs::path walked;
   for (std::size_t index = 0; index < pathParts.size(); ++index) {
     walked /= pathParts[index];
@@ -49,6 +50,7 @@ bool holdsNoLinkBelow(const std::vector<fs::path>& pathParts, std::size_t rootSi
     const fs::file_status status = fs::symlink_status(walked, error);
     if (fs::is_symlink(status)) return false;
     if (!fs::exists(status)) return true;
+    if (index + 1 < pathParts.size() && !fs::is_directory(status)) return false;
   }
   return true;
 }
@@ -84,7 +86,7 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
   const std::vector<fs::path> pathParts = partsOf(*realPath);
   if (pathParts.size() <= rootParts.size()) return std::nullopt;
   if (!std::equal(rootParts.begin(), rootParts.end(), pathParts.begin())) return std::nullopt;
-  if (!holdsNoLinkBelow(pathParts, rootParts.size())) return std::nullopt;
+  if (!passesOnlyFoldersBelow(pathParts, rootParts.size())) return std::nullopt;
   fs::path below;
   for (const fs::path& part : pathParts) below /= part;
   return below.string();

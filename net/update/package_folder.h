@@ -21,9 +21,10 @@ std::optional<std::pair<std::string, std::string>> leadingRoot(std::string_view 
                                                                const std::map<std::string, std::string>& variables);
 
 // `path` (its variables already replaced) with every ".." collapsed, then its links resolved, when
-// it lies strictly below `root`, resolved the same way, and no part of it below the root is a
-// link. Both resolve through their deepest part that exists, as the folder may not exist yet.
-// Nothing otherwise. Collapsing first keeps a ".." after a missing folder from skipping a link.
+// it lies strictly below `root`, resolved the same way, and no part of it below the root is a link
+// or, but the last, anything other than a folder. Both resolve through their deepest part that
+// exists, as the folder may not exist yet. Nothing otherwise. Collapsing first keeps a ".." after
+// a missing folder from skipping a link.
 std::optional<std::string> resolveBelow(const std::string& path, const std::string& root);
 
 // Why a package may not replace `folder` (resolved by resolveBelow), or nothing when it may: it
