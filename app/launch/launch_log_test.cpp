@@ -139,13 +139,14 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
                                               // A swap's backup beside its package.
                                               documents + "/bigpkg_1765780000_4242_123456789/old.png",
                                               documents + "/appdateloader.plist.4242.0.tmp"};
-  for (const std::string& path : leftovers) {
-    ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
-    ASSERT_TRUE(platform::files::writeFile(path, std::string(4096, 'x')));
-  }
-  ASSERT_TRUE(platform::files::writeFile(documents + "/bigpkg/new.png", "new"));
+  const auto plant = [](const std::string& path, const std::string& text) {
+    return platform::files::createDirectories(fs::path(path).parent_path().string()) &&
+           platform::files::writeFile(path, text);
+  };
+  for (const std::string& path : leftovers) ASSERT_TRUE(plant(path, std::string(4096, 'x')));
+  ASSERT_TRUE(plant(documents + "/bigpkg/new.png", "new"));
   // A backup whose package is missing is the only copy: it goes back into its place.
-  ASSERT_TRUE(platform::files::writeFile(documents + "/lonely_1765780000_4242_77/msg.plist", "only"));
+  ASSERT_TRUE(plant(documents + "/lonely_1765780000_4242_77/msg.plist", "only"));
   ASSERT_TRUE(platform::files::writeFile(outside, "x"));
   fs::create_symlink(outside, documents + "/linked.download");
   // Links of the light update's names are neither removed nor followed, nor are other names.
@@ -165,10 +166,7 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
                                          tmp + "/market-newtop300/newtop3000.plist",
                                          documents + "/notes_1765780000_4242/x.txt",
                                          documents + "/notes_1_2_3x/x.txt"};
-  for (const std::string& path : kept) {
-    ASSERT_TRUE(platform::files::createDirectories(fs::path(path).parent_path().string()));
-    ASSERT_TRUE(platform::files::writeFile(path, "x"));
-  }
+  for (const std::string& path : kept) ASSERT_TRUE(plant(path, "x"));
   launchForAMinute();
   for (const std::string& path : leftovers) EXPECT_FALSE(platform::files::exists(path)) << path;
   EXPECT_FALSE(platform::files::exists(tmp + "/lupkg_1765780000_4242_55"));
