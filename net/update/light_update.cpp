@@ -55,10 +55,10 @@ Value environmentFacts() {
 std::vector<std::string> keptPlaces() {
   const platform::Sandbox& sandbox = platform::Sandbox::current();
   std::vector<std::string> places;
-  for (const char* name : {"history.dat", "history.dat-journal", "history.dat-wal", "history.dat-shm", ".messagescfg.plist",
-                           ".messagesconfig.plist", ".medals", ".remoteMedals", "medalEvironment.plist",
-                           "medalBackup.cfg", "setting.plist", "timesetting.plist", "cvnapp.context",
-                           LightUpdate::kContextFileName, "skins", "remoteSkins"}) {
+  for (const char* name :
+       {"history.dat", "history.dat-journal", "history.dat-wal", "history.dat-shm", ".messagescfg.plist",
+        ".messagesconfig.plist", ".medals", ".remoteMedals", "medalEvironment.plist", "medalBackup.cfg",
+        "setting.plist", "timesetting.plist", "cvnapp.context", LightUpdate::kContextFileName, "skins", "remoteSkins"}) {
     places.push_back(sandbox.documentsPath() + "/" + name);
   }
   places.push_back(sandbox.preferencesPath());
