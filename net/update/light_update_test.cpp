@@ -197,7 +197,7 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
     return "light update refused the folder \"" + path + "\": " + reason;
   };
   const std::string outside = "not below its root";
-  const std::string kept = "the program keeps ";
+  const std::string kept = "it is, lies in or holds a place the program keeps, ";
   const std::string root = "it is or holds the root of a variable";
   const Case cases[] = {
       {"$(documents)/livemessage", "TRUEPREDICATE", "", true, at("$(documents)/livemessage", documents + "/livemessage")},

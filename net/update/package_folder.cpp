@@ -102,7 +102,7 @@ std::optional<std::string> whyNotReplaceable(const std::string& folder, const st
   for (const std::string& place : kept) {
     const std::optional<fs::path> realPlace = resolved(place);
     if (realPlace && (isWithin(target, *realPlace) || isWithin(*realPlace, target))) {
-      return "the program keeps " + place + " there";
+      return "it is, lies in or holds a place the program keeps, " + place;
     }
   }
   return whyNotOwnFolder(target);
