@@ -15,9 +15,8 @@ std::optional<double> storedSeconds(const Value& stored) {
   return stored.doubleValue();
 }
 
-std::int64_t saturated(bool overflowed, std::int64_t result, bool towardsMaximum) {
-  if (!overflowed) return result;
-  return towardsMaximum ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+std::int64_t rangeEnd(bool maximum) {
+  return maximum ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace
@@ -39,12 +38,14 @@ std::optional<double> storedInterval(const Value& stored) {
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
   std::int64_t sum = 0;
-  return saturated(__builtin_add_overflow(a, b, &sum), sum, b > 0);
+  if (__builtin_add_overflow(a, b, &sum)) return rangeEnd(b > 0);
+  return sum;
 }
 
 std::int64_t saturatingSubtract(std::int64_t a, std::int64_t b) {
   std::int64_t difference = 0;
-  return saturated(__builtin_sub_overflow(a, b, &difference), difference, b < 0);
+  if (__builtin_sub_overflow(a, b, &difference)) return rangeEnd(b < 0);
+  return difference;
 }
 
 }  // namespace platform
