@@ -11,6 +11,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_time.h"
 
 namespace {
 
@@ -77,8 +78,9 @@ platform::Value AppInfoCache::cacheDataWithKey(const std::string& fileName, bool
     auto found = appInfoCache_.find(fileName);
     if (found != appInfoCache_.end()) cached = found->second;
   }
-  const bool stale = !cached.isDictionary() ||
-                     AppInfoManagerHelper::daysSinceFromSecondsSince1970(cached["time"].doubleValue()) >= 1;
+  const std::optional<double> fetched =
+      cached.isDictionary() ? platform::storedTimeSince1970(cached["time"], platform::nowSince1970()) : std::nullopt;
+  const bool stale = !fetched || AppInfoManagerHelper::daysSinceFromSecondsSince1970(*fetched) >= 1;
   if (!stale) return answerFor(cached);
   const std::string url = CommomURL::sharedMyURL().get_URL_APP_INFO() + fileName;
   if (synchronous && (cached.isNil() || !cached["empty"].isNil())) return answerFor(fetchNow(fileName, url));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 
 #include "apps/apps_test_support.h"
 #include "apps/info/app_info_cache.h"
@@ -49,6 +50,29 @@ TEST_F(AppInfoCacheTest, ARecordServesADayAndIsThenRefetchedWhileTheOldCopyServe
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(hits("a.json"), 1);
   EXPECT_EQ(cache().cacheDataWithKey("a.json", false)["en"].text(), "New");
+}
+
+// A record's time another version or a wrong clock stored is no fetch: the record is fetched again
+// as a day-old one is, while the stored copy serves.
+TEST_F(AppInfoCacheTest, ARecordWithAnImplausibleTimeIsFetchedAgain) {
+  const platform::Value times[] = {platform::Value(std::numeric_limits<std::int64_t>::min()),
+                                   platform::Value(std::numeric_limits<std::int64_t>::max()),
+                                   platform::Value(4102444800.0), platform::Value(-86400.0),
+                                   platform::Value(platform::nowSince1970() + 86401)};
+  platform::Dictionary records;
+  for (std::size_t index = 0; index < std::size(times); ++index) {
+    platform::Value stored(appstest::record("7", "Old"));
+    stored.set("time", times[index]);
+    records["t" + std::to_string(index) + ".json"] = stored;
+  }
+  ASSERT_TRUE(AppInfoCache::WriteSrvDataToCache(records));
+  for (const auto& [name, stored] : records) {
+    SCOPED_TRACE(stored["time"].description());
+    serve(name, Reply{200, {}, appstest::json(appstest::record("7", "New"))});
+    EXPECT_EQ(cache().cacheDataWithKey(name, true)["en"].text(), "Old");
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(hits(name), 1);
+  }
 }
 
 TEST_F(AppInfoCacheTest, AMissingRecordIsFetchedFirstOnlyWhenSynchronousWasAsked) {

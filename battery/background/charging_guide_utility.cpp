@@ -6,6 +6,7 @@
 #include "common/helpers/common_judge_info.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 
@@ -14,12 +15,18 @@ namespace {
 constexpr std::int64_t kGuideDaySeconds = 86400;
 
 bool isAtLeastDaysOld(const platform::Value& stamp, std::int64_t now, int days) {
-  return now - stamp.integerValue() >= static_cast<std::int64_t>(days) * kGuideDaySeconds;
+  return platform::saturatingSubtract(now, stamp.integerValue()) >= static_cast<std::int64_t>(days) * kGuideDaySeconds;
 }
 
-platform::Array listOf(const platform::Value& object, const char* key) {
+// The list's stamps that name a plausible moment: one another version or a wrong clock left is no
+// showing, so it neither holds the banner back nor stays in the list.
+platform::Array listOf(const platform::Value& object, const char* key, std::int64_t now) {
   const platform::Array* list = object[key].asArray();
-  return list ? *list : platform::Array{};
+  platform::Array stamps = list ? *list : platform::Array{};
+  std::erase_if(stamps, [now](const platform::Value& stamp) {
+    return !platform::storedTimeSince1970(stamp, static_cast<double>(now));
+  });
+  return stamps;
 }
 
 // Drops from the list every stamp at least `days` old.
@@ -73,10 +80,10 @@ bool ChargingGuideUtility::needDisplayChargingGuideBannerForProblems(int problem
   if (problems == 0) return false;
   const std::int64_t now = platform::nowSince1970Whole();
   const platform::Value stored = getChargingGuideViewDisplayTimeObject();
-  platform::Array all = listOf(stored, kDisplayAllTime);
-  platform::Array refresh = listOf(stored, kDisplayCauseBackgroundRefresh);
-  platform::Array push = listOf(stored, kDisplayCauseRemotePushSound);
-  platform::Array quiet = listOf(stored, kDisplayCauseNoDisturbing);
+  platform::Array all = listOf(stored, kDisplayAllTime, now);
+  platform::Array refresh = listOf(stored, kDisplayCauseBackgroundRefresh, now);
+  platform::Array push = listOf(stored, kDisplayCauseRemotePushSound, now);
+  platform::Array quiet = listOf(stored, kDisplayCauseNoDisturbing, now);
 
   if (static_cast<int>(all.size()) >= kMostShowings && !checkTimeInterval(all, now, kShowingDays)) return false;
   bool fired = false;

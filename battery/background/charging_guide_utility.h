@@ -9,7 +9,8 @@
 // notifications, do-not-disturb) at most 2 times in 7 days. The stamps of the showings (whole
 // seconds since 1970, oldest first) live in the user defaults under
 // "chargingGuideViewDisplayTimeObject": "displayAllTime" for every showing and one list per cause;
-// a missing dictionary or list counts as empty. They change only when the banner may show.
+// a missing dictionary or list counts as empty, and a stamp before 2001 or more than a day after now
+// as no showing. They change only when the banner may show.
 //
 // Class operations only. Main thread.
 

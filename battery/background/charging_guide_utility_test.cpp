@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/run_loop.h"
@@ -82,6 +84,34 @@ TEST_F(ChargingGuideLimiterTest, SixShowingsInThirtyDaysStopEveryCauseUntilTheOl
   for (int i = 1; i < 6; ++i) expected.push_back(first + i * 4 * kGuideTestDay);
   expected.push_back(now());
   EXPECT_EQ(stamps(ChargingGuideUtility::kDisplayAllTime), expected) << "the 30-day-old stamp is dropped";
+}
+
+// Full lists of stamps no showing of this program wrote (another version's, a wrong clock's) hold
+// nothing back: the banner shows as on a fresh home and only its own stamp stays.
+TEST_F(ChargingGuideLimiterTest, ImplausibleStampsCountAsNoShowing) {
+  const Value planted[] = {Value(std::numeric_limits<std::int64_t>::min()),
+                           Value(std::numeric_limits<std::int64_t>::max()), Value(std::int64_t{4102444800}),
+                           Value(-kGuideTestDay), Value(now() + kGuideTestDay + 1)};
+  for (const Value& stamp : planted) {
+    SCOPED_TRACE(stamp.description());
+    const Value full(Array(6, stamp));
+    ChargingGuideUtility::setChargingGuideViewDisplayTimeObject(
+        Value::dictionary({{ChargingGuideUtility::kDisplayAllTime, full},
+                           {ChargingGuideUtility::kDisplayCauseBackgroundRefresh, full},
+                           {ChargingGuideUtility::kDisplayCauseRemotePushSound, full},
+                           {ChargingGuideUtility::kDisplayCauseNoDisturbing, full}}));
+    ASSERT_TRUE(mayShow(kAllFourProblems));
+    const std::vector<std::int64_t> once = {now()};
+    EXPECT_EQ(stamps(ChargingGuideUtility::kDisplayAllTime), once);
+    EXPECT_EQ(stamps(ChargingGuideUtility::kDisplayCauseBackgroundRefresh), once);
+    EXPECT_EQ(stamps(ChargingGuideUtility::kDisplayCauseRemotePushSound), once);
+    EXPECT_EQ(stamps(ChargingGuideUtility::kDisplayCauseNoDisturbing), once);
+  }
+  // The list helpers take any list: their differences stop at the ends of the range.
+  const Array extremes = {Value(std::numeric_limits<std::int64_t>::min())};
+  EXPECT_TRUE(ChargingGuideUtility::checkTimeInterval(extremes, now(), 7));
+  EXPECT_FALSE(ChargingGuideUtility::checkTimeInterval({Value(std::numeric_limits<std::int64_t>::max())}, -2, 7));
+  EXPECT_EQ(ChargingGuideUtility::afterDeadlineObject(extremes, now(), 30), extremes);
 }
 
 TEST_F(ChargingGuideLimiterTest, StampListsHelpersMeasureFromTheFirstStamp) {

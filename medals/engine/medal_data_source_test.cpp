@@ -112,6 +112,22 @@ TEST_F(MedalDataSourceTest, RunOfDaysGrowsOnlyOverConsecutiveDays) {
   EXPECT_EQ(eventsOfType(10).front(), (PostedEvent{10, 0, 0}));
 }
 
+// A pass or use time another version or a wrong clock stored is none: the pass rolls every period
+// as the first one ever does, and no use time is counted from it.
+TEST_F(MedalDataSourceTest, AnImplausibleStoredPassTimeCountsAsNoPass) {
+  source().appControlWillResume(nullptr, {});
+  for (const double stored : {-9.2e18, 9.2e18, 1e300, 4102444800.0}) {
+    SCOPED_TRACE(stored);
+    counters().setTime(key::theTimeOfLastUse, platform::Date::fromSince1970(stored));
+    counters().setTime(key::theTimeOfTryResetEnvironment, platform::Date::fromSince1970(stored));
+    log.events.clear();
+    source().tryResetEnvironment();
+    EXPECT_EQ(counters().time(key::theTimeOfTryResetEnvironment), now());
+    EXPECT_EQ(eventsOfType(10).size(), 3u) << "the day, the week and the month end";
+    EXPECT_EQ(counters().seconds(key::useTimes), 0);
+  }
+}
+
 TEST_F(MedalDataSourceTest, UseTimeCountsOnlyPassesInTheForeground) {
   source().appControlWillResume(nullptr, {});
   settleFor(5);

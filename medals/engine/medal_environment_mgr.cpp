@@ -13,6 +13,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_time.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Date;
@@ -198,9 +199,9 @@ bool MedalEnvironmentMgr::flag(std::string_view name) const { return lookup(envi
 void MedalEnvironmentMgr::setFlag(std::string_view name, bool value) { environments_[std::string(name)] = Value(value ? 1 : 0); }
 
 std::optional<Date> MedalEnvironmentMgr::time(std::string_view name) const {
-  Value stored = lookup(environments_, name);
-  if (stored.isNil()) return std::nullopt;
-  return Date::fromSince1970(stored.doubleValue());
+  const std::optional<double> stored = platform::storedTimeSince1970(lookup(environments_, name), platform::nowSince1970());
+  if (!stored) return std::nullopt;
+  return Date::fromSince1970(*stored);
 }
 
 void MedalEnvironmentMgr::setTime(std::string_view name, std::optional<Date> value) {

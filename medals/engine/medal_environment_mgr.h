@@ -111,7 +111,8 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
   void addOne(std::initializer_list<const char*> keys);
   bool flag(std::string_view key) const;
   void setFlag(std::string_view key, bool value);
-  // Times as seconds since 1970; nothing removes the key.
+  // Times as seconds since 1970; nothing removes the key. A stored time before 2001 or more than a
+  // day after now (another version's, a wrong clock's) reads as nothing.
   std::optional<platform::Date> time(std::string_view key) const;
   void setTime(std::string_view key, std::optional<platform::Date> value);
 

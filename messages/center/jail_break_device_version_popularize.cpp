@@ -13,6 +13,7 @@
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
@@ -83,7 +84,10 @@ bool JailBreakDeviceVersionPopularize::saveConfig() const {
 
 std::int64_t JailBreakDeviceVersionPopularize::configVersion() const { return configInteger(config_, "v", -1); }
 std::int64_t JailBreakDeviceVersionPopularize::forceDisplay() const { return configInteger(config_, "f", 0); }
-std::int64_t JailBreakDeviceVersionPopularize::keepDisplayCount() const { return configInteger(config_, "k", 3); }
+std::int64_t JailBreakDeviceVersionPopularize::keepDisplayCount() const {
+  // A negative number of days would make every later launch show the recommendation.
+  return platform::storedInterval(config_["k"]) ? configInteger(config_, "k", 3) : 3;
+}
 
 void JailBreakDeviceVersionPopularize::checkUpdateConfig() {
   if (isCheckUpdateIng_) return;
@@ -126,9 +130,10 @@ void JailBreakDeviceVersionPopularize::checkIsInstallJailBreakVersion() {
   if (!app.isJailBreakDevice() || app.launchCount() < 2) return;
   flags.decided = true;
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  const std::optional<platform::Date> last = defaults.dateForKey(kLastShownDateKey);
+  const std::optional<platform::Date> shown = defaults.dateForKey(kLastShownDateKey);
   const double now = platform::nowSince1970();
-  if (last && now - last->since1970() < static_cast<double>(keepDisplayCount()) * kSecondsPerDay) return;
+  const std::optional<double> last = shown ? platform::storedTimeSince1970(platform::Value(*shown), now) : std::nullopt;
+  if (last && now - *last < static_cast<double>(keepDisplayCount()) * kSecondsPerDay) return;
   if (platform::Application::shared().canOpenURL(kEditionURL)) return;
   defaults.setObject(platform::Value(platform::Date::fromSince1970(now)), kLastShownDateKey);
   if (flags.shown) return;

@@ -76,6 +76,33 @@ TEST_F(PromotionTest, TheDecisionWaitsTheConfiguredDaysAndRunsOncePerRun) {
   EXPECT_TRUE(messages_testing::storedTypes().empty()) << "decided once this run";
 }
 
+// A last showing another version or a wrong clock stored is none, and a negative spacing is the
+// default three days. Each row's answer forces a new decision.
+TEST_F(PromotionTest, AnImplausibleStoredShowingOrSpacingDecidesAsOnAFreshHome) {
+  struct Case {
+    double shownSince1970;
+    int keepDays;
+    bool decidesToShow;
+  };
+  const double now = platform::nowSince1970();
+  const Case cases[] = {{4102444800, 5, true}, {-9.2e18, 5, true}, {9.2e18, 5, true},
+                        {now - 86400, -5, false}, {now - 3 * 86400, -5, true}};
+  int version = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shownSince1970 << " shown, " << c.keepDays << " days");
+    JailBreakDeviceVersionPopularize promotion;
+    promotion.doUpdateWithUpdateInfo(promotionAnswer(version++, {choice("", "https://dl.example/a")},
+                                                     {{"k", Value(c.keepDays)}, {"f", Value(1)}}));
+    const Value shown(platform::Date::fromSince1970(c.shownSince1970));
+    platform::UserDefaults::standard().setObject(shown, JailBreakDeviceVersionPopularize::kLastShownDateKey);
+    promotion.checkIsInstallJailBreakVersion();
+    const Value after = platform::UserDefaults::standard().objectForKey(JailBreakDeviceVersionPopularize::kLastShownDateKey);
+    EXPECT_EQ(after, c.decidesToShow ? Value(platform::Date::fromSince1970(now)) : shown);
+  }
+  messages_testing::settleFor(2);
+  EXPECT_EQ(messages_testing::storedTypes(), (std::vector<messages_testing::TypeAndSubType>{{11, 5}})) << "once a run";
+}
+
 TEST_F(PromotionTest, AChineseInterfaceOnAJailbrokenDeviceGetsTheRecommendationAndEnglishDoesNot) {
   platform::Languages::setPreferred({"en"});
   JailBreakDeviceVersionPopularize().checkIsInstallJailBreakVersion();

@@ -80,8 +80,11 @@ bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoD
     if (platform::ImageCache::shared().cachedImage(url.text())) continue;
     all = false;
     if (!autoDownloadImage) break;
-    // The cache keeps one pending download a requester: each URL stands as its own requester.
+    // The cache keeps one pending download a requester: each URL stands as its own requester. Asking
+    // again for one on its way would cancel its download and start another, once for every time the
+    // configuration lists the address.
     const std::string& text = *launchImageRequesters().insert(url.text()).first;
+    if (platform::ImageCache::shared().hasPendingLoad(&text)) continue;
     platform::ImageCache::shared().load(text, &text, [](std::shared_ptr<platform::Image>) {});
   }
   return all;

@@ -257,6 +257,18 @@ TEST_F(LaunchingImagesTest, TheCurrentConfigurationsPicturesAreFetchedAgainOrItI
   EXPECT_EQ(manager().LaunchingConfigVersion(), 5) << "the rest of the file stays";
 }
 
+// However many times the configuration lists an address, the picture is downloaded once.
+TEST_F(LaunchingImagesTest, AnAddressListedManyTimesIsDownloadedOnce) {
+  Value config = launchConfig(server.url("/holiday.png"), -1, 2, 3);
+  config.set("p", Value(platform::Array(4096, Value(server.url("/holiday.png")))));
+  manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(1)}, {"c.c", config}}));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(server.hits("/holiday.png"), 1);
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_FALSE(manager().isImageDefault()) << "every entry is the one cached picture";
+  manager().forceHideLaunchingImages();
+}
+
 TEST(LaunchingImagesConfigTest, TheWindowOfDays) {
   struct Case {
     double startHours;

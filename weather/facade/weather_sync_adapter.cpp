@@ -1,11 +1,13 @@
 #include "weather/facade/weather_sync_adapter.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "common/helpers/language_check.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
@@ -243,8 +245,10 @@ void WeatherSyncAdapter::setReportTime() {
 bool WeatherSyncAdapter::needReportToken() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   if (!defaults.boolForKey(kReportTokenKey)) return false;
-  const auto now = static_cast<std::int64_t>(platform::Clock::current().now());
-  return now > defaults.integerForKey(kTokenReportLastTimeKey) + kTokenReportRetrySeconds;
+  const double now = std::floor(platform::Clock::current().now());
+  const std::optional<double> reported =
+      platform::storedTimeSince1970(defaults.objectForKey(kTokenReportLastTimeKey), now);
+  return !reported || now > *reported + kTokenReportRetrySeconds;
 }
 
 // --- Cities ------------------------------------------------------------------------------------

@@ -110,7 +110,8 @@ class WeatherSyncAdapter final : public WeatherManagerV2Delegate {
   static void setReportToken(bool report);
   // "kTokenReportLastTime" = now, seconds since 1970.
   static void setReportTime();
-  // YES when a change waits and the last attempt is more than an hour old.
+  // YES when a change waits and the last attempt is more than an hour old, or its stored time lies
+  // before 2001 or more than a day ahead.
   static bool needReportToken();
 
   // --- Cities -------------------------------------------------------------------------------------

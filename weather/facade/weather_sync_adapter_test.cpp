@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/sandbox.h"
@@ -173,6 +175,16 @@ TEST_F(WeatherFacadeTest, TheTokenReportRule) {
   EXPECT_TRUE(WeatherSyncAdapter::needReportToken());
   WeatherSyncAdapter::setReportToken(false);
   EXPECT_FALSE(WeatherSyncAdapter::needReportToken());
+
+  // A time another version or a wrong clock stored is no attempt: the report goes out as on a fresh home.
+  WeatherSyncAdapter::setReportToken(true);
+  const Value stored[] = {Value(std::numeric_limits<std::int64_t>::min()),
+                          Value(std::numeric_limits<std::int64_t>::max()), Value(std::int64_t{4102444800}),
+                          Value(-3600)};
+  for (const Value& time : stored) {
+    platform::UserDefaults::standard().setObject(time, "kTokenReportLastTime");
+    EXPECT_TRUE(WeatherSyncAdapter::needReportToken()) << time.description();
+  }
 }
 
 // The older versions' files lie in the caches folder; the conversion reads and removes the ones

@@ -18,6 +18,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/server_hosts.h"
 #include "shell/context/cvn_app.h"
@@ -264,10 +265,10 @@ void MedalNetwork::sendRankRequest(const std::string& url, const Array& ids, boo
 void MedalNetwork::sendRequestToCheckWhichViewWillDisplay() {
   BC_DCHECK_MAIN_THREAD();
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  const auto now = static_cast<std::int64_t>(platform::nowSince1970());
-  const Value stored = defaults.objectForKey(kRefreshTimeKey);
-  if (!stored.isNil() && now - stored.integerValue() < kTemplateIntervalSeconds) return;
-  defaults.setInteger(now, kRefreshTimeKey);
+  const double now = platform::nowSince1970();
+  const std::optional<double> asked = platform::storedTimeSince1970(defaults.objectForKey(kRefreshTimeKey), now);
+  if (asked && now - *asked < kTemplateIntervalSeconds) return;
+  defaults.setInteger(static_cast<std::int64_t>(now), kRefreshTimeKey);
   defaults.synchronize();
   sendRequestWithType(kRequestFreeModuleTemplate,
                       platform::ServerHosts::shared().url(server_host::kConfig, kTemplatePath), Args{});

@@ -160,7 +160,8 @@ class MedalNetwork final : private kHttpRequestDelegate {
   void sendRequestDownloadIPhone5WallpaperInPage(int page, const std::shared_ptr<MedalNetworkDelegate>& delegate);
 
   // --- Launch --------------------------------------------------------------------------------------
-  // Asks the configuration host for the free-module template, at most once a day ("refreshTime").
+  // Asks the configuration host for the free-module template, at most once a day ("refreshTime"); a
+  // stored time before 2001 or more than a day ahead counts as never asked.
   void sendRequestToCheckWhichViewWillDisplay();
 
   // --- Newer market --------------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 #include "market/data/catalogue/data_manager.h"
 #include "market/data/hub/app_item_data_source_helper.h"
@@ -225,10 +227,10 @@ TEST_F(MedalNetworkTest, TemplateIsAskedForOnceADay) {
   platform::testing::clock().advance(86400);
   hub.sendRequestToCheckWhichViewWillDisplay();
   EXPECT_EQ(hub.requestsInFlight(), 0u);
-  platform::UserDefaults::standard().setInteger(static_cast<std::int64_t>(platform::nowSince1970()) + 500000,
+  platform::UserDefaults::standard().setInteger(static_cast<std::int64_t>(platform::nowSince1970()) + 3600,
                                                 "refreshTime");
   hub.sendRequestToCheckWhichViewWillDisplay();
-  EXPECT_EQ(hub.requestsInFlight(), 0u);
+  EXPECT_EQ(hub.requestsInFlight(), 0u) << "a clock set back an hour waits";
   platform::UserDefaults::standard().setInteger(static_cast<std::int64_t>(platform::nowSince1970()) - 86401,
                                                 "refreshTime");
   hub.sendRequestToCheckWhichViewWillDisplay();
@@ -237,6 +239,25 @@ TEST_F(MedalNetworkTest, TemplateIsAskedForOnceADay) {
   EXPECT_EQ(server.hits("/corvane/FreeModuleTplConfig.php"), 2);
   EXPECT_EQ(hub.requestsInFlight(), 0u);
   center.removeObserver(this);
+}
+
+// What another version or a wrong clock stored is no time of asking: the template is asked for as
+// on a fresh home, and the time of this asking is stored in its place.
+TEST_F(MedalNetworkTest, AnImplausibleStoredTimeAsksForTheTemplateAsOnAFreshHome) {
+  server.route("/corvane/FreeModuleTplConfig.php", Reply{.body = R"({"tpl":"market","v":3})"});
+  const Value stored[] = {Value(std::numeric_limits<std::int64_t>::min()),
+                          Value(std::numeric_limits<std::int64_t>::max()), Value(std::int64_t{4102444800}),
+                          Value(-86400), Value(platform::nowSince1970() + 86401), Value(std::nan(""))};
+  int asked = 0;
+  for (const Value& time : stored) {
+    SCOPED_TRACE(time.description());
+    platform::UserDefaults::standard().setObject(time, "refreshTime");
+    hub.sendRequestToCheckWhichViewWillDisplay();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server.hits("/corvane/FreeModuleTplConfig.php"), ++asked);
+    EXPECT_EQ(platform::UserDefaults::standard().objectForKey("refreshTime"),
+              Value(static_cast<std::int64_t>(platform::nowSince1970())));
+  }
 }
 
 TEST_F(MedalNetworkTest, IndexWithNewAppsPostsChangeOnTheMainThreadBeforeItsCallback) {

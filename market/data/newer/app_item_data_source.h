@@ -100,6 +100,8 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   static platform::Value getAppCompetFile();
   static std::string defalutTop300Path();
   static std::string defaultAppCompeteFile();
+  // Seconds since 1970 of the key's last download; 0 (never) when absent, before 2001 or more than a
+  // day after now.
   static std::int64_t getDownloadTimeForKey(const char* key);
   static void setDownloadTimeForKey(const char* key);
   void downloadManager(DownloadManager& manager, int flag, const std::optional<platform::Data>& data) override;

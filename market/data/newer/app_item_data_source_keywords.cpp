@@ -14,6 +14,7 @@
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace {
@@ -64,7 +65,9 @@ Value listOrResource(const std::string& downloaded, bool useDownloaded, const st
 }  // namespace
 
 std::int64_t AppItemDataSource::getDownloadTimeForKey(const char* key) {
-  return platform::UserDefaults::standard().objectForKey(key).integerValue();
+  const Value stored = platform::UserDefaults::standard().objectForKey(key);
+  const std::optional<double> downloaded = platform::storedTimeSince1970(stored, platform::nowSince1970());
+  return downloaded ? static_cast<std::int64_t>(*downloaded) : 0;
 }
 
 void AppItemDataSource::setDownloadTimeForKey(const char* key) {

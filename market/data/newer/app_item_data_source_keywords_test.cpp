@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "market/data/newer/app_item_data_source.h"
 #include "net/net_test_support.h"
 #include "platform/codec/zip_writer.h"
@@ -77,6 +79,23 @@ TEST_F(KeywordFilesTest, KeywordListIsInstalledOnlyWhenEveryEntryIsWhole) {
   EXPECT_EQ(AppItemDataSource::getAppCompetFile().count(), 2u);
 }
 
+// A download time another version or a wrong clock stored is no download: the list is asked for as
+// on a fresh home.
+TEST_F(KeywordFilesTest, AnImplausibleDownloadTimeAsksForTheListAsOnAFreshHome) {
+  server.route("/data/keywords.plist", Reply{.body = plistText(Value::array({keyword("天气", true)}))});
+  const Value stored[] = {Value(std::numeric_limits<std::int64_t>::min()),
+                          Value(std::numeric_limits<std::int64_t>::max()), Value(std::int64_t{4102444800}),
+                          Value(-28800), Value(platform::nowSince1970() + 86401)};
+  int asked = 0;
+  for (const Value& time : stored) {
+    SCOPED_TRACE(time.description());
+    defaults.setObject(time, "lastDownloadCompetePlistTime");
+    EXPECT_EQ(AppItemDataSource::getDownloadTimeForKey("lastDownloadCompetePlistTime"), 0);
+    source.synAppCompetePlist();
+    ASSERT_TRUE(settledWith([&] { return server.hits("/data/keywords.plist") == ++asked; }));
+  }
+}
+
 TEST_F(KeywordFilesTest, RefreshesWaitForSimplifiedChineseOffTheMobileNetwork) {
   for (const char* language : {"zh-Hant", "en"}) {
     platform::Languages::setPreferred({language});
@@ -87,7 +106,7 @@ TEST_F(KeywordFilesTest, RefreshesWaitForSimplifiedChineseOffTheMobileNetwork) {
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
   source.synAppCompetePlist();
   source.synSearchNewTop3000File();
-  defaults.setInteger(static_cast<std::int64_t>(platform::nowSince1970()) + 100000, "lastDownloadCompetePlistTime");
+  defaults.setInteger(static_cast<std::int64_t>(platform::nowSince1970()) + 3600, "lastDownloadCompetePlistTime");
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
   source.synAppCompetePlist();
   // Then one that may go: it is the only request the server ever sees.
