@@ -36,9 +36,11 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
 // The push handler's registration with the push server.
 class PushRegistration final : public PushRegistrationPort {
  public:
-  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
-    auto ended = [succeeded = std::move(succeeded)](platform::HttpRequest&) { succeeded(); };
-    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, std::move(ended), nullptr, fields);
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded,
+                         std::function<void()> failed) override {
+    auto took = [succeeded = std::move(succeeded)](platform::HttpRequest&) { succeeded(); };
+    auto refused = [failed = std::move(failed)](platform::HttpRequest&) { failed(); };
+    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, std::move(took), std::move(refused), fields);
   }
   void requestDeactiveAPNS(platform::Dictionary fields) override {
     APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);

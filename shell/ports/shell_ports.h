@@ -36,8 +36,10 @@ class ShareKitPort {
 class PushRegistrationPort {
  public:
   virtual ~PushRegistrationPort() = default;
-  // Posts the fields as a form; calls `succeeded` back on the main thread when the server took it.
-  virtual void requestActiveAPNS(platform::Dictionary /*fields*/, std::function<void()> /*succeeded*/) {}
+  // Posts the fields as a form; calls `succeeded` back on the main thread when the server took it,
+  // `failed` when it did not.
+  virtual void requestActiveAPNS(platform::Dictionary /*fields*/, std::function<void()> /*succeeded*/,
+                                 std::function<void()> /*failed*/) {}
   // Posts the de-registration fields; nobody hears how it ended.
   virtual void requestDeactiveAPNS(platform::Dictionary /*fields*/) {}
 };
