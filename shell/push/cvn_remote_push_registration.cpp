@@ -103,14 +103,11 @@ void CvnRemotePush::deactiveAPNS() {
 
 void CvnRemotePush::activeAPNS(const std::string& token) {
   std::weak_ptr<CvnRemotePush> weak = weak_from_this();
-  pushRegistrationPort().get()->requestActiveAPNS(
-      registrationFields(token),
-      [weak] {
-        if (auto alive = weak.lock()) alive->activeAPNSuccess();
-      },
-      [weak] {
-        if (auto alive = weak.lock()) alive->activeAPNFailed();
-      });
+  pushRegistrationPort().get()->requestActiveAPNS(registrationFields(token), [weak](bool took) {
+    const std::shared_ptr<CvnRemotePush> alive = weak.lock();
+    if (alive && took) alive->activeAPNSuccess();
+    if (alive && !took) alive->activeAPNFailed();
+  });
   platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
 }
 

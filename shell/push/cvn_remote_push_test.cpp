@@ -63,10 +63,9 @@ class PushRecorder final : public PushRegistrationPort, public MarketPagesPort {
   PushRecorder(std::vector<std::string>& events, std::vector<platform::Dictionary>& sentForms,
                std::vector<platform::Dictionary>& deactivationForms)
       : events_(events), sentForms_(sentForms), deactivationForms_(deactivationForms) {}
-  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded,
-                         std::function<void()> failed) override {
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void(bool)> ended) override {
     sentForms_.push_back(std::move(fields));
-    serverRefuses ? failed() : succeeded();
+    ended(!serverRefuses);
   }
   void requestDeactiveAPNS(platform::Dictionary fields) override { deactivationForms_.push_back(std::move(fields)); }
   void showRecommendAlbumList(const platform::Value& album) override {
