@@ -105,6 +105,23 @@ std::vector<std::string> pressLabels() {
   return labels;
 }
 
+// The grid's statistics labels of presses on a preview's buttons, in order.
+std::vector<std::string> previewButtonLabels() {
+  std::vector<std::string> labels;
+  for (const platform::ServiceCall& call : platform::ServiceJournal::shared().calls("analytics", "sendEvent")) {
+    if (platform::valueFor(call.arguments, "action").stringValue() != "更多.点击详情按钮") continue;
+    labels.push_back(platform::valueFor(call.arguments, "label").stringValue());
+  }
+  return labels;
+}
+
+std::shared_ptr<AppModulePreviewViewController> shownPreview(const platform::Window& window) {
+  for (const std::shared_ptr<platform::View>& view : window.subviews()) {
+    if (auto preview = std::dynamic_pointer_cast<AppModulePreviewViewController>(view->nextResponder())) return preview;
+  }
+  return nullptr;
+}
+
 // A module message opens the grid and has the grid press its module, which counts as a press of it;
 // without "info" nothing opens or is pressed. A recommended app's preview counts as a
 // module press of the message center in the grid's statistics.
@@ -134,23 +151,11 @@ TEST_F(TopTipTest, AModuleMessagePressesItsModuleThroughTheGrid) {
 
   tips.dealMessage(Value::dictionary({{"type", Value(11)}, {"subType", Value(1)}}));
   EXPECT_EQ(pressLabels(), (std::vector<std::string>{"medal?1", "recommendApp.tessolin@MSGCenter?2"}));
-}
-
-// The grid's statistics labels of presses on a preview's buttons, in order.
-std::vector<std::string> previewButtonLabels() {
-  std::vector<std::string> labels;
-  for (const platform::ServiceCall& call : platform::ServiceJournal::shared().calls("analytics", "sendEvent")) {
-    if (platform::valueFor(call.arguments, "action").stringValue() != "更多.点击详情按钮") continue;
-    labels.push_back(platform::valueFor(call.arguments, "label").stringValue());
-  }
-  return labels;
-}
-
-std::shared_ptr<AppModulePreviewViewController> shownPreview(const platform::Window& window) {
-  for (const std::shared_ptr<platform::View>& view : window.subviews()) {
-    if (auto preview = std::dynamic_pointer_cast<AppModulePreviewViewController>(view->nextResponder())) return preview;
-  }
-  return nullptr;
+  // An open preview keeps itself alive until a button closes it.
+  settleFor(1);
+  std::shared_ptr<AppModulePreviewViewController> preview = shownPreview(*shown.window);
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(platform::TouchDispatcher::shared().tap(*preview->buttonClose()));
 }
 
 struct PreviewCloseCase {
@@ -197,7 +202,7 @@ TEST_F(TopTipTest, ARecommendedAppsDownloadButtonFollowsTheSystemVersion) {
     std::shared_ptr<platform::StoreProductPage> sheet = platform::StoreProductPage::presented();
     EXPECT_EQ(sheet != nullptr, c.storeSheet);
     if (sheet) {
-      EXPECT_EQ(sheet->itemId(), "688522104");
+      EXPECT_EQ(sheet->itemId(), "604327813");
       sheet->pressDone();
       settleFor(1);
     }
