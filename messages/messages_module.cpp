@@ -36,9 +36,9 @@ class PushMessageListCheck final : public PushMessageListCheckPort {
 // The push handler's registration with the push server.
 class PushRegistration final : public PushRegistrationPort {
  public:
-  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
-    auto ended = [succeeded = std::move(succeeded)](platform::HttpRequest&) { succeeded(); };
-    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, std::move(ended), nullptr, fields);
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void(bool)> ended) override {
+    auto answer = [ended](bool took) { return [ended, took](platform::HttpRequest&) { ended(took); }; };
+    APNSHelper::Instance().requestActiveAPNS(nullptr, nullptr, answer(true), answer(false), fields);
   }
   void requestDeactiveAPNS(platform::Dictionary fields) override {
     APNSHelper::Instance().requestDeactiveAPNS(nullptr, nullptr, nullptr, fields);

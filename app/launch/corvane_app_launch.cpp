@@ -413,6 +413,7 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
   });
   afterAtLeast(10, [] { AppItemDataSource::sharedSingleton().synAppCompetePlist(); });
+  prepareBackgroundPlayer();
   CAppSetting::sharedInstance().setIsStorageClean(false);
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   std::optional<platform::Date> lastScan = platform::UserDefaults::standard().dateForKey("scLastRunDate");

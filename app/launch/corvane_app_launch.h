@@ -26,6 +26,10 @@
 #include "shell/context/cvn_app_delegate.h"
 #include "shell/delegate/corvane_app_delegate.h"
 
+namespace platform {
+class HttpRequest;
+}  // namespace platform
+
 class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::ApplicationDelegate {
  public:
   // Local-notification types of the reminders this delegate owns.
@@ -58,6 +62,9 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
   // The six models that hear the application's life from the launch on, in the launch's order.
   void addLaunchAppControlObservers();
   void addScreenSaver();
+  // The background life rests on the background task and the fetch windows; no silent player is
+  // made to keep the application awake.
+  void prepareBackgroundPlayer() {}
   // The night screen is set up once the animation named "changeToTab" has finished; nothing in the
   // application starts an animation of that name, so the launch sets it up itself.
   void animationDidStop(const std::string& animationId, bool finished);
@@ -109,6 +116,8 @@ class CorvaneAppLaunch : public CorvaneAppDelegate, public platform::Application
 
   // --- Launch reports and the charge-statistics job --------------------------------------------
   void requestAppCPA(const std::string& key);
+  // A CPA request that fails is asked again at the next launch, as the flag stays unset.
+  static void connectionDidFailWithError(platform::HttpRequest&) {}
   void reportAppOpenToAdMob();
   void pingWithConversionId();
   void uploadChargeData2Server();

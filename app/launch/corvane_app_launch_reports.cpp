@@ -94,6 +94,7 @@ void CorvaneAppLaunch::requestAppCPA(const std::string& key) {
     platform::UserDefaults::standard().setInteger(1, kAppCPAKey);
     platform::UserDefaults::standard().synchronize();
   });
+  request->onFailed(&CorvaneAppLaunch::connectionDidFailWithError);
   request->start();
 }
 

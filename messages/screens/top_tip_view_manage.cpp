@@ -9,6 +9,7 @@
 #include "messages/center/jail_break_device_version_popularize.h"
 #include "messages/center/messages_item.h"
 #include "net/config/commom_url.h"
+#include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/format.h"
@@ -43,6 +44,18 @@ const RecommendedApp* recommendedApp(int subType) {
 
 void trackTipFunction(std::string_view name) {
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
+}
+
+// The click-tracking link of the recommended app's download (empty for other subTypes).
+std::string recommendAppReportLink(int subType) {
+  CommomURL& urls = CommomURL::sharedMyURL();
+  switch (subType) {
+    case 1: return urls.get_StringReportManagerUrl1();
+    case 2: return urls.get_StringReportManagerUrl2();
+    case 3: return urls.get_StringReportManagerUrl3();
+    case 4: return urls.get_StringReportManagerUrl4();
+    default: return {};
+  }
 }
 
 std::shared_ptr<const platform::Image> skinImage(const char* name) { return UIImage_Skin::imageForName(name); }
@@ -227,10 +240,24 @@ void TopTipViewManage::AppModulePreviewViewControllerCloseButtonType(AppModulePr
     AppModulesViewController::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 4);
     return;
   }
-  if (const std::int64_t appId = recommendAppSubtypeToAppId(subType); appId > 0) {
-    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
-  }
+  downloadRecommendedApp(subType);
   AppModulesViewController::onIntroductionViewButtonClickAnalysis(name, kAnalysisSource, 1);
+}
+
+void TopTipViewManage::downloadRecommendedApp(int subType) {
+  const std::int64_t appId = recommendAppSubtypeToAppId(subType);
+  if (appId < 0) return;
+  const std::string link = recommendAppReportLink(subType);
+  // Systems before 6 have no in-app store sheet: the click link itself leads on to the store.
+  if (common::isIos6Later()) {
+    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(appId));
+    if (!link.empty()) kReportManager::sharedSingleton().addAppModulesPopularizeReport(link, true);
+  } else if (!link.empty()) {
+    platform::Application::shared().openURL(kReportManager::buildReportUrl(link, false));
+  } else {
+    platform::Application::shared().openURL(
+        platform::format(CommomURL::sharedMyURL().get_ReportManager_OpenUrl(), {static_cast<long>(appId)}));
+  }
 }
 
 void TopTipViewManage::dealMessage(const platform::Value& message) {

@@ -81,6 +81,7 @@ class TopTipViewManage final : public AppControlObserver,
 
  private:
   void switchToPage(const char* pageName);
+  void downloadRecommendedApp(int subType);
 
   std::shared_ptr<StateTopTipView> viewTopTip_;
 };

@@ -36,8 +36,8 @@ class ShareKitPort {
 class PushRegistrationPort {
  public:
   virtual ~PushRegistrationPort() = default;
-  // Posts the fields as a form; calls `succeeded` back on the main thread when the server took it.
-  virtual void requestActiveAPNS(platform::Dictionary /*fields*/, std::function<void()> /*succeeded*/) {}
+  // Posts the fields as a form; calls `ended` back on the main thread with whether the server took it.
+  virtual void requestActiveAPNS(platform::Dictionary /*fields*/, std::function<void(bool)> /*ended*/) {}
   // Posts the de-registration fields; nobody hears how it ended.
   virtual void requestDeactiveAPNS(platform::Dictionary /*fields*/) {}
 };

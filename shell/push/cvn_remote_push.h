@@ -40,6 +40,10 @@ class CvnRemotePush : public UIAlertView2Delegate, public std::enable_shared_fro
   void didFailToRegisterForRemoteNotificationsWithError(int code);
   static void saveDeviceToken(const std::string& token);
   void activeAPNS(const std::string& token);
+  // The push server took the registration: the weather's pushes need no new report of the token.
+  void activeAPNSuccess();
+  // A refused registration is tried again on the next token or setting change.
+  void activeAPNFailed() {}
   // Sends the stored token again when the network is reachable.
   void willActiveAPNS();
   // The registration form for the token.

@@ -103,11 +103,15 @@ void CvnRemotePush::deactiveAPNS() {
 
 void CvnRemotePush::activeAPNS(const std::string& token) {
   std::weak_ptr<CvnRemotePush> weak = weak_from_this();
-  pushRegistrationPort().get()->requestActiveAPNS(registrationFields(token), [weak] {
-    if (weak.lock()) weatherFacadePort().get()->setReportToken(false);
+  pushRegistrationPort().get()->requestActiveAPNS(registrationFields(token), [weak](bool took) {
+    const std::shared_ptr<CvnRemotePush> alive = weak.lock();
+    if (alive && took) alive->activeAPNSuccess();
+    if (alive && !took) alive->activeAPNFailed();
   });
   platform::UserDefaults::standard().removeObjectForKey(kMessageIdKey);
 }
+
+void CvnRemotePush::activeAPNSuccess() { weatherFacadePort().get()->setReportToken(false); }
 
 void CvnRemotePush::willActiveAPNS() {
   if (!KTabBarControllerExtension::isNetworkAvailable()) return;

@@ -63,9 +63,9 @@ class PushRecorder final : public PushRegistrationPort, public MarketPagesPort {
   PushRecorder(std::vector<std::string>& events, std::vector<platform::Dictionary>& sentForms,
                std::vector<platform::Dictionary>& deactivationForms)
       : events_(events), sentForms_(sentForms), deactivationForms_(deactivationForms) {}
-  void requestActiveAPNS(platform::Dictionary fields, std::function<void()> succeeded) override {
+  void requestActiveAPNS(platform::Dictionary fields, std::function<void(bool)> ended) override {
     sentForms_.push_back(std::move(fields));
-    succeeded();
+    ended(!serverRefuses);
   }
   void requestDeactiveAPNS(platform::Dictionary fields) override { deactivationForms_.push_back(std::move(fields)); }
   void showRecommendAlbumList(const platform::Value& album) override {
@@ -74,6 +74,8 @@ class PushRecorder final : public PushRegistrationPort, public MarketPagesPort {
   void showAppListWithListID(const std::string& id) override { events_.push_back("old album " + id); }
   void showAppDetailWithAppId(const std::string& id) override { events_.push_back("detail " + id); }
   void showAppDetailWithAppID(const std::string& id) override { events_.push_back("old detail " + id); }
+
+  bool serverRefuses = false;
 
  private:
   std::vector<std::string>& events_;
@@ -89,7 +91,7 @@ class RemotePushTest : public ::testing::Test {
     platform::Languages::setPreferred({"zh-Hans"});
     CvnApp::currentApp().initialize();
     forwardUsageStatistics([this](std::string_view name) { events.push_back("track " + std::string(name)); });
-    auto recorder = std::make_shared<PushRecorder>(events, sentForms, deactivationForms);
+    recorder = std::make_shared<PushRecorder>(events, sentForms, deactivationForms);
     pushRegistrationPort().install(recorder);
     marketPagesPort().install(recorder);
     weatherFacadePort().install(weather);
@@ -114,6 +116,7 @@ class RemotePushTest : public ::testing::Test {
   std::vector<platform::Dictionary> sentForms;
   std::vector<platform::Dictionary> deactivationForms;
   std::shared_ptr<PushWeather> weather = std::make_shared<PushWeather>(events);
+  std::shared_ptr<PushRecorder> recorder;
 };
 
 TEST_F(RemotePushTest, JumpPayloadsOpenTheirPages) {
@@ -263,6 +266,12 @@ TEST_F(RemotePushTest, RegistrationSendsTheHexTokenWithTheSettingsAndLeavesAbsen
   EXPECT_FALSE(form.contains("district"));
   EXPECT_FALSE(form.contains("idfa")) << "this platform has no advertising identifier";
   for (const auto& [key, value] : form) EXPECT_NE(value.stringValue(), "(null)") << key;
+  EXPECT_EQ(events, std::vector<std::string>{"reported"});
+
+  // A registration the server refuses leaves the token to be reported again.
+  recorder->serverRefuses = true;
+  CvnRemotePush::shared().didRegisterForRemoteNotificationsWithDeviceToken(token);
+  EXPECT_EQ(sentForms.size(), 2u);
   EXPECT_EQ(events, std::vector<std::string>{"reported"});
 }
 
