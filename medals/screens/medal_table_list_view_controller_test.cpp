@@ -139,7 +139,7 @@ TEST_F(MedalListTest, TheFirstUseTimeMedalsJapaneseNameTakesOneLine) {
   const std::string name = MedalUiAbstract::UiMedalfromDictionary({{"id", Value(2)}, {"sid", Value(1)}})->name();
   auto tile = std::make_shared<MedalItemView>(nullptr, name, 0);
   EXPECT_EQ(tile->titleLabel().numberOfLines(), 1) << name;
-  EXPECT_LE(tile->titleLabel().sizeThatFits({1e6, 1e6}).width, MedalItemView::kTitleWidth) << name;
+  EXPECT_LE(tile->titleLabel().sizeThatFits({1e6, 1e6}).width, tile->titleLabel().frame().size.width) << name;
 }
 
 TEST_F(MedalListTest, ChargingColumnCountsTheDaysOfThisWeekWithACharge) {

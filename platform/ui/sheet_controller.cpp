@@ -37,7 +37,7 @@ void SheetController::dismissSheet(bool animated) {
   if (isShown()) dismissViewController(animated);
 }
 
-Rect SheetController::contentFrame() const {
+Rect SheetController::contentFrame() {
   const Rect bounds = view()->bounds();
   return Rect(0, kBarHeight, bounds.width(), bounds.height() - kBarHeight);
 }

@@ -37,7 +37,7 @@ class SheetController : public ViewController {
   SheetController(std::string title, std::string leftTitle, std::string rightTitle);
 
   // The area under the bar, where each kind of sheet puts its content.
-  Rect contentFrame() const;
+  Rect contentFrame();
   virtual void buildContent() = 0;
   virtual void leftButtonTapped() {}
   virtual void rightButtonTapped() {}
