@@ -101,7 +101,7 @@ TEST(MailComposer, ItsSheetShowsTheMailAndSendsOrCancelsAsThePersonTaps) {
     mail->setSubject("Feedback");
     mail->setMessageBody("\n\nModel: iPhone5,2", false);
     mail->present(window->rootViewController().get(), true);
-    ASSERT_TRUE(testing::settle());
+    ASSERT_TRUE(testing::settleFor(1));  // it has slid up
     ASSERT_TRUE(mail->sheet());
     EXPECT_TRUE(person.shows("To: support@example.test, help@example.test"));
     EXPECT_TRUE(person.shows("Subject: Feedback"));

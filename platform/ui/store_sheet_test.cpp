@@ -44,7 +44,7 @@ TEST(StoreSheet, AnOpenedStoreLinkShowsItsItemsPageUntilDone) {
   testing::UserPath person;
   EXPECT_TRUE(UrlOpener::shared().openURL(
       "itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=42"));
-  ASSERT_TRUE(testing::settle());
+  ASSERT_TRUE(testing::settleFor(1));  // it has slid up
   EXPECT_TRUE(person.shows("Item 42"));
   EXPECT_TRUE(person.shows("Ratings and Reviews"));
   person.tap("Done");
