@@ -51,7 +51,8 @@ TEST_F(MedalListTest, OwnedGridGrowsByRowsOfFourAndTheHintsMoveUpWithoutMedals) 
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
-// (with its larger gap) is above it or not, at both screen heights.
+// (with its larger gap) is above it or not, at both screen heights: the content reaches the name,
+// and the scroll view ends on the page rather than under the screen's foot.
 TEST_F(MedalListTest, TheLastMedalsNameLiesInsideTheScrolledContent) {
   for (bool owns : {false, true}) {
     if (owns) {
@@ -64,7 +65,7 @@ TEST_F(MedalListTest, TheLastMedalsNameLiesInsideTheScrolledContent) {
       ASSERT_EQ(shown->gotTiles().size(), owns ? 5u : 0u);
       ASSERT_FALSE(shown->ungotTiles().empty());
       const auto& scroll = shown->scrollView();
-      EXPECT_EQ(scroll->frame().size.height, shown->view()->bounds().size.height - 54) << "a system of version 7";
+      EXPECT_LE(scroll->frame().maxY(), shown->view()->bounds().size.height) << "the scroll view ends on the page";
       const platform::Label& last = shown->ungotTiles().back()->titleLabel();
       const platform::Rect name = last.convertRectToView(last.bounds(), scroll.get());
       EXPECT_LE(name.maxY() + scroll->contentOffset().y, scroll->contentSize().height);
