@@ -7,7 +7,6 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/scoped_environment_variable.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_desktop.h"
 
