@@ -115,6 +115,7 @@ const MedalPiece kServerMedalPieces[] = {
     {"market/medals/night_owl", "brightness_3", Metal::Gold, Period::None, ribbonBlue()},
     {"market/medals/kind_words", "forum", Metal::Silver, Period::None, ribbonGreen()},
     {"market/medals/next_version", "new_releases", Metal::Bronze, Period::None, ribbonRed()},
+    {"market/medals/proud_sharer", "share", Metal::Bronze, Period::None, ribbonRed()},
 };
 
 }  // namespace

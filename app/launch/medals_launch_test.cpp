@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -120,6 +121,11 @@ TEST_P(MedalsLaunch, ServerMedalsAreFetchedWonRankedAndShown) {
   ASSERT_TRUE(platform::testing::settleFor(2));  // the pictures are asked for 2 s after the list
   ASSERT_TRUE(nightOwl->isValid() && kindWords->isValid() && proudSharer->isValid()) << "pictures downloaded";
   EXPECT_FALSE(nextVersion->isValid()) << "meant for a later version";
+  std::set<std::string> pictures;
+  for (const auto& medal : {nightOwl, kindWords, nextVersion, proudSharer}) {
+    pictures.insert({medal->remoteMedalImagePath(), medal->remoteMedalLittleImagePath()});
+  }
+  EXPECT_EQ(pictures.size(), 8u) << "each server medal wears pictures of its own";
 
   // The settings page reports its visit: the first event after the pictures wins the medal
   // without rules and meets the first rule of the two-rule medal.

@@ -1,10 +1,11 @@
 // Pictures of the medal screens for people to look at, in Chinese and in English, on the 3.5- and
-// 4-inch screens: the medals page with built-in and server medals owned, the new-medal banner and
+// 4-inch screens: the medals page with built-in and server medals owned (also scrolled to its end), the new-medal banner and
 // the pop-up of a medal to earn and the share panel over the page. They go to gallery/medals_<screen>_<size>_<language>.png under
 // the folder the tests run in. The checks stay on a few pixels: that the screen is drawn.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "medals/engine/medal_engine.h"
@@ -23,6 +24,7 @@
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 
 using platform::Value;
@@ -93,6 +95,10 @@ TEST_P(MedalScreensGallery, MedalsPageWithBuiltInAndServerMedals) {
     platform::Snapshot shot = save("list", height);
     EXPECT_EQ(shot.height(), height * 2);
     EXPECT_EQ(page->gotTiles().size(), 6u);
+    // Scrolled to the end: the last row of medals to earn with its names.
+    platform::ScrollView& scroll = *page->scrollView();
+    scroll.setContentOffset({0, std::max(0.0, scroll.contentSize().height - scroll.bounds().size.height)});
+    save("list_end", height);
   }
 }
 

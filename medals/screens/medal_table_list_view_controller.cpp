@@ -1,8 +1,10 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "appearance/skin/skin_manager.h"
+#include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "medals/screens/medal_header_view.h"
 #include "medals/screens/medal_item_view.h"
@@ -86,7 +88,7 @@ void MedalTableListViewController::readMedals() {
 
 void MedalTableListViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-  const double height = view()->bounds().size.height;
+  const double height = view()->bounds().size.height - (common::isIos7() ? 54 : 44);
   svMain_ = std::make_shared<platform::ScrollView>(Rect(0, 0, view()->bounds().size.width, height));
   svMain_->setBackgroundColor(platform::Color::clearColor());
   view()->addSubview(svMain_);
@@ -150,8 +152,11 @@ void MedalTableListViewController::buildGrids() {
   }
   svMain_->addSubview(vGotMedals_);
   svMain_->addSubview(vUngotMedals_);
-  svMain_->setContentSize(
-      {kGridWidth, headerHeight + vGotMedals_->frame().size.height + vUngotMedals_->frame().size.height + 65});
+  // The design's height (header and both grids plus 65) leaves out the gaps above the grids, which
+  // are larger than 65 when the person owns a medal, and would cut the last row's names: the content
+  // reaches at least the bottom of the lower grid.
+  const double designedHeight = headerHeight + vGotMedals_->frame().size.height + vUngotMedals_->frame().size.height + 65;
+  svMain_->setContentSize({kGridWidth, std::max(designedHeight, vUngotMedals_->frame().maxY())});
 }
 
 void MedalTableListViewController::placeLabels() {

@@ -51,6 +51,7 @@ class MedalTableListViewController final : public platform::ViewController, publ
   const std::shared_ptr<platform::View>& ungotGrid() const { return vUngotMedals_; }
   const std::shared_ptr<MedalHeaderVIew>& headerView() const { return headerView_; }
   const std::shared_ptr<platform::Label>& gotLabel() const { return lblGotMedals_; }
+  const std::shared_ptr<platform::ScrollView>& scrollView() const { return svMain_; }
 
   void medalUngotViewShowAnimationStart(MedalUngotView&) override;
   void medalUngotViewShowAnimationStop(MedalUngotView&) override;

@@ -12,6 +12,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_view.h"
 #include "shell/tabs/k_page_directory.h"
 
 using platform::Value;
@@ -47,6 +48,29 @@ TEST_F(MedalListTest, OwnedGridGrowsByRowsOfFourAndTheHintsMoveUpWithoutMedals) 
   own(17, 1, 2000);
   UiMedalsMgr::sharedSingleton().mergeMedals({});
   EXPECT_EQ(page->gotTiles().size(), 6u) << "a merge refreshes the page";
+}
+
+// The page scrolls far enough to read the name of the last medal to earn, whether the owned grid
+// (with its larger gap) is above it or not, at both screen heights: the content reaches the name,
+// and the scroll view ends on the page rather than under the screen's foot.
+TEST_F(MedalListTest, TheLastMedalsNameLiesInsideTheScrolledContent) {
+  for (bool owns : {false, true}) {
+    if (owns) {
+      for (int level : {1, 5, 10, 20, 40}) own(12, level, 1000 + level);
+    }
+    for (double height : {480.0, 568.0}) {
+      SCOPED_TRACE(std::to_string(height) + (owns ? " with owned medals" : " without owned medals"));
+      auto shown = std::make_shared<MedalTableListViewController>();
+      show(shown, height);
+      ASSERT_EQ(shown->gotTiles().size(), owns ? 5u : 0u);
+      ASSERT_FALSE(shown->ungotTiles().empty());
+      const auto& scroll = shown->scrollView();
+      EXPECT_LE(scroll->frame().maxY(), shown->view()->bounds().size.height) << "the scroll view ends on the page";
+      const platform::Label& last = shown->ungotTiles().back()->titleLabel();
+      const platform::Rect name = last.convertRectToView(last.bounds(), scroll.get());
+      EXPECT_LE(name.maxY() + scroll->contentOffset().y, scroll->contentSize().height);
+    }
+  }
 }
 
 TEST_F(MedalListTest, HeaderFiguresFollowTheirRules) {
@@ -107,6 +131,16 @@ TEST_F(MedalListTest, EveryMedalNameKeepsItsSizeInsideItsTile) {
       EXPECT_LE(title.frame().maxY(), MedalItemView::kHeight) << language << " " << name;
     }
   }
+}
+
+// The first medal a newcomer can earn keeps its Japanese name whole on one line of its tile rather
+// than breaking it inside a word.
+TEST_F(MedalListTest, TheFirstUseTimeMedalsJapaneseNameTakesOneLine) {
+  useLanguage("ja");
+  const std::string name = MedalUiAbstract::UiMedalfromDictionary({{"id", Value(2)}, {"sid", Value(1)}})->name();
+  auto tile = std::make_shared<MedalItemView>(nullptr, name, 0);
+  EXPECT_EQ(tile->titleLabel().numberOfLines(), 1) << name;
+  EXPECT_LE(tile->titleLabel().sizeThatFits({1e6, 1e6}).width, tile->titleLabel().frame().size.width) << name;
 }
 
 TEST_F(MedalListTest, ChargingColumnCountsTheDaysOfThisWeekWithACharge) {

@@ -128,6 +128,17 @@ TEST_P(ShareGallery, TheQQSpaceAuthorisePage) {
   save("qq_authorise");
 }
 
+// The weibo platforms' sign-in page, as the simulated server serves it in the person's language.
+TEST_P(ShareGallery, TheWeiboSignInPage) {
+  platform::WebEngineProcess::install(
+      {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
+  auto page = SDKUtility::connect2OpenPlatform(platform::OpenPlatformKind::SinaWeibo);
+  page->view();
+  ASSERT_TRUE(settle());
+  save("weibo_sign_in");
+  SDKUtility::closeOpenPlatform();
+}
+
 TEST_P(ShareGallery, TheLoginPageAndTheCommonView) {
   auto page = SDKUtility::connect2OpenPlatform(platform::OpenPlatformKind::SinaWeibo);
   page->view();

@@ -10,6 +10,7 @@
 #include "messages/share/share_logins.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
@@ -100,12 +101,14 @@ std::string kAppConnectViewController::authorizeAddress() const {
   using NSString_CvnExtension::urlEncode;
   const std::string clientId = urlEncode(share_settings::appKey(kind_));
   const std::string redirect = urlEncode(share_settings::redirectAddress(kind_));
+  // The page speaks the interface's language: the web engine's own requests name none of the person's.
+  const std::string language = "&lang=" + urlEncode(platform::Languages::current());
   if (kind_ == OpenPlatformKind::SinaWeibo) {
     return share_settings::sinaWeiboApiHost() + "/oauth2/authorize?client_id=" + clientId +
-           "&response_type=code&redirect_uri=" + redirect + "&display=mobile&state=" + state_;
+           "&response_type=code&redirect_uri=" + redirect + "&display=mobile" + language + "&state=" + state_;
   }
   return share_settings::tencentWeiboApiHost() + "/cgi-bin/oauth2/authorize?client_id=" + clientId +
-         "&response_type=token&wap=2&redirect_uri=" + redirect + "&appfrom=ios&state=" + state_;
+         "&response_type=token&wap=2&redirect_uri=" + redirect + "&appfrom=ios" + language + "&state=" + state_;
 }
 
 void kAppConnectViewController::viewDidLoad() {

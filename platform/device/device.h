@@ -1,7 +1,7 @@
 #pragma once
 // The device the application runs on, as the phone's device object presents it: model and system
 // from the current device profile, the person's name for the device (the profile's too, never this
-// machine's host name, which would leak into the status bar and the reports),
+// machine's host name, which would leak into the reports),
 // the per-install identifiers, the jailbroken flag and the battery.
 //
 // The profile is "iPhone5,2" until the host or a test chooses another. Choosing one (or the first

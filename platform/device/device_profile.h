@@ -48,7 +48,7 @@ struct DeviceProfile {
   std::string modelIdentifier;
   std::string model;
   std::string localizedModel;
-  std::string name;  // what the device's owner called it: the status bar and the device page show it
+  std::string name;  // what the device's owner called it: the device page shows it
   std::string systemName = "iPhone OS";
   std::string systemVersion = "7.0.4";
   double screenWidth = 320;

@@ -43,6 +43,7 @@
 #include "platform/host/window_input.h"
 #include "platform/net/request_timeout_limit.h"
 #include "platform/net/server_hosts.h"
+#include "platform/services/mail_composer.h"
 #include "platform/services/sound_output.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_desktop.h"
@@ -133,6 +134,7 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
 Host::~Host() {
   stopTimers();
   StatusBar::setItemsProvider(nullptr);
+  if (window_) UrlOpener::shared().setHandsToDesktop(false);
 }
 
 void Host::stopTimers() {
@@ -226,6 +228,9 @@ bool Host::applyDevice(std::string* error) {
   // Reading the profile settles the default one, which gives the screen its size and the URL
   // opener its schemes before the application asks either.
   Device::current().profile();
+  // The simulated phone has a mail account set up, so the application's mail goes through the
+  // composer's sheet; nothing leaves the machine.
+  MailComposer::setCanSendMail(true);
   if (options_.installedSchemes) {
     UrlOpener::shared().setInstalledSchemes({options_.installedSchemes->begin(), options_.installedSchemes->end()});
   }
@@ -282,6 +287,7 @@ bool Host::openWindow(std::string* error) {
   input_ = std::make_unique<WindowInput>(options_.zoom, [this](HostAction action) { act(action); });
   Application::shared().setShowsDesktopNotifications(true);
   Application::shared().setShowsNotificationBanners(true);
+  UrlOpener::shared().setHandsToDesktop(true);
   openAudio();
   if (!options_.frameCountFile.empty() && !openFrameCount(error)) return false;
   watchWindowEvents();

@@ -11,6 +11,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 
 namespace platform {
@@ -52,7 +53,9 @@ StatusBarItems readStatusBarItems() {
   StatusBarItems items;
   Device& device = Device::current();
   std::optional<CarrierInfo> carrier = Carrier::current();
-  items.carrier = carrier && !carrier->carrierName.empty() ? carrier->carrierName : device.name();
+  // A phone without a SIM card says so where the carrier's name would stand.
+  items.carrier = carrier && !carrier->carrierName.empty() ? carrier->carrierName
+                                                           : localizedString("status_bar_no_sim", "No SIM");
   items.time = statusBarTime();
   items.batteryLevel = device.batteryLevel();
   BatteryState state = device.batteryState();

@@ -4,7 +4,11 @@
 
 #include <string>
 
+#include "platform/device/carrier.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/testing/test_environment.h"
 
@@ -38,6 +42,23 @@ TEST(StatusBarItems, TheTimeFollowsTheLocaleZoneAndClockOfEachReading) {
     testing::clock().advance(c.advance);
     EXPECT_EQ(readStatusBarItems().time, c.time) << c.locale << " " << c.zone;
   }
+}
+
+// Without a SIM card the status bar says so in the interface's language, as a phone does, and never
+// names the device; a carrier shows its own name.
+TEST(StatusBarItems, ThePlaceOfTheCarrierSaysNoSimWithoutOne) {
+  ASSERT_FALSE(Carrier::current()) << "the profile has no SIM card";
+  const struct {
+    const char* language;
+    const char* shown;
+  } cases[] = {{"en", "No SIM"}, {"zh-Hans", "无SIM卡"}, {"zh-Hant", "沒有SIM卡"}, {"ja", "SIMなし"}};
+  for (const auto& c : cases) {
+    Languages::setPreferred({c.language});
+    dropLocalizedStringCache();
+    EXPECT_EQ(readStatusBarItems().carrier, c.shown) << c.language;
+  }
+  UserDefaults::standard().setObject(Value("Carrier One"), Carrier::kNameDefault);
+  EXPECT_EQ(readStatusBarItems().carrier, "Carrier One");
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 
 #include "platform/foundation/run_loop.h"
 #include "platform/services/mail_composer.h"
+#include "platform/services/mail_composer_sheet.h"
 #include "platform/services/message_composer.h"
 #include "platform/services/service_journal.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/text_view.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 namespace {
@@ -60,6 +66,53 @@ TEST(MailComposer, PresentRecordsEveryFieldAndResultsArriveOnTheMainLoop) {
                                                           MailComposeResult::Sent, MailComposeResult::Failed}));
   mail->dismiss(true);
   EXPECT_FALSE(MailComposer::presented());
+}
+
+// Presented over a window, the composer shows its sheet with what the application filled in; the
+// person's Send ends it as sent, or as failed with the error while sends fail, Cancel as cancelled,
+// and the application's dismissal takes the sheet away.
+TEST(MailComposer, ItsSheetShowsTheMailAndSendsOrCancelsAsThePersonTaps) {
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(std::make_shared<ViewController>());
+  window->makeKeyAndVisible();
+  testing::UserPath person;
+  struct Case {
+    bool sendsSucceed;
+    const char* button;
+    MailComposeResult result;
+    const char* error;
+  };
+  const Case cases[] = {{true, "Send", MailComposeResult::Sent, ""},
+                        {false, "Send", MailComposeResult::Failed, "the mail server did not answer"},
+                        {true, "Cancel", MailComposeResult::Cancelled, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + (c.sendsSucceed ? "" : ", failing"));
+    MailComposer::setSendsSucceed(c.sendsSucceed);
+    struct Heard : MailComposerDelegate {
+      std::vector<std::pair<MailComposeResult, std::string>> results;
+      void mailComposerDidFinish(MailComposer& mail, MailComposeResult result, const std::string& error) override {
+        results.emplace_back(result, error);
+        mail.dismiss(true);
+      }
+    } heard;
+    auto mail = MailComposer::create();
+    mail->setDelegate(&heard);
+    mail->setToRecipients({"support@example.test", "help@example.test"});
+    mail->setSubject("Feedback");
+    mail->setMessageBody("\n\nModel: iPhone5,2", false);
+    mail->present(window->rootViewController().get(), true);
+    ASSERT_TRUE(testing::settleFor(1));  // it has slid up
+    ASSERT_TRUE(mail->sheet());
+    EXPECT_TRUE(person.shows("To: support@example.test, help@example.test"));
+    EXPECT_TRUE(person.shows("Subject: Feedback"));
+    EXPECT_EQ(mail->sheet()->bodyView()->text(), "\n\nModel: iPhone5,2");
+    person.tap(c.button);
+    ASSERT_TRUE(testing::settleFor(1));
+    ASSERT_EQ(heard.results.size(), 1u);
+    EXPECT_EQ(heard.results[0], std::make_pair(c.result, std::string(c.error)));
+    EXPECT_FALSE(mail->sheet());
+    EXPECT_FALSE(person.shows("Subject: Feedback")) << "the sheet went with the dismissal";
+  }
 }
 
 TEST(MessageComposer, RecipientsBodyAndResults) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/services/mail_composer_sheet.h"
 #include "platform/services/service_journal.h"
 
 namespace platform {
@@ -12,6 +13,8 @@ constexpr const char* kMailComposerService = "mail";
 
 struct MailState {
   bool canSend = false;
+  bool sendsSucceed = true;
+  std::string sendError;
   std::weak_ptr<MailComposer> presented;
 };
 
@@ -48,6 +51,11 @@ bool MailComposer::canSendMail() { return mailState().canSend; }
 
 void MailComposer::setCanSendMail(bool can) { mailState().canSend = can; }
 
+void MailComposer::setSendsSucceed(bool succeed, std::string error) {
+  mailState().sendsSucceed = succeed;
+  mailState().sendError = std::move(error);
+}
+
 std::shared_ptr<MailComposer> MailComposer::create() { return std::shared_ptr<MailComposer>(new MailComposer); }
 
 void MailComposer::setMessageBody(std::string body, bool isHTML) {
@@ -67,16 +75,29 @@ void MailComposer::present(const void* presenter, bool animated) {
                      {"presenter", presenter != nullptr},
                      {"animated", animated}});
   mailState().presented = weak_from_this();
+  if (sheet_) return;
+  auto sheet = std::make_shared<MailComposerSheet>(shared_from_this());
+  if (sheet->presentOverKeyWindow(animated)) sheet_ = std::move(sheet);
 }
 
 void MailComposer::dismiss(bool animated) {
   recordServiceCall(kMailComposerService, "dismiss", {{"animated", animated}});
   if (isPresented()) mailState().presented.reset();
+  if (std::shared_ptr<MailComposerSheet> sheet = std::move(sheet_)) sheet->dismissSheet(animated);
 }
 
 bool MailComposer::isPresented() const { return mailState().presented.lock().get() == this; }
 
 std::shared_ptr<MailComposer> MailComposer::presented() { return mailState().presented.lock(); }
+
+void MailComposer::send() {
+  const MailState& state = mailState();
+  if (state.sendsSucceed) {
+    finish(MailComposeResult::Sent);
+  } else {
+    finish(MailComposeResult::Failed, state.sendError);
+  }
+}
 
 void MailComposer::finish(MailComposeResult result, std::string error) {
   recordServiceCall(kMailComposerService, "finish", {{"result", resultName(result)}, {"error", error}});

@@ -1,9 +1,10 @@
 #pragma once
 // The system's mail composer: the application fills in the fields, presents it, and hears the
-// result from its delegate. No mail leaves the machine; whether the device can send mail is
-// configuration (false by default: this machine has no mail account set up), and the result is
-// given by the host or a test as the person's choice. Calls are recorded (service "mail"). Main
-// thread only.
+// result from its delegate. Presented, it shows its sheet over the key window (mail_composer_sheet.h),
+// where the person sends or cancels; the application's dismissal takes the sheet away. No mail
+// leaves the machine: a send succeeds unless the simulated device's sends are made to fail.
+// Whether the device can send mail is configuration (false by default: this machine has no mail
+// account set up). Calls are recorded (service "mail"). Main thread only.
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 namespace platform {
 
 class MailComposer;
+class MailComposerSheet;
 
 // The phone's numbering.
 enum class MailComposeResult { Cancelled = 0, Saved = 1, Sent = 2, Failed = 3 };
@@ -34,6 +36,8 @@ class MailComposer : public std::enable_shared_from_this<MailComposer> {
  public:
   static bool canSendMail();
   static void setCanSendMail(bool can);
+  // Whether sends succeed (true by default), and the error of a failing one.
+  static void setSendsSucceed(bool succeed, std::string error = "the mail server did not answer");
 
   static std::shared_ptr<MailComposer> create();
 
@@ -64,6 +68,10 @@ class MailComposer : public std::enable_shared_from_this<MailComposer> {
 
   // The person ends the composer: the delegate hears the result on a later turn of the main loop.
   void finish(MailComposeResult result, std::string error = {});
+  // The person sends the mail: finished as sent, or as failed when sends fail.
+  void send();
+  // The sheet shown while presented over a window; null otherwise.
+  const std::shared_ptr<MailComposerSheet>& sheet() const { return sheet_; }
 
   MailComposer(const MailComposer&) = delete;
   MailComposer& operator=(const MailComposer&) = delete;
@@ -77,6 +85,7 @@ class MailComposer : public std::enable_shared_from_this<MailComposer> {
   std::string body_;
   bool isHTML_ = false;
   std::vector<MailAttachment> attachments_;
+  std::shared_ptr<MailComposerSheet> sheet_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 // hidden and styled as the application object says (Application::setStatusBarHidden,
 // setStatusBarStyle), and drawn over the windows below the status-bar level.
 //
-// It draws what the phone's does: the carrier (or the device's name) on the left, the time in the
+// It draws what the phone's does: the carrier (or "No SIM" without one) on the left, the time in the
 // middle and the battery on the right with its charging mark. The items come from a provider that
 // the host installs (the device's battery, carrier and locale live above this layer); without one
 // the band is plain. It has none of the phone's private item views: its subviews are empty, so a
@@ -19,7 +19,7 @@
 namespace platform {
 
 struct StatusBarItems {
-  std::string carrier;  // the carrier, else the device's name
+  std::string carrier;  // the carrier, else "No SIM"
   std::string time;     // as the locale shows it, 12- or 24-hour
   double batteryLevel = -1;  // 0..1, or -1 when unknown
   bool charging = false;     // plugged in (charging or full)

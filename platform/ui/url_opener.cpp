@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
-#include "platform/foundation/user_defaults.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/application_desktop.h"
+#include "platform/ui/store_sheet.h"
 
 namespace platform {
 
@@ -22,12 +24,14 @@ struct Registry {
   mutable std::mutex mutex;
   std::set<std::string> installed;
   std::vector<std::string> opened;
+  bool handsToDesktop = false;
 
   Registry() {
     registerReset("platform.url_opener", [this] {
       std::lock_guard lock(mutex);
       installed.clear();
       opened.clear();
+      handsToDesktop = false;
     });
   }
 
@@ -46,15 +50,21 @@ Registry& registry() {
 
 bool isSchemeCharacter(unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
-bool desktopOpeningAllowed() { return UserDefaults::standard().boolForKey(UrlOpener::kOpenOnDesktopDefault); }
-
-// Hands the URL to the desktop's opener when the person allows it and a display is there.
+// Hands the URL to the desktop's opener when the person runs the interactive window on a display.
 bool handToDesktop(const std::string& url, const std::string& scheme) {
-  if (!kDesktopSchemes.contains(scheme) || !desktop::hasDisplay() || !desktopOpeningAllowed()) return false;
+  if (!kDesktopSchemes.contains(scheme) || !UrlOpener::shared().handsToDesktop() || !desktop::hasDisplay()) return false;
   std::string error;
   if (desktop::launch({"xdg-open", url}, &error)) return true;
   log("url", "cannot hand " + url + " to the desktop: " + error);
   return false;
+}
+
+// The store's page of the item, over what the person sees, as the phone opens its store links
+// inside the application.
+void showStorePage(const StoreLink& link) {
+  RunLoop::main().post([link] {
+    if (!StoreSheet::create(link)->presentOverKeyWindow(true)) log("url", "no window shows the store's page of item " + link.itemId);
+  });
 }
 
 }  // namespace
@@ -84,6 +94,18 @@ void UrlOpener::setInstalledSchemes(std::set<std::string> schemes) {
   r.installed = std::move(lowered);
 }
 
+void UrlOpener::setHandsToDesktop(bool hands) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.handsToDesktop = hands;
+}
+
+bool UrlOpener::handsToDesktop() const {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  return r.handsToDesktop;
+}
+
 std::set<std::string> UrlOpener::installedSchemes() const {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
@@ -111,6 +133,11 @@ bool UrlOpener::openURL(std::string_view url) {
   {
     std::lock_guard lock(r.mutex);
     r.opened.push_back(text);
+  }
+  if (std::optional<StoreLink> link = storeLinkItem(text)) {
+    log("url", "openURL " + text + ": recorded, shown as the store's page");
+    showStorePage(*link);
+    return true;
   }
   log("url", "openURL " + text + ": recorded");
   return true;

@@ -3,10 +3,12 @@
 // ("http", "https", "mailto", "tel", "sms", "itms", "itms-apps") and those of the applications the
 // device profile says are installed.
 //
-// Nothing here leaves the process unless the person allows it: on a desktop with a display, web and
-// mail links go to the desktop's opener when the user default "platform.openURLsOnDesktop" is on.
-// Every other opened URL is recorded in openedURLs(), where tests and the host find it. Every call
-// is logged under "url". All operations are thread-safe.
+// Nothing here leaves the process unless the person runs the interactive window: there, on a
+// desktop with a display, web and mail links ("http", "https", "mailto", no other scheme) go to the
+// desktop's opener, started with the link as an argument. Every other opened URL is recorded in
+// openedURLs(), where tests and the host find it; a store link also shows the store's page of its
+// item over the application (store_sheet.h), as the phone does. Headless and in tests nothing is
+// started. Every call is logged under "url". All operations are thread-safe.
 
 #include <set>
 #include <string>
@@ -19,7 +21,9 @@ class UrlOpener {
  public:
   static UrlOpener& shared();
 
-  static constexpr const char* kOpenOnDesktopDefault = "platform.openURLsOnDesktop";
+  // Set by the interactive window while it runs; off otherwise and after each test.
+  void setHandsToDesktop(bool hands);
+  bool handsToDesktop() const;
 
   // The schemes of the installed applications (case does not matter); none until the device
   // profile sets them.

@@ -7,7 +7,6 @@
 
 #include "platform/foundation/log.h"
 #include "platform/foundation/scoped_environment_variable.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/application_desktop.h"
 
@@ -72,7 +71,7 @@ TEST(UrlOpenerTest, OpenedUrlsAreRecordedAndLogged) {
   EXPECT_TRUE(log.contains("url: openURL vantrel-cvninstaller://from?scheme=vantrel-corvane: no application takes it"));
 }
 
-TEST(UrlOpenerTest, WebAndMailLinksGoToTheDesktopOnlyWhenAllowedAndADisplayExists) {
+TEST(UrlOpenerTest, WebAndMailLinksGoToTheDesktopOnlyFromTheInteractiveWindowOnADisplay) {
   std::vector<std::vector<std::string>> launched;
   desktop::setLauncher([&](const std::vector<std::string>& argv, std::string*) {
     launched.push_back(argv);
@@ -80,21 +79,23 @@ TEST(UrlOpenerTest, WebAndMailLinksGoToTheDesktopOnlyWhenAllowedAndADisplayExist
   });
   struct Case {
     const char* display;
-    bool allowed;
+    bool interactive;
     const char* url;
     bool toDesktop;
   };
   const Case cases[] = {
       {":0", true, "https://example.com/a b;$(rm -rf x)", true},
+      {":0", true, "http://example.com", true},
       {":0", true, "mailto:a@example.com", true},
       {":0", true, "tel:10086", false},
+      {":0", true, "itms-apps://itunes.apple.com/app/id1", false},
       {":0", false, "https://example.com", false},
       {nullptr, true, "https://example.com", false},
   };
   ScopedEnvironmentVariable noWayland("WAYLAND_DISPLAY", nullptr);
   for (const Case& c : cases) {
     ScopedEnvironmentVariable display("DISPLAY", c.display);
-    UserDefaults::standard().setBool(c.allowed, UrlOpener::kOpenOnDesktopDefault);
+    UrlOpener::shared().setHandsToDesktop(c.interactive);
     launched.clear();
     std::size_t recordedBefore = UrlOpener::shared().openedURLs().size();
     EXPECT_TRUE(UrlOpener::shared().openURL(c.url));
@@ -114,7 +115,7 @@ TEST(UrlOpenerTest, AFailedDesktopOpenerStillRecordsTheUrl) {
     return false;
   });
   ScopedEnvironmentVariable display("DISPLAY", ":0");
-  UserDefaults::standard().setBool(true, UrlOpener::kOpenOnDesktopDefault);
+  UrlOpener::shared().setHandsToDesktop(true);
   LogCapture log;
   EXPECT_TRUE(UrlOpener::shared().openURL("https://example.com"));
   EXPECT_EQ(UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://example.com"});

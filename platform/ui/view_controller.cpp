@@ -1,6 +1,7 @@
 #include "platform/ui/view_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/log.h"
@@ -255,8 +256,11 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   std::weak_ptr<Presentation> weak = presentation;
   auto finish = [weak, completion = std::move(completion)] {
     std::shared_ptr<Presentation> presentation = weak.lock();
-    if (!presentation || !presentation->settle) return;
-    presentation->settle = nullptr;
+    // The slide's own end, coming after a dismissal settled it, finds the dismissal under way.
+    if (!presentation || !presentation->settle || presentation->dismissing) return;
+    // A dismissal during the slide runs this from inside `settle`, which holds this closure: it is
+    // kept alive until the end rather than destroyed while it runs.
+    const std::function<void()> running = std::exchange(presentation->settle, nullptr);
     if (std::shared_ptr<ViewController> presenter = presentation->presenter.lock()) {
       presenter->endAppearanceTransition();
     }
@@ -307,7 +311,9 @@ void ViewController::dismissPresentation(const std::shared_ptr<Presentation>& pr
   auto finish = [weak, reappears, completion = std::move(completion)] {
     std::shared_ptr<Presentation> presentation = weak.lock();
     if (!presentation || !presentation->settle) return;
-    presentation->settle = nullptr;
+    // A dismissal during the slide runs this from inside `settle`, which holds this closure: it is
+    // kept alive until the end rather than destroyed while it runs.
+    const std::function<void()> running = std::exchange(presentation->settle, nullptr);
     std::shared_ptr<ViewController> presented = presentation->presented;
     std::shared_ptr<ViewController> presenter = presentation->presenter.lock();
     if (presented->view_) presented->view_->removeFromSuperview();

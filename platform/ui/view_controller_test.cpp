@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,25 @@ TEST_F(ViewControllers, PresentingCoversTheScreenAndDismissingUncoversItWithComp
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(modal->presentingViewController(), nullptr);
   }
+}
+
+// A dismissal while the presented view still slides up first ends the presentation, completion
+// included, then takes the view away.
+TEST_F(ViewControllers, DismissingDuringThePresentingSlideEndsThePresentationFirst) {
+  auto root = page("root");
+  window_->setRootViewController(root);
+  window_->makeKeyAndVisible();
+  auto modal = page("modal");
+  events_.clear();
+  root->presentViewController(modal, true, [&] { events_.push_back("presented"); });
+  advance(kControllerTransitionDuration / 2);
+  modal->dismissViewController(true, [&] { events_.push_back("dismissed"); });
+  advance(kControllerTransitionDuration);
+  ASSERT_GE(events_.size(), 2u);
+  EXPECT_EQ(std::count(events_.begin(), events_.end(), "presented"), 1);
+  EXPECT_EQ(events_.back(), "dismissed");
+  EXPECT_EQ(modal->view()->superview(), nullptr);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ViewControllers, APresentationBelongsToTheWholeChainAndDismissingTakesWhatLiesAbove) {

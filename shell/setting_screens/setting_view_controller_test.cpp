@@ -16,6 +16,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/format.h"
+#include "platform/services/mail_composer.h"
+#include "platform/services/mail_composer_sheet.h"
 #include "platform/services/pasteboard.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
@@ -27,6 +30,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/text_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
 #include "shell/setting_screens/setting_general_view_controller.h"
@@ -378,6 +382,63 @@ TEST_F(SettingViewControllerTest, TheShareRowPushesTheShareSettingsAndTheWeather
   std::shared_ptr<platform::ViewController> pushed = tapRow(*page, *navigation, text("screen_safe_setting_weather_cell_title"));
   EXPECT_NE(pushed, page);
   EXPECT_EQ(weather->openers, std::vector<std::shared_ptr<platform::ViewController>>{page}) << "the settings page hears changes";
+}
+
+// The feedback row, on a device that can send mail, shows the composer's sheet with the mail the
+// page built; Send reports the send's outcome, a failed one included, and Cancel reports nothing.
+// Each answer takes the sheet away.
+TEST_F(SettingViewControllerTest, TheFeedbackRowShowsTheMailSheetWhoseSendAndCancelAnswer) {
+  platform::MailComposer::setCanSendMail(true);
+  useLanguage("zh-Hans");
+  open();
+  platform::testing::UserPath person;
+  struct Case {
+    bool sendsSucceed;
+    const char* button;
+    const char* alert;  // none for a cancel
+  };
+  for (const Case& c : {Case{true, "mail_sheet_send", "mail_send_success"}, Case{false, "mail_sheet_send", "mail_send_fail"},
+                        Case{true, "mail_sheet_cancel", nullptr}}) {
+    SCOPED_TRACE(c.button + std::string(c.sendsSucceed ? "" : " failing"));
+    platform::MailComposer::setSendsSucceed(c.sendsSucceed);
+    tapRow(*page, *navigation, text("send_feedback"));
+    std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
+    ASSERT_TRUE(mail && mail->sheet());
+    EXPECT_TRUE(person.shows(text("mail_sheet_to") + " " + SettingViewController::kFeedbackMailbox));
+    EXPECT_TRUE(person.shows(text("mail_sheet_subject") + " " + page->feedbackSubject()));
+    EXPECT_EQ(mail->sheet()->bodyView()->text(), page->feedbackBody());
+    person.tap(text(c.button));
+    platform::testing::settleFor(1);
+    EXPECT_FALSE(mail->sheet()) << "the page dismissed the composer";
+    EXPECT_FALSE(person.shows(text("mail_sheet_send")));
+    auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u);
+    if (!c.alert) continue;
+    EXPECT_EQ(alerts[0]->message(), text(c.alert));
+    alerts[0]->dismissWithClickedButtonIndex(alerts[0]->cancelButtonIndex(), false);
+    platform::testing::settleFor(1);
+  }
+}
+
+// The rate row's store link opens the store's page of the application, on its reviews before
+// system version 7, inside the application; Done closes it.
+TEST_F(SettingViewControllerTest, TheRateRowShowsTheApplicationsStorePage) {
+  const std::string id = std::to_string(CvnApp::currentApp().appId());
+  platform::testing::UserPath person;
+  for (const char* version : {"7.0.4", "6.1.3"}) {
+    SCOPED_TRACE(version);
+    useSystemVersion(version);
+    open();
+    tapRow(*page, *navigation, text("rank_in_app_store"));
+    ASSERT_FALSE(platform::UrlOpener::shared().openedURLs().empty()) << "the recording opener took the link";
+    EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back().rfind("itms-apps://", 0), 0u);
+    EXPECT_TRUE(person.shows(platform::format(text("store_sheet_item"), {Value(id)})));
+    EXPECT_TRUE(person.shows(text(version[0] == '7' ? "store_sheet_details" : "store_sheet_reviews")));
+    person.tap(text("store_sheet_done"));
+    platform::testing::settleFor(1);
+    EXPECT_FALSE(person.shows(text("store_sheet_done")));
+    EXPECT_TRUE(person.shows(text("rank_in_app_store"))) << "back on the settings";
+  }
 }
 
 TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnReturn) {

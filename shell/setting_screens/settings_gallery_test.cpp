@@ -13,6 +13,8 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/user_defaults.h"
 #include "plans/night/screen_safe_color.h"
+#include "platform/services/mail_composer.h"
+#include "platform/services/mail_composer_sheet.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
@@ -107,6 +109,24 @@ TEST_P(SettingsGallery, TheNightSettingsAndTheThemeChangeOverlay) {
     EXPECT_TRUE(platform::renderScreenToPNG(path));
     EXPECT_TRUE(platform::ProgressHUD::HUDForView(*navigation->view()));
     platform::RunLoop::main().advanceBy(2);
+  }
+}
+
+// The feedback mail's sheet and the store's page the rate row opens, over the settings.
+TEST_P(SettingsGallery, TheFeedbackMailSheetAndTheStorePage) {
+  platform::MailComposer::setCanSendMail(true);
+  for (double height : {480.0, 568.0}) {
+    const std::string size = height > 480 ? "568" : "480";
+    useScreen(height);
+    auto settings = showSettings();
+    settings->onAction_FeedBack();
+    save("mail_sheet_" + size);
+    std::shared_ptr<platform::MailComposer> mail = platform::MailComposer::presented();
+    ASSERT_TRUE(mail && mail->sheet());
+    mail->finish(platform::MailComposeResult::Cancelled);
+    platform::RunLoop::main().advanceBy(1);
+    settings->onAction_WriteReview();
+    save("store_page_" + size);
   }
 }
 

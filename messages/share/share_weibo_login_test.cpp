@@ -1,0 +1,64 @@
+// The weibo platforms' sign-in pages, served by the simulated servers, speak the interface's
+// language: the page asks for it, and its title, its question and its two buttons come in it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "messages/share/share_login_page.h"
+#include "messages/share/share_test_support.h"
+#include "net/fixture_servers.h"
+#include "platform/host/web_engine_process.h"
+#include "platform/ui/web_view.h"
+
+namespace {
+
+using namespace sharetest;
+using platform::OpenPlatformKind;
+
+class ShareWeiboLoginTest : public ShareFixtureTest {
+ protected:
+  void SetUp() override {
+    ShareFixtureTest::SetUp();
+    startServers();
+    ASSERT_TRUE(servers);
+    platform::WebEngineProcess::install(
+        {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
+  }
+};
+
+TEST_F(ShareWeiboLoginTest, TheSignInPageSpeaksTheInterfacesLanguage) {
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* question;
+    const char* allow;
+    const char* cancel;
+  };
+  const Case cases[] = {
+      {"zh-Hans", "登录并分享", "是否允许 VantrelCorvane 以你的名义发布内容？", "允许", "取消"},
+      {"zh-Hant", "登入並分享", "是否允許 VantrelCorvane 以你的名義發佈內容？", "允許", "取消"},
+      {"en", "Sign in to share", "Allow VantrelCorvane to post for you?", "Allow", "Cancel"},
+      {"ja", "ログインして共有", "VantrelCorvane があなたに代わって投稿することを許可しますか？", "許可", "キャンセル"},
+  };
+  for (OpenPlatformKind kind : {OpenPlatformKind::SinaWeibo, OpenPlatformKind::TencentWeibo}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.language) + (kind == OpenPlatformKind::SinaWeibo ? " sina" : " tencent"));
+      useLanguage(c.language);
+      auto page = SDKUtility::connect2OpenPlatform(kind);
+      ASSERT_TRUE(page);
+      page->view();
+      ASSERT_TRUE(settle());
+      platform::WebView& web = *page->webView();
+      ASSERT_TRUE(web.hasEngine());
+      EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.title"), c.title);
+      EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.querySelector('p').textContent"), c.question);
+      EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.getElementById('allow').textContent"), c.allow);
+      EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.getElementById('cancel').textContent"), c.cancel);
+      SDKUtility::closeOpenPlatform();
+      ASSERT_TRUE(settle());
+    }
+  }
+}
+
+}  // namespace
