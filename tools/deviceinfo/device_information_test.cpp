@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/orbix_circular_progress_view.h"
+#include "platform/device/device.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
@@ -297,6 +298,9 @@ TEST_F(DeviceInformationScreenTest, TheShareRowsReadTheProcessorAndMemoryIntoSec
 // apart (the Japanese captions made them touch); nothing in the header is cut or overlaps.
 TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLanguage) {
   writeProc("meminfo", "MemTotal: 33554432 kB\nMemFree: 1048576 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
+  platform::DeviceProfile machineMemory = platform::Device::current().profile();
+  machineMemory.physicalMemoryBytes = 0;  // the desktop's own figures, as a profile without a total reads
+  platform::Device::setProfile(machineMemory);
   for (const char* language : {"en", "ja", "zh-Hans", "zh-Hant"}) {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();

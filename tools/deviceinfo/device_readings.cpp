@@ -59,7 +59,7 @@ std::optional<CpuReading> DeviceReadings::getCPUInfo() {
 }
 
 std::optional<MemoryReading> DeviceReadings::getMemoryInfo() {
-  std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+  std::optional<platform::MemoryStatistics> statistics = platform::Device::current().memoryStatistics();
   if (!statistics || statistics->pageSize == 0) return std::nullopt;
   DeviceReadingsMemo& memo = deviceReadingsMemo();
   if (memo.physicalBytes == 0) memo.physicalBytes = static_cast<double>(statistics->physicalBytes);
