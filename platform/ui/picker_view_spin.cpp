@@ -14,15 +14,15 @@ namespace platform {
 namespace {
 
 // Below this the finger counts as still when lifted.
-constexpr double kMinimumCoastingSpeed = 0.05;
+constexpr double kWheelCoastingSpeed = 0.05;
 // The release speed is measured over the finger's last moments.
-constexpr double kSpeedWindow = 0.1;
+constexpr double kWheelSpeedWindow = 0.1;
 // Closer than this to its row, in points, a wheel counts as arrived.
-constexpr double kRestDistance = 0.5;
-constexpr double kSnapDuration = 0.25;
+constexpr double kWheelRestDistance = 0.5;
+constexpr double kWheelSnapDuration = 0.25;
 
 // Beyond the first or last row a wheel follows the finger at half speed.
-double rubberBand(double wanted, double low, double high) {
+double wheelRubberBand(double wanted, double low, double high) {
   if (wanted < low) return low + (wanted - low) / 2;
   if (wanted > high) return high + (wanted - high) / 2;
   return wanted;
@@ -58,7 +58,7 @@ void PickerView::touchesMoved(const TouchSet& touches, const Event&) {
   if (touches.empty() || touches.front().get() != spin_.touch) return;
   const Touch& touch = *touches.front();
   double y = touch.locationInView(this).y;
-  std::erase_if(spin_.samples, [&](const Sample& s) { return s.time < touch.timestamp() - 2 * kSpeedWindow; });
+  std::erase_if(spin_.samples, [&](const Sample& s) { return s.time < touch.timestamp() - 2 * kWheelSpeedWindow; });
   spin_.samples.push_back({touch.timestamp(), y});
   if (std::abs(y - spin_.startY) >= kSpinSlop) spin_.dragging = true;
   if (spin_.dragging) dragTo(y);
@@ -67,7 +67,7 @@ void PickerView::touchesMoved(const TouchSet& touches, const Event&) {
 void PickerView::dragTo(double y) {
   double height = rowSizeForComponent(spin_.component).height;
   double last = numberOfRowsInComponent(spin_.component) - 1;
-  setPosition(spin_.component, rubberBand(spin_.startPosition - (y - spin_.startY) / height, 0, last));
+  setPosition(spin_.component, wheelRubberBand(spin_.startPosition - (y - spin_.startY) / height, 0, last));
 }
 
 void PickerView::touchesEnded(const TouchSet& touches, const Event&) {
@@ -105,7 +105,7 @@ double PickerView::releaseSpeed(const Spin& spin) {
   if (spin.samples.size() < 2) return 0;
   const Sample& last = spin.samples.back();
   auto first = std::find_if(spin.samples.begin(), spin.samples.end(),
-                            [&](const Sample& s) { return s.time >= last.time - kSpeedWindow; });
+                            [&](const Sample& s) { return s.time >= last.time - kWheelSpeedWindow; });
   double elapsed = last.time - first->time;
   return elapsed > 0 ? (last.y - first->y) / (elapsed * 1000) : 0;
 }
@@ -115,13 +115,13 @@ double PickerView::releaseSpeed(const Spin& spin) {
 void PickerView::settle(int component, double fingerSpeed) {
   Component& wheel = componentState(component);
   double height = rowSizeForComponent(component).height;
-  bool coasting = std::abs(fingerSpeed) >= kMinimumCoastingSpeed;
+  bool coasting = std::abs(fingerSpeed) >= kWheelCoastingSpeed;
   double travel = coasting ? fingerSpeed * kDecelerationRate / (1 - kDecelerationRate) : 0;
   int row = std::clamp(static_cast<int>(std::lround(wheel.position - travel / height)), 0, wheel.rows - 1);
   double distance = std::abs(row - wheel.position) * height;
-  if (distance < kRestDistance) return finishSettling(component, row);
-  double duration = kSnapDuration;
-  if (coasting) duration = std::log(kRestDistance / distance) / std::log(kDecelerationRate) / 1000;
+  if (distance < kWheelRestDistance) return finishSettling(component, row);
+  double duration = kWheelSnapDuration;
+  if (coasting) duration = std::log(kWheelRestDistance / distance) / std::log(kDecelerationRate) / 1000;
   wheel.settling = std::make_unique<Settling>(Settling{wheel.position, row, mediaTime(), duration, coasting});
   if (settlingTimer_.isRunning()) return;
   std::weak_ptr<View> weak = weak_from_this();
@@ -142,7 +142,7 @@ void PickerView::stepSettling() {
       continue;
     }
     double p = std::max(0.0, elapsed / settling->duration);
-    double left = kRestDistance / (std::abs(settling->to - settling->from) * rowSizeForComponent(component).height);
+    double left = kWheelRestDistance / (std::abs(settling->to - settling->from) * rowSizeForComponent(component).height);
     double progress = settling->coasting ? (1 - std::pow(left, p)) / (1 - left) : TimingFunction::easeOut().evaluate(p);
     setPosition(component, settling->from + (settling->to - settling->from) * progress);
   }
@@ -151,7 +151,7 @@ void PickerView::stepSettling() {
     if (component >= numberOfComponents() || !componentState(component).settling) continue;
     finishSettling(component, componentState(component).settling->to);
   }
-  if (std::none_of(components_.begin(), components_.end(), [](const Component& c) { return c.settling; })) {
+  if (std::none_of(components_.begin(), components_.end(), [](const Component& c) { return c.settling != nullptr; })) {
     settlingTimer_.stop();
   }
 }

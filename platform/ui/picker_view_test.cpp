@@ -118,13 +118,14 @@ TEST_F(PickerViewTest, ADraggedWheelFollowsTheFingerAndReportsTheRowItSettlesOn)
   EXPECT_DOUBLE_EQ(onScreen(5, 0).y, start.y + 60) << "row 5 moves with the finger";
   EXPECT_TRUE(picker_->isSpinning(0));
   RunLoop::main().advanceBy(0.1);
-  TouchDispatcher::shared().touch({start.x, start.y + 80}, TouchPhase::Moved);
+  TouchDispatcher::shared().touch({start.x, start.y + 70}, TouchPhase::Moved);
   RunLoop::main().advanceBy(0.5);
-  TouchDispatcher::shared().touch({start.x, start.y + 80}, TouchPhase::Ended);
+  TouchDispatcher::shared().touch({start.x, start.y + 70}, TouchPhase::Ended);
   EXPECT_TRUE(wheels_->picked.empty()) << "nothing is told before the wheel lies still";
+  EXPECT_TRUE(picker_->isSpinning(0)) << "easing onto the nearest row";
   RunLoop::main().advanceBy(1);
   EXPECT_FALSE(picker_->isSpinning(0));
-  EXPECT_EQ(picker_->selectedRowInComponent(0), 3) << "two rows down brings the row two above";
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 3) << "near two rows down brings the row two above";
   EXPECT_EQ(picker_->rectForRow(3, 0).midY(), picker_->bounds().midY());
   EXPECT_EQ(wheels_->picked, (std::vector<std::pair<int, int>>{{0, 3}}));
 
@@ -152,7 +153,8 @@ TEST_F(PickerViewTest, AFlingCoastsFurtherThanItsDragAndReportsOnceItStops) {
   EXPECT_EQ(picker_->rectForRow(landed, 0).midY(), picker_->bounds().midY()) << "on the row, not between rows";
 
   // A fling past the first row stops on it; a finger on a coasting wheel stops it on a row.
-  drag(onScreen(landed, 0), 150, 3, 0);
+  picker_->selectRow(5, 0);
+  drag(onScreen(5, 0), 150, 3, 0);
   RunLoop::main().advanceBy(5);
   EXPECT_EQ(picker_->selectedRowInComponent(0), 0);
   picker_->selectRow(10, 0);
@@ -162,7 +164,7 @@ TEST_F(PickerViewTest, AFlingCoastsFurtherThanItsDragAndReportsOnceItStops) {
   picker_->selectRow(10, 0);
   drag(onScreen(10, 0), -80, 6, 0);
   RunLoop::main().advanceBy(0.05);
-  Point caught = onScreen(10, 0);
+  Point caught = picker_->convertPointToView({59, picker_->bounds().midY()}, nullptr);
   TouchDispatcher::shared().touch(caught, TouchPhase::Began);
   TouchDispatcher::shared().touch(caught, TouchPhase::Ended);
   RunLoop::main().advanceBy(1);

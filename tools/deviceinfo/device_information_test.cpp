@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/layout_audit.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "tools/deviceinfo/device_gauges.h"
@@ -300,7 +301,9 @@ TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLa
   writeProc("meminfo", "MemTotal: 33554432 kB\nMemFree: 1048576 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
   platform::DeviceProfile machineMemory = platform::Device::current().profile();
   machineMemory.physicalMemoryBytes = 0;  // the desktop's own figures, as a profile without a total reads
+  const platform::Size screen = platform::Screen::main().bounds().size;
   platform::Device::setProfile(machineMemory);
+  platform::Screen::setMainBounds(screen);
   for (const char* language : {"en", "ja", "zh-Hans", "zh-Hant"}) {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();
