@@ -112,8 +112,9 @@ TEST_P(ToolsGallery, DeviceInformation) {
   const std::string proc = platform::testing::homePath() + "/proc";
   platform::files::createDirectories(proc);
   ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n"));
+  // A desktop's 16 GiB, a quarter of it free: the page shows the phone's memory shared out so.
   ASSERT_TRUE(platform::files::writeFile(
-      proc + "/meminfo", "MemTotal: 1048576 kB\nMemFree: 262144 kB\nActive: 524288 kB\nInactive: 131072 kB\n"));
+      proc + "/meminfo", "MemTotal: 16777216 kB\nMemFree: 4194304 kB\nActive: 8388608 kB\nInactive: 2097152 kB\n"));
   platform::SystemReaders::setProcRoot(proc);
   for (double height : {480.0, 568.0}) {
     DeviceReadings::getCPUInfo();
@@ -123,6 +124,7 @@ TEST_P(ToolsGallery, DeviceInformation) {
     advance(4);
     platform::Snapshot shot = save("deviceinfo", height);
     EXPECT_EQ(shot.height(), height * 2);
+    EXPECT_EQ(screen->memoryFigure()->text(), height > 480 ? "768M" : "384M") << "three quarters of 1 GB or 512 MB in use";
     // The share rows in place of the network sections' rows, their first header at the top.
     ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  190 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n"));
     screen->refreshCPUInfo();

@@ -319,6 +319,37 @@ TEST(ChargeCommentViewTest, TheSecondTipReadsWholeOnUpToThreeLines) {
   platform::dropLocalizedStringCache();
 }
 
+// The first tip keeps one line of bold 13 where it fits the card's 195 points; the longer Japanese
+// tips shrink, never below 10 points, and are then read whole.
+TEST(ChargeCommentViewTest, TheFirstTipShrinksOnlyWhereItWouldBeCut) {
+  const std::vector<std::string> before = platform::Languages::preferred();
+  constexpr const char* kFirstTips[] = {"recently_uncharge_recommend_tip", "norecord_uncharge_recommend_tip",
+                                        "over_uncharge_recommend_tip",     "normal_uncharge_recommend_tip",
+                                        "good_uncharge_recommend_tip",     "over_uncharge_recommend_tip_4",
+                                        "full_uncharge_recommend_tip"};
+  std::vector<std::string> shrunk;
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    SCOPED_TRACE(language);
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    ChargeCommentView card(Rect(0, 0, 320, 150));
+    platform::Label& tip = card.comment1Label();
+    EXPECT_EQ(tip.numberOfLines(), 1);
+    for (const char* key : kFirstTips) {
+      const std::string text = platform::localizedString(key);
+      tip.setText(text);
+      const platform::Font drawn = tip.fontForDrawing();
+      EXPECT_LE(platform::measureText(text, drawn).width, tip.frame().size.width) << key << ": cut";
+      if (drawn.pointSize() < 13) shrunk.push_back(std::string(language) + " " + key);
+      EXPECT_GE(drawn.pointSize(), 10) << key;
+    }
+  }
+  EXPECT_FALSE(shrunk.empty()) << "no tip needs the shrinking";
+  for (const std::string& which : shrunk) EXPECT_EQ(which.rfind("ja ", 0), 0u) << which;
+  platform::Languages::setPreferred(before);
+  platform::dropLocalizedStringCache();
+}
+
 TEST_F(ChargingPanelsTest, EnteringTheBackgroundStopsThePulsesAndKeepsTheRings) {
   harness.start("0 0.85 charging\n");
   harness.runUntil(3);

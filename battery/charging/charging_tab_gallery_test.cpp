@@ -111,10 +111,15 @@ TEST_P(ChargingTabGallery, TheStageRingsWithTheirHalo) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ChargingTabGallery,
                          ::testing::Values(ChargingGalleryCase{"zh-Hans", false}, ChargingGalleryCase{"zh-Hans", true},
-                                           ChargingGalleryCase{"en", false}, ChargingGalleryCase{"en", true}),
+                                           ChargingGalleryCase{"en", false}, ChargingGalleryCase{"en", true},
+                                           ChargingGalleryCase{"zh-Hant", true}, ChargingGalleryCase{"ja", true}),
                          [](const ::testing::TestParamInfo<ChargingGalleryCase>& info) {
-                           return std::string(info.param.language[0] == 'z' ? "Chinese" : "English") +
-                                  (info.param.fourInch ? "FourInch" : "ThreeAndAHalfInch");
+                           const std::string language = info.param.language;
+                           const std::string name = language == "zh-Hans"   ? "Chinese"
+                                                    : language == "zh-Hant" ? "TraditionalChinese"
+                                                    : language == "ja"      ? "Japanese"
+                                                                            : "English";
+                           return name + (info.param.fourInch ? "FourInch" : "ThreeAndAHalfInch");
                          });
 
 class ChargingGuideGallery : public ::testing::TestWithParam<const char*> {};

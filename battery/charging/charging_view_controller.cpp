@@ -145,6 +145,7 @@ void ChargingViewController::viewWillAppear(bool) {
   vComment_->updateUI();
   vStep_->updateUI();
   setAnimationFlag(true);
+  common::setWordShadowAndColor(view().get(), platform::Size(0, 1), platform::Color::fromWhite(0, 0.5));
   refreshUI();
   configFrameForStepAndComment();
   UnChargeState::sharedInstance().refreshDataSource();

@@ -104,6 +104,20 @@ TEST_P(HistoryGallery, AMonthOfChargesAndADayDetail) {
   EXPECT_EQ(window_->subviews().size(), 2u) << "the detail lies over the page";
 }
 
+// A right swipe across the calendar, as the tip under it invites: the month before, on the page.
+TEST_P(HistoryGallery, ARightSwipeOnTheCalendarShowsTheMonthBefore) {
+  auto history = std::make_shared<HistoryViewController>();
+  showScreen(history);
+  const std::string june = history->labelCalendarFormTitle().text();
+  platform::TouchDispatcher& finger = platform::TouchDispatcher::shared();
+  finger.touch({40, 200}, platform::TouchPhase::Began);
+  for (int step = 1; step <= 10; ++step) finger.touch({40 + 22.0 * step, 200}, platform::TouchPhase::Moved);
+  finger.touch({260, 200}, platform::TouchPhase::Ended);
+  advance(1);
+  save("month_swiped");
+  EXPECT_NE(history->labelCalendarFormTitle().text(), june);
+}
+
 TEST_P(HistoryGallery, TheUsableTimeList) {
   if (screen().height > 480) GTEST_SKIP() << "the list lays out alike on both screens";
   answerDeviceStatus([] {

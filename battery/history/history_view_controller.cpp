@@ -135,7 +135,7 @@ void HistoryViewController::updateCalendar(platform::Date date) {
   platform::DateFormatter formatter(platform::localizedString("charging_history_calendartitle_format"));
   labelCalendarFormTitle_->setText(formatter.stringFromDate(date));
   monthModes_.clear();
-  aryCalendarForms_[2]->update(date);
+  aryCalendarForms_[1]->update(date);
 }
 
 std::shared_ptr<platform::Image> HistoryViewController::composeImage(const platform::Image& image) {

@@ -26,6 +26,7 @@
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gesture_recognizer.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
@@ -39,7 +40,8 @@ class HistoryViewController : public platform::ViewController,
                               public HistoryCalendarFormDelegate,
                               public ChargingHistoryUpdaterDelegate,
                               public CalendarFormScrollViewDelegate,
-                              public CalendarFormScrollViewDatasource {
+                              public CalendarFormScrollViewDatasource,
+                              public platform::GestureRecognizerDelegate {
  public:
   static constexpr const char* kPageName = "history";
   static constexpr int kButtonFullCycleTag = 8000;
@@ -106,6 +108,8 @@ class HistoryViewController : public platform::ViewController,
   void touchesMoved(const platform::TouchSet& touches, const platform::Event& event) override;
   void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
   void touchesCancelled(const platform::TouchSet& touches, const platform::Event& event) override;
+  // The swipe back takes no touch that begins on the calendar, whose own swipes turn the month.
+  bool shouldReceiveTouch(platform::GestureRecognizer& recognizer, const platform::Touch& touch) override;
   void invalidateAllTimer();
   // Stops the charge-information timer, which no operation arms.
   void _invalidate() { timerUpdateChargeInfo_.stop(); }

@@ -1,6 +1,6 @@
 // The history page's input: the month arrows, the three type buttons with their 3 s tips, and the
 // swipe recogniser over the calendar area (up or left for the next month, down or right for the
-// previous one).
+// previous one), which the page's swipe back leaves to it.
 
 #include <cmath>
 #include <optional>
@@ -143,6 +143,10 @@ bool HistoryViewController::touchInsideCalendar(const platform::TouchSet& touche
   if (touches.empty() || !viewCalendar_) return false;
   *where = touches.front()->locationInView(viewCalendar_.get());
   return viewCalendar_->bounds().contains(*where);
+}
+
+bool HistoryViewController::shouldReceiveTouch(platform::GestureRecognizer&, const platform::Touch& touch) {
+  return !viewCalendar_ || !viewCalendar_->bounds().contains(touch.locationInView(viewCalendar_.get()));
 }
 
 void HistoryViewController::touchesBegan(const platform::TouchSet& touches, const platform::Event&) {

@@ -78,8 +78,9 @@ void HistoryViewController::viewDidLoad() {
   if (!historyObservation_) historyObservation_ = ChargingHistoryUpdater::sharedInstance().observe(this);
   configScrollFormView();
   configButtonsGroup();
-  platform::addGestureRecognizer(
-      *view(), UtilityHelper::swipLeft(this, "swipeRight", [this](platform::GestureRecognizer&) { swipeRight(); }));
+  auto swipeBack = UtilityHelper::swipLeft(this, "swipeRight", [this](platform::GestureRecognizer&) { swipeRight(); });
+  swipeBack->setDelegate(std::dynamic_pointer_cast<platform::GestureRecognizerDelegate>(shared_from_this()));
+  platform::addGestureRecognizer(*view(), swipeBack);
 }
 
 void HistoryViewController::buildStaticViews() {

@@ -92,15 +92,15 @@ TEST_F(HistoryViewControllerTest, TheCurrentMonthShowsItsMarksCountsAndNeighbour
   EXPECT_EQ(history_->scrollFormView()->currentViews()[1]->subviews().front(), history_->calendarForms()[0]);
 }
 
-TEST_F(HistoryViewControllerTest, TheSingleGridUpdateMovesOnlyTheThirdGrid) {
+TEST_F(HistoryViewControllerTest, TheSingleGridUpdateMovesOnlyTheSecondGrid) {
   show();
   const platform::Date june1 = dayOf(*history_->calendarForms()[0], 1).date();
-  const platform::Date july1 = dayOf(*history_->calendarForms()[1], 1).date();
+  const platform::Date may1 = dayOf(*history_->calendarForms()[2], 1).date();
   history_->updateCalendar(chinaDate(2014, 9, 12));
   EXPECT_EQ(history_->labelCalendarFormTitle().text(), "September 2014");
-  EXPECT_EQ(dayOf(*history_->calendarForms()[2], 1).date(), chinaDate(2014, 9, 1));
+  EXPECT_EQ(dayOf(*history_->calendarForms()[1], 1).date(), chinaDate(2014, 9, 1));
   EXPECT_EQ(dayOf(*history_->calendarForms()[0], 1).date(), june1);
-  EXPECT_EQ(dayOf(*history_->calendarForms()[1], 1).date(), july1);
+  EXPECT_EQ(dayOf(*history_->calendarForms()[2], 1).date(), may1);
 }
 
 TEST_F(HistoryViewControllerTest, AComposedPictureCarriesTheArrowAtItsTopLeft) {
@@ -202,8 +202,7 @@ TEST_F(HistoryViewControllerTest, SwipesOverTheCalendarTurnOnlyPastTheirThreshol
     int months;
   } swipes[] = {{{200, 150}, {160, 150}, 0},
                 {{200, 150}, {140, 150}, 1},
-                // A quick rightward swipe is the page's swipe back, which takes the touches.
-                {{140, 150}, {200, 150}, 0},
+                {{140, 150}, {200, 150}, -1},
                 {{160, 200}, {160, 160}, 1},
                 {{160, 150}, {160, 190}, -1},
                 {{160, 150}, {160, 175}, 0},
@@ -221,6 +220,25 @@ TEST_F(HistoryViewControllerTest, SwipesOverTheCalendarTurnOnlyPastTheirThreshol
                                                                 HistoryMonthInfo::firstDayOfMonth(before, calendar)));
     }
   }
+}
+
+TEST_F(HistoryViewControllerTest, ARightSwipeOnTheCalendarTurnsTheMonthAndElsewhereGoesBack) {
+  auto below = std::make_shared<platform::ViewController>();
+  navigation_ = std::make_shared<platform::NavigationController>(below);
+  window_->setRootViewController(navigation_);
+  window_->makeKeyAndVisible();
+  navigation_->pushViewController(history_, false);
+  advance(0.5);
+  const platform::Date before = history_->dateCalender();
+  drag({40, 200}, {260, 200});  // quick and long, over the pager as the user finds it
+  advance(1);
+  ASSERT_EQ(navigation_->topViewController(), history_) << "the calendar keeps its own swipe";
+  platform::Calendar calendar;
+  EXPECT_EQ(history_->dateCalender(), calendar.dateByAdding(platform::CalendarUnit::Month, -1,
+                                                            HistoryMonthInfo::firstDayOfMonth(before, calendar)));
+  drag({60, 380}, {200, 380});  // over the tip, below the calendar
+  advance(1);
+  EXPECT_EQ(navigation_->topViewController(), below);
 }
 
 TEST_F(HistoryViewControllerTest, ATypeButtonShowsItsTipFor3sAndASecondOneTakesOver) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/device/device.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/ui/application.h"
@@ -26,7 +27,7 @@ void registerCacheReset() {
 }
 
 platform::MemoryStatistics statistics() {
-  return platform::SystemReaders::memoryStatistics().value_or(platform::MemoryStatistics{});
+  return platform::Device::current().memoryStatistics().value_or(platform::MemoryStatistics{});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/device/device.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/user_defaults.h"
@@ -16,7 +17,13 @@ namespace {
 // A fake /proc folder under the test's home.
 class CvnSysInfoTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SystemReaders::setProcRoot(root); }
+  void SetUp() override {
+    platform::SystemReaders::setProcRoot(root);
+    // These figures are this machine's own: a profile without a memory total reads them unscaled.
+    platform::DeviceProfile machineMemory = platform::Device::current().profile();
+    machineMemory.physicalMemoryBytes = 0;
+    platform::Device::setProfile(machineMemory);
+  }
 
   void write(const std::string& relative, const std::string& text) {
     std::string path = root + "/" + relative;

@@ -1,5 +1,6 @@
 #include "platform/device/device.h"
 
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -95,6 +96,24 @@ bool Device::isJailbroken() const {
   Value configured = UserDefaults::standard().objectForKey(kJailbrokenDefault);
   if (!configured.isNil()) return configured.boolValue();
   return profile().jailbroken;
+}
+
+std::optional<MemoryStatistics> Device::memoryStatistics() const {
+  std::optional<MemoryStatistics> machine = SystemReaders::memoryStatistics();
+  const std::uint64_t total = profile().physicalMemoryBytes;
+  if (!machine || total == 0 || machine->physicalBytes == 0) return machine;
+  const double scale = static_cast<double>(total) / static_cast<double>(machine->physicalBytes);
+  auto scaled = [scale](std::uint64_t pages) {
+    return static_cast<std::uint64_t>(std::llround(static_cast<double>(pages) * scale));
+  };
+  MemoryStatistics device = *machine;
+  device.physicalBytes = total;
+  device.freePages = scaled(machine->freePages);
+  device.activePages = scaled(machine->activePages);
+  device.inactivePages = scaled(machine->inactivePages);
+  device.wiredPages = scaled(machine->wiredPages);
+  if (machine->availablePages) device.availablePages = scaled(*machine->availablePages);
+  return device;
 }
 
 std::string Device::identifierForVendor() const { return DeviceIdentifiers::identifierForVendor(); }

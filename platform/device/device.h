@@ -8,15 +8,18 @@
 // reading of the default) hands its URL schemes to the URL opener as the installed applications'
 // and its size in points to the main screen (whose brightness the screen keeps). The host chooses
 // the profile at start so that both know them before the first question.
-// The jailbroken flag is the profile's unless the user default "platform.jailbroken" is set. All
-// readers are thread-safe; the battery's setters belong to the main thread.
+// The jailbroken flag is the profile's unless the user default "platform.jailbroken" is set. The
+// memory is the profile's total, shared out as this machine's memory is, so that every page reads
+// one device. All readers are thread-safe; the battery's setters belong to the main thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/device/battery_source.h"
 #include "platform/device/device_profile.h"
+#include "platform/device/system_readers.h"
 
 namespace platform {
 
@@ -44,6 +47,10 @@ class Device {
   // The name the device's owner chose, as the profile gives it.
   std::string name() const;
   bool isJailbroken() const;
+  // The profile's memory total, with the free, active, inactive and wired shares of this machine's
+  // reading (whole pages of its page size); this machine's own figures when the profile gives no
+  // total. Nothing when this machine's memory cannot be read.
+  std::optional<MemoryStatistics> memoryStatistics() const;
 
   std::string identifierForVendor() const;
   std::string advertisingIdentifier() const;

@@ -98,6 +98,7 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
       {Value::dictionary({{"Model", "iPhone"}, {"Carrier", "Vodafone"}}), "Carrier must be a dictionary"},
       {Value::dictionary({{"Model", "iPhone"}, {"Carrier", Value::dictionary({{"MobileCountryCode", 234}})}}),
        "MobileCountryCode must be a text"},
+      {Value::dictionary({{"Model", "iPhone"}, {"MemoryMB", -512}}), "MemoryMB must be a positive number"},
   };
   for (const Case& c : cases) {
     DeviceProfile profile;
@@ -110,10 +111,12 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
       Value::dictionary({{"X1", Value::dictionary({{"Model", "iPhone"},
                                                    {"URLSchemes", Value::array({"weixin", "sinaweibo"})},
                                                    {"Jailbroken", true},
+                                                   {"MemoryMB", 512},
                                                    {"Carrier", Value::dictionary({{"Name", "Vodafone UK"}})}})}}),
       "X1", full));
   EXPECT_EQ(full.urlSchemes, (std::vector<std::string>{"weixin", "sinaweibo"}));
   EXPECT_TRUE(full.jailbroken);
+  EXPECT_EQ(full.physicalMemoryBytes, 512ULL << 20);
   EXPECT_EQ(full.carrier.carrierName, "Vodafone UK");
   EXPECT_EQ(full.localizedModel, "iPhone");
   EXPECT_EQ(full.name, "iPhone") << "a profile without a name of its own is called by its model";

@@ -1,5 +1,7 @@
 #include "platform/device/device_profile.h"
 
+#include <algorithm>
+
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 
@@ -8,6 +10,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kProfilesResource = "device-profiles";
+// A terabyte: more than any phone, and far from overflowing the shift to bytes.
+constexpr double kMostMemoryMB = 1 << 20;
 
 // Reads the entry's keys one by one; the first key of the wrong kind stops the reading with a
 // message naming it, so that a mistyped profile never half-applies.
@@ -93,13 +97,15 @@ class ProfileReader {
 bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile& out, std::string& error) {
   DeviceProfile p;
   p.modelIdentifier = std::string(model);
+  double memoryMB = 0;
   ProfileReader r(entry, model);
   bool ok = r.text("Model", p.model) && r.text("LocalizedModel", p.localizedModel) && r.text("Name", p.name) &&
             r.text("SystemName", p.systemName) && r.text("SystemVersion", p.systemVersion) &&
             r.number("ScreenWidth", p.screenWidth) && r.number("ScreenHeight", p.screenHeight) &&
             r.number("ScreenScale", p.screenScale) && r.number("ScreenInches", p.screenInches) &&
             r.idiom(p.idiom) && r.flag("HasFlash", p.hasFlash) && r.texts("URLSchemes", p.urlSchemes) &&
-            r.carrier(p.carrier) && r.flag("Jailbroken", p.jailbroken);
+            r.carrier(p.carrier) && r.flag("Jailbroken", p.jailbroken) && r.number("MemoryMB", memoryMB);
+  p.physicalMemoryBytes = static_cast<std::uint64_t>(std::min(memoryMB, kMostMemoryMB)) << 20;
   if (!ok) {
     error = r.error();
     return false;

@@ -20,7 +20,10 @@
 //   URLSchemes       array     the URL schemes of the applications installed on the phone
 //   Carrier          dict      Name, MobileCountryCode, MobileNetworkCode, ISOCountryCode texts
 //   Jailbroken       bool      defaults to NO
+//   MemoryMB         number    the memory the device has, in MiB; left out, the pages read this
+//                              machine's own memory
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +63,7 @@ struct DeviceProfile {
   std::vector<std::string> urlSchemes;
   CarrierInfo carrier;  // all empty: no SIM card
   bool jailbroken = false;
+  std::uint64_t physicalMemoryBytes = 0;  // 0: this machine's own
 
   // The screen's pixel size as the phone's preferred screen mode gives it (640 x 1136 on 4 inches).
   double pixelWidth() const { return screenWidth * screenScale; }

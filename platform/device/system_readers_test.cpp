@@ -109,6 +109,30 @@ TEST_F(SystemReadersTest, MeminfoMapsToThePhonesPageCounts) {
   EXPECT_EQ(m->obtainableBytes(), (pages(262144) + pages(65536)) * page);
 }
 
+TEST_F(SystemReadersTest, TheDevicesMemoryIsItsProfilesTotalSharedOutAsThisMachinesIs) {
+  // 4 GiB here: a quarter free, an eighth active, 2 GiB to be had.
+  proc("meminfo",
+       "MemTotal: 4194304 kB\nMemFree: 1048576 kB\nMemAvailable: 2097152 kB\nActive: 524288 kB\n"
+       "Inactive: 262144 kB\nUnevictable: 131072 kB\n");
+  ASSERT_TRUE(Device::setProfile("iPod4,1"));  // a device of 256 MiB
+  auto device = Device::current().memoryStatistics();
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->pageSize, page);
+  EXPECT_EQ(device->physicalBytes, 256ULL << 20);
+  EXPECT_EQ(device->freePages * page, 64ULL << 20);
+  EXPECT_EQ(device->activePages * page, 32ULL << 20);
+  EXPECT_EQ(device->inactivePages * page, 16ULL << 20);
+  EXPECT_EQ(device->wiredPages * page, 8ULL << 20);
+  EXPECT_EQ(device->obtainableBytes(), 128ULL << 20);
+
+  DeviceProfile withoutTotal = Device::current().profile();
+  withoutTotal.physicalMemoryBytes = 0;
+  Device::setProfile(withoutTotal);
+  EXPECT_EQ(Device::current().memoryStatistics()->physicalBytes, 4ULL << 30) << "this machine's own";
+  proc("meminfo", "");
+  EXPECT_FALSE(Device::current().memoryStatistics());
+}
+
 TEST_F(SystemReadersTest, MeminfoWithoutTotalOrFreeFails) {
   for (const char* text : {"MemFree: 100 kB\n", "MemTotal: 100 kB\nMemFree: lots kB\n", ""}) {
     proc("meminfo", text);

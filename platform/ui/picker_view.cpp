@@ -57,6 +57,8 @@ void PickerView::load(int component) const {
   Component& loaded = components_[static_cast<std::size_t>(component)];
   loaded.rows = source ? std::max(0, source->pickerViewNumberOfRowsInComponent(*this, component)) : 0;
   loaded.selected = loaded.rows == 0 ? -1 : std::clamp(loaded.selected, 0, loaded.rows - 1);
+  loaded.position = std::max(0, loaded.selected);
+  loaded.settling.reset();
 }
 
 void PickerView::reloadAllComponents() {
@@ -86,7 +88,10 @@ int PickerView::numberOfRowsInComponent(int component) const {
 
 void PickerView::selectRow(int row, int component, bool) {
   if (row < 0 || row >= numberOfRowsInComponent(component)) return;
-  components_[static_cast<std::size_t>(component)].selected = row;
+  Component& wheel = componentState(component);
+  wheel.selected = row;
+  wheel.position = row;
+  wheel.settling.reset();
   placeRowViews();
   setNeedsDisplay();
 }
@@ -133,8 +138,8 @@ Rect PickerView::rectForRow(int row, int component) const {
   if (component < 0 || component >= numberOfComponents()) return Rect::null();
   Rect column = componentColumns()[static_cast<std::size_t>(component)];
   double height = rowSizeForComponent(component).height;
-  int selected = std::max(0, selectedRowInComponent(component));
-  double top = bounds().midY() - height / 2 + (row - selected) * height;
+  double position = components_[static_cast<std::size_t>(component)].position;
+  double top = bounds().midY() - height / 2 + (row - position) * height;
   return Rect(column.minX(), top, column.width(), height);
 }
 
@@ -148,10 +153,10 @@ int PickerView::componentAt(Point point) const {
 
 std::pair<int, int> PickerView::visibleRows(int component) const {
   int rows = numberOfRowsInComponent(component);
-  int selected = selectedRowInComponent(component);
-  if (rows == 0 || selected < 0) return {0, -1};
-  int reach = static_cast<int>(std::ceil(bounds().height() / 2 / rowSizeForComponent(component).height));
-  return {std::max(0, selected - reach), std::min(rows - 1, selected + reach)};
+  if (rows == 0) return {0, -1};
+  int middle = static_cast<int>(std::lround(components_[static_cast<std::size_t>(component)].position));
+  int reach = static_cast<int>(std::ceil(bounds().height() / 2 / rowSizeForComponent(component).height)) + 1;
+  return {std::max(0, middle - reach), std::min(rows - 1, middle + reach)};
 }
 
 // --- Row views ---------------------------------------------------------------------------------------------
@@ -195,6 +200,7 @@ void PickerView::drawRows(GraphicsContext& context, int component, const Rect& c
   std::shared_ptr<PickerViewDelegate> d = delegate();
   auto [first, last] = visibleRows(component);
   double room = std::max(0.0, column.width() - 2 * kRowPadding);
+  long middle = std::lround(components_[static_cast<std::size_t>(component)].position);
   for (int row = first; d && row <= last; ++row) {
     if (viewForRow(row, component)) continue;
     Rect slot = rectForRow(row, component);
@@ -202,7 +208,7 @@ void PickerView::drawRows(GraphicsContext& context, int component, const Rect& c
     // Long titles shrink before they are cut, as the phone's wheels do.
     Font font = rowFont().withSize(fitTextToWidth(title, rowFont(), kSmallestRowFont, room).pointSize);
     double top = slot.midY() - font.lineHeight() / 2;
-    context.setFillColor(row == selectedRowInComponent(component) ? Color::blackColor() : Color::fromWhite(0.35));
+    context.setFillColor(row == middle ? Color::blackColor() : Color::fromWhite(0.35));
     context.drawText(title, Rect(column.minX() + kRowPadding, top, room, font.lineHeight()), font,
                      TextOptions{TextAlignment::Center, LineBreakMode::TruncateTail, 1});
   }
@@ -234,26 +240,6 @@ void PickerView::drawRect(GraphicsContext& context, const Rect&) {
   context.setStrokeColor(Color::fromWhite(0.45));
   context.setLineWidth(1);
   context.strokeRect(band.insetBy(0.5, 0.5));
-}
-
-// --- Touches ----------------------------------------------------------------------------------------------
-
-// The picker takes its own touches: a tap on a row above or below the selection selects it.
-void PickerView::touchesBegan(const TouchSet&, const Event&) {}
-
-void PickerView::touchesEnded(const TouchSet& touches, const Event&) {
-  if (touches.empty()) return;
-  Point point = touches.front()->locationInView(this);
-  int component = componentAt(point);
-  int selected = selectedRowInComponent(component);
-  if (selected < 0) return;
-  double height = rowSizeForComponent(component).height;
-  int offset = static_cast<int>(std::floor((point.y - (bounds().midY() - height / 2)) / height));
-  int row = selected + offset;
-  if (offset == 0 || row < 0 || row >= numberOfRowsInComponent(component)) return;
-  std::shared_ptr<View> keepAlive = weak_from_this().lock();
-  selectRow(row, component);
-  if (std::shared_ptr<PickerViewDelegate> d = delegate()) d->pickerViewDidSelectRow(*this, row, component);
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #pragma once
 // A picker: side-by-side wheels (components) of rows, one row of each selected. This stand-in
 // draws each wheel as a column with the selected row in the middle band and its neighbours above
-// and below; a tap on a neighbour selects it and tells the delegate, as a spin of the wheel
-// would. Selecting from code tells nobody. Wheels are not spun by dragging.
+// and below. A wheel follows the finger that drags it, coasts on after a quick release, settles on
+// the row nearest the middle and then tells the delegate of that row, once, when it differs from
+// the one selected before; a finger on a moving wheel stops it. A tap above or below the middle
+// moves the wheel one row that way at once and tells the delegate. Selecting from code stops the
+// wheel on its row and tells nobody.
 //
 // Rows show the delegate's view for the row, else its title. Component widths and row heights
 // come from the delegate; widths it leaves at 0 share the room that is left, heights left at 0
@@ -15,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/member_timer.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -51,6 +55,10 @@ class PickerView : public View {
   static constexpr double kWidth = 320;
   static constexpr double kHeight = 216;
   static constexpr double kDefaultRowHeight = 44;
+  // A finger that moves this far is spinning the wheel, not tapping it.
+  static constexpr double kSpinSlop = 10;
+  // Fraction of a coasting wheel's speed kept each millisecond.
+  static constexpr double kDecelerationRate = 0.995;
 
   // Framed with the phone's size when the frame has none.
   explicit PickerView(const Rect& frame = {});
@@ -78,6 +86,8 @@ class PickerView : public View {
 
   // Rows out of range change nothing. The stand-in moves at once, animated or not.
   void selectRow(int row, int component, bool animated = false);
+  // Whether the wheel is under a finger or still moving towards its row.
+  bool isSpinning(int component) const;
   // -1 for a component without rows or out of range.
   int selectedRowInComponent(int component) const;
   // The view shown for the row, when it is near enough the selection to be shown.
@@ -87,12 +97,40 @@ class PickerView : public View {
   void layoutSubviews() override;
   void drawRect(GraphicsContext& context, const Rect& rect) override;
   void touchesBegan(const TouchSet& touches, const Event& event) override;
+  void touchesMoved(const TouchSet& touches, const Event& event) override;
   void touchesEnded(const TouchSet& touches, const Event& event) override;
+  void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
  private:
+  // The wheel's way from where the finger left it to the row it settles on.
+  struct Settling {
+    double from = 0;
+    int to = 0;
+    double start = 0;
+    double duration = 0;
+    bool coasting = false;
+  };
   struct Component {
     int rows = 0;
     int selected = -1;
+    // The row position at the middle of the wheel, fractional while it moves.
+    double position = 0;
+    std::unique_ptr<Settling> settling;
+  };
+  struct Sample {
+    double time = 0;
+    double y = 0;
+  };
+  // The finger on a wheel, from its touch down until it lifts.
+  struct Spin {
+    const Touch* touch = nullptr;
+    int component = -1;
+    double startY = 0;
+    double startPosition = 0;
+    bool dragging = false;
+    // It came down on a moving wheel: stopping it is all it does.
+    bool caughtMotion = false;
+    std::vector<Sample> samples;
   };
 
   void loadIfNeeded() const;
@@ -103,6 +141,17 @@ class PickerView : public View {
   std::pair<int, int> visibleRows(int component) const;
   void placeRowViews();
   void drawRows(GraphicsContext& context, int component, const Rect& column) const;
+  Component& componentState(int component) { return components_[static_cast<std::size_t>(component)]; }
+  void setPosition(int component, double position);
+  void dragTo(double y);
+  void tapAt(int component, double y);
+  // Sends the wheel to a row: the nearest to where it stands, or further on along a finger's speed
+  // (points a millisecond).
+  void settle(int component, double fingerSpeed);
+  void stepSettling();
+  void finishSettling(int component, int row);
+  // Points a millisecond the finger moved over its last moments; 0 when it rested.
+  static double releaseSpeed(const Spin& spin);
 
   std::weak_ptr<PickerViewDataSource> dataSource_;
   std::weak_ptr<PickerViewDelegate> delegate_;
@@ -110,6 +159,8 @@ class PickerView : public View {
   mutable std::vector<Component> components_;
   mutable bool loaded_ = false;
   std::map<std::pair<int, int>, std::shared_ptr<View>> rowViews_;
+  Spin spin_;
+  MemberTimer settlingTimer_;
 };
 
 }  // namespace platform

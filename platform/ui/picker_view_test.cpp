@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/run_loop.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
@@ -44,11 +45,26 @@ class PickerViewTest : public ::testing::Test {
     picker_->setDelegate(wheels_);
   }
 
+  Point onScreen(int row, int component) const {
+    return picker_->convertPointToView(picker_->rectForRow(row, component).center(), nullptr);
+  }
+
   void tap(int row, int component) {
-    Point middle = picker_->rectForRow(row, component).center();
-    Point onScreen = picker_->convertPointToView(middle, nullptr);
-    TouchDispatcher::shared().touch(onScreen, TouchPhase::Began);
-    TouchDispatcher::shared().touch(onScreen, TouchPhase::Ended);
+    Point at = onScreen(row, component);
+    TouchDispatcher::shared().touch(at, TouchPhase::Began);
+    TouchDispatcher::shared().touch(at, TouchPhase::Ended);
+  }
+
+  // Moves a finger down by `distance` points in steps of a sixtieth of a second, then lifts it
+  // after resting `rest` seconds.
+  static void drag(Point from, double distance, int steps, double rest) {
+    TouchDispatcher::shared().touch(from, TouchPhase::Began);
+    for (int i = 1; i <= steps; ++i) {
+      RunLoop::main().advanceBy(1.0 / 60);
+      TouchDispatcher::shared().touch({from.x, from.y + distance * i / steps}, TouchPhase::Moved);
+    }
+    if (rest > 0) RunLoop::main().advanceBy(rest);
+    TouchDispatcher::shared().touch({from.x, from.y + distance}, TouchPhase::Ended);
   }
 
   std::shared_ptr<Window> window_ = std::make_shared<Window>(Rect(0, 0, 320, 480));
@@ -78,14 +94,84 @@ TEST_F(PickerViewTest, CountsSizesAndSelectionComeFromTheDataSourceAndDelegate) 
   EXPECT_EQ(picker_->selectedRowInComponent(0), -1);
 }
 
-TEST_F(PickerViewTest, TappingANeighbourRowSelectsItAndTellsTheDelegate) {
+TEST_F(PickerViewTest, ATapAboveOrBelowTheMiddleMovesOneRowAndTellsTheDelegate) {
   picker_->selectRow(5, 0);
-  tap(6, 0);
+  tap(3, 0);  // two rows above: one step
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 4);
   tap(5, 0);
-  tap(5, 0);  // the selected row: nothing
+  tap(5, 0);  // the row in the middle: nothing
   tap(1, 1);
-  EXPECT_EQ(wheels_->picked, (std::vector<std::pair<int, int>>{{0, 6}, {0, 5}, {1, 1}}));
-  EXPECT_EQ(picker_->selectedRowInComponent(0), 5);
+  tap(0, 0);  // above the first row: nothing
+  EXPECT_EQ(wheels_->picked, (std::vector<std::pair<int, int>>{{0, 4}, {0, 5}, {1, 1}}));
+  picker_->selectRow(0, 0);
+  tap(-1, 0);
+  EXPECT_EQ(wheels_->picked.size(), 3u);
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 0);
+}
+
+TEST_F(PickerViewTest, ADraggedWheelFollowsTheFingerAndReportsTheRowItSettlesOn) {
+  picker_->selectRow(5, 0);
+  Point start = onScreen(5, 0);
+  TouchDispatcher::shared().touch(start, TouchPhase::Began);
+  RunLoop::main().advanceBy(0.1);
+  TouchDispatcher::shared().touch({start.x, start.y + 60}, TouchPhase::Moved);
+  EXPECT_DOUBLE_EQ(onScreen(5, 0).y, start.y + 60) << "row 5 moves with the finger";
+  EXPECT_TRUE(picker_->isSpinning(0));
+  RunLoop::main().advanceBy(0.1);
+  TouchDispatcher::shared().touch({start.x, start.y + 70}, TouchPhase::Moved);
+  RunLoop::main().advanceBy(0.5);
+  TouchDispatcher::shared().touch({start.x, start.y + 70}, TouchPhase::Ended);
+  EXPECT_TRUE(wheels_->picked.empty()) << "nothing is told before the wheel lies still";
+  EXPECT_TRUE(picker_->isSpinning(0)) << "easing onto the nearest row";
+  RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(picker_->isSpinning(0));
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 3) << "near two rows down brings the row two above";
+  EXPECT_EQ(picker_->rectForRow(3, 0).midY(), picker_->bounds().midY());
+  EXPECT_EQ(wheels_->picked, (std::vector<std::pair<int, int>>{{0, 3}}));
+
+  // A drag that ends near where it began settles back and tells nobody.
+  drag(onScreen(3, 0), -15, 3, 0.5);
+  RunLoop::main().advanceBy(1);
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 3);
+  EXPECT_EQ(wheels_->picked.size(), 1u);
+}
+
+TEST_F(PickerViewTest, AFlingCoastsFurtherThanItsDragAndReportsOnceItStops) {
+  wheels_->rows = 40;
+  picker_->reloadAllComponents();
+  picker_->selectRow(30, 0);
+  drag(onScreen(30, 0), 80, 6, 0);  // two rows in a tenth of a second
+  RunLoop::main().advanceBy(0.1);
+  EXPECT_TRUE(picker_->isSpinning(0)) << "still coasting";
+  EXPECT_TRUE(wheels_->picked.empty());
+  RunLoop::main().advanceBy(5);
+  EXPECT_FALSE(picker_->isSpinning(0));
+  int landed = picker_->selectedRowInComponent(0);
+  EXPECT_LT(landed, 28) << "momentum carries it past the two rows dragged";
+  EXPECT_GT(landed, 10) << "but only some way";
+  EXPECT_EQ(wheels_->picked, (std::vector<std::pair<int, int>>{{0, landed}}));
+  EXPECT_EQ(picker_->rectForRow(landed, 0).midY(), picker_->bounds().midY()) << "on the row, not between rows";
+
+  // A fling past the first row stops on it; a finger on a coasting wheel stops it on a row.
+  picker_->selectRow(5, 0);
+  drag(onScreen(5, 0), 150, 3, 0);
+  RunLoop::main().advanceBy(5);
+  EXPECT_EQ(picker_->selectedRowInComponent(0), 0);
+  picker_->selectRow(10, 0);
+  drag(onScreen(10, 0), -80, 6, 0);
+  RunLoop::main().advanceBy(5);
+  int free = picker_->selectedRowInComponent(0);
+  picker_->selectRow(10, 0);
+  drag(onScreen(10, 0), -80, 6, 0);
+  RunLoop::main().advanceBy(0.05);
+  Point caught = picker_->convertPointToView({59, picker_->bounds().midY()}, nullptr);
+  TouchDispatcher::shared().touch(caught, TouchPhase::Began);
+  TouchDispatcher::shared().touch(caught, TouchPhase::Ended);
+  RunLoop::main().advanceBy(1);
+  int stopped = picker_->selectedRowInComponent(0);
+  EXPECT_GE(stopped, 12);
+  EXPECT_LT(stopped, free) << "stopped short of where the fling goes untouched";
+  EXPECT_EQ(picker_->rectForRow(stopped, 0).midY(), picker_->bounds().midY());
 }
 
 TEST_F(PickerViewTest, RowViewsAreShownCentredInTheirRowsAndReused) {

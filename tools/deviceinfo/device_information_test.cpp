@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/widgets/orbix_circular_progress_view.h"
+#include "platform/device/device.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/layout_audit.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "tools/deviceinfo/device_gauges.h"
@@ -297,6 +299,11 @@ TEST_F(DeviceInformationScreenTest, TheShareRowsReadTheProcessorAndMemoryIntoSec
 // apart (the Japanese captions made them touch); nothing in the header is cut or overlaps.
 TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLanguage) {
   writeProc("meminfo", "MemTotal: 33554432 kB\nMemFree: 1048576 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
+  platform::DeviceProfile machineMemory = platform::Device::current().profile();
+  machineMemory.physicalMemoryBytes = 0;  // the desktop's own figures, as a profile without a total reads
+  const platform::Size screen = platform::Screen::main().bounds().size;
+  platform::Device::setProfile(machineMemory);
+  platform::Screen::setMainBounds(screen);
   for (const char* language : {"en", "ja", "zh-Hans", "zh-Hant"}) {
     platform::Languages::setPreferred({language});
     platform::dropLocalizedStringCache();

@@ -16,10 +16,11 @@
 namespace {
 
 // What the readings keep for the process: the counters of the last processor reading and the
-// physical memory size once read.
+// physical memory size once read, with the device it was read for (a test may pick another).
 struct DeviceReadingsMemo {
   platform::CpuTicks previousTicks;
   double physicalBytes = 0;
+  std::string physicalModel;
 };
 
 DeviceReadingsMemo& deviceReadingsMemo() {
@@ -59,10 +60,14 @@ std::optional<CpuReading> DeviceReadings::getCPUInfo() {
 }
 
 std::optional<MemoryReading> DeviceReadings::getMemoryInfo() {
-  std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+  std::optional<platform::MemoryStatistics> statistics = platform::Device::current().memoryStatistics();
   if (!statistics || statistics->pageSize == 0) return std::nullopt;
   DeviceReadingsMemo& memo = deviceReadingsMemo();
-  if (memo.physicalBytes == 0) memo.physicalBytes = static_cast<double>(statistics->physicalBytes);
+  const std::string model = platform::Device::current().modelIdentifier();
+  if (memo.physicalBytes == 0 || memo.physicalModel != model) {
+    memo.physicalBytes = static_cast<double>(statistics->physicalBytes);
+    memo.physicalModel = model;
+  }
   const double total = memo.physicalBytes;
   if (total <= 0) return std::nullopt;
   auto bytes = [&](std::uint64_t pages) { return static_cast<double>(pages) * static_cast<double>(statistics->pageSize); };

@@ -1,8 +1,10 @@
-// The device readings: processor shares since the last reading, memory shares, addresses, the
-// carrier row and the running time.
+// The device readings: processor shares since the last reading, memory shares (the same for every
+// page), addresses, the carrier row and the running time.
 
 #include <gtest/gtest.h>
 
+#include "common/foundation/cvn_sys_info.h"
+#include "platform/device/device.h"
 #include "platform/device/network_interfaces.h"
 #include "platform/device/system_readers.h"
 #include "platform/foundation/file_manager.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/testing/test_environment.h"
 #include "tools/deviceinfo/device_readings.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -59,6 +62,9 @@ TEST_F(DeviceReadingsTest, ProcessorSharesAreSinceTheLastReadingAndZeroWithoutTi
 }
 
 TEST_F(DeviceReadingsTest, MemorySharesAndTheNegativeOtherShare) {
+  platform::DeviceProfile machineMemory = platform::Device::current().profile();
+  machineMemory.physicalMemoryBytes = 0;  // a profile without a total reads this machine's
+  platform::Device::setProfile(machineMemory);
   // 8 GiB of memory; the four kinds add up to more than that.
   proc("meminfo", "MemTotal: 8388608 kB\nMemFree: 4194304 kB\nActive: 3145728 kB\nInactive: 2097152 kB\n");
   std::optional<MemoryReading> memory = DeviceReadings::getMemoryInfo();
@@ -67,6 +73,31 @@ TEST_F(DeviceReadingsTest, MemorySharesAndTheNegativeOtherShare) {
   EXPECT_DOUBLE_EQ(memory->free, 0.5);
   EXPECT_DOUBLE_EQ(memory->active, 0.375);
   EXPECT_DOUBLE_EQ(memory->other, -0.125);
+}
+
+// The device page, the boost tab and the home all read the profile's memory, shared out as this
+// machine's is, so that no page contradicts another or the device's listed memory.
+TEST_F(DeviceReadingsTest, EveryPageReadsTheMemoryOfTheProfilesDevice) {
+  ASSERT_TRUE(platform::Device::setProfile("iPhone5,2"));
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  // A desktop of 8 GiB: half free, a quarter in use, an eighth inactive, 5 GiB to be had.
+  proc("meminfo",
+       "MemTotal: 8388608 kB\nMemFree: 4194304 kB\nMemAvailable: 5242880 kB\nActive: 2097152 kB\n"
+       "Inactive: 1048576 kB\n");
+  std::optional<MemoryReading> page = DeviceReadings::getMemoryInfo();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->total, static_cast<double>(kGiB));
+  EXPECT_DOUBLE_EQ(page->free, 0.5);
+  EXPECT_DOUBLE_EQ(page->active, 0.25);
+
+  MemBooster& booster = MemBooster::sharedInstance();
+  EXPECT_EQ(booster.getHardwareMem(), kGiB);
+  const MemoryAmounts boost = booster.getRealUsedMem();
+  EXPECT_EQ(boost.free, static_cast<std::int64_t>(kGiB / 8 * 5));
+  EXPECT_EQ(boost.used + boost.free, static_cast<std::int64_t>(kGiB));
+
+  EXPECT_EQ(CvnSysInfo::getTotalMemorySize(), kGiB);
+  EXPECT_EQ(CvnSysInfo::getFreeMemorySize(), kGiB / 2);
 }
 
 TEST_F(DeviceReadingsTest, AddressesAndTheCarrierRow) {

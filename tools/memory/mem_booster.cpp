@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/device/system_readers.h"
+#include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/notification_center.h"
@@ -20,15 +20,15 @@ constexpr const char* kMemBoosterBackgroundNotification = "UIApplicationDidEnter
 constexpr float kMemBoosterOptimalShare = 0.4f;
 constexpr float kMemBoosterPassShare = 0.92f;
 
-// The machine's memory through the system readers, and real blocks from the allocator.
+// The device's memory as every page reads it, and real blocks from this machine's allocator.
 class SystemMemorySource final : public MemBoosterMemorySource {
  public:
   std::uint64_t physicalBytes() override {
-    std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+    std::optional<platform::MemoryStatistics> statistics = platform::Device::current().memoryStatistics();
     return statistics ? statistics->physicalBytes : 0;
   }
   std::optional<MemoryAmounts> liveReading() override {
-    std::optional<platform::MemoryStatistics> statistics = platform::SystemReaders::memoryStatistics();
+    std::optional<platform::MemoryStatistics> statistics = platform::Device::current().memoryStatistics();
     if (!statistics) return std::nullopt;
     const auto free = static_cast<std::int64_t>(statistics->obtainableBytes());
     const auto physical = static_cast<std::int64_t>(statistics->physicalBytes);
@@ -158,6 +158,8 @@ void MemBooster::boostNow(std::shared_ptr<MemBoosterMemorySource> memory, std::i
     if (size <= 0 || !memory->touchAndRelease(static_cast<std::uint64_t>(size))) break;
   }
   const MemoryAmounts after = memory->liveReading().value_or(before);
+  // The gain is the change in the device's figures; used memory never exceeds the device's total,
+  // so neither does the gain.
   const std::int64_t released = std::max<std::int64_t>(0, before.used - after.used);
   usedAfter_ = after.used;
   freeAfter_ = after.free;

@@ -223,6 +223,10 @@ TEST(ShareCompleteViewTest, ColumnsAndTheClosingButtons) {
     if (view->frame().origin.y == 8) titleXs.push_back(view->frame().origin.x);
   }
   EXPECT_EQ(titleXs, (std::vector<double>{4, 4 + 132.25}));
+  EXPECT_EQ(panel.flashImageView().superview().get(), &panel.contentView());
+  EXPECT_TRUE(panel.flashImageView().isHidden());
+  ASSERT_TRUE(panel.flashImageView().image());
+  EXPECT_EQ(panel.flashImageView().image()->size(), platform::Size(78, 1));
   CAppSetting::sharedInstance().setIsStorageClean(true);
   panel.showButton();
   EXPECT_EQ(panel.closingButtons().size(), 1u) << "storage cleaning was used: only the finish button";

@@ -66,6 +66,10 @@ void ShareCompleteView::configContentView() {
   if (auto box = UIImage_Skin::imageForName("shareBgView.png")) bgView_->setImage(box->stretchable(10, 10));
   bgView_->setTag(kShareBoxTag);
   contentView_->addSubview(bgView_);
+  flashImageView_ = std::make_shared<platform::ImageView>(platform::Rect(bgView_->frame().origin, platform::Size(78, 1)));
+  flashImageView_->setImage(platform::Image::named("btnlight.png"));
+  flashImageView_->setHidden(true);
+  contentView_->addSubview(flashImageView_);
   addShareRow();
 }
 

@@ -45,6 +45,8 @@ class ShareCompleteView : public platform::View {
   platform::View& contentView() const { return *contentView_; }
   platform::View& noNeedView() const { return *noNeedView_; }
   platform::ImageView& bgView() const { return *bgView_; }
+  // The box's light streak: made hidden, and nothing shows it.
+  platform::ImageView& flashImageView() const { return *flashImageView_; }
   const std::vector<std::shared_ptr<platform::Button>>& closingButtons() const { return closingButtons_; }
 
  private:
@@ -58,6 +60,7 @@ class ShareCompleteView : public platform::View {
   std::shared_ptr<platform::View> contentView_;
   std::shared_ptr<platform::View> noNeedView_;
   std::shared_ptr<platform::ImageView> bgView_;
+  std::shared_ptr<platform::ImageView> flashImageView_;
   std::vector<std::shared_ptr<platform::View>> itemViews_;
   std::vector<std::shared_ptr<platform::Button>> closingButtons_;
   bool isMemoryClean_ = false;
