@@ -18,7 +18,7 @@
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/loggable_url.h"
-#include "platform/net/loopback_ports.h"
+#include "platform/net/loopback_port_map.h"
 #include "platform/net/server_hosts.h"
 #include "platform/net/request_timeout_limit.h"
 
@@ -237,7 +237,9 @@ struct CurlTransfer::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (!options.persistentConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    for (const std::string& entry : LoopbackPorts::shared().connectToEntries()) connectTo = curl_slist_append(connectTo, entry.c_str());
+    for (const std::string& entry : LoopbackPortMap::shared().connectToEntries()) {
+      connectTo = curl_slist_append(connectTo, entry.c_str());
+    }
     if (connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
     limitBandwidth();
     if (!options.downloadPath.empty()) prepareResume();

@@ -13,9 +13,9 @@
 
 namespace platform {
 
-class LoopbackPorts {
+class LoopbackPortMap {
  public:
-  static LoopbackPorts& shared();
+  static LoopbackPortMap& shared();
 
   // From now on a request to 127.0.0.1 at any of the earlier ports connects to the current one.
   void answerEarlierPortsFrom(int currentPort, const std::vector<int>& earlierPorts);
@@ -23,7 +23,7 @@ class LoopbackPorts {
   std::vector<std::string> connectToEntries() const;
 
  private:
-  LoopbackPorts() = default;
+  LoopbackPortMap() = default;
 
   mutable std::mutex mutex_;
   std::map<int, int> currentByEarlier_;

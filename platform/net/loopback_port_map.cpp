@@ -1,4 +1,4 @@
-#include "platform/net/loopback_ports.h"
+#include "platform/net/loopback_port_map.h"
 
 #include "platform/foundation/reset_registry.h"
 
@@ -10,10 +10,10 @@ constexpr const char* kLoopbackHost = "127.0.0.1";
 
 }  // namespace
 
-LoopbackPorts& LoopbackPorts::shared() {
-  static LoopbackPorts* ports = [] {
-    auto* created = new LoopbackPorts();
-    registerReset("net.LoopbackPorts", [created] {
+LoopbackPortMap& LoopbackPortMap::shared() {
+  static LoopbackPortMap* ports = [] {
+    auto* created = new LoopbackPortMap();
+    registerReset("net.LoopbackPortMap", [created] {
       std::lock_guard lock(created->mutex_);
       created->currentByEarlier_.clear();
     });
@@ -22,7 +22,7 @@ LoopbackPorts& LoopbackPorts::shared() {
   return *ports;
 }
 
-void LoopbackPorts::answerEarlierPortsFrom(int currentPort, const std::vector<int>& earlierPorts) {
+void LoopbackPortMap::answerEarlierPortsFrom(int currentPort, const std::vector<int>& earlierPorts) {
   std::lock_guard lock(mutex_);
   for (int earlier : earlierPorts) {
     if (earlier > 0 && earlier != currentPort) currentByEarlier_[earlier] = currentPort;
@@ -31,7 +31,7 @@ void LoopbackPorts::answerEarlierPortsFrom(int currentPort, const std::vector<in
   currentByEarlier_.erase(currentPort);
 }
 
-std::vector<std::string> LoopbackPorts::connectToEntries() const {
+std::vector<std::string> LoopbackPortMap::connectToEntries() const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> entries;
   for (const auto& [earlier, current] : currentByEarlier_) {
