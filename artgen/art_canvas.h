@@ -74,7 +74,6 @@ std::vector<ArtPiece> skinFixturePieces();
 // The server-defined medals' pictures, among the fixture pictures.
 std::vector<ArtPiece> medalFixturePieces();
 std::vector<ArtPiece> marketFixturePieces();
-std::vector<ArtPiece> marketDetailFixturePieces();
 std::vector<ArtPiece> appPieces();
 std::vector<ArtPiece> modulePieces();
 std::vector<ArtPiece> medalPieces();

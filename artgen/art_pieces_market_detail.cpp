@@ -51,31 +51,7 @@ void addDetailPieces(std::vector<ArtPiece>& pieces) {
                     }});
 }
 
-// A made-up screenshot of the tide clock: a dial of tide bars, wide or upright. Nothing is drawn
-// along its top edge: the detail page lays the first screenshot under the status bar, which would
-// cut a title there in half.
-void tideScreenshot(Canvas& canvas, const Color& sky) {
-  const Size size = canvas.size();
-  canvas.panel(canvas.bounds(), 0, sky, slateDeep());
-  const int bars = 12;
-  const double step = (size.width - 40) / bars;
-  for (int bar = 0; bar < bars; ++bar) {
-    const double height = (size.height - 90) * (0.35 + 0.3 * ((bar * 7) % 5) / 4.0);
-    canvas.panel(Rect(20 + bar * step + 2, size.height - 30 - height, step - 4, height), 3, fullCycleBlue(),
-                 withAlpha(fullCycleBlue(), 0.4));
-  }
-}
-
 }  // namespace
-
-std::vector<ArtPiece> marketDetailFixturePieces() {
-  return {
-      {"marketimage/shots/wide-1.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(40, 70, 110)); }},
-      {"marketimage/shots/wide-2.png", {480, 320}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(70, 50, 100)); }},
-      {"marketimage/shots/upright-1.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(30, 90, 90)); }},
-      {"marketimage/shots/upright-2.png", {320, 480}, [](Canvas& c) { tideScreenshot(c, Color::fromRGB255(90, 70, 40)); }},
-  };
-}
 
 // The detail page's favourite confirmation (a heart) and its tool bar's pattern.
 void addFavoritePieces(std::vector<ArtPiece>& pieces) {

@@ -1,9 +1,12 @@
 // The wallpapers' pictures: the four parts of the lock-screen and home-screen previews laid over a
 // wallpaper, and the wallpapers the fixture server hands out (full pictures at both screen heights
 // and their thumbnails, JPEG as the server sends them). Each wallpaper is a calm abstract scene:
-// a sky gradient with soft suns, rolling hills or waves, drawn from its number.
+// a sky gradient with soft suns, rolling hills or waves, drawn from its number: six moods of the
+// day, each in five hues, so that a page of the grid shows no picture twice.
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "artgen/art_canvas.h"
@@ -13,7 +16,8 @@ namespace art {
 
 namespace {
 
-constexpr int kWallpaperDesigns = 12;
+constexpr int kWallpaperMoods = 6;
+constexpr int kWallpaperDesigns = kWallpaperMoods * 5;
 
 struct WallpaperPalette {
   Color skyTop;
@@ -22,6 +26,23 @@ struct WallpaperPalette {
   Color near;
   Color far;
 };
+
+// The colour turned round the colour wheel by the angle, its lightness kept.
+Color turnedHue(const Color& color, double degrees) {
+  const double c = std::cos(degrees * std::numbers::pi / 180);
+  const double s = std::sin(degrees * std::numbers::pi / 180);
+  const double r = color.red;
+  const double g = color.green;
+  const double b = color.blue;
+  auto unit = [](double value) { return std::clamp(value, 0.0, 1.0); };
+  return Color::fromRGB(unit((0.299 + 0.701 * c + 0.168 * s) * r + (0.587 - 0.587 * c + 0.330 * s) * g +
+                             (0.114 - 0.114 * c - 0.497 * s) * b),
+                        unit((0.299 - 0.299 * c - 0.328 * s) * r + (0.587 + 0.413 * c + 0.035 * s) * g +
+                             (0.114 - 0.114 * c + 0.292 * s) * b),
+                        unit((0.299 - 0.300 * c + 1.250 * s) * r + (0.587 - 0.588 * c - 1.050 * s) * g +
+                             (0.114 + 0.886 * c - 0.203 * s) * b),
+                        color.alpha);
+}
 
 WallpaperPalette wallpaperPalette(int design) {
   static const WallpaperPalette palettes[] = {
@@ -38,7 +59,11 @@ WallpaperPalette wallpaperPalette(int design) {
       {Color::fromRGB255(16, 16, 30), Color::fromRGB255(50, 60, 110), Color::fromRGB255(240, 240, 255),
        Color::fromRGB255(10, 12, 24), Color::fromRGB255(36, 42, 80)},
   };
-  return palettes[design % 6];
+  const WallpaperPalette& mood = palettes[design % kWallpaperMoods];
+  // The first round keeps each mood's own colours; each further round turns them all.
+  const double degrees = 72.0 * (design / kWallpaperMoods);
+  return {turnedHue(mood.skyTop, degrees), turnedHue(mood.skyBottom, degrees), turnedHue(mood.sun, degrees),
+          turnedHue(mood.near, degrees), turnedHue(mood.far, degrees)};
 }
 
 // Rolling ground (hills or waves) across the picture at a height, its crests set by the design.
@@ -72,7 +97,8 @@ void wallpaperScene(Canvas& c, int design) {
   }
   g.setFillColor(palette.sun);
   g.fillEllipse(Rect(sun.x - 22, sun.y - 22, 44, 44));
-  const double wave = design >= 6 ? 8 : 22;  // the second half are seas, the first hills
+  // Seas and hills take turns, so that a mood is a sea in one hue and hills in the next.
+  const double wave = (design + design / kWallpaperMoods) % 2 == 1 ? 8 : 22;
   wallpaperGround(c, height * 0.62, wave, design * 0.9, withAlpha(palette.far, 0.9));
   wallpaperGround(c, height * 0.74, wave * 1.2, design * 1.7 + 2, palette.near);
 }

@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
       for (art::ArtPiece& piece : art::skinFixturePieces()) fixtures.push_back(std::move(piece));
       for (art::ArtPiece& piece : art::wallpaperFixturePieces()) fixtures.push_back(std::move(piece));
       for (art::ArtPiece& piece : art::marketFixturePieces()) fixtures.push_back(std::move(piece));
-      for (art::ArtPiece& piece : art::marketDetailFixturePieces()) fixtures.push_back(std::move(piece));
     }
     for (const art::ArtPiece& piece : fixtures) {
       if (!writeArtPiece(piece, fixturesFolder, rewritten)) {

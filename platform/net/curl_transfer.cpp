@@ -18,6 +18,7 @@
 #include "platform/net/bandwidth_throttle.h"
 #include "platform/net/http_cache.h"
 #include "platform/net/loggable_url.h"
+#include "platform/net/loopback_port_map.h"
 #include "platform/net/server_hosts.h"
 #include "platform/net/request_timeout_limit.h"
 
@@ -114,6 +115,7 @@ struct CurlTransfer::Impl {
   TransferEvents* events = nullptr;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
+  curl_slist* connectTo = nullptr;
   curl_mime* mime = nullptr;
   std::string postFields;
   char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -162,6 +164,8 @@ struct CurlTransfer::Impl {
   void releaseAttempt() {
     curl_slist_free_all(headerList);
     headerList = nullptr;
+    curl_slist_free_all(connectTo);
+    connectTo = nullptr;
     curl_mime_free(mime);
     mime = nullptr;
   }
@@ -233,6 +237,10 @@ struct CurlTransfer::Impl {
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     if (!options.persistentConnection) curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    for (const std::string& entry : LoopbackPortMap::shared().connectToEntries()) {
+      connectTo = curl_slist_append(connectTo, entry.c_str());
+    }
+    if (connectTo) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectTo);
     limitBandwidth();
     if (!options.downloadPath.empty()) prepareResume();
     configureHeaders();

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
+#include <string>
 
 #include "market/screens/older/album_list_detail_view_controller.h"
 #include "market/screens/older/app_market_view_controller.h"
@@ -15,6 +17,7 @@
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
+#include "platform/foundation/date_formatter.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/string_table.h"
@@ -43,7 +46,7 @@ struct MarketScreensCase {
 
 const MarketScreensCase kMarketScreensCases[] = {{"zh-Hans", 480}, {"zh-Hans", 568}, {"en", 480}, {"en", 568}};
 
-// 2026-12-13 10:00 UTC: the fixture's first day is today.
+// 2026-12-13 10:00 UTC, before the fixture's limited-free offers end.
 constexpr double kMarketGalleryNow = 1797156000;
 // 2023-11-14 22:13:20 UTC, where every test's clock starts.
 constexpr double kTestClockStart = 1700000000;
@@ -131,6 +134,9 @@ TEST_P(MarketScreensGallery, LimitedFreeCountdownsThousandsOfHoursLong) {
         << label.text();
   }
   ASSERT_TRUE(first) << "no row shows a countdown";
+  const platform::Value& firstDay = root->xsmfViewController()->days()[0];
+  EXPECT_EQ(XSMFViewController::dayTitle(firstDay["date"].stringValue()), platform::localizedString("updatetoday"))
+      << "the list's first day is today on any day";
   // The first of them in the middle of the picture, on the short screen too.
   table.scrollToRowAtIndexPath(*first, platform::TableViewScrollPosition::Middle, false);
   write("limitfree_far_end");
@@ -144,7 +150,18 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
     table.scrollToRowAtIndexPath({day - 1, table.numberOfRowsInSection(day - 1) - 1}, platform::TableViewScrollPosition::Bottom, false);
     settleAndShow();
   }
-  EXPECT_GE(root->xsmfViewController()->days().size(), 3u);
+  const std::vector<platform::Value>& days = root->xsmfViewController()->days();
+  EXPECT_GE(days.size(), 3u);
+  // Each day shows apps of its own, under its own date.
+  std::set<std::string> shown;
+  platform::DateFormatter dayWriter("yyyy-MM-dd");
+  for (std::size_t day = 0; day < days.size(); ++day) {
+    const double dayAt = kMarketGalleryNow - 86400.0 * static_cast<double>(day);
+    EXPECT_EQ(days[day]["date"].stringValue(), dayWriter.stringFromDate(platform::Date::fromSince1970(dayAt)));
+    for (const platform::Value& app : days[day]["data"].arrayItems()) {
+      EXPECT_TRUE(shown.insert(app["n"].stringValue()).second) << app["n"].stringValue() << " again on day " << day;
+    }
+  }
   write("limitfree_days");
   root->showAppListWithListID("7", "corvaneMsg");
   settleAndShow();

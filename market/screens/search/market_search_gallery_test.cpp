@@ -161,14 +161,17 @@ TEST_P(MarketSearchGallery, NewerSearchScreen) {
 }
 
 // The market's search overlay proposing apps as a person types, from the lists the market server
-// gives (both downloaded at launch for Simplified Chinese): a keyword's apps ("天气") and the popular
-// apps whose pinyin begins with the text ("xing"). Its app rows show the app's icon and its line
-// under the name.
+// gives (both downloaded at launch for Simplified Chinese, and kept for hours): a keyword's apps
+// ("天气") and the popular apps whose pinyin begins with the text ("xing"). Its app rows show the
+// app's icon and its line under the name, in a later run too, whose server listens elsewhere.
 TEST_P(MarketSearchGallery, SuggestionOverlay) {
   if (language() != "zh-Hans") GTEST_SKIP() << "the suggestion lists are downloaded for Simplified Chinese";
   AppItemDataSource::sharedSingleton().synAppCompetePlist();
   AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
   ASSERT_TRUE(platform::testing::settle());
+  std::unique_ptr<platform::fixtures::FixtureServer> laterRun = market_gallery::prepare(GetParam());
+  ASSERT_TRUE(laterRun);
+  server_ = std::move(laterRun);
   auto page = std::make_shared<platform::ViewController>();
   auto overlay = SearchViewManager::create(page, false);
   page->navigationItem().setTitleView(overlay->searchBarView());  // as the market root places it

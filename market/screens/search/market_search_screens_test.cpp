@@ -1,11 +1,13 @@
 // The two pushed search screens against the fixture servers: stale answers, values in URLs,
 // failures, click reports and their counter, share mode, the older screen's hot words and the
-// suggestions.
+// suggestions, whose kept list shows its icons in a later run too.
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 
+#include "market/data/newer/app_item_data_source.h"
+#include "market/screens/search/k_search_think_app_cell.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "market/screens/search/search_history_manager.h"
 #include "market/screens/search/search_view_controller.h"
@@ -261,6 +263,27 @@ TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwi
   EXPECT_EQ(screen->searchBar()->text(), "stars");
   settle();
   EXPECT_EQ(log_->count("keywords=stars&"), 1);
+}
+
+// The suggestion list is kept for hours with the picture addresses of the server that gave it; the
+// next run of the same home has its own server on another port, which answers them.
+TEST_F(MarketSearchScreens, ASecondRunOfTheSameHomeShowsTheKeptSuggestionsIcon) {
+  useLanguage("zh-Hans");
+  AppItemDataSource::sharedSingleton().synSearchNewTop3000File();
+  ASSERT_TRUE(platform::testing::settle());
+  const platform::Value kept = AppItemDataSource::configTop3000Array()[std::size_t{0}];
+  ASSERT_EQ(kept["lic"].stringValue().rfind(server_->baseUrl("marketimage"), 0), 0u) << kept["lic"].stringValue();
+  std::string error;
+  std::unique_ptr<platform::fixtures::FixtureServer> nextRun =
+      startFixtureServers({.logSink = [log = log_](const std::string& line) { log->add(line); }}, &error);
+  ASSERT_TRUE(nextRun) << error;
+  ASSERT_NE(nextRun->port(), server_->port());
+  server_.reset();
+  std::shared_ptr<kSearchThinkAppCell> row = kSearchThinkAppCell::create();
+  row->updateVew(kept);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(row->appIcon().image());
+  EXPECT_EQ(log_->count("marketimage GET /icons/app-1@2x.png 200"), 1);
 }
 
 }  // namespace
