@@ -50,10 +50,9 @@ void addHomeScene(std::vector<ArtPiece>& pieces) {
 void addWeatherCodeIcons(std::vector<ArtPiece>& pieces) {
   pieces.push_back({"top_tip_weather_code_0.png", {30, 30}, [](Canvas& c) { c.icon("cloud_queue", {15, 15}, 26, inkFaint()); }});
   for (int number : kWeatherIconNumbers) {
-    const std::string glyph(weatherIconGlyph(number));
     const Color ink = number <= kWeatherIconCount ? inkBright() : inkMuted();
     pieces.push_back({"top_tip_weather_code_" + std::to_string(number) + ".png", {30, 30},
-                      [glyph, ink](Canvas& c) { c.icon(glyph, {15, 15}, 26, ink); }});
+                      [number, ink](Canvas& c) { drawWeatherIcon(c, number, {15, 15}, 26, ink); }});
   }
 }
 

@@ -304,8 +304,11 @@ void addShareTargets(std::vector<ArtPiece>& pieces) {
 // and in the dimmer night look ("_d").
 void addWeatherWidgetIcons(std::vector<ArtPiece>& pieces) {
   for (int number : kWeatherIconNumbers) {
-    nightIconPair(pieces, "weather_icon_" + std::to_string(number), weatherIconGlyph(number), {28, 28}, 24,
-                  Color::whiteColor(), kNightLookInk);
+    for (bool dark : {false, true}) {
+      const Color ink = dark ? kNightLookInk : Color::whiteColor();
+      pieces.push_back({"weather_icon_" + std::to_string(number) + (dark ? "_d" : "") + ".png", {28, 28},
+                        [number, ink](Canvas& c) { drawWeatherIcon(c, number, {14, 14}, 24, ink); }});
+    }
   }
   nightIconPair(pieces, "weather_normal", "cloud_queue", {28, 28}, 24, Color::whiteColor(), kNightLookInk);
   nightIconPair(pieces, "weather_disable", "cloud_off", {28, 28}, 24, kNightArtCyan, kNightArtCyanDim);

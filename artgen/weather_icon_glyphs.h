@@ -1,15 +1,19 @@
 #pragma once
-// The glyph of each weather icon number (the numbering a forecast's weather code is turned into for
-// "weather_icon_%d" and "top_tip_weather_code_%d"), one kind of weather a number. The night widget
-// and the home tip strip draw their numbered weather icons with it, so both show the same weather.
+// The picture of each weather icon number (the numbering a forecast's weather code is turned into
+// for "weather_icon_%d" and "top_tip_weather_code_%d"), one kind of weather a number. The night
+// widget and the home tip strip draw their numbered weather icons with it, so both show the same
+// weather.
 
 #include <array>
-#include <string_view>
+
+#include "artgen/art_canvas.h"
 
 namespace art {
 
-// The glyph for icon number 1 to 13; the question mark for any other number (100: no known weather).
-std::string_view weatherIconGlyph(int iconNumber);
+// The picture of icon number 1 to 13, filling the square of that side centred on the point: a glyph
+// of the icon font, or for rain a cloud with streaks under it, more and longer ones the heavier the
+// rain; the question mark for any other number (100: no known weather).
+void drawWeatherIcon(Canvas& canvas, int iconNumber, Point center, double side, const Color& color);
 
 inline constexpr int kWeatherIconCount = 13;
 // Every number a picture is drawn for: the thirteen kinds and 100.

@@ -114,10 +114,11 @@ void ElectricityBarView::layoutFirstLine(int shownPercent) {
 
 void ElectricityBarView::layoutSecondLine() {
   const bool chinese = LanguageCheck::isChineseInForeignVersion();
-  double x = LanguageCheck::isJanpanese() ? 80 : (chinese ? 63 : 97);
-  // Never over the caption, whose width depends on the language's text.
+  // The figures follow the caption's text, never over it: its width depends on the language's
+  // words, and a fixed place past a short caption would leave a gap no other language shows.
   const platform::Rect caption = canUseLabel_->frame();
-  x = std::max(x, caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4);
+  const double afterCaption = caption.origin.x + platform::measureText(canUseLabel_->text(), canUseLabel_->font()).width + 4;
+  double x = std::max(LanguageCheck::isJanpanese() ? 80 : (chinese ? 63 : afterCaption), afterCaption);
   // Each label as wide as its text in its own font, so a longer unit ("min") is not cut, and each
   // right after the one before it; the figures sit on the units' baseline.
   const double valueTop = valueTopOnUnitBaseline();

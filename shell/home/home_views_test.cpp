@@ -76,6 +76,31 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
   }
 }
 
+// The usable time reads as its caption's value in every language: the hours follow the caption's
+// text by the same few points, and the English caption names the figure as the guidance row does.
+TEST(ElectricityBarViewTest, TheUsableTimeFollowsItsCaptionAlikeInEveryLanguage) {
+  for (const char* language : {"zh-Hans", "en", "ja"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    auto bar = std::make_shared<ElectricityBarView>(Rect(0, 45, 180, 75));
+    bar->showAnimated(true, 0.5f, 17, 19, 0.8f, 0.4f, 0.4f);
+    const platform::Label* caption = nullptr;
+    for (const auto& view : bar->subviews()) {
+      auto label = std::dynamic_pointer_cast<platform::Label>(view);
+      if (label && label->text() == platform::localizedString("new_state_canUse")) caption = label.get();
+    }
+    ASSERT_TRUE(caption) << language;
+    const double captionEnd = caption->frame().origin.x + platform::measureText(caption->text(), caption->font()).width;
+    const double gap = bar->hourValueLabel().frame().origin.x - captionEnd;
+    EXPECT_GE(gap, 2) << language;
+    EXPECT_LE(gap, 6) << language;
+  }
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  const std::string detail = platform::localizedString("fuction_usefulTimeDetail");
+  EXPECT_EQ(detail.rfind(platform::localizedString("new_state_canUse"), 0), 0u) << detail;
+}
+
 TEST(ElectricityBarViewTest, ASecondUpdateCountsOnFromTheNumberShown) {
   auto bar = makeBatteryBlock();
   bar->showAnimated(false, 0.9f, 0, 0, 0.8f, 0.4f, 0.4f);

@@ -302,7 +302,8 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
     bool fourInch;
     bool full;
   } pictures[] = {{"zh-Hans", false, true}, {"zh-Hans", true, true}, {"en", false, true},
-                  {"en", true, true},       {"en", false, false},   {"zh-Hans", true, false}};
+                  {"en", true, true},       {"en", false, false},   {"zh-Hans", true, false},
+                  {"ja", false, true},      {"ja", true, true}};
   home_testing::storeHangzhouWeather();
   for (const Picture& p : pictures) {
     useHome(p.full);
@@ -312,7 +313,9 @@ TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {
                                                                    p.language + (p.fourInch ? "_4inch" : "_35inch") + ".png");
     EXPECT_TRUE(platform::renderScreenToPNG(path));
     EXPECT_EQ(tab.bar().descriptionLabel().text(), "62");
-    EXPECT_EQ(tab.home->functionDirectionView()->displayOrder().size(), p.full ? 8u : 2u);
+    // A Japanese list has no new-free-apps row.
+    const std::size_t fullRows = std::string(p.language) == "ja" ? 7u : 8u;
+    EXPECT_EQ(tab.home->functionDirectionView()->displayOrder().size(), p.full ? fullRows : 2u);
     if (p.full) {
       EXPECT_EQ(tab.home->messageCountLabel()->text(), std::to_string(MessagesManage::sharedSingleton().messageCount()));
       EXPECT_EQ(tab.home->messageCountLabel()->alpha(), 1);

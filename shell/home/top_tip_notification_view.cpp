@@ -6,9 +6,11 @@
 #include "common/helpers/language_check.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/device/location_manager.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/graphics/font.h"
@@ -44,12 +46,19 @@ TopTipNotificationView::TopTipNotificationView(const Rect& frame) : View(frame) 
   buildAlarmRow();
   buildWeatherRow();
   buildPMRow();
+  weather::WeatherSyncAdapter::sharedInstance().addToDelegates(
+      std::shared_ptr<weather::WeatherSyncAdapterDelegate>(weatherListening_, this));
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       platform::kApplicationWillEnterForegroundNotification, nullptr,
       [this](const platform::Notification&) { refresh(); }));
+  WeatherManagerV2::sharedInstance().addToDelegates(std::shared_ptr<WeatherManagerV2Delegate>(weatherListening_, this));
 }
 
-TopTipNotificationView::~TopTipNotificationView() = default;
+// Leaves the facade and the engine it joined, without making them again once they were dropped.
+TopTipNotificationView::~TopTipNotificationView() {
+  if (auto facade = platform::Singleton<weather::WeatherSyncAdapter>::existing()) facade->removeFromDelegates(this);
+  if (auto engine = platform::Singleton<WeatherManagerV2>::existing()) engine->removeFromDelegates(this);
+}
 
 std::shared_ptr<platform::Button> TopTipNotificationView::getButton(const Rect& frame, const char* imageName) {
   auto button = std::make_shared<platform::Button>(frame, platform::ButtonType::Custom);
@@ -137,6 +146,16 @@ void TopTipNotificationView::refresh() {
   updateChargePlan();
   updateWeatherInfo();
   updatPMNumberInfo();
+}
+
+void TopTipNotificationView::weatherManagerError(weather::WeatherSyncAdapter&, int) { updateWeatherInfo(); }
+
+void TopTipNotificationView::weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int) {
+  updateWeatherInfo();
+}
+
+void TopTipNotificationView::weatherAlertRequestSucceed(WeatherManagerV2& engine, int tag) {
+  if (tag == engine.requestWeatherTag()) updateWeatherInfo();
 }
 
 void TopTipNotificationView::configTipsInteraction(bool enabled) {
@@ -245,7 +264,8 @@ void TopTipNotificationView::updateChargePlan() {
 }
 
 std::string TopTipNotificationView::notFoundText() const {
-  const bool locating = weather::WeatherSyncAdapter::sharedInstance().isLocationEnabled();
+  const bool locating = weather::WeatherSyncAdapter::sharedInstance().isLocationEnabled() &&
+                        platform::LocationManager::locationServicesEnabled();
   return platform::localizedString(locating || isNetworkAvailable() ? "state_tip_notfound" : "state_tip_notfound_net");
 }
 

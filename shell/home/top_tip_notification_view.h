@@ -15,6 +15,7 @@
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
 #include "platform/ui/view.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace platform {
 class Button;
@@ -43,7 +44,10 @@ class TopTipNotificationViewDelegate {
   virtual void userPressedTopPMButton(bool weatherOn) = 0;
 };
 
-class TopTipNotificationView : public platform::View, public KeepsOwnFonts {
+class TopTipNotificationView : public platform::View,
+                               public KeepsOwnFonts,
+                               public weather::WeatherSyncAdapterDelegate,
+                               public WeatherManagerV2Delegate {
  public:
   static constexpr double kRowHeight = 49;
 
@@ -59,6 +63,12 @@ class TopTipNotificationView : public platform::View, public KeepsOwnFonts {
   void updateWeatherInfo();
   void updatPMNumberInfo();
   void configTipsInteraction(bool enabled);
+
+  // The weather row follows what the facade and the engine report while the tab stays shown.
+  void weatherManagerError(weather::WeatherSyncAdapter&, int error) override;
+  void weatherManagerWeatherStatusChange(weather::WeatherSyncAdapter&, int status) override;
+  // Only the reply of the forecast last asked for: an older one's alert is not the shown city's.
+  void weatherAlertRequestSucceed(WeatherManagerV2& engine, int tag) override;
   static bool isShowAlertInfo();
   bool isNetworkAvailable() const;
   // "%2d:%02d" on a 24-hour clock; with the a.m./p.m. text on a 12-hour one.
@@ -109,4 +119,7 @@ class TopTipNotificationView : public platform::View, public KeepsOwnFonts {
   platform::MemberTimer animationTimer_;
   // Ends this object's notification subscriptions with it.
   std::vector<platform::ScopedObservation> observations_;
+  // The facade and the engine hold their listeners weakly, and the strip is made before anything
+  // can share it: what they hold shares this token's life and points at the strip.
+  std::shared_ptr<bool> weatherListening_ = std::make_shared<bool>(true);
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device/location_manager.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
@@ -23,6 +25,8 @@
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
 #include "shell/home/top_tip_notification_view.h"
+#include "weather/engine/weather_manager_v2.h"
+#include "weather/facade/weather_sync_adapter.h"
 
 namespace {
 
@@ -160,6 +164,63 @@ TEST(TopTipNotificationViewTest, BadWeatherAlternatesOnlyInSimplifiedChineseAndI
       EXPECT_FALSE(fixture.strip->isShowingWarning());
       EXPECT_FALSE(defaults.boolForKey("LocationCityIsWorseWeather"));
     }
+  }
+}
+
+// A user who stays on the home tab sees the weather row follow the weather's reports, with no
+// refresh of the strip in between.
+TEST(TopTipNotificationViewTest, TheWeatherRowFollowsTheFacadeAndTheEnginesReports) {
+  StripFixture fixture("en");
+  weather::WeatherSyncAdapter& facade = weather::WeatherSyncAdapter::sharedInstance();
+  WeatherManagerV2& engine = WeatherManagerV2::sharedInstance();
+  fixture.weather->range.reset();
+  fixture.strip->refresh();
+  ASSERT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 1);
+
+  fixture.weather->range = "12/20℃";
+  facade.weatherManagerWeatherStatusChange(engine, weather::WeatherSyncAdapter::kCurrentStatus);
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 0);
+  EXPECT_EQ(fixture.strip->weatherTemperatureLabel().text(), "12/20℃");
+  EXPECT_EQ(fixture.strip->weatherTemperatureLabel().alpha(), 1);
+
+  fixture.weather->range.reset();
+  fixture.strip->weatherAlertRequestSucceed(engine, engine.requestWeatherTag() + 1);
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 0) << "another forecast's alert changes nothing";
+  fixture.strip->weatherAlertRequestSucceed(engine, engine.requestWeatherTag());
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 1);
+
+  fixture.weather->range = "12/20℃";
+  facade.weatherManagerWeatherStatusChange(engine, weather::WeatherSyncAdapter::kCurrentStatus);
+  fixture.weather->range.reset();
+  facade.weatherManagerError(engine, 13);
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().alpha(), 1);
+  EXPECT_EQ(fixture.strip->weatherNotFoundLabel().text(), platform::localizedString("state_tip_notfound"));
+}
+
+// Without a forecast the row names the network only when neither locating nor the network can
+// bring one.
+TEST(TopTipNotificationViewTest, TheNotFoundTextNamesTheNetworkOnlyWhenNothingCanFindTheCity) {
+  struct Case {
+    bool engineLocates;
+    bool servicesOn;
+    bool reachable;
+    const char* key;
+  } cases[] = {
+      {true, true, false, "state_tip_notfound"},
+      {true, false, false, "state_tip_notfound_net"},
+      {false, true, false, "state_tip_notfound_net"},
+      {false, false, true, "state_tip_notfound"},
+  };
+  StripFixture fixture("en");
+  fixture.weather->range.reset();
+  for (const Case& c : cases) {
+    weather::WeatherSyncAdapter::sharedInstance().setLocationEnabled(c.engineLocates);
+    platform::LocationManager::setLocationServicesEnabled(c.servicesOn);
+    platform::Reachability::setOverride(c.reachable ? platform::NetworkStatus::ReachableViaWiFi
+                                                    : platform::NetworkStatus::NotReachable);
+    fixture.strip->refresh();
+    EXPECT_EQ(fixture.strip->weatherNotFoundLabel().text(), platform::localizedString(c.key))
+        << c.engineLocates << c.servicesOn << c.reachable;
   }
 }
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
@@ -46,8 +47,10 @@ void setIfPresent(platform::Dictionary& fields, const char* key, const std::opti
 
 void WeatherManagerV2::saveUserDefinedCityInfos(const CityList& cities) {
   BC_DCHECK_MAIN_THREAD();
-  cacheManager_->userDefinedCityInfos = cities;
+  const CityList earlier = std::exchange(cacheManager_->userDefinedCityInfos, cities);
   archiveCache();
+  const bool firstCityChanged = !earlier.empty() && !cities.empty() && !earlier.front()->isEqualCity(*cities.front());
+  if (firstCityChanged && !getCurrentCityInfo()) sendRequestToToggleBadWeatherReportSwitch(badWeatherReportFlag_, true);
 }
 
 bool WeatherManagerV2::addCity(const std::shared_ptr<CityInfo>& city) {
@@ -58,6 +61,7 @@ bool WeatherManagerV2::addCity(const std::shared_ptr<CityInfo>& city) {
     if (chosen.size() >= kMaximumChosenCities) return false;
     chosen.push_back(city);
     archiveCache();
+    if (chosen.size() == 1 && !getCurrentCityInfo()) sendRequestToToggleBadWeatherReportSwitch(badWeatherReportFlag_, true);
   }
   refreshAllWeatherInfo();
   return true;
@@ -67,9 +71,12 @@ void WeatherManagerV2::removeCity(const std::shared_ptr<CityInfo>& city) {
   BC_DCHECK_MAIN_THREAD();
   CityList& chosen = cacheManager_->userDefinedCityInfos;
   if (!city || !holdsCity(chosen, *city)) return;
+  std::shared_ptr<CityInfo> first = getFirstCity();
+  const bool wasFirst = first && first->isEqualCity(*city);
   std::erase_if(chosen, [&](const auto& kept) { return kept->isEqualCity(*city); });
   if (city->cityCode) cacheManager_->weatherInfos.days.erase(*city->cityCode);
   archiveCache();
+  if (wasFirst) sendRequestToToggleBadWeatherReportSwitch(badWeatherReportFlag_, true);
 }
 
 std::shared_ptr<CityInfo> WeatherManagerV2::getFirstCity() const {

@@ -77,16 +77,16 @@ std::shared_ptr<platform::ViewController> WeatherNightPort::makeWeatherScreen(st
   screen->setFatherIndex(WeatherSettingViewController::kFromNightScreen);
   auto navigation = std::make_shared<WeatherNightNavigation>(screen, std::move(done));
   screen->setDelegate(std::static_pointer_cast<WeatherShowViewControllerDelegate>(navigation));
-  if (!nightFacade().isEnabled()) {
-    // Weather off: its settings come first, over the weather screen, which hears them.
-    std::shared_ptr<WeatherSettingViewController> settings = WeatherSettingViewController::create(WeatherSettingViewController::kFromNightScreen);
-    settings->setDelegate(std::static_pointer_cast<WeatherSettingViewControllerDelegate>(screen));
-    navigation->pushViewController(settings, false);
-  } else if (WeatherManagerV2::isNetworkAvailable() && currentTemperatureRange().empty()) {
+  if (WeatherManagerV2::isNetworkAvailable() && currentTemperatureRange().empty()) {
     std::shared_ptr<WeatherSearchCityViewController> search = WeatherSearchCityViewController::create();
     search->setFatherIndex(WeatherSettingViewController::kFromNightScreen);
     search->setDelegate(std::static_pointer_cast<WeatherSearchCityViewControllerDelegate>(screen));
     navigation->pushViewController(search, false);
+  } else if (!nightFacade().isEnabled()) {
+    // Weather off: its settings come first, over the weather screen, which hears them.
+    std::shared_ptr<WeatherSettingViewController> settings = WeatherSettingViewController::create(WeatherSettingViewController::kFromNightScreen);
+    settings->setDelegate(std::static_pointer_cast<WeatherSettingViewControllerDelegate>(screen));
+    navigation->pushViewController(settings, false);
   }
   return navigation;
 }

@@ -5,6 +5,7 @@
 
 #include "plans/night/night_messages_port.h"
 #include "plans/night/night_weather_port.h"
+#include "platform/device/reachability.h"
 #include "shell/home/new_state_view_controller.h"
 #include "shell/ports/shell_ports.h"
 #include "shell/ports/weather_facade_port.h"
@@ -114,13 +115,43 @@ TEST_F(WeatherModuleTest, TheWarningsAndSettingsPagesAndTheNightScreensParts) {
   ASSERT_TRUE(pageSettings);
   EXPECT_EQ(pageSettings->fatherIndex(), 2);
 
-  // Weather off: the night screen opens the weather settings over its weather screen.
-  engine().setEnabled(false);
-  auto offStack = std::static_pointer_cast<platform::NavigationController>(night.makeWeatherScreen({}));
-  ASSERT_EQ(offStack->viewControllers().size(), 2u);
-  auto offSettings = std::dynamic_pointer_cast<WeatherSettingViewController>(offStack->viewControllers().back());
-  ASSERT_TRUE(offSettings);
-  EXPECT_EQ(offSettings->fatherIndex(), 1);
+  // The page pushed over the night screen's weather screen: the city search while the network is
+  // up and no forecast is known, whatever the switch; else the settings while the weather is off.
+  struct Case {
+    const char* what;
+    bool on;
+    bool reachable;
+    bool forecast;
+    const char* pushed;
+  };
+  const Case cases[] = {
+      {"off, reachable, no range", false, true, false, "search"},
+      {"off, unreachable, no range", false, false, false, "settings"},
+      {"off, a range", false, true, true, "settings"},
+      {"on, a range", true, true, true, "none"},
+  };
+  for (const Case& c : cases) {
+    engine().setEnabled(true);
+    platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+    if (c.forecast) {
+      fillWeather(5, false);
+    } else {
+      engine().clearLastRefreshTimeAndWeatherInfoCache();
+    }
+    engine().setEnabled(c.on);
+    platform::Reachability::setOverride(c.reachable ? platform::NetworkStatus::ReachableViaWiFi
+                                                    : platform::NetworkStatus::NotReachable);
+    auto stack = std::static_pointer_cast<platform::NavigationController>(night.makeWeatherScreen({}));
+    const std::shared_ptr<platform::ViewController> top = stack->viewControllers().back();
+    std::string pushed = stack->viewControllers().size() == 1 ? "none" : "other";
+    if (std::dynamic_pointer_cast<WeatherSearchCityViewController>(top)) pushed = "search";
+    auto settingsOnTop = std::dynamic_pointer_cast<WeatherSettingViewController>(top);
+    if (settingsOnTop) pushed = "settings";
+    EXPECT_EQ(pushed, c.pushed) << c.what;
+    if (settingsOnTop) {
+      EXPECT_EQ(settingsOnTop->fatherIndex(), 1) << c.what;
+    }
+  }
 }
 
 TEST_F(WeatherModuleTest, TheSettingsPagesWeatherSettingsTellAChange) {

@@ -20,7 +20,6 @@
 #include "shell/push/cvn_remote_push.h"
 #include "shell/setting_screens/setting_view_helper.h"
 #include "weather/facade/weather_sync_adapter.h"
-#include "weather/facade/weather_sync_adapter.h"
 #include "weather/screens/weather_show_view_controller.h"
 
 using platform::Rect;
