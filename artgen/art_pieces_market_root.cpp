@@ -18,7 +18,7 @@ void headerButton(Canvas& canvas, const char* glyph, bool pressed) {
   auto& context = canvas.context();
   context.setFillColor(hairline());
   context.fillRect(Rect(area.size.width - 0.5, 8, 0.5, area.size.height - 16));
-  canvas.icon(glyph, Point{10, area.size.height / 2}, 13, pressed ? accent() : inkMuted());
+  canvas.icon(glyph, Point{13, area.size.height / 2}, 13, pressed ? accent() : inkMuted());
 }
 
 void addHeaderButtons(std::vector<ArtPiece>& pieces) {

@@ -110,7 +110,7 @@ void AppModulesViewController::viewWillAppear(bool animated) {
   std::weak_ptr<AppModulesViewController> weak = std::static_pointer_cast<AppModulesViewController>(shared_from_this());
   versionObservation_ = platform::NotificationCenter::defaultCenter().observe(
       appUpdateCheckHelper::kCheckHasNewAppVersionNotification, nullptr, [weak](const platform::Notification&) {
-        if (auto page = weak.lock(); page && page->newVersionMark_) page->newVersionMark_->setHidden(true);
+        if (auto page = weak.lock()) page->updateWithHasNewVersion();
       });
 }
 
@@ -153,13 +153,17 @@ void AppModulesViewController::createRightButton() {
   std::shared_ptr<platform::Image> mark = platform::Image::named("newVersionMark.png");
   newVersionMark_ = std::make_shared<platform::ImageView>(mark);
   newVersionMark_->setFrame(Rect(26, -2, mark ? mark->size().width : 0, mark ? mark->size().height : 0));
-  // The settings page shows the new version itself; the mark stays hidden.
-  newVersionMark_->setHidden(true);
   button->addSubview(newVersionMark_);
+  updateWithHasNewVersion();
   button->addTarget(
       shared_from_this(), "rightButtonPressed:", [this](platform::Control&) { rightButtonPressed(); },
       platform::ControlEvent::kTouchUpInside);
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(button));
+}
+
+// The settings page shows the new version itself; the mark stays hidden whatever the check found.
+void AppModulesViewController::updateWithHasNewVersion() {
+  if (newVersionMark_) newVersionMark_->setHidden(true);
 }
 
 void AppModulesViewController::rightButtonPressed() {

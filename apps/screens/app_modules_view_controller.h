@@ -87,6 +87,7 @@ class AppModulesViewController : public platform::ViewController,
  private:
   AppModulesViewController() = default;
   void createRightButton();
+  void updateWithHasNewVersion();
   void rightButtonPressed();
   void createLineButtons(double y, int count, int startIndex);
   void addModuleButton(double x, double y, int index);

@@ -20,6 +20,7 @@
 #include "platform/foundation/locale.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/graphics/text.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
@@ -57,6 +58,15 @@ class MarketDetailGallery : public ::testing::TestWithParam<market_gallery::Gall
     if (page_) page_->gobackButton();
     // The page lets go of itself a while after it went back.
     EXPECT_TRUE(platform::testing::settleFor(NewApplicationDetailViewController::kReleaseDelay + 1));
+  }
+
+  // The detail page of that app as the older market opens it, over the root.
+  void openDetail(const std::string& appId) {
+    page_ = NewApplicationDetailViewController::create();
+    page_->setAppInfoModel(Value(Dictionary{{"id", appId}}), 5, "1002");
+    page_->updateUIDataRefreshCommend(true);
+    page_->setParentFullScreen(true);
+    page_->showAppDetailViewAninationOver(root_->view());
   }
 
   void write(const std::string& name) {
@@ -132,6 +142,16 @@ TEST_P(MarketDetailGallery, DetailFoldedUnfoldedAndFullScreen) {
   EXPECT_TRUE(page_->isFullScreen());
 }
 
+// A genre wider than the icon (Pocket Lens: 摄影与录像, 攝影與錄影; Leaf Notes: Productivity) on its
+// widened badge.
+TEST_P(MarketDetailGallery, ALongGenreOnItsWidenedBadge) {
+  openDetail("1006");
+  write("detail_genre");
+  const platform::Label& genre = page_->genreLabel();
+  EXPECT_GT(genre.bounds().size.width, 78) << genre.text();
+  EXPECT_LE(platform::measureText(genre.text(), genre.fontForDrawing()).width, genre.bounds().size.width) << genre.text();
+}
+
 TEST_P(MarketDetailGallery, RowsStripAndHeaders) {
   auto collection = AppInfoDataCollection::create();
   platform::View& view = *root_->view();
@@ -202,6 +222,12 @@ TEST_P(MarketDetailEnglishGallery, HeaderFiguresReadWholeBesideThePrice) {
     const platform::Rect onPage = figure->convertRectToView(figure->bounds(), &page_->priceView());
     EXPECT_LE(onPage.origin.x + onPage.size.width, 0) << figure->text() << " runs under the price view";
   }
+}
+
+TEST_P(MarketDetailEnglishGallery, ALongGenreOnItsWidenedBadge) {
+  openDetail("1002");
+  write("detail_genre");
+  EXPECT_EQ(page_->genreLabel().text(), "Productivity");
 }
 
 constexpr market_gallery::GalleryCase kEnglishCases[] = {{"en", 480}, {"en", 568}};

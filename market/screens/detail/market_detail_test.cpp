@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "common/helpers/common.h"
 #include "common/ports/product_page_test_support.h"
@@ -312,10 +316,50 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   anonymous->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
   EXPECT_TRUE(notices.empty());
+
+  // The report without a position: a detail page's, the given id, the record's flag or "0".
+  for (const auto& [flag, enable] : std::vector<std::pair<Value, std::string>>{{Value(), "0"}, {Value("e1"), "e1"}}) {
+    record.set("e", flag);
+    auto reporter = Page::create();
+    reporter->setAppInfoModel(record, 5);
+    reporter->postDownloadCountByAppId("77");
+    ASSERT_TRUE(platform::testing::settle());
+    std::vector<platform::testing::ServedRequest> reports = server.requests();
+    std::erase_if(reports, [](const platform::testing::ServedRequest& request) {
+      return request.path != "/count" || request.query.find("appid=77&") == std::string::npos;
+    });
+    ASSERT_FALSE(reports.empty()) << enable;
+    const std::string& query = reports.back().query;
+    EXPECT_NE(query.find("&source=corvaneDetail&"), std::string::npos) << query;
+    EXPECT_NE(query.find("&enable=" + enable + "&"), std::string::npos) << query;
+    EXPECT_EQ(query.find("&pos="), std::string::npos) << query;
+  }
 }
 
 // A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
 // id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
+// A genre wider than the icon widens its badge to the right, short of the price view, and reads
+// whole at the badge's font; only the longest shrinks, and then a little.
+TEST_F(DetailPageTest, AGenreWiderThanTheIconWidensItsBadgeShortOfThePriceView) {
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  const std::vector<std::tuple<std::string, bool, double>> rows = {
+      {"工具", false, 14}, {"Productivity", true, 14}, {"Health & Fitness", true, 14}, {"ヘルスケア/フィットネス", true, 12}};
+  for (const auto& [genre, widens, leastSize] : rows) {
+    record.set("gn", genre);
+    auto page = Page::create();
+    page->setAppInfoModel(record, 5);
+    page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
+    const platform::Label& label = page->genreLabel();
+    ASSERT_EQ(label.text(), genre);
+    const platform::Font drawn = label.fontForDrawing();
+    EXPECT_GE(drawn.pointSize(), leastSize) << genre;
+    EXPECT_LE(platform::measureText(genre, drawn).width, label.bounds().size.width) << genre;
+    const platform::Rect badge = label.superview()->frame();
+    EXPECT_EQ(badge.size.width > 78, widens) << genre;
+    EXPECT_LE(label.convertRectToView(label.bounds(), &page->priceView()).maxX(), 0) << genre;
+  }
+}
+
 TEST_F(DetailPageTest, TheDownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
   const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
   auto window = std::make_shared<platform::Window>();
@@ -526,6 +570,9 @@ TEST_F(DetailPageTest, ALongDescriptionFoldsAndAPullOf70OpensTheScreenshotFullSc
   advance(1);
   EXPECT_TRUE(page->downView().isHidden());
   page->BigImageViewControllerDisappearAtIndex(0, true, false);
+  EXPECT_FALSE(page->topView().isUserInteractionEnabled()) << "the gallery holds still while it turns back";
+  page->resetuserInteractionEnabled();
+  EXPECT_TRUE(page->topView().isUserInteractionEnabled());
   advance(1);
   EXPECT_FALSE(page->isFullScreen());
   EXPECT_FALSE(page->downView().isHidden());

@@ -105,6 +105,12 @@ Value NewApplicationDetailViewController::downloadReport(const Value& record, co
                                     {"r.pos", reportPos}});
 }
 
+void NewApplicationDetailViewController::postDownloadCountByAppId(const std::string& appId) {
+  const Value flag = dicAppDetail_["e"];
+  ReportManager::sharedSingleton().addDownloadReportItem(
+      Value(platform::Dictionary{{"r.s", 1}, {"r.a", appId}, {"r.su", flag.isNil() ? std::string("0") : flag.stringValue()}}));
+}
+
 void NewApplicationDetailViewController::userSelectedDownloadApp() {
   CvnApp::currentApp().logEvent("APPDetail.downApp");
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "应用详情.下载应用", 1);
@@ -272,6 +278,8 @@ void NewApplicationDetailViewController::BigImageViewControllerDisappearAtIndex(
   showBigAnimation();
   gallery_->showHorizontalImage();
 }
+
+void NewApplicationDetailViewController::resetuserInteractionEnabled() { topView_->setUserInteractionEnabled(true); }
 
 void NewApplicationDetailViewController::showBigAnimation() {
   const double height = common::screenHeight();

@@ -173,7 +173,7 @@ void NewApplicationDetailViewController::refreshDataOnMainThread() {
   showRating();
   if (!bIsRefreshAllInfo_) startCountdownIfAny();
   sizeLabel_->setText(platform::format(platform::localizedString("NewfileSizeanddownloads"), {dicAppDetail_["s"].stringValue()}));
-  appType_->setText(dicAppDetail_["gn"].stringValue());
+  showGenre(dicAppDetail_["gn"].stringValue());
   updateLabel_->setText(downloadsText(dicAppDetail_["d"].integerValue(), LanguageCheck::isChinese()));
   textLabel_->setText(dicAppDetail_["di"].stringValue());
   showIcon(true);

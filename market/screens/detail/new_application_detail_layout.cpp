@@ -2,11 +2,15 @@
 
 #include "market/screens/detail/new_application_detail_view_controller.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -26,6 +30,12 @@ constexpr double kRecommendBlockHeight = 133;
 // The header's size and downloads lines: from x 98 to the price view at x 200.
 constexpr double kFigureWidth = 102;
 constexpr double kFigureMinimumFontSize = 10;
+// The genre badge is the icon's width, and grows up to the figures' right edge (x 200, where the
+// price view begins) for a genre that needs more; the label keeps 12 points from each end.
+constexpr double kGenreBadgeWidth = 78;
+constexpr double kGenreBadgeMaxWidth = 190;
+constexpr double kGenreBadgePadding = 24;
+constexpr double kGenreBadgeCap = 13;
 
 std::shared_ptr<platform::Label> detailLabel(const Rect& frame, const platform::Font& font, const Color& color) {
   auto label = std::make_shared<platform::Label>(frame);
@@ -100,11 +110,15 @@ void NewApplicationDetailViewController::buildInfoBlock() {
   iconImageView_->setUserInteractionEnabled(true);
   detailInfoView_->addSubview(iconImageView_);
   buildCountdownStrip();
-  auto badge = detailImage(Rect(10, 88, 78, 22), UIImage_Skin::imageForName("appdetail_type"));
-  appType_ = detailLabel(Rect(0, 0, 78, 22), platform::Font::boldSystemFont(14), kDetailGreyText);
+  std::shared_ptr<platform::Image> badge = UIImage_Skin::imageForName("appdetail_type");
+  // The badge's rounded ends keep their shape when a long genre widens it.
+  appTypeBadge_ = detailImage(Rect(10, 88, kGenreBadgeWidth, 22), badge ? badge->stretchable(kGenreBadgeCap, 0) : nullptr);
+  appType_ = detailLabel(Rect(0, 0, kGenreBadgeWidth, 22), platform::Font::boldSystemFont(14), kDetailGreyText);
   appType_->setTextAlignment(platform::TextAlignment::Center);
-  badge->addSubview(appType_);
-  detailInfoView_->addSubview(badge);
+  appType_->setAdjustsFontSizeToFitWidth(true);
+  appType_->setMinimumFontSize(kFigureMinimumFontSize);
+  appTypeBadge_->addSubview(appType_);
+  detailInfoView_->addSubview(appTypeBadge_);
   nameLabel_ = detailLabel(Rect(98, 4, 222, 20), platform::Font::systemFont(16), Color::whiteColor());
   detailInfoView_->addSubview(nameLabel_);
   // Size and downloads end where the price view begins, and a long figure ("234w+ downloads")
@@ -228,4 +242,12 @@ void NewApplicationDetailViewController::buildNavigationStrip() {
                    platform::ControlEvent::kTouchUpInside);
   navTopView_->addSubview(share);
   container_->addSubview(navTopView_);
+}
+
+void NewApplicationDetailViewController::showGenre(const std::string& genre) {
+  appType_->setText(genre);
+  const double needed = std::ceil(platform::measureText(genre, appType_->font()).width) + kGenreBadgePadding;
+  const double width = std::clamp(needed, kGenreBadgeWidth, kGenreBadgeMaxWidth);
+  appTypeBadge_->setFrame(Rect(10, 88, width, 22));
+  appType_->setFrame(Rect(0, 0, width, 22));
 }

@@ -111,6 +111,8 @@ class NewApplicationDetailViewController : public platform::ViewController,
   // --- Actions -----------------------------------------------------------------------------------------
   void userSelectedDownloadApp() override;
   void productPageDidFinish(platform::StoreProductPage& page) override;
+  // A download of the app with that id, reported as the detail page's without a position.
+  void postDownloadCountByAppId(const std::string& appId);
   void showShareMenu();
   void cancelButtonClick();
   // The favourite confirmation over the application window; the page does not close while it moves.
@@ -131,6 +133,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void BigImageViewControllerDisappearAtIndex(int index, bool isBigImage, bool imageIsHorizontal) override;
   void showBigAnimation();
   void hideBigAnimation();
+  void resetuserInteractionEnabled();
 
   // --- The older full-screen viewer (new_application_detail_older_viewer.cpp) ------------------------
   // A black full screen fades in from the screenshot's place, then the older screenshot gallery is
@@ -198,6 +201,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void buildDownView();
   void buildInfoBlock();
   void buildCountdownStrip();
+  void showGenre(const std::string& genre);
   void buildDescriptionBlock();
   void buildRecommendBlock();
   void buildNavigationStrip();
@@ -274,6 +278,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   std::shared_ptr<platform::View> toolbarView_, commonToolbar_, shareToolbar_;
   std::shared_ptr<platform::Button> hideShareButton_;
   std::shared_ptr<platform::ImageView> iconImageView_;
+  std::shared_ptr<platform::ImageView> appTypeBadge_;
   std::shared_ptr<platform::Label> appType_;
   std::shared_ptr<platform::Label> nameLabel_;
   std::shared_ptr<platform::Label> sizeLabel_;

@@ -3,6 +3,11 @@
 
 #include "market/screens/newer/free_app_root_view_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "appearance/skin/skin_manager.h"
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 #include "appearance/wallpapers/wallpaper_thumb_scroll_view.h"
@@ -23,6 +28,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -40,11 +46,25 @@ using platform::Rect;
 namespace {
 
 constexpr int kFreeRootMedalFunction = 3;  // the market, among the functions the medals count
-// The header tiles carry their icon at x 3.5 to 16.5; their titles keep a clear gap from it (a long
-// title shrinks rather than touch the icon) and from the tile's right edge.
-constexpr double kHeaderTitleLeft = 24;
-constexpr double kHeaderTitleRight = 2;
+// The header tiles carry their icon at x 6.5 to 19.5; their titles keep a clear gap from it and from
+// the tile's right edge.
+constexpr double kHeaderTileWidth = 80;
+constexpr double kHeaderTitleLeft = 23;
+constexpr double kHeaderTitleRight = 3;
+constexpr double kHeaderTitleSize = 16;
 constexpr double kHeaderTitleMinimumSize = 11;
+
+// The four titles share one size: the largest up to 16 points, in half points, at which the longest
+// fits its tile, so that a long title (装机必备, "Must-have") is set no smaller than its neighbours.
+double headerTitleSize(const std::vector<std::string>& titles) {
+  const double room = kHeaderTileWidth - kHeaderTitleLeft - kHeaderTitleRight;
+  double size = kHeaderTitleSize;
+  for (const std::string& title : titles) {
+    const double width = platform::measureText(title, platform::Font::named("Arial", kHeaderTitleSize)).width;
+    if (width > room) size = std::min(size, std::floor(2 * kHeaderTitleSize * room / width) / 2);
+  }
+  return std::max(size, kHeaderTitleMinimumSize);
+}
 
 struct FreeRootState {
   std::shared_ptr<FreeAppRootViewController> instance;
@@ -153,8 +173,11 @@ void FreeAppRootViewController::initHeaderButtonsView() {
                   "onHeaderButton3Pressed:", &FreeAppRootViewController::onHeaderButton3Pressed},
                  {"market_tab4-.png", "market_tab4.png", "壁纸", "onHeaderButton4Pressed:",
                   &FreeAppRootViewController::onHeaderButton4Pressed}};
+  std::vector<std::string> titles;
+  for (const auto& button : buttons) titles.push_back(button.title);
+  const platform::Font titleFont = platform::Font::named("Arial", headerTitleSize(titles));
   for (int index = 0; index < 4; ++index) {
-    auto button = std::make_shared<platform::Button>(Rect(80.0 * index, 0, 80, kHeaderBarHeight));
+    auto button = std::make_shared<platform::Button>(Rect(kHeaderTileWidth * index, 0, kHeaderTileWidth, kHeaderBarHeight));
     button->addTarget(this, buttons[index].action,
                       [this, pressed = buttons[index].pressed](platform::Control&) { (this->*pressed)(); },
                       platform::ControlEvent::kTouchUpInside);
@@ -165,9 +188,9 @@ void FreeAppRootViewController::initHeaderButtonsView() {
     button->setTitleColor(Color::whiteColor(), platform::ControlState::kNormal);
     button->setTitleShadowColor(Color::blackColor().withAlpha(0.2), platform::ControlState::kNormal);
     button->titleLabel().setShadowOffset({0, 1});
-    button->titleLabel().setFont(platform::Font::named("Arial", 16));
-    // The title sits right of the tile's icon and stays inside the tile: a long one (the English
-    // "Must-have") shrinks to the room rather than running on into the next tile.
+    button->titleLabel().setFont(titleFont);
+    // The title sits right of the tile's icon and stays inside the tile: one that does not fit even
+    // at the least shared size shrinks to the room rather than running on into the next tile.
     button->setTitleEdgeInsets(platform::EdgeInsets{0, kHeaderTitleLeft, 0, kHeaderTitleRight});
     button->titleLabel().setAdjustsFontSizeToFitWidth(true);
     button->titleLabel().setMinimumFontSize(kHeaderTitleMinimumSize);

@@ -25,12 +25,14 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/graphics/text.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -206,6 +208,17 @@ class MarketHeaderButtonsGallery : public MarketRootGallery {};
 
 TEST_P(MarketHeaderButtonsGallery, EachButtonOpensItsList) {
   installWallpapersModule();
+  // The four titles are set at one size, and each reads whole in its tile.
+  show();
+  std::set<double> titleSizes;
+  for (const auto& view : root_->headerButtons()->subviews()) {
+    auto* button = dynamic_cast<platform::Button*>(view.get());
+    ASSERT_TRUE(button);
+    const platform::Label& title = button->titleLabel();
+    titleSizes.insert(title.fontForDrawing().pointSize());
+    EXPECT_LE(platform::measureText(title.text(), title.fontForDrawing()).width, title.bounds().size.width) << title.text();
+  }
+  EXPECT_EQ(titleSizes.size(), 1u);
   for (std::size_t index = 0; index < 4; ++index) {
     show();
     ASSERT_TRUE(root_->headerButtons());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/outside/market_reports.h"
@@ -83,12 +84,40 @@ void AlbumListDetailViewController::viewDidLoad() {
   view()->addSubview(batteryLoadingView_);
   batteryLoadingView_->startAnimation();
   loadingIconView_->setHidden(true);
-  auto top = std::make_shared<platform::ImageView>(Rect(0, -17, 320, 17));
-  top->setImage(platform::Image::named("kAppMarketTableViewBorderTop.png"));
-  tableView_->addSubview(top);
+  addBorders();
   beginLoadWithAlbumId(albumId_);
   if (bShowSegmentControl_) view()->addSubview(segControl_);
   scheduleReload(false);
+}
+
+// The edges frame the list's ends: two inside the table that scroll with it, and two in the view
+// over the table's top and bottom edges that stay put; the bottom one follows the table's bottom
+// when the view takes the screen's height.
+void AlbumListDetailViewController::addBorders() {
+  tableViewBorderTop_ = std::make_shared<platform::ImageView>(Rect(0, -17, 320, 17));
+  tableViewBorderTop_->setImage(UIImage_Skin::imageForName("kAppMarketTableViewBorderTop.png"));
+  tableView_->addSubview(tableViewBorderTop_);
+  tableViewBorderBotton_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("kAppMarketTableViewBorderBotton.png"));
+  tableView_->addSubview(tableViewBorderBotton_);
+  const Rect list = tableView_->frame();
+  auto viewTop = std::make_shared<platform::ImageView>(Rect(0, list.origin.y, 320, 12));
+  viewTop->setImage(UIImage_Skin::imageForName("kAppMarketViewBorderBotton.png"));
+  view()->insertSubviewAbove(viewTop, tableView_.get());
+  auto viewBottom = std::make_shared<platform::ImageView>(Rect(0, list.origin.y + list.size.height - 12, 320, 12));
+  viewBottom->setImage(UIImage_Skin::imageForName("kAppMarketViewBorderTop.png"));
+  viewBottom->setAutoresizingMask(platform::Autoresizing::kFlexibleTopMargin);
+  view()->insertSubviewAbove(viewBottom, tableView_.get());
+}
+
+void AlbumListDetailViewController::viewDidUnload() {
+  ViewController::viewDidUnload();
+  if (tableViewBorderBotton_) tableViewBorderBotton_->removeFromSuperview();
+  tableViewBorderBotton_.reset();
+  tableViewBorderTop_.reset();
+  tableView_.reset();
+  loadingIconView_.reset();
+  batteryLoadingView_.reset();
+  navigationItem().setTitleView(nullptr);
 }
 
 void AlbumListDetailViewController::viewDidAppear(bool animated) {

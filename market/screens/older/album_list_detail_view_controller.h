@@ -44,6 +44,7 @@ class AlbumListDetailViewController final : public platform::ViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  void viewDidUnload() override;
 
   void beginLoadWithAlbumId(int albumId);
   void reloadAlbumView(bool failed);
@@ -60,6 +61,7 @@ class AlbumListDetailViewController final : public platform::ViewController,
   platform::ImageView* loadingIconView() const { return loadingIconView_.get(); }
   LoadingView* batteryLoadingView() const { return batteryLoadingView_.get(); }
   MarketSegmentControl* segControl() const { return segControl_.get(); }
+  platform::ImageView* tableViewBorderBotton() const { return tableViewBorderBotton_.get(); }
 
   int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(appData_.size()); }
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
@@ -72,6 +74,7 @@ class AlbumListDetailViewController final : public platform::ViewController,
  private:
   void showNoNetworkTip();
   void scheduleReload(bool failed);
+  void addBorders();
 
   int albumId_;
   std::string albumName_;
@@ -83,6 +86,8 @@ class AlbumListDetailViewController final : public platform::ViewController,
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::ImageView> loadingIconView_;
   std::shared_ptr<LoadingView> batteryLoadingView_;
+  std::shared_ptr<platform::ImageView> tableViewBorderTop_;
+  std::shared_ptr<platform::ImageView> tableViewBorderBotton_;
   std::shared_ptr<MarketSegmentControl> segControl_;
   bool bShowSegmentControl_ = false;
 };

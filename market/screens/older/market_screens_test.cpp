@@ -1,11 +1,15 @@
 // The older market's screens against a loopback market server: the limited-free days, the paged
 // hot and must-have lists, the album list and the root's segments, tip and entry points.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "appearance/skin/skin_manager.h"
 #include "market/data/market_data_test_fixtures.h"
 #include "market/data/newer/function_state_market_data.h"
 #include "market/screens/market_screens_module.h"
@@ -302,7 +306,28 @@ TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   settleFor(1);
   EXPECT_FALSE(album->loadingIconView()->isHidden());
   EXPECT_EQ(album->appData().size(), 4u);
+  // The list's edges: the bottom one at the table's origin inside it, and two in the view just
+  // above the table over its ends; unloading the view lets the bottom edge go.
+  const platform::Rect list = album->tableView()->frame();
+  std::shared_ptr<platform::ImageView> bottomEdge =
+      std::dynamic_pointer_cast<platform::ImageView>(album->tableViewBorderBotton()->shared_from_this());
+  EXPECT_EQ(bottomEdge->superview().get(), album->tableView());
+  EXPECT_EQ(bottomEdge->frame().origin, platform::Point(0, 0));
+  EXPECT_EQ(bottomEdge->image(), UIImage_Skin::imageForName("kAppMarketTableViewBorderBotton.png"));
+  const auto& layers = album->view()->subviews();
+  const auto table = std::ranges::find_if(layers, [&](const auto& layer) { return layer.get() == album->tableView(); });
+  std::vector<platform::Rect> edgesAbove;
+  for (auto layer = std::next(table); layer != layers.end(); ++layer) {
+    if (auto edge = std::dynamic_pointer_cast<platform::ImageView>(*layer); edge && edge->frame().size.height == 12) {
+      edgesAbove.push_back(edge->frame());
+    }
+  }
+  EXPECT_THAT(edgesAbove, ::testing::UnorderedElementsAre(platform::Rect(0, list.origin.y, 320, 12),
+                                                          platform::Rect(0, list.origin.y + list.size.height - 12, 320, 12)));
   navigation->popViewControllerAnimated(false);
+  album->didReceiveMemoryWarning();
+  EXPECT_FALSE(album->tableViewBorderBotton());
+  EXPECT_FALSE(bottomEdge->superview());
   navigation->pushViewController(album, false);
   settleFor(1);
   EXPECT_EQ(server.hits("/click"), 1);

@@ -28,8 +28,11 @@ constexpr std::array<platform::Point, SearchEnglishHotWord::kSlotCount> kEnglish
 
 constexpr platform::Point kEnglishCloudCentre{120, 150};
 
-// Room kept between a word moved to a free place and the words it is moved beside.
-constexpr double kEnglishCloudWordGap = 4;
+// Room kept between two words, so that each reads as a word of its own.
+constexpr double kEnglishCloudWordGap = 6;
+// Room kept to the cloud's sides: a word moved right ends 20 points from the right side (at x 300),
+// and one moved left begins as far from the left side.
+constexpr double kEnglishCloudSide = 20;
 
 int englishCloudDistance(platform::Point origin) {
   const double dx = origin.x - kEnglishCloudCentre.x;
@@ -137,23 +140,27 @@ Rect SearchEnglishHotWord::reCalcRectFrame(int slot, const std::string& text, do
     if (frame.origin.x > used.origin.x) {
       frame.origin.x = 300 - frame.size.width;
     } else if (frame.origin.x < used.origin.x) {
-      frame.origin.x = used.origin.x > frame.size.width ? 0 : 285 - used.size.width - frame.size.width;
+      const bool roomOnTheLeft = used.origin.x - kEnglishCloudWordGap >= kEnglishCloudSide + frame.size.width;
+      frame.origin.x = roomOnTheLeft ? kEnglishCloudSide : 285 - used.size.width - frame.size.width;
     }
   }
   // A move aside can land on a word compared before it, or past the cloud's edge.
   return isFreeFrame(frame) ? frame : nearestFreeFrame(frame.size, origin);
 }
 
+Rect SearchEnglishHotWord::wordArea() const { return bounds().insetBy(kEnglishCloudSide, 0); }
+
 bool SearchEnglishHotWord::isFreeFrame(const Rect& frame) const {
-  if (!bounds().contains(frame)) return false;
-  return std::none_of(arrUsedRect_.begin(), arrUsedRect_.end(),
-                      [&](const Rect& used) { return used.size.width > 0 && used.intersects(frame); });
+  if (!wordArea().contains(frame)) return false;
+  return std::none_of(arrUsedRect_.begin(), arrUsedRect_.end(), [&](const Rect& used) {
+    return used.size.width > 0 && used.insetBy(-kEnglishCloudWordGap, -kEnglishCloudWordGap).intersects(frame);
+  });
 }
 
 // A free place has its edges against the cloud's or, a gap away, against an earlier word's; the
 // nearest one to the slot wins, the first found on a tie, so that a layout repeats for its draws.
 Rect SearchEnglishHotWord::nearestFreeFrame(platform::Size size, platform::Point slot) const {
-  const Rect area = bounds();
+  const Rect area = wordArea();
   std::vector<double> xs{slot.x, area.minX(), area.maxX() - size.width};
   std::vector<double> ys{slot.y, area.minY(), area.maxY() - size.height};
   for (const Rect& used : arrUsedRect_) {

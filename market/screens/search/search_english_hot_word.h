@@ -78,7 +78,9 @@ class SearchEnglishHotWord : public platform::Control {
   void clearData();
   void prepareRect();
   int takeSlotForWord(int index, int wordCount);
-  // Inside the cloud and clear of every word laid before it.
+  // The part of the cloud words may take: all but its sides.
+  platform::Rect wordArea() const;
+  // Inside that part and a gap away from every word laid before it.
   bool isFreeFrame(const platform::Rect& frame) const;
   platform::Rect nearestFreeFrame(platform::Size size, platform::Point slot) const;
   void layWord(int index);

@@ -109,11 +109,12 @@ TEST_F(EnglishHotWordCloud, AWordOverlappingAnEarlierOneIsMovedAside) {
   const double wideWidth = platform::measureText(wide, platform::Font::systemFont(30)).width;
   ASSERT_GT(60 + wideWidth, 174);
   ASSERT_LT(60 + wideWidth, 300 - platform::measureText("Maps", platform::Font::systemFont(20)).width);
-  // Wide enough to reach from slot 10 into slot 11, narrower than slot 11's x.
-  static constexpr const char* kMiddleWidth = "Cameras and more";
+  // Wide enough to reach from slot 10 into slot 11, and narrow enough to fit between the cloud's
+  // left side and slot 11, a gap before it.
+  static constexpr const char* kMiddleWidth = "Camera and more";
   const double middle = platform::measureText(kMiddleWidth, platform::Font::systemFont(18)).width;
   ASSERT_GT(middle, 174 - 60);
-  ASSERT_LT(middle, 174);
+  ASSERT_LT(middle, 174 - 20 - 6);
   struct Case {
     const char* name;
     std::vector<std::uint32_t> picks;  // indexes into 1, 8, 11, 10 for the four words
@@ -124,7 +125,7 @@ TEST_F(EnglishHotWordCloud, AWordOverlappingAnEarlierOneIsMovedAside) {
   const Case cases[] = {
       {"later word to the right ends at 300", {3, 2, 0, 1},
        {cloudWord(wide, 30), cloudWord("Maps", 20), cloudWord("a", 12), cloudWord("b", 12)}, 1, -1},
-      {"later word to the left of a far word goes to 0", {2, 3, 0, 1},
+      {"later word to the left of a far word goes to the left side", {2, 3, 0, 1},
        {cloudWord("Maps", 30), cloudWord(kMiddleWidth, 18), cloudWord("a", 12), cloudWord("b", 12)}, 1, 0},
       {"a word without text does not end the checks", {3, 1, 2, 0},
        {cloudWord(wide, 30), cloudWord("", 20), cloudWord("Maps", 20), cloudWord("b", 12)}, 2, -1},
@@ -143,7 +144,7 @@ TEST_F(EnglishHotWordCloud, AWordOverlappingAnEarlierOneIsMovedAside) {
     if (c.expectedX == -1) {
       EXPECT_DOUBLE_EQ(frame.origin.x + frame.size.width, 300) << c.name;
     } else {
-      EXPECT_DOUBLE_EQ(frame.origin.x, 0) << c.name;
+      EXPECT_DOUBLE_EQ(frame.origin.x, 20) << c.name;
     }
   }
 }
@@ -156,9 +157,10 @@ Value fixtureHotWords(const std::string& file) {
   return Value(Array(all.begin(), all.begin() + static_cast<long>(std::min<std::size_t>(all.size(), SearchEnglishHotWord::kSlotCount))));
 }
 
-// Every draw of the random source gives a cloud whose words lie apart and inside it. The text
-// engine measures in one language whatever the user's, so the seeds are what vary the layout.
-TEST_F(EnglishHotWordCloud, NoSeedLaysTwoWordsOverOneAnotherOrOutsideTheCloud) {
+// Every draw of the random source gives a cloud whose words lie a gap apart, each read as a word of
+// its own, and 20 points in from the cloud's sides. The text engine measures in one language
+// whatever the user's, so the seeds are what vary the layout.
+TEST_F(EnglishHotWordCloud, NoSeedLaysTwoWordsTogetherOrAgainstTheCloudsSides) {
   for (const char* file : {"hotsearch.json", "hotsearch-nokw.json"}) {
     const Value words = fixtureHotWords(file);
     ASSERT_GE(words.arrayItems().size(), 6u) << file;
@@ -170,10 +172,12 @@ TEST_F(EnglishHotWordCloud, NoSeedLaysTwoWordsOverOneAnotherOrOutsideTheCloud) {
       for (std::size_t i = 0; i < labels.size(); ++i) {
         const platform::Rect frame = labels[i]->frame();
         if (labels[i]->text().empty()) continue;
-        EXPECT_TRUE(cloud_->bounds().contains(frame)) << file << " seed " << seed << ": " << labels[i]->text() << " leaves the cloud";
+        EXPECT_TRUE(cloud_->bounds().insetBy(20, 0).contains(frame))
+            << file << " seed " << seed << ": " << labels[i]->text() << " lies against the cloud's side";
         for (std::size_t j = 0; j < i; ++j) {
-          EXPECT_FALSE(frame.intersects(labels[j]->frame()))
-              << file << " seed " << seed << ": " << labels[j]->text() << " and " << labels[i]->text() << " overlap";
+          if (labels[j]->text().empty()) continue;
+          EXPECT_FALSE(frame.insetBy(-3, -3).intersects(labels[j]->frame().insetBy(-3, -3)))
+              << file << " seed " << seed << ": " << labels[j]->text() << " and " << labels[i]->text() << " run together";
         }
       }
       if (::testing::Test::HasFailure()) return;
