@@ -232,6 +232,15 @@ class OwnPagePaths : public ::testing::TestWithParam<Language> {
         const std::vector<std::string> urls = platform::UrlOpener::shared().openedURLs();
         ASSERT_EQ(urls.size(), opened + 1);
         EXPECT_EQ(urls.back().rfind(row.shows, 0), 0u) << urls.back();
+        if (urls.back().rfind("itms", 0) == 0) {
+          // A store link shows the store's page over the settings; Done closes it.
+          ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+          const std::string done = platform::localizedString("store_sheet_done");
+          ASSERT_TRUE(user_.shows(done)) << screenTexts(user_);
+          tapText(done);
+          ASSERT_TRUE(platform::testing::settleFor(kTransitionSeconds));
+          EXPECT_FALSE(user_.shows(done)) << screenTexts(user_);
+        }
         return;
       }
     }

@@ -38,20 +38,20 @@ std::shared_ptr<Label> contentLabel(const Rect& frame, const Font& font, const C
 
 }  // namespace
 
-std::optional<StoreLink> storeLinkItem(std::string_view url) {
+std::optional<StoreItem> storeLinkItem(std::string_view url) {
   const std::string scheme = urlScheme(url);
   if (scheme != "itms-apps" && scheme != "itms") return std::nullopt;
   std::string id = digitsAfter(url, "/id");
   if (id.empty()) id = digitsAfter(url, "id=");
   if (id.empty()) return std::nullopt;
-  return StoreLink{id, url.find("Reviews") != std::string_view::npos};
+  return StoreItem{id, url.find("Reviews") != std::string_view::npos};
 }
 
-std::shared_ptr<StoreSheet> StoreSheet::create(StoreLink link, std::function<void()> done) {
+std::shared_ptr<StoreSheet> StoreSheet::create(StoreItem link, std::function<void()> done) {
   return std::make_shared<StoreSheet>(std::move(link), std::move(done));
 }
 
-StoreSheet::StoreSheet(StoreLink link, std::function<void()> done)
+StoreSheet::StoreSheet(StoreItem link, std::function<void()> done)
     : SheetController(localizedString("store_sheet_title", "App Store"), "", localizedString("store_sheet_done", "Done")),
       link_(std::move(link)),
       done_(std::move(done)) {}

@@ -16,31 +16,31 @@
 
 namespace platform {
 
-struct StoreLink {
+struct StoreItem {
   std::string itemId;
   bool reviews = false;
 
-  bool operator==(const StoreLink&) const = default;
+  bool operator==(const StoreItem&) const = default;
 };
 
 // The item a store link names; nothing for any other address.
-std::optional<StoreLink> storeLinkItem(std::string_view url);
+std::optional<StoreItem> storeLinkItem(std::string_view url);
 
 class StoreSheet : public SheetController {
  public:
   // `done` runs when the person taps Done; without one the sheet closes itself.
-  static std::shared_ptr<StoreSheet> create(StoreLink link, std::function<void()> done = {});
+  static std::shared_ptr<StoreSheet> create(StoreItem link, std::function<void()> done = {});
 
-  const StoreLink& link() const { return link_; }
+  const StoreItem& link() const { return link_; }
 
-  StoreSheet(StoreLink link, std::function<void()> done);
+  StoreSheet(StoreItem link, std::function<void()> done);
 
  protected:
   void buildContent() override;
   void rightButtonTapped() override;
 
  private:
-  StoreLink link_;
+  StoreItem link_;
   std::function<void()> done_;
 };
 

@@ -15,13 +15,13 @@ namespace {
 TEST(StoreSheet, StoreLinksNameTheirItemAndWhetherTheyOpenItsReviews) {
   struct Case {
     const char* url;
-    std::optional<StoreLink> link;
+    std::optional<StoreItem> link;
   };
   const Case cases[] = {
-      {"itms-apps://itunes.apple.com/cn/app/id587512284?mt=8", StoreLink{"587512284", false}},
-      {"ITMS://itunes.apple.com/app/id12", StoreLink{"12", false}},
+      {"itms-apps://itunes.apple.com/cn/app/id587512284?mt=8", StoreItem{"587512284", false}},
+      {"ITMS://itunes.apple.com/app/id12", StoreItem{"12", false}},
       {"itms-apps://itunes.apple.com/WebObjects/MZStore.woa/wa/viewContentsUserReviews?type=Purple+Software&id=42",
-       StoreLink{"42", true}},
+       StoreItem{"42", true}},
       {"itms-apps://itunes.apple.com/app/name?uid=7", std::nullopt},
       {"itms-apps://itunes.apple.com/app/idx", std::nullopt},
       {"https://itunes.apple.com/app/id1", std::nullopt},

@@ -61,7 +61,7 @@ bool handToDesktop(const std::string& url, const std::string& scheme) {
 
 // The store's page of the item, over what the person sees, as the phone opens its store links
 // inside the application.
-void showStorePage(const StoreLink& link) {
+void showStorePage(const StoreItem& link) {
   RunLoop::main().post([link] {
     if (!StoreSheet::create(link)->presentOverKeyWindow(true)) log("url", "no window shows the store's page of item " + link.itemId);
   });
@@ -134,7 +134,7 @@ bool UrlOpener::openURL(std::string_view url) {
     std::lock_guard lock(r.mutex);
     r.opened.push_back(text);
   }
-  if (std::optional<StoreLink> link = storeLinkItem(text)) {
+  if (std::optional<StoreItem> link = storeLinkItem(text)) {
     log("url", "openURL " + text + ": recorded, shown as the store's page");
     showStorePage(*link);
     return true;
