@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "common/widgets/action_sheet_with_date_picker.h"
+#include "common/widgets/cvn_table_view_cells.h"
 #include "common/widgets/page_controls.h"
 #include "platform/device/device.h"
 #include "platform/foundation/languages.h"
