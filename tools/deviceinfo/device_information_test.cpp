@@ -299,9 +299,10 @@ TEST_F(DeviceInformationScreenTest, TheShareRowsReadTheProcessorAndMemoryIntoSec
 // apart (the Japanese captions made them touch); nothing in the header is cut or overlaps.
 TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLanguage) {
   writeProc("meminfo", "MemTotal: 33554432 kB\nMemFree: 1048576 kB\nActive: 524288 kB\nInactive: 131072 kB\n");
+  // Reading the profile first loads it, which sets the screen to its size: keep the test's screen.
+  const platform::Size screen = platform::Screen::main().bounds().size;
   platform::DeviceProfile machineMemory = platform::Device::current().profile();
   machineMemory.physicalMemoryBytes = 0;  // the desktop's own figures, as a profile without a total reads
-  const platform::Size screen = platform::Screen::main().bounds().size;
   platform::Device::setProfile(machineMemory);
   platform::Screen::setMainBounds(screen);
   for (const char* language : {"en", "ja", "zh-Hans", "zh-Hant"}) {
