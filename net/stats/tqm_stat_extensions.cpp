@@ -1,5 +1,6 @@
 #include "net/stats/tqm_stat_extensions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -90,8 +91,11 @@ namespace NSDictionary_TqmStatV5 {
 
 std::string tqmStat_valueText(const platform::Value& value) {
   if (value.isDate()) {
-    const auto seconds = static_cast<std::int64_t>(std::trunc(value.date().since1970()));
-    return std::to_string(seconds * 1000);
+    // A date from a damaged record may lie past what milliseconds in 64 bits can hold.
+    constexpr double kLimitSeconds = 9.2e15;
+    const double since1970 = value.date().since1970();
+    const double seconds = std::isnan(since1970) ? 0 : std::clamp(std::trunc(since1970), -kLimitSeconds, kLimitSeconds);
+    return std::to_string(static_cast<std::int64_t>(seconds) * 1000);
   }
   if (value.isText()) return value.text();
   return value.description();

@@ -191,6 +191,9 @@ TEST_F(TqmStatRecorderTest, RecordLineWritesDatesInWholeMillisecondsAndEscapesVa
   auto record = TqmStatV5Record::fromDictionary(
       {{"at", Value(Date::fromSince1970(1700000000.75))}, {"text", Value("a b&c=d/é")}, {"n", Value(3)}});
   EXPECT_EQ(record->description(), "at=1700000000000&n=3&text=a%20b%26c%3Dd%2F%C3%A9");
+  // A date far past what 64-bit milliseconds hold is written at the limit, not overflowed.
+  EXPECT_EQ(NSDictionary_TqmStatV5::tqmStat_valueText(Value(Date::fromSince1970(1e300))), "9200000000000000000");
+  EXPECT_EQ(NSDictionary_TqmStatV5::tqmStat_valueText(Value(Date::fromSince1970(-1e300))), "-9200000000000000000");
   EXPECT_EQ(NSString_TqmStat::tqmStat_urlEncode("-._~!$'()*+,;@?:#\"<>\t\n"),
             "-._~%21%24%27%28%29%2A%2B%2C%3B%40%3F%3A%23%22%3C%3E%09%0A");
 }

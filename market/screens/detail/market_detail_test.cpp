@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -398,6 +399,7 @@ TEST_F(DetailPageTest, FieldsOfTheWrongKindShowNothingForThemAndTheRestAsUsual) 
       {"d", Value::array({Value(5)}), [](const Page& page) { return page.downloadsLabel().text() == "0人使用"; }},
       {"r", Value(Dictionary{{"r", "4.5"}}), [](const Page& page) { return page.starImageView().image() == nullptr; }},
       {"ent", Value("soon"), [](const Page& page) { return page.countdownStrip().isHidden(); }},
+      {"ent", Value(std::numeric_limits<std::int64_t>::min()), [](const Page& page) { return page.countdownStrip().isHidden(); }},
       // The small screenshots are not needed for the big ones.
       {"it", Value("https://apps.example/shot.png"),
        [count = good["im"].count()](const Page& page) { return count > 0 && page.gallery().pages().size() == count; }},

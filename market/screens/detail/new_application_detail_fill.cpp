@@ -14,6 +14,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/stored_time.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -146,7 +147,8 @@ void NewApplicationDetailViewController::startCountdownIfAny() {
 }
 
 void NewApplicationDetailViewController::refreshCountDownTimeLabel() {
-  const std::int64_t remaining = dicAppDetail_["ent"].integerValue() - detailNowSeconds();
+  // The end time comes from the server: a wild one must not overflow the subtraction.
+  const std::int64_t remaining = platform::saturatingSubtract(dicAppDetail_["ent"].integerValue(), detailNowSeconds());
   if (remaining < 0) return hiddenCountDown();
   labelCountDown_->setText(countdownText(remaining));
   viewShowCountDown_->setHidden(false);
