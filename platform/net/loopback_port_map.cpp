@@ -22,6 +22,14 @@ LoopbackPortMap& LoopbackPortMap::shared() {
   return *ports;
 }
 
+namespace {
+
+// Made at start-up, on the main thread: its first use may otherwise come from a transfer's thread,
+// even while the program exits and the reset registry is gone.
+const bool kLoopbackPortMapMade = (LoopbackPortMap::shared(), true);
+
+}  // namespace
+
 void LoopbackPortMap::answerEarlierPortsFrom(int currentPort, const std::vector<int>& earlierPorts) {
   std::lock_guard lock(mutex_);
   for (int earlier : earlierPorts) {
