@@ -6,17 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/launch/launched_app_test_support.h"
 #include "apps/modules/app_module_data_source.h"
+#include "apps/screens/app_rank_view_controller.h"
 #include "common/widgets/k_switch.h"
 #include "medals/screens/medal_item_view.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/medal_ungot_view.h"
+#include "platform/device/device.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/settle.h"
@@ -513,3 +518,40 @@ INSTANTIATE_TEST_SUITE_P(Chinese, PageTitlePaths, ::testing::Values(kLanguages[0
 INSTANTIATE_TEST_SUITE_P(English, PageTitlePaths, ::testing::Values(kLanguages[1]));
 
 }  // namespace
+
+// The simulated phone as a person starts it, with no process table or installed apps named for
+// it: the power-drain rank lists every app that phone runs or has installed, each in its
+// section.
+TEST(SimulatedPhoneRank, ListsEveryAppThePhoneRunsOrHasInstalled) {
+  LaunchedApp app("en", TabSwitches::Market);
+  ASSERT_TRUE(app.tabs());
+  // The launch reads the fixture phone's /proc files; the default phone reads its profile's table.
+  platform::SystemReaders::setProcRoot("");
+  ASSERT_TRUE(platform::Device::setProfile(platform::DeviceProfile::kDefaultModelIdentifier));
+  // The first look asks for the records of the apps installed but not running; the second finds
+  // them, as a person's second look does.
+  for (int look = 0; look < 2; ++look) {
+    if (auto shown = app.tabs()->currentSelectedNavigationController()) shown->popToRootViewControllerAnimated(false);
+    app.tabs()->jumpToViewController("dischargerank");
+    ASSERT_TRUE(platform::testing::settleFor(2 * AppRankViewController::kPollSeconds, 1));
+  }
+  auto navigation = app.tabs()->currentSelectedNavigationController();
+  auto page = std::dynamic_pointer_cast<AppRankViewController>(navigation ? navigation->topViewController() : nullptr);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->sectionManager());
+  std::map<std::string, std::set<std::string>> listed;
+  for (const auto& section : page->sectionManager()->sections()) {
+    for (const AppRankItemPtr& item : section->appRankItems()) listed[section->title()].insert(item->info()["en"].text());
+  }
+  const struct {
+    const char* sectionKey;
+    std::set<std::string> apps;
+  } expected[] = {
+      {"usage_left_title_history", {"WeChat", "QQ", "Baidu Maps", "Youku", "iQiyi"}},
+      {"usage_not_running_left_title_history", {"App Store", "Kugou Music"}},
+      {"usage_sys_left_title_history", {"Home Screen", "Messages", "Phone", "Mail", "Camera", "Maps"}},
+  };
+  for (const auto& section : expected) {
+    EXPECT_EQ(listed[platform::localizedString(section.sectionKey)], section.apps) << section.sectionKey;
+  }
+}

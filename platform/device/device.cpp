@@ -6,6 +6,8 @@
 
 #include "platform/device/device_battery.h"
 #include "platform/device/device_identifiers.h"
+#include "platform/device/system_readers.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/user_defaults.h"
@@ -49,6 +51,30 @@ DeviceProfile defaultProfile() {
   return builtInProfile();
 }
 
+// The phone's own user, which its applications run as.
+constexpr std::uint32_t kPhoneUserId = 501;
+constexpr int kOrdinaryPriority = 20;
+
+// The profile's processes as the phone's process table reads them, by pid in the profile's order.
+// Start times count back from when the profile is taken, so the processes have run that long
+// whenever the application starts.
+std::optional<std::vector<ProcessInfo>> simulatedProcessTable(const std::vector<SimulatedProcess>& processes) {
+  if (processes.empty()) return std::nullopt;
+  const double now = nowSince1970();
+  std::vector<ProcessInfo> table;
+  for (const SimulatedProcess& process : processes) {
+    ProcessInfo info;
+    info.pid = static_cast<int>(table.size()) + 1;
+    info.name = process.name;
+    info.priority = kOrdinaryPriority;
+    info.uid = kPhoneUserId;
+    info.startTime = now - process.minutesAgo * 60;
+    info.residentBytes = static_cast<std::uint64_t>(process.residentMB * 1024 * 1024);
+    table.push_back(std::move(info));
+  }
+  return table;
+}
+
 }  // namespace
 
 Device& Device::current() {
@@ -66,6 +92,7 @@ bool Device::setProfile(std::string_view modelIdentifier, std::string* error) {
 void Device::setProfile(DeviceProfile profile) {
   // What other parts of the platform take from the profile.
   UrlOpener::shared().setInstalledSchemes({profile.urlSchemes.begin(), profile.urlSchemes.end()});
+  SystemReaders::setSimulatedProcesses(simulatedProcessTable(profile.processes));
   Screen::setMainBounds(Size{profile.screenWidth, profile.screenHeight});
   ProfileState& s = profileState();
   std::lock_guard lock(s.mutex);

@@ -2,12 +2,18 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/device/carrier.h"
 #include "platform/device/device_test_support.h"
+#include "platform/device/system_readers.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/url_opener.h"
 
 namespace platform {
@@ -75,10 +81,41 @@ TEST(DeviceProfileTest, ChosenProfileGivesTheScreenItsSizeAndTheUrlOpenerItsAppl
   EXPECT_TRUE(UrlOpener::shared().canOpenURL("weixin://"));
   EXPECT_TRUE(UrlOpener::shared().canOpenURL("vantrel-corvanepro://"));
   ASSERT_TRUE(Device::setProfile("iPhone4,1"));
-  EXPECT_FALSE(UrlOpener::shared().canOpenURL("weixin://"));
+  EXPECT_FALSE(UrlOpener::shared().canOpenURL("vantrel-corvanepro://")) << "the new profile's applications replace the old";
   EXPECT_EQ(Screen::main().bounds().size, (Size{320, 480}));
   ASSERT_TRUE(Device::setProfile("iPad2,1"));
   EXPECT_EQ(Screen::main().bounds().size, (Size{768, 1024}));
+}
+
+// The simulated phone's processes, as every reader of the process table finds them: started the
+// profile's minutes before it was taken, with its memory; a folder named as /proc still comes first.
+TEST(DeviceProfileTest, TheProfilesProcessesAreTheTableUnlessAFolderIsNamed) {
+  DeviceProfile phone = Device::current().profile();
+  phone.processes = {{"SpringBoard", 180, 38}, {"WeChat", 10, 60.5}};
+  Device::setProfile(phone);
+  const double now = nowSince1970();
+  auto table = SystemReaders::processes();
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->size(), 2u);
+  EXPECT_EQ((*table)[0].name, "SpringBoard");
+  EXPECT_EQ((*table)[1].pid, 2);
+  EXPECT_EQ((*table)[1].name, "WeChat");
+  EXPECT_DOUBLE_EQ((*table)[1].startTime, now - 600);
+  EXPECT_EQ((*table)[1].residentBytes, static_cast<std::uint64_t>(60.5 * 1024 * 1024));
+  EXPECT_EQ((*table)[1].uid, (*table)[0].uid) << "the phone's applications run as one user";
+
+  const std::string folder = testing::homePath() + "/proc";
+  SystemReaders::setProcRoot(folder + "/missing");
+  EXPECT_FALSE(SystemReaders::processes()) << "the folder named is read, not the profile";
+  SystemReaders::setProcRoot("");
+  EXPECT_EQ(SystemReaders::processes().value_or(std::vector<ProcessInfo>()).size(), 2u);
+
+  phone.processes.clear();
+  Device::setProfile(phone);
+  table = SystemReaders::processes();
+  ASSERT_TRUE(table);
+  EXPECT_TRUE(std::any_of(table->begin(), table->end(), [](const ProcessInfo& p) { return p.pid == getpid(); }))
+      << "without processes of its own the profile leaves this machine's table";
 }
 
 TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
@@ -99,6 +136,12 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
       {Value::dictionary({{"Model", "iPhone"}, {"Carrier", Value::dictionary({{"MobileCountryCode", 234}})}}),
        "MobileCountryCode must be a text"},
       {Value::dictionary({{"Model", "iPhone"}, {"MemoryMB", -512}}), "MemoryMB must be a positive number"},
+      {Value::dictionary({{"Model", "iPhone"}, {"Processes", "WeChat"}}), "Processes must be an array of dictionaries"},
+      {Value::dictionary({{"Model", "iPhone"}, {"Processes", Value::array({Value::dictionary({{"MinutesAgo", 5}})})}}),
+       "Processes must be dictionaries with a Name"},
+      {Value::dictionary({{"Model", "iPhone"},
+                          {"Processes", Value::array({Value::dictionary({{"Name", "QQ"}, {"ResidentMB", "40"}})})}}),
+       "ResidentMB must be a positive number"},
   };
   for (const Case& c : cases) {
     DeviceProfile profile;

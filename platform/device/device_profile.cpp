@@ -56,6 +56,27 @@ class ProfileReader {
     return true;
   }
 
+  bool processes(std::vector<SimulatedProcess>& out) {
+    Value v = valueFor(entry_, "Processes");
+    if (v.isNil()) return true;
+    if (!v.isArray()) return fail("Processes", "an array of dictionaries");
+    std::vector<SimulatedProcess> items;
+    for (const Value& item : v.arrayItems()) {
+      if (!item.isDictionary()) return fail("Processes", "an array of dictionaries");
+      ProfileReader inner(item.dictionaryItems(), model_);
+      SimulatedProcess process;
+      if (!inner.text("Name", process.name) || !inner.number("MinutesAgo", process.minutesAgo) ||
+          !inner.number("ResidentMB", process.residentMB)) {
+        error_ = inner.error_;
+        return false;
+      }
+      if (process.name.empty()) return fail("Processes", "dictionaries with a Name");
+      items.push_back(std::move(process));
+    }
+    out = std::move(items);
+    return true;
+  }
+
   bool idiom(UserInterfaceIdiom& out) {
     std::string name;
     if (!text("Idiom", name)) return false;
@@ -104,7 +125,8 @@ bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile&
             r.number("ScreenWidth", p.screenWidth) && r.number("ScreenHeight", p.screenHeight) &&
             r.number("ScreenScale", p.screenScale) && r.number("ScreenInches", p.screenInches) &&
             r.idiom(p.idiom) && r.flag("HasFlash", p.hasFlash) && r.texts("URLSchemes", p.urlSchemes) &&
-            r.carrier(p.carrier) && r.flag("Jailbroken", p.jailbroken) && r.number("MemoryMB", memoryMB);
+            r.carrier(p.carrier) && r.flag("Jailbroken", p.jailbroken) && r.number("MemoryMB", memoryMB) &&
+            r.processes(p.processes);
   p.physicalMemoryBytes = static_cast<std::uint64_t>(std::min(memoryMB, kMostMemoryMB)) << 20;
   if (!ok) {
     error = r.error();

@@ -22,6 +22,10 @@
 //   Jailbroken       bool      defaults to NO
 //   MemoryMB         number    the memory the device has, in MiB; left out, the pages read this
 //                              machine's own memory
+//   Processes        array     the processes the simulated phone runs, each a dictionary of Name
+//                              (text), MinutesAgo (how long before the profile was taken it
+//                              started) and ResidentMB (numbers); left out, the process table is
+//                              this machine's own
 
 #include <cstdint>
 #include <string>
@@ -41,6 +45,14 @@ struct CarrierInfo {
   std::string isoCountryCode;
 
   friend bool operator==(const CarrierInfo&, const CarrierInfo&) = default;
+};
+
+struct SimulatedProcess {
+  std::string name;
+  double minutesAgo = 0;
+  double residentMB = 0;
+
+  friend bool operator==(const SimulatedProcess&, const SimulatedProcess&) = default;
 };
 
 struct DeviceProfile {
@@ -64,6 +76,7 @@ struct DeviceProfile {
   CarrierInfo carrier;  // all empty: no SIM card
   bool jailbroken = false;
   std::uint64_t physicalMemoryBytes = 0;  // 0: this machine's own
+  std::vector<SimulatedProcess> processes;  // empty: this machine's own table
 
   // The screen's pixel size as the phone's preferred screen mode gives it (640 x 1136 on 4 inches).
   double pixelWidth() const { return screenWidth * screenScale; }

@@ -98,6 +98,7 @@ std::string ProcessInfo::nameAsUtf8() const {
 }
 
 std::optional<std::vector<ProcessInfo>> SystemReaders::processes() {
+  if (auto simulated = simulatedProcesses()) return simulated;
   std::string root = procRoot();
   bool isFolder = false;
   auto boot = bootTime();

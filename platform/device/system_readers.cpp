@@ -18,6 +18,7 @@ namespace {
 struct RootState {
   std::mutex mutex;
   std::string root;
+  std::optional<std::vector<ProcessInfo>> simulated;
 };
 
 RootState& rootState() {
@@ -26,6 +27,7 @@ RootState& rootState() {
     registerReset("device.procRoot", [s] {
       std::lock_guard lock(s->mutex);
       s->root.clear();
+      s->simulated.reset();
     });
     return s;
   }();
@@ -78,6 +80,19 @@ void SystemReaders::setProcRoot(std::string root) {
   RootState& s = rootState();
   std::lock_guard lock(s.mutex);
   s.root = std::move(root);
+}
+
+void SystemReaders::setSimulatedProcesses(std::optional<std::vector<ProcessInfo>> table) {
+  RootState& s = rootState();
+  std::lock_guard lock(s.mutex);
+  s.simulated = std::move(table);
+}
+
+std::optional<std::vector<ProcessInfo>> SystemReaders::simulatedProcesses() {
+  RootState& s = rootState();
+  std::lock_guard lock(s.mutex);
+  if (!s.root.empty()) return std::nullopt;
+  return s.simulated;
 }
 
 std::string SystemReaders::procRoot() {

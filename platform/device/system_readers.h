@@ -78,8 +78,14 @@ class SystemReaders {
   static void setProcRoot(std::string root);
   static std::string procRoot();
 
+  // The table a simulated phone runs, given by its device profile; nothing puts back the one read
+  // from the folder. A folder set with setProcRoot is still read first: tests and the host's
+  // --proc-root name their own table on purpose.
+  static void setSimulatedProcesses(std::optional<std::vector<ProcessInfo>> table);
+
   // Every process whose entry can be read, by ascending pid; entries that vanish while being read or
-  // hold garbage are left out. Nothing when the folder cannot be listed.
+  // hold garbage are left out. Nothing when the folder cannot be listed. The simulated table when
+  // one is set and no folder is.
   static std::optional<std::vector<ProcessInfo>> processes();
 
   static std::uint64_t pageSize();
@@ -91,6 +97,10 @@ class SystemReaders {
   static std::optional<std::int64_t> bootTime();
   // The file system holding the path.
   static std::optional<VolumeStatistics> volumeStatistics(const std::string& path);
+
+ private:
+  // The simulated table, unless a folder was set.
+  static std::optional<std::vector<ProcessInfo>> simulatedProcesses();
 };
 
 }  // namespace platform
