@@ -12,6 +12,7 @@
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/settle.h"
 
