@@ -61,6 +61,15 @@ class PlanGallery : public ::testing::TestWithParam<const char*>, protected Plan
     addPlan(0, midnight + 32 * kHour, {}, false);
   }
 
+  // The list with only the sample plans, in a new window on a screen of this height.
+  void showSamplePlansOn(double height) {
+    useScreen(height);
+    CvnChargePlan::sharedInstance().planManger().clearAll();
+    addSamplePlans();
+    window = std::make_shared<platform::Window>();
+    show();
+  }
+
   platform::Snapshot save(const std::string& name) {
     platform::testing::settleFor(kScreenMovesSeconds);
     std::filesystem::path folder = std::filesystem::current_path() / "gallery";
@@ -73,11 +82,7 @@ class PlanGallery : public ::testing::TestWithParam<const char*>, protected Plan
 
 TEST_P(PlanGallery, TheListWithPlansAndEmptyOnBothScreens) {
   for (double height : {480.0, 568.0}) {
-    useScreen(height);
-    CvnChargePlan::sharedInstance().planManger().clearAll();
-    addSamplePlans();
-    window = std::make_shared<platform::Window>();
-    show();
+    showSamplePlansOn(height);
     const std::string size = height > 480 ? "568" : "480";
     platform::Snapshot list = save("list_" + size);
     EXPECT_EQ(list.height(), height * 2);
@@ -117,11 +122,7 @@ TEST_P(PlanGallery, TheEditorsAndTheOldAlarmClockPage) {
 // pictured before it lifts; the wheel then settles on the hour two rows on and the row shows it.
 TEST_P(PlanGallery, TheTimePickerSpinsUnderTheFingerAndSettlesOnAnHour) {
   for (double height : {480.0, 568.0}) {
-    useScreen(height);
-    CvnChargePlan::sharedInstance().planManger().clearAll();
-    addSamplePlans();
-    window = std::make_shared<platform::Window>();
-    show();
+    showSamplePlansOn(height);
     page->_editChargePlan(CvnChargePlan::sharedInstance().planManger().allPlans()[2], ChargePlanEditCallbackArgs::kEdit);
     platform::testing::settleFor(kScreenMovesSeconds);
     auto editor = std::dynamic_pointer_cast<ChargePlanEditViewController>(navigation->topViewController());
