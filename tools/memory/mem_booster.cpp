@@ -158,9 +158,9 @@ void MemBooster::boostNow(std::shared_ptr<MemBoosterMemorySource> memory, std::i
     if (size <= 0 || !memory->touchAndRelease(static_cast<std::uint64_t>(size))) break;
   }
   const MemoryAmounts after = memory->liveReading().value_or(before);
-  // The gain is the change in the device's figures; used memory never exceeds the device's total,
-  // so neither does the gain.
-  const std::int64_t released = std::max<std::int64_t>(0, before.used - after.used);
+  // The gain is the change in the device's figures, so it never exceeds the device's total; memory
+  // that grew meanwhile gives a negative gain, which the page stores and reports as it is.
+  const std::int64_t released = before.used - after.used;
   usedAfter_ = after.used;
   freeAfter_ = after.free;
   std::weak_ptr<MemBooster> weak = weak_from_this();

@@ -82,11 +82,11 @@ TEST_F(MemBoosterTest, ABoostReportsTheMeasuredFiguresInOrder) {
   EXPECT_EQ(engine().usedMemBytesBefore(), 700 * kMiB);
 }
 
-TEST_F(MemBoosterTest, MemoryThatGrewReleasedNothingAndAFailedAllocationStillAnswers) {
+TEST_F(MemBoosterTest, MemoryThatGrewGivesANegativeGainAndAFailedAllocationStillAnswers) {
   memory_->releasePerPass = -5 * kMiB;
   engine().scanAndBoostSecretly();
   settle();
-  EXPECT_EQ(listener_->released.at(0), 0) << "never a wrapped figure";
+  EXPECT_EQ(listener_->released.at(0), -15 * kMiB) << "three passes that each left 5 MiB more in use";
 
   memory_->set(700 * kMiB, 300 * kMiB);
   memory_->failAllocations = true;

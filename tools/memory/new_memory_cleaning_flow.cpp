@@ -116,8 +116,9 @@ void NewMemoryCleaningViewController::boostIsNotNeeded() {
 }
 
 void NewMemoryCleaningViewController::boostCompletedWithReleaseMem(std::int64_t releasedBytes, double seconds) {
-  realReleaseMB_ = releasedBytes > 0 ? releasedBytes >> 20 : 0;
-  if (releasedBytes > 0) {
+  // Whole MiB rounded down, so memory that grew during the boost gives a small negative figure.
+  realReleaseMB_ = static_cast<std::int32_t>(releasedBytes >> 20);
+  if (releasedBytes != 0) {
     if (auto stat = TqmStat::sharedInstance()) {
       stat->addRecordWithName("MemoryScanResult", "ScanMemoryResult", platform::Value(platform::format("%lld", {realReleaseMB_})));
     }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "messages/share/sharer_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -115,6 +119,17 @@ TEST_F(MemoryPageTest, TheScanEndsAtTheAnimationWhenTheEngineAnsweredFirstAndThe
   platform::NotificationCenter::defaultCenter().post("kResetClear");
   advanceMemoryClock(0.5);
   EXPECT_EQ(page->actionButton().titleForState(platform::ControlState::kNormal), "SCAN");
+}
+
+// The engine's answer in bytes becomes whole MiB rounded down: memory that grew during the boost
+// gives a small negative figure, not nothing.
+TEST_F(MemoryPageTest, TheReleasedFigureIsTheEnginesWholeMebibytesWithItsSign) {
+  auto page = Page::create();
+  for (const auto& [bytes, mebibytes] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+           {60 * kMiB, 60}, {kMiB - 1, 0}, {0, 0}, {-15 * kMiB, -15}, {-1, -1}, {-kMiB - 1, -2}}) {
+    page->boostCompletedWithReleaseMem(bytes, 1.5);
+    EXPECT_EQ(page->realReleaseMB(), mebibytes) << bytes;
+  }
 }
 
 TEST_F(MemoryPageTest, NothingToReleaseOpensTheNoNeedPanelWithoutABoostButton) {
