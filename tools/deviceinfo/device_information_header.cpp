@@ -204,11 +204,14 @@ void DeviceInformationViewController::buildHeaderFigures() {
   lblHDAvi_ = headerLabel(platform::Rect(0, 259, 60, 20), platform::Font::systemFont(13), white);
   lblHDPercentAvi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), platform::Color::fromRGB255(151, 193, 60));
   lblHDSizeAvi_ = headerLabel(platform::Rect(0, 260, 60, 20), figureFont(15), white);
-  for (const auto& label : {lblCPUPercent_, lblMemSize_, lblHDDisavi_, lblHDPercentDisavi_, lblHDSizeDisavi_, lblHDAvi_,
-                            lblHDPercentAvi_, lblHDSizeAvi_}) {
+  // The figures fade in with their gauges; the "Used" and "Free" captions show as soon as they have
+  // their words.
+  for (const auto& label : {lblCPUPercent_, lblMemSize_, lblHDPercentDisavi_, lblHDSizeDisavi_, lblHDPercentAvi_, lblHDSizeAvi_}) {
     label->setAlpha(0);
     vTableHeader_->addSubview(label);
   }
+  vTableHeader_->addSubview(lblHDDisavi_);
+  vTableHeader_->addSubview(lblHDAvi_);
 }
 
 void DeviceInformationViewController::fadeIn(const std::vector<platform::Label*>& labels, double seconds) {
@@ -239,9 +242,7 @@ void DeviceInformationViewController::refreshHeaderWhenFirstLoad() {
   });
   platform::performAfterDelay(owner, "lblHDiskEaseIn", {}, kDeviceStorageBarDelay, [this, disk] {
     vBarHDisk_->showAnimated(true, disk ? 1 - disk->freeShare : 0, 1.0, 0.5, 0.5);
-    fadeIn({lblHDPercentAvi_.get(), lblHDSizeAvi_.get(), lblHDPercentDisavi_.get(), lblHDSizeDisavi_.get(),
-            lblHDAvi_.get(), lblHDDisavi_.get()},
-           1.0);
+    fadeIn({lblHDPercentAvi_.get(), lblHDSizeAvi_.get(), lblHDPercentDisavi_.get(), lblHDSizeDisavi_.get()}, 1.0);
   });
   platform::performAfterDelay(owner, "openRefreshGate", {}, kDeviceRefreshGateDelay,
                               [] { DeviceInfoProcessState::shared().refreshGateOpen = true; });

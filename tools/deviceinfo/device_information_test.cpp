@@ -206,9 +206,16 @@ TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsSh
   EXPECT_EQ(screen->cpuFigure()->text(), "50%");
   EXPECT_FLOAT_EQ(screen->cpuRing()->targetProgress(), 0.5f);
   EXPECT_EQ(screen->memoryFigure()->text(), "768M");
+  // The storage line's caption shows with its words; its figures wait for the bar.
+  EXPECT_EQ(screen->usedStorageCaption()->text(), platform::localizedString("device_info_disk_used"));
+  EXPECT_EQ(screen->usedStorageCaption()->alpha(), 1);
+  EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
   advance(0.3);
   EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.75f);
   EXPECT_TRUE(DeviceInfoProcessState::shared().firstLoadDone);
+  EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
+  advance(2.0);  // the bar starts 1.1 s after the first animation and its figures fade in over 1 s
+  EXPECT_EQ(screen->usedStorageFigure()->alpha(), 1);
 
   // Another load on the same screen does not animate again, and a reading that fails shows unknown.
   platform::files::remove(platform::testing::homePath() + "/proc/meminfo");

@@ -115,6 +115,8 @@ class DeviceInformationViewController : public platform::ViewController,
   DeviceHDiskBarView* storageBar() const { return vBarHDisk_.get(); }
   platform::Label* cpuFigure() const { return lblCPUPercent_.get(); }
   platform::Label* memoryFigure() const { return lblMemSize_.get(); }
+  platform::Label* usedStorageCaption() const { return lblHDDisavi_.get(); }
+  platform::Label* usedStorageFigure() const { return lblHDPercentDisavi_.get(); }
 
  private:
   void delayLoad();
