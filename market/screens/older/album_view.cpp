@@ -55,12 +55,13 @@ void AlbumView::build() {
 
 void AlbumView::reloadAlbumView() {
   std::shared_ptr<AlbumViewDataSource> source = dataSource();
-  count_ = source ? std::max(0, source->albumViewCounts(*this)) : 0;
-  // An odd last cover gets a page of its own rather than being left out.
-  const int pages = (count_ + 1) / 2;
+  // Two covers a page: an odd last cover is left out.
+  const int pages = (source ? std::max(0, source->albumViewCounts(*this)) : 0) / 2;
+  count_ = 2 * pages;
   pageCtrl_->setNumberOfPages(pages);
   const platform::Size size = scrollView_->bounds().size;
   scrollView_->setContentSize({size.width * pages, size.height});
+  // The titles go with the covers: left behind, an earlier list's titles would stand over the new.
   std::vector<std::shared_ptr<platform::View>> old = scrollView_->subviews();
   for (const auto& view : old) {
     if (dynamic_cast<platform::ImageView*>(view.get()) || dynamic_cast<platform::Button*>(view.get()) ||

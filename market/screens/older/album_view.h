@@ -60,7 +60,7 @@ class AlbumView : public platform::View, public platform::ScrollViewDelegate {
 
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::map<int, std::vector<std::shared_ptr<platform::View>>> covers_;  // each cover's views
-  int count_ = 0;
+  int count_ = 0;  // the covers the pages hold, two a page
   std::shared_ptr<platform::PageControl> pageCtrl_;
   std::weak_ptr<AlbumViewDelegate> delegate_;
   std::weak_ptr<AlbumViewDataSource> dataSource_;

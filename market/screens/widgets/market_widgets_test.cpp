@@ -77,19 +77,27 @@ int coverCount(const AlbumView& banner) {
   return covers;
 }
 
-TEST(MarketAlbumBanner, OddCoversGetALastPageAndHalfAPageTurnsThePage) {
+TEST(MarketAlbumBanner, AnOddLastCoverIsLeftOutAndHalfAPageTurnsThePage) {
   auto banner = AlbumView::create(Rect(0, 0, 320, 116));
   auto covers = std::make_shared<Covers>();
   banner->setDataSource(covers);
   banner->setDelegate(covers);
   covers->urls.assign(5, "");
   banner->reloadAlbumView();
-  EXPECT_EQ(banner->pageControl().numberOfPages(), 3);
-  EXPECT_EQ(banner->scrollView().contentSize().width, 960);
-  // The page in sight and the next have their covers; the last page's comes as paging nears it.
+  EXPECT_EQ(banner->pageControl().numberOfPages(), 2);
+  EXPECT_EQ(banner->scrollView().contentSize().width, 640);
   EXPECT_EQ(coverCount(*banner), 4);
-  banner->scrollView().setContentOffset({640, 0});
-  EXPECT_EQ(coverCount(*banner), 3);
+  banner->scrollView().setContentOffset({320, 0});
+  EXPECT_EQ(coverCount(*banner), 4);
+  EXPECT_FALSE(banner->scrollView().viewWithTag(4)) << "the fifth cover has no page";
+  // Three covers: one page, and the titles of the five are gone with their covers.
+  covers->urls.assign(3, "");
+  banner->reloadAlbumView();
+  EXPECT_EQ(banner->pageControl().numberOfPages(), 1);
+  EXPECT_EQ(coverCount(*banner), 2);
+  EXPECT_EQ(std::ranges::count_if(banner->scrollView().subviews(),
+                                  [](const auto& view) { return dynamic_cast<platform::Label*>(view.get()) != nullptr; }),
+            2);
   // A list of thousands keeps three pages of covers, and paging reaches its last.
   covers->urls.assign(8000, "");
   banner->reloadAlbumView();
