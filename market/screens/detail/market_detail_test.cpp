@@ -22,6 +22,7 @@
 #include "net/net_test_support.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
+#include "platform/device/device.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
@@ -292,13 +293,24 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
   page->dismiss(false);
 
-  notices.clear();
+  // A web download, and "ju" "0" on a system before 6, which shows no store page in the program:
+  // the link opens and the medals hear of it at once.
+  const platform::DeviceProfile phone = platform::Device::current().profile();
+  for (const auto& [ju, system] : std::vector<std::pair<std::string, std::string>>{{"1", phone.systemVersion}, {"0", "5.1.1"}}) {
+    notices.clear();
+    record.set("ju", ju);
+    platform::DeviceProfile profile = phone;
+    profile.systemVersion = system;
+    platform::Device::setProfile(profile);
+    auto web = Page::create();
+    web->setAppInfoModel(record, 5);
+    web->userSelectedDownloadApp();
+    EXPECT_FALSE(platform::StoreProductPage::presented()) << system;
+    EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id8") << system;
+    EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification}) << system;
+  }
+  platform::Device::setProfile(phone);
   record.set("ju", "1");
-  auto web = Page::create();
-  web->setAppInfoModel(record, 5);
-  web->userSelectedDownloadApp();
-  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id8");
-  EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
 
   notices.clear();
   record.set("u", "javascript:alert(1)");
@@ -337,8 +349,6 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   }
 }
 
-// A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
-// id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
 // A genre wider than the icon widens its badge to the right, short of the price view, and reads
 // whole at the badge's font; only the longest shrinks, and then a little.
 TEST_F(DetailPageTest, AGenreWiderThanTheIconWidensItsBadgeShortOfThePriceView) {
@@ -361,6 +371,8 @@ TEST_F(DetailPageTest, AGenreWiderThanTheIconWidensItsBadgeShortOfThePriceView) 
   }
 }
 
+// A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
+// id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
 TEST_F(DetailPageTest, TheDownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
   const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
   auto window = std::make_shared<platform::Window>();

@@ -121,7 +121,7 @@ void NewApplicationDetailViewController::userSelectedDownloadApp() {
   const Value report = downloadReport(dicAppDetail_, strReportPos_);
   platform::detachThread([report] { ReportManager::sharedSingleton().addDownloadReportItemPos(report); });
   const std::string id = appId();
-  if (dicAppDetail_["ju"].stringValue() == "0") {
+  if (common::isIos6Later() && dicAppDetail_["ju"].stringValue() == "0") {
     const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(id, "market");
     if (!storeId) return;
     currentShowAppStoreViewWithAppId_ = id;
