@@ -122,8 +122,16 @@ TEST_F(SkinScreensTest, NoNetworkAndCheckingRowsShowWhenNothingIsOffered) {
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(1), 1);
   EXPECT_EQ(row(1, 0).reuseIdentifier(), "SkinTipCell");
   EXPECT_EQ(list->noNetworkView().textLabel().text(), "需要网络连接");
+  // The network comes back while another page covers the list: another page's watcher tells of it,
+  // and the list has its checking row when it shows again.
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+  settleScreens();
+  std::unique_ptr<platform::Reachability> otherWatcher = platform::Reachability::forInternetConnection();
+  otherWatcher->startNotifier();
   platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-  list->reachabilityChanged();
+  settleScreens();
+  EXPECT_EQ(list->curNetworkStatus(), 2u);
+  navigation->popViewControllerAnimated(false);
   settleScreens();
   EXPECT_EQ(row(1, 0).reuseIdentifier(), "LoadingCell");
 }

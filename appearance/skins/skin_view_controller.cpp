@@ -83,11 +83,12 @@ void SkinViewController::viewDidLoad() {
   view()->addSubview(tableView_);
   addBarItems();
   // Both placeholders are raised inside their row, which clips them: standing above it they would
-  // cover the installed skins.
-  noNetworkView_ = std::make_shared<WifiFailView>(Rect(0, -45, 320, 312), true);
+  // cover the installed skins. The failure text's own half-black would not read on the list's dark
+  // ground.
+  noNetworkView_ = std::make_shared<WifiFailView>(Rect(-5, -30, 320, 200), true);
   noNetworkView_->textLabel().setText("需要网络连接");
   noNetworkView_->textLabel().setTextColor(Color::fromRGB255(150, 156, 170));
-  checkingView_ = std::make_shared<WifiFailView>(Rect(0, -45, 320, 312), true);
+  checkingView_ = std::make_shared<WifiFailView>(Rect(-10, -75, 320, 200), true);
   checkingView_->textLabel().setText("检测网络中");
   checkingView_->loadingView().label().setText("检测网络中");
   for (WifiFailView* placeholder : {noNetworkView_.get(), checkingView_.get()}) {
@@ -98,6 +99,10 @@ void SkinViewController::viewDidLoad() {
   downloadFailedTip_ = std::make_unique<SkinTip>(kSkinDownloadFailedText);
   tip_->placeOnWindow();
   downloadFailedTip_->placeOnWindow();
+  // Changes of the network are heard while the screen is away too, so it comes back with the list
+  // the network allows.
+  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
+      platform::kReachabilityChangedNotification, nullptr, [this](const platform::Notification&) { reachabilityChanged(); }));
   SkinDownloads::shared().getRemoteSkins();
 }
 
@@ -123,8 +128,6 @@ void SkinViewController::viewWillAppear(bool animated) {
   reachability_ = platform::Reachability::forInternetConnection();
   reachability_->startNotifier();
   curNetworkStatus_ = skinScreenNetworkStatus();
-  reachabilityObservation_ = platform::NotificationCenter::defaultCenter().observe(
-      platform::kReachabilityChangedNotification, nullptr, [this](const platform::Notification&) { reachabilityChanged(); });
   SkinManager::sharedManager().filterRemoteSkins();
   SkinDownloads::shared().adoptRemoteSkins();
   tableView_->reloadData();
@@ -132,7 +135,6 @@ void SkinViewController::viewWillAppear(bool animated) {
 
 void SkinViewController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
-  reachabilityObservation_.reset();
   if (reachability_) reachability_->stopNotifier();
   reachability_.reset();
   allowPageJumps(true);

@@ -131,5 +131,4 @@ class SkinViewController final : public platform::ViewController,
   std::shared_ptr<WifiFailView> noNetworkView_;
   std::shared_ptr<WifiFailView> checkingView_;
   std::vector<platform::ScopedObservation> observations_;  // last: they end first
-  platform::ScopedObservation reachabilityObservation_;
 };
