@@ -145,17 +145,21 @@ TEST_P(MarketWidgetsGallery, BarBannerPriceTipRecommendedAndField) {
   auto banner = AlbumView::create(Rect(0, 56, 320, 116));
   auto covers = std::make_shared<GalleryCovers>();
   covers->chinese = chinese;
-  covers->urls = {server.url("/1@2x.jpg"), server.url("/4@2x.jpg"), server.url("/missing.jpg")};
+  // Two pages: the second's first cover fails.
+  covers->urls = {server.url("/1@2x.jpg"), server.url("/4@2x.jpg"), server.url("/missing.jpg"), server.url("/1@2x.jpg")};
   banner->setDataSource(covers);
   banner->reloadAlbumView();
   window_->addSubview(banner);
   // Every cover has come in or failed.
   ASSERT_TRUE(platform::testing::settle());
+  int failedCovers = 0;
   for (const auto& view : banner->scrollView().subviews()) {
     if (auto cover = std::dynamic_pointer_cast<MarketLoadingImageView>(view)) {
       EXPECT_FALSE(cover->activityIndicatorView().isAnimating());
+      failedCovers += cover->isFailedShown() ? 1 : 0;
     }
   }
+  EXPECT_EQ(failedCovers, 1);
   const struct {
     const char* price;
     const char* old;
