@@ -337,8 +337,6 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   }
 }
 
-// A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
-// id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
 // A genre wider than the icon widens its badge to the right, short of the price view, and reads
 // whole at the badge's font; only the longest shrinks, and then a little.
 TEST_F(DetailPageTest, AGenreWiderThanTheIconWidensItsBadgeShortOfThePriceView) {
@@ -361,6 +359,8 @@ TEST_F(DetailPageTest, AGenreWiderThanTheIconWidensItsBadgeShortOfThePriceView) 
   }
 }
 
+// A record that opens the store page in the program ("ju" "0") opens it only for a plain decimal
+// id within 64 bits; any other id opens nothing and is logged once. Every tap still reports.
 TEST_F(DetailPageTest, TheDownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
   const std::shared_ptr<RecordingProductPages> pages = recordProductPages();
   auto window = std::make_shared<platform::Window>();
