@@ -487,10 +487,11 @@ std::string FunctionDirectionData::getPushMarketAppLeftContent() { return promot
 
 std::string FunctionDirectionData::getPushMarketAppRightContent() { return promotedMarketAppText("r_word"); }
 
+std::string FunctionDirectionData::getPreferredLanguage() { return platform::Languages::preferred().front(); }
+
 std::string FunctionDirectionData::getPreferredLanguageSimple() {
   if (LanguageCheck::isJanpanese()) return "ja";
-  const auto& preferred = platform::Languages::preferred();
-  const std::string first = preferred.empty() ? std::string() : preferred.front();
+  const std::string first = getPreferredLanguage();
   auto lower = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;

@@ -116,6 +116,9 @@ class FunctionDirectionData final : public AppControlObserver {
   std::string getNewMedals() const;
   std::string getNewMedalNameDescription() const;
 
+  // The first of the user's preferred languages, as the system lists them ("zh-Hans", "en-GB").
+  static std::string getPreferredLanguage();
+  // "ja", "Cn", "tw" or "en": the guidance's own codes for its texts by language.
   static std::string getPreferredLanguageSimple();
   // The promoted market app's own texts for the guidance row ("l_word" and "r_word"), in the
   // language code above; empty without a promoted app or a text in that language.

@@ -221,9 +221,14 @@ TEST(FunctionDirectionDataTest, ThePromotedAppsTextsFollowTheLanguageCode) {
     const char* language;
     const char* left;
     const char* right;
-  } cases[] = {{"zh-Hans", "限免", "潮汐钟"}, {"zh-Hant", "限時免費", "潮汐鐘"}, {"en", "", ""}};
+  } cases[] = {{"zh-Hans", "限免", "潮汐钟"},
+               {"zh-Hant", "限時免費", "潮汐鐘"},
+               {"en", "", ""},
+               // A Chinese interface whose first language is not one of the two codes' own takes "en".
+               {"zh-Hant-TW", "Free today", "Tide Clock"}};
   for (const auto& c : cases) {
-    platform::Languages::setPreferred({c.language});
+    platform::Languages::setPreferred({c.language, "ja"});
+    EXPECT_EQ(FunctionDirectionData::getPreferredLanguage(), c.language) << "the first entry, as listed";
     EXPECT_EQ(FunctionDirectionData::getPushMarketAppLeftContent(), c.left) << c.language;
     EXPECT_EQ(FunctionDirectionData::getPushMarketAppRightContent(), c.right) << c.language;
   }

@@ -71,7 +71,8 @@ std::shared_ptr<SettingViewController> SettingViewController::create() {
   return std::make_shared<SettingViewController>();
 }
 
-SettingViewController::SettingViewController() {
+SettingViewController::SettingViewController()
+    : ivNew_(std::make_shared<platform::ImageView>(platform::Image::named("badge_new.png"))) {
   buildList();
   skinObservation_ = platform::NotificationCenter::defaultCenter().observe(
       "skin.notification.didChange", nullptr, [this](const platform::Notification&) { skinDidChange(); });
@@ -238,12 +239,21 @@ void SettingViewController::didSelectRowAtIndexPath(platform::TableView& table, 
   const Value row = SettingViewHelper::rowAt(arrayListUI_, path.section, path.row);
   const std::string action = row["action"].text();
   const int type = static_cast<int>(row["type"].integerValue());
+  clearWeChatNewBadge(action);
   if (type == kSettingValueRow) {
     if (!action.empty() && CAppSetting::sharedInstance().bHasNewVersion()) runAction(action);
   } else if (type == kSettingActionRow) {
     runAction(action);
   }
   table.deselectRowAtIndexPath(path, true);
+}
+
+void SettingViewController::clearWeChatNewBadge(const std::string& action) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  if (action != "onAttentionWeiXin" || !defaults.boolForKey(kShowNewOnWechatKey)) return;
+  defaults.setBool(false, kShowNewOnWechatKey);
+  ivNew_->setHidden(true);
+  ivNew_->removeFromSuperview();
 }
 
 void SettingViewController::runSwitchAction(const std::string& action, ListUI_Switch& sender, bool refresh) {
@@ -274,6 +284,7 @@ void SettingViewController::runAction(const std::string& action) {
       {"onAction_AlertSoundSelect", &SettingViewController::onAction_AlertSoundSelect},
       {"onAction_ScreenSaverPlugs", &SettingViewController::onAction_ScreenSaverPlugs},
       {"intoSelectedScreenSafeColor", &SettingViewController::intoSelectedScreenSafeColor},
+      {"onAttentionWeiXin", &SettingViewController::onAttentionWeiXin},
   };
   for (const auto& [name, operation] : kSettingActions) {
     if (action == name) (this->*operation)();

@@ -29,6 +29,10 @@
 class ListUI_Switch;
 class NewIntroductionViewController;
 
+namespace platform {
+class ImageView;
+}
+
 class SettingViewController : public platform::ViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate,
@@ -51,6 +55,8 @@ class SettingViewController : public platform::ViewController,
   static constexpr const char* kStoreHost = "itunes.apple.com";
   static constexpr const char* kWeChatAccount = "corvane";
   static constexpr const char* kFocusTapCountKey = "keyCountFocusTap";
+  // YES from each launch until the follow row is first touched.
+  static constexpr const char* kShowNewOnWechatKey = "showNewOnWechat";
   static constexpr const char* kAlarmClockEnableKey = "General.alarmClock.enable";
   static constexpr double kThemeChangeDelay = 0.1;
 
@@ -63,6 +69,12 @@ class SettingViewController : public platform::ViewController,
   std::shared_ptr<KTabBarItem> customTabBarItem() override;
 
   const platform::Array& arrayListUI() const { return arrayListUI_; }
+  // A row put in shows at the table's next reload.
+  platform::Array& arrayListUI() { return arrayListUI_; }
+  // The "new" badge of the follow row, made with the page; the first touch of a row whose action is
+  // "onAttentionWeiXin" after a launch hides it and takes it out of its view. No row of this list
+  // has that action.
+  const std::shared_ptr<platform::ImageView>& ivNew() const { return ivNew_; }
   const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<NewIntroductionViewController>& introduction() const { return uiBigImageView_; }
 
@@ -164,12 +176,14 @@ class SettingViewController : public platform::ViewController,
   void push(std::shared_ptr<platform::ViewController> page);
   void displayMailComposerSheet(const std::string& address, const std::string& subject, const std::string& body);
   void skinDidChange();
+  void clearWeChatNewBadge(const std::string& action);
 
   platform::Array arrayListUI_;
   platform::Array arrayShareAppTo_;  // made on the first share
   std::shared_ptr<CvnShareData> shareData_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<NewIntroductionViewController> uiBigImageView_;
+  std::shared_ptr<platform::ImageView> ivNew_;
   std::shared_ptr<platform::MailComposer> composer_;
   std::shared_ptr<SkinViewController> skinViewController_;
   std::shared_ptr<platform::TableViewCell> cellAppRecommend_;  // no row of this list makes one

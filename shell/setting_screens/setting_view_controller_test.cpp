@@ -455,6 +455,30 @@ TEST_F(SettingViewControllerTest, ASkinChangeBehindAnotherPageRebuildsTheViewOnR
   EXPECT_EQ(page->tableView()->numberOfSections(), 3);
 }
 
+// The list has no follow row; a row given its action shows what a touch of it does: the first touch
+// after a launch clears the launch's mark, takes the "new" badge away and runs the action; other rows
+// leave both.
+TEST_F(SettingViewControllerTest, TouchingAFollowRowClearsTheLaunchMarkAndTakesTheNewBadgeAway) {
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  defaults.setBool(true, SettingViewController::kShowNewOnWechatKey);  // as each launch leaves it
+  defaults.setInteger(0, SettingViewController::kFocusTapCountKey);
+  open();
+  page->arrayListUI()[2].mutableDictionary()["list"].mutableArray().push_back(
+      SettingViewHelper::row("corvane_wechat_feedback", kSettingActionRow, "action", "onAttentionWeiXin"));
+  page->tableView()->reloadData();
+  page->view()->addSubview(page->ivNew());
+
+  EXPECT_EQ(tapRow(*page, *navigation, text("app_version")), page);
+  EXPECT_TRUE(defaults.boolForKey(SettingViewController::kShowNewOnWechatKey));
+  EXPECT_EQ(page->ivNew()->superview(), page->view());
+
+  EXPECT_TRUE(std::dynamic_pointer_cast<JumpToWeChatViewController>(
+      tapRow(*page, *navigation, text("corvane_wechat_feedback"))));
+  EXPECT_FALSE(defaults.boolForKey(SettingViewController::kShowNewOnWechatKey));
+  EXPECT_TRUE(page->ivNew()->isHidden());
+  EXPECT_EQ(page->ivNew()->superview(), nullptr);
+}
+
 TEST_F(SettingViewControllerTest, TheFollowOperationOpensThePageThriceThenShowsTheBanner) {
   auto medals = std::make_shared<MedalsHeard>();
   platform::UserDefaults::standard().setInteger(0, SettingViewController::kFocusTapCountKey);

@@ -150,6 +150,25 @@ TEST_P(WeatherGallery, TheCitySearchWithSuggestionsAndWithResults) {
   }
 }
 
+// The network goes while a search is under way: the engine's no-network error takes the search's
+// loading notice away.
+TEST_P(WeatherGallery, TheCitySearchLosingItsNetwork) {
+  for (double height : {480.0, 568.0}) {
+    showOn(height);
+    auto search = pushSearch();
+    HeldReply answer(server, "/api/city/search", jsonReply(cityReply({cityObject("101020100", "Asia/Shanghai", "上海", "")})));
+    search->searchBar().setText("shang");
+    search->searchBarTextDidChange("shang");
+    platform::RunLoop::main().advanceBy(WeatherSearchCityViewController::kSearchDelay);
+    ASSERT_TRUE(search->getCity());
+    weather::WeatherSyncAdapter::sharedInstance().weatherManagerError(WeatherManagerV2::sharedInstance(), 0);
+    EXPECT_FALSE(search->labelNotice().isHidden());
+    save("search_no_network", height);
+    answer.release();
+    ASSERT_TRUE(settle());
+  }
+}
+
 TEST_P(WeatherGallery, TheWeatherSettingsOnAndOff) {
   fillWeather(5);
   for (double height : {480.0, 568.0}) {

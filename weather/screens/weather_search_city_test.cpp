@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
+#include "platform/testing/user_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/table_view.h"
+#include "platform/ui/text_field.h"
 #include "weather/screens/weather_screens_test_support.h"
 #include "weather/screens/weather_search_city_view_controller.h"
 
@@ -121,29 +125,58 @@ TEST_F(WeatherSearchTest, AChoiceStoresExactlyOneCityAndTellsTheOpenerOnce) {
   EXPECT_EQ(opener->cancelled, 1);
 }
 
-TEST_F(WeatherSearchTest, NoNetworkShowsItsNoticeAndARefreshErrorLeavesTheSearchAlone) {
+TEST_F(WeatherSearchTest, NoNetworkWhenTheSearchIsDueShowsItsNoticeAndSendsNothing) {
   auto search = showSearch();
   platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
   type(*search, "bei");
   platform::RunLoop::main().advanceBy(1.1);
   EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
   EXPECT_EQ(server.hits("/api/city/search"), 0);
+}
 
-  // A search under way hears a refresh's error (13) and then the engine's no-network error (0). The
-  // server holds its answer back, so the search is still under way however the machine runs.
-  HeldReply answer(server, "/api/city/search", platform::testing::Reply{.body = "{}"});
-  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
-  type(*search, "shang");
-  platform::RunLoop::main().advanceBy(1.1);
-  ASSERT_TRUE(search->getCity());
-  search->weatherManagerError(weather::WeatherSyncAdapter::sharedInstance(), 13);
-  EXPECT_TRUE(search->getCity());
-  EXPECT_EQ(search->labelNotice().text(), platform::localizedString("loading..."));
-  search->weatherManagerError(weather::WeatherSyncAdapter::sharedInstance(), 0);
-  EXPECT_FALSE(search->getCity());
-  EXPECT_EQ(search->labelNotice().text(), platform::localizedString("weather_searching_no_network"));
-  answer.release();
-  settle();
+// The facade relays every error of the engine, a refresh's too, and the screen cannot tell whose it
+// was: an error only ends the search under way and leaves the screen as it shows, except that with
+// the network gone a search's loading notice gives way to the no-network one. Either way the next
+// text typed is searched.
+TEST_F(WeatherSearchTest, AnErrorEndsTheSearchUnderWayAndLeavesTheScreenAsItShows) {
+  const std::string loading = platform::localizedString("loading...");
+  const struct {
+    bool searching;
+    int error;
+    std::string notice;  // empty: the notice is hidden
+    bool tableShown;
+  } cases[] = {{true, 0, platform::localizedString("weather_searching_no_network"), false},
+               {true, 13, loading, false},
+               {false, 0, "", true},
+               {false, 13, "", true}};
+  platform::testing::UserPath person;
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.searching ? "under way, error " : "none under way, error ") + std::to_string(c.error));
+    auto search = showSearch();
+    ASSERT_TRUE(person.tap(search->searchBar().searchField()));
+    std::optional<HeldReply> answer;
+    if (c.searching) {
+      answer.emplace(server, "/api/city/search",
+                     jsonReply(cityReply({cityObject("101020100", "Asia/Shanghai", "上海", "")})));
+      ASSERT_TRUE(person.type("shang"));
+      platform::RunLoop::main().advanceBy(1.1);  // the server holds the answer: the search stays under way
+      ASSERT_TRUE(search->getCity());
+    }
+    weather::WeatherSyncAdapter::sharedInstance().weatherManagerError(WeatherManagerV2::sharedInstance(), c.error);
+    EXPECT_FALSE(search->getCity());
+    EXPECT_EQ(search->labelNotice().isHidden() ? "" : search->labelNotice().text(), c.notice);
+    EXPECT_EQ(!search->tableView().isHidden(), c.tableShown);
+
+    if (answer) answer->release();
+    ASSERT_TRUE(settle());
+    const int sent = server.hits("/api/city/search");
+    ASSERT_TRUE(person.type("hai"));
+    ASSERT_TRUE(settleFor(1.1));
+    EXPECT_EQ(server.hits("/api/city/search"), sent + 1) << "the next text typed is searched";
+    EXPECT_FALSE(search->tableView().isHidden());
+    navigation->popToRootViewControllerAnimated(false);
+    ASSERT_TRUE(settle());
+  }
 }
 
 TEST_F(WeatherSearchTest, PushedOverTheWeatherScreenTheSearchAnswersToIt) {

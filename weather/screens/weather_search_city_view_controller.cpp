@@ -23,6 +23,8 @@ using platform::Rect;
 namespace {
 
 constexpr int kSearchSpinnerTag = 111;
+// The engine's error for a request it could not send for want of a network.
+constexpr int kNoNetworkError = 0;
 constexpr const char* kSearchStep = "searchCityWithUserInput";
 constexpr const char* kSuggestionsStep = "loadData";
 
@@ -213,12 +215,13 @@ void WeatherSearchCityViewController::weatherManagerCitiesFound(weather::Weather
 }
 
 void WeatherSearchCityViewController::weatherManagerError(weather::WeatherSyncAdapter&, int error) {
-  // The search itself fails only for want of a network (a failed request answers with no cities);
-  // other errors belong to a refresh running meanwhile and must not end the search under way,
-  // nor leave the loading notice up for good.
-  if (error != 0) return;
+  // The facade relays every error of the engine, a refresh's as much as the search's, and none says
+  // whose it was: each one only ends the search under way and leaves the screen as it is, so the
+  // next text typed is searched. With the network gone during a search, its loading notice would
+  // turn on for nothing, so that one says why instead.
+  const bool searching = getCity_;
   getCity_ = false;
-  changeLabelNoticeModelNONetwork();
+  if (searching && error == kNoNetworkError) changeLabelNoticeModelNONetwork();
 }
 
 void WeatherSearchCityViewController::changeLabelNoticeModel(bool loading) {
