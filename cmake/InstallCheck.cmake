@@ -8,7 +8,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed:\n${out}")
 endif()
-foreach(file bin/batterycare share/batterycare/resources/device-profiles.plist)
+foreach(file bin/batterycare share/batterycare/resources/device-profiles.plist share/batterycare/resources/database.dat
+             share/batterycare/resources/speicalday.plist share/batterycare/resources/cleanData.dat)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${PREFIX}/${file}")
   endif()

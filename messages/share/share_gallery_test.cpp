@@ -139,6 +139,18 @@ TEST_P(ShareGallery, TheWeiboSignInPage) {
   SDKUtility::closeOpenPlatform();
 }
 
+// A weibo share through the sign-in page, each screen on the way: the composer, the sign-in page,
+// signed in with its toast, and the shared post's toast.
+TEST_P(ShareGallery, TheWeiboShareThroughTheSignInPage) {
+  platform::WebEngineProcess::install(
+      {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
+  shareThroughSignIn(platform::OpenPlatformKind::SinaWeibo, [this](const std::string& step) {
+    const std::string size = GetParam().height > 480 ? "568" : "480";
+    EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath(
+        "share_weibo_flow_" + step + "_" + size + "_" + GetParam().language + ".png")));
+  });
+}
+
 TEST_P(ShareGallery, TheLoginPageAndTheCommonView) {
   auto page = SDKUtility::connect2OpenPlatform(platform::OpenPlatformKind::SinaWeibo);
   page->view();

@@ -1,14 +1,22 @@
 // The weibo platforms' sign-in pages, served by the simulated servers, speak the interface's
-// language: the page asks for it, and its title, its question and its two buttons come in it.
+// language: the page asks for it, and its title, its question and its two buttons come in it. A
+// share through them ends as the person expects: allow signs in, the page leaves, and the post
+// goes out to the platform with its toast.
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "messages/share/share_login_page.h"
+#include "messages/share/share_logins.h"
 #include "messages/share/share_test_support.h"
 #include "net/fixture_servers.h"
+#include "platform/foundation/json.h"
+#include "platform/foundation/string_table.h"
 #include "platform/host/web_engine_process.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/web_view.h"
 
 namespace {
@@ -20,7 +28,7 @@ class ShareWeiboLoginTest : public ShareFixtureTest {
  protected:
   void SetUp() override {
     ShareFixtureTest::SetUp();
-    startServers();
+    startServers(platform::testing::makeTemporaryFolder() + "/record.jsonl");
     ASSERT_TRUE(servers);
     platform::WebEngineProcess::install(
         {.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers->port()), .idleSeconds = 10});
@@ -58,6 +66,32 @@ TEST_F(ShareWeiboLoginTest, TheSignInPageSpeaksTheInterfacesLanguage) {
       SDKUtility::closeOpenPlatform();
       ASSERT_TRUE(settle());
     }
+  }
+}
+
+TEST_F(ShareWeiboLoginTest, AllowOnTheSignInPageLogsInAndTheNextSendPostsWithItsToast) {
+  struct Case {
+    OpenPlatformKind kind;
+    const char* name;
+    const char* token;
+    const char* postPath;
+    const char* textField;
+  };
+  const Case cases[] = {
+      {OpenPlatformKind::SinaWeibo, "sina", "fixture-sina-token", "/sina/2/statuses/upload.json", "status"},
+      {OpenPlatformKind::TencentWeibo, "tencent", "fixture-token", "/tencent/api/t/add_pic", "content"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    statuses.clear();
+    shareThroughSignIn(c.kind, [](const std::string&) {});
+    const std::optional<platform::OpenPlatformToken> token = ShareLogins::token(c.kind);
+    ASSERT_TRUE(token);
+    EXPECT_EQ(token->accessToken, c.token) << "the platform's own answer to allow is stored";
+    const std::vector<platform::Value> posts =
+        recordedRequests([&](const platform::Value& request) { return request["path"].stringValue() == c.postPath; });
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts.front()["form"][c.textField].stringValue(), platform::localizedString("wp_share_text"));
   }
 }
 
