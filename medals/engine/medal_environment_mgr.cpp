@@ -9,6 +9,7 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -239,6 +240,10 @@ void MedalEnvironmentMgr::updateToNewConfig() {
 std::string MedalEnvironmentMgr::filePath() const {
   return platform::Sandbox::current().documentsPath() + "/" + kFileName;
 }
+
+namespace {
+const platform::KeptPlace medalCountersKept([] { return platform::Sandbox::current().documentsPath() + "/" + MedalEnvironmentMgr::kFileName; });
+}  // namespace
 
 void MedalEnvironmentMgr::startOver() {
   environments_.clear();
