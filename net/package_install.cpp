@@ -37,8 +37,9 @@ bool moveIntoPlace(const std::string& unpacked, const std::string& destination, 
 }
 
 std::optional<std::string> packageOfBackup(std::string_view name) {
-  // tempName's numbers, as "%d" writes them.
-  static const std::regex backup(R"((.+)_-?\d+_-?\d+_-?\d+)");
+  // tempName's numbers, as "%d" writes them. The package's name may hold any byte, a line break too,
+  // which "." would not match.
+  static const std::regex backup(R"(([\s\S]+)_-?\d+_-?\d+_-?\d+)");
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_match(name.begin(), name.end(), match, backup)) return std::nullopt;
   return match[1].str();

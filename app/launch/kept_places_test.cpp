@@ -11,6 +11,7 @@
 #include "common/foundation/base64.h"
 #include "net/update/light_update.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -75,6 +76,31 @@ TEST(KeptPlaces, NoStoreOfTheProgramTakesALightUpdatePackage) {
   EXPECT_TRUE(platform::files::list(documents + "/screensaver").empty());
   for (const char* absent : {"/charge_plan.dat", "/localcache", "/history.dat-journal_1_2_3"}) {
     EXPECT_FALSE(platform::files::exists(documents + absent)) << absent;
+  }
+}
+
+// Each store registers itself from the file of its path function; one the program's link left out
+// would be open to packages without a sign.
+TEST(KeptPlaces, EveryStoreOfTheLinkedProgramIsRegistered) {
+  const platform::Sandbox& sandbox = platform::Sandbox::current();
+  std::vector<std::string> expected;
+  for (const char* name : {"history.dat", "history.dat-journal", "history.dat-wal", "history.dat-shm",
+                           ".messagescfg.plist", ".messagesconfig.plist", ".medals", ".remoteMedals",
+                           "medalEvironment.plist", "medalBackup.cfg", "setting.plist", "timesetting.plist",
+                           "cvnapp.context", "lightupdate.context", "skins", "remoteSkins", "charge_plan.dat",
+                           "localcache", "screensaver"}) {
+    expected.push_back(sandbox.documentsPath() + "/" + name);
+  }
+  for (const char* name : {"images", "HttpCache", "wallpaperCaches", "ScreenSaverTheme"}) {
+    expected.push_back(sandbox.cachesPath() + "/" + name);
+  }
+  for (const std::string& path : {sandbox.preferencesPath(), sandbox.libraryPath() + "/keychain.plist",
+                                  sandbox.libraryPath() + "/Cookies"}) {
+    expected.push_back(path);
+  }
+  const std::vector<std::string> registered = platform::keptPlaces();
+  for (const std::string& path : expected) {
+    EXPECT_NE(std::find(registered.begin(), registered.end(), path), registered.end()) << path;
   }
 }
 

@@ -231,6 +231,9 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
        no("$(documents)/store.dat-journal_1797335418_4242_-26/sub", settlesOnto + documents + "/store.dat-journal")},
       {"$(documents)/livemessage_1_2_3", "TRUEPREDICATE", "", false,
        no("$(documents)/livemessage_1_2_3", "its name has the form of a swap backup")},
+      {"$(documents)/line\n_1_2_3", "TRUEPREDICATE", "", false,
+       // The log writes the line break as "\\n".
+       no("$(documents)/line\\n_1_2_3", "its name has the form of a swap backup")},
       {"$(documents)/livemessage_1_2_3x", "TRUEPREDICATE", "", true,
        at("$(documents)/livemessage_1_2_3x", documents + "/livemessage_1_2_3x")},
       {"$(library)/Preferences/sub", "TRUEPREDICATE", "", false,

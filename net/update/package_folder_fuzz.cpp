@@ -116,6 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       "$(library)/Cookies/../Cookies",
       "$(documents)/localcache/",
       "$(documents)/screensaver",
+      "$(caches)/wallpaperCaches\n_1_2_3",
   });
   return 0;
 }
