@@ -24,6 +24,7 @@ class KeptPlace {
   KeptPlace(const KeptPlace&) = delete;
   KeptPlace& operator=(const KeptPlace&) = delete;
 
+  // Adds the place's paths as they are now (what keptPlaces() lists).
   void addPathsTo(std::vector<std::string>& paths) const;
 
  private:
