@@ -10,6 +10,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
 
@@ -36,8 +37,9 @@ bool moveIntoPlace(const std::string& unpacked, const std::string& destination, 
 }
 
 std::optional<std::string> packageOfBackup(std::string_view name) {
-  // tempName's numbers, as "%d" writes them.
-  static const std::regex backup(R"((.+)_-?\d+_-?\d+_-?\d+)");
+  // tempName's numbers, as "%d" writes them. The package's name may hold any byte, a line break too,
+  // which "." would not match.
+  static const std::regex backup(R"(([\s\S]+)_-?\d+_-?\d+_-?\d+)");
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_match(name.begin(), name.end(), match, backup)) return std::nullopt;
   return match[1].str();
@@ -49,10 +51,15 @@ bool isRegularFileOrFolder(const fs::file_status& status) {
   return fs::is_regular_file(status) || fs::is_directory(status);
 }
 
-// Removes or restores one backup; true when it did either.
+// Removes or restores one backup; true when it did either. No package ever replaces a kept place,
+// so a "backup" of one is no backup: something planted it to be moved onto the store.
 bool settle(const fs::path& backup, const fs::path& package) {
   std::error_code error;
   const fs::file_status packageStatus = fs::symlink_status(package, error);
+  if (const std::optional<std::string> place = platform::keptPlaceMetBy(package.string())) {
+    platform::log("net", "removed " + backup.string() + ", named like a swap backup of the kept place " + *place);
+    return fs::remove_all(backup, error) > 0 && !error;
+  }
   if (!fs::exists(packageStatus)) {
     fs::rename(backup, package, error);
     if (!error) platform::log("net", "moved the package " + package.string() + " back from its swap backup");

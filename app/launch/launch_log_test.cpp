@@ -147,6 +147,10 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   ASSERT_TRUE(plant(documents + "/bigpkg/new.png", "new"));
   // A backup whose package is missing is the only copy: it goes back into its place.
   ASSERT_TRUE(plant(documents + "/lonely_1765780000_4242_77/msg.plist", "only"));
+  // Unless its package would be a kept place: no package replaces one, so a folder so named was
+  // planted (by a light-update branch, say) to take the store's place.
+  ASSERT_TRUE(plant(documents + "/history.dat-journal_1797335418_4242_26/msg.plist", "planted"));
+  ASSERT_TRUE(plant(platform::Sandbox::current().cachesPath() + "/wallpaperCaches_1_2_3/msg.plist", "planted"));
   ASSERT_TRUE(platform::files::writeFile(outside, "x"));
   fs::create_symlink(outside, documents + "/linked.download");
   // Links of the light update's names are neither removed nor followed, nor are other names.
@@ -181,6 +185,10 @@ TEST_F(LaunchLog, DownloadsThatEarlierRunsLeftUnfinishedAreRemoved) {
   EXPECT_EQ(platform::files::readText(documents + "/bigpkg/new.png").value_or(""), "new");
   EXPECT_FALSE(platform::files::exists(documents + "/lonely_1765780000_4242_77"));
   EXPECT_EQ(platform::files::readText(documents + "/lonely/msg.plist").value_or(""), "only");
+  EXPECT_FALSE(platform::files::exists(documents + "/history.dat-journal_1797335418_4242_26"));
+  EXPECT_FALSE(fs::is_directory(documents + "/history.dat-journal"));
+  EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().cachesPath() + "/wallpaperCaches_1_2_3"));
+  EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().cachesPath() + "/wallpaperCaches/msg.plist"));
   EXPECT_TRUE(platform::files::exists(outside));
   EXPECT_TRUE(platform::files::exists(outsideFolder + "/mine.txt"));
   for (const std::string& path : kept) EXPECT_TRUE(platform::files::exists(path)) << path;

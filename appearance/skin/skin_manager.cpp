@@ -9,6 +9,7 @@
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -47,6 +48,9 @@ std::vector<std::string> sortedListing(const std::string& folder) {
 }
 
 void checkMainThread() { assert(platform::RunLoop::isMainThread() && "the skin registry is main-thread only"); }
+
+const platform::KeptPlace skinsKept([] { return platform::Sandbox::current().documentsPath() + "/skins"; });
+const platform::KeptPlace remoteSkinsKept([] { return platform::Sandbox::current().documentsPath() + "/remoteSkins"; });
 
 // A skin's pictures can run to megabytes, so the folder is deleted on a worker. It is first moved
 // out of the skins folder under a name of its own, so that the same skin downloaded again at once

@@ -9,8 +9,10 @@
 #include "platform/crypto/digest.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/application.h"
@@ -25,6 +27,10 @@ namespace {
 
 constexpr const char* kWallpaperPagerPageName = "market.WallpaperDetailViewController";
 constexpr double kWallpaperFadeDuration = 0.3;
+
+const platform::KeptPlace wallpaperCacheKept([] {
+  return platform::Sandbox::current().cachesPath() + "/" + WallpaperDetailViewController::kCacheFolder;
+});
 
 // A tool-bar button: its picture above its title, both centred, whatever the picture's own size.
 class WallpaperToolButton final : public platform::Button {

@@ -6,6 +6,8 @@
 #include "battery/core/battery_charging.h"
 #include "battery/core/charging_history_updater.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/kept_places.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -19,6 +21,9 @@ using platform::Value;
 namespace {
 
 constexpr const char* kFileName = "history.dat";
+// The database with the journals SQLite keeps beside it.
+const platform::KeptPlace chargingHistoryKept([] { return platform::Sandbox::current().documentsPath() + "/" + kFileName; },
+                                              {"", "-journal", "-wal", "-shm"});
 constexpr const char* kCreateHistory =
     "CREATE TABLE IF NOT EXISTS history(id INTEGER PRIMARY KEY AUTOINCREMENT, starttime DATETIME, startlevel REAL, "
     "endtime DATETIME, endlevel REAL, unplugtime DATETIME, unpluglevel REAL, chargingtype INT, deleted INT DEFAULT "

@@ -4,9 +4,11 @@
 
 #include "platform/device/device.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "shell/context/cvn_app.h"
 
@@ -25,6 +27,7 @@ Value readResource(const char* name, platform::PropertyListRoot root) {
 }
 
 std::string documentsSettingPath() { return CvnApp::currentApp().documentsPath() + "/" + kSettingFile; }
+const platform::KeptPlace timeLimitSettingKept([] { return platform::Sandbox::current().documentsPath() + "/" + kSettingFile; });
 
 bool isShown(const Value& entry) { return entry["Visible"].integerValue() > 0; }
 

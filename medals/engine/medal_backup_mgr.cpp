@@ -8,6 +8,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -41,6 +42,10 @@ MedalBackupMgr::MedalBackupMgr() {
 }
 
 std::string MedalBackupMgr::filePath() const { return platform::Sandbox::current().documentsPath() + "/" + kFileName; }
+
+namespace {
+const platform::KeptPlace medalBackupKept([] { return platform::Sandbox::current().documentsPath() + "/" + MedalBackupMgr::kFileName; });
+}  // namespace
 
 void MedalBackupMgr::save() const {
   std::string error;

@@ -143,7 +143,7 @@ void MedalDataSource::countContinuousDays(MedalEnvironmentMgr& counters, bool co
     counters.setCount(key::useContinous_day, 1);
     return;
   }
-  const int run = counters.count(key::useContinous_day) + 1;
+  const int run = counters.countOneMore(key::useContinous_day);
   counters.setCount(key::useContinous_day, run);
   if (run <= counters.count(key::useContinous_day_heighest)) return;
   // The event carries the new run over the old longest run.

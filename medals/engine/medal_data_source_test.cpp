@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "battery/core/battery_charging.h"
 #include "battery/core/battery_test_support.h"
@@ -250,3 +252,36 @@ TEST_F(MedalChargeCountTest, UnplugFromAChargeTellsItsLength) {
 }
 
 }  // namespace
+
+// An older install's plain file is taken as it is: its counters may hold any number.
+TEST_F(MedalDataSourceTest, CountersOfAnotherVersionReadAsNoneAndCountingUpStopsAtTheLimit) {
+  constexpr int kMostInt = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    Value stored;
+    int daysInARow;  // after the next day's pass
+    double seconds;  // the use time and its day record, as read
+  };
+  const Case cases[] = {
+      {"1e300", Value(1e300), 1, 0},
+      {"INT_MAX", Value(kMostInt), kMostInt, kMostInt},
+      {"INT64_MAX", Value(std::numeric_limits<std::int64_t>::max()), 1, 0},
+      {"-1", Value(-1), 1, 0},
+      {"NaN", Value(std::nan("")), 1, 0},
+      {"a count", Value(41), 42, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Dictionary stored = counters().toDictionary(false);
+    for (const char* counter : {key::useContinous_day, key::useTimes, key::useTimes_day_heighest}) {
+      stored[counter] = c.stored;
+    }
+    counters() = MedalEnvironmentMgr(stored);
+    EXPECT_EQ(counters().seconds(key::useTimes), c.seconds);
+    EXPECT_EQ(counters().seconds(key::useTimes_day_heighest), c.seconds);
+    passAfterDays(1);
+    EXPECT_EQ(counters().count(key::useContinous_day), c.daysInARow);
+    counters().addOne({key::useContinous_day});
+    EXPECT_EQ(counters().count(key::useContinous_day), c.daysInARow == kMostInt ? kMostInt : c.daysInARow + 1);
+  }
+}

@@ -1,5 +1,6 @@
 #include "medals/engine/medal_environment_mgr.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -9,10 +10,12 @@
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/stored_time.h"
 #include "shell/context/cvn_app.h"
 
@@ -182,16 +185,26 @@ std::shared_ptr<MedalEnvironmentMgr> MedalEnvironmentMgr::duplicate() const {
   return std::make_shared<MedalEnvironmentMgr>(environments_);
 }
 
-double MedalEnvironmentMgr::seconds(std::string_view name) const { return lookup(environments_, name).doubleValue(); }
+double MedalEnvironmentMgr::seconds(std::string_view name) const {
+  return platform::storedAmount(lookup(environments_, name), kMostSeconds).value_or(0);
+}
 
-void MedalEnvironmentMgr::setSeconds(std::string_view name, double value) { environments_[std::string(name)] = Value(value); }
+void MedalEnvironmentMgr::setSeconds(std::string_view name, double value) {
+  environments_[std::string(name)] = Value(std::min(value, kMostSeconds));
+}
 
-int MedalEnvironmentMgr::count(std::string_view name) const { return lookup(environments_, name).intValue(); }
+int MedalEnvironmentMgr::count(std::string_view name) const {
+  return static_cast<int>(platform::storedCount(lookup(environments_, name), kMostCount).value_or(0));
+}
 
 void MedalEnvironmentMgr::setCount(std::string_view name, int value) { environments_[std::string(name)] = Value(value); }
 
 void MedalEnvironmentMgr::addOne(std::initializer_list<const char*> keys) {
-  for (const char* name : keys) setCount(name, count(name) + 1);
+  for (const char* name : keys) setCount(name, countOneMore(name));
+}
+
+int MedalEnvironmentMgr::countOneMore(std::string_view name) const {
+  return static_cast<int>(platform::saturatingIncrement(count(name), kMostCount));
 }
 
 bool MedalEnvironmentMgr::flag(std::string_view name) const { return lookup(environments_, name).boolValue(); }
@@ -239,6 +252,10 @@ void MedalEnvironmentMgr::updateToNewConfig() {
 std::string MedalEnvironmentMgr::filePath() const {
   return platform::Sandbox::current().documentsPath() + "/" + kFileName;
 }
+
+namespace {
+const platform::KeptPlace medalCountersKept([] { return platform::Sandbox::current().documentsPath() + "/" + MedalEnvironmentMgr::kFileName; });
+}  // namespace
 
 void MedalEnvironmentMgr::startOver() {
   environments_.clear();

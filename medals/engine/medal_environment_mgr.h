@@ -18,6 +18,7 @@
 //
 // Main thread only.
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -103,12 +104,21 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
   // A separate copy of every counter, as an event carries it.
   std::shared_ptr<MedalEnvironmentMgr> duplicate() const;
 
+  // The most a counter holds: readers show and compare counts, and records of seconds, as int.
+  // Another version's file may hold anything: a count or a number of seconds that is negative, not
+  // finite or past these reads as missing, and counting up stops here.
+  static constexpr int kMostCount = std::numeric_limits<int>::max();
+  static constexpr double kMostSeconds = std::numeric_limits<int>::max();
+
   // --- Typed reads and writes by key; a missing key reads as 0, NO or nothing -------------------
   double seconds(std::string_view key) const;
+  // Stops at kMostSeconds.
   void setSeconds(std::string_view key, double value);
   int count(std::string_view key) const;
   void setCount(std::string_view key, int value);
   void addOne(std::initializer_list<const char*> keys);
+  // The count of `key` plus one, stopping at kMostCount.
+  int countOneMore(std::string_view key) const;
   bool flag(std::string_view key) const;
   void setFlag(std::string_view key, bool value);
   // Times as seconds since 1970; nothing removes the key. A stored time before 2001 or more than a

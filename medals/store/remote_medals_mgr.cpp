@@ -14,6 +14,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -63,6 +64,10 @@ RemoteMedalsMgr::RemoteMedalsMgr() {
 std::string RemoteMedalsMgr::filePath() const {
   return platform::Sandbox::current().documentsPath() + "/" + kFileName;
 }
+
+namespace {
+const platform::KeptPlace remoteMedalsKept([] { return platform::Sandbox::current().documentsPath() + "/" + RemoteMedalsMgr::kFileName; });
+}  // namespace
 
 platform::Dictionary RemoteMedalsMgr::toSaveDictionary() const {
   platform::Array medals;

@@ -15,6 +15,7 @@
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/keyed_archive.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -277,6 +278,10 @@ void UiMedalsMgr::onRequestReturn(int status, int requestType, const Value& repl
 // --- The file -------------------------------------------------------------------------------------------
 
 std::string UiMedalsMgr::filePath() const { return platform::Sandbox::current().documentsPath() + "/" + kFileName; }
+
+namespace {
+const platform::KeptPlace medalsKept([] { return platform::Sandbox::current().documentsPath() + "/" + UiMedalsMgr::kFileName; });
+}  // namespace
 
 platform::Dictionary UiMedalsMgr::toSaveDictionary(bool strip) const {
   platform::Dictionary store = otherKeys_;

@@ -4,6 +4,7 @@
 #include "messages/center/message_center_helper.h"
 
 #include <array>
+#include <limits>
 
 #include "apps/modules/app_module_data_source.h"
 #include "battery/core/battery.h"
@@ -24,6 +25,8 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_count.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
 
@@ -244,7 +247,9 @@ void MessageCenterHelper::checkNeedRcommend_JDVersion() {
   if (!stored.isNil()) return;
   std::optional<platform::Date> deleted = NSUserDefaults_CvnExtension::dateVal("JD_messageDelete_Date");
   if (deleted && platform::nowSince2001() - deleted->sinceReferenceDate < kJailbrokenEditionPauseSeconds) return;
-  std::int64_t index = NSUserDefaults_CvnExtension::longlongVal("JD_subtypeIndex");
+  std::int64_t index = platform::storedCount(platform::UserDefaults::standard().objectForKey("JD_subtypeIndex"),
+                                             std::numeric_limits<std::int64_t>::max())
+                           .value_or(0);
   if (!LanguageCheck::isChineseInForeignVersion() && index % 3 == 2) index = 0;
   MessageCenterManage::PostMessage(MessageCenterManage::kNeedRecommendJDVersion,
                                    Value::dictionary({{"JD_subtypeIndex", Value(index)}}));

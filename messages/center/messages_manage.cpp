@@ -9,6 +9,7 @@
 #include "messages/center/messages_item.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -44,6 +45,14 @@ MessagesManage::MessagesManage() {
 MessagesManage::~MessagesManage() = default;
 
 std::string MessagesManage::filePath() { return platform::Sandbox::current().documentsPath() + "/" + kFileName; }
+
+namespace {
+
+const platform::KeptPlace messageStoreKept(&MessagesManage::filePath);
+// The older name a first launch moves over.
+const platform::KeptPlace oldMessageStoreKept([] { return platform::Sandbox::current().documentsPath() + "/" + MessagesManage::kOldFileName; });
+
+}  // namespace
 
 void MessagesManage::load() {
   const std::string path = filePath();

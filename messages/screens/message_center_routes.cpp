@@ -1,6 +1,7 @@
 // The message center's routes: what opening a message does, by its type and, for push messages,
 // by the server's subtype.
 
+#include <limits>
 #include <random>
 
 #include "common/foundation/server_links.h"
@@ -20,6 +21,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
@@ -105,8 +107,11 @@ void NewMessageCenterViewController::jumpToPage(const char* pageName) { AppTabBa
 void NewMessageCenterViewController::rememberEditionMessage() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setObject(platform::Value(platform::Date::fromSince1970(platform::nowSince1970())), kJDDeleteDateKey);
-  const platform::Value index = defaults.objectForKey(kJDSubtypeIndexKey);
-  defaults.setInteger(index.isNil() ? 1 : index.integerValue() + 1, kJDSubtypeIndexKey);
+  // Another version may have stored any number: one that is no count starts over.
+  const std::optional<std::int64_t> index =
+      platform::storedCount(defaults.objectForKey(kJDSubtypeIndexKey), std::numeric_limits<std::int64_t>::max());
+  defaults.setInteger(index ? platform::saturatingIncrement(*index, std::numeric_limits<std::int64_t>::max()) : 1,
+                      kJDSubtypeIndexKey);
 }
 
 bool NewMessageCenterViewController::_dealPushMessage(platform::Value& message) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,38 @@ TEST_F(MessageCenterPageTest, DeletingAnEditionMessageRemembersTheDateAndTheNext
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   EXPECT_EQ(defaults.integerForKey(NewMessageCenterViewController::kJDSubtypeIndexKey), 1);
   EXPECT_TRUE(defaults.dateForKey(NewMessageCenterViewController::kJDDeleteDateKey).has_value());
+}
+
+// Another version may have stored any number as the index: one that is no count starts over, and
+// the largest stays.
+TEST_F(MessageCenterPageTest, DeletingAnEditionMessageCountsOnFromAnyStoredIndex) {
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    const char* name;
+    Value stored;
+    std::int64_t next;
+  };
+  const Case cases[] = {
+      {"1e300", Value(1e300), 1},
+      {"INT_MAX", Value(std::numeric_limits<int>::max()), std::int64_t{std::numeric_limits<int>::max()} + 1},
+      {"INT64_MAX", Value(kMost), kMost},
+      {"-1", Value(-1), 1},
+      {"NaN", Value(std::nan("")), 1},
+      {"a count", Value(4), 5},
+  };
+  auto page = showCenter();
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults.setObject(c.stored, NewMessageCenterViewController::kJDSubtypeIndexKey);
+    addMessage({{"type", Value(17)}, {"subType", Value(1)}});
+    settleFor(1);
+    ASSERT_EQ(page->messageArray().size(), 1U);
+    page->commitEditingStyle(*page->functionTableView(), platform::TableViewCellEditingStyle::Delete, {0, 0});
+    settleFor(3);
+    EXPECT_TRUE(MessagesManage::sharedSingleton().messages().empty());
+    EXPECT_EQ(defaults.integerForKey(NewMessageCenterViewController::kJDSubtypeIndexKey), c.next);
+  }
 }
 
 // With three rows: the sweeps start 0.2 s apart, the store empties at 1.1 s and the three icons

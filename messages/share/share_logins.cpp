@@ -7,6 +7,7 @@
 #include "net/config/commom_url.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
@@ -162,8 +163,16 @@ std::string shareCacheFileName(std::string_view imageName) {
   return plain ? std::string(imageName) : NSString_CvnExtension::md5(imageName, true);
 }
 
+namespace {
+
+// The charging share's pictures are saved here as well.
+std::string shareCacheFolder() { return platform::Sandbox::current().documentsPath() + "/localcache"; }
+const platform::KeptPlace shareCacheKept(&shareCacheFolder);
+
+}  // namespace
+
 std::string shareCachePath(std::string_view imageName) {
-  const std::string folder = platform::Sandbox::current().documentsPath() + "/localcache";
+  const std::string folder = shareCacheFolder();
   platform::files::createDirectories(folder);
   return folder + "/" + shareCacheFileName(imageName);
 }

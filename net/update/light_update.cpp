@@ -15,6 +15,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/leftover_files.h"
 #include "platform/foundation/locale.h"
@@ -48,25 +49,9 @@ Value environmentFacts() {
                             {"language", languages.empty() ? std::string() : languages.front()}});
 }
 
-// The places the program keeps its own data in, which a package must neither replace nor hold:
-// the charge history, the message store, the medals, the settings, the caches, the skins and the
-// wallpapers. A store that does not exist yet counts too, as a folder in its place would block it
-// for good.
-std::vector<std::string> keptPlaces() {
-  const platform::Sandbox& sandbox = platform::Sandbox::current();
-  std::vector<std::string> places;
-  for (const char* name :
-       {"history.dat", "history.dat-journal", "history.dat-wal", "history.dat-shm", ".messagescfg.plist",
-        ".messagesconfig.plist", ".medals", ".remoteMedals", "medalEvironment.plist", "medalBackup.cfg",
-        "setting.plist", "timesetting.plist", "cvnapp.context", LightUpdate::kContextFileName, "skins", "remoteSkins"}) {
-    places.push_back(sandbox.documentsPath() + "/" + name);
-  }
-  places.push_back(sandbox.preferencesPath());
-  for (const char* name : {"images", "HttpCache", "wallpaperCaches", "ScreenSaverTheme"}) {
-    places.push_back(sandbox.cachesPath() + "/" + name);
-  }
-  return places;
-}
+const platform::KeptPlace lightUpdateContextKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + LightUpdate::kContextFileName;
+});
 
 Value newContextEntry() {
   return Value::dictionary({{"lastVersion", kNoVersion}, {"lastCheckTime", platform::Date::fromSince1970(0)}});
@@ -328,7 +313,7 @@ std::optional<std::string> LightUpdate::replaceableFolder(std::string_view path)
     std::lock_guard lock(mutex_);
     for (const auto& [name, root] : dictVariable_) roots.push_back(root);
   }
-  if (const std::optional<std::string> reason = package_folder::whyNotReplaceable(*folder, roots, keptPlaces())) {
+  if (const std::optional<std::string> reason = package_folder::whyNotReplaceable(*folder, roots)) {
     platform::log("net", "light update refused the folder \"" + std::string(path) + "\": " + *reason);
     return std::nullopt;
   }

@@ -12,6 +12,7 @@
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
 #include "platform/codec/zip_writer.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/settle.h"
@@ -173,9 +174,10 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
   const platform::Sandbox& sandbox = platform::Sandbox::current();
   const std::string home = sandbox.home();
   const std::string documents = sandbox.documentsPath();
+  // A store of this program, as the stores register themselves, absent but for its file.
+  const platform::KeptPlace store([&] { return documents + "/store.dat"; }, {"", "-journal"});
   ASSERT_TRUE(platform::files::createDirectories(home + "/outside"));
   ASSERT_TRUE(platform::files::createDirectories(sandbox.cachesPath()));
-  ASSERT_TRUE(platform::files::createDirectories(documents + "/skins"));
   ASSERT_TRUE(platform::files::createDirectories(documents + "/empty"));
   ASSERT_TRUE(platform::files::createDirectories(documents + "/older"));
   ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"version", "9"}}), home + "/outside/pkgversion"));
@@ -199,6 +201,7 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
   };
   const std::string outside = "not below its root";
   const std::string kept = "it is, lies in or holds a place the program keeps, ";
+  const std::string settlesOnto = "the launch would move it back onto a place the program keeps, ";
   const std::string root = "it is or holds the root of a variable";
   const Case cases[] = {
       {"$(documents)/livemessage", "TRUEPREDICATE", "", true, at("$(documents)/livemessage", documents + "/livemessage")},
@@ -217,10 +220,22 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
       {"$(documents)/link/sub", "TRUEPREDICATE", home + "/outside/mine.txt", false, no("$(documents)/link/sub", outside)},
       {"$(documents)/nonexist/../link/sub", "TRUEPREDICATE", home + "/outside/sub/mine.txt", false,
        no("$(documents)/nonexist/../link/sub", outside)},
-      {"$(documents)/history.dat", "TRUEPREDICATE", documents + "/history.dat", false,
-       no("$(documents)/history.dat", kept + documents + "/history.dat")},
-      {"$(documents)/.medals", "TRUEPREDICATE", "", false, no("$(documents)/.medals", kept + documents + "/.medals")},
-      {"$(documents)/skins", "TRUEPREDICATE", "", false, no("$(documents)/skins", kept + documents + "/skins")},
+      {"$(documents)/store.dat", "TRUEPREDICATE", documents + "/store.dat", false,
+       no("$(documents)/store.dat", kept + documents + "/store.dat")},
+      {"$(documents)/store.dat-journal", "TRUEPREDICATE", "", false,
+       no("$(documents)/store.dat-journal", kept + documents + "/store.dat-journal")},
+      // The launch would move a folder so named back as the journal it stands for, or as any name.
+      {"$(documents)/store.dat-journal_1_2_3", "TRUEPREDICATE", "", false,
+       no("$(documents)/store.dat-journal_1_2_3", settlesOnto + documents + "/store.dat-journal")},
+      {"$(documents)/store.dat-journal_1797335418_4242_-26/sub", "TRUEPREDICATE", "", false,
+       no("$(documents)/store.dat-journal_1797335418_4242_-26/sub", settlesOnto + documents + "/store.dat-journal")},
+      {"$(documents)/livemessage_1_2_3", "TRUEPREDICATE", "", false,
+       no("$(documents)/livemessage_1_2_3", "its name has the form of a swap backup")},
+      {"$(documents)/line\n_1_2_3", "TRUEPREDICATE", "", false,
+       // The log writes the line break as "\\n".
+       no("$(documents)/line\\n_1_2_3", "its name has the form of a swap backup")},
+      {"$(documents)/livemessage_1_2_3x", "TRUEPREDICATE", "", true,
+       at("$(documents)/livemessage_1_2_3x", documents + "/livemessage_1_2_3x")},
       {"$(library)/Preferences/sub", "TRUEPREDICATE", "", false,
        no("$(library)/Preferences/sub", kept + sandbox.preferencesPath())},
       {"$(library)/Caches", "TRUEPREDICATE", sandbox.cachesPath() + "/mine.txt", false,
@@ -273,8 +288,9 @@ TEST_F(LightUpdateTest, APackageInstallsOnlyStrictlyBelowTheRootItsPathNames) {
   EXPECT_FALSE(platform::files::exists(documents + "/older/gone.txt"));
   EXPECT_EQ(contents(documents + "/empty/msg.plist"), "<plist>hello</plist>");
   EXPECT_FALSE(platform::files::exists(documents + "/read"));
-  EXPECT_FALSE(platform::files::exists(documents + "/.medals"));
-  EXPECT_TRUE(platform::files::list(documents + "/skins").empty());
+  EXPECT_FALSE(platform::files::exists(documents + "/store.dat-journal"));
+  EXPECT_FALSE(platform::files::exists(documents + "/store.dat-journal_1_2_3"));
+  EXPECT_FALSE(platform::files::exists(documents + "/livemessage_1_2_3"));
   // A refused branch does not even fetch its package.
   EXPECT_EQ(server.hits("/pkg/live.zip"), installs);
 }

@@ -5,7 +5,9 @@
 #include <system_error>
 #include <vector>
 
+#include "net/package_install.h"
 #include "platform/foundation/ascii.h"
+#include "platform/foundation/kept_places.h"
 
 namespace fs = std::filesystem;
 
@@ -55,6 +57,39 @@ bool passesOnlyFoldersBelow(const std::vector<fs::path>& pathParts, std::size_t 
   return true;
 }
 
+// The parts of `folder` below the deepest of `roots` that holds it; all of them when none does.
+std::vector<fs::path> partsBelowRoot(const fs::path& folder, const std::vector<std::string>& roots) {
+  const std::vector<fs::path> parts = partsOf(folder);
+  std::size_t rootSize = 0;
+  for (const std::string& root : roots) {
+    const std::optional<fs::path> realRoot = resolved(root);
+    if (realRoot && isWithin(folder, *realRoot)) rootSize = std::max(rootSize, partsOf(*realRoot).size());
+  }
+  return {parts.begin() + static_cast<std::ptrdiff_t>(rootSize), parts.end()};
+}
+
+// The launch's settling takes a part named like a swap backup ("<name>_<n>_<n>_<n>") for the only
+// copy of "<name>" when that is missing, and moves it there: a package so named would come back
+// as "<name>". Answers the kept place either name meets, or nothing.
+std::optional<std::string> whyNotKept(const fs::path& folder, const std::vector<fs::path>& below) {
+  if (const std::optional<std::string> place = platform::keptPlaceMetBy(folder.string())) {
+    return "it is, lies in or holds a place the program keeps, " + *place;
+  }
+  fs::path settled = folder;
+  for (std::size_t count = below.size(); count > 0; --count) settled = settled.parent_path();
+  bool backupForm = false;
+  for (const fs::path& part : below) {
+    const std::optional<std::string> package = package_install::packageOfBackup(part.string());
+    backupForm = backupForm || package.has_value();
+    settled /= package.value_or(part.string());
+  }
+  if (!backupForm) return std::nullopt;
+  if (const std::optional<std::string> place = platform::keptPlaceMetBy(settled.string())) {
+    return "the launch would move it back onto a place the program keeps, " + *place;
+  }
+  return "its name has the form of a swap backup";
+}
+
 std::optional<std::string> whyNotOwnFolder(const fs::path& folder) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
@@ -92,19 +127,13 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
   return below.string();
 }
 
-std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
-                                             const std::vector<std::string>& kept) {
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots) {
   const fs::path target(folder);
   for (const std::string& root : roots) {
     const std::optional<fs::path> realRoot = resolved(root);
     if (realRoot && isWithin(*realRoot, target)) return "it is or holds the root of a variable, " + root;
   }
-  for (const std::string& place : kept) {
-    const std::optional<fs::path> realPlace = resolved(place);
-    if (realPlace && (isWithin(target, *realPlace) || isWithin(*realPlace, target))) {
-      return "it is, lies in or holds a place the program keeps, " + place;
-    }
-  }
+  if (std::optional<std::string> reason = whyNotKept(target, partsBelowRoot(target, roots))) return reason;
   return whyNotOwnFolder(target);
 }
 

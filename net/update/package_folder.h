@@ -29,9 +29,10 @@ std::optional<std::string> resolveBelow(const std::string& path, const std::stri
 
 // Why a package may not replace `folder` (resolved by resolveBelow), or nothing when it may: it
 // must not be one of `roots` nor hold one, must not be, lie in or hold one of the places the
-// program keeps (`kept`), and when it exists it must be an empty folder or an earlier package.
-// `roots` and `kept` are absolute paths, resolved here.
-std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots,
-                                             const std::vector<std::string>& kept);
+// program keeps (platform::keptPlaces), no part of it below its root may be named like a swap
+// backup (the launch would move that part back under the name it stands for, a kept place
+// maybe), and when it exists it must be an empty folder or an earlier package. `roots` are
+// absolute paths, resolved here.
+std::optional<std::string> whyNotReplaceable(const std::string& folder, const std::vector<std::string>& roots);
 
 }  // namespace package_folder

@@ -2,6 +2,7 @@
 
 #include "plans/night/image_change_color.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
@@ -11,6 +12,10 @@
 namespace {
 
 using platform::Color;
+
+const platform::KeptPlace themeCacheKept([] {
+  return platform::Sandbox::current().cachesPath() + "/" + ScreenSafeColor::kCacheFolder;
+});
 
 // The file name as the cache keeps it on a screen of scale 2: "bg_320.png" → "bg_320@2x.png".
 std::string themeCacheFileName(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -18,6 +19,10 @@ namespace {
 
 constexpr const char* kScreenSaverFolder = "screensaver";
 constexpr const char* kScreenSaverSettingsFile = "screensaverseting.plist";
+// The folder stays empty until the night screen's settings are first written.
+const platform::KeptPlace screenSaverKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + kScreenSaverFolder;
+});
 constexpr int kScreenSaverSecondsPerDay = 86400;
 
 platform::Value defaultScreenSaverSettings() {

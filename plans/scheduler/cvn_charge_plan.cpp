@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/foundation/clock.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/ui/application.h"
 #include "plans/model/cvn_charge_plan_text_manager.h"
@@ -45,6 +47,10 @@ CvnChargePlan& CvnChargePlan::sharedInstance() {
 }
 
 std::string CvnChargePlan::_getDefaultFile() { return CvnApp::currentApp().documentsPath() + "/charge_plan.dat"; }
+
+namespace {
+const platform::KeptPlace chargePlanKept([] { return platform::Sandbox::current().documentsPath() + "/charge_plan.dat"; });
+}  // namespace
 
 std::shared_ptr<CvnChargePlan> CvnChargePlan::initWithFileName(std::string fileName) {
   return std::shared_ptr<CvnChargePlan>(new CvnChargePlan(std::move(fileName)));

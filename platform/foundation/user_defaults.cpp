@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -18,6 +19,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kFileName = "user-defaults.plist";
+// The whole folder: the settings store writes its temporaries beside its file.
+const KeptPlace preferencesKept([] { return Sandbox::current().preferencesPath(); });
 
 struct Standard {
   std::mutex mutex;

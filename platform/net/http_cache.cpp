@@ -5,6 +5,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/sandbox.h"
 
@@ -106,6 +107,10 @@ HttpCache& HttpCache::shared() {
 }
 
 std::string HttpCache::folder() const { return Sandbox::current().cachesPath() + "/HttpCache"; }
+
+namespace {
+const KeptPlace httpCacheKept([] { return Sandbox::current().cachesPath() + "/HttpCache"; });
+}  // namespace
 
 std::string HttpCache::pathFor(const std::string& url) const { return folder() + "/" + crypto::md5Hex(url); }
 

@@ -8,6 +8,7 @@
 #include "platform/crypto/digest.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/reset_registry.h"
@@ -322,6 +323,10 @@ void ImageCache::cleanDisk(double maxAgeSeconds) {
 }
 
 std::string ImageCache::folder() const { return Sandbox::current().cachesPath() + "/images"; }
+
+namespace {
+const KeptPlace imageCacheKept([] { return Sandbox::current().cachesPath() + "/images"; });
+}  // namespace
 
 std::string ImageCache::pathFor(const std::string& url) const { return folder() + "/" + crypto::md5Hex(url); }
 

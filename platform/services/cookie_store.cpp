@@ -5,6 +5,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -36,7 +37,9 @@ Jar& jar() {
   return *instance;
 }
 
-std::string cookiesPath() { return Sandbox::current().libraryPath() + "/Cookies/Cookies.plist"; }
+std::string cookiesFolder() { return Sandbox::current().libraryPath() + "/Cookies"; }
+std::string cookiesPath() { return cookiesFolder() + "/Cookies.plist"; }
+const KeptPlace cookiesKept(&cookiesFolder);
 
 Value toValue(const HttpCookie& c) {
   return Value::dictionary({{"name", c.name},

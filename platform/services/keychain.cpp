@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/services/service_journal.h"
@@ -119,6 +120,10 @@ Keychain& Keychain::shared() {
 }
 
 std::string Keychain::path() const { return Sandbox::current().libraryPath() + "/keychain.plist"; }
+
+namespace {
+const KeptPlace keychainKept([] { return Sandbox::current().libraryPath() + "/keychain.plist"; });
+}  // namespace
 
 KeychainStatus Keychain::add(const KeychainItem& item, std::string* error) {
   std::lock_guard lock(keychainMutex());

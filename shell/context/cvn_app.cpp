@@ -6,10 +6,12 @@
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app_state.h"
 #include "shell/settings/c_app_setting.h"
@@ -19,6 +21,7 @@ using platform::Value;
 namespace {
 
 constexpr const char* kContextFileName = "cvnapp.context";
+const platform::KeptPlace appContextKept([] { return platform::Sandbox::current().documentsPath() + "/" + kContextFileName; });
 
 }  // namespace
 

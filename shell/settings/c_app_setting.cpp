@@ -9,11 +9,13 @@
 #include "common/foundation/version_string.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
@@ -62,6 +64,9 @@ constexpr OldSetting kOldSettings[] = {
     {"b24HourDisplayScreen", &Value::isNumber, "General.24HourDisplayScreenSaver"},
     {"bIsFirstDisplayProcessInfo", &Value::isNumber, "ProcessInfo.FirstDisplay"},
 };
+
+// The older settings file a first launch moves over.
+const platform::KeptPlace oldSettingsKept([] { return platform::Sandbox::current().documentsPath() + "/setting.plist"; });
 
 }  // namespace
 
