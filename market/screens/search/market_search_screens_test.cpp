@@ -22,6 +22,7 @@
 #include "platform/net/server_hosts.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
