@@ -192,16 +192,16 @@ void addMedalPieces(std::vector<ArtPiece>& pieces) {
 }
 
 // The forecast rows' icons, one for each kind of weather (the screens' icon numbers 0 to 12) and
-// a question mark for a code the kinds do not cover.
+// a question mark for a code the kinds do not cover: the same pictures as the home tip strip's and
+// the night widget's, so that rain looks alike everywhere.
 void addForecastDayIcons(std::vector<ArtPiece>& pieces) {
-  const char* glyphs[] = {"grain", "grain",        "umbrella", "thunderstorm", "wb_sunny", "wb_cloudy", "cloud",
-                          "foggy", "blur_on",      "ac_unit",  "cyclone",      "snowing",  "severe_cold"};
-  for (int number = 0; number <= 12; ++number) {
-    const std::string glyph = glyphs[number];
+  for (int number = 0; number <= kForecastIconLast; ++number) {
+    const int kind = weatherIconNumberOfForecastIcon(number);
     pieces.push_back({"weather_code_day_" + std::to_string(number) + ".png", {26, 26},
-                      [glyph](Canvas& c) { c.icon(glyph, {13, 13}, 24, inkBright()); }});
+                      [kind](Canvas& c) { drawWeatherIcon(c, kind, {13, 13}, 24, inkBright()); }});
   }
-  pieces.push_back({"weather_code_day_100.png", {26, 26}, [](Canvas& c) { c.icon("help_outline", {13, 13}, 24, inkMuted()); }});
+  pieces.push_back({"weather_code_day_100.png", {26, 26},
+                    [](Canvas& c) { drawWeatherIcon(c, 100, {13, 13}, 24, inkMuted()); }});
 }
 
 // The today row's strips, 112 × 32: a rounded band in the alert level's colour (grey for the air

@@ -23,24 +23,26 @@ struct WeatherKindRow {
   int number;
   const char* kind;   // the weather text key of the number's row
   const char* glyph;  // the icon font's glyph; none for rain, which is drawn
+  int forecast;       // the weather screens' number for the kind
 };
 
 // What a person should see for each kind of weather.
 constexpr WeatherKindRow kWeatherKinds[] = {
-    {1, "WeatherCode_HeavyRain", nullptr},      {2, "WeatherCode_Rain", nullptr},
-    {3, "WeatherCode_LightRain", nullptr},      {4, "WeatherCode_Thunderstorm", "thunderstorm"},
-    {5, "WeatherCode_Sunny", "wb_sunny"},       {6, "WeatherCode_Cloudy", "filter_drama"},
-    {7, "WeatherCode_Overcast", "cloud"},       {8, "WeatherCode_Fog", "foggy"},
-    {9, "WeatherCode_Dust", "blur_on"},         {10, "WeatherCode_Snow", "ac_unit"},
-    {11, "WeatherCode_Hurricane", "cyclone"},   {12, "WeatherCode_Sleet", "cloudy_snowing"},
-    {13, "WeatherCode_Hail", "severe_cold"},    {100, "no known weather", "help_outline"},
+    {1, "WeatherCode_HeavyRain", nullptr, 2},      {2, "WeatherCode_Rain", nullptr, 1},
+    {3, "WeatherCode_LightRain", nullptr, 0},      {4, "WeatherCode_Thunderstorm", "thunderstorm", 3},
+    {5, "WeatherCode_Sunny", "wb_sunny", 4},       {6, "WeatherCode_Cloudy", "filter_drama", 5},
+    {7, "WeatherCode_Overcast", "cloud", 6},       {8, "WeatherCode_Fog", "foggy", 7},
+    {9, "WeatherCode_Dust", "blur_on", 8},         {10, "WeatherCode_Snow", "ac_unit", 9},
+    {11, "WeatherCode_Hurricane", "cyclone", 10},  {12, "WeatherCode_Sleet", "cloudy_snowing", 11},
+    {13, "WeatherCode_Hail", "severe_cold", 12},   {100, "no known weather", "help_outline", 100},
 };
 
 constexpr int kPicturePixels = static_cast<int>(30 * art::kScale);
 
-// The coverage of a 30-point picture: which pixels are drawn, whatever their colour.
-std::vector<std::uint8_t> coverage(const std::function<void(art::Canvas&)>& draw) {
-  platform::GraphicsContext context({30, 30}, art::kScale, false);
+// The coverage of a picture (30 points square unless told): which pixels are drawn, whatever
+// their colour.
+std::vector<std::uint8_t> coverage(const std::function<void(art::Canvas&)>& draw, platform::Size size = {30, 30}) {
+  platform::GraphicsContext context(size, art::kScale, false);
   art::Canvas canvas(context);
   draw(canvas);
   platform::PixelBuffer pixels = context.makeImage()->pixels();
@@ -66,6 +68,12 @@ std::map<std::string, art::ArtPiece> tipPieces() {
   std::map<std::string, art::ArtPiece> tips;
   for (art::ArtPiece& piece : art::homePieces()) tips.emplace(piece.name, std::move(piece));
   return tips;
+}
+
+std::map<std::string, art::ArtPiece> allWeatherPieces() {
+  std::map<std::string, art::ArtPiece> pieces = tipPieces();
+  for (art::ArtPiece& piece : art::nightPieces()) pieces.emplace(piece.name, std::move(piece));
+  return pieces;
 }
 
 std::vector<std::uint8_t> tipCoverage(std::map<std::string, art::ArtPiece>& tips, int number) {
@@ -104,6 +112,42 @@ TEST(WeatherIconGlyphs, RainFallsFromACloudHeavierForHeavyRain) {
   EXPECT_GT(ink(band(light, 20, 30)), 0);
   EXPECT_GT(ink(band(rain, 20, 30)), ink(band(light, 20, 30)));
   EXPECT_GT(ink(band(heavy, 20, 30)), ink(band(rain, 20, 30)));
+}
+
+}  // namespace
+
+namespace {
+
+// Every place that shows a kind of weather draws it from the one set: the home tip strip, the
+// night widget in its day and night looks, and the weather screens' forecast rows, which number
+// the kinds their own way. Each picture is the set's picture of its kind at that place's size.
+TEST(WeatherIconGlyphs, EveryPlaceDrawsEachKindFromTheOneSet) {
+  struct Place {
+    std::string name;
+    platform::Size size;
+    double side;
+  };
+  std::map<std::string, art::ArtPiece> pieces = allWeatherPieces();
+  for (const WeatherKindRow& row : kWeatherKinds) {
+    SCOPED_TRACE(row.kind);
+    const std::string number = std::to_string(row.number);
+    const Place places[] = {{"top_tip_weather_code_" + number + ".png", {30, 30}, 26},
+                            {"weather_icon_" + number + ".png", {28, 28}, 24},
+                            {"weather_icon_" + number + "_d.png", {28, 28}, 24},
+                            {"weather_code_day_" + std::to_string(row.forecast) + ".png", {26, 26}, 24}};
+    for (const Place& place : places) {
+      SCOPED_TRACE(place.name);
+      auto piece = pieces.find(place.name);
+      ASSERT_NE(piece, pieces.end());
+      ASSERT_EQ(piece->second.size, place.size);
+      const platform::Point center{place.size.width / 2, place.size.height / 2};
+      const int kind = row.number;
+      const double side = place.side;
+      EXPECT_EQ(coverage(piece->second.draw, place.size), coverage([&](art::Canvas& c) {
+                  art::drawWeatherIcon(c, kind, center, side, art::inkBright());
+                }, place.size));
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "apps/modules/app_module_data_source.h"
 #include "battery/core/battery_test_support.h"
@@ -18,10 +19,13 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "shell/settings/c_app_setting.h"
 #include "weather/core/weather_test_replies.h"
@@ -131,6 +135,9 @@ TEST_F(WeatherMessageTest, OneWeatherMessageForACityInFourHoursAnotherCityAtOnce
   EXPECT_EQ(storedWeatherTypes(), (Types{{8, 0}}));
   EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["code"], Value("1"))
       << "the widget's icon number of rain";
+  EXPECT_EQ(MessagesManage::sharedSingleton().findMsgWithType(8, 0)["info"]["day"],
+            Value(weather::WeatherSyncAdapter::sharedInstance().getTargetWeatherInfo()->date))
+      << "the forecast day the weather screen shows";
 
   settleFor(3 * 3600);
   deliverResult(kSunny);
@@ -207,6 +214,39 @@ TEST(MessageProducersWeather, TheWarningTextPutsCityDayPhraseTemperaturesAndAirT
             "Hangzhou, 11/15, snow 0-10°C, PM2.5 180; ; heavy smog; ")
       << "Fahrenheit turned into the Celsius shown";
   EXPECT_EQ(MessageCenterHelper::buildWeatherMessage(Value::dictionary({{"code", Value("6")}, {"city", Value("X")}})), "");
+}
+
+// The note names the day and the weather the weather screen shows for the city: the forecast day's
+// own date, which is the next day in the phone's zone while the city's clock is ahead of it, and a
+// phrase of the same kind of weather, never a heavier one.
+TEST(MessageProducersWeather, TheWarningNamesTheForecastDayAndItsKindOfWeather) {
+  messages_testing::useEnglishStrings(
+      "\"comma\" = \", \";\n\"date_type_daymonth\" = \"%d/%d\";\n\"weatherMessageRainB\" = \"rain, \";\n");
+  platform::TimeZone::setDefault(platform::TimeZone::named("Europe/London").value());
+  // 2023-11-14 22:13:20 in London, already the 15th in Hangzhou.
+  Value weather = Value::dictionary({{"code", Value("3")},
+                                     {"city", Value("Hangzhou")},
+                                     {"date", Value(platform::Date::fromSince1970(1700000000))},
+                                     {"day", Value("2023-11-15")}});
+  EXPECT_EQ(MessageCenterHelper::buildWeatherMessage(weather), "Hangzhou, 11/15, rain, ");
+  weather.set("day", Value("not a day"));
+  EXPECT_EQ(MessageCenterHelper::buildWeatherMessage(weather), "Hangzhou, 11/14, rain, ") << "the check's day";
+
+  platform::Resources::setRoot(platform::testing::resourcesPath());  // the application's own texts
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  struct Phrase {
+    const char* code;  // the widget's icon number
+    const char* kind;  // what the weather screen says
+    bool heavy;
+  };
+  for (Phrase p : {Phrase{"1", "WeatherCode_HeavyRain", true}, Phrase{"2", "WeatherCode_Rain", false},
+                   Phrase{"3", "WeatherCode_LightRain", false}, Phrase{"4", "WeatherCode_Thunderstorm", false}}) {
+    const std::string text = MessageCenterHelper::buildWeatherMessage(Value::dictionary({{"code", Value(p.code)}}));
+    EXPECT_EQ(text.find("heavy") != std::string::npos, p.heavy) << platform::localizedString(p.kind) << ": " << text;
+    EXPECT_EQ(text.find("storm") != std::string::npos, p.code == std::string("4"))
+        << platform::localizedString(p.kind) << ": " << text;
+  }
 }
 
 // --- Charging ---------------------------------------------------------------------------------------------

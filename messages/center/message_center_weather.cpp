@@ -1,10 +1,14 @@
 // The weather producer: a weather result of the target city becomes bus message 268 at most once
-// in four hours per city, and the bad-weather message's text.
+// in four hours per city, and the bad-weather message's text, which names the forecast day the
+// weather screen shows.
 
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_center_manage.h"
@@ -14,6 +18,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "weather/core/weather_records.h"
 #include "weather/core/weather_utility.h"
 #include "weather/facade/weather_sync_adapter.h"
 #include "weather/texts/weather_view_icons.h"
@@ -55,6 +60,12 @@ Value readWeather(const weather::WeatherSyncAdapter& facade) {
   if (auto high = facade.getCurrentTemp(celsius, false)) weather.set("high", Value(*high));
   if (auto city = facade.strGetCityNameLanguage()) weather.set("city", Value(*city));
   weather.set("date", Value(platform::Date::fromSince1970(platform::nowSince1970())));
+  // The forecast day's own date in the city ("yyyy-MM-dd"): the note names the day the weather
+  // screen shows the weather of, which is not the phone's day where the city's clock is ahead or
+  // behind it.
+  if (std::shared_ptr<WeatherInfo> day = facade.getTargetWeatherInfo(); day && !day->date.empty()) {
+    weather.set("day", Value(day->date));
+  }
   if (std::optional<int> pmNumber = facade.getPmNumber()) {
     weather.set("pmN", Value(*pmNumber));
     // The level's text only for a known figure: the facade names a missing one "unknown".
@@ -83,9 +94,25 @@ std::string temperatureText(const Value& weather) {
   return platform::format("%d-%d%@", {Value(low), Value(high), Value(current ? "°C" : "°F")});
 }
 
-std::string dayMonthText(const Value& date) {
-  platform::DateComponents day = platform::Calendar().components(date.date());
-  return platform::format(platform::localizedString("date_type_daymonth", ""), {Value(day.month), Value(day.day)});
+// The forecast day's month and day from its "yyyy-MM-dd" text; nothing for another text.
+std::optional<std::pair<int, int>> forecastMonthDay(const Value& day) {
+  if (!day.isText()) return std::nullopt;
+  int year = 0, month = 0, dayOfMonth = 0;
+  char end = 0;
+  if (std::sscanf(day.stringValue().c_str(), "%d-%d-%d%c", &year, &month, &dayOfMonth, &end) != 3) return std::nullopt;
+  if (month < 1 || month > 12 || dayOfMonth < 1 || dayOfMonth > 31) return std::nullopt;
+  return std::pair{month, dayOfMonth};
+}
+
+// The forecast day the weather was read from, else the day of the check.
+std::string dayMonthText(const Value& weather) {
+  std::optional<std::pair<int, int>> monthDay = forecastMonthDay(weather["day"]);
+  if (!monthDay) {
+    platform::DateComponents day = platform::Calendar().components(weather["date"].date());
+    monthDay = std::pair{day.month, day.day};
+  }
+  return platform::format(platform::localizedString("date_type_daymonth", ""),
+                          {Value(monthDay->first), Value(monthDay->second)});
 }
 
 }  // namespace
@@ -128,7 +155,7 @@ std::string MessageCenterHelper::buildWeatherMessage(const Value& weather) {
   std::string text;
   const std::string city = weather["city"].stringValue();
   if (!city.empty()) text += city + comma;
-  if (weather["date"].isDate()) text += dayMonthText(weather["date"]) + comma;
+  if (weather["date"].isDate()) text += dayMonthText(weather) + comma;
   text += platform::localizedString(badWeatherPhrases().at(weather["code"].integerValue()), "");
   if (!weather["low"].isNil() && !weather["high"].isNil()) text += temperatureText(weather);
   if (!weather["pmN"].isNil()) {

@@ -34,7 +34,8 @@ using platform::OpenPlatformKind;
 
 namespace {
 
-constexpr double kComposerBarHeight = 64;
+// The page lies below the status bar (the screen's application frame): its bar starts at its top.
+constexpr double kComposerBarHeight = 44;
 constexpr double kComposerPreviewSide = 86;
 // Room between the counter and the lower right corner of the text it counts.
 constexpr double kCounterInset = 6;
@@ -78,9 +79,8 @@ kDailyAppSharePageViewController::kDailyAppSharePageViewController(ShareComposer
 
 void kDailyAppSharePageViewController::viewDidLoad() {
   std::shared_ptr<platform::View> root = view();
-  const platform::Rect bounds(0, 0, platform::Screen::main().bounds().size.width,
-                              platform::Screen::main().bounds().size.height);
-  root->setFrame(bounds);
+  root->setFrame(platform::Screen::main().applicationFrame());
+  const platform::Rect bounds = root->bounds();
   root->setBackgroundColor(platform::Color::fromWhite(245.0 / 255));
   buildBody(bounds);
   buildBars(bounds);
@@ -118,11 +118,13 @@ void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::
   const std::optional<platform::Rect> keyboard =
       platform::RectValue::from(platform::valueFor(notification.userInfo, platform::kKeyboardFrameEndUserInfoKey));
   if (!keyboard || !bodyTextViewParent_) return;
-  // The keyboard's frame is in screen points; the panel's top is brought there through the window.
+  // The keyboard's frame is in screen points; the panel's top is brought there through the window,
+  // or, while the page is not in one yet (the text takes the keyboard as the page loads), through
+  // the page's own frame below the status bar.
   const platform::Rect panel = bodyTextViewParent_->frame();
-  const double panelTop = bodyTextViewParent_->superview()
-                              ? bodyTextViewParent_->superview()->convertPointToView(panel.origin, nullptr).y
-                              : panel.origin.y;
+  const std::shared_ptr<platform::View> page = view();
+  const double panelTop = page->window() ? page->convertPointToView(panel.origin, nullptr).y
+                                         : page->frame().origin.y + panel.origin.y;
   const double panelHeight = std::max(0.0, keyboard->origin.y - panelTop);
   const double duration =
       platform::valueFor(notification.userInfo, platform::kKeyboardAnimationDurationUserInfoKey).doubleValue();
@@ -153,20 +155,20 @@ void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
   bar->setFrame(platform::Rect(0, 0, bounds.size.width, kComposerBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root->addSubview(bar);
-  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, 20, bounds.size.width - 140, 44));
+  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, 0, bounds.size.width - 140, kComposerBarHeight));
   titleLabel_->setText(info_.title);
   titleLabel_->setFont(platform::Font::boldSystemFont(18));
   titleLabel_->setTextColor(platform::Color::whiteColor());
   titleLabel_->setTextAlignment(platform::TextAlignment::Center);
   titleLabel_->setBackgroundColor(platform::Color::clearColor());
   root->addSubview(titleLabel_);
-  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 20, 72, 44));
+  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 0, 72, kComposerBarHeight));
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg.png"), platform::ControlState::kNormal);
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg_down.png"), platform::ControlState::kHighlighted);
   backwordButton_->addTarget(platform::ActionTarget(this), "backwordButtonAction",
                              [this](platform::Control&) { backwordButtonAction(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(backwordButton_);
-  confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, 27, 60, 30));
+  confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, 7, 60, 30));
   // Small pictures stretched from their 3-point caps: the corners keep their shape at any size.
   confirmButton_->setBackgroundImage(
       platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_normal.png")->stretchable(3, 3),
@@ -179,7 +181,7 @@ void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
   confirmButton_->addTarget(platform::ActionTarget(this), "sendMicroblogging",
                             [this](platform::Control&) { sendMicroblogging(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(confirmButton_);
-  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 140, 20, 20),
+  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 120, 20, 20),
                                                                     platform::ActivityIndicatorStyle::Gray);
   activityView_->setHidden(true);
   root->addSubview(activityView_);

@@ -178,8 +178,8 @@ void kDailyAppSharePageViewController::wantToFullScrennDisplayPreview() {
                                   static_cast<platform::View*>(bodyTextView_.get())}) {
     control->setUserInteractionEnabled(!toFullScreen);
   }
-  const platform::Size screen = platform::Screen::main().bounds().size;
-  const platform::Rect target = toFullScreen ? platform::Rect(0, 0, screen.width, screen.height) : imageOriginFrame_;
+  // The whole page, which is the screen below the status bar.
+  const platform::Rect target = toFullScreen ? view()->bounds() : imageOriginFrame_;
   if (toFullScreen) view()->bringSubviewToFront(previewParent_.get());
   platform::View::animate(0.3, [this, target] {
     previewParent_->setFrame(target);

@@ -7,7 +7,10 @@
 
 #include "messages/share/share_composer_page.h"
 #include "messages/share/share_composer_text.h"
+#include "messages/share/share_data.h"
+#include "messages/share/share_login_page.h"
 #include "messages/share/share_logins.h"
+#include "messages/share/share_operations.h"
 #include "messages/share/share_test_support.h"
 #include "net/fixture_servers.h"
 #include "platform/foundation/clock.h"
@@ -19,12 +22,14 @@
 #include "platform/graphics/text.h"
 #include "platform/host/window_input.h"
 #include "platform/services/open_platform.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/view_animation.h"
 
@@ -125,7 +130,8 @@ TEST_F(ShareComposerTest, TheTextPanelFollowsTheKeyboardsTopEdge) {
   ASSERT_TRUE(platform::Keyboard::shared().isVisible());
   const double screen = platform::Screen::main().bounds().size.height;
   platform::View& panel = page->bodyTextPanel();
-  const double top = panel.frame().origin.y;
+  // Where the panel starts on the screen: the page lies below the status bar.
+  const double top = panel.superview()->convertPointToView(panel.frame().origin, nullptr).y;
   const double textTop = page->bodyTextView().frame().origin.y;
   EXPECT_DOUBLE_EQ(panel.frame().height(), screen - platform::Keyboard::kHeight - top);
   EXPECT_DOUBLE_EQ(page->bodyTextView().frame().height(), screen - platform::Keyboard::kHeight - top - textTop);
@@ -272,6 +278,37 @@ TEST_F(ShareComposerTest, ThePreviewGoesFullScreenAndBack) {
   page->wantToFullScrennDisplayPreview();
   settleFor(1);
   EXPECT_FALSE(page->isPreviewFullScreen());
+}
+
+// The composer a share opens and the sign-in page its send button opens both begin where the
+// status bar ends, on either screen, and keep their bars' titles and back buttons at their tops
+// rather than under the band.
+TEST_F(ShareComposerTest, TheComposerAndItsSignInPageLieBelowTheStatusBar) {
+  for (double height : {480.0, 568.0}) {
+    SCOPED_TRACE(height);
+    useScreen(height);
+    showWindow();
+    const platform::Rect belowTheBand(0, platform::StatusBar::kHeight, 320, height - platform::StatusBar::kHeight);
+    CvnShareSinaWeiboOperation operation;
+    operation.shareWithData(CvnShareData::dataWithBody("hello"), nullptr, [](int) {});
+    settleFor(1);  // the page slides in
+    platform::testing::UserPath person;
+    auto title = person.find("新浪微博分享");
+    ASSERT_TRUE(title);
+    ASSERT_TRUE(title->superview());
+    EXPECT_EQ(title->superview()->frame(), belowTheBand);
+    EXPECT_EQ(title->convertRectToView(title->bounds(), nullptr).minY(), platform::StatusBar::kHeight);
+    person.tap("发送");
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(SDKUtility::openPage()) << "sending without a login opens the sign-in page";
+    auto signIn = person.find(platform::localizedString("share_to_title2"));
+    ASSERT_TRUE(signIn);
+    ASSERT_TRUE(signIn->superview());
+    EXPECT_EQ(signIn->superview()->frame(), belowTheBand);
+    EXPECT_EQ(signIn->convertRectToView(signIn->bounds(), nullptr).minY(), platform::StatusBar::kHeight);
+    SDKUtility::closeOpenPlatform();
+    ASSERT_TRUE(settle());
+  }
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ constexpr const char* kCjkFallback = "Noto Sans CJK SC";
 constexpr double kSmallestSize = 0.01;
 constexpr double kLargestSize = 10000;
 
+// Pango's line widths may pass the limit by rounding; more than this is a line that overflows.
+constexpr double kOverflowTolerance = 0.5;
+
 PangoEllipsizeMode ellipsizeMode(LineBreakMode mode) {
   switch (mode) {
     case LineBreakMode::TruncateHead:
@@ -166,15 +169,15 @@ void TextLayout::layOut(std::string_view text, const Font& font, PangoAttrList* 
   PangoFontDescription* description = engine.describe(font);
   pango_layout_set_font_description(layout_, description);
   pango_font_description_free(description);
-  // The phone breaks long words without adding hyphens.
-  PangoAttrList* attributes = extra ? pango_attr_list_copy(extra) : pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-  pango_layout_set_attributes(layout_, attributes);
-  pango_attr_list_unref(attributes);
   std::string valid = validUtf8(text);
   pango_layout_set_text(layout_, valid.data(), static_cast<int>(valid.size()));
+  const bool wraps = maxWidth > 0 && std::isfinite(maxWidth);
+  // Word wrapping keeps Japanese phrases whole, unless a phrase is wider than the line: then that
+  // text breaks between any characters, as Chinese does, rather than run past the edge.
+  const bool wholePhrases = wraps && mode != LineBreakMode::CharWrap;
+  setBreakAttributes(extra, wholePhrases ? japanesePhrases(valid) : std::vector<BytePhrase>{});
   if (valid.empty()) return;
-  if (maxWidth > 0 && std::isfinite(maxWidth)) {
+  if (wraps) {
     pango_layout_set_width(layout_, pango_units_from_double(maxWidth));
     pango_layout_set_wrap(layout_, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     // Without a line limit everything fits by wrapping, so there is nothing to truncate.
@@ -182,6 +185,7 @@ void TextLayout::layOut(std::string_view text, const Font& font, PangoAttrList* 
       pango_layout_set_ellipsize(layout_, ellipsizeMode(mode));
       pango_layout_set_height(layout_, -maxLines);
     }
+    if (wholePhrases && widestLine() > maxWidth + kOverflowTolerance) setBreakAttributes(extra, {});
   }
   for (GSList* item = pango_layout_get_lines_readonly(layout_); item; item = item->next) {
     if (maxLines > 0 && static_cast<int>(lines_.size()) >= maxLines) break;
@@ -190,6 +194,30 @@ void TextLayout::layOut(std::string_view text, const Font& font, PangoAttrList* 
     pango_layout_line_get_extents(line, nullptr, &logical);
     lines_.push_back({line, logical.x / double(PANGO_SCALE), logical.width / double(PANGO_SCALE)});
   }
+}
+
+void TextLayout::setBreakAttributes(PangoAttrList* extra, const std::vector<BytePhrase>& wholePhrases) {
+  // The phone breaks long words without adding hyphens.
+  PangoAttrList* attributes = extra ? pango_attr_list_copy(extra) : pango_attr_list_new();
+  pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+  for (const BytePhrase& phrase : wholePhrases) {
+    PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+    whole->start_index = static_cast<guint>(phrase.start);
+    whole->end_index = static_cast<guint>(phrase.end);
+    pango_attr_list_insert(attributes, whole);
+  }
+  pango_layout_set_attributes(layout_, attributes);
+  pango_attr_list_unref(attributes);
+}
+
+double TextLayout::widestLine() const {
+  int widest = 0;
+  for (GSList* item = pango_layout_get_lines_readonly(layout_); item; item = item->next) {
+    PangoRectangle logical;
+    pango_layout_line_get_extents(static_cast<PangoLayoutLine*>(item->data), nullptr, &logical);
+    widest = std::max(widest, logical.width);
+  }
+  return widest / double(PANGO_SCALE);
 }
 
 void TextLayout::measureRichLines() {

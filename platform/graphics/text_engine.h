@@ -12,6 +12,7 @@
 
 #include "platform/graphics/font.h"
 #include "platform/graphics/geometry.h"
+#include "platform/graphics/japanese_phrases.h"
 #include "platform/graphics/rich_text.h"
 #include "platform/graphics/text.h"
 
@@ -81,6 +82,9 @@ class TextLayout {
 
   void layOut(std::string_view text, const Font& font, PangoAttrList* attributes, double maxWidth,
               LineBreakMode mode, int maxLines);
+  // The caller's attributes, no hyphens at breaks, and no break inside the phrases.
+  void setBreakAttributes(PangoAttrList* extra, const std::vector<BytePhrase>& wholePhrases);
+  double widestLine() const;
   // Rich text: each line's own baseline and the height of the kept lines.
   void measureRichLines();
   // How far draw() moves the line right of the box's left edge.

@@ -210,6 +210,40 @@ TEST(TextTest, CharacterWrapBreaksWordsWithoutHyphens) {
   }
 }
 
+// Japanese wraps between phrases, not inside a word: each text gets a width that ends just after
+// the character where a break between any two characters would fall, and the line must break
+// before the phrase that character belongs to. Chinese, which has no kana, still breaks between
+// any characters, and character wrapping stays what it says.
+TEST(TextTest, JapaneseWrapsBetweenPhrasesAndChineseAnywhere) {
+  struct Case {
+    const char* text;
+    const char* firstLineByCharacters;  // what fits the width
+    const char* secondLineStart;        // where the line must break
+    LineBreakMode mode;
+  };
+  const Case cases[] = {
+      {"はじめてのクリーン", "はじめてのク", "クリーン", LineBreakMode::WordWrap},
+      {"真夜中すぎにバッテリーを見に来ました", "真夜中すぎにバッテリーを見に来ま", "来ました", LineBreakMode::WordWrap},
+      {"真夜中すぎにバッテリーを見に来ました", "真夜中すぎにバッテリーを見に来ま", "来ました", LineBreakMode::TruncateTail},
+      {"充电完成，请拔下充电器", "充电完成，请拔", "下充电器", LineBreakMode::WordWrap},
+      {"はじめてのクリーン", "はじめてのク", "リーン", LineBreakMode::CharWrap},
+  };
+  const Font font = Font::systemFont(14);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " " + std::to_string(static_cast<int>(c.mode)));
+    const std::string text = c.text;
+    const double width = measureText(c.firstLineByCharacters, font).width + 1;
+    TextLayout layout(text, font, width, c.mode, 2);
+    EXPECT_EQ(layout.lineCount(), 2);
+    EXPECT_EQ(layout.caretPosition(text.find(c.secondLineStart), width, TextAlignment::Left),
+              (Point{0, font.lineHeight()}));
+  }
+  // A phrase wider than the line breaks between characters rather than run past the edge.
+  const std::string word = "バッテリーバッテリーバッテリー";
+  const double narrow = measureText("バッテリー", font).width + 1;
+  EXPECT_LE(measureText(word, font, {narrow, 0}).width, narrow);
+}
+
 TEST(TextTest, FittingShrinksTheFontDownToTheMinimum) {
   Font font = Font::systemFont(20);
   double natural = measureText(kLong, font).width;

@@ -21,6 +21,10 @@ constexpr int kDaySpan = 365;
 constexpr int kYearSpan = 100;
 constexpr double kDayColumnWidth = 130;
 constexpr double kSecondsPerDay = 86400;
+// The hour and minute wheels loop, as the phone's do: their rows repeat this many times, the
+// selection is kept in the middle copy, and after every pick the wheel is set back there, so
+// that no spin reaches an end.
+constexpr int kLoopCopies = 101;
 
 enum class WheelKind { Hour, Minute, Meridiem, Month, Day, Year, DayOfDate, CountHours, CountMinutes };
 
@@ -69,6 +73,15 @@ class DatePicker::Wheels : public PickerViewDataSource, public PickerViewDelegat
   void addTimeWheels(const Locale& locale, const TimeZone& gmt);
   void addDateWheels(const Locale& locale, const TimeZone& gmt, const DateComponents& now);
   int rowFor(WheelKind kind, const DateComponents& components) const;
+  // The values a looping wheel goes round; 0 for a wheel that does not loop.
+  int loopLength(WheelKind kind) const;
+  // The row of the middle copy showing the value.
+  int loopRow(WheelKind kind, int value) const { return loopLength(kind) * (kLoopCopies / 2) + value; }
+  // The value a row of a looping wheel shows, else the row itself.
+  int valueOfRow(WheelKind kind, int row) const {
+    const int length = loopLength(kind);
+    return length > 0 ? row % length : row;
+  }
   int selected(std::size_t wheel) const { return owner_.picker_->selectedRowInComponent(static_cast<int>(wheel)); }
   bool withinColumns(Date date) const;
 
@@ -177,12 +190,18 @@ bool DatePicker::Wheels::withinColumns(Date date) const {
   return true;
 }
 
+int DatePicker::Wheels::loopLength(WheelKind kind) const {
+  if (kind == WheelKind::Hour) return static_cast<int>(hourTitles_.size());
+  if (kind == WheelKind::Minute) return 60 / owner_.minuteInterval_;
+  return 0;
+}
+
 int DatePicker::Wheels::rowFor(WheelKind kind, const DateComponents& components) const {
   switch (kind) {
     case WheelKind::Hour:
-      return twelveHour_ ? components.hour % 12 : components.hour;
+      return loopRow(kind, twelveHour_ ? components.hour % 12 : components.hour);
     case WheelKind::Minute:
-      return components.minute / owner_.minuteInterval_;
+      return loopRow(kind, components.minute / owner_.minuteInterval_);
     case WheelKind::Meridiem:
       return components.hour >= 12 ? 1 : 0;
     case WheelKind::Month:
@@ -242,7 +261,7 @@ void DatePicker::Wheels::read() {
   int hour = now.hour;
   bool afternoon = now.hour >= 12;
   for (std::size_t wheel = 0; wheel < wheels_.size(); ++wheel) {
-    int row = selected(wheel);
+    const int row = valueOfRow(wheels_[wheel], selected(wheel));
     switch (wheels_[wheel]) {
       case WheelKind::Hour:
         hour = row;
@@ -289,8 +308,8 @@ int DatePicker::Wheels::pickerViewNumberOfRowsInComponent(const PickerView&, int
   if (component < 0 || component >= static_cast<int>(wheels_.size())) return 0;
   switch (wheels_[static_cast<std::size_t>(component)]) {
     case WheelKind::Hour:
-      return static_cast<int>(hourTitles_.size());
     case WheelKind::Minute:
+      return loopLength(wheels_[static_cast<std::size_t>(component)]) * kLoopCopies;
     case WheelKind::CountMinutes:
       return 60 / owner_.minuteInterval_;
     case WheelKind::Meridiem:
@@ -316,14 +335,16 @@ double DatePicker::Wheels::pickerViewWidthForComponent(const PickerView&, int co
 
 std::string DatePicker::Wheels::pickerViewTitleForRow(const PickerView&, int row, int component) {
   if (component < 0 || component >= static_cast<int>(wheels_.size()) || row < 0) return {};
-  auto pick = [row](const std::vector<std::string>& titles) {
-    return static_cast<std::size_t>(row) < titles.size() ? titles[static_cast<std::size_t>(row)] : std::string();
+  const WheelKind kind = wheels_[static_cast<std::size_t>(component)];
+  const int value = valueOfRow(kind, row);
+  auto pick = [value](const std::vector<std::string>& titles) {
+    return static_cast<std::size_t>(value) < titles.size() ? titles[static_cast<std::size_t>(value)] : std::string();
   };
-  switch (wheels_[static_cast<std::size_t>(component)]) {
+  switch (kind) {
     case WheelKind::Hour:
       return pick(hourTitles_);
     case WheelKind::Minute:
-      return twoDigits(row * owner_.minuteInterval_);
+      return twoDigits(value * owner_.minuteInterval_);
     case WheelKind::Meridiem:
       return pick(meridiemTitles_);
     case WheelKind::Month:

@@ -2,7 +2,9 @@
 // A date picker in the phone's four modes: time (hour, minute and, for a 12-hour locale, the
 // half of the day), date (month, day and year in the locale's order), date and time (a day column
 // and the time) and count-down timer (hours and minutes). Its wheels are a picker view
-// (picker_view.h) whose rows show the date in the picker's locale and time zone.
+// (picker_view.h) whose rows show the date in the picker's locale and time zone. The hour and
+// minute wheels go round: 00 follows 23 (12 follows 11) and 00 follows the last minute, and
+// turning one past the other changes that wheel alone.
 //
 // Setting the date from code moves the wheels and sends nothing. When the user picks a row the
 // date is rebuilt from the wheels (seconds 0, minutes on the minute interval, a day past the

@@ -38,9 +38,10 @@ class DatePickerTest : public ::testing::Test {
 
   PickerView& wheels() { return picker_->pickerView(); }
 
-  std::string title(int component) {
+  // The title of the selected row, or of a row that many below it (above for a negative count).
+  std::string title(int component, int offset = 0) {
     PickerView& view = wheels();
-    return view.delegate()->pickerViewTitleForRow(view, view.selectedRowInComponent(component), component);
+    return view.delegate()->pickerViewTitleForRow(view, view.selectedRowInComponent(component) + offset, component);
   }
 
   // Taps the row next to the selected one (below for +1, above for -1); a second later each time.
@@ -75,10 +76,39 @@ TEST_F(DatePickerTest, TimeWheelsShowTheDateAndAPickSetsItOnTheMinute) {
   picker_->setMinuteInterval(7);  // not a divisor of 60: ignored
   picker_->setMinuteInterval(15);
   EXPECT_EQ(picker_->minuteInterval(), 15);
-  EXPECT_EQ(wheels().numberOfRowsInComponent(1), 4);
   EXPECT_EQ(title(1), "00");
+  EXPECT_EQ(title(1, -1), "45");
+  EXPECT_EQ(title(1, +1), "15");
   step(1, +1);
   EXPECT_EQ(picker_->date(), at(2023, 11, 14, 10, 15));
+}
+
+// The hour and minute wheels go round as the phone's do: 00 lies under 23 and 23 over 00, and a
+// wheel turned past its end changes only itself, however often it goes round.
+TEST_F(DatePickerTest, TheHourAndMinuteWheelsGoRound) {
+  picker_->setLocale(Locale("zh_CN"));
+  picker_->setDatePickerMode(DatePickerMode::Time);
+  picker_->setDate(at(2023, 11, 14, 23, 59));
+  ASSERT_EQ(wheels().numberOfComponents(), 2);
+  EXPECT_EQ(title(0, +1), "00");
+  EXPECT_EQ(title(1, +1), "00");
+  for (int turn = 0; turn < 30; ++turn) step(0, +1);  // round past midnight more than once
+  EXPECT_EQ(picker_->date(), at(2023, 11, 14, 5, 59));
+  step(1, +1);
+  EXPECT_EQ(picker_->date(), at(2023, 11, 14, 5, 0));
+  for (int turn = 0; turn < 6; ++turn) step(0, -1);
+  EXPECT_EQ(title(0), "23");
+  EXPECT_EQ(title(0, -1), "22");
+  EXPECT_EQ(title(0, +1), "00");
+  EXPECT_EQ(picker_->date(), at(2023, 11, 14, 23, 0));
+  EXPECT_EQ(changes_, 37);
+
+  picker_->setLocale(Locale("en_US"));  // twelve hours: 12 follows 11
+  picker_->setDate(at(2023, 11, 14, 11, 30));
+  EXPECT_EQ(title(0), "11");
+  EXPECT_EQ(title(0, +1), "12");
+  step(0, +1);
+  EXPECT_EQ(picker_->date(), at(2023, 11, 14, 0, 30));
 }
 
 TEST_F(DatePickerTest, PicksBeyondTheLimitsSpringBack) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "common/widgets/number_labels.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -77,7 +79,7 @@ TEST(ElectricityBarViewTest, UsableTimeIsZeroPaddedAndLaidOutLeftToRight) {
 }
 
 // The usable time reads as its caption's value in every language: the hours follow the caption's
-// text by the same few points, and the English caption names the figure as the guidance row does.
+// text by the same few points.
 TEST(ElectricityBarViewTest, TheUsableTimeFollowsItsCaptionAlikeInEveryLanguage) {
   for (const char* language : {"zh-Hans", "en", "ja"}) {
     platform::Languages::setPreferred({language});
@@ -97,8 +99,29 @@ TEST(ElectricityBarViewTest, TheUsableTimeFollowsItsCaptionAlikeInEveryLanguage)
   }
   platform::Languages::setPreferred({"en"});
   platform::dropLocalizedStringCache();
-  const std::string detail = platform::localizedString("fuction_usefulTimeDetail");
-  EXPECT_EQ(detail.rfind(platform::localizedString("new_state_canUse"), 0), 0u) << detail;
+}
+
+// The home names the usable time one way: the guidance row's "usable" line reads what the battery
+// block shows, caption, hours and minutes with their units (spaces aside). The Japanese row says
+// the time that is left in its own words.
+TEST(ElectricityBarViewTest, TheGuidanceRowGivesTheUsableTimeAsTheBatteryBlockDoes) {
+  const auto withoutSpaces = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  for (const char* language : {"zh-Hans", "zh-Hant", "en"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    auto bar = std::make_shared<ElectricityBarView>(Rect(0, 45, 180, 75));
+    bar->showAnimated(true, 0.5f, 17, 19, 0.8f, 0.4f, 0.4f);
+    const std::string shown = platform::localizedString("new_state_canUse") + bar->hourValueLabel().text() +
+                              bar->hourUnitLabel().text() + bar->minuteValueLabel().text() +
+                              bar->minuteUnitLabel().text();
+    const std::string row = platform::format(platform::localizedString("fuction_usefulTimeDetail"), {17, 19});
+    EXPECT_EQ(withoutSpaces(row), withoutSpaces(shown)) << language;
+  }
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
 }
 
 TEST(ElectricityBarViewTest, ASecondUpdateCountsOnFromTheNumberShown) {

@@ -22,6 +22,8 @@
 #include "platform/net/server_hosts.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -235,6 +237,30 @@ TEST_F(MarketSearchScreens, TheOlderScreenAsksForHotWordsOnceAtItsFirstAppearanc
   show(rejected);
   EXPECT_EQ(log_->count("/hostile/nokw/data/hotsearch.json"), 1);
   EXPECT_TRUE(rejected->searchHotWordsView()->labels().empty());
+}
+
+// Opened from the market, the older screen is ready for typing: the keyboard types into its field
+// at once, the hot words stay in sight until the first letter, and coming back to the screen
+// from a page pushed over it does not raise the keyboard again.
+TEST_F(MarketSearchScreens, TheOlderScreenOpensWithItsFieldTakingTheKeyboard) {
+  std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
+  show(screen);
+  platform::TextInput* typing = platform::Keyboard::shared().activeInput();
+  ASSERT_NE(typing, nullptr);
+  EXPECT_TRUE(platform::Keyboard::shared().isVisible());
+  EXPECT_FALSE(screen->searchHotWordsView()->isHidden());
+  EXPECT_EQ(screen->maskButton()->alpha(), 0);
+  typing->insertText("maps");
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
+  EXPECT_EQ(screen->searchBar()->text(), "maps");
+  EXPECT_TRUE(screen->searchHotWordsView()->isHidden());
+  EXPECT_EQ(screen->maskButton()->alpha(), 1);
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  settle();
+  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+  navigation_->popViewControllerAnimated(false);
+  settle();
+  EXPECT_EQ(platform::Keyboard::shared().activeInput(), nullptr);
 }
 
 TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwiseAtMostTenAboveTheKeyboard) {

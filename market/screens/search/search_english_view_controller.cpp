@@ -84,6 +84,7 @@ void SearchEnglishViewController::viewWillAppear(bool animated) {
   MarketSearchScreen::viewWillAppear(animated);
   if (!isPush_) return;
   isPush_ = false;
+  focusOnAppear_ = true;
   DataSource::sharedSingleton().getSearchHotWordsArray();
 }
 
@@ -93,6 +94,14 @@ void SearchEnglishViewController::viewDidAppear(bool animated) {
   kGATracker::sharedTracker().trackEvent("Operation", "限免.搜索点击英文", "1", 1);
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(kEnglishSearchViewEvent);
   UIScrollView_CvnExtension::resignScrollToTopView(*tableView_);
+  // Opened from the market, the page is there to type into, as the Chinese market's search is once
+  // its bar is tapped: the field takes the keyboard at once, and the hot words stay in sight until
+  // the first letter brings the suggestions over them.
+  if (!focusOnAppear_) return;
+  focusOnAppear_ = false;
+  openingFocus_ = true;
+  searchBar_->becomeFirstResponder();
+  openingFocus_ = false;
 }
 
 void SearchEnglishViewController::backClicked() {
@@ -111,12 +120,22 @@ void SearchEnglishViewController::onHotWords(const platform::Value& words) {
 
 bool SearchEnglishViewController::searchBarShouldBeginEditing(platform::SearchBar&) {
   clickCount_ = 0;
-  beginEditingLook(true);
+  editingLookDeferred_ = openingFocus_;
+  if (!editingLookDeferred_) beginEditingLook(true);
   reloadSuggestions();
   return true;
 }
 
+void SearchEnglishViewController::searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) {
+  if (editingLookDeferred_) {
+    editingLookDeferred_ = false;
+    beginEditingLook(true);
+  }
+  MarketSearchScreen::searchBarTextDidChange(bar, text);
+}
+
 bool SearchEnglishViewController::searchBarShouldEndEditing(platform::SearchBar&) {
+  editingLookDeferred_ = false;
   beginEditingLook(false);
   return true;
 }
