@@ -30,6 +30,7 @@ class DeviceProgressControl;
 class DeviceHDiskBarView;
 struct CpuReading;
 struct DiskReading;
+struct MemoryAmounts;
 struct MemoryReading;
 
 struct DeviceInfoRow {
@@ -115,6 +116,7 @@ class DeviceInformationViewController : public platform::ViewController,
   DeviceHDiskBarView* storageBar() const { return vBarHDisk_.get(); }
   platform::Label* cpuFigure() const { return lblCPUPercent_.get(); }
   platform::Label* memoryFigure() const { return lblMemSize_.get(); }
+  platform::Label* storageFreeFigure() const { return lblHDSizeAvi_.get(); }
 
  private:
   void delayLoad();
@@ -128,7 +130,9 @@ class DeviceInformationViewController : public platform::ViewController,
   void buildHeaderGauges();
   void buildHeaderFigures();
   void refreshHeaderWhenFirstLoad();
-  void showMemoryAndDisk(const std::optional<MemoryReading>& memory, const std::optional<DiskReading>& disk);
+  // The memory in use is the boost's shown reading (what the boost tab and the home show), so the
+  // three pages give one figure.
+  void showMemoryAndDisk(const MemoryAmounts& memory, const std::optional<DiskReading>& disk);
   void resetLblHDFrame();
   void refreshCPU();
   void setCPUProgress(double userShare);
