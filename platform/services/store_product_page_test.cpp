@@ -85,7 +85,7 @@ TEST(StoreProductPage, APresentedPageShowsItsItemsEntryAndItsDoneReachesTheDeleg
   page->loadProduct("1021", nullptr);
   page->present(window.get(), true);
   ASSERT_TRUE(testing::settleFor(1));
-  for (const char* shown : {"Block Kingdom", "Games", "Build a little town of your own", "★★★★☆"}) {
+  for (const char* shown : {"Block Kingdom", "Games", "Build a little town of your own", "★★★★☆ 4.0"}) {
     EXPECT_TRUE(person.shows(shown)) << shown;
   }
   person.tap("Done");

@@ -46,7 +46,7 @@ std::optional<StoreListing> StoreListings::listing(const std::string& itemId) {
 }
 
 std::string StoreListings::starsText(double rating) {
-  const int full = static_cast<int>(std::lround(std::clamp(rating, 0.0, 5.0)));
+  const int full = static_cast<int>(std::floor(std::clamp(rating, 0.0, 5.0)));
   std::string stars;
   for (int star = 0; star < 5; ++star) stars += star < full ? "★" : "☆";
   return stars;

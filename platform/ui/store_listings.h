@@ -33,7 +33,7 @@ class StoreListings {
   static void setApplicationItemId(std::string itemId);
   static void setCatalogue(Catalogue catalogue);
   static std::optional<StoreListing> listing(const std::string& itemId);
-  // "★★★★☆": the stars of a rating, rounded to whole ones.
+  // "★★★★☆": the whole stars of a rating (4.5 gives four).
   static std::string starsText(double rating);
 };
 

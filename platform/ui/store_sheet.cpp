@@ -129,7 +129,8 @@ void StoreSheet::addDetails(const StoreListing& listing, double top) {
   auto line = contentLabel(Rect(15, 8, width - 30, 40), Font::systemFont(15), Color::blackColor(), listing.line);
   line->setNumberOfLines(2);
   panel->addSubview(line);
-  std::string figures = listing.rating > 0 ? StoreListings::starsText(listing.rating) : std::string();
+  std::string figures =
+      listing.rating > 0 ? StoreListings::starsText(listing.rating) + format(" %.1f", {listing.rating}) : std::string();
   if (!listing.price.empty()) figures += (figures.empty() ? "" : "   ") + listing.price;
   panel->addSubview(contentLabel(Rect(15, 52, width - 30, 22), Font::systemFont(15), storeTint(), figures));
 }
