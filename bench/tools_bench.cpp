@@ -15,7 +15,7 @@ void BM_DeviceInformationReadings(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(DeviceReadings::getCPUInfo());
     benchmark::DoNotOptimize(DeviceReadings::getMemoryInfo());
-    benchmark::DoNotOptimize(DeviceReadings::getDiskInfo("/tmp"));
+    benchmark::DoNotOptimize(DeviceReadings::getDiskInfo());
   }
 }
 BENCHMARK(BM_DeviceInformationReadings);

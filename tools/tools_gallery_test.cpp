@@ -112,7 +112,8 @@ TEST_P(ToolsGallery, DeviceInformation) {
   const std::string proc = platform::testing::homePath() + "/proc";
   platform::files::createDirectories(proc);
   ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n"));
-  // A desktop's 16 GiB, a quarter of it free: the page shows the phone's memory shared out so.
+  // A desktop's 16 GiB, a quarter of it free and an eighth inactive, so three eighths to be had: the
+  // page shows the phone's memory shared out so, in use what the boost does not count as usable.
   ASSERT_TRUE(platform::files::writeFile(
       proc + "/meminfo", "MemTotal: 16777216 kB\nMemFree: 4194304 kB\nActive: 8388608 kB\nInactive: 2097152 kB\n"));
   platform::SystemReaders::setProcRoot(proc);
@@ -124,7 +125,7 @@ TEST_P(ToolsGallery, DeviceInformation) {
     advance(4);
     platform::Snapshot shot = save("deviceinfo", height);
     EXPECT_EQ(shot.height(), height * 2);
-    EXPECT_EQ(screen->memoryFigure()->text(), height > 480 ? "768M" : "384M") << "three quarters of 1 GB or 512 MB in use";
+    EXPECT_EQ(screen->memoryFigure()->text(), height > 480 ? "640M" : "320M") << "five eighths of 1 GB or 512 MB in use";
     // The share rows in place of the network sections' rows, their first header at the top.
     ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  190 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n"));
     screen->refreshCPUInfo();

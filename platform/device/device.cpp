@@ -1,5 +1,6 @@
 #include "platform/device/device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/url_opener.h"
@@ -141,6 +143,17 @@ std::optional<MemoryStatistics> Device::memoryStatistics() const {
   device.wiredPages = scaled(machine->wiredPages);
   if (machine->availablePages) device.availablePages = scaled(*machine->availablePages);
   return device;
+}
+
+std::optional<VolumeStatistics> Device::storageStatistics() const {
+  std::optional<VolumeStatistics> volume = SystemReaders::volumeStatistics(Sandbox::current().home());
+  if (!volume || volume->totalBytes == 0) return std::nullopt;
+  const std::uint64_t capacity = profile().storageBytes;
+  const std::uint64_t total = capacity != 0 ? capacity : volume->totalBytes;
+  const double freeShare =
+      std::min(1.0, static_cast<double>(volume->availableBytes) / static_cast<double>(volume->totalBytes));
+  const auto free = static_cast<std::uint64_t>(std::llround(static_cast<double>(total) * freeShare));
+  return VolumeStatistics{total, free, free};
 }
 
 std::string Device::identifierForVendor() const { return DeviceIdentifiers::identifierForVendor(); }

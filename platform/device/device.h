@@ -9,8 +9,9 @@
 // and its size in points to the main screen (whose brightness the screen keeps). The host chooses
 // the profile at start so that both know them before the first question.
 // The jailbroken flag is the profile's unless the user default "platform.jailbroken" is set. The
-// memory is the profile's total, shared out as this machine's memory is, so that every page reads
-// one device. All readers are thread-safe; the battery's setters belong to the main thread.
+// memory is the profile's total, shared out as this machine's memory is, and the storage the
+// profile's capacity, as full as the volume holding the application's home, so that every page
+// reads one device. All readers are thread-safe; the battery's setters belong to the main thread.
 
 #include <memory>
 #include <optional>
@@ -51,6 +52,11 @@ class Device {
   // reading (whole pages of its page size); this machine's own figures when the profile gives no
   // total. Nothing when this machine's memory cannot be read.
   std::optional<MemoryStatistics> memoryStatistics() const;
+  // The profile's storage capacity, free in the share the application's home volume has free for
+  // this user; the volume's own size when the profile gives none. The phone keeps no blocks aside
+  // that a page could show apart, so the free and the available figures are one. Nothing when the
+  // volume cannot be read.
+  std::optional<VolumeStatistics> storageStatistics() const;
 
   std::string identifierForVendor() const;
   std::string advertisingIdentifier() const;

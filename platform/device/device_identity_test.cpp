@@ -136,6 +136,7 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
       {Value::dictionary({{"Model", "iPhone"}, {"Carrier", Value::dictionary({{"MobileCountryCode", 234}})}}),
        "MobileCountryCode must be a text"},
       {Value::dictionary({{"Model", "iPhone"}, {"MemoryMB", -512}}), "MemoryMB must be a positive number"},
+      {Value::dictionary({{"Model", "iPhone"}, {"StorageGB", "16"}}), "StorageGB must be a positive number"},
       {Value::dictionary({{"Model", "iPhone"}, {"Processes", "WeChat"}}), "Processes must be an array of dictionaries"},
       {Value::dictionary({{"Model", "iPhone"}, {"Processes", Value::array({Value::dictionary({{"MinutesAgo", 5}})})}}),
        "Processes must be dictionaries with a Name"},
@@ -155,11 +156,13 @@ TEST(DeviceProfileTest, MalformedEntriesAreRefusedNamingTheKey) {
                                                    {"URLSchemes", Value::array({"weixin", "sinaweibo"})},
                                                    {"Jailbroken", true},
                                                    {"MemoryMB", 512},
+                                                   {"StorageGB", 12.5},
                                                    {"Carrier", Value::dictionary({{"Name", "Vodafone UK"}})}})}}),
       "X1", full));
   EXPECT_EQ(full.urlSchemes, (std::vector<std::string>{"weixin", "sinaweibo"}));
   EXPECT_TRUE(full.jailbroken);
   EXPECT_EQ(full.physicalMemoryBytes, 512ULL << 20);
+  EXPECT_EQ(full.storageBytes, 25ULL << 29);
   EXPECT_EQ(full.carrier.carrierName, "Vodafone UK");
   EXPECT_EQ(full.localizedModel, "iPhone");
   EXPECT_EQ(full.name, "iPhone") << "a profile without a name of its own is called by its model";

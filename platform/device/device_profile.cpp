@@ -12,6 +12,8 @@ namespace {
 constexpr const char* kProfilesResource = "device-profiles";
 // A terabyte: more than any phone, and far from overflowing the shift to bytes.
 constexpr double kMostMemoryMB = 1 << 20;
+// A petabyte of storage, as far from overflowing.
+constexpr double kMostStorageGB = 1 << 20;
 
 // Reads the entry's keys one by one; the first key of the wrong kind stops the reading with a
 // message naming it, so that a mistyped profile never half-applies.
@@ -119,6 +121,7 @@ bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile&
   DeviceProfile p;
   p.modelIdentifier = std::string(model);
   double memoryMB = 0;
+  double storageGB = 0;
   ProfileReader r(entry, model);
   bool ok = r.text("Model", p.model) && r.text("LocalizedModel", p.localizedModel) && r.text("Name", p.name) &&
             r.text("SystemName", p.systemName) && r.text("SystemVersion", p.systemVersion) &&
@@ -126,8 +129,9 @@ bool readProfile(const Dictionary& entry, std::string_view model, DeviceProfile&
             r.number("ScreenScale", p.screenScale) && r.number("ScreenInches", p.screenInches) &&
             r.idiom(p.idiom) && r.flag("HasFlash", p.hasFlash) && r.texts("URLSchemes", p.urlSchemes) &&
             r.carrier(p.carrier) && r.flag("Jailbroken", p.jailbroken) && r.number("MemoryMB", memoryMB) &&
-            r.processes(p.processes);
+            r.number("StorageGB", storageGB) && r.processes(p.processes);
   p.physicalMemoryBytes = static_cast<std::uint64_t>(std::min(memoryMB, kMostMemoryMB)) << 20;
+  p.storageBytes = static_cast<std::uint64_t>(std::min(storageGB, kMostStorageGB) * (1 << 30));
   if (!ok) {
     error = r.error();
     return false;

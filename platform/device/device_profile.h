@@ -22,6 +22,8 @@
 //   Jailbroken       bool      defaults to NO
 //   MemoryMB         number    the memory the device has, in MiB; left out, the pages read this
 //                              machine's own memory
+//   StorageGB        number    the device's storage capacity, in GiB; left out, the pages read the
+//                              size of the volume holding the application's home
 //   Processes        array     the processes the simulated phone runs, each a dictionary of Name
 //                              (text), MinutesAgo (how long before the profile was taken it
 //                              started) and ResidentMB (numbers); left out, the process table is
@@ -76,6 +78,7 @@ struct DeviceProfile {
   CarrierInfo carrier;  // all empty: no SIM card
   bool jailbroken = false;
   std::uint64_t physicalMemoryBytes = 0;  // 0: this machine's own
+  std::uint64_t storageBytes = 0;         // 0: the home volume's own size
   std::vector<SimulatedProcess> processes;  // empty: this machine's own table
 
   // The screen's pixel size as the phone's preferred screen mode gives it (640 x 1136 on 4 inches).

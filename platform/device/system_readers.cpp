@@ -19,6 +19,7 @@ struct RootState {
   std::mutex mutex;
   std::string root;
   std::optional<std::vector<ProcessInfo>> simulated;
+  std::optional<VolumeStatistics> fixedVolume;
 };
 
 RootState& rootState() {
@@ -28,6 +29,7 @@ RootState& rootState() {
       std::lock_guard lock(s->mutex);
       s->root.clear();
       s->simulated.reset();
+      s->fixedVolume.reset();
     });
     return s;
   }();
@@ -151,7 +153,18 @@ std::optional<std::int64_t> SystemReaders::bootTime() {
   return static_cast<std::int64_t>(n->front());
 }
 
+void SystemReaders::setFixedVolume(std::optional<VolumeStatistics> figures) {
+  RootState& s = rootState();
+  std::lock_guard lock(s.mutex);
+  s.fixedVolume = figures;
+}
+
 std::optional<VolumeStatistics> SystemReaders::volumeStatistics(const std::string& path) {
+  {
+    RootState& state = rootState();
+    std::lock_guard lock(state.mutex);
+    if (state.fixedVolume) return state.fixedVolume;
+  }
   struct statvfs s {};
   if (statvfs(path.c_str(), &s) != 0) return std::nullopt;
   std::uint64_t block = s.f_frsize ? s.f_frsize : s.f_bsize;

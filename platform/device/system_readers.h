@@ -95,8 +95,10 @@ class SystemReaders {
   static std::optional<CpuTicks> cpuTicks();
   // When the system started, in whole seconds since 1970.
   static std::optional<std::int64_t> bootTime();
-  // The file system holding the path.
+  // The file system holding the path; the fixed figures instead, for any path, while a test has
+  // set them (nothing puts the reading back).
   static std::optional<VolumeStatistics> volumeStatistics(const std::string& path);
+  static void setFixedVolume(std::optional<VolumeStatistics> figures);
 
  private:
   // The simulated table, unless a folder was set.

@@ -133,6 +133,29 @@ TEST_F(SystemReadersTest, TheDevicesMemoryIsItsProfilesTotalSharedOutAsThisMachi
   EXPECT_FALSE(Device::current().memoryStatistics());
 }
 
+// The storage likewise: the profile's capacity, free in the share this user may fill of the volume
+// holding the home, one figure for free and available.
+TEST_F(SystemReadersTest, TheDevicesStorageIsItsProfilesCapacityAsFullAsTheHomeVolume) {
+  constexpr std::uint64_t kGiB = 1ULL << 30;
+  SystemReaders::setFixedVolume(VolumeStatistics{400 * kGiB, 150 * kGiB, 100 * kGiB});
+  ASSERT_TRUE(Device::setProfile("iPhone6,1"));  // 32 GiB
+  std::optional<VolumeStatistics> storage = Device::current().storageStatistics();
+  ASSERT_TRUE(storage);
+  EXPECT_EQ(storage->totalBytes, 32 * kGiB);
+  EXPECT_EQ(storage->freeBytes, 8 * kGiB);
+  EXPECT_EQ(storage->availableBytes, 8 * kGiB);
+
+  DeviceProfile withoutCapacity = Device::current().profile();
+  withoutCapacity.storageBytes = 0;
+  Device::setProfile(withoutCapacity);
+  storage = Device::current().storageStatistics();
+  ASSERT_TRUE(storage);
+  EXPECT_EQ(storage->totalBytes, 400 * kGiB) << "the volume's own size";
+  EXPECT_EQ(storage->freeBytes, 100 * kGiB);
+  SystemReaders::setFixedVolume(VolumeStatistics{});
+  EXPECT_FALSE(Device::current().storageStatistics()) << "a volume of no size is no reading";
+}
+
 TEST_F(SystemReadersTest, MeminfoWithoutTotalOrFreeFails) {
   for (const char* text : {"MemFree: 100 kB\n", "MemTotal: 100 kB\nMemFree: lots kB\n", ""}) {
     proc("meminfo", text);

@@ -1,8 +1,10 @@
 #include "platform/services/store_product_page.h"
 
+#include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/services/service_journal.h"
+#include "platform/ui/store_sheet.h"
 
 namespace platform {
 
@@ -31,6 +33,10 @@ std::shared_ptr<StoreProductPage> StoreProductPage::create() {
   return std::shared_ptr<StoreProductPage>(new StoreProductPage);
 }
 
+StoreProductPage::~StoreProductPage() {
+  if (sheet_) sheet_->dismissSheet(false);
+}
+
 void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion) {
   itemId_ = std::move(itemId);
   const bool loaded = storeState().loadsSucceed && !itemId_.empty();
@@ -47,11 +53,21 @@ void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion
 void StoreProductPage::present(const void* presenter, bool animated) {
   recordServiceCall(kStoreProductPageService, "present", {{"itemId", itemId_}, {"presenter", presenter != nullptr}, {"animated", animated}});
   storeState().presented = weak_from_this();
+  std::weak_ptr<StoreProductPage> weak = weak_from_this();
+  sheet_ = StoreSheet::create(StoreItem{itemId_, false}, [weak] {
+    if (auto page = weak.lock()) page->pressDone();
+  });
+  if (!sheet_->presentOverKeyWindow(animated)) {
+    log("store", "no window shows the store's page of item " + itemId_);
+    sheet_.reset();
+  }
 }
 
 void StoreProductPage::dismiss(bool animated) {
   recordServiceCall(kStoreProductPageService, "dismiss", {{"itemId", itemId_}, {"animated", animated}});
   if (isPresented()) storeState().presented.reset();
+  if (sheet_) sheet_->dismissSheet(animated);
+  sheet_.reset();
 }
 
 bool StoreProductPage::isPresented() const { return storeState().presented.lock().get() == this; }

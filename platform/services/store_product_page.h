@@ -2,8 +2,9 @@
 // The store's in-application product page. The application loads it with a product's item id,
 // presents it, and hears from its delegate when the person presses Done. There is no store here:
 // loads succeed by default (a test or the host can make them fail) and answer on a later turn of
-// the main loop; the host or a test presses Done. Calls are recorded (service "store"). Main thread
-// only.
+// the main loop. Presented, it shows the store's page of the item over what the key window shows
+// (StoreSheet: what the store knows of it), whose Done is the person's press; the host or a test
+// may press Done too. Calls are recorded (service "store"). Main thread only.
 
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 namespace platform {
 
 class StoreProductPage;
+class StoreSheet;
 
 class StoreProductPageDelegate {
  public:
@@ -24,6 +26,8 @@ class StoreProductPage : public std::enable_shared_from_this<StoreProductPage> {
   using LoadCompletion = std::function<void(bool loaded, const std::string& error)>;
 
   static std::shared_ptr<StoreProductPage> create();
+  // A page let go while shown takes its sheet down: nothing would answer its Done.
+  ~StoreProductPage();
 
   // Not owned: clear it before the delegate goes away.
   void setDelegate(StoreProductPageDelegate* delegate) { delegate_ = delegate; }
@@ -33,7 +37,8 @@ class StoreProductPage : public std::enable_shared_from_this<StoreProductPage> {
   const std::string& itemId() const { return itemId_; }
 
   // Presenting from a controller, which is only compared and recorded; the page shown is the one
-  // the host and tests reach through presented().
+  // the host and tests reach through presented(), and its sheet is on screen while a window shows
+  // anything.
   void present(const void* presenter, bool animated);
   void dismiss(bool animated);
   bool isPresented() const;
@@ -54,6 +59,7 @@ class StoreProductPage : public std::enable_shared_from_this<StoreProductPage> {
 
   StoreProductPageDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::string itemId_;
+  std::shared_ptr<StoreSheet> sheet_;  // while presented over a window
 };
 
 }  // namespace platform

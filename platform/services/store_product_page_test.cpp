@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
 #include "platform/services/service_journal.h"
+#include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/store_listings.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 
 namespace platform {
 namespace {
@@ -59,6 +65,42 @@ TEST(StoreProductPage, DoneReachesTheDelegateOfThePresentedPage) {
   std::vector<std::string> names;
   for (const ServiceCall& call : ServiceJournal::shared().calls("store")) names.push_back(call.name);
   EXPECT_EQ(names, (std::vector<std::string>{"loadProduct", "present", "done", "dismiss"}));
+}
+
+// Presented over a window, the page shows what the store knows of the item; its Done is the
+// person's press, and the application's dismissal takes it away.
+TEST(StoreProductPage, APresentedPageShowsItsItemsEntryAndItsDoneReachesTheDelegate) {
+  StoreListings::setCatalogue([](const std::string& id) -> std::optional<StoreListing> {
+    if (id != "1021") return std::nullopt;
+    return StoreListing{.name = "Block Kingdom", .icon = Image::placeholder({60, 60}), .category = "Games",
+                        .line = "Build a little town of your own", .price = "", .rating = 4, .reviewable = false};
+  });
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(std::make_shared<ViewController>());
+  window->makeKeyAndVisible();
+  testing::UserPath person;
+  DoneLog done;
+  auto page = StoreProductPage::create();
+  page->setDelegate(&done);
+  page->loadProduct("1021", nullptr);
+  page->present(window.get(), true);
+  ASSERT_TRUE(testing::settleFor(1));
+  for (const char* shown : {"Block Kingdom", "Games", "Build a little town of your own", "★★★★☆ 4.0"}) {
+    EXPECT_TRUE(person.shows(shown)) << shown;
+  }
+  person.tap("Done");
+  EXPECT_EQ(done.finished, std::vector<StoreProductPage*>{page.get()});
+  page->dismiss(true);
+  ASSERT_TRUE(testing::settleFor(1));
+  EXPECT_FALSE(person.shows("Block Kingdom"));
+
+  page->loadProduct("77", nullptr);
+  page->present(window.get(), false);
+  ASSERT_TRUE(testing::settle());
+  EXPECT_TRUE(person.shows("Item 77")) << "an item the store does not know";
+  page.reset();
+  ASSERT_TRUE(testing::settle());
+  EXPECT_FALSE(person.shows("Item 77")) << "a page let go takes its sheet down";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // The store's page of one item, as the phone shows it inside the application: what a store link
 // ("itms-apps:" or "itms:", an address naming the item as "/id<number>" or "id=<number>") opens,
-// on its details or, for a link to the item's reviews, on its ratings and reviews. There is no
-// store here: the page names the item and the part of it shown. Done closes it.
+// on its details or, for a link to the item's reviews, on its ratings and reviews. It shows what
+// the store knows of the item (StoreListings): the application's own with its icon and name and a
+// way to rate it and write a review, a catalogue's app with its entry; an item the store does not
+// know by its number. Done closes it.
 //
 // Main thread only.
 
@@ -12,9 +14,16 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "platform/ui/sheet_controller.h"
+#include "platform/ui/store_listings.h"
 
 namespace platform {
+
+class Button;
+class TextView;
+class View;
 
 struct StoreItem {
   std::string itemId;
@@ -32,6 +41,8 @@ class StoreSheet : public SheetController {
   static std::shared_ptr<StoreSheet> create(StoreItem link, std::function<void()> done = {});
 
   const StoreItem& link() const { return link_; }
+  // The stars the person gave the application's own item; 0 until one is tapped.
+  int chosenStars() const { return chosenStars_; }
 
   StoreSheet(StoreItem link, std::function<void()> done);
 
@@ -40,8 +51,21 @@ class StoreSheet : public SheetController {
   void rightButtonTapped() override;
 
  private:
+  void addCard(const std::optional<StoreListing>& listing, double top);
+  void addDetails(const StoreListing& listing, double top);
+  void addReviewControls(double top);
+  void chooseStars(int stars);
+  void openReview();
+  void sendReview();
+
   StoreItem link_;
   std::function<void()> done_;
+  std::vector<std::shared_ptr<Button>> starButtons_;
+  int chosenStars_ = 0;
+  std::shared_ptr<View> reviewPanel_;
+  std::shared_ptr<Button> writeButton_;
+  std::shared_ptr<TextView> reviewText_;
+  std::shared_ptr<Button> sendButton_;
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
+#include "platform/ui/store_listings.h"
 #include "shell/context/cvn_app_state.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -108,6 +109,8 @@ void CvnApp::settleIdentity() {
   Value appId = dictInfo_["appid"];
   appId_ = appId.isNil() ? 0 : static_cast<std::uint32_t>(appId.integerValue());
   appIdString_ = std::to_string(appId_);
+  // The store's page of this id is the application's own: its name, its icon, a review to write.
+  platform::StoreListings::setApplicationItemId(appIdString_);
   Value internalName = dictInfo_["appinternalname"];
   appInternalName_ = internalName.isNil() ? platform::AppInfo::valueForKey("CFBundleExecutable").stringValue()
                                           : internalName.stringValue();

@@ -14,6 +14,8 @@
 #include "battery/core/battery_charging.h"
 #include "battery/ports/launch_overlays_port.h"
 #include "common/widgets/number_labels.h"
+#include "market/data/ads/k_ad_mgr_helper.h"
+#include "market/data/ads/k_ad_view.h"
 #include "market/data/newer/function_state_market_data.h"
 #include "messages/center/messages_manage.h"
 #include "net/config/remote_switch_config.h"
@@ -28,16 +30,21 @@
 #include "platform/foundation/string_table.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
+#include "platform/services/ad_banner.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
+#include "platform/ui/table_view.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 #include "shell/context/cvn_app_delegate.h"
 #include "shell/home/electricity_bar_view.h"
+#include "shell/home/function_direction_table_view.h"
 #include "shell/home/function_direction_view.h"
 #include "shell/home/home_test_support.h"
 #include "shell/home/new_state_view_controller.h"
@@ -294,6 +301,55 @@ TEST(NewStateViewControllerTest, TheListEndsAtTheTabBar) {
       EXPECT_NEAR(listBottom, tabBarTop, 1);
     }
   }
+}
+
+// The ad strip takes its room from the list and gives it back: with the strip shown (the ad
+// network's banner, 50 high, which stands 10 points lower than it is high), the list dragged to its
+// end shows its last row whole above the strip; the strip closed, the list reaches the tab bar again.
+TEST(NewStateViewControllerTest, TheAdStripTakesItsRoomFromTheListAndGivesItBack) {
+  const struct {
+    const char* config;
+    bool fourInch;
+  } cases[] = {{R"({"e":true,"t":2})", false}, {R"({"e":true,"t":2})", true}};
+  platform::AdBanner::setServesAds(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + (c.fourInch ? " 4-inch" : " 3.5-inch"));
+    useHome(true);
+    ASSERT_TRUE(CvnApp::currentApp().initialize()) << "the application's ad unit and ad address, as at launch";
+    HomeTabFixture tab("zh-Hans", c.fourInch, "0 0.62 unplugged\n", "7.0.4");
+    KAdMgrHelper::Instance().GetSrvADConfig(c.config);
+    platform::NotificationCenter::defaultCenter().post(KAdMgrHelper::kDidGetConfigNotification);
+    auto* strip = dynamic_cast<kADView*>(tab.home->adView());
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(platform::testing::settleFor(1));
+    ASSERT_FALSE(strip->isHidden());
+
+    FunctionDirectionView& list = *tab.home->functionDirectionView();
+    platform::TableView& table = list.tableView();
+    const platform::testing::UserPath person;
+    for (int drag = 0; drag < 4; ++drag) person.drag(table, {0, -300}, 0.5);
+    ASSERT_TRUE(platform::testing::settleFor(2));
+    const int rows = table.numberOfRowsInSection(0);
+    ASSERT_EQ(rows, 8);
+    const platform::Rect lastRow = table.convertRectToView(table.rectForRowAtIndexPath({0, rows - 1}), nullptr);
+    const platform::Rect stripOnScreen = strip->convertRectToView(strip->bounds(), nullptr);
+    const double tableBottom = table.convertPointToView({0, table.contentOffset().y + table.bounds().height()}, nullptr).y;
+    EXPECT_LE(lastRow.maxY(), stripOnScreen.minY() + 0.5) << "the last row ends above the strip";
+    EXPECT_LE(tableBottom, stripOnScreen.minY() + 0.5) << "the list ends above the strip";
+    EXPECT_NEAR(lastRow.maxY(), tableBottom, 0.5) << "scrolled to its end";
+
+    person.tap(*strip->closeButton());
+    ASSERT_TRUE(platform::testing::settleFor(1));
+    EXPECT_FALSE(tab.home->adView());
+    const double listBottom = list.convertPointToView({0, list.bounds().height()}, nullptr).y;
+    const double tableEnd = table.convertPointToView({0, table.contentOffset().y + table.bounds().height()}, nullptr).y;
+    const double tabBarTop = tab.tabs->tabBar().convertPointToView({0, 0}, nullptr).y;
+    EXPECT_NEAR(tableEnd, listBottom, 0.5) << "the list has its height back";
+    EXPECT_NEAR(tableEnd, tabBarTop, 1);
+    MemBooster::sharedInstance().setMemorySource(nullptr);
+    StorageHelper::setVolumeSource({});
+  }
+  platform::AdBanner::setServesAds(false);
 }
 
 TEST(NewStateViewControllerTest, PicturesForPeopleToLookAt) {

@@ -16,7 +16,9 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/foundation/app_info.h"
 #include "platform/foundation/format.h"
+#include "platform/graphics/image.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/mail_composer_sheet.h"
 #include "platform/services/pasteboard.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/notification_banner.h"
 #include "platform/ui/text_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
@@ -421,9 +424,10 @@ TEST_F(SettingViewControllerTest, TheFeedbackRowShowsTheMailSheetWhoseSendAndCan
 }
 
 // The rate row's store link opens the store's page of the application, on its reviews before
-// system version 7, inside the application; Done closes it.
-TEST_F(SettingViewControllerTest, TheRateRowShowsTheApplicationsStorePage) {
-  const std::string id = std::to_string(CvnApp::currentApp().appId());
+// system version 7, inside the application: its name and icon, stars to tap and a review to write
+// and send; Done closes it.
+TEST_F(SettingViewControllerTest, TheRateRowShowsTheApplicationsStorePageWithAReviewToWrite) {
+  ASSERT_TRUE(CvnApp::currentApp().initialize()) << "as the launch does: the application knows its store id";
   platform::testing::UserPath person;
   for (const char* version : {"7.0.4", "6.1.3"}) {
     SCOPED_TRACE(version);
@@ -432,8 +436,25 @@ TEST_F(SettingViewControllerTest, TheRateRowShowsTheApplicationsStorePage) {
     tapRow(*page, *navigation, text("rank_in_app_store"));
     ASSERT_FALSE(platform::UrlOpener::shared().openedURLs().empty()) << "the recording opener took the link";
     EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back().rfind("itms-apps://", 0), 0u);
-    EXPECT_TRUE(person.shows(platform::format(text("store_sheet_item"), {Value(id)})));
+    EXPECT_TRUE(person.shows(platform::AppInfo::displayName()));
+    EXPECT_FALSE(person.shows(platform::format(text("store_sheet_item"), {Value(CvnApp::currentApp().appIdString())})));
+    const std::shared_ptr<const platform::Image> icon = platform::NotificationBanner::applicationIcon();
+    EXPECT_FALSE(person.findAll([&icon](const platform::View& view) {
+                   const auto* image = dynamic_cast<const platform::ImageView*>(&view);
+                   return image && image->image() == icon;
+                 }).empty()) << "the application's icon";
     EXPECT_TRUE(person.shows(text(version[0] == '7' ? "store_sheet_details" : "store_sheet_reviews")));
+    EXPECT_TRUE(person.shows(text("store_sheet_tap_to_rate")));
+    std::vector<std::shared_ptr<platform::View>> stars =
+        person.findAll([](const platform::View& view) { return platform::testing::shownText(view) == "☆"; });
+    ASSERT_EQ(stars.size(), 5u);
+    std::ranges::sort(stars, {}, [](const auto& star) { return platform::testing::visibleRectOnScreen(*star)->minX(); });
+    person.tap(*stars[3]);
+    EXPECT_EQ(person.findAll([](const platform::View& view) { return platform::testing::shownText(view) == "★"; }).size(), 4u);
+    person.tap(text("store_sheet_write_review"));
+    EXPECT_TRUE(person.type("Keeps my old phone going."));
+    person.tap(text("store_sheet_send"));
+    EXPECT_TRUE(person.shows(text("store_sheet_review_thanks")));
     person.tap(text("store_sheet_done"));
     platform::testing::settleFor(1);
     EXPECT_FALSE(person.shows(text("store_sheet_done")));

@@ -15,7 +15,10 @@
 #include "plans/night/screen_safe_color.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/mail_composer_sheet.h"
+#include "platform/foundation/run_loop.h"
+#include "platform/foundation/string_table.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/progress_hud.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/snapshot.h"
@@ -115,6 +118,7 @@ TEST_P(SettingsGallery, TheNightSettingsAndTheThemeChangeOverlay) {
 // The feedback mail's sheet and the store's page the rate row opens, over the settings.
 TEST_P(SettingsGallery, TheFeedbackMailSheetAndTheStorePage) {
   platform::MailComposer::setCanSendMail(true);
+  ASSERT_TRUE(CvnApp::currentApp().initialize()) << "as the launch does: the application knows its store id";
   for (double height : {480.0, 568.0}) {
     const std::string size = height > 480 ? "568" : "480";
     useScreen(height);
@@ -127,6 +131,12 @@ TEST_P(SettingsGallery, TheFeedbackMailSheetAndTheStorePage) {
     platform::RunLoop::main().advanceBy(1);
     settings->onAction_WriteReview();
     save("store_page_" + size);
+    platform::testing::UserPath person;
+    person.tap(platform::localizedString("store_sheet_write_review"));
+    person.type("Keeps my old phone going.");
+    save("store_review_" + size);
+    person.tap(platform::localizedString("store_sheet_done"));
+    platform::RunLoop::main().advanceBy(1);
   }
 }
 

@@ -16,11 +16,11 @@
 #include "platform/ui/label.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/view_animation.h"
-#include "shell/context/cvn_app.h"
 #include "tools/deviceinfo/device_gauges.h"
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -29,6 +29,7 @@ constexpr double kDeviceCpuVisibleChange = 0.1;
 constexpr double kDeviceHeaderFirstAnimationDelay = 0.5;
 constexpr double kDeviceMemoryRingDelay = 0.3;
 constexpr double kDeviceStorageBarDelay = 1.1;
+constexpr double kDeviceGibibyte = 1024.0 * 1024 * 1024;
 constexpr double kDeviceRefreshGateDelay = 5;
 constexpr double kDeviceCpuRingDelay = 1.0;
 constexpr double kDeviceFreeSizeRightEdge = 306;
@@ -92,6 +93,12 @@ void sizeLabelToText(platform::Label& label) {
   platform::Rect frame = label.frame();
   frame.size = size;
   label.setFrame(frame);
+}
+
+// The share of the memory in use; 0 when the reading failed.
+float memoryInUseShare(const MemoryAmounts& memory) {
+  const double total = static_cast<double>(memory.used + memory.free);
+  return total > 0 ? static_cast<float>(static_cast<double>(memory.used) / total) : 0;
 }
 
 }  // namespace
@@ -227,13 +234,13 @@ void DeviceInformationViewController::refreshHeaderWhenFirstLoad() {
   if (state.firstLoadDone) return;
   state.firstLoadDone = true;
   const std::optional<CpuReading> cpu = DeviceReadings::getCPUInfo();
-  const std::optional<MemoryReading> memory = DeviceReadings::getMemoryInfo();
-  const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo(CvnApp::currentApp().documentsPath());
+  const MemoryAmounts memory = MemBooster::sharedInstance().getUsedMem();
+  const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo();
   vProgressCPU_->setProgress(cpu ? firstCpuRingTarget(cpu->user) : 0);
   vProgressCPU_->beginAnimationOnce();
   lblCPUPercent_->setText(cpu ? firstCpuFigure(cpu->user) : unknownFigure());
   fadeIn({lblCPUPercent_.get()}, 0.8);
-  vProgressMem_->setProgress(memory ? static_cast<float>(1 - memory->free) : 0);
+  vProgressMem_->setProgress(memoryInUseShare(memory));
   showMemoryAndDisk(memory, disk);
   auto owner = weak_from_this();
   platform::performAfterDelay(owner, "lblMemPercentEaseIn", {}, kDeviceMemoryRingDelay, [this] {
@@ -248,22 +255,23 @@ void DeviceInformationViewController::refreshHeaderWhenFirstLoad() {
                               [] { DeviceInfoProcessState::shared().refreshGateOpen = true; });
 }
 
-void DeviceInformationViewController::showMemoryAndDisk(const std::optional<MemoryReading>& memory,
-                                                        const std::optional<DiskReading>& disk) {
+void DeviceInformationViewController::showMemoryAndDisk(const MemoryAmounts& memory, const std::optional<DiskReading>& disk) {
   lblHDAvi_->setText(platform::localizedString("device_info_memory_free"));
   lblHDDisavi_->setText(platform::localizedString("device_info_disk_used"));
   if (disk) {
+    // The sizes from the bytes, as the storage tab and the home write them, so that the three
+    // read alike to the last digit.
     const double free = disk->freeShare;
-    const double gigabytes = disk->totalGigabytes;
     lblHDPercentAvi_->setText(platform::format("%.1f%%", {free * 100}));
-    lblHDSizeAvi_->setText(platform::format("%.1fGB", {free * gigabytes}));
+    lblHDSizeAvi_->setText(platform::format("%.1fGB", {disk->freeBytes / kDeviceGibibyte}));
     lblHDPercentDisavi_->setText(platform::format("%.1f%%", {(1 - free) * 100}));
-    lblHDSizeDisavi_->setText(platform::format("%.1fGB", {(1 - free) * gigabytes}));
+    lblHDSizeDisavi_->setText(platform::format("%.1fGB", {(disk->totalBytes - disk->freeBytes) / kDeviceGibibyte}));
   } else {
     for (const auto& label : {lblHDPercentAvi_, lblHDSizeAvi_, lblHDPercentDisavi_, lblHDSizeDisavi_}) label->setText(unknownFigure());
   }
-  lblMemSize_->setText(memory ? platform::format("%.0fM", {memory->total / 1024 / 1024 * (1 - memory->free)})
-                              : unknownFigure());
+  lblMemSize_->setText(memory.used + memory.free > 0
+                           ? platform::format("%.0fM", {static_cast<double>(memory.used) / 1024 / 1024})
+                           : unknownFigure());
   resetLblHDFrame();
 }
 
@@ -319,9 +327,9 @@ void DeviceInformationViewController::setCPUProgress(double userShare) {
 
 void DeviceInformationViewController::refreshMemoryAndDisk() {
   if (!DeviceInfoProcessState::shared().refreshGateOpen || !vProgressMem_) return;
-  const std::optional<MemoryReading> memory = DeviceReadings::getMemoryInfo();
-  const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo(CvnApp::currentApp().documentsPath());
-  vProgressMem_->setProgress(memory ? static_cast<float>(1 - memory->free) : 0);
+  const MemoryAmounts memory = MemBooster::sharedInstance().getUsedMem();
+  const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo();
+  vProgressMem_->setProgress(memoryInUseShare(memory));
   vProgressMem_->beginAnimationNotFromZeroOnce();
   vBarHDisk_->showAnimated1(true, disk ? 1 - disk->freeShare : 0, 1.0, 0.5, 0.5);
   showMemoryAndDisk(memory, disk);

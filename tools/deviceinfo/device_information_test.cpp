@@ -23,6 +23,7 @@
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/deviceinfo/my_device_table_view_cell.h"
+#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -205,13 +206,13 @@ TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsSh
   advance(0.5);
   EXPECT_EQ(screen->cpuFigure()->text(), "50%");
   EXPECT_FLOAT_EQ(screen->cpuRing()->targetProgress(), 0.5f);
-  EXPECT_EQ(screen->memoryFigure()->text(), "768M");
+  EXPECT_EQ(screen->memoryFigure()->text(), "640M") << "a quarter free and an eighth inactive: the boost's usable memory";
   // The storage line's caption shows with its words; its figures wait for the bar.
   EXPECT_EQ(screen->usedStorageCaption()->text(), platform::localizedString("device_info_disk_used"));
   EXPECT_EQ(screen->usedStorageCaption()->alpha(), 1);
   EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
   advance(0.3);
-  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.75f);
+  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.625f);
   EXPECT_TRUE(DeviceInfoProcessState::shared().firstLoadDone);
   EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
   advance(2.0);  // the bar starts 1.1 s after the first animation and its figures fade in over 1 s
@@ -225,6 +226,19 @@ TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsSh
   DeviceInfoProcessState::shared().tickCounter = 3;
   screen->refreshState();
   EXPECT_EQ(screen->memoryFigure()->text(), platform::localizedString("device_info_unknown_figure"));
+}
+
+// The memory in use on the device page and the boost's usable memory are one reading: together they
+// are the device's memory, whatever the kernel counts as free pages.
+TEST_F(DeviceInformationScreenTest, TheMemoryInUseIsWhatTheBoostDoesNotCountAsUsable) {
+  writeProc("meminfo",
+            "MemTotal: 1048576 kB\nMemFree: 131072 kB\nMemAvailable: 393216 kB\nActive: 524288 kB\n"
+            "Inactive: 131072 kB\n");
+  auto screen = openScreen();
+  advance(0.8);
+  EXPECT_EQ(screen->memoryFigure()->text(), "640M") << "1024 MB less the 384 MB to be had";
+  EXPECT_EQ(MemBooster::sharedInstance().getUsedMem().free, std::int64_t{384} << 20) << "the boost's usable memory";
+  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.625f);
 }
 
 TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBar) {
@@ -321,7 +335,7 @@ TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLa
     auto screen = openScreen();
     window.addSubview(screen->view());
     advance(4);
-    ASSERT_EQ(screen->memoryFigure()->text(), "31744M") << language;
+    ASSERT_EQ(screen->memoryFigure()->text(), "31616M") << language;
     const platform::Rect ring = screen->memoryRing()->frame();
     const platform::Rect figure = screen->memoryFigure()->frame();
     EXPECT_GE(figure.minX(), ring.minX() + 16) << language;

@@ -30,6 +30,7 @@ class DeviceProgressControl;
 class DeviceHDiskBarView;
 struct CpuReading;
 struct DiskReading;
+struct MemoryAmounts;
 struct MemoryReading;
 
 struct DeviceInfoRow {
@@ -117,6 +118,7 @@ class DeviceInformationViewController : public platform::ViewController,
   platform::Label* memoryFigure() const { return lblMemSize_.get(); }
   platform::Label* usedStorageCaption() const { return lblHDDisavi_.get(); }
   platform::Label* usedStorageFigure() const { return lblHDPercentDisavi_.get(); }
+  platform::Label* storageFreeFigure() const { return lblHDSizeAvi_.get(); }
 
  private:
   void delayLoad();
@@ -130,7 +132,9 @@ class DeviceInformationViewController : public platform::ViewController,
   void buildHeaderGauges();
   void buildHeaderFigures();
   void refreshHeaderWhenFirstLoad();
-  void showMemoryAndDisk(const std::optional<MemoryReading>& memory, const std::optional<DiskReading>& disk);
+  // The memory in use is the boost's shown reading (what the boost tab and the home show), so the
+  // three pages give one figure.
+  void showMemoryAndDisk(const MemoryAmounts& memory, const std::optional<DiskReading>& disk);
   void resetLblHDFrame();
   void refreshCPU();
   void setCPUProgress(double userShare);

@@ -83,8 +83,8 @@ std::optional<MemoryReading> DeviceReadings::getMemoryInfo() {
   return reading;
 }
 
-std::optional<DiskReading> DeviceReadings::getDiskInfo(const std::string& path) {
-  std::optional<platform::VolumeStatistics> volume = platform::SystemReaders::volumeStatistics(path);
+std::optional<DiskReading> DeviceReadings::getDiskInfo() {
+  std::optional<platform::VolumeStatistics> volume = platform::Device::current().storageStatistics();
   if (!volume || volume->totalBytes == 0) return std::nullopt;
   DiskReading reading;
   reading.totalBytes = static_cast<double>(volume->totalBytes);

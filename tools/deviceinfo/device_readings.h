@@ -49,8 +49,9 @@ class DeviceReadings {
   // Replaces the previous counters; [0, 0, 0] when no tick passed; absolute shares.
   static std::optional<CpuReading> getCPUInfo();
   static std::optional<MemoryReading> getMemoryInfo();
-  // The volume holding the path (the screen gives the Documents folder).
-  static std::optional<DiskReading> getDiskInfo(const std::string& path);
+  // The device's storage (platform::Device::storageStatistics, the figures the storage tab and the
+  // home read too): its capacity and what is free of it.
+  static std::optional<DiskReading> getDiskInfo();
   // "wifiipaddress", "wifimacaddress", "GSM_3G_ADD" and "GSM_3G_ISP" as texts.
   static platform::Dictionary getNetworkInfo();
   // The SIM card's carrier name, or nothing without a SIM.

@@ -31,6 +31,8 @@
 namespace {
 
 const platform::Color kResultGrey = platform::Color::fromRGB255(128, 128, 128);
+// What the texts in the no-gain box keep clear of its sides.
+constexpr double kResultBoxInset = 5;
 // The maker's cleaning app in the App Store.
 constexpr std::uint64_t kSweeporaAppStoreId = 714185826;
 constexpr double kFinishTouchPauseSeconds = 0.5;
@@ -166,7 +168,8 @@ void StorageCleanResultView::addSuggestionBox(bool suggestion) {
   if (auto image = UIImage_Skin::imageForName("suggestion.png")) background->setImage(image->stretchable(10, 10));
   box->addSubview(background);
   if (suggestion) {
-    auto text = resultLabel(platform::Rect(5, 20, 262.5, 40), platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"),
+    auto text = resultLabel(platform::Rect(kResultBoxInset, 20, box->frame().size.width - 2 * kResultBoxInset, 40),
+                            platform::localizedString("storageClean_deleteSomeAppToGetMoreSpace"),
                             resultFont(15), kResultGrey, platform::TextAlignment::Center);
     text->setNumberOfLines(0);
     box->addSubview(text);
@@ -186,8 +189,10 @@ void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) 
       StorageHelper::getFreeSpacePercentage() < 0.2f) {
     return;
   }
+  // Inside the box as the suggestion is, 5 points in from either side, not edge to edge.
   const bool tall = common::isIphone5orTouch5();
-  auto tip = resultLabel(platform::Rect(23.75, tall ? 294 : 215, 272.5, 52),
+  const platform::Rect box = noNeedBox();
+  auto tip = resultLabel(platform::Rect(box.minX() + kResultBoxInset, tall ? 294 : 215, box.width() - 2 * kResultBoxInset, 52),
                          platform::localizedString(platform::random::arc4random() % 2 ? "tip_storageTip2" : "tip_storageTip1"),
                          platform::Font::systemFont(14), kResultGrey, platform::TextAlignment::Center);
   tip->setNumberOfLines(0);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "messages/share/sharer_test_support.h"
+#include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
@@ -549,6 +550,36 @@ TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndThe
     }
     EXPECT_EQ(panelButtonTitles(panel), c.buttons);
   }
+}
+
+// The tip of a result without gain stands in the box as the suggestion does, 5 points in from
+// either side: its lines never touch the box's edges.
+TEST(StorageCleanResultPanel, TheTipKeepsClearOfTheBoxSides) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", 1}})));
+  StorageHelper::setVolumeSource([] { return StorageVolumeFigures{64ull << 30, 32ull << 30}; });
+  for (const char* language : {"en", "zh-Hans"}) {
+    platform::Languages::setPreferred({language});
+    platform::dropLocalizedStringCache();
+    for (double height : {480.0, 568.0}) {
+      SCOPED_TRACE(std::string(language) + " " + std::to_string(height));
+      platform::DeviceProfile profile;
+      profile.modelIdentifier = height > 480 ? "iPhone5,2" : "iPhone4,1";
+      profile.screenHeight = height;
+      platform::Device::setProfile(profile);
+      platform::Screen::setMainBounds({320, height});
+      StorageCleanResultView panel(platform::Rect(0, 0, 320, height - 64));
+      panel.showNoFileNeedCleanWithSuggestion(false);
+      const platform::Label* tip = panelLabel(panel, platform::localizedString("tip_storageTip1"));
+      if (!tip) tip = panelLabel(panel, platform::localizedString("tip_storageTip2"));
+      ASSERT_TRUE(tip);
+      const platform::Rect box = panel.viewWithTag(StorageCleanResultView::kSuggestionBoxTag)->frame();
+      EXPECT_EQ(tip->frame().minX(), box.minX() + 5);
+      EXPECT_EQ(tip->frame().maxX(), box.maxX() - 5);
+      EXPECT_LE(tip->sizeThatFits({tip->frame().width(), 200}).width, tip->frame().width());
+    }
+  }
+  StorageHelper::setVolumeSource({});
 }
 
 // The beat line: white system text of 14 at its point, as wide as the text needs.

@@ -77,6 +77,7 @@ class StorageCleanViewController : public platform::ViewController,
   StorageCleaner& cleaner() const { return *cleaner_; }
   platform::Button& actionButton() const { return *actionButton_; }
   DetectingBarView& detectingBarView() const { return *detectingBarView_; }
+  FreeSpaceView& freeSpaceView() const { return *freeSpaceView_; }
   StorageCleanResultView& resultView() const { return *resultView_; }
   std::int64_t spaceCleaned() const { return spaceCleaned_; }
   std::int32_t shownMegabytes() const { return shownMegabytes_; }

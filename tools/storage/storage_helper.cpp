@@ -4,9 +4,8 @@
 
 #include "common/helpers/common.h"
 #include "net/stats/tqm_stat.h"
-#include "platform/device/system_readers.h"
+#include "platform/device/device.h"
 #include "platform/foundation/clock.h"
-#include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
 
 namespace {
@@ -27,9 +26,9 @@ std::optional<StorageVolumeFigures> homeVolume() {
     std::lock_guard lock(holder.mutex);
     if (holder.source) return holder.source();
   }
-  auto volume = platform::SystemReaders::volumeStatistics(platform::Sandbox::current().home());
-  if (!volume) return std::nullopt;
-  return StorageVolumeFigures{volume->totalBytes, volume->availableBytes};
+  auto storage = platform::Device::current().storageStatistics();
+  if (!storage) return std::nullopt;
+  return StorageVolumeFigures{storage->totalBytes, storage->availableBytes};
 }
 
 }  // namespace

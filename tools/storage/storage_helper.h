@@ -1,5 +1,6 @@
 #pragma once
-// Figures of the home volume for the storage clean and the status tab: total and free bytes, their
+// Figures of the device's storage (platform::Device::storageStatistics, the profile's capacity as
+// full as the home volume) for the storage clean and the status tab: total and free bytes, their
 // share, conversions, and the megabytes a clean shows. The shown megabytes are the measured gain in
 // whole MiB (nothing below 1 MiB); no gain is made to look larger than it was. Any thread.
 

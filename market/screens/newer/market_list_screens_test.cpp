@@ -1,15 +1,19 @@
 // The newer market's paged list screens (limited-free, download rank, hot recommendations) and the
 // pattern under them, against the fixture servers: seven limited-free index pages and a second list
-// whose total is reached on its third page, ranks of ten pages (the overall rank's second page
-// gives its count as a word, the game rank's third page fails with status 500, the app rank's
-// second page holds "data" that is no array), seven dated recommendation pages. Which pages a
-// screen asked is read from the servers' request log.
+// whose total is reached on its third page, the download ranks of the market's catalogue (the
+// overall rank every app once, the game rank its games, the app rank the rest; the overall and app
+// ranks' second pages give their counts as a word, so they run on to empty pages, and the app
+// rank's seventh page holds "data" that is no array), seven dated recommendation pages. Which pages
+// a screen asked is read from the servers' request log.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <set>
 
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/newer/app_item_data_source.h"
@@ -174,41 +178,74 @@ TEST_F(MarketListScreensTest, RankNumbersRestartInEachSegmentAndGoOnAcrossPages)
   ASSERT_TRUE(screen->segmentBar());
   EXPECT_EQ(screen->segmentBar()->titleForSegment(1), "游戏");
   settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
-  // The game answer reloaded its table while the overall one is shown.
+  // The game answer reloaded its table while the overall one is shown: its two games, and no
+  // load-more row, its total reached.
   EXPECT_TRUE(screen->tableView(1).isHidden());
-  EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 5 + 1);
+  EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 2);
+  EXPECT_EQ(screen->tableView(2).numberOfRowsInSection(0), 5 + 1);
   for (int list = 0; list < 3; ++list) {
     const std::string first = nameAt(*screen, list, {0, 0});
     EXPECT_EQ(first.substr(0, 2), "1.") << first;
   }
-  loadMore(*screen, 1);
-  EXPECT_EQ(nameAt(*screen, 1, {0, 5}).substr(0, 2), "6.");
+  loadMore(*screen, 2);
+  EXPECT_EQ(nameAt(*screen, 2, {0, 5}).substr(0, 2), "6.");
   EXPECT_EQ(screen->cellForRowAtIndexPath(screen->tableView(1), {0, 0})->reuseIdentifier(), kAppMarketCell::kReuseIdentifier);
+}
+
+// Each segment lists the market's apps of its kind, each once: the games under 游戏, every other app
+// under 应用, all of them in the overall rank, by downloads.
+TEST_F(MarketListScreensTest, EachRankSegmentListsTheCataloguesAppsOfItsKind) {
+  auto screen = push(AppDownloadRankListViewController::create());
+  settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
+  for (int page = 2; page <= 7; ++page) loadMore(*screen, 0);
+  for (int page = 2; page <= 6; ++page) loadMore(*screen, 2);
+  const struct {
+    int list;
+    std::size_t apps;
+  } segments[] = {{0, 32}, {1, 2}, {2, 30}};
+  for (const auto& segment : segments) {
+    SCOPED_TRACE(segment.list);
+    const DataCollectionRef& model = screen->infoCollection();
+    const Value apps = segment.list == 0   ? model->appDownloadRankList()
+                       : segment.list == 1 ? model->appDownloadRankGameList()
+                                           : model->appDownloadRankAppList();
+    ASSERT_EQ(apps.count(), segment.apps);
+    std::set<std::string> names;
+    std::int64_t downloads = std::numeric_limits<std::int64_t>::max();
+    for (const Value& app : apps.arrayItems()) {
+      const bool game = app["g"].stringValue() == "6014";
+      EXPECT_EQ(app["gn"].stringValue() == "游戏", game) << app["n"].stringValue();
+      if (segment.list != 0) {
+        EXPECT_EQ(game, segment.list == 1) << app["n"].stringValue() << " in segment " << segment.list;
+      }
+      EXPECT_TRUE(names.insert(app["n"].stringValue()).second) << app["n"].stringValue() << " twice";
+      EXPECT_LE(app["d"].integerValue(), downloads) << app["n"].stringValue() << " out of its place";
+      downloads = app["d"].integerValue();
+    }
+  }
+  EXPECT_EQ(nameAt(*screen, 1, {0, 0}), "1.方块王国");
 }
 
 TEST_F(MarketListScreensTest, RankPagesFailAsTheirAnswersSayAndNoPageBeyondTheTenthIsAsked) {
   auto screen = push(AppDownloadRankListViewController::create());
   settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
   letToastGo();
-  // The app rank's page 2 is rejected ("data" no array), the game rank's page 3 fails (500).
+  // The app rank's page 7 is rejected ("data" no array): a toast, and the same page next time.
+  for (int page = 2; page <= 6; ++page) loadMore(*screen, 2);
   showLastRow(*screen, 2);
   settleAndCheck([&] { return !screen->bRefreshing(2); });
   EXPECT_TRUE(toastShowing());
-  EXPECT_EQ(screen->nPage(2), 2);
-  loadMore(*screen, 1);
+  EXPECT_EQ(screen->nPage(2), 7);
   letToastGo();
-  showLastRow(*screen, 1);
-  settleAndCheck([&] { return !screen->bRefreshing(1); });
-  EXPECT_TRUE(toastShowing());
-  EXPECT_EQ(screen->nPage(1), 3);
-  showLastRow(*screen, 1);
-  settleAndCheck([&] { return asked("v3-rank-game-p3.json") == 2; });
+  showLastRow(*screen, 2);
+  settleAndCheck([&] { return asked("v3-rank-app-p7.json") == 2; });
 
-  // The overall rank never reaches its total (page 2's count is a word): after page 10 no row asks on.
+  // The overall rank never reaches its total (page 2's count is a word): its empty pages after the
+  // last app are asked on, and after page 10 no row asks on.
   for (int page = 2; page <= 10; ++page) loadMore(*screen, 0);
   EXPECT_EQ(screen->nPage(0), 11);
   EXPECT_FALSE(screen->infoCollection()->isRankListFull(0));
-  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(0), 0), 50) << "no load-more row past the tenth page";
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(0), 0), 32) << "no load-more row past the tenth page";
   EXPECT_EQ(asked("v3-rank-all-p11.json"), 0);
 }
 

@@ -114,7 +114,7 @@ TEST_F(MarketSearchScreens, OnlyTheLatestSearchesAnswerFillsTheListOnBothScreens
   const std::tuple<SearchScreenKind, const char*, const char*, std::size_t, const char*> cases[] = {
       {SearchScreenKind::kOlder, "slow", "weather", 4, "Weather Lens"},
       {SearchScreenKind::kOlder, "weather", "slow", 1, "Slow Snail"},
-      {SearchScreenKind::kNewer, "slow", "地图", 2, "地图导航"},
+      {SearchScreenKind::kNewer, "slow", "地图", 3, "地图导航"},
       {SearchScreenKind::kNewer, "地图", "slow", 1, "Slow Snail"}};
   for (const auto& [kind, first, second, rows, firstName] : cases) {
     std::shared_ptr<MarketSearchScreen> screen = make(kind);
@@ -180,7 +180,7 @@ TEST_F(MarketSearchScreens, AKeywordScreenHidesItsBarAndCountsEveryTapWhileTapsW
   EXPECT_TRUE(screen->isFromRoot());
   EXPECT_TRUE(screen->searchBar()->isHidden());
   EXPECT_EQ(screen->tableView()->frame().origin.y, 0);
-  ASSERT_EQ(screen->appData().size(), 3u);
+  ASSERT_EQ(screen->appData().size(), 6u) << "the market's six weather apps";
   for (int tap = 1; tap <= 3; ++tap) {
     tapResult(*screen, tap - 1);
     tapResult(*screen, 0);  // within half a second: nothing
@@ -208,7 +208,7 @@ TEST_F(MarketSearchScreens, UnderASharePageEveryRowSharesAndTheDetailOpensInShar
   useLanguage("zh-Hans");
   std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("天气");
   show(screen, WeixinSharePage::create());
-  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
+  ASSERT_EQ(screen->tableView()->numberOfRowsInSection(0), 6);
   for (int row = 0; row < 3; ++row) {
     auto cell = std::dynamic_pointer_cast<kAppMarketCell>(screen->cellForRowAtIndexPath(*screen->tableView(), {0, row}));
     ASSERT_TRUE(cell);
