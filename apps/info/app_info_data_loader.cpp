@@ -149,6 +149,9 @@ void AppInfoDataLoader::start() {
 
 void AppInfoDataLoader::stop() { isNeedStop_ = true; }
 
+// Its probes went on logging while the program ended, which waits for them a bounded time only.
+bool AppInfoDataLoader::isStopping() const { return isNeedStop_ || platform::background_work::isFinishing(); }
+
 void AppInfoDataLoader::run(const RunInputs& inputs, AppsLoaderTiming& timing) {
   platform::Dictionary processes;
   for (const platform::Value& process : AppInfoManagerHelper::getRunningProcesses().value_or(platform::Array())) {
@@ -156,8 +159,8 @@ void AppInfoDataLoader::run(const RunInputs& inputs, AppsLoaderTiming& timing) {
   }
   if (isloadRunningSystemApps) loadRunningSystemApps(inputs, processes);
   if (isloadRunningOtherApps) loadRunningOtherApps(inputs, processes);
-  if (!isNeedStop_ && isloadNotRunningApps) loadNotRunningApps(timing);
-  if (!isNeedStop_ && autoCache && isloadRunningSystemApps && isloadRunningOtherApps && isloadNotRunningApps) makeCache();
+  if (!isStopping() && isloadNotRunningApps) loadNotRunningApps(timing);
+  if (!isStopping() && autoCache && isloadRunningSystemApps && isloadRunningOtherApps && isloadNotRunningApps) makeCache();
   std::lock_guard lock(mutex_);
   isRuning_ = false;
   // The run lets go of its loader on the main thread, where its users look at it.
@@ -166,7 +169,7 @@ void AppInfoDataLoader::run(const RunInputs& inputs, AppsLoaderTiming& timing) {
 
 void AppInfoDataLoader::loadRunningSystemApps(const RunInputs& inputs, const platform::Dictionary& processes) {
   for (const auto& [name, process] : processes) {
-    if (isNeedStop_) return;
+    if (isStopping()) return;
     auto system = inputs.systemApps.find(name);
     if (system == inputs.systemApps.end() || isDuplicateAppByName(name)) continue;
     platform::Value entry = system->second;
@@ -177,7 +180,7 @@ void AppInfoDataLoader::loadRunningSystemApps(const RunInputs& inputs, const pla
 
 void AppInfoDataLoader::loadRunningOtherApps(const RunInputs& inputs, const platform::Dictionary& processes) {
   for (const auto& [name, process] : processes) {
-    if (isNeedStop_) return;
+    if (isStopping()) return;
     if (inputs.systemApps.contains(name)) continue;
     for (const platform::Value& entry : librariesByName(name, inputs)) {
       std::optional<std::string> scheme = AppInfoManagerHelper::isExistAppUsingLib(entry);
@@ -213,7 +216,7 @@ void AppInfoDataLoader::loadNotRunningApps(AppsLoaderTiming& timing) {
   std::size_t lastCount = 0;
   bool stillBuilding = false;
   do {
-    if (timing.now() - start > kNotRunningPassLimit || isNeedStop_ || platform::background_work::isFinishing()) break;
+    if (timing.now() - start > kNotRunningPassLimit || isStopping()) break;
     std::optional<platform::Array> apps = installed.getInstalledApps(&stillBuilding);
     if (!apps || apps->empty()) {
       timing.pause(kInstalledListPollPause);
@@ -223,7 +226,7 @@ void AppInfoDataLoader::loadNotRunningApps(AppsLoaderTiming& timing) {
       continue;
     }
     lastCount = apps ? apps->size() : 0;
-    if (isNeedStop_) break;
+    if (isStopping()) break;
     if (!apps) {
       timing.pause(kInstalledListPollPause);
     } else {
@@ -234,7 +237,7 @@ void AppInfoDataLoader::loadNotRunningApps(AppsLoaderTiming& timing) {
 
 void AppInfoDataLoader::processInstalledApps(const platform::Array& installedApps) {
   for (const platform::Value& entry : installedApps) {
-    if (isNeedStop_) return;
+    if (isStopping()) return;
     std::optional<std::string> scheme = AppInfoManagerHelper::isExistAppUsingLib(entry);
     platform::Value record = getAppInfoByLib(entry, false, scheme, false, false);
     if (record.isNil()) continue;

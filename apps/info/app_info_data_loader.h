@@ -57,7 +57,8 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
 
   // Starts a run unless one is under way.
   void start();
-  // Asks the run to stop at its next check; the lists keep what was added, no cache is written.
+  // Asks the run to stop at its next check; the lists keep what was added, no cache is written. The
+  // program's end asks the same of every background job (background_work::isFinishing).
   void stop();
   bool isLoading() const { return isRuning_; }
 
@@ -116,6 +117,7 @@ class AppInfoDataLoader final : public std::enable_shared_from_this<AppInfoDataL
   void addApp(const platform::Value& info, const platform::Value& runningInfo, ListType type);
   void makeCache();
   void loadCache();
+  bool isStopping() const;
   std::vector<AppInfoItem>* listOfType(int type, bool useCache);
 
   mutable std::recursive_mutex mutex_;

@@ -191,6 +191,20 @@ void RunLoop::runUntilIdle() {
   }
 }
 
+bool RunLoop::runUntilIdle(double realLimitSeconds) {
+  BC_DCHECK_MAIN_THREAD();
+  if (!isMainThread()) {
+    log("runloop", "runUntilIdle called off the main thread; ignored");
+    return false;
+  }
+  const auto realLimit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realLimitSeconds);
+  const auto overTime = [realLimit] { return std::chrono::steady_clock::now() >= realLimit; };
+  while (runTurn(overTime)) {
+    if (overTime()) return false;
+  }
+  return true;
+}
+
 void RunLoop::advanceBy(double seconds) { runUntilDate(nowSince1970() + seconds); }
 
 std::vector<std::string> RunLoop::runUntilAtRest(double realLimitSeconds) {

@@ -52,6 +52,10 @@ class RunLoop {
   // Runs every posted task and every due timer or delayed call, including what those add for now,
   // and returns when nothing is runnable without time passing.
   void runUntilIdle();
+  // The same, for at most realLimitSeconds of real time, looked at after each task: true when the
+  // loop came to rest, false when work was left (the program's end, which must not wait on a chain
+  // of work that keeps adding more).
+  bool runUntilIdle(double realLimitSeconds);
   // Lets that many seconds pass: the test driver under a manual clock (see runUntilDate).
   void advanceBy(double seconds);
   // Runs the loop until nothing is left that can still reach it: no work in flight on another

@@ -68,6 +68,10 @@ constexpr double kFrameInterval = 1.0 / 60;
 constexpr double kFirstSwipeDelay = 5;
 // Clock seconds from the launch to the heap's trim: past the launch's deferred tabs and subsystems.
 constexpr double kHeapTrimDelay = 15;
+// Real seconds the end gives the work the application's termination leaves on the main loop. Its
+// own saves take a turn or two; what still runs after this is a chain that keeps adding work (each
+// download's end starting the next: a launch list of 3,000 pictures kept a SIGTERM waiting 28 s).
+constexpr int kExitDrainSeconds = 2;
 
 // The run loop sleeps until its next date as if clock seconds were real ones, so under a faster
 // clock it would wake `speed` times too late. A pacing timer wakes it often enough that timers
@@ -131,7 +135,9 @@ Host::Host(HostOptions options, std::shared_ptr<Clock> clock)
   }
 }
 
+// The signal watch goes last: a signal's deadline covers the whole of the program's end.
 Host::~Host() {
+  signals_.reset();
   stopTimers();
   StatusBar::setItemsProvider(nullptr);
   if (window_) UrlOpener::shared().setHandsToDesktop(false);
@@ -416,7 +422,6 @@ void Host::quit() {
 }
 
 void Host::finish() {
-  signals_.reset();
   swipes_.reset();
   pushWatch_.reset();
   stopTimers();
@@ -428,7 +433,9 @@ void Host::finish() {
   closeFrameCount();
   audio_.reset();
   Application::shared().terminate();
-  RunLoop::main().runUntilIdle();
+  if (!RunLoop::main().runUntilIdle(kExitDrainSeconds)) {
+    log("host", "the main loop still had work " + std::to_string(kExitDrainSeconds) + " s into the end: left undone");
+  }
   UserDefaults::standard().synchronize();
 }
 

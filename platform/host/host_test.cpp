@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +126,29 @@ TEST_F(HostTest, RunsForTheDurationThenTerminatesAndSavesTheDefaults) {
   UserDefaults onDisk(UserDefaults::standard().path());
   EXPECT_EQ(onDisk.integerForKey("launches"), 1);
   EXPECT_TRUE(onDisk.boolForKey("cleanExit")) << "what the application saves as it terminates is on disk";
+}
+
+// A chain of work in which each piece adds the next, as each download's end starts another of a long
+// list: the end gives it a bounded time, and the application's own saves still reach the disk.
+TEST_F(HostTest, TheEndDoesNotWaitOnWorkThatKeepsComing) {
+  auto host = startHost({});
+  ASSERT_TRUE(started) << error;
+  auto pieces = std::make_shared<int>(0);
+  auto chainEnds = std::make_shared<bool>(false);
+  auto next = std::make_shared<std::function<void()>>();
+  *next = [pieces, chainEnds, weakNext = std::weak_ptr<std::function<void()>>(next)] {
+    ++*pieces;
+    if (auto again = weakNext.lock(); again && !*chainEnds) RunLoop::main().post(*again);
+  };
+  RunLoop::main().post(*next);
+  host->quit();
+  LogCapture log;
+  EXPECT_EQ(host->run(), 0);
+  *chainEnds = true;
+  EXPECT_GT(*pieces, 1) << "the end ran the work there was for a while";
+  EXPECT_TRUE(log.contains("the main loop still had work"));
+  EXPECT_EQ(delegate->calls.back(), "willTerminate@0");
+  EXPECT_TRUE(UserDefaults(UserDefaults::standard().path()).boolForKey("cleanExit"));
 }
 
 class HostSignalTest : public HostTest, public ::testing::WithParamInterface<int> {};

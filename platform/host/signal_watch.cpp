@@ -1,11 +1,14 @@
 #include "platform/host/signal_watch.h"
 
 #include <fcntl.h>
+#include <semaphore.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,22 +23,29 @@ constexpr std::array kWatched = {SIGINT, SIGTERM};
 
 // Read by the handler, so plain integers of the kind signals may touch.
 volatile std::sig_atomic_t gWriteEnd = -1;
+volatile std::sig_atomic_t gLastSignal = 0;
 int gReadEnd = -1;
 std::array<struct sigaction, kWatched.size()> gPrevious{};
+// Posted by the handler (sem_post is safe there) to start the deadline.
+sem_t gArrived;
 
 extern "C" void onSignal(int signal) {
   int savedErrno = errno;
   unsigned char number = static_cast<unsigned char>(signal);
+  gLastSignal = signal;
   // A full pipe already holds signals enough to end the application; the byte can be lost.
   if (::write(gWriteEnd, &number, 1) < 0) {
   }
+  ::sem_post(&gArrived);
   errno = savedErrno;
 }
 
+const char* signalName(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
 }  // namespace
 
-SignalWatch::SignalWatch(std::function<void(int signal)> received)
-    : received_(std::move(received)) {
+SignalWatch::SignalWatch(std::function<void(int signal)> received, double graceSeconds)
+    : received_(std::move(received)), graceSeconds_(graceSeconds) {
   if (gReadEnd >= 0) {
     log("host", "signals are already watched");
     return;
@@ -47,6 +57,8 @@ SignalWatch::SignalWatch(std::function<void(int signal)> received)
   }
   gReadEnd = ends[0];
   gWriteEnd = ends[1];
+  ::sem_init(&gArrived, 0, 0);
+  deadline_ = std::thread([this] { keepDeadline(); });
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -58,12 +70,37 @@ SignalWatch::SignalWatch(std::function<void(int signal)> received)
 
 SignalWatch::~SignalWatch() {
   if (!watching_) return;
+  {
+    std::lock_guard lock(deadlineMutex_);
+    ending_ = true;
+  }
+  deadlineEnds_.notify_all();
+  ::sem_post(&gArrived);
+  deadline_.join();
   pipeWatch_.reset();
   for (std::size_t i = 0; i < kWatched.size(); ++i) sigaction(kWatched[i], &gPrevious[i], nullptr);
   ::close(gWriteEnd);
   ::close(gReadEnd);
   gWriteEnd = -1;
   gReadEnd = -1;
+  ::sem_destroy(&gArrived);
+}
+
+void SignalWatch::keepDeadline() {
+  while (::sem_wait(&gArrived) != 0 && errno == EINTR) {
+  }
+  std::unique_lock lock(deadlineMutex_);
+  if (deadlineEnds_.wait_for(lock, std::chrono::duration<double>(graceSeconds_), [this] { return ending_; })) return;
+  const int signal = gLastSignal;
+  char grace[32];
+  std::snprintf(grace, sizeof grace, "%g", graceSeconds_);
+  log("host", std::string(signalName(signal)) + " not answered within " + grace + " s: ending the process now");
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
 }
 
 void SignalWatch::drain() {

@@ -4,9 +4,17 @@
 // number into a pipe (the one thing safe to do there); a DescriptorWatch sees the pipe become
 // readable, in real time whatever the clock's speed, and the main loop reads it and makes the call.
 // One watch at a time; the handlers that were there before come back when it ends.
+//
+// The main loop answers only between two pieces of its work, so a signal also starts a deadline on
+// a thread of its own: when the watch still exists graceSeconds of real time after the signal (one
+// piece of work holds the main thread, or the end itself does not end), the signal's default action
+// ends the process there, with a log line. The owner keeps the watch until the very end.
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -14,7 +22,10 @@ class DescriptorWatch;
 
 class SignalWatch {
  public:
-  explicit SignalWatch(std::function<void(int signal)> received);
+  // Real seconds from a signal to the end of the process, whatever the main thread is doing.
+  static constexpr double kGraceSeconds = 5;
+
+  explicit SignalWatch(std::function<void(int signal)> received, double graceSeconds = kGraceSeconds);
   ~SignalWatch();
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
@@ -24,10 +35,16 @@ class SignalWatch {
 
  private:
   void drain();
+  void keepDeadline();
 
   std::function<void(int)> received_;
   std::unique_ptr<DescriptorWatch> pipeWatch_;
   bool watching_ = false;
+  double graceSeconds_;
+  std::mutex deadlineMutex_;
+  std::condition_variable deadlineEnds_;
+  bool ending_ = false;  // the watch goes: the deadline thread stops
+  std::thread deadline_;
 };
 
 }  // namespace platform

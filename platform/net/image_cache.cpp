@@ -224,6 +224,13 @@ std::shared_ptr<Image> ImageCache::cachedImage(const std::string& url, PixelSide
   return fromDisk(url, drawn);
 }
 
+bool ImageCache::hasCachedImage(const std::string& url) const {
+  if (memory_.contains(url)) return true;
+  if (auto held = handedOut_.find(url); held != handedOut_.end() && !held->second.image.expired()) return true;
+  const std::optional<std::uint64_t> bytes = files::fileSize(pathFor(url));
+  return bytes && *bytes > 0 && *bytes <= kImageFileMaximumBytes;
+}
+
 std::shared_ptr<Image> ImageCache::fromMemory(const std::string& url, PixelSides drawn) {
   auto it = memory_.find(url);
   if (it == memory_.end()) return stillHeld(url, drawn);

@@ -81,6 +81,10 @@ class ImageCache {
 
   // Memory, then disk, now, as load() sizes it; null when neither holds the picture.
   std::shared_ptr<Image> cachedImage(const std::string& url, PixelSides drawn = {});
+  // Whether memory or disk holds the picture, answered without reading or decoding it: a list of
+  // pictures is judged complete for the cost of a look-up each. A damaged file counts until a
+  // cachedImage() or load() of it finds the damage and removes it.
+  bool hasCachedImage(const std::string& url) const;
   // The pixels a view of that size in points draws on a screen of that scale: what it asks for.
   static PixelSides pixelsDrawn(Size points, double scale);
   void remove(const std::string& url);

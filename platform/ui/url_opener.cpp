@@ -1,6 +1,7 @@
 #include "platform/ui/url_opener.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <mutex>
 #include <optional>
@@ -16,9 +17,15 @@ namespace platform {
 
 namespace {
 
-const std::set<std::string, std::less<>> kSystemSchemes = {"http", "https", "mailto", "tel",
-                                                           "sms",  "itms",  "itms-apps"};
-const std::set<std::string, std::less<>> kDesktopSchemes = {"http", "https", "mailto"};
+// Plain arrays, which nothing destroys: background jobs probe schemes while the program ends, and
+// may still do so once its statics are gone.
+constexpr std::array<std::string_view, 7> kSystemSchemes = {"http", "https", "mailto", "tel", "sms", "itms", "itms-apps"};
+constexpr std::array<std::string_view, 3> kDesktopSchemes = {"http", "https", "mailto"};
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& schemes, std::string_view scheme) {
+  return std::find(schemes.begin(), schemes.end(), scheme) != schemes.end();
+}
 
 struct Registry {
   mutable std::mutex mutex;
@@ -37,7 +44,7 @@ struct Registry {
 
   bool takes(const std::string& scheme) const {
     if (scheme.empty()) return false;
-    if (kSystemSchemes.contains(scheme)) return true;
+    if (listed(kSystemSchemes, scheme)) return true;
     std::lock_guard lock(mutex);
     return installed.contains(scheme);
   }
@@ -52,7 +59,7 @@ bool isSchemeCharacter(unsigned char c) { return std::isalnum(c) || c == '+' || 
 
 // Hands the URL to the desktop's opener when the person runs the interactive window on a display.
 bool handToDesktop(const std::string& url, const std::string& scheme) {
-  if (!kDesktopSchemes.contains(scheme) || !UrlOpener::shared().handsToDesktop() || !desktop::hasDisplay()) return false;
+  if (!listed(kDesktopSchemes, scheme) || !UrlOpener::shared().handsToDesktop() || !desktop::hasDisplay()) return false;
   std::string error;
   if (desktop::launch({"xdg-open", url}, &error)) return true;
   log("url", "cannot hand " + url + " to the desktop: " + error);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -137,6 +140,27 @@ TEST(UrlOpenerTest, IsSafeFromSeveralThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(opener.openedURLs().size(), 200u);
+}
+
+// The apps loader's probes run on a background job, which the program's end waits for only so
+// long: one still probing while the statics are destroyed still finds the system's schemes.
+TEST(UrlOpenerTest, AProbeStillRunningAtTheProgramsEndFindsTheSystemsSchemes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setLogSink([](std::string_view, std::string_view) {});
+        std::atomic<bool> probing = false;
+        std::thread([&probing] {
+          for (;;) {
+            if (!UrlOpener::shared().canOpenURL("itms-apps://x")) std::_Exit(2);
+            probing = true;
+          }
+        }).detach();
+        while (!probing) {
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 }  // namespace
 }  // namespace platform

@@ -61,31 +61,42 @@ platform::Array LaunchingImagesConfigHelper::imageUrls(const Value& config) {
   return urls.isArray() ? urls.arrayItems() : platform::Array{};
 }
 
-std::optional<LaunchingImagesConfigHelper::Images> LaunchingImagesConfigHelper::images(const Value& config) {
-  Images pictures;
-  const platform::Array urls = imageUrls(config);
-  if (urls.empty()) return std::nullopt;
-  for (const Value& url : urls) {
-    std::shared_ptr<platform::Image> image = platform::ImageCache::shared().cachedImage(url.text());
-    if (!image) return std::nullopt;
-    pictures.push_back(std::move(image));
+std::vector<std::string> LaunchingImagesConfigHelper::distinctImageUrls(const Value& config) {
+  std::vector<std::string> urls;
+  std::set<std::string> seen;
+  for (const Value& url : imageUrls(config)) {
+    const std::string* text = url.asText();
+    if (!text || !seen.insert(*text).second) continue;
+    urls.push_back(*text);
+    if (urls.size() > LaunchingImagesManager::kMostPictures) break;
   }
-  return pictures;
+  return urls;
+}
+
+bool LaunchingImagesConfigHelper::namesTooManyPictures(const Value& config) {
+  return distinctImageUrls(config).size() > LaunchingImagesManager::kMostPictures;
+}
+
+std::shared_ptr<platform::Image> LaunchingImagesConfigHelper::shownImage(const Value& config) {
+  if (!imageIsCanShow(config, false)) return nullptr;
+  return platform::ImageCache::shared().cachedImage(distinctImageUrls(config).front());
 }
 
 bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoDownloadImage) {
-  const platform::Array urls = imageUrls(config);
-  bool all = !urls.empty();
-  for (const Value& url : urls) {
-    if (platform::ImageCache::shared().cachedImage(url.text())) continue;
+  const std::vector<std::string> urls = distinctImageUrls(config);
+  if (urls.empty() || urls.size() > LaunchingImagesManager::kMostPictures) return false;
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  bool all = true;
+  for (const std::string& url : urls) {
+    if (cache.hasCachedImage(url)) continue;
     all = false;
     if (!autoDownloadImage) break;
     // The cache keeps one pending download a requester: each URL stands as its own requester. Asking
-    // again for one on its way would cancel its download and start another, once for every time the
-    // configuration lists the address.
-    const std::string& text = *launchImageRequesters().insert(url.text()).first;
-    if (platform::ImageCache::shared().hasPendingLoad(&text)) continue;
-    platform::ImageCache::shared().load(text, &text, [](std::shared_ptr<platform::Image>) {});
+    // again for one on its way (a second check before it has arrived) would cancel its download and
+    // start another.
+    const std::string& requester = *launchImageRequesters().insert(url).first;
+    if (cache.hasPendingLoad(&requester)) continue;
+    cache.load(requester, &requester, [](std::shared_ptr<platform::Image>) {});
   }
   return all;
 }
@@ -130,6 +141,7 @@ bool LaunchingImagesConfigHelper::isWellFormed(const Value& config) {
   for (const Value& url : config["p"].arrayItems()) {
     if (!url.isText()) return false;
   }
+  if (namesTooManyPictures(config)) return false;
   if (!launchConfigIsNumber(config["k.d"]) || !launchConfigIsNumber(config["d.s"])) return false;
   const double displaySeconds = config["d.s"].doubleValue();
   return displaySeconds >= 0 && displaySeconds <= LaunchingImagesManager::kMostDisplaySeconds;
@@ -154,6 +166,19 @@ std::string LaunchingImagesManager::configPath() const {
 void LaunchingImagesManager::loadConfig() {
   const Value stored = platform::readPropertyList(configPath(), platform::PropertyListRoot::Dictionary);
   config_ = stored.isDictionary() ? stored.dictionaryItems() : platform::Dictionary{};
+  const bool dropped = dropOversizedConfig("c.c");
+  if (dropOversizedConfig("o.c") || dropped) saveConfig();
+}
+
+// Taken by an earlier version, before the bound: every launch would look for, and every check
+// download, all of its pictures. Its files in the cache go with the cache's disk clean.
+bool LaunchingImagesManager::dropOversizedConfig(const char* key) {
+  auto found = config_.find(key);
+  if (found == config_.end() || !LaunchingImagesConfigHelper::namesTooManyPictures(found->second)) return false;
+  platform::log("intro", std::string("stored launch configuration \"") + key + "\" dropped: it names more than " +
+                             std::to_string(kMostPictures) + " pictures");
+  config_.erase(found);
+  return true;
 }
 
 void LaunchingImagesManager::saveConfig() { platform::writePropertyList(Value(config_), configPath()); }
@@ -197,21 +222,19 @@ int LaunchingImagesManager::showLaunchingImages() {
 int LaunchingImagesManager::showLaunchingImages(const std::string& defaultImageName) {
   forceHideLaunchingImages();
   const Value usable = findCanUseConfig();
-  std::optional<LaunchingImagesConfigHelper::Images> pictures =
-      usable.isNil() ? std::nullopt : LaunchingImagesConfigHelper::images(usable);
-  isImageDefault_ = !pictures;
-  if (!pictures) {
-    std::shared_ptr<platform::Image> start = platform::Image::named(defaultImageName);
-    if (!start) return -2;
-    pictures = LaunchingImagesConfigHelper::Images{start};
-  }
+  // Only the picture shown is decoded. When it does not decode after all, the start picture shows,
+  // for no longer than the launch takes.
+  std::shared_ptr<platform::Image> shown = usable.isNil() ? nullptr : LaunchingImagesConfigHelper::shownImage(usable);
+  isImageDefault_ = !shown;
+  if (!shown) shown = platform::Image::named(defaultImageName);
+  if (!shown) return -2;
   std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
   if (!window) return -1;
-  imagesDelayTime_ = usable.isNil() ? 0 : LaunchingImagesConfigHelper::delayTime(usable);
+  imagesDelayTime_ = isImageDefault_ ? 0 : LaunchingImagesConfigHelper::delayTime(usable);
   showLaunchingImageViewTime_ = platform::nowSince1970();
   launchingImageView_ = std::make_shared<LaunchView>(Rect(platform::Point(), window->bounds().size));
   launchingImageView_->setBackgroundColor(platform::Color::clearColor());
-  auto picture = std::make_shared<platform::ImageView>(pictures->front());
+  auto picture = std::make_shared<platform::ImageView>(shown);
   if (isImageDefault_) {
     picture->setFrame(launchingImageView_->bounds());
   } else {
@@ -221,8 +244,7 @@ int LaunchingImagesManager::showLaunchingImages(const std::string& defaultImageN
           [this](const platform::Notification&) { enterToBackground(); });
     }
     launchImagesReport("LaunchingImages.showLaunchingImage", "展示了节假日启动页", "节假日启动页.展示");
-    const std::shared_ptr<platform::Image>& first = pictures->front();
-    const platform::Size size{first->size().width * first->scale(), first->size().height * first->scale()};
+    const platform::Size size{shown->size().width * shown->scale(), shown->size().height * shown->scale()};
     const platform::Size bounds = launchingImageView_->bounds().size;
     picture->setFrame(Rect((bounds.width - size.width / 2) / 2, (bounds.height - size.height / 2) / 2, size.width / 2,
                            size.height / 2));
@@ -343,6 +365,9 @@ void LaunchingImagesManager::doUpdateWithUpdateInfo(const Value& info) {
   if (LaunchingImagesConfigHelper::isWellFormed(next)) {
     onHasNewLaunchingImagesConfig(next);
     checkDownloadLaunchingImages();
+  } else if (LaunchingImagesConfigHelper::namesTooManyPictures(next)) {
+    platform::log("intro", "launch configuration refused: it names more than " + std::to_string(kMostPictures) +
+                               " pictures");
   } else {
     platform::log("intro", "launch configuration refused: a key is missing, of the wrong kind or out of range");
   }

@@ -11,8 +11,12 @@
 // answer that is not a JSON object with a newer integer "v" changes nothing, and a "c.c" whose keys
 // are of the wrong kind is refused like an incomplete one (its version is still recorded). Pictures
 // come through the image cache; one that does not decode is never cached and so never shown.
-// Main thread only.
+// A configuration naming more than kMostPictures distinct pictures is refused whole, and dropped
+// from the file when one is stored: each distinct picture is a download and a file in the cache.
+// Whether a configuration's pictures are all cached is answered without decoding any of them;
+// only the one shown is decoded. Main thread only.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,12 +39,15 @@ class LaunchView : public platform::View {
 // The rules on one launch configuration.
 class LaunchingImagesConfigHelper {
  public:
-  using Images = std::vector<std::shared_ptr<platform::Image>>;
-
   static platform::Array imageUrls(const platform::Value& config);
-  // Every picture of "p" from the cache, in order; nothing when "p" is empty or one is missing.
-  static std::optional<Images> images(const platform::Value& config);
-  // "p" holds a URL and every picture is cached; with download, the missing ones are fetched.
+  // The addresses of "p", each once, in the order of their first mention. It stops at one more
+  // than LaunchingImagesManager::kMostPictures, which is enough to refuse the list.
+  static std::vector<std::string> distinctImageUrls(const platform::Value& config);
+  static bool namesTooManyPictures(const platform::Value& config);
+  // The first picture of "p", the one shown, decoded; null unless every picture is cached.
+  static std::shared_ptr<platform::Image> shownImage(const platform::Value& config);
+  // "p" holds a URL, names at most kMostPictures, and every picture is cached (nothing is
+  // decoded); with download, the missing ones are fetched, each address once.
   static bool imageIsCanShow(const platform::Value& config, bool autoDownloadImage);
   static std::optional<platform::Date> launchTime(const platform::Value& config);
   static long long keepDay(const platform::Value& config);
@@ -49,8 +56,9 @@ class LaunchingImagesConfigHelper {
   static bool isExpired(const platform::Value& config);
   static bool isInCanLaunchDay(const platform::Value& config);
   static bool canLaunch(const platform::Value& config);
-  // The four keys, each of its kind: "p" an array of texts, "t" a text, "k.d" and "d.s" numbers,
-  // "d.s" from 0 to LaunchingImagesManager::kMostDisplaySeconds. Only such a one is taken or shown.
+  // The four keys, each of its kind: "p" an array of texts naming at most kMostPictures distinct
+  // addresses, "t" a text, "k.d" and "d.s" numbers, "d.s" from 0 to
+  // LaunchingImagesManager::kMostDisplaySeconds. Only such a one is taken or shown.
   static bool isWellFormed(const platform::Value& config);
 };
 
@@ -62,6 +70,10 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
   static constexpr std::int32_t kConfigRequestTag = 1;
   // The longest minimum display time a configuration may ask: the home tab waits under the picture.
   static constexpr double kMostDisplaySeconds = 10;
+  // The most distinct pictures a configuration may name. A start series is a few pictures, of which
+  // only the first is shown; each one is a download and a file kept in the cache, so a list of
+  // thousands kept the program downloading, and deciding whether to show it, for many minutes.
+  static constexpr std::size_t kMostPictures = 16;
   // The highest configuration version taken (15 digits), so that the stored version never saturates.
   static constexpr long long kMostConfigVersion = 999'999'999'999'999;
   static constexpr std::size_t kMostConfigVersionDigits = 15;
@@ -109,6 +121,8 @@ class LaunchingImagesManager : public kHttpRequestDelegate {
 
  private:
   std::string configPath() const;
+  // Drops a stored configuration that names too many pictures; true when one went.
+  bool dropOversizedConfig(const char* key);
   void doHideLaunchingImages(bool animated);
   void enterToBackground();
   void removeNotification();

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/foundation/date_extensions.h"
 #include "net/net_test_support.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
@@ -34,6 +37,17 @@ Value launchConfig(const std::string& url, double startHours, int days, int seco
                                     {"d.s", Value(seconds)}});
 }
 
+// A configuration like launchConfig's naming `count` distinct pictures, each listed `times` times.
+Value launchConfigOf(const platform::testing::HttpTestServer& server, std::size_t count, std::size_t times = 1) {
+  platform::Array urls;
+  for (std::size_t n = 0; n < count * times; ++n) urls.emplace_back(server.url("/p/" + std::to_string(n % count) + ".png"));
+  Value config = launchConfig("", -1, 2, 3);
+  config.set("p", Value(std::move(urls)));
+  return config;
+}
+
+std::string imagesFolder() { return platform::Sandbox::current().cachesPath() + "/images"; }
+
 class LaunchingImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,6 +56,9 @@ class LaunchingImagesTest : public ::testing::Test {
     ASSERT_TRUE(png);
     server.route("/holiday.png", Reply{.body = std::string(png->begin(), png->end())});
     server.route("/broken.png", Reply{.body = "these bytes are no picture"});
+    server.setFallback([png = std::string(png->begin(), png->end())](const platform::testing::ServedRequest&) {
+      return Reply{.body = png};
+    });
     platform::NotificationCenter::defaultCenter().addObserver(this, LaunchingImagesManager::kWillHide, nullptr,
                                                               [this](const platform::Notification&) { ++told; });
   }
@@ -69,6 +86,11 @@ class LaunchingImagesTest : public ::testing::Test {
     ASSERT_TRUE(refused);
   }
   static LaunchingImagesManager& manager() { return LaunchingImagesManager::sharedSingleton(); }
+  int pictureRequests() const {
+    const std::vector<platform::testing::ServedRequest> served = server.requests();
+    return static_cast<int>(std::count_if(served.begin(), served.end(),
+                                          [](const auto& request) { return request.path.starts_with("/p/"); }));
+  }
 
   std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
   platform::testing::HttpTestServer server;
@@ -267,6 +289,100 @@ TEST_F(LaunchingImagesTest, AnAddressListedManyTimesIsDownloadedOnce) {
   ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
   EXPECT_FALSE(manager().isImageDefault()) << "every entry is the one cached picture";
   manager().forceHideLaunchingImages();
+}
+
+// Each distinct picture is a download and a file kept: a list of thousands kept the program
+// downloading for many minutes and, at every later launch, deciding for minutes whether to show it.
+TEST_F(LaunchingImagesTest, AConfigurationNamingTooManyPicturesIsRefusedWhole) {
+  const std::size_t most = LaunchingImagesManager::kMostPictures;
+  {
+    platform::LogCapture log;
+    manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(1)}, {"c.c", launchConfigOf(server, 4096)}}));
+    EXPECT_TRUE(log.contains("launch configuration refused: it names more than 16 pictures")) << "one line says why";
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(manager().currentLaunchConfig().isNil());
+  EXPECT_EQ(manager().LaunchingConfigVersion(), 1) << "its version is recorded, so it is not looked at again";
+  // However it became the current one, nothing is fetched for it and it is never shown.
+  manager().onHasNewLaunchingImagesConfig(launchConfigOf(server, most + 1));
+  manager().checkDownloadLaunchingImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(pictureRequests(), 0);
+  EXPECT_TRUE(manager().findCanUseConfig().isNil());
+
+  // At the bound, listed three times over: each picture once, and it shows.
+  manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(2)}, {"c.c", launchConfigOf(server, most, 3)}}));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(pictureRequests(), static_cast<int>(most));
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_FALSE(manager().isImageDefault());
+  manager().forceHideLaunchingImages();
+}
+
+// Whether a configuration can show is a look-up a picture; only the first picture is decoded, to be
+// shown. Files that do not decode show which were: the cache removes such a file when it decodes it.
+TEST_F(LaunchingImagesTest, OnlyTheShownPictureIsDecoded) {
+  takeConfig(launchConfigOf(server, 1), 1);
+  const std::vector<std::string> firstFile = platform::files::list(imagesFolder());
+  ASSERT_EQ(firstFile.size(), 1u);
+  const std::size_t most = LaunchingImagesManager::kMostPictures;
+  takeConfig(launchConfigOf(server, most), 2);
+  ASSERT_EQ(platform::files::list(imagesFolder()).size(), most);
+  auto damage = [](const std::string& name) {
+    ASSERT_TRUE(platform::files::writeFile(imagesFolder() + "/" + name, "damaged"));
+  };
+  for (const std::string& name : platform::files::list(imagesFolder())) {
+    if (name != firstFile.front()) damage(name);
+  }
+  platform::ImageCache::shared().clearMemory();
+
+  EXPECT_FALSE(manager().findCanUseConfig().isNil()) << "every picture is cached";
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_FALSE(manager().isImageDefault()) << "the first picture decodes";
+  EXPECT_EQ(manager().imagesDelayTime(), 3);
+  manager().forceHideLaunchingImages();
+  EXPECT_EQ(platform::files::list(imagesFolder()).size(), most) << "no other picture was decoded";
+
+  // The shown one damaged too: the start picture shows, for no time of the configuration's, and
+  // that picture is fetched again at the next download.
+  damage(firstFile.front());
+  platform::ImageCache::shared().clearMemory();
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_TRUE(manager().isImageDefault());
+  EXPECT_EQ(manager().imagesDelayTime(), 0);
+  manager().forceHideLaunchingImages();
+  EXPECT_EQ(platform::files::list(imagesFolder()).size(), most - 1);
+  const int before = pictureRequests();
+  manager().checkDownloadLaunchingImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(pictureRequests(), before + 1);
+}
+
+// A file an earlier version wrote, before the bound: the launch drops such a configuration before it
+// looks at a picture, and the older one still shows.
+TEST_F(LaunchingImagesTest, AStoredConfigurationOfThousandsOfPicturesIsDroppedBeforeTheFirstScreen) {
+  const Value older = launchConfig(server.url("/holiday.png"), -1, 2, 3);
+  takeConfig(older, 1);
+  const std::string path = platform::Sandbox::current().documentsPath() + "/" + LaunchingImagesManager::kConfigFileName;
+  ASSERT_TRUE(platform::writePropertyList(
+      Value(platform::Dictionary{{"v", Value(3)}, {"c.c", launchConfigOf(server, 4096)}, {"o.c", older}}), path));
+  {
+    platform::LogCapture log;
+    manager().loadConfig();
+    EXPECT_TRUE(log.contains("stored launch configuration \"c.c\" dropped: it names more than 16 pictures"));
+  }
+  EXPECT_TRUE(manager().currentLaunchConfig().isNil());
+  EXPECT_EQ(manager().oldLaunchConfig(), older);
+  const Value stored = platform::readPropertyList(path, platform::PropertyListRoot::Dictionary);
+  EXPECT_TRUE(stored["c.c"].isNil()) << "gone from the file too";
+  EXPECT_EQ(stored["v"].integerValue(), 3);
+
+  ASSERT_EQ(manager().showLaunchingImages("Default.png"), 0);
+  EXPECT_FALSE(manager().isImageDefault()) << "the older configuration's picture";
+  manager().forceHideLaunchingImages();
+  manager().checkDownloadLaunchingImages();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(pictureRequests(), 0);
 }
 
 TEST(LaunchingImagesConfigTest, TheWindowOfDays) {
