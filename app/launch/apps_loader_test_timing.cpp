@@ -1,12 +1,12 @@
 // The launched program starts installed-app loader runs on worker threads; their pauses (1 s
 // between looks, up to 60 s in all) would outlive a test that takes milliseconds of real time. In
-// the launch tests every run takes its pauses on a clock of its own, so it ends at once.
-#include <gtest/gtest.h>
-
+// the launch tests every run takes its pauses on a clock of its own, so it ends at once: from each
+// test's start and from each start over, since the reset between them puts the real pauses back.
 #include <atomic>
 #include <memory>
 
 #include "apps/info/app_info_data_loader.h"
+#include "platform/testing/test_environment.h"
 
 namespace {
 
@@ -19,15 +19,9 @@ class InstantLoaderTiming final : public AppsLoaderTiming {
   std::atomic<double> seconds_ = 0;
 };
 
-class InstantLoaderTimingListener final : public ::testing::EmptyTestEventListener {
- public:
-  void OnTestStart(const ::testing::TestInfo&) override {
-    AppInfoDataLoader::setTimingSource(std::make_shared<InstantLoaderTiming>());
-  }
-};
-
 const bool kInstantLoaderTimingInstalled = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new InstantLoaderTimingListener);
+  platform::testing::atEveryStart(
+      [] { AppInfoDataLoader::setTimingSource(std::make_shared<InstantLoaderTiming>()); });
   return true;
 }();
 
