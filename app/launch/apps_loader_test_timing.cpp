@@ -2,6 +2,8 @@
 // between looks, up to 60 s in all) would outlive a test that takes milliseconds of real time. In
 // the launch tests every run takes its pauses on a clock of its own, so it ends at once: from each
 // test's start and from each start over, since the reset between them puts the real pauses back.
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
 
@@ -24,5 +26,16 @@ const bool kInstantLoaderTimingInstalled = [] {
       [] { AppInfoDataLoader::setTimingSource(std::make_shared<InstantLoaderTiming>()); });
   return true;
 }();
+
+// A pause moves the run's own clock, not the real one, in a test's later launches as in its first.
+TEST(LaunchTestsLoaderTiming, APauseAfterAStartOverIsInstant) {
+  for (int launch = 0; launch < 2; ++launch) {
+    const std::shared_ptr<AppsLoaderTiming> timing = AppInfoDataLoader::timingSource();
+    const double before = timing->now();
+    timing->pause(AppInfoDataLoader::kInstalledListPollPause);
+    EXPECT_EQ(timing->now(), before + AppInfoDataLoader::kInstalledListPollPause) << "launch " << launch;
+    platform::testing::startOver();
+  }
+}
 
 }  // namespace
