@@ -271,10 +271,11 @@ class FixtureServersProgramAdStrip : public ::testing::TestWithParam<AdStripCase
 // A returning user's home tab, in each language on both screens: the configuration says "the
 // maker's web ad", the strip's page is asked of the fixture server (the web engine's proxy in a
 // picture run) and loads, and the picture shows the strip: the page's blue, 40 points high. The
-// push-message list's items are in the message store as push messages. The picture is taken a
-// minute in: at load 31 the launch's own requests went on to 16 s and the ad page was not yet asked
-// for at 25 s. Each language is a suite of its own, as each run takes that minute of real time.
-// The pictures go to gallery/home_ad_strip_<height>_<language>.png.
+// push-message list's items are in the message store as push messages. The picture is taken 50 s
+// in: at rest the ad page is asked for 6 s after the launch, while at load 31 the launch's own
+// requests went on to 16 s and the ad page was not yet asked for at 25 s. Each run is a suite of
+// its own, as each takes those 50 s of real time. The pictures go to
+// gallery/home_ad_strip_<height>_<language>.png.
 TEST_P(FixtureServersProgramAdStrip, TheHomeTabsAdStripAsksTheFixtureServerForItsPageAndShowsIt) {
   const AdStripCase& screen = GetParam();
   const std::string home = platform::testing::homePath();
@@ -286,7 +287,7 @@ TEST_P(FixtureServersProgramAdStrip, TheHomeTabsAdStripAsksTheFixtureServerForIt
   const std::string log = home + "/requests.log";
   const std::string picture = platform::testing::galleryPicturePath(std::string("home_ad_strip_") + screen.height +
                                                                     "_" + screen.language + ".png");
-  ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "60",
+  ProgramRun run = runProgram({"--servers", "fixtures,log=" + log, "--snapshot", picture, "--after", "50",
                                "--battery", "simulated", "--home", app, "--headless", "--language", screen.language,
                                "--device", screen.device});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -313,15 +314,17 @@ std::string adStripCaseName(const ::testing::TestParamInfo<AdStripCase>& info) {
   return std::string("height") + info.param.height;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chinese, FixtureServersProgramAdStrip,
-                         ::testing::Values(AdStripCase{"zh-Hans", "iPhone3,1", "480"},
-                                           AdStripCase{"zh-Hans", "iPhone5,2", "568"}),
-                         adStripCaseName);
-INSTANTIATE_TEST_SUITE_P(English, FixtureServersProgramAdStrip,
-                         ::testing::Values(AdStripCase{"en", "iPhone3,1", "480"}, AdStripCase{"en", "iPhone5,2", "568"}),
-                         adStripCaseName);
-INSTANTIATE_TEST_SUITE_P(Japanese, FixtureServersProgramAdStrip,
-                         ::testing::Values(AdStripCase{"ja", "iPhone3,1", "480"}, AdStripCase{"ja", "iPhone5,2", "568"}),
-                         adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(Chinese480, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"zh-Hans", "iPhone3,1", "480"}), adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(Chinese568, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"zh-Hans", "iPhone5,2", "568"}), adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(English480, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"en", "iPhone3,1", "480"}), adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(English568, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"en", "iPhone5,2", "568"}), adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(Japanese480, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"ja", "iPhone3,1", "480"}), adStripCaseName);
+INSTANTIATE_TEST_SUITE_P(Japanese568, FixtureServersProgramAdStrip,
+                         ::testing::Values(AdStripCase{"ja", "iPhone5,2", "568"}), adStripCaseName);
 
 }  // namespace

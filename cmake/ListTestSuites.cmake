@@ -6,7 +6,12 @@ if(NOT EXISTS "${BC_TEST_PROGRAM}")
   return()
 endif()
 
-if(NOT EXISTS "${BC_TEST_SUITES_FILE}" OR "${BC_TEST_PROGRAM}" IS_NEWER_THAN "${BC_TEST_SUITES_FILE}")
+# The heaviest suites' costs (TestCosts.cmake), so that they start first.
+set(costs_file "${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake")
+include("${costs_file}")
+
+if(NOT EXISTS "${BC_TEST_SUITES_FILE}" OR "${BC_TEST_PROGRAM}" IS_NEWER_THAN "${BC_TEST_SUITES_FILE}"
+   OR "${costs_file}" IS_NEWER_THAN "${BC_TEST_SUITES_FILE}")
   execute_process(
     COMMAND "${BC_TEST_PROGRAM}" --gtest_list_tests
     WORKING_DIRECTORY "${BC_TEST_WORKING_DIRECTORY}"
@@ -23,10 +28,19 @@ if(NOT EXISTS "${BC_TEST_SUITES_FILE}" OR "${BC_TEST_PROGRAM}" IS_NEWER_THAN "${
   foreach(line IN LISTS lines)
     if(line MATCHES "^([^ #][^ ]*)\\.")
       set(suite "${CMAKE_MATCH_1}")
+      set(cost 0)
+      set(pairs ${BC_TEST_COSTS})
+      while(pairs)
+        list(POP_FRONT pairs pattern seconds)
+        if(suite MATCHES "${pattern}")
+          set(cost ${seconds})
+          break()
+        endif()
+      endwhile()
       string(APPEND script
         "add_test([==[${suite}]==] [==[${BC_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${BC_TEST_LABEL}]==]"
-        " WORKING_DIRECTORY [==[${BC_TEST_WORKING_DIRECTORY}]==])\n")
+        " WORKING_DIRECTORY [==[${BC_TEST_WORKING_DIRECTORY}]==] COST ${cost})\n")
     endif()
   endforeach()
   if(script STREQUAL "")

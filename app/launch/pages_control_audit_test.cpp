@@ -48,8 +48,12 @@ constexpr double kWatchSeconds = 1;
 // How long an opened page runs before its controls are counted and tapped: past its first loads and
 // past the new-medal banner that the visit may bring, which covers the top of the page for 15 s.
 constexpr double kOpenSeconds = 16;
-// The pages of one case: the page list is dealt round-robin into this many groups.
+// The taps of one case: the page list (sixteen or seventeen pages) is dealt round-robin into this
+// many groups, and each page's taps, in their order on screen, round-robin into this many parts; a
+// group's part is a ctest entry (see BC_CONTROL_AUDIT_CASES below). A page can take dozens of taps,
+// each on a program launched afresh, so its taps are what is shared out.
 constexpr int kPageGroups = 10;
+constexpr int kTapParts = 3;
 
 // A tap that does nothing a person or a server can see, accepted with its reason. A tap matches a
 // line when the page, the language and the tab set agree (empty is any) and the line's text is part
@@ -237,13 +241,14 @@ bool isAccepted(const std::string& page, const std::string& language, TabSwitche
   return false;
 }
 
-using AuditParam = std::tuple<const char*, TabSwitches, int>;
+using AuditParam = std::tuple<const char*, TabSwitches, int, int>;
 
 class PagesControlAudit : public ::testing::TestWithParam<AuditParam> {
  protected:
   static std::string language() { return std::get<0>(GetParam()); }
   static TabSwitches switches() { return std::get<1>(GetParam()); }
   static int group() { return std::get<2>(GetParam()); }
+  static int part() { return std::get<3>(GetParam()); }
 
   std::unique_ptr<LaunchedApp> launch() {
     platform::testing::startOver();
@@ -300,7 +305,7 @@ TEST_P(PagesControlAudit, EveryTapOnEveryPageDoesSomethingOrIsAccepted) {
     ASSERT_TRUE(app->tabs());
     pages = pagesToOpen(*app->tabs());
   }
-  ASSERT_GE(pages.size(), 14u);
+  ASSERT_GE(pages.size(), std::size_t{kPageGroups}) << "a group with no page to audit";
   std::vector<std::string> dead;
   std::string record;
   int tapped = 0;
@@ -308,7 +313,8 @@ TEST_P(PagesControlAudit, EveryTapOnEveryPageDoesSomethingOrIsAccepted) {
     const PageToOpen& page = pages[index];
     std::vector<Tappable> tappables;
     const Watched untapped = reference(page, tappables);
-    for (const Tappable& tappable : tappables) {
+    for (std::size_t tap = part(); tap < tappables.size(); tap += kTapParts) {
+      const Tappable& tappable = tappables[tap];
       const std::string did = tapOnce(page, tappable, untapped);
       ++tapped;
       record += "\n  " + page.name + ": " + tappable.description + " ->" + (did.empty() ? " nothing" : did);
@@ -327,20 +333,25 @@ TEST_P(PagesControlAudit, EveryTapOnEveryPageDoesSomethingOrIsAccepted) {
 std::string caseName(const ::testing::TestParamInfo<AuditParam>& info) {
   const std::string language = std::get<0>(info.param) == std::string("en") ? "English" : "Chinese";
   const std::string tabs = std::get<1>(info.param) == TabSwitches::Market ? "MarketTabs" : "CleaningTabs";
-  return language + tabs + "Pages" + std::to_string(std::get<2>(info.param));
+  return language + tabs + "Pages" + std::to_string(std::get<2>(info.param)) + "Taps" +
+         std::to_string(std::get<3>(info.param));
 }
 
-// One ctest entry a language, tab set and group of pages (a ctest entry is a suite), so that they
-// run side by side, each well within the per-test limit.
+// One ctest entry a language, tab set, group of pages and part of their taps (a ctest entry is a
+// suite), so that they run side by side, each well within the per-test limit.
+#define BC_CONTROL_AUDIT_CASE(name, language, tabs, group, part)                                                      \
+  INSTANTIATE_TEST_SUITE_P(name##tabs##Tabs##group##Taps##part, PagesControlAudit,                                     \
+                           ::testing::Values(AuditParam{language, TabSwitches::tabs, group, part}), caseName)
+#define BC_CONTROL_AUDIT_PART(group, part)                                                                            \
+  BC_CONTROL_AUDIT_CASE(Chinese, "zh-Hans", Market, group, part);                                                      \
+  BC_CONTROL_AUDIT_CASE(Chinese, "zh-Hans", Cleaning, group, part);                                                    \
+  BC_CONTROL_AUDIT_CASE(English, "en", Market, group, part);                                                           \
+  BC_CONTROL_AUDIT_CASE(English, "en", Cleaning, group, part)
 #define BC_CONTROL_AUDIT_CASES(group)                                                                                 \
-  INSTANTIATE_TEST_SUITE_P(ChineseMarketTabs##group, PagesControlAudit,                                              \
-                           ::testing::Values(AuditParam{"zh-Hans", TabSwitches::Market, group}), caseName);          \
-  INSTANTIATE_TEST_SUITE_P(ChineseCleaningTabs##group, PagesControlAudit,                                            \
-                           ::testing::Values(AuditParam{"zh-Hans", TabSwitches::Cleaning, group}), caseName);        \
-  INSTANTIATE_TEST_SUITE_P(EnglishMarketTabs##group, PagesControlAudit,                                              \
-                           ::testing::Values(AuditParam{"en", TabSwitches::Market, group}), caseName);               \
-  INSTANTIATE_TEST_SUITE_P(EnglishCleaningTabs##group, PagesControlAudit,                                            \
-                           ::testing::Values(AuditParam{"en", TabSwitches::Cleaning, group}), caseName)
+  BC_CONTROL_AUDIT_PART(group, 0);                                                                                     \
+  BC_CONTROL_AUDIT_PART(group, 1);                                                                                     \
+  BC_CONTROL_AUDIT_PART(group, 2)
+static_assert(kTapParts == 3, "BC_CONTROL_AUDIT_CASES instantiates one case a part");
 
 BC_CONTROL_AUDIT_CASES(0);
 BC_CONTROL_AUDIT_CASES(1);
@@ -352,5 +363,6 @@ BC_CONTROL_AUDIT_CASES(6);
 BC_CONTROL_AUDIT_CASES(7);
 BC_CONTROL_AUDIT_CASES(8);
 BC_CONTROL_AUDIT_CASES(9);
+static_assert(kPageGroups == 10, "BC_CONTROL_AUDIT_CASES is given every group");
 
 }  // namespace

@@ -206,12 +206,14 @@ TEST_P(ShareGallery, TheChatPageAndTheAccounts) {
   save("accounts");
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ShareGallery,
-                         ::testing::Values(GalleryScreen{480, "zh-Hans"}, GalleryScreen{568, "zh-Hans"},
-                                           GalleryScreen{480, "en"}, GalleryScreen{568, "en"}),
-                         [](const ::testing::TestParamInfo<GalleryScreen>& info) {
-                           return std::string(info.param.language == std::string("en") ? "en" : "zh") +
-                                  (info.param.height > 480 ? "568" : "480");
-                         });
+std::string screenName(const ::testing::TestParamInfo<GalleryScreen>& info) {
+  return std::string(info.param.language == std::string("en") ? "en" : "zh") + (info.param.height > 480 ? "568" : "480");
+}
+
+// A suite (a ctest entry) a screen: the four run side by side, each with its own web engine.
+INSTANTIATE_TEST_SUITE_P(Chinese480, ShareGallery, ::testing::Values(GalleryScreen{480, "zh-Hans"}), screenName);
+INSTANTIATE_TEST_SUITE_P(Chinese568, ShareGallery, ::testing::Values(GalleryScreen{568, "zh-Hans"}), screenName);
+INSTANTIATE_TEST_SUITE_P(English480, ShareGallery, ::testing::Values(GalleryScreen{480, "en"}), screenName);
+INSTANTIATE_TEST_SUITE_P(English568, ShareGallery, ::testing::Values(GalleryScreen{568, "en"}), screenName);
 
 }  // namespace

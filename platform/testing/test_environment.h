@@ -3,6 +3,7 @@
 // a fresh temporary application home that is removed afterwards. Singletons registered with
 // platform::registerReset are reset after each test.
 
+#include <functional>
 #include <string>
 
 #include "platform/foundation/clock.h"
@@ -15,6 +16,10 @@ ManualClock& clock();
 // singletons reset, its home removed) and begins a new one as its start does: a new manual clock at
 // the same time and a new empty home. For a test that starts the program afresh many times.
 void startOver();
+// Runs the step at the start of every test, once its clock and home are in place, and again at each
+// startOver(): a setting that a test program gives all its tests and that the reset at a test's end
+// takes away. Given before the tests run (from a static initialiser).
+void atEveryStart(std::function<void()> step);
 // The running test's own temporary folder, used as the application home.
 const std::string& homePath();
 // The repository's resources folder.

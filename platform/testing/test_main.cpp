@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct State {
   std::shared_ptr<ManualClock> clock;
   std::string home;
   std::vector<std::string> testFolders;  // made by the running test, removed at its end
+  std::vector<std::function<void()>> startSteps;  // run at each test's start and each startOver()
   std::string resources = BC_RESOURCES_DIR;
 };
 
@@ -84,6 +86,7 @@ void beginTestState() {
   s.home = makeFolderUnder(processFolder(), "home-");
   Sandbox::setHome(s.home);
   Resources::setRoot(s.resources);
+  for (const std::function<void()>& step : s.startSteps) step();
 }
 
 void endTestState() {
@@ -109,6 +112,8 @@ class PerTestState : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+void atEveryStart(std::function<void()> step) { state().startSteps.push_back(std::move(step)); }
 
 void startOver() {
   endTestState();

@@ -101,14 +101,17 @@ TEST_P(EulaGallery, TheSettingsAgreementShowsItsTextInChinese) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, EulaGallery,
-                         ::testing::Values(EulaLanguage{"zh-Hans", "用户使用许可协议"},
-                                           EulaLanguage{"zh-Hant", "用戶使用許可協議"},
-                                           EulaLanguage{"en", "Licence Agreement"}),
-                         [](const auto& info) {
-                           std::string name = info.param.language;
-                           std::erase(name, '-');
-                           return name;
-                         });
+std::string languageName(const ::testing::TestParamInfo<EulaLanguage>& info) {
+  std::string name = info.param.language;
+  std::erase(name, '-');
+  return name;
+}
+
+// A suite (a ctest entry) a language: each starts its own web engine, and they run side by side.
+INSTANTIATE_TEST_SUITE_P(SimplifiedChinese, EulaGallery, ::testing::Values(EulaLanguage{"zh-Hans", "用户使用许可协议"}),
+                         languageName);
+INSTANTIATE_TEST_SUITE_P(TraditionalChinese, EulaGallery, ::testing::Values(EulaLanguage{"zh-Hant", "用戶使用許可協議"}),
+                         languageName);
+INSTANTIATE_TEST_SUITE_P(English, EulaGallery, ::testing::Values(EulaLanguage{"en", "Licence Agreement"}), languageName);
 
 }  // namespace
