@@ -274,6 +274,9 @@ TEST_F(WebEngine, SettlingWaitsForEachLoadsEnd) {
     std::function<void(WebView&)> act;
     std::string title;  // the page shown once at rest
     int finished;       // the loads finished so far
+    // An overtaken load that the engine had already finished before it heard of the next one
+    // finishes too: the engine's timing, not the view's, decides which.
+    int finishedAtMost = finished;
   };
   const Step steps[] = {
       {"an address", [&](WebView&) { loadURL("http://a.example.test/page.html"); }, "a", 1},
@@ -288,14 +291,15 @@ TEST_F(WebEngine, SettlingWaitsForEachLoadsEnd) {
          web.loadHTMLString("<title>b</title>", "http://b.example.test/");
          web.loadHTMLString("<title>d</title>", "http://d.example.test/");
        },
-       "d", 7},
+       "d", 7, 8},
   };
   for (const Step& step : steps) {
     step.act(*web_);
     ASSERT_TRUE(testing::settle()) << step.name;
     EXPECT_FALSE(web_->isLoading()) << step.name;
     EXPECT_EQ(log_->events.back(), "finish") << step.name;
-    EXPECT_EQ(log_->finished, step.finished) << step.name;
+    EXPECT_GE(log_->finished, step.finished) << step.name;
+    EXPECT_LE(log_->finished, step.finishedAtMost) << step.name;
     EXPECT_EQ(script("document.title"), step.title) << step.name;
   }
   // A move within the document, then back to where it came from: neither loads, and the program
