@@ -441,12 +441,6 @@ TEST(CurrentContextTest, ImageContextsStackOverPushedContexts) {
   popContext();
 }
 
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
-
 std::shared_ptr<Image> filled(Size size, const Color& color) {
   GraphicsContext context(size, 1);
   context.setFillColor(color);
