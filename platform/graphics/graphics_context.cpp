@@ -66,6 +66,38 @@ cairo_pattern_t* imagePattern(cairo_surface_t* surface, int width, int height, c
   return pattern;
 }
 
+// Cairo hands image drawing to pixman, whose transforms hold at most 32767 source pixels to one
+// bitmap pixel. Past that (a picture squeezed into a sliver, as a view growing from zero width is
+// at its first instant) the drawing fails and leaves the whole bitmap in an error state, so that
+// nothing drawn in it can be read or saved. Such a picture is first shrunk to at most this many
+// of its pixels to one of the bitmap's.
+constexpr double kLargestShrink = 1024;
+
+// How many of the rectangle's pixels (width × height) fall on one bitmap pixel along each side,
+// as the context's transform places the rectangle.
+Size shrinkOnBitmap(cairo_t* cr, Size pixels, const Rect& rect) {
+  double wx = rect.size.width, wy = 0, hx = 0, hy = rect.size.height;
+  cairo_user_to_device_distance(cr, &wx, &wy);
+  cairo_user_to_device_distance(cr, &hx, &hy);
+  return {pixels.width / std::hypot(wx, wy), pixels.height / std::hypot(hx, hy)};
+}
+
+// The surface's pixels resampled to a smaller size, shrunk along each side by at most kLargestShrink.
+SurfacePtr shrunkForSliver(cairo_surface_t* surface, Size pixels, Size shrink) {
+  const int width = static_cast<int>(std::ceil(pixels.width / std::clamp(shrink.width, 1.0, kLargestShrink)));
+  const int height = static_cast<int>(std::ceil(pixels.height / std::clamp(shrink.height, 1.0, kLargestShrink)));
+  SurfacePtr small = makeImageSurface(width, height, false);
+  if (!small) return nullptr;
+  cairo_t* cr = cairo_create(small.get());
+  cairo_scale(cr, width / pixels.width, height / pixels.height);
+  cairo_set_source_surface(cr, surface, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(small.get());
+  return small;
+}
+
 // An opaque image masks by its grey level: the level becomes the alpha of an A8 surface.
 SurfacePtr luminanceMask(const Image& image) {
   PixelBuffer pixels = image.pixels();
@@ -261,23 +293,28 @@ struct GraphicsContext::Impl {
   // Paints pixels of the surface into the rectangle under the current alpha.
   void paintImagePart(cairo_surface_t* surface, const Rect& pixels, const Rect& rect) {
     if (rect.isEmpty() || pixels.isEmpty()) return;
-    cairo_surface_t* part = surface;
     bool whole = pixels.minX() == 0 && pixels.minY() == 0 && pixels.width() == cairo_image_surface_get_width(surface) &&
                  pixels.height() == cairo_image_surface_get_height(surface);
-    if (!whole) part = cairo_surface_create_for_rectangle(surface, pixels.minX(), pixels.minY(), pixels.width(), pixels.height());
+    SurfacePtr part = whole ? SurfacePtr(cairo_surface_reference(surface), cairo_surface_destroy)
+                            : adoptSurface(cairo_surface_create_for_rectangle(surface, pixels.minX(), pixels.minY(),
+                                                                             pixels.width(), pixels.height()));
+    Size sides = pixels.size;
+    if (Size shrink = shrinkOnBitmap(cr, sides, rect); part && (shrink.width > kLargestShrink || shrink.height > kLargestShrink)) {
+      part = shrunkForSliver(part.get(), sides, shrink);
+      if (part) sides = Size{double(cairo_image_surface_get_width(part.get())), double(cairo_image_surface_get_height(part.get()))};
+    }
+    if (!part) return;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cr);
-    cairo_pattern_t* pattern =
-        imagePattern(part, static_cast<int>(pixels.width()), static_cast<int>(pixels.height()), rect);
+    cairo_pattern_t* pattern = imagePattern(part.get(), static_cast<int>(sides.width), static_cast<int>(sides.height), rect);
     // Edge pixels repeat outwards so that a scaled image keeps hard edges at the clip.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
     cairo_paint_with_alpha(cr, state.alpha);
     cairo_pattern_destroy(pattern);
     cairo_restore(cr);
-    if (!whole) cairo_surface_destroy(part);
   }
 
   // Nine slices: the caps at their own size (shrunk together when the rectangle is smaller than

@@ -441,5 +441,53 @@ TEST(CurrentContextTest, ImageContextsStackOverPushedContexts) {
   popContext();
 }
 
+std::shared_ptr<Image> filled(Size size, const Color& color) {
+  GraphicsContext context(size, 1);
+  context.setFillColor(color);
+  context.fillRect(Rect({0, 0}, size));
+  return context.makeImage();
+}
+
+// A picture squeezed into a sliver of a hundredth of a bitmap pixel (a view growing from nothing,
+// at its first instant) must not spoil the bitmap: what is drawn after it still shows, and the
+// picture still saves.
+TEST(GraphicsContextTest, APictureSqueezedIntoASliverLeavesTheBitmapWhole) {
+  std::shared_ptr<Image> wide = filled({1000, 40}, Color::redColor());
+  std::shared_ptr<Image> tall = filled({40, 1000}, Color::redColor());
+  // Slivers straddle a pixel's edge, so that they are not clipped away whole.
+  constexpr double kSliver = 0.004;
+  struct Case {
+    const char* name;
+    std::shared_ptr<Image> image;
+    Rect rect;
+    double turn;
+  };
+  const Case cases[] = {
+      {"narrow", wide, Rect(50 - kSliver / 2, 10, kSliver, 20), 0},
+      {"short", tall, Rect(10, 50 - kSliver / 2, 20, kSliver), 0},
+      {"narrow, turned a quarter", wide, Rect(-kSliver / 2, -10, kSliver, 20), kPi / 2},
+      {"narrow, stretchable", wide->stretchable(100, 0), Rect(50 - kSliver / 2, 10, kSliver, 20), 0},
+  };
+  for (const Case& sliver : cases) {
+    SCOPED_TRACE(sliver.name);
+    GraphicsContext context({100, 100}, 2);
+    context.saveState();
+    if (sliver.turn != 0) {
+      context.translate(50, 50);
+      context.rotate(sliver.turn);
+    }
+    context.drawImage(*sliver.image, sliver.rect);
+    context.restoreState();
+    context.setFillColor(Color::blueColor());
+    context.fillRect(Rect(60, 60, 20, 20));
+    std::shared_ptr<Image> picture = context.takeImage();
+    ASSERT_TRUE(picture);
+    std::string error;
+    EXPECT_TRUE(picture->pngData(&error)) << error;
+    EXPECT_EQ(picture->pixels().at(140, 140), kBlue);
+    EXPECT_EQ(picture->pixels().at(20, 20), kClear);
+  }
+}
+
 }  // namespace
 }  // namespace platform

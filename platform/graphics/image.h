@@ -121,7 +121,8 @@ class Image {
   // The same pixels with another scale.
   std::shared_ptr<Image> withScale(double newScale) const;
 
-  std::optional<Data> pngData() const;
+  // Null when cairo cannot encode the pixels; error, when given, then says why.
+  std::optional<Data> pngData(std::string* error = nullptr) const;
   // Quality from 0 (smallest) to 1 (best). Transparent parts come out black.
   std::optional<Data> jpegData(double quality) const;
   PixelBuffer pixels() const;

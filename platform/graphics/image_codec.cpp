@@ -350,9 +350,11 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path) {
   return readImageFile(path, 1);
 }
 
-std::optional<Data> Image::pngData() const {
+std::optional<Data> Image::pngData(std::string* error) const {
   Data out;
-  if (cairo_surface_write_to_png_stream(internals_->surface.get(), appendPngBytes, &out) != CAIRO_STATUS_SUCCESS) {
+  const cairo_status_t status = cairo_surface_write_to_png_stream(internals_->surface.get(), appendPngBytes, &out);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = std::string("the pixels cannot be encoded as PNG: ") + cairo_status_to_string(status);
     return std::nullopt;
   }
   return out;

@@ -465,8 +465,9 @@ bool Host::deliverPushFile(const std::string& path, std::string* error) {
 }
 
 bool Host::takeSnapshot(const std::string& path, std::string* error) {
-  if (!renderScreenToPNG(path)) {
-    if (error) *error = "cannot write a picture of the screen to " + path;
+  std::string reason;
+  if (!renderScreenToPNG(path, &reason)) {
+    if (error) *error = "cannot write a picture of the screen to " + path + ": " + reason;
     return false;
   }
   log("host", "snapshot written to " + path);

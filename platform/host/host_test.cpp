@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -439,7 +441,9 @@ TEST_F(HostTest, ASnapshotThatCannotBeWrittenEndsTheRunWithStatusOne) {
   LogCapture log;
   RunLoop::main().advanceBy(0.1);
   EXPECT_EQ(host->run(), 1);
-  EXPECT_TRUE(log.contains("cannot write a picture of the screen to " + options.snapshotPath));
+  // The line says why, so that a run that failed once explains itself.
+  EXPECT_TRUE(log.contains("cannot write a picture of the screen to " + options.snapshotPath + ": "));
+  EXPECT_TRUE(log.contains(std::strerror(ENOENT)));
 }
 
 // A reminder to be shown while the application is in the background.

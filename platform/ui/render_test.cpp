@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <numbers>
+#include <string>
 
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/graphics_context.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gradient_layer.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/shape_layer.h"
 #include "platform/ui/window.h"
 
@@ -116,6 +119,32 @@ TEST(Render, AWindowAndTheScreenAreTwoPixelsAPoint) {
   EXPECT_TRUE(near(screen.at({100, 30}), kBlue));
   window->setWindowLevel(kWindowLevelStatusBar);
   EXPECT_TRUE(near(snapshotScreen().at({100, 10}), kBlue)) << "a window at the status-bar level covers it";
+}
+
+// A picture growing from no width is squeezed into a sliver of a hundredth of a pixel at its first
+// instant, which the screen's picture is taken at now and then; it must still be written then, and
+// show what lies around the sliver.
+TEST(Render, TheScreenIsWrittenWhileAPictureGrowsFromNothing) {
+  auto window = std::make_shared<Window>();
+  window->setBackgroundColor(Color::whiteColor());
+  GraphicsContext drawn({223, 46}, 2);
+  drawn.setFillColor(Color::redColor());
+  drawn.fillRect(Rect(0, 0, 223, 46));
+  auto row = std::make_shared<ImageView>(drawn.makeImage());
+  row->setFrame(Rect(160, 100, 0, 46));
+  row->setClipsToBounds(true);
+  window->addSubview(row);
+  window->makeKeyAndVisible();
+  View::animate(0.6, 0, {.curve = AnimationCurve::Linear}, [&] { row->setFrame(Rect(20.5, 100, 280, 46)); });
+  ASSERT_TRUE(testing::settleFor(1e-5));  // 0.005 points wide, across a pixel's edge
+  const std::string path = testing::homePath() + "/growing.png";
+  std::string error;
+  EXPECT_TRUE(renderScreenToPNG(path, &error)) << error;
+  std::shared_ptr<Image> written = Image::fromFile(path);
+  ASSERT_NE(written, nullptr);
+  EXPECT_TRUE(near(written->pixels().at(100, 400), kWhite));
+  ASSERT_TRUE(testing::settleFor(0.3));
+  EXPECT_TRUE(near(snapshotScreen().at({100, 120}), kRed)) << "half grown";
 }
 
 // Screens are drawn frame after frame into one bitmap, lent to the next picture once the last is let

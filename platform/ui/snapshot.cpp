@@ -17,16 +17,24 @@ namespace platform {
 
 namespace {
 
-bool writePNG(const std::shared_ptr<Image>& image, const std::string& path) {
-  if (!image) return false;
-  std::optional<Data> png = image->pngData();
-  if (!png) return false;
-  std::string error;
-  if (files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()), &error, 0644,
-                             files::Durability::Replaceable)) {
+bool writePNG(const std::shared_ptr<Image>& image, const std::string& path, std::string* error) {
+  std::string reason;
+  std::optional<Data> png;
+  if (!image) {
+    reason = "there is no picture: nothing to draw (no pixels)";
+  } else {
+    png = image->pngData(&reason);
+  }
+  if (png && files::writeAtomically(path, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()),
+                                    &reason, 0644, files::Durability::Replaceable)) {
     return true;
   }
-  log("ui", "cannot write the picture " + path + ": " + error);
+  // A caller that does not take the reason still leaves it in the log.
+  if (error) {
+    *error = reason;
+  } else {
+    log("ui", "cannot write the picture " + path + ": " + reason);
+  }
   return false;
 }
 
@@ -86,9 +94,11 @@ std::shared_ptr<Image> renderScreen(double scale) {
   return context.takeImage();
 }
 
-bool renderToPNG(View& view, const std::string& path) { return writePNG(renderView(view), path); }
+bool renderToPNG(View& view, const std::string& path, std::string* error) {
+  return writePNG(renderView(view), path, error);
+}
 
-bool renderScreenToPNG(const std::string& path) { return writePNG(renderScreen(), path); }
+bool renderScreenToPNG(const std::string& path, std::string* error) { return writePNG(renderScreen(), path, error); }
 
 Rgba8 Snapshot::at(Point point) const {
   int x = static_cast<int>(std::floor(point.x * scale));

@@ -21,9 +21,9 @@ std::shared_ptr<Image> renderView(View& view, double scale = kMainScreenScale);
 // Every visible window by level, with the status bar over those below the status-bar level.
 std::shared_ptr<Image> renderScreen(double scale = kMainScreenScale);
 // Written as PNG files (replacing the file in one step); false when the picture or the file
-// could not be made.
-bool renderToPNG(View& view, const std::string& path);
-bool renderScreenToPNG(const std::string& path);
+// could not be made, and error, when given, then says why.
+bool renderToPNG(View& view, const std::string& path, std::string* error = nullptr);
+bool renderScreenToPNG(const std::string& path, std::string* error = nullptr);
 
 // A rendered picture with its pixels, for tests that look at a few of them.
 struct Snapshot {
