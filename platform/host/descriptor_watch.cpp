@@ -67,7 +67,10 @@ void DescriptorWatch::wait() {
     int ready = ::poll(watched, 2, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0 || watched[1].revents != 0) return;
-    if ((watched[0].revents & (POLLERR | POLLNVAL)) != 0) return;
+    if ((watched[0].revents & POLLNVAL) != 0) return;
+    // An error on the descriptor (a socket whose peer went with data still unread is reset) is
+    // told once, as readable: the owner's read finds the error there and ends what it watched.
+    const bool lastCall = (watched[0].revents & POLLERR) != 0;
     std::unique_lock lock(shared->mutex);
     if (shared->stopped) return;
     shared->callPending = true;
@@ -83,7 +86,7 @@ void DescriptorWatch::wait() {
       shared->callDone.notify_all();
     });
     shared->callDone.wait(lock, [&] { return !shared->callPending || shared->stopped; });
-    if (shared->stopped) return;
+    if (shared->stopped || lastCall) return;
   }
 }
 

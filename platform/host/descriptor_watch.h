@@ -3,7 +3,8 @@
 // then calls `readable` on the main loop. Outside events (a signal's self-pipe, inotify) thus reach
 // the application as soon as they happen, whatever the clock's speed: nothing about them is
 // scheduled in clock time. At most one call is on its way at a time: the thread waits for it to
-// run (where `readable` reads what is there) before it looks at the descriptor again.
+// run (where `readable` reads what is there) before it looks at the descriptor again. An error on
+// the descriptor is told the same way, once, and the watch ends there.
 //
 // Made and destroyed on the main thread; the descriptor stays the caller's and must outlive the
 // watch. No call comes after the watch is destroyed.

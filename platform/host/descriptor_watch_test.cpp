@@ -1,6 +1,7 @@
 #include "platform/host/descriptor_watch.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/foundation/run_loop.h"
@@ -29,6 +30,32 @@ TEST(DescriptorWatch, ADescriptorTurningReadableWakesTheSleepingLoop) {
   EXPECT_EQ(calls, 1);
   ::close(ends[0]);
   ::close(ends[1]);
+}
+
+// A peer that ends with bytes it never read resets the socket: its owner hears of it as readable,
+// once, and its read finds the reset (as the web engine's connection learns that the engine was
+// killed in the middle of a message).
+TEST(DescriptorWatch, AResetSocketIsToldOnceAndItsReadFindsTheError) {
+  int ends[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  int calls = 0;
+  ssize_t readResult = 0;
+  {
+    DescriptorWatch watch(ends[0], [&] {
+      char byte = 0;
+      readResult = ::recv(ends[0], &byte, 1, MSG_DONTWAIT);
+      ++calls;
+      RunLoop::main().stop();
+    });
+    ASSERT_TRUE(watch.isWatching());
+    char byte = 'm';
+    ASSERT_EQ(::send(ends[0], &byte, 1, 0), 1);
+    ::close(ends[1]);  // the unread byte resets the other end
+    RunLoop::main().run();
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_LT(readResult, 0);
+  ::close(ends[0]);
 }
 
 }  // namespace
