@@ -80,12 +80,13 @@ TEST(CorvaneApplication, ADamagedChargeHistoryIsKeptAsideAndTheNextChargeRecorde
   for (char& byte : damaged) byte = static_cast<char>(random() & 0xff);
   ASSERT_TRUE(platform::files::createDirectories(platform::Sandbox::current().documentsPath()));
   ASSERT_TRUE(platform::files::writeFile(path, damaged));
-  battery_testing::useBatteryScript("0 0.20 unplugged\n30 0.20 charging\n300 0.50 charging\n600 0.60 unplugged\n");
+  // A short charge: the charging screen redraws as the clock moves, which costs real time.
+  battery_testing::useBatteryScript("0 0.20 unplugged\n30 0.20 charging\n90 0.25 charging\n120 0.26 unplugged\n");
   CvnApp::currentApp().initialize();
   auto application = std::make_shared<CorvaneApplication>(false);
   platform::Application::shared().setDelegate(application);
   battery_testing::activateApplication();
-  platform::RunLoop::main().advanceBy(900);
+  platform::RunLoop::main().advanceBy(150);
 
   const std::optional<platform::Array> records = ChargingHistory::sharedInstance().selectAllRecords();
   ASSERT_TRUE(records);
