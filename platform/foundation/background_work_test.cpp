@@ -58,6 +58,28 @@ TEST(BackgroundWork, AWorkerWaitingForTheMainThreadResumesOnceTheTaskRan) {
   EXPECT_TRUE(resumedAfterTask.load());
 }
 
+// What a detached job's destructor of a thread-local object saw of the job count.
+enum class CountSeen { NotYet, WhileCounted, AfterEnded };
+std::atomic<CountSeen> countSeenByThreadLocal{CountSeen::NotYet};
+
+struct ThreadLocalProbe {
+  ~ThreadLocalProbe() {
+    countSeenByThreadLocal = background_work::jobsLeft() > 0 ? CountSeen::WhileCounted : CountSeen::AfterEnded;
+  }
+};
+
+// The program's end waits for the count only: what a detached job left in its thread's own storage
+// (a cached formatter) must go before the job counts as ended, or it goes while the statics do.
+TEST(BackgroundWork, ADetachedThreadsOwnObjectsGoBeforeItsJobCountsAsEnded) {
+  countSeenByThreadLocal = CountSeen::NotYet;
+  detachThread([] {
+    thread_local ThreadLocalProbe probe;
+    (void)probe;
+  });
+  ASSERT_TRUE(background_work::finish(kLimit));
+  EXPECT_EQ(countSeenByThreadLocal.load(), CountSeen::WhileCounted);
+}
+
 TEST(BackgroundWork, ASignalFiredBeforeTheWaitIsKept) {
   std::shared_ptr<WorkSignal> signal = WorkSignal::create();
   signal->fire();

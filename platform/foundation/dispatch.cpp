@@ -254,12 +254,25 @@ void OperationQueue::waitUntilAllFinished() {
   impl_->finished.wait(lock, [this] { return impl_->isIdle(); });
 }
 
+namespace {
+
+// Ends a detached thread's job as the thread's last thread-local object: made before the job runs,
+// it is destroyed after every thread-local the job made (a cached formatter, a drawing stack), so
+// none of them is still going while the program's end, which waits for the count, destroys the
+// statics they use.
+struct EndsJobAtThreadExit {
+  ~EndsJobAtThreadExit() { background_work::jobEnded(); }
+};
+
+}  // namespace
+
 void detachThread(std::function<void()> body) {
   background_work::jobGiven();
   std::thread([body = std::move(body)]() mutable {
+    thread_local EndsJobAtThreadExit endsJob;
+    (void)endsJob;
     runGuarded(body);
     body = nullptr;  // its captures go before the job counts as ended
-    background_work::jobEnded();
   }).detach();
 }
 

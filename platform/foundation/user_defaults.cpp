@@ -27,10 +27,23 @@ struct Standard {
   std::unique_ptr<UserDefaults> instance;
 };
 
+// Never destroyed: the network thread, which is never joined, reads the store (a new transfer's
+// limit looks up the cellular interfaces) while the program's statics go.
 Standard& standardStore() {
-  static Standard s;
-  return s;
+  static auto* s = new Standard;
+  return *s;
 }
+
+// What is still unsaved when the program ends is written as its statics go, as the store's own
+// destructor did while the store was a static.
+struct WritesAtExit {
+  ~WritesAtExit() {
+    Standard& s = standardStore();
+    std::lock_guard lock(s.mutex);
+    if (s.instance) s.instance->synchronize();
+  }
+};
+const WritesAtExit kWritesAtExit;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -23,6 +24,27 @@ namespace {
 std::string preferencesFile() { return Sandbox::current().preferencesPath() + "/user-defaults.plist"; }
 
 std::string readBytes(const std::string& path) { return files::readText(path).value_or("<missing>"); }
+
+// The store read after every static of the program is gone (see the test below); null elsewhere.
+UserDefaults* readAfterTheStatics = nullptr;
+
+// Runs after the program's static destructors, as the never joined network thread may.
+__attribute__((destructor)) void readTheStoreAfterTheStatics() {
+  if (readAfterTheStatics && readAfterTheStatics->stringForKey("kept") != "yes") std::_Exit(2);
+}
+
+// A new transfer on the network thread looks up the store while the program ends; the store must
+// still stand once the statics are gone.
+TEST(UserDefaultsTest, TheStandardStoreOutlivesTheProgramsStatics) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        readAfterTheStatics = &UserDefaults::standard();
+        readAfterTheStatics->setObject(Value("yes"), "kept");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST(UserDefaultsTest, TypedReadsFollowThePhonesRules) {
   struct Case {
