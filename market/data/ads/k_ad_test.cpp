@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/ports/product_page_test_support.h"
 #include "market/data/ads/k_ad_mgr_helper.h"
 #include "market/data/ads/k_ad_view.h"
@@ -54,12 +56,13 @@ class AdStripTest : public ::testing::Test {
     }
     return events;
   }
-  static bool logged(const std::string& part) {
-    for (const std::string& event : loggedEvents()) {
-      if (event.find(part) != std::string::npos) return true;
-    }
-    return false;
+  static int timesLogged(const std::string& part) {
+    const std::vector<std::string> events = loggedEvents();
+    return static_cast<int>(std::count_if(events.begin(), events.end(), [&part](const std::string& event) {
+      return event.find(part) != std::string::npos;
+    }));
   }
+  static bool logged(const std::string& part) { return timesLogged(part) > 0; }
 
   platform::testing::HttpTestServer server_;
   std::shared_ptr<platform::View> hostView_;
@@ -132,15 +135,18 @@ TEST_F(AdStripTest, AWebAdShowsUnlessClosedInstalledOrRuledOut) {
   }
 }
 
-TEST_F(AdStripTest, OnlyLaterLoadsAreClicksAndTheyOpenOnlyWebLinks) {
+TEST_F(AdStripTest, EveryLoadCountsAsAClickButOnlyLaterOnesOpenAndOnlyWebLinks) {
   std::shared_ptr<kADView> strip = loadWebAd(R"({"inside":"0"})");
   ASSERT_TRUE(strip);
   EXPECT_TRUE(strip->adWebView()->request().url.starts_with(server_.url("/corvane/ad.php?id=0&lang=")))
       << strip->adWebView()->request().url;
-  EXPECT_FALSE(logged("ADView.adViewDidClicked")) << "the page's own first load is no click";
+  EXPECT_EQ(timesLogged("ADView.adViewDidClicked"), 1) << "the page's own first load counts as a click";
+  EXPECT_FALSE(logged("ad.click")) << "but it is allowed and opens nothing";
+  EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
+  EXPECT_EQ(host_->said, std::vector<std::string>{"show"});
   strip->adWebView()->navigateTo("https://ads.example.com/go?x=1");
   ASSERT_TRUE(platform::testing::settleFor(1));
-  EXPECT_TRUE(logged("ADView.adViewDidClicked"));
+  EXPECT_EQ(timesLogged("ADView.adViewDidClicked"), 2);
   EXPECT_TRUE(logged("adid=0"));
   EXPECT_EQ(std::count(host_->said.begin(), host_->said.end(), "medal"), 0) << "no ad id, no medal";
   ASSERT_FALSE(platform::UrlOpener::shared().openedURLs().empty());

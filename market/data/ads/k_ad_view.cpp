@@ -126,9 +126,9 @@ void kADView::countClick() {
 
 bool kADView::shouldStartLoadWithRequest(platform::WebView&, const platform::URLRequest& request,
                                          platform::WebViewNavigationType) {
-  // The page's own first load is no click.
-  if (!jump_) return true;
+  // Every load counts in the statistics, the page's own first load too; only later ones open anything.
   countClick();
+  if (!jump_) return true;
   if (!strAdId_.empty()) {
     tellHost([this](kADViewDelegate& host) { host.adViewPostClickMedalEvent(*this); });
     CvnApp::currentApp().logEvent("ad.click");

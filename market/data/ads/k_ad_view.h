@@ -1,9 +1,10 @@
 #pragma once
 // The ad strip of the home tab: the maker's web ad page (40 high; the ad's attributes come from the
 // page's "vantrel-app-ad" meta element) or the ad network's banner (50 high), with a close button
-// once the ad shows. Loads the page asks for after its own first load are ad clicks; a click opens
-// only web links (in the application when the ad says "inside", else with the system) or the store
-// page of the ad's "appid". A closed web ad's id is never shown again.
+// once the ad shows. Every load the page asks for is counted as an ad click, its own first load
+// too; only the loads after that first one open anything: web links (in the application when the ad
+// says "inside", else with the system) or the store page of the ad's "appid". A closed web ad's id
+// is never shown again.
 //
 // The host (the home tab) is held weakly and told when the ad shows, hides or failed. Main thread.
 

@@ -162,3 +162,42 @@ void dataBaseWrapper::trysynchronize() {
     }
   }
 }
+
+// --- Trial runs ------------------------------------------------------------------------------------------
+
+void dataBaseWrapper::testinsertApps() {
+  Array apps;
+  for (int id = 1; id <= kTrialAppCount; ++id) {
+    apps.emplace_back(Dictionary{{"id", id}, {"n", "App " + std::to_string(id)}, {"p", "0"}});
+  }
+  updateApps(apps);
+}
+
+void dataBaseWrapper::testAlbums() {
+  Array albums;
+  for (int id = kTrialFirstAlbum; id <= kTrialLastAlbum; ++id) {
+    albums.emplace_back(Dictionary{{"id", id}, {"ti", "Album " + std::to_string(id)}, {"t", 1}});
+  }
+  updateAlbumsInfo(albums);
+}
+
+void dataBaseWrapper::testAlbums2() {
+  Array albums;
+  for (int id = kTrialFirstAlbum; id <= kTrialLastAlbum; ++id) {
+    albums.emplace_back(Dictionary{{"id", id}, {"t", 0}, {"c", "cover-" + std::to_string(id) + ".png"}});
+  }
+  updateAlbumsInfo(albums);
+}
+
+Array dataBaseWrapper::testselectAlbums() {
+  std::vector<std::string> ids;
+  for (int id = kTrialFirstAlbum; id <= kTrialLastAlbum; ++id) ids.push_back(std::to_string(id));
+  return getAlbums(ids);
+}
+
+Array dataBaseWrapper::test() {
+  testinsertApps();
+  testAlbums();
+  testAlbums2();
+  return testselectAlbums();
+}

@@ -62,6 +62,22 @@ class dataBaseWrapper {
   // Blocks until no queued write-back waits or runs (tests and benchmarks).
   void waitForWriteBack();
 
+  // --- Trial runs ------------------------------------------------------------------------------------
+  // Generated records for trying the cache by hand; they go through the merge as a server's would.
+  static constexpr int kTrialAppCount = 20;
+  static constexpr int kTrialFirstAlbum = 100;
+  static constexpr int kTrialLastAlbum = 121;
+  // Merges the apps 1 to kTrialAppCount ("App 1", ..., free).
+  void testinsertApps();
+  // Merges the albums 100 to 121 as albums ("t" 1, "Album 100", ...).
+  void testAlbums();
+  // Merges the same ids again as single-app entries ("t" 0) with a cover; their titles stay.
+  void testAlbums2();
+  // The albums 100 to 121 as a read finds them.
+  platform::Array testselectAlbums();
+  // The three fills, then the read, which it answers.
+  platform::Array test();
+
  private:
   using RecordCache = std::map<std::string, platform::Dictionary, std::less<>>;
   friend class platform::Singleton<dataBaseWrapper>;

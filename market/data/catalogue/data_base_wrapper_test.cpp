@@ -83,4 +83,20 @@ TEST_F(DataBaseWrapperTest, FailedWriteBackKeepsItsRecordsForTheNextOne) {
   EXPECT_EQ(apps[0]["im"], Value::array({"big"}));
 }
 
+// The trial runs merge their generated records like a server's and read them back, before and after
+// a write-back.
+TEST_F(DataBaseWrapperTest, TrialRunsFillTheCachesAndReadTheAlbumsBack) {
+  const Array albums = wrapper.test();
+  ASSERT_EQ(albums.size(), 22u);
+  EXPECT_EQ(albums.front()["ti"], Value("Album 100")) << "the second fill keeps the first one's titles";
+  EXPECT_EQ(albums.front()["t"].stringValue(), "0");
+  EXPECT_EQ(albums.back()["c"], Value("cover-121.png"));
+  EXPECT_EQ(wrapper.getApp("20")["n"], Value("App 20"));
+  wrapper.synchronize(false);
+  EXPECT_EQ(storedApps().size(), static_cast<std::size_t>(dataBaseWrapper::kTrialAppCount));
+  const Array stored = wrapper.testselectAlbums();
+  ASSERT_EQ(stored.size(), 22u);
+  EXPECT_EQ(stored[5], Value(Dictionary{{"id", "105"}, {"ti", "Album 105"}, {"t", "0"}, {"c", "cover-105.png"}}));
+}
+
 }  // namespace

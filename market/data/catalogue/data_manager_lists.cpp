@@ -122,13 +122,13 @@ int DataManager::addCircleShowAppList(const Value& entries) {
     if (!entry.isDictionary() || !hasListId(entry)) continue;
     Value album = entry;
     const Value type = entry["t"];
-    // The kinds are written as the catalogue keeps them (text), so that the banner reads the same
-    // whether the write-back has reached the database yet or the record still sits in the cache.
+    // The kinds become numbers, 0 an app and 1 an album; read back from the database they are
+    // texts, so readers take their integer value.
     if (type.isText() && type.text() == "app") {
       for (const Value& record : entry["data"].arrayItems()) updateAppInfo(record);
-      if (entry["data"].count() > 0) album.set("t", Value("0"));
+      if (entry["data"].count() > 0) album.set("t", 0);
     } else if (type.isText() && type.text() == "album") {
-      album.set("t", Value("1"));
+      album.set("t", 1);
     }
     album.remove("data");
     updateAlbumInfo(album);

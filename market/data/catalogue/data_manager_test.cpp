@@ -130,10 +130,15 @@ TEST_F(DataManagerTest, BannerKeepsTypesAndCarriesTheAppOfAnAppEntry) {
   EXPECT_EQ(model.addCircleShowAppList(entries), DataManager::kStored);
   const Array banner = model.getCircleShowList();
   ASSERT_EQ(banner.size(), 3u);
-  EXPECT_EQ(banner[0]["t"], Value("0"));
+  // Read back from the cache the kinds are numbers, from the database their texts.
+  EXPECT_EQ(banner[0]["t"].stringValue(), "0");
   EXPECT_EQ(banner[0]["ai"]["n"], Value("Kite"));
   EXPECT_EQ(banner[1]["t"], Value("app"));
-  EXPECT_EQ(banner[2]["t"], Value("1"));
+  EXPECT_EQ(banner[2]["t"].stringValue(), "1");
+  EXPECT_EQ(model.slots()[DataManager::kSlotBanner],
+            Value::array({Value(Dictionary{{"t", 0}, {"id", 21}}), Value(Dictionary{{"t", "app"}, {"id", 22}}),
+                          Value(Dictionary{{"t", 1}, {"id", 23}})}))
+      << "the list keeps each entry's kind, a number for the kinds it knows";
   EXPECT_EQ(banner[2]["ti"], Value("Rain"));
   EXPECT_TRUE(banner[2]["ai"].isNil());
 }

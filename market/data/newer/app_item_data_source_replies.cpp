@@ -228,8 +228,9 @@ void applyPagedList(int type, int page, const Value& reply, AppInfoDataCollectio
     return;
   }
   if (type == MedalNetwork::kRequestTimeLimitFreeB) {
+    // Page 1 is the reply as it came, its "count" too; later pages add theirs to it.
     Value stored = page == 1 ? reply : model.dicTimeLimitFreeAppsB;
-    stored.set("count", page == 1 ? Helper::getStrForKey("count", reply) : summedCount(stored, reply));
+    if (page != 1) stored.set("count", summedCount(stored, reply));
     stored.set("page", page);
     model.dicTimeLimitFreeAppsB = stored;
     const Array items = reply["data"].arrayItems();

@@ -153,9 +153,16 @@ TEST_F(AppItemDataSourceTest, PagedListsAddUpTheirCountsAndRankPagesReplaceTheir
   EXPECT_EQ(model->dicTimeLimitFreeAppsB["count"], Value("40"));
   EXPECT_EQ(model->dicTimeLimitFreeAppsB["page"], Value(2));
   EXPECT_FALSE(model->isTimeLimitFreeBFull());
+  server.route("/data/v3-blf-p1.json", Reply{.body = fx::listReply(fx::apps(100, 20), {{"count", 20}, {"total", "60"}})});
+  source.synTimeLimitFreeBInPage(1, model);
+  settleAndCheckNotices(4);
+  EXPECT_EQ(model->dicTimeLimitFreeAppsB["count"], Value(20)) << "a first page keeps its count as it came";
+  server.route("/data/v3-blf-p1.json", Reply{.body = fx::pageReply(fx::apps(100, 20), 60, 20)});
+  source.synTimeLimitFreeBInPage(1, model);
+  settleAndCheckNotices(5);
   for (int round = 0; round < 2; ++round) {
     source.synDownloadRankInPage(1, model);
-    settleAndCheckNotices(4 + round);
+    settleAndCheckNotices(6 + round);
   }
   EXPECT_EQ(model->appRootListItemsForType(2).count(), hotRows + 5);
   EXPECT_EQ(model->aryListHotRecommendListDics.count(), 2u);
@@ -163,9 +170,9 @@ TEST_F(AppItemDataSourceTest, PagedListsAddUpTheirCountsAndRankPagesReplaceTheir
   server.route("/data/v3-rank-all-p2.json", Reply{.status = 200, .body = "not json"});
   const AppInfoDataCollection before = *model;
   source.synDownloadRankInPage(2, model);
-  settleAndCheckNotices(6);
-  EXPECT_EQ(valueFor(notices[5], "status"), Value(3));
-  EXPECT_EQ(valueFor(notices[5], "page"), Value(0));
+  settleAndCheckNotices(8);
+  EXPECT_EQ(valueFor(notices[7], "status"), Value(3));
+  EXPECT_EQ(valueFor(notices[7], "page"), Value(0));
   EXPECT_EQ(model->dicRootLists, before.dicRootLists);
   EXPECT_EQ(model->dicDownloadRank, before.dicDownloadRank);
 }

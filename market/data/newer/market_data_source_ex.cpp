@@ -72,6 +72,14 @@ void MarketDataSourceEx::cancelRequest(const MarketDataSourceExDelegate* delegat
   });
 }
 
+void MarketDataSourceEx::cancelRequestWithDelegateItem(const MarketDataSourceExDelegateItem& record) {
+  std::erase_if(records_, [&](const auto& held) {
+    if (held.get() != &record) return false;
+    held->httNetItem->setDelegate(nullptr);
+    return true;
+  });
+}
+
 bool MarketDataSourceEx::checkDefaultValue1(const Value& reply, int type) {
   return type >= kSearchIndex && type <= kRootAppItems && reply.isDictionary() && reply["errno"].isText() &&
          reply["errno"].text() == "0";

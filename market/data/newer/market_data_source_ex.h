@@ -53,6 +53,9 @@ class MarketDataSourceEx final : private kHttpNetWorkBaseDelegate {
                                                        platform::Value userinfo);
   // Drops every request of the delegate; none of them calls back.
   void cancelRequest(const MarketDataSourceExDelegate* delegate);
+  // Drops the one request of the record (start's answer); it does not call back. A record no longer
+  // held (answered or dropped) changes nothing.
+  void cancelRequestWithDelegateItem(const MarketDataSourceExDelegateItem& record);
   void clearRootViewData() { dicRootLists = platform::Value(platform::Dictionary{}); }
   static bool checkDefaultValue1(const platform::Value& reply, int type);
   std::size_t requestsInFlight() const { return records_.size(); }

@@ -60,6 +60,16 @@ TEST(MarketDataSourceExTest, AnswersEachRequestOnceAndKeepsItsOwnModel) {
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_EQ(answers->answers.size(), 5u);
   EXPECT_EQ(answers->answers.back().first, 1);  // the cancelled search index never answered
+
+  // One request dropped by its record: the other of the same delegate still answers.
+  const MarketDataSourceExDelegateItem& dropped =
+      source.start(server.url("/data/web-search-index.json"), MarketDataSourceEx::kSearchIndex, {}, answers);
+  source.getSearchResultArrayWithUserInput("y", answers);
+  source.cancelRequestWithDelegateItem(dropped);
+  EXPECT_EQ(source.requestsInFlight(), 1u);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(answers->answers.size(), 6u);
+  EXPECT_EQ(answers->answers.back().first, 1);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ std::string kAppCPA::reportUrl(std::string_view key) {
 
 void kAppCPA::start() {
   if (platform::UserDefaults::standard().integerForKey(kDefaultsKey) != 0) return;
-  std::string url = reportUrl(CvnApp::currentApp().infoValue("cpakey").stringValue());
+  std::string url = reportUrl(CvnApp::currentApp().infoValue(kKeySetting).stringValue());
   if (url.empty() || CommomURL::sharedMyURL().get_Start_Url().empty()) return;
   std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
   request->options().maxBodyBytes = answer_limits::kServerAnswerBytes;

@@ -8,8 +8,9 @@
 // "&" or "=" stays one value. The hot word's id is escaped twice, which is what the report server
 // reads. Any thread: building and starting a request needs no lock.
 //
-// The install report goes to the click server at each launch until one answer has status 200; the
-// key comes from the information file ("cpakey") and an empty key sends nothing.
+// The install report goes to the click server at each launch until one answer has status 200; its
+// key is the information file's "installcpakey" (the delegate's own CPA request has "cpakey"), and
+// an empty key sends nothing.
 
 #include <memory>
 #include <mutex>
@@ -69,6 +70,7 @@ class ReportManager {
 class kAppCPA {
  public:
   static constexpr const char* kDefaultsKey = "kAppCPA";
+  static constexpr const char* kKeySetting = "installcpakey";
   // Sends the report unless it was accepted once or the key is empty.
   static void start();
   // The report's URL for the key; empty for an empty key.

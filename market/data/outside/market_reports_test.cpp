@@ -92,7 +92,7 @@ TEST_F(MarketReportsTest, ReportFromAURLIsEscapedAsAWholeAndNothingWaitsInAList)
 }
 
 TEST_F(MarketReportsTest, InstallReportIsSentUntilOneAnswerIsAccepted) {
-  nettest::startApp(Dictionary{{"cpakey", "4f0a9e3d"}});
+  nettest::startApp(Dictionary{{"cpakey", "d04e2a6f"}, {kAppCPA::kKeySetting, "4f0a9e3d"}});
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   for (int status : {500, 302}) {
     server.route("/a", Reply{.status = status});
@@ -113,7 +113,7 @@ TEST_F(MarketReportsTest, InstallReportIsSentUntilOneAnswerIsAccepted) {
 }
 
 TEST_F(MarketReportsTest, InstallReportWithoutAKeySendsNothing) {
-  nettest::startApp(Dictionary{{"cpakey", ""}});
+  nettest::startApp(Dictionary{{"cpakey", "d04e2a6f"}, {kAppCPA::kKeySetting, ""}});
   EXPECT_TRUE(kAppCPA::reportUrl("").empty());
   kAppCPA::start();
   reports.addClickAppIdReport("1");

@@ -47,5 +47,4 @@ void kWebViewManager::kWebViewWillClose(kWebView&) { webViewWillDisappear(); }
 
 void kWebViewManager::checkWhichViwWillDisplay(const platform::Dictionary& reply) {
   WebMarketSwitch::checkWhichViewWillDisplay(reply);
-  webViewWillAppear();
 }

@@ -21,7 +21,8 @@ class kWebViewManager final : public kWebViewDelegate, public std::enable_shared
   void webViewWillAppear();
   void webViewWillDisappear();
   void kWebViewWillClose(kWebView& view) override;
-  // A free-module template reply: the decision is taken and the view follows it.
+  // A free-module template reply: the decision is taken and stored; the view follows it when the root
+  // next comes on screen (webViewWillAppear), not under the person's eyes.
   void checkWhichViwWillDisplay(const platform::Dictionary& reply);
 
   kWebView& webView() const { return *webView_; }

@@ -446,6 +446,8 @@ TEST(MarketWebView, TheManagerFollowsTheDecisionAndTheCloseLink) {
   EXPECT_FALSE(manager->webView().superview()) << "no web market chosen";
   manager->checkWhichViwWillDisplay(
       {{"code", "0"}, {"flag", "1"}, {"pattern_str", "TRUEPREDICATE"}, {"url", "https://m.example/web/"}});
+  EXPECT_FALSE(manager->webView().superview()) << "the decision waits for the root's next showing";
+  manager->webViewWillAppear();
   EXPECT_EQ(manager->webView().superview(), navigation->view());
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(manager->webView().request().url, "https://m.example/web/");
@@ -456,6 +458,8 @@ TEST(MarketWebView, TheManagerFollowsTheDecisionAndTheCloseLink) {
   manager->webViewWillAppear();
   EXPECT_TRUE(manager->webView().superview()) << "shown again while the decision stands";
   manager->checkWhichViwWillDisplay({{"code", "0"}, {"flag", "0"}});
+  EXPECT_TRUE(manager->webView().superview()) << "nor is the page taken away under the person's eyes";
+  manager->webViewWillAppear();
   EXPECT_FALSE(manager->webView().superview());
 }
 
