@@ -146,8 +146,7 @@ void VorboWebViewController::webViewDidStartLoad(platform::WebView&) {
 
 void VorboWebViewController::webViewDidFinishLoad(platform::WebView& view) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-  const std::string pageTitle = view.stringByEvaluatingJavaScriptFromString("document.title");
-  if (!pageTitle.empty()) showPageTitle(pageTitle);
+  showPageTitle(view.stringByEvaluatingJavaScriptFromString("document.title"));
   updateToolbarItems();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/services/mail_composer.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
+#include "shell/tabs/k_view_controller_protocol.h"
 
 namespace platform {
 class BarButtonItem;
@@ -23,7 +24,8 @@ class BarButtonItem;
 
 class VorboWebViewController final : public platform::ViewController,
                                      public platform::WebViewDelegate,
-                                     public platform::MailComposerDelegate {
+                                     public platform::MailComposerDelegate,
+                                     public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "browser";
   static constexpr double kFixedSpaceWidth = 5;
@@ -33,6 +35,10 @@ class VorboWebViewController final : public platform::ViewController,
   static std::shared_ptr<VorboWebViewController> initWithData(const platform::Dictionary& data);
   static std::shared_ptr<VorboWebViewController> initWithAddress(const std::string& url);
   ~VorboWebViewController() override;
+
+  // The router's names: "browser", and no tab item of its own.
+  std::string name() const override { return kPageName; }
+  std::shared_ptr<KTabBarItem> customTabBarItem() override { return nullptr; }
 
   void loadView() override;
   void viewDidLoad() override;
@@ -66,6 +72,8 @@ class VorboWebViewController final : public platform::ViewController,
   const std::shared_ptr<platform::BarButtonItem>& stopBarButtonItem() const { return stopBarButtonItem_; }
   const std::shared_ptr<platform::BarButtonItem>& actionBarButtonItem() const { return actionBarButtonItem_; }
   const std::string& url() const { return url_; }
+  // What the page was opened with: {"url", "title", "body"}.
+  const platform::Dictionary& data() const { return data_; }
 
  private:
   VorboWebViewController() = default;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/vorbo_web_view_controller.h"
@@ -33,6 +34,9 @@ class BrowserTest : public MessageScreensTest {
 TEST_F(BrowserTest, CommandLinksAreNotLoadedAndWebPagesAre) {
   auto browser = showBrowser("");
   EXPECT_EQ(browser->title(), "");
+  auto& named = dynamic_cast<KViewControllerProtocol&>(*browser);
+  EXPECT_EQ(named.name(), "browser") << "the name the router knows it by";
+  EXPECT_FALSE(named.customTabBarItem());
   platform::URLRequest command;
   command.url = "corvaneinvoke://open?page=medals";
   EXPECT_FALSE(browser->shouldStartLoadWithRequest(*browser->mainWebView(), command,
@@ -57,6 +61,23 @@ TEST_F(BrowserTest, TheToolbarAfterALoad) {
   ASSERT_EQ(buttons.size(), 9U);
   EXPECT_EQ(buttons[5], browser->refreshBarButtonItem());
   EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
+}
+
+// The opening title shows until the page has loaded; then the page's own title, an empty one too.
+TEST_F(BrowserTest, TheLoadedPagesOwnTitleReplacesTheOpeningOne) {
+  showCenter();
+  auto browser = VorboWebViewController::initWithData({{"url", Value("")}, {"title", Value("News")}, {"body", Value("")}});
+  shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
+  settleFor(0.1);
+  EXPECT_EQ(browser->title(), "News");
+  const std::pair<const char*, const char*> pages[] = {{"<html><title>Tips</title><body>Warm</body></html>", "Tips"},
+                                                       {"<html><body>Untitled</body></html>", ""}};
+  for (const auto& [html, title] : pages) {
+    browser->mainWebView()->loadHTMLString(html, "https://news.example/");
+    settleFor(1);
+    browser->webViewDidFinishLoad(*browser->mainWebView());
+    EXPECT_EQ(browser->title(), title);
+  }
 }
 
 TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {
