@@ -86,7 +86,11 @@ std::shared_ptr<platform::TableViewCell> WeixinSharePage::cellForRowAtIndexPath(
                                                                                 const platform::IndexPath& path) {
   const Row& row = rows_.at(static_cast<std::size_t>(path.row));
   auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Default, "WeixinSharePage");
-  // Clear over the page's slate; under the finger a disclosure row's background lights up.
+  // Clear over the page's slate (a clear view in place of the grouped table's white panel); under
+  // the finger a disclosure row's background lights up.
+  auto clearPanel = std::make_shared<platform::View>();
+  clearPanel->setBackgroundColor(platform::Color::clearColor());
+  cell->setBackgroundView(clearPanel);
   cell->setBackgroundColor(platform::Color::clearColor());
   cell->setCanHightBackground(true);
   cell->textLabel()->setText(row.title);
