@@ -5,7 +5,9 @@
 // rest load. Sharing hands the title, the text and the address to the share kit; a sent share is
 // announced as "notify_charging_share" (place 3). A tab jump or a push hides the toolbar at once.
 //
-// Page name "browser". Made with initWithData or initWithAddress; main thread only.
+// On the iPad the buttons stand in a toolbar at the right of the navigation bar instead, and the
+// navigation controller's toolbar is left alone. Page name "browser". Made with initWithData or
+// initWithAddress; main thread only.
 
 #include <memory>
 #include <string>
@@ -78,6 +80,7 @@ class VorboWebViewController final : public platform::ViewController,
  private:
   VorboWebViewController() = default;
   void buildBarItems();
+  void showPadToolbar(const std::shared_ptr<platform::BarButtonItem>& reloadOrStop);
   void showPageTitle(const std::string& pageTitle);
 
   platform::Dictionary data_;

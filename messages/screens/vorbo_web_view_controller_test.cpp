@@ -10,7 +10,10 @@
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/vorbo_web_view_controller.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/device/device.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/toolbar.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/service_journal.h"
 #include "platform/ui/navigation_controller.h"
@@ -78,6 +81,28 @@ TEST_F(BrowserTest, TheLoadedPagesOwnTitleReplacesTheOpeningOne) {
     browser->webViewDidFinishLoad(*browser->mainWebView());
     EXPECT_EQ(browser->title(), title);
   }
+}
+
+// On the iPad the buttons stand in a toolbar at the right of the navigation bar, reload first, and
+// the navigation controller's toolbar is left alone.
+TEST_F(BrowserTest, OnTheIPadTheButtonsStandAtTheRightOfTheNavigationBar) {
+  showCenter();
+  ASSERT_TRUE(platform::Device::setProfile("iPad2,1"));
+  auto browser = VorboWebViewController::initWithAddress("");
+  auto& navigation = *shown.tabs->currentSelectedNavigationController();
+  navigation.pushViewController(browser, false);
+  settleFor(0.1);
+  EXPECT_TRUE(navigation.isToolbarHidden());
+  std::shared_ptr<platform::BarButtonItem> right = browser->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(right);
+  auto toolbar = std::dynamic_pointer_cast<platform::Toolbar>(right->customView());
+  ASSERT_TRUE(toolbar);
+  EXPECT_EQ(toolbar->frame().size, (platform::Size{250, platform::Toolbar::kHeight}));
+  const auto& buttons = toolbar->items();
+  ASSERT_EQ(buttons.size(), 9U);
+  EXPECT_EQ(buttons[1], browser->refreshBarButtonItem());
+  EXPECT_EQ(buttons[3], browser->backBarButtonItem());
+  EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
 }
 
 TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {
