@@ -66,6 +66,10 @@ VorboWebViewController::~VorboWebViewController() {
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
 }
 
+bool VorboWebViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
+  return browserOnPad() || orientation != platform::InterfaceOrientation::PortraitUpsideDown;
+}
+
 void VorboWebViewController::loadView() {
   mainWebView_ = std::make_shared<platform::WebView>(platform::Screen::main().bounds());
   mainWebView_->setScalesPageToFit(true);

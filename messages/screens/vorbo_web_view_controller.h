@@ -42,6 +42,9 @@ class VorboWebViewController final : public platform::ViewController,
   std::string name() const override { return kPageName; }
   std::shared_ptr<KTabBarItem> customTabBarItem() override { return nullptr; }
 
+  // Every orientation but upside down on the iPhone, every one on the iPad.
+  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
+
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;

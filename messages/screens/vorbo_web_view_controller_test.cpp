@@ -40,6 +40,8 @@ TEST_F(BrowserTest, CommandLinksAreNotLoadedAndWebPagesAre) {
   auto& named = dynamic_cast<KViewControllerProtocol&>(*browser);
   EXPECT_EQ(named.name(), "browser") << "the name the router knows it by";
   EXPECT_FALSE(named.customTabBarItem());
+  EXPECT_TRUE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
+  EXPECT_FALSE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::PortraitUpsideDown));
   platform::URLRequest command;
   command.url = "corvaneinvoke://open?page=medals";
   EXPECT_FALSE(browser->shouldStartLoadWithRequest(*browser->mainWebView(), command,
@@ -103,6 +105,7 @@ TEST_F(BrowserTest, OnTheIPadTheButtonsStandAtTheRightOfTheNavigationBar) {
   EXPECT_EQ(buttons[1], browser->refreshBarButtonItem());
   EXPECT_EQ(buttons[3], browser->backBarButtonItem());
   EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
+  EXPECT_TRUE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::PortraitUpsideDown));
 }
 
 TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {
