@@ -7,6 +7,7 @@
 #include "net/request/answer_limits.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
+#include "platform/net/http_cache.h"
 #include "shell/context/cvn_app.h"
 
 namespace {
@@ -25,7 +26,11 @@ constexpr std::array<const char*, 11> kApnsWithdrawalFields = {
 
 APNSHelper& APNSHelper::Instance() { return platform::Singleton<APNSHelper>::get("messages.APNSHelper"); }
 
-APNSHelper::APNSHelper() : queueInstance_(std::make_unique<platform::HttpQueue>(1)) {}
+// Making the client also puts the shared disk cache to use for every request that does not choose,
+// following the servers' cache headers.
+APNSHelper::APNSHelper() : queueInstance_(std::make_unique<platform::HttpQueue>(1)) {
+  platform::HttpCache::shared().setUsedByDefault(true);
+}
 
 APNSHelper::~APNSHelper() { cancelAllOperations(); }
 

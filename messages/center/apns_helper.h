@@ -6,7 +6,8 @@
 // The form goes out in the server's field order, whatever order the caller's dictionary keeps;
 // fields without a value are left out. A request that fails, times out (50 s) or ends with an HTTP
 // status other than 2xx is a failure; a cancelled request tells nobody. The device token is part
-// of the form only: it is never logged.
+// of the form only: it is never logged. Making the client puts the HTTP client's shared disk cache
+// to use for the requests that do not choose.
 //
 // Main thread only.
 

@@ -10,6 +10,7 @@
 #include "messages/center/apns_helper.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
+#include "platform/net/http_cache.h"
 #include "platform/testing/settle.h"
 
 namespace {
@@ -98,6 +99,12 @@ TEST_F(ApnsHelperTest, WithdrawalSendsItsElevenFields) {
   settle();
   ASSERT_TRUE(ended);
   EXPECT_EQ(fieldNames(server.lastRequest()).size(), 11U);
+}
+
+TEST_F(ApnsHelperTest, MakingTheClientPutsTheSharedDiskCacheToUse) {
+  platform::HttpCache::shared().setUsedByDefault(false);
+  APNSHelper client;
+  EXPECT_TRUE(platform::HttpCache::shared().isUsedByDefault());
 }
 
 TEST_F(ApnsHelperTest, AnIdentityNeedsThePassPhraseOfTheInformationFile) {

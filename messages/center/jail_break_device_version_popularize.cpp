@@ -22,6 +22,9 @@
 namespace {
 
 constexpr const char* kPromotionLogArea = "messages";
+// The module preview of the edition, and its download button.
+constexpr int kEditionPreviewTag = 2;
+constexpr int kDownloadButton = 1;
 
 struct PromotionFlags {
   bool decided = false;
@@ -163,6 +166,12 @@ void JailBreakDeviceVersionPopularize::openDownloadUrl() {
     application.openURL(*link);
     return;
   }
+}
+
+void JailBreakDeviceVersionPopularize::AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType) {
+  if (previewTag == kEditionPreviewTag && buttonType == kDownloadButton) openDownloadUrl();
+  // Let go on a later turn: this call still runs inside the object.
+  if (selfHold_) platform::RunLoop::main().post([held = std::move(selfHold_)] {});
 }
 
 bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewViewImages(

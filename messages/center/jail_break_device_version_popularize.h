@@ -51,6 +51,10 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   void _showRecommendJailBreakDeviceVersion();
   // Opens the first download choice whose "sc" is empty or can be opened; nothing when none does.
   void openDownloadUrl();
+  // As a module preview's delegate, with the preview's tag and the button that closed it (nothing in
+  // the application makes the promotion one): the download button (1) of the preview of tag 2 opens
+  // the download choice; after any such call the object lets go of its hold on itself.
+  void AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType);
   // Adds the cached preview pictures' addresses to `cached`; answers whether a download started.
   bool tryDownloadJailBreakDeviceVersionPreviewViewImages(std::vector<std::string>* cached);
 

@@ -125,4 +125,19 @@ TEST_F(PromotionTest, TheDownloadChoiceTakesTheFirstOpenableEntryAndOnlyASafeLin
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://dl.example/plain"});
 }
 
+// As a module preview's delegate, only the download button of the edition's preview (tag 2) opens
+// the download choice.
+TEST_F(PromotionTest, TheEditionPreviewsDownloadButtonOpensTheDownloadChoice) {
+  JailBreakDeviceVersionPopularize promotion;
+  promotion.doUpdateWithUpdateInfo(promotionAnswer(1, {choice("", "https://dl.example/plain")}));
+  const struct {
+    int tag;
+    int button;
+  } others[] = {{2, 0}, {2, 2}, {1, 1}};
+  for (const auto& other : others) promotion.AppModulePreviewViewControllerCloseButtonType(other.tag, other.button);
+  EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
+  promotion.AppModulePreviewViewControllerCloseButtonType(2, 1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://dl.example/plain"});
+}
+
 }  // namespace

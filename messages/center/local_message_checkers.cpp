@@ -28,6 +28,7 @@ constexpr int kHeavyDrainLevel = 5;
 constexpr double kHeavyAppPromptDays = 5;
 constexpr double kHeavyAppRetrySeconds = 30;
 constexpr int kHeavyAppRetries = 10;
+constexpr double kKickOffRunSeconds = 400;
 constexpr float kLowFreeMemoryRate = 0.2f;
 
 platform::Date checkerNow() { return platform::Date::fromSince1970(platform::nowSince1970()); }
@@ -100,10 +101,12 @@ bool PowerConsumptionChecker::_promptPowerConsumption() {
 }
 
 void PowerConsumptionChecker::kickOffChecker() {
-  // The retries are timers of the main loop, which runs anyway; no loop of its own is spun.
   CvnAutoRetryInvoker::startWithTimeInterval(
       kHeavyAppRetrySeconds, [](const Value&) { return PowerConsumptionChecker::sharedInstance()._promptPowerConsumption(); },
       kHeavyAppRetries);
+  // Then the caller's loop runs on for 400 s, long enough for the ten tries. The retries are timers
+  // of the main loop, so only a caller there runs it; another thread has no loop and goes on.
+  if (platform::RunLoop::isMainThread()) platform::RunLoop::main().runUntilDate(platform::nowSince1970() + kKickOffRunSeconds);
 }
 
 void PowerConsumptionChecker::startCheckerThread(std::function<void(std::stop_token)> work) {

@@ -51,7 +51,8 @@ class PowerConsumptionChecker final : public AppControlObserver {
   // Stores the heavy apps (drain level 5 and up, one per name) when more than two run. YES when
   // the drain rank answered with a list, even an empty one.
   bool _promptPowerConsumption();
-  // Retries the heavy-app rule every 30 s, at most 10 times, until the rank answers.
+  // Retries the heavy-app rule every 30 s, at most 10 times, until the rank answers; a caller on the
+  // main thread then runs the main loop on for 400 s.
   void kickOffChecker();
 
   void appControlWillSuspend(const void* sender, const platform::Value& object) override;

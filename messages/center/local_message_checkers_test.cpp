@@ -71,6 +71,30 @@ TEST(PowerConsumptionCheckerTest, TheHeavyAppRuleNeedsMoreThanTwoAppsAndAnswersW
   EXPECT_TRUE(storedTypes().empty());
 }
 
+// Where the rank answers nothing, the kick-off tries the rule at once and every 30 s, ten times in
+// all, while the caller's loop runs on for 400 s; a rank that answers ends the tries.
+TEST(PowerConsumptionCheckerTest, TheKickOffTriesTenTimesWhileTheLoopRunsFourHundredSeconds) {
+  int asked = 0;
+  answerAppRank([&asked](int) {
+    ++asked;
+    return Value();
+  });
+  double started = platform::nowSince1970();
+  PowerConsumptionChecker::sharedInstance().kickOffChecker();
+  EXPECT_DOUBLE_EQ(platform::nowSince1970() - started, 400);
+  EXPECT_EQ(asked, 10);
+
+  asked = 0;
+  answerAppRank([&asked](int) {
+    ++asked;
+    return Value::array({});
+  });
+  started = platform::nowSince1970();
+  PowerConsumptionChecker::sharedInstance().kickOffChecker();
+  EXPECT_DOUBLE_EQ(platform::nowSince1970() - started, 400);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(PowerConsumptionCheckerTest, ACheckerThreadsMessageIsWaitedForAndTheThreadStopsWhenTheAppSuspends) {
   answerAppRank([](int) {
     return Value::array({drainRecord("Maps", "地图", 5), drainRecord("Video", "视频", 7), drainRecord("Game", "游戏", 9)});

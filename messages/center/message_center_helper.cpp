@@ -3,7 +3,6 @@
 
 #include "messages/center/message_center_helper.h"
 
-#include <array>
 #include <limits>
 
 #include "apps/modules/app_module_data_source.h"
@@ -18,8 +17,11 @@
 #include "messages/center/message_center_manage.h"
 #include "messages/center/messages_item.h"
 #include "messages/center/messages_manage.h"
+#include "messages/center/recommended_apps.h"
 #include "net/config/app_check_versions_manage.h"
+#include "net/config/commom_url.h"
 #include "net/stats/ga_tracker.h"
+#include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
@@ -42,13 +44,14 @@ void trackMessageCenterFunction(std::string_view function) {
 }
 
 constexpr double kRecommendInstallCheckDelaySeconds = 3.0;
+// The module preview of the recommended market app, and its download button.
+constexpr int kMarketPreviewTag = 1;
+constexpr int kPreviewDownloadButton = 1;
 constexpr double kVersionCheckDelaySeconds = 3.0;
 // How long a deleted jailbroken-edition message keeps the rule from posting a new one.
 constexpr double kJailbrokenEditionPauseSeconds = 432000;
 
-// The four recommended apps by the subType of their message, with the App Store ids that the module
-// grid's buttons carry, and the URL schemes that tell the first two are installed.
-constexpr std::array<std::int64_t, 4> kRecommendedAppStoreIds = {586472100, 586472101, 586472102, 586472103};
+// The URL schemes that tell the first two recommended apps are installed.
 constexpr const char* kRecommendedAppScheme1 = "vantrel-tessolin://";
 constexpr const char* kRecommendedAppScheme2 = "vantrel-quillmere://";
 
@@ -229,8 +232,20 @@ void MessageCenterHelper::onAppModulesViewButtonClick(const Notification& notifi
   CvnApp::currentApp().logEvent("more.showVantrelAPP");
   kGATracker::sharedTracker().trackEvent("Operation", "按钮点击", "更多.展示VantrelApp", 1);
   trackMessageCenterFunction("more.showVantrelAPP");
-  for (std::size_t i = 0; i < kRecommendedAppStoreIds.size(); ++i) {
-    if (moduleId.integerValue() == kRecommendedAppStoreIds[i]) store.deleteRecommendAppMsg(static_cast<int>(i) + 1);
+  for (const recommended_apps::RecommendedApp& app : recommended_apps::kApps) {
+    if (moduleId.integerValue() == app.appId) store.deleteRecommendAppMsg(app.subType);
+  }
+}
+
+void MessageCenterHelper::AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType) {
+  if (previewTag != kMarketPreviewTag || buttonType != kPreviewDownloadButton) return;
+  const std::string link = CommomURL::sharedMyURL().get_AppModulePreview_Open_URL();
+  // Systems before 6 have no in-app store sheet: the click link itself leads on to the store.
+  if (common::isIos6Later()) {
+    common::ShowAppStoreViewWithAppId(static_cast<std::uint64_t>(recommended_apps::forSubType(4)->appId));
+    kReportManager::sharedSingleton().addAppModulesPopularizeReport(link, true);
+  } else {
+    platform::UrlOpener::shared().openURL(kReportManager::buildReportUrl(link, false));
   }
 }
 

@@ -81,6 +81,11 @@ class MessageCenterHelper final : public BatteryChargingObserver, public weather
   void onCheckDefaultRecommendAppIsInstall();
   void onCheckServerRecommendAppModuleMessage();
   void checkNeedRcommend_JDVersion();
+  // As a module preview's delegate, with the preview's tag and the button that closed it (nothing in
+  // the application makes the producers one): the download button (1) of the preview of tag 1 opens
+  // the preview's click link for the recommended market app: its store sheet and a queued click
+  // report from system 6 on, before 6 the report address through the system.
+  void AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType);
 
   // --- New medals ---------------------------------------------------------------------------------------
   std::int64_t hasNewMedalsCount() const;

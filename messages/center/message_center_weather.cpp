@@ -2,7 +2,6 @@
 // in four hours per city, and the bad-weather message's text, which names the forecast day the
 // weather screen shows.
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "weather/core/weather_helper.h"
 #include "weather/core/weather_records.h"
 #include "weather/core/weather_utility.h"
 #include "weather/facade/weather_sync_adapter.h"
@@ -41,10 +41,6 @@ const std::map<std::int64_t, const char*>& badWeatherPhrases() {
   };
   return phrases;
 }
-
-// The weather subsystem's conversions, both truncated toward zero.
-int celsiusToFahrenheit(int celsius) { return static_cast<int>(std::trunc(celsius * 1.8 + 32)); }
-int fahrenheitToCelsius(int fahrenheit) { return static_cast<int>(std::trunc((fahrenheit - 32) / 1.8)); }
 
 bool showsCelsius() { return weather::WeatherSyncAdapter::sharedInstance().bGetIsC(); }
 
@@ -88,8 +84,8 @@ std::string temperatureText(const Value& weather) {
   int low = weather["low"].intValue();
   int high = weather["high"].intValue();
   if (stored != current) {
-    low = current ? fahrenheitToCelsius(low) : celsiusToFahrenheit(low);
-    high = current ? fahrenheitToCelsius(high) : celsiusToFahrenheit(high);
+    low = current ? WeatherHelper::f2c(low) : WeatherHelper::c2f(low);
+    high = current ? WeatherHelper::f2c(high) : WeatherHelper::c2f(high);
   }
   return platform::format("%d-%d%@", {Value(low), Value(high), Value(current ? "°C" : "°F")});
 }

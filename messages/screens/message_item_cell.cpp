@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "messages/center/messages_item.h"
 #include "platform/foundation/clock.h"
@@ -18,8 +19,10 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
 #include "platform/net/image_cache.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
 #include "shell/home/function_direction_table_view.h"
@@ -35,6 +38,9 @@ constexpr double kMessageRowTimeWidth = 100;
 constexpr double kMessageRowTitleSpan = 252;
 constexpr double kMessageRowDotSide = 4.4;
 constexpr double kSecondsPerMessageDay = 86400;
+// How far the flying icon's curve bows out to the left, and how small the icon ends.
+constexpr double kFlightBow = 100;
+constexpr double kFlightEndScale = 0.1;
 
 Color messageRowSlate() { return Color::fromRGB255(48, 50, 58); }
 
@@ -203,13 +209,15 @@ void MessageItemCell::deleteCellWithNextAnimationDelay(double delay) {
   deleteShaddowView_->setBackgroundColor(messageRowSlate());
   std::weak_ptr<platform::View> alive = weak_from_this();
   const double rowWidth = frame().size.width;
+  // The icon's centre ends 27 points short of the row's end; from system 7 on, 27 points past it.
+  const double iconEnd = common::isIos7Later() ? rowWidth + kIconCenterX : rowWidth - kIconCenterX;
   View::animate(
       kSweepSeconds,
-      [this, rowWidth] {
+      [this, rowWidth, iconEnd] {
         Rect cover = deleteShaddowView_->frame();
         cover.size.width = rowWidth;
         deleteShaddowView_->setFrame(cover);
-        messageIcon_->setCenter(platform::Point(rowWidth - kIconCenterX, messageIcon_->center().y));
+        messageIcon_->setCenter(platform::Point(iconEnd, messageIcon_->center().y));
       },
       [this, alive, delay](bool) {
         platform::performAfterDelay(alive, "flyIcon", {}, delay, [this] { flyIcon(); });
@@ -226,12 +234,9 @@ void MessageItemCell::flyIcon() {
     flying = std::make_shared<platform::ImageView>(start);
     flying->setImage(picture);
     window->addSubview(flying);
-    platform::ViewAnimationOptions options;
-    options.curve = platform::AnimationCurve::EaseOut;
-    View::animate(kFlightSeconds, 0, options, [flying] {
-      flying->setCenter(platform::Point(kIconTargetX, kIconTargetY));
-      flying->setTransform(platform::AffineTransform::scale(0.1, 0.1));
-    });
+    // From system 7 on the icon has slid off the row: the copy sets out from x 290 at its height.
+    const platform::Point from = common::isIos7Later() ? platform::Point(kIconTargetX, start.midY()) : start.center();
+    flyAlongCurve(*flying, from);
   }
   std::weak_ptr<platform::View> alive = weak_from_this();
   platform::performAfterDelay(&platform::RunLoop::main(), "deleteAnimationFinished", {}, kFinishAfterTakeOffSeconds,
@@ -243,6 +248,28 @@ void MessageItemCell::flyIcon() {
                                 platform::NotificationCenter::defaultCenter().post(
                                     FunctionDirectionTableView::kAnimationFinishedNotification);
                               });
+}
+
+// The copy arcs to the top right of the window, bowing out to the left of the straight way there,
+// and shrinks to a tenth, easing out; it stays where it ends.
+void MessageItemCell::flyAlongCurve(platform::View& flying, platform::Point from) {
+  const platform::Point to(kIconTargetX, kIconTargetY);
+  platform::Path path;
+  path.moveTo(from);
+  path.quadCurveTo(platform::Point((from.x + to.x) / 2 - kFlightBow, (from.y + to.y) / 2), to);
+  auto flight = platform::KeyframeAnimation::make("position");
+  flight->path = std::move(path);
+  flight->duration = kFlightSeconds;
+  flight->timingFunction = platform::TimingFunction::easeOut();
+  auto shrink = platform::BasicAnimation::make("transform.scale");
+  shrink->fromValue = platform::LayerValue(1.0);
+  shrink->toValue = platform::LayerValue(kFlightEndScale);
+  shrink->duration = kFlightSeconds;
+  shrink->timingFunction = platform::TimingFunction::easeOut();
+  flying.setCenter(to);
+  flying.setTransform(platform::AffineTransform::scale(kFlightEndScale, kFlightEndScale));
+  flying.layer().addAnimation(*flight, "flight");
+  flying.layer().addAnimation(*shrink, "shrink");
 }
 
 void MessageItemCell::prepareForReuse() {

@@ -4,9 +4,9 @@
 // follows the content. A push message's icon is loaded from its address through the image cache,
 // the type's own icon standing in until it arrives.
 //
-// The delete animation sweeps a slate cover over the row while the icon slides to the row's end,
-// then flies a copy of the icon to the top right of the window, shrinking, and says
-// "notification_animationFinished" when it is done. Main thread only.
+// The delete animation sweeps a slate cover over the row while the icon slides to the row's end
+// (past it from system 7 on), then flies a copy of the icon along a curve to the top right of the
+// window, shrinking, and says "notification_animationFinished" when it is done. Main thread only.
 
 #include <memory>
 #include <string>
@@ -66,6 +66,7 @@ class MessageItemCell : public platform::TableViewCell {
  private:
   double contentWidth() const;
   void flyIcon();
+  void flyAlongCurve(platform::View& flying, platform::Point from);
   void loadPushIcon(const platform::Value& message);
 
   platform::Value message_;

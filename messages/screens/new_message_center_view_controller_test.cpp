@@ -20,9 +20,11 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/device/device.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/url_opener.h"
 #include "shell/delegate/corvane_app_delegate.h"
@@ -170,7 +172,7 @@ TEST_F(MessageCenterPageTest, PushLinksOpenOnlyWhenTheirSchemeIsSafe) {
   auto browser = std::dynamic_pointer_cast<VorboWebViewController>(navigation->topViewController());
   ASSERT_NE(browser, nullptr);
   EXPECT_EQ(browser->url(), "https://news.example/today");
-  EXPECT_EQ(browser->title(), "Server news");
+  EXPECT_EQ(browser->data().at("title"), Value("Server news"));
   EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
   EXPECT_EQ(MessagesManage::sharedSingleton().messageCount(), 0);
 }
@@ -261,6 +263,47 @@ TEST_F(MessageCenterPageTest, DeleteAllSweepsRowByRowThenEmptiesTheStoreAndFlies
   settleFor(1.9);
   EXPECT_FALSE(page->isLocked());
   EXPECT_FALSE(page->noMessageLabel()->isHidden());
+}
+
+// A deleted row's icon slides to the row's end, its centre 27 points short of it, or past it from
+// system 7 on; then a copy flies along a curve, bowing out to the left, to (290, 50) of the window,
+// setting out from the icon, or on system 7 (the icon having left the row) from x 290 at its height.
+TEST_F(MessageCenterPageTest, ADeletedRowsIconSlidesToTheRowsEndAndItsCopyFliesAlongACurve) {
+  const struct {
+    const char* system;
+    double iconEnd;
+    double setsOutX;
+  } cases[] = {{"7.0.4", 347, 290}, {"6.1.3", 293, 293}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    addMessage({{"type", Value(1)}, {"subType", Value(1)}});
+    auto page = showCenter();
+    platform::DeviceProfile profile = platform::Device::current().profile();
+    profile.systemVersion = c.system;
+    platform::Device::setProfile(profile);
+    settleFor(3);  // the entrance
+    auto row = std::dynamic_pointer_cast<MessageItemCell>(page->functionTableView()->visibleCells().front());
+    ASSERT_TRUE(row);
+    const double iconY = row->messageIcon().convertRectToView(row->messageIcon().bounds(), nullptr).midY();
+    page->deleteAllTableViewCell();
+    settleFor(0.51);
+    EXPECT_DOUBLE_EQ(row->messageIcon().center().x, c.iconEnd);
+    settleFor(0.49);  // the take-off, 0.5 s after the sweep ended
+    ASSERT_EQ(row->messageIcon().image(), nullptr);
+    std::shared_ptr<platform::View> copy = shown.window->subviews().back();
+    ASSERT_TRUE(std::dynamic_pointer_cast<platform::ImageView>(copy));
+    const platform::Point setOut = copy->layer().presentation().position;
+    EXPECT_NEAR(setOut.x, c.setsOutX, 1);
+    EXPECT_NEAR(setOut.y, iconY, 1);
+    settleFor(0.1);
+    const platform::Point onTheWay = copy->layer().presentation().position;
+    EXPECT_LT(onTheWay.x, 280) << "off the straight way up, to the left";
+    EXPECT_LT(onTheWay.y, setOut.y);
+    settleFor(0.5);
+    EXPECT_EQ(copy->layer().presentation().position, platform::Point(290, 50));
+    EXPECT_NEAR(copy->layer().presentation().transform.a, 0.1, 1e-9);
+    settleFor(2);
+  }
 }
 
 TEST_F(MessageCenterPageTest, UntitledMessagesLeaveAnEmptyPageWhoseDeleteButtonGoes) {

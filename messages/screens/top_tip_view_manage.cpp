@@ -1,6 +1,5 @@
 #include "messages/screens/top_tip_view_manage.h"
 
-#include <array>
 #include <string_view>
 
 #include "appearance/skin/skin_manager.h"
@@ -8,6 +7,7 @@
 #include "common/helpers/common.h"
 #include "messages/center/jail_break_device_version_popularize.h"
 #include "messages/center/messages_item.h"
+#include "messages/center/recommended_apps.h"
 #include "net/config/commom_url.h"
 #include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
@@ -22,25 +22,6 @@
 #include "shell/tabs/app_tab_bar.h"
 
 namespace {
-
-struct RecommendedApp {
-  std::int64_t appId;
-  const char* previewImage;
-  const char* analysisName;
-};
-
-// The maker's four other apps the message center recommends, by subType 1 to 4.
-constexpr std::array<RecommendedApp, 4> kRecommendedApps = {{
-    {604327812, "recommendApp_preview1.png", "recommendApp.tessolin"},
-    {604327813, "recommendApp_preview2.png", "recommendApp.quillmere"},
-    {604327814, "", "recommendApp.vantrelAssist"},
-    {604327815, "recommendApp_preview4.png", "recommendApp.market"},
-}};
-
-const RecommendedApp* recommendedApp(int subType) {
-  if (subType < 1 || subType > static_cast<int>(kRecommendedApps.size())) return nullptr;
-  return &kRecommendedApps[static_cast<std::size_t>(subType - 1)];
-}
 
 void trackTipFunction(std::string_view name) {
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsing(name);
@@ -200,17 +181,17 @@ void TopTipViewManage::topViewSwitchToAppStore() {
 void TopTipViewManage::topViewSwitchToInstructionView() { topViewHideAnimated(); }
 
 std::int64_t TopTipViewManage::recommendAppSubtypeToAppId(int subType) {
-  const RecommendedApp* app = recommendedApp(subType);
+  const recommended_apps::RecommendedApp* app = recommended_apps::forSubType(subType);
   return app != nullptr ? app->appId : -1;
 }
 
 std::string TopTipViewManage::recommendAppSubtypeToPreviewImageNmae(int subType) {
-  const RecommendedApp* app = recommendedApp(subType);
+  const recommended_apps::RecommendedApp* app = recommended_apps::forSubType(subType);
   return app != nullptr ? app->previewImage : "";
 }
 
 std::string TopTipViewManage::recommendAppSubtypeToAnalysisNmae(int subType) {
-  const RecommendedApp* app = recommendedApp(subType);
+  const recommended_apps::RecommendedApp* app = recommended_apps::forSubType(subType);
   return app != nullptr ? app->analysisName : "";
 }
 

@@ -5,6 +5,7 @@
 
 #include "messages/share/cvn_share.h"
 #include "messages/share/share_data.h"
+#include "platform/device/device.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/application.h"
@@ -25,6 +26,12 @@ std::string browserText(const platform::Dictionary& data, const char* key) {
   auto found = data.find(key);
   return found != data.end() && found->second.isText() ? found->second.text() : std::string();
 }
+
+// On the iPad the buttons stand in a toolbar at the right of the navigation bar, and the
+// navigation controller's own toolbar is left alone.
+bool browserOnPad() { return platform::Device::current().userInterfaceIdiom() == platform::UserInterfaceIdiom::Pad; }
+constexpr double kPadToolbarWidth = 250;
+constexpr double kPadToolbarWidthWithoutActions = 200;
 
 std::shared_ptr<BarButtonItem> browserSpace(BarButtonSystemItem kind) {
   auto space = BarButtonItem::withSystemItem(kind);
@@ -57,6 +64,10 @@ std::shared_ptr<VorboWebViewController> VorboWebViewController::initWithAddress(
 VorboWebViewController::~VorboWebViewController() {
   if (mainWebView_) mainWebView_->setDelegate({});
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+}
+
+bool VorboWebViewController::shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const {
+  return browserOnPad() || orientation != platform::InterfaceOrientation::PortraitUpsideDown;
 }
 
 void VorboWebViewController::loadView() {
@@ -106,6 +117,10 @@ void VorboWebViewController::updateToolbarItems() {
   forwardBarButtonItem_->setEnabled(mainWebView_->canGoForward());
   actionBarButtonItem_->setEnabled(!loading);
   const std::shared_ptr<BarButtonItem>& reloadOrStop = loading ? stopBarButtonItem_ : refreshBarButtonItem_;
+  if (browserOnPad()) {
+    showPadToolbar(reloadOrStop);
+    return;
+  }
   using enum BarButtonSystemItem;
   if (availableActions_ != 0) {
     toolbarButtons_ = {browserSpace(FixedSpace), backBarButtonItem_, browserSpace(FlexibleSpace), forwardBarButtonItem_,
@@ -118,7 +133,25 @@ void VorboWebViewController::updateToolbarItems() {
   setToolbarItems(toolbarButtons_, false);
 }
 
+void VorboWebViewController::showPadToolbar(const std::shared_ptr<BarButtonItem>& reloadOrStop) {
+  using enum BarButtonSystemItem;
+  const bool actions = availableActions_ != 0;
+  if (actions) {
+    toolbarButtons_ = {browserSpace(FixedSpace), reloadOrStop, browserSpace(FlexibleSpace), backBarButtonItem_,
+                       browserSpace(FlexibleSpace), forwardBarButtonItem_, browserSpace(FlexibleSpace), actionBarButtonItem_,
+                       browserSpace(FixedSpace)};
+  } else {
+    toolbarButtons_ = {browserSpace(FixedSpace), reloadOrStop, browserSpace(FlexibleSpace), backBarButtonItem_,
+                       browserSpace(FlexibleSpace), forwardBarButtonItem_, browserSpace(FixedSpace)};
+  }
+  auto toolbar = std::make_shared<platform::Toolbar>(
+      platform::Rect(0, 0, actions ? kPadToolbarWidth : kPadToolbarWidthWithoutActions, platform::Toolbar::kHeight));
+  toolbar->setItems(toolbarButtons_);
+  navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(toolbar));
+}
+
 void VorboWebViewController::viewWillAppear(bool animated) {
+  if (browserOnPad()) return;
   if (auto navigation = navigationController()) {
     navigation->setToolbarHidden(false, animated);
     navigation->toolbar().setTintColor(platform::Color::blackColor());
@@ -126,12 +159,12 @@ void VorboWebViewController::viewWillAppear(bool animated) {
 }
 
 void VorboWebViewController::viewWillDisappear(bool animated) {
-  if (auto navigation = navigationController()) navigation->setToolbarHidden(true, animated);
+  if (auto navigation = navigationController(); navigation && !browserOnPad()) navigation->setToolbarHidden(true, animated);
   if (mainWebView_) mainWebView_->stopLoading();
 }
 
 void VorboWebViewController::willJumpToOtherView() {
-  if (auto navigation = navigationController()) navigation->setToolbarHidden(true, false);
+  if (auto navigation = navigationController(); navigation && !browserOnPad()) navigation->setToolbarHidden(true, false);
 }
 
 bool VorboWebViewController::shouldStartLoadWithRequest(platform::WebView& view, const platform::URLRequest& request,
@@ -146,8 +179,7 @@ void VorboWebViewController::webViewDidStartLoad(platform::WebView&) {
 
 void VorboWebViewController::webViewDidFinishLoad(platform::WebView& view) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-  const std::string pageTitle = view.stringByEvaluatingJavaScriptFromString("document.title");
-  if (!pageTitle.empty()) showPageTitle(pageTitle);
+  showPageTitle(view.stringByEvaluatingJavaScriptFromString("document.title"));
   updateToolbarItems();
 }
 

@@ -5,7 +5,9 @@
 // rest load. Sharing hands the title, the text and the address to the share kit; a sent share is
 // announced as "notify_charging_share" (place 3). A tab jump or a push hides the toolbar at once.
 //
-// Page name "browser". Made with initWithData or initWithAddress; main thread only.
+// On the iPad the buttons stand in a toolbar at the right of the navigation bar instead, and the
+// navigation controller's toolbar is left alone. Page name "browser". Made with initWithData or
+// initWithAddress; main thread only.
 
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/services/mail_composer.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/web_view.h"
+#include "shell/tabs/k_view_controller_protocol.h"
 
 namespace platform {
 class BarButtonItem;
@@ -23,7 +26,8 @@ class BarButtonItem;
 
 class VorboWebViewController final : public platform::ViewController,
                                      public platform::WebViewDelegate,
-                                     public platform::MailComposerDelegate {
+                                     public platform::MailComposerDelegate,
+                                     public KViewControllerProtocol {
  public:
   static constexpr const char* kPageName = "browser";
   static constexpr double kFixedSpaceWidth = 5;
@@ -33,6 +37,13 @@ class VorboWebViewController final : public platform::ViewController,
   static std::shared_ptr<VorboWebViewController> initWithData(const platform::Dictionary& data);
   static std::shared_ptr<VorboWebViewController> initWithAddress(const std::string& url);
   ~VorboWebViewController() override;
+
+  // The router's names: "browser", and no tab item of its own.
+  std::string name() const override { return kPageName; }
+  std::shared_ptr<KTabBarItem> customTabBarItem() override { return nullptr; }
+
+  // Every orientation but upside down on the iPhone, every one on the iPad.
+  bool shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation orientation) const override;
 
   void loadView() override;
   void viewDidLoad() override;
@@ -66,10 +77,13 @@ class VorboWebViewController final : public platform::ViewController,
   const std::shared_ptr<platform::BarButtonItem>& stopBarButtonItem() const { return stopBarButtonItem_; }
   const std::shared_ptr<platform::BarButtonItem>& actionBarButtonItem() const { return actionBarButtonItem_; }
   const std::string& url() const { return url_; }
+  // What the page was opened with: {"url", "title", "body"}.
+  const platform::Dictionary& data() const { return data_; }
 
  private:
   VorboWebViewController() = default;
   void buildBarItems();
+  void showPadToolbar(const std::shared_ptr<platform::BarButtonItem>& reloadOrStop);
   void showPageTitle(const std::string& pageTitle);
 
   platform::Dictionary data_;

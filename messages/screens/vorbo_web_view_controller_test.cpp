@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/vorbo_web_view_controller.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/device/device.h"
 #include "platform/ui/bar_button_item.h"
+#include "platform/ui/navigation_item.h"
+#include "platform/ui/toolbar.h"
 #include "platform/services/mail_composer.h"
 #include "platform/services/service_journal.h"
 #include "platform/ui/navigation_controller.h"
@@ -33,6 +37,11 @@ class BrowserTest : public MessageScreensTest {
 TEST_F(BrowserTest, CommandLinksAreNotLoadedAndWebPagesAre) {
   auto browser = showBrowser("");
   EXPECT_EQ(browser->title(), "");
+  auto& named = dynamic_cast<KViewControllerProtocol&>(*browser);
+  EXPECT_EQ(named.name(), "browser") << "the name the router knows it by";
+  EXPECT_FALSE(named.customTabBarItem());
+  EXPECT_TRUE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::LandscapeLeft));
+  EXPECT_FALSE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::PortraitUpsideDown));
   platform::URLRequest command;
   command.url = "corvaneinvoke://open?page=medals";
   EXPECT_FALSE(browser->shouldStartLoadWithRequest(*browser->mainWebView(), command,
@@ -57,6 +66,46 @@ TEST_F(BrowserTest, TheToolbarAfterALoad) {
   ASSERT_EQ(buttons.size(), 9U);
   EXPECT_EQ(buttons[5], browser->refreshBarButtonItem());
   EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
+}
+
+// The opening title shows until the page has loaded; then the page's own title, an empty one too.
+TEST_F(BrowserTest, TheLoadedPagesOwnTitleReplacesTheOpeningOne) {
+  showCenter();
+  auto browser = VorboWebViewController::initWithData({{"url", Value("")}, {"title", Value("News")}, {"body", Value("")}});
+  shown.tabs->currentSelectedNavigationController()->pushViewController(browser, false);
+  settleFor(0.1);
+  EXPECT_EQ(browser->title(), "News");
+  const std::pair<const char*, const char*> pages[] = {{"<html><title>Tips</title><body>Warm</body></html>", "Tips"},
+                                                       {"<html><body>Untitled</body></html>", ""}};
+  for (const auto& [html, title] : pages) {
+    browser->mainWebView()->loadHTMLString(html, "https://news.example/");
+    settleFor(1);
+    browser->webViewDidFinishLoad(*browser->mainWebView());
+    EXPECT_EQ(browser->title(), title);
+  }
+}
+
+// On the iPad the buttons stand in a toolbar at the right of the navigation bar, reload first, and
+// the navigation controller's toolbar is left alone.
+TEST_F(BrowserTest, OnTheIPadTheButtonsStandAtTheRightOfTheNavigationBar) {
+  showCenter();
+  ASSERT_TRUE(platform::Device::setProfile("iPad2,1"));
+  auto browser = VorboWebViewController::initWithAddress("");
+  auto& navigation = *shown.tabs->currentSelectedNavigationController();
+  navigation.pushViewController(browser, false);
+  settleFor(0.1);
+  EXPECT_TRUE(navigation.isToolbarHidden());
+  std::shared_ptr<platform::BarButtonItem> right = browser->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(right);
+  auto toolbar = std::dynamic_pointer_cast<platform::Toolbar>(right->customView());
+  ASSERT_TRUE(toolbar);
+  EXPECT_EQ(toolbar->frame().size, (platform::Size{250, platform::Toolbar::kHeight}));
+  const auto& buttons = toolbar->items();
+  ASSERT_EQ(buttons.size(), 9U);
+  EXPECT_EQ(buttons[1], browser->refreshBarButtonItem());
+  EXPECT_EQ(buttons[3], browser->backBarButtonItem());
+  EXPECT_EQ(buttons[7], browser->actionBarButtonItem());
+  EXPECT_TRUE(browser->shouldAutorotateToInterfaceOrientation(platform::InterfaceOrientation::PortraitUpsideDown));
 }
 
 TEST_F(BrowserTest, ATabJumpOrAPushHidesTheToolbarAtOnce) {

@@ -44,7 +44,7 @@ CommonShareView::CommonShareView() : platform::View(platform::Screen::main().bou
   addSubview(dim);
   ivLight_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("share_light_bg.png"));
   const platform::Size light = ivLight_->frame().size;
-  ivLight_->setFrame(platform::Rect((bounds().size.width - light.width) / 2, 60, light.width, light.height));
+  ivLight_->setFrame(platform::Rect(0, 0, light.width, light.height));
   ivLight_->setUserInteractionEnabled(true);
   ivLight_->setBackgroundColor(platform::Color::clearColor());
   addSubview(ivLight_);
@@ -78,6 +78,17 @@ void CommonShareView::addShareTargets() {
     addSubview(item);
     aryShareItems_.push_back(item);
   }
+}
+
+std::shared_ptr<CommonShareView> CommonShareView::initWithImageName(const std::string& imageName, const std::string&) {
+  std::shared_ptr<CommonShareView> view = sharedSingleton();
+  view->setFrame(platform::Rect(platform::Point{}, platform::Screen::main().bounds().size));
+  if (view->ivIcon_) view->ivIcon_->removeFromSuperview();
+  view->ivIcon_ = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName(imageName));
+  const platform::Size icon = view->ivIcon_->frame().size;
+  view->ivIcon_->setFrame(platform::Rect((view->bounds().size.width - icon.width) / 2, 100, icon.width, icon.height));
+  view->addSubview(view->ivIcon_);
+  return view;
 }
 
 void CommonShareView::showWithImageName(const std::string& imageName, const std::string&, platform::ViewController*) {

@@ -19,6 +19,10 @@ class ViewController;
 class CommonShareView : public platform::View {
  public:
   static std::shared_ptr<CommonShareView> sharedSingleton();
+  // The other way of making it, which answers the one instance too: framed over the screen from its
+  // origin, with an icon of the named skin picture at its own size, centred across at 100 points.
+  static std::shared_ptr<CommonShareView> initWithImageName(const std::string& imageName, const std::string& text);
+  const std::shared_ptr<platform::ImageView>& ivIcon() const { return ivIcon_; }
 
   void showWithImageName(const std::string& imageName, const std::string& text, platform::ViewController* controller);
   void hide() { setHidden(true); }

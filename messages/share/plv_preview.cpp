@@ -29,9 +29,14 @@ PlvPreview::PlvPreview(const platform::Rect& frame) : platform::ScrollView(frame
 
 std::shared_ptr<PlvPreview> PlvPreview::sharedInstance() {
   PlvPreviewState& state = plvPreviewState();
-  if (!state.preview) state.preview = std::make_shared<PlvPreview>(platform::Screen::main().bounds());
+  if (!state.preview) {
+    state.preview = std::make_shared<PlvPreview>(platform::Screen::main().bounds());
+    state.preview->setDelegate(state.preview);
+  }
   return state.preview;
 }
+
+std::shared_ptr<platform::View> PlvPreview::viewForZoomingInScrollView(platform::ScrollView&) { return imageViewToDisplay_; }
 
 platform::Rect PlvPreview::rememberedRect() { return plvPreviewState().startRect; }
 

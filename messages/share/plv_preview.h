@@ -19,7 +19,7 @@ class ImageView;
 inline constexpr const char* kPlvTextViewFocusNotification = "plavenda_share_page_textview_get_focus";
 inline constexpr const char* kPlvSheetNotification = "plavenda_sheet_notification";
 
-class PlvPreview : public platform::ScrollView {
+class PlvPreview : public platform::ScrollView, public platform::ScrollViewDelegate {
  public:
   static std::shared_ptr<PlvPreview> sharedInstance();
   static void showPreview(std::shared_ptr<const platform::Image> image, const platform::Rect& fromPosition);
@@ -29,6 +29,8 @@ class PlvPreview : public platform::ScrollView {
   static platform::Rect rememberedRect();
 
   void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
+  // Its own delegate, offering the picture as the view to zoom.
+  std::shared_ptr<platform::View> viewForZoomingInScrollView(platform::ScrollView&) override;
 
   explicit PlvPreview(const platform::Rect& frame);
 

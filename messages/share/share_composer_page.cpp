@@ -6,6 +6,7 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/foundation/cvn_network.h"
+#include "common/helpers/common.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "messages/share/share_composer_text.h"
 #include "messages/share/share_login_page.h"
@@ -20,6 +21,7 @@
 #include "platform/net/http_request.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/activity_indicator.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
@@ -34,9 +36,10 @@ using platform::OpenPlatformKind;
 
 namespace {
 
-// The page lies below the status bar (the screen's application frame): its bar starts at its top.
+// The page covers the whole screen; the status bar's band is drawn over its top, and the bar begins
+// below the band.
+constexpr double kComposerBarTop = 20;
 constexpr double kComposerBarHeight = 44;
-constexpr double kComposerPreviewSide = 86;
 // Room between the counter and the lower right corner of the text it counts.
 constexpr double kCounterInset = 6;
 
@@ -75,14 +78,18 @@ std::shared_ptr<kDailyAppSharePageViewController> kDailyAppSharePageViewControll
 }
 
 kDailyAppSharePageViewController::kDailyAppSharePageViewController(ShareComposerInfo info, Callback callback)
-    : info_(std::move(info)), callback_(std::move(callback)) {}
+    : info_(std::move(info)), callback_(std::move(callback)) {
+  // Dark status-bar texts over the page while it is open.
+  if (common::isIos7()) platform::Application::shared().setStatusBarStyle(platform::StatusBarStyle::Default);
+}
 
 void kDailyAppSharePageViewController::viewDidLoad() {
   std::shared_ptr<platform::View> root = view();
-  root->setFrame(platform::Screen::main().applicationFrame());
+  root->setFrame(platform::Screen::main().bounds());
   const platform::Rect bounds = root->bounds();
   root->setBackgroundColor(platform::Color::fromWhite(245.0 / 255));
   buildBody(bounds);
+  buildPreview(bounds);
   buildBars(bounds);
   observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
       CvnShareCallbacks::kWeiboNotification, nullptr,
@@ -100,7 +107,7 @@ void kDailyAppSharePageViewController::viewDidLoad() {
   } else {
     startImageLoad();
   }
-  imageOriginFrame_ = previewParent_->frame();
+  imageOriginFrame_ = wantToFullScreenScrollView_->frame();
   updateConfirmButtonStatus();
   std::weak_ptr<kDailyAppSharePageViewController> weak =
       std::static_pointer_cast<kDailyAppSharePageViewController>(shared_from_this());
@@ -120,7 +127,7 @@ void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::
   if (!keyboard || !bodyTextViewParent_) return;
   // The keyboard's frame is in screen points; the panel's top is brought there through the window,
   // or, while the page is not in one yet (the text takes the keyboard as the page loads), through
-  // the page's own frame below the status bar.
+  // the page's own frame.
   const platform::Rect panel = bodyTextViewParent_->frame();
   const std::shared_ptr<platform::View> page = view();
   const double panelTop = page->window() ? page->convertPointToView(panel.origin, nullptr).y
@@ -151,24 +158,28 @@ void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::
 
 void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
   std::shared_ptr<platform::View> root = view();
+  // Under the status bar's band the bar's colour goes on, so that light band texts stay readable.
+  auto band = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.size.width, kComposerBarTop));
+  band->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  root->addSubview(band);
   auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
-  bar->setFrame(platform::Rect(0, 0, bounds.size.width, kComposerBarHeight));
+  bar->setFrame(platform::Rect(0, kComposerBarTop, bounds.size.width, kComposerBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root->addSubview(bar);
-  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, 0, bounds.size.width - 140, kComposerBarHeight));
+  titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, kComposerBarTop, bounds.size.width - 140, kComposerBarHeight));
   titleLabel_->setText(info_.title);
   titleLabel_->setFont(platform::Font::boldSystemFont(18));
   titleLabel_->setTextColor(platform::Color::whiteColor());
   titleLabel_->setTextAlignment(platform::TextAlignment::Center);
   titleLabel_->setBackgroundColor(platform::Color::clearColor());
   root->addSubview(titleLabel_);
-  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 0, 72, kComposerBarHeight));
+  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, kComposerBarTop, 72, kComposerBarHeight));
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg.png"), platform::ControlState::kNormal);
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg_down.png"), platform::ControlState::kHighlighted);
   backwordButton_->addTarget(platform::ActionTarget(this), "backwordButtonAction",
                              [this](platform::Control&) { backwordButtonAction(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(backwordButton_);
-  confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, 7, 60, 30));
+  confirmButton_ = std::make_shared<platform::Button>(platform::Rect(bounds.size.width - 70, kComposerBarTop + 7, 60, 30));
   // Small pictures stretched from their 3-point caps: the corners keep their shape at any size.
   confirmButton_->setBackgroundImage(
       platform::Image::namedOrPlaceholder("kAppMarketButtonDownload_Free_normal.png")->stretchable(3, 3),
@@ -181,7 +192,7 @@ void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
   confirmButton_->addTarget(platform::ActionTarget(this), "sendMicroblogging",
                             [this](platform::Control&) { sendMicroblogging(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(confirmButton_);
-  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 120, 20, 20),
+  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 140, 20, 20),
                                                                     platform::ActivityIndicatorStyle::Gray);
   activityView_->setHidden(true);
   root->addSubview(activityView_);
@@ -189,14 +200,15 @@ void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
 
 void kDailyAppSharePageViewController::buildBody(const platform::Rect& bounds) {
   std::shared_ptr<platform::View> root = view();
-  auto lineView = std::make_shared<platform::View>(platform::Rect(0, kComposerBarHeight, bounds.size.width, 1));
+  const double lineTop = kComposerBarTop + kComposerBarHeight;
+  auto lineView = std::make_shared<platform::View>(platform::Rect(0, lineTop, bounds.size.width, 1));
   lineView->setBackgroundColor(platform::Color::fromWhite(228.0 / 255));
   root->addSubview(lineView);
-  const double panelTop = kComposerBarHeight + 1;
+  const double panelTop = lineTop + 1;
   bodyTextViewParent_ = std::make_shared<platform::View>(platform::Rect(0, panelTop, bounds.size.width, bounds.size.height - panelTop));
   bodyTextViewParent_->setBackgroundColor(platform::Color::fromWhite(245.0 / 255));
   root->addSubview(bodyTextViewParent_);
-  const double textWidth = bounds.size.width - kComposerPreviewSide - 30;
+  const double textWidth = bounds.size.width - kPreviewSide - 30;
   bodyTextView_ = std::make_shared<platform::TextView>(platform::Rect(10, 10, textWidth, 150));
   bodyTextView_->setText(info_.bodyText);
   // The post opens with the cursor at its start, so that a few words typed at once come first.
@@ -213,24 +225,6 @@ void kDailyAppSharePageViewController::buildBody(const platform::Rect& bounds) {
   remainPromptLabel_->setTextAlignment(platform::TextAlignment::Right);
   remainPromptLabel_->setBackgroundColor(platform::Color::clearColor());
   bodyTextViewParent_->addSubview(remainPromptLabel_);
-  previewParent_ = std::make_shared<platform::View>(
-      platform::Rect(bounds.size.width - kComposerPreviewSide - 10, panelTop + 10, kComposerPreviewSide, kComposerPreviewSide));
-  previewParent_->setBackgroundColor(platform::Color::whiteColor());
-  previewParent_->setClipsToBounds(true);
-  root->addSubview(previewParent_);
-  wantToFullScreenDisplay_ = std::make_shared<platform::ImageView>(previewParent_->bounds());
-  wantToFullScreenDisplay_->setContentMode(platform::ContentMode::ScaleAspectFit);
-  wantToFullScreenDisplay_->layer().setCornerRadius(3);
-  previewParent_->addSubview(wantToFullScreenDisplay_);
-  previewImageControlButton_ = std::make_shared<platform::Button>(previewParent_->bounds());
-  previewImageControlButton_->addTarget(platform::ActionTarget(this), "wantToFullScrennDisplayPreview",
-                                        [this](platform::Control&) { wantToFullScrennDisplayPreview(); },
-                                        platform::ControlEvent::kTouchUpInside);
-  previewParent_->addSubview(previewImageControlButton_);
-  imageLoading_ = std::make_shared<platform::ActivityIndicatorView>(
-      platform::Rect(kComposerPreviewSide / 2 - 10, kComposerPreviewSide / 2 - 10, 20, 20), platform::ActivityIndicatorStyle::Gray);
-  previewParent_->addSubview(imageLoading_);
-  imageLoading_->startAnimating();
 }
 
 void kDailyAppSharePageViewController::startImageLoad() {
@@ -250,15 +244,6 @@ void kDailyAppSharePageViewController::startImageLoad() {
       if (auto page = weakPage.lock()) page->imageIsLoaded(image);
     });
   });
-}
-
-void kDailyAppSharePageViewController::imageIsLoaded(std::shared_ptr<const platform::Image> image) {
-  previewImageIsLoaded_ = true;
-  previewImage_ = std::move(image);
-  imageLoading_->stopAnimating();
-  imageLoading_->setHidden(true);
-  wantToFullScreenDisplay_->setImage(previewImage_);
-  updateConfirmButtonStatus();
 }
 
 void kDailyAppSharePageViewController::textViewDidChange(platform::TextView& view) {

@@ -8,6 +8,12 @@
 //
 // The picture is read on a worker: from the local cache ("Documents/localcache/<name>"), else from
 // its address (written to the cache); "_AppSelfDefaultImage" is the application's "sharebattery.jpg".
+// A landscape capture (as wide as the screen is high) is redrawn turned and flipped; the preview
+// shows the picture at most 320 points wide, and a tap opens it over the whole screen, where a
+// picture taller than the screen scrolls from its top.
+//
+// The page covers the whole screen with its bar just below the status bar's band. On system 7 it
+// gives the status bar its dark style as it is made, and its back button the light style again.
 //
 // Main thread only, but for the picture's load.
 
@@ -29,12 +35,16 @@ class HttpRequest;
 class Image;
 class ImageView;
 class Label;
+class ScrollView;
 struct Notification;
 }  // namespace platform
 
 class kDailyAppSharePageViewController : public platform::ViewController, public platform::TextViewDelegate {
  public:
   using Callback = std::function<void(int status)>;
+  // The laid-out preview's side, and the widest the preview shows a picture.
+  static constexpr double kPreviewSide = 86;
+  static constexpr double kPreviewWidest = 320;
 
   static std::shared_ptr<kDailyAppSharePageViewController> create(ShareComposerInfo info, Callback callback);
   kDailyAppSharePageViewController(ShareComposerInfo info, Callback callback);
@@ -52,6 +62,7 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
 
   void backwordButtonAction();
   void sendMicroblogging();
+  // The preview's button: over the whole screen from the laid-out size, back from there.
   void wantToFullScrennDisplayPreview();
 
   int shareToType() const { return info_.microblogClass; }
@@ -59,19 +70,30 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   bool previewImageIsLoaded() const { return previewImageIsLoaded_; }
   bool isConfirmEnabled() const;
   bool isSending() const { return sending_; }
-  bool isPreviewFullScreen() const { return previewFullScreen_; }
+  // The preview stands over the whole screen (its width is no longer the laid-out one).
+  bool isPreviewFullScreen() const;
   const std::shared_ptr<const platform::Image>& previewImage() const { return previewImage_; }
   platform::TextView& bodyTextView() const { return *bodyTextView_; }
   platform::View& bodyTextPanel() const { return *bodyTextViewParent_; }
   platform::Label& remainPromptLabel() const { return *remainPromptLabel_; }
   platform::Button& confirmButton() const { return *confirmButton_; }
+  platform::ScrollView& previewScrollView() const { return *wantToFullScreenScrollView_; }
+  platform::ImageView& previewImageView() const { return *wantToFullScreenDisplay_; }
+  platform::Button& previewImageControlButton() const { return *previewImageControlButton_; }
   const std::string& remainPrompt() const;
 
  private:
   void buildBars(const platform::Rect& bounds);
   void buildBody(const platform::Rect& bounds);
+  void buildPreview(const platform::Rect& bounds);
   void startImageLoad();
   void imageIsLoaded(std::shared_ptr<const platform::Image> image);
+  // The picture as the preview shows it: scaled down to 320 points wide when it is wider.
+  static std::shared_ptr<const platform::Image> resizeImage(const std::shared_ptr<const platform::Image>& image);
+  // The preview over the whole screen, and back (the design's touchesEvent).
+  void showPreviewFullScreen();
+  void touchesEvent();
+  void setControlsTakeTouches(bool take);
   void updateConfirmButtonStatus();
   bool hasValidLogin() const;
   // The post under way, or null when none went out.
@@ -91,7 +113,6 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   bool previewImageIsLoaded_ = false;
   bool sending_ = false;
   bool closed_ = false;
-  bool previewFullScreen_ = false;
   std::shared_ptr<const platform::Image> previewImage_;
   std::shared_ptr<platform::Label> titleLabel_;
   std::shared_ptr<platform::Label> remainPromptLabel_;
@@ -99,7 +120,7 @@ class kDailyAppSharePageViewController : public platform::ViewController, public
   std::shared_ptr<platform::Button> confirmButton_;
   std::shared_ptr<platform::View> bodyTextViewParent_;
   std::shared_ptr<platform::TextView> bodyTextView_;
-  std::shared_ptr<platform::View> previewParent_;
+  std::shared_ptr<platform::ScrollView> wantToFullScreenScrollView_;
   std::shared_ptr<platform::ImageView> wantToFullScreenDisplay_;
   std::shared_ptr<platform::Button> previewImageControlButton_;
   std::shared_ptr<platform::ActivityIndicatorView> imageLoading_;

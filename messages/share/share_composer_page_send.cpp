@@ -1,4 +1,4 @@
-// The composer's sending, the outcomes it hears, its closing and its full-screen preview.
+// The composer's sending, the outcomes it hears and its closing.
 
 #include <utility>
 
@@ -90,6 +90,7 @@ void kDailyAppSharePageViewController::weiboNotify(const platform::Notification&
   } else if (weiboClass == 1) {
     if (info_.microblogClass == 1) SDKUtility::closeOpenPlatform();
     kAppToastView::showText(word + (succeeded ? " 认证成功" : " 认证失败, 请重新绑定"));
+    updateConfirmButtonStatus();
   }
   finishSending();
 }
@@ -115,11 +116,12 @@ void kDailyAppSharePageViewController::showPostOutcome(bool succeeded, const pla
   removeSelfView();
 }
 
+// Whatever the outcome, the spinner stops and the send button takes taps again.
 void kDailyAppSharePageViewController::finishSending() {
   sending_ = false;
   activityView_->stopAnimating();
   activityView_->setHidden(true);
-  updateConfirmButtonStatus();
+  confirmButton_->setEnabled(true);
 }
 
 void kDailyAppSharePageViewController::backwordButtonAction() {
@@ -164,29 +166,5 @@ void kDailyAppSharePageViewController::beginAppearance() {
   platform::View::animate(0.3, 0, {}, [root, home] {
     root->setFrame(home);
     root->setAlpha(1);
-  });
-}
-
-void kDailyAppSharePageViewController::wantToFullScrennDisplayPreview() {
-  const bool toFullScreen = !previewFullScreen_;
-  previewParent_->setBackgroundColor(toFullScreen ? platform::Color::blackColor() : platform::Color::whiteColor());
-  if (toFullScreen && !previewImageIsLoaded_) return;
-  if (toFullScreen) bodyTextView_->resignFirstResponder();
-  previewFullScreen_ = toFullScreen;
-  for (platform::View* control : {static_cast<platform::View*>(backwordButton_.get()),
-                                  static_cast<platform::View*>(confirmButton_.get()),
-                                  static_cast<platform::View*>(bodyTextView_.get())}) {
-    control->setUserInteractionEnabled(!toFullScreen);
-  }
-  // The whole page, which is the screen below the status bar.
-  const platform::Rect target = toFullScreen ? view()->bounds() : imageOriginFrame_;
-  if (toFullScreen) view()->bringSubviewToFront(previewParent_.get());
-  platform::View::animate(0.3, [this, target] {
-    previewParent_->setFrame(target);
-    const platform::Rect inside(0, 0, target.size.width, target.size.height);
-    wantToFullScreenDisplay_->setFrame(inside);
-    previewImageControlButton_->setFrame(inside);
-  }, [this, toFullScreen](bool) {
-    if (!toFullScreen) updateConfirmButtonStatus();
   });
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "messages/share/share_composer_page.h"
 #include "messages/share/share_composer_text.h"
@@ -13,21 +16,27 @@
 #include "messages/share/share_operations.h"
 #include "messages/share/share_test_support.h"
 #include "net/fixture_servers.h"
+#include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/pixel_buffer.h"
 #include "platform/graphics/text.h"
 #include "platform/host/window_input.h"
 #include "platform/services/open_platform.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/text_view.h"
@@ -130,7 +139,7 @@ TEST_F(ShareComposerTest, TheTextPanelFollowsTheKeyboardsTopEdge) {
   ASSERT_TRUE(platform::Keyboard::shared().isVisible());
   const double screen = platform::Screen::main().bounds().size.height;
   platform::View& panel = page->bodyTextPanel();
-  // Where the panel starts on the screen: the page lies below the status bar.
+  // Where the panel starts on the screen, below the bar.
   const double top = panel.superview()->convertPointToView(panel.frame().origin, nullptr).y;
   const double textTop = page->bodyTextView().frame().origin.y;
   EXPECT_DOUBLE_EQ(panel.frame().height(), screen - platform::Keyboard::kHeight - top);
@@ -177,6 +186,13 @@ TEST_F(ShareComposerTest, TooLongATextDisablesSendingOnlyOnceLoggedIn) {
   page->bodyTextView().setText(repeated("a", 140));
   page->textViewDidChange(page->bodyTextView());
   EXPECT_EQ(page->remainPrompt(), "还可输入0字");
+  EXPECT_TRUE(page->isConfirmEnabled());
+
+  // Whatever a login's outcome, the send button takes taps again, an over-long text or not.
+  page->bodyTextView().setText(repeated("a", 141));
+  page->textViewDidChange(page->bodyTextView());
+  ASSERT_FALSE(page->isConfirmEnabled());
+  SDKUtility::authWeiboFailed();
   EXPECT_TRUE(page->isConfirmEnabled());
 }
 
@@ -270,25 +286,119 @@ TEST_F(ShareComposerTest, WithoutNetworkSendingChangesNothing) {
   EXPECT_TRUE(statuses.empty());
 }
 
-TEST_F(ShareComposerTest, ThePreviewGoesFullScreenAndBack) {
-  auto page = openComposer(1, "hello");
-  page->wantToFullScrennDisplayPreview();
-  settleFor(1);
-  EXPECT_TRUE(page->isPreviewFullScreen());
-  page->wantToFullScrennDisplayPreview();
-  settleFor(1);
-  EXPECT_FALSE(page->isPreviewFullScreen());
+// Within a point: a picture scaled down keeps whole pixels.
+void expectNear(const platform::Rect& actual, const platform::Rect& expected) {
+  EXPECT_NEAR(actual.minX(), expected.minX(), 1.0);
+  EXPECT_NEAR(actual.minY(), expected.minY(), 1.0);
+  EXPECT_NEAR(actual.width(), expected.width(), 1.0);
+  EXPECT_NEAR(actual.height(), expected.height(), 1.0);
 }
 
-// The composer a share opens and the sign-in page its send button opens both begin where the
-// status bar ends, on either screen, and keep their bars' titles and back buttons at their tops
-// rather than under the band.
-TEST_F(ShareComposerTest, TheComposerAndItsSignInPageLieBelowTheStatusBar) {
+// A picture of four coloured quarters, red, green, blue and white from the top left, the given size
+// in points.
+std::shared_ptr<platform::Image> quarteredPicture(platform::Size size, double scale) {
+  platform::GraphicsContext context(size, scale);
+  const double halfWidth = size.width / 2, halfHeight = size.height / 2;
+  const struct {
+    platform::Rect quarter;
+    platform::Color colour;
+  } quarters[] = {{{0, 0, halfWidth, halfHeight}, platform::Color::fromRGB255(255, 0, 0)},
+                  {{halfWidth, 0, halfWidth, halfHeight}, platform::Color::fromRGB255(0, 255, 0)},
+                  {{0, halfHeight, halfWidth, halfHeight}, platform::Color::fromRGB255(0, 0, 255)},
+                  {{halfWidth, halfHeight, halfWidth, halfHeight}, platform::Color::whiteColor()}};
+  for (const auto& q : quarters) {
+    context.setFillColor(q.colour);
+    context.fillRect(q.quarter);
+  }
+  return context.takeImage();
+}
+
+// The colour names of the picture's four quarters, read at their middles, from the top left.
+std::vector<std::string> quarterColours(const platform::Image& image) {
+  const platform::PixelBuffer pixels = image.pixels();
+  std::vector<std::string> names;
+  for (auto [x, y] : {std::pair{0.25, 0.25}, std::pair{0.75, 0.25}, std::pair{0.25, 0.75}, std::pair{0.75, 0.75}}) {
+    const platform::Rgba8 p = pixels.at(static_cast<int>(x * pixels.width), static_cast<int>(y * pixels.height));
+    names.push_back(p.red > 200 && p.green > 200 ? "white" : p.red > 200 ? "red" : p.green > 200 ? "green" : "blue");
+  }
+  return names;
+}
+
+// A landscape capture (as wide as the screen is high) is redrawn turned by 3π/2 and flipped: the
+// top left and bottom right quarters change places. The preview shows a picture at most 320
+// points wide; over the whole screen a picture no taller than it stands in its middle, a taller one
+// hangs from the top and scrolls its height. On the 4-inch screen the preview rises 19 points once
+// its picture is shown, and comes back to that place.
+TEST_F(ShareComposerTest, ThePreviewShowsEachShapeOfPictureOverTheWholeScreen) {
+  const struct {
+    const char* shape;
+    double screen;
+    platform::Size picture;
+    bool byAddress;
+    platform::Rect fullScreen;
+    double contentHeight;
+  } cases[] = {
+      {"a landscape capture", 480, {480, 320}, false, {0, (480 - 640.0 / 3) / 2, 320, 640.0 / 3}, 480},
+      {"taller than the page", 568, {200, 1000}, true, {60, 0, 200, 1000}, 1000},
+      {"a short one", 480, {100, 50}, false, {110, 215, 100, 50}, 480},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    useScreen(c.screen);
+    showWindow();
+    ShareComposerInfo info;
+    info.microblogClass = 1;
+    info.imageName = std::string("q") + std::to_string(static_cast<int>(c.picture.height)) + ".png";
+    if (c.byAddress) {
+      const auto png = quarteredPicture(c.picture, 2)->pngData();
+      server.route("/pictures/" + info.imageName, platform::testing::Reply{200, {{"Content-Type", "image/png"}},
+                                                                           std::string(png->begin(), png->end())});
+      info.imageUrl = server.url("/pictures/" + info.imageName);
+    } else {
+      info.image = quarteredPicture(c.picture, 1);
+    }
+    auto page = showComposer(std::move(info));
+    ASSERT_TRUE(page->previewImage());
+    EXPECT_EQ(page->previewImage()->size(), c.picture) << "the picture keeps its size";
+    const bool landscape = c.picture.width == c.screen;
+    const std::vector<std::string> quarters = landscape ? std::vector<std::string>{"white", "green", "blue", "red"}
+                                                        : std::vector<std::string>{"red", "green", "blue", "white"};
+    EXPECT_EQ(quarterColours(*page->previewImage()), quarters);
+    EXPECT_LE(page->previewImageView().image()->size().width, 320);
+    const platform::Rect laidOut = page->previewScrollView().frame();
+    EXPECT_EQ(laidOut.minY(), 75) << "where the preview stands with its picture";
+
+    platform::testing::UserPath person;
+    ASSERT_EQ(person.tap(page->previewImageControlButton()).get(), &page->previewImageControlButton());
+    settleFor(1);
+    ASSERT_TRUE(page->isPreviewFullScreen());
+    EXPECT_EQ(page->previewScrollView().frame(), platform::Rect(0, 0, 320, c.screen));
+    expectNear(page->previewImageView().frame(), c.fullScreen);
+    EXPECT_EQ(page->previewScrollView().contentSize(), (platform::Size{320, c.contentHeight}));
+    EXPECT_EQ(page->previewImageControlButton().frame(), platform::Rect(0, 0, 320, c.contentHeight));
+    EXPECT_FALSE(page->bodyTextView().isFirstResponder());
+
+    ASSERT_EQ(person.tap(page->previewImageControlButton()).get(), &page->previewImageControlButton());
+    settleFor(1);
+    EXPECT_FALSE(page->isPreviewFullScreen());
+    EXPECT_EQ(page->previewScrollView().frame(), laidOut);
+    EXPECT_EQ(page->previewImageView().frame(), platform::Rect(platform::Point{}, laidOut.size));
+    EXPECT_TRUE(page->bodyTextView().isFirstResponder());
+    EXPECT_TRUE(page->confirmButton().isUserInteractionEnabled());
+    page->backwordButtonAction();
+    settleFor(1);
+  }
+}
+
+// The composer a share opens and the sign-in page its send button opens both cover the whole
+// screen, on either screen, with their bars' titles and back buttons just below the status bar's
+// band, which is drawn over them.
+TEST_F(ShareComposerTest, TheComposerAndItsSignInPageCoverTheScreenWithTheirBarsBelowTheBand) {
   for (double height : {480.0, 568.0}) {
     SCOPED_TRACE(height);
     useScreen(height);
     showWindow();
-    const platform::Rect belowTheBand(0, platform::StatusBar::kHeight, 320, height - platform::StatusBar::kHeight);
+    const platform::Rect screen(0, 0, 320, height);
     CvnShareSinaWeiboOperation operation;
     operation.shareWithData(CvnShareData::dataWithBody("hello"), nullptr, [](int) {});
     settleFor(1);  // the page slides in
@@ -296,7 +406,7 @@ TEST_F(ShareComposerTest, TheComposerAndItsSignInPageLieBelowTheStatusBar) {
     auto title = person.find("新浪微博分享");
     ASSERT_TRUE(title);
     ASSERT_TRUE(title->superview());
-    EXPECT_EQ(title->superview()->frame(), belowTheBand);
+    EXPECT_EQ(title->superview()->frame(), screen);
     EXPECT_EQ(title->convertRectToView(title->bounds(), nullptr).minY(), platform::StatusBar::kHeight);
     person.tap("发送");
     ASSERT_TRUE(settle());
@@ -304,11 +414,43 @@ TEST_F(ShareComposerTest, TheComposerAndItsSignInPageLieBelowTheStatusBar) {
     auto signIn = person.find(platform::localizedString("share_to_title2"));
     ASSERT_TRUE(signIn);
     ASSERT_TRUE(signIn->superview());
-    EXPECT_EQ(signIn->superview()->frame(), belowTheBand);
+    EXPECT_EQ(signIn->superview()->frame(), screen);
     EXPECT_EQ(signIn->convertRectToView(signIn->bounds(), nullptr).minY(), platform::StatusBar::kHeight);
     SDKUtility::closeOpenPlatform();
     ASSERT_TRUE(settle());
   }
 }
+
+struct ComposerSetUpCase {
+  const char* model;
+  const char* system;
+  bool darkStatusBar;
+  bool roundedPreview;
+};
+
+class ShareComposerSetUp : public ShareComposerTest, public ::testing::WithParamInterface<ComposerSetUpCase> {};
+
+// On system 7 the composer gives the status bar its dark style as it is made, and its back button
+// the light style again; the fourth iPod touch draws the preview with square corners.
+TEST_P(ShareComposerSetUp, TheStatusBarAndThePreviewsCornersFollowTheSystemAndTheModel) {
+  ASSERT_TRUE(platform::Device::setProfile(GetParam().model));
+  platform::DeviceProfile profile = platform::Device::current().profile();
+  profile.systemVersion = GetParam().system;
+  platform::Device::setProfile(profile);
+  platform::Application& application = platform::Application::shared();
+  application.setStatusBarStyle(platform::StatusBarStyle::LightContent);
+  auto page = openComposer(1, "hello");
+  EXPECT_EQ(application.statusBarStyle(),
+            GetParam().darkStatusBar ? platform::StatusBarStyle::Default : platform::StatusBarStyle::LightContent);
+  EXPECT_EQ(page->previewImageView().layer().cornerRadius(), GetParam().roundedPreview ? 3 : 0);
+  EXPECT_EQ(page->previewImageView().clipsToBounds(), GetParam().roundedPreview);
+  page->backwordButtonAction();
+  EXPECT_EQ(application.statusBarStyle(), platform::StatusBarStyle::LightContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ShareComposerSetUp,
+                         ::testing::Values(ComposerSetUpCase{"iPhone5,2", "7.0.4", true, true},
+                                           ComposerSetUpCase{"iPod4,1", "7.0.4", true, false},
+                                           ComposerSetUpCase{"iPhone3,1", "6.1.3", false, true}));
 
 }  // namespace

@@ -202,7 +202,9 @@ TEST_F(ShareKitTest, ALabelTapChoosesWithoutTheMenuNoticeAndHidingPostsTheButton
   std::vector<std::optional<CvnShareItem>> chosen;
   panel->select({namedItem("WeiXin")}, window,
                 [&](const std::optional<CvnShareItem>& item, const std::any&) { chosen.push_back(item); }, {});
-  settleFor(1);
+  settleFor(0.19);
+  EXPECT_FALSE(panel->isShown()) << "the grid rises for the platform's default 0.2 s";
+  settleFor(0.02);
   EXPECT_TRUE(panel->isShown());
   panel->labelButtons().front()->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   settleFor(1);

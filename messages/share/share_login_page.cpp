@@ -74,17 +74,22 @@ bool storeSinaLoginAnswer(const std::optional<std::string>& body) {
   return true;
 }
 
-// The bar over the authorise page: the platform's name on the application's bar picture, at the
-// top of the page, which lies below the status bar.
+// The bar over the authorise page: the platform's name on the application's bar picture. The page
+// covers the whole screen and its bar begins below the status bar's band, under which the bar's
+// colour goes on so that light band texts stay readable.
+constexpr double kLoginBarTop = 20;
 constexpr double kLoginBarHeight = 44;
 
 void addLoginBar(platform::View& root, OpenPlatformKind kind) {
   const double width = root.bounds().size.width;
+  auto band = std::make_shared<platform::View>(platform::Rect(0, 0, width, kLoginBarTop));
+  band->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
+  root.addSubview(band);
   auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
-  bar->setFrame(platform::Rect(0, 0, width, kLoginBarHeight));
+  bar->setFrame(platform::Rect(0, kLoginBarTop, width, kLoginBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root.addSubview(bar);
-  auto title = std::make_shared<platform::Label>(platform::Rect(70, 0, width - 140, kLoginBarHeight));
+  auto title = std::make_shared<platform::Label>(platform::Rect(70, kLoginBarTop, width - 140, kLoginBarHeight));
   title->setText(kind == OpenPlatformKind::SinaWeibo ? platform::localizedString("share_to_title2") : "腾讯微博");
   title->setFont(platform::Font::boldSystemFont(18));
   title->setTextColor(platform::Color::whiteColor());
@@ -119,18 +124,19 @@ void kAppConnectViewController::viewDidLoad() {
   std::shared_ptr<platform::View> root = view();
   root->setBackgroundColor(platform::Color::whiteColor());
   const platform::Rect bounds = root->bounds();
-  webView_ = std::make_shared<platform::WebView>(platform::Rect(0, kLoginBarHeight, bounds.size.width, bounds.size.height - kLoginBarHeight));
+  const double webTop = kLoginBarTop + kLoginBarHeight;
+  webView_ = std::make_shared<platform::WebView>(platform::Rect(0, webTop, bounds.size.width, bounds.size.height - webTop));
   webView_->setAutoresizingMask(platform::Autoresizing::kFlexibleWidth | platform::Autoresizing::kFlexibleHeight);
   webView_->setDelegate(std::static_pointer_cast<kAppConnectViewController>(shared_from_this()));
   root->addSubview(webView_);
   addLoginBar(*root, kind_);
-  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, 0, 72, kLoginBarHeight));
+  backwordButton_ = std::make_shared<platform::Button>(platform::Rect(-12, kLoginBarTop, 72, kLoginBarHeight));
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg.png"), platform::ControlState::kNormal);
   backwordButton_->setImage(platform::Image::namedOrPlaceholder("backBtnImg_down.png"), platform::ControlState::kHighlighted);
   backwordButton_->addTarget(platform::ActionTarget(this), "backwordButtonAction",
                              [this](platform::Control&) { backwordButtonAction(); }, platform::ControlEvent::kTouchUpInside);
   root->addSubview(backwordButton_);
-  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 200, 30, 30),
+  activityView_ = std::make_shared<platform::ActivityIndicatorView>(platform::Rect(150, 220, 30, 30),
                                                                     platform::ActivityIndicatorStyle::Gray);
   root->addSubview(activityView_);
   activityView_->startAnimating();
@@ -253,8 +259,8 @@ std::shared_ptr<kAppConnectViewController> SDKUtility::connect2OpenPlatform(Open
   std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
   if (!window && !platform::Window::windows().empty()) window = platform::Window::windows().front();
   if (window) {
-    // Below the status bar, as the composer that opens it.
-    page->view()->setFrame(window->convertRectFromView(platform::Screen::main().applicationFrame(), nullptr));
+    // Over the whole screen, as the composer that opens it.
+    page->view()->setFrame(window->convertRectFromView(platform::Screen::main().bounds(), nullptr));
     window->addSubview(page->view());
   }
   return page;

@@ -35,7 +35,7 @@ void CvnShareComposerOperation::shareWithData(const std::shared_ptr<CvnShareData
   std::shared_ptr<platform::Window> window = platform::Window::keyWindow();
   if (!window && !platform::Window::windows().empty()) window = platform::Window::windows().front();
   if (window) {
-    // The page frames itself below the status bar.
+    // The page frames itself over the whole screen.
     window->addSubview(sharePage_->view());
     sharePage_->beginAppearance();
   }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/widgets/k_app_toast_view.h"
+#include "messages/share/common_share_view.h"
 #include "messages/share/plv_preview.h"
 #include "messages/share/share_logins.h"
 #include "messages/share/share_setting_page.h"
@@ -13,7 +16,11 @@
 #include "platform/services/chat_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/table_view.h"
+#include "platform/ui/table_view_cell.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "shell/context/app_shell_state.h"
 #include "shell/ports/share_kit_test_support.h"
 
@@ -49,11 +56,20 @@ class WeixinSharePageTest : public ShareTest {
   AppShellState application;
 };
 
-TEST_F(WeixinSharePageTest, TheScoreRowSendsNothingAndLeavesThePageOpen) {
+// The charge-score row lights up under the finger; tapped, it sends nothing and the page stays.
+TEST_F(WeixinSharePageTest, TheScoreRowLightsUpUnderTheFingerSendsNothingAndLeavesThePageOpen) {
   ASSERT_TRUE(page());
-  page()->view();
-  page()->didSelectRowAtIndexPath(*page()->tableView(), {0, 0});
+  std::shared_ptr<platform::TableViewCell> cell = page()->tableView()->cellForRowAtIndexPath({0, 0});
+  ASSERT_TRUE(cell);
+  const std::optional<platform::Rect> shown = platform::testing::visibleRectOnScreen(*cell);
+  ASSERT_TRUE(shown);
+  const platform::Color resting = cell->backgroundColor();
+  platform::TouchDispatcher::shared().touch(shown->center(), platform::TouchPhase::Began);
+  settleFor(0.2);
+  EXPECT_EQ(cell->backgroundColor(), platform::Color::fromRGB255(38, 40, 46));
+  platform::TouchDispatcher::shared().touch(shown->center(), platform::TouchPhase::Ended);
   settleFor(1);
+  EXPECT_EQ(cell->backgroundColor(), resting);
   EXPECT_TRUE(page());
   EXPECT_TRUE(platform::ChatApp::shared().isContentRequestPending());
 }
@@ -125,12 +141,26 @@ TEST_F(ShareSettingPageTest, UnbindingShowsTheToastAndALoginNoticeRefreshesTheBu
   EXPECT_FALSE(SDKUtility::openPage());
 }
 
+// The common share view is one instance, whichever way it is made: the other way frames it over the
+// screen from its origin and sets the named picture as its icon, centred across at 100 points.
+TEST_F(ShareTest, TheCommonShareViewsOtherMakingFramesItAndSetsItsIcon) {
+  std::shared_ptr<CommonShareView> view = CommonShareView::initWithImageName("weixin_dianchi.png", "");
+  EXPECT_EQ(view, CommonShareView::sharedSingleton());
+  EXPECT_EQ(view->frame(), platform::Rect(0, 0, 320, 568));
+  ASSERT_TRUE(view->ivIcon() && view->ivIcon()->image());
+  const platform::Size icon = view->ivIcon()->image()->size();
+  EXPECT_EQ(view->ivIcon()->frame(), platform::Rect((320 - icon.width) / 2, 100, icon.width, icon.height));
+  EXPECT_EQ(view->ivIcon()->superview().get(), view.get());
+}
+
 TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsTheStatusBarAsItShrinks) {
   auto image = platform::Image::placeholder({40, 40});
   PlvPreview::showPreview(image, platform::Rect(10, 10, 40, 40));
   settleFor(1);
   auto first = PlvPreview::sharedInstance();
   EXPECT_TRUE(platform::Application::shared().isStatusBarHidden());
+  ASSERT_TRUE(first->delegate());
+  EXPECT_EQ(first->delegate()->viewForZoomingInScrollView(*first), first->imageView()) << "the picture zooms";
   PlvPreview::showPreview(image, platform::Rect(20, 30, 50, 50));
   settleFor(1);
   EXPECT_EQ(PlvPreview::sharedInstance(), first);

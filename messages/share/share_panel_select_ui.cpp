@@ -17,6 +17,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/view_animation.h"
 
 namespace {
 
@@ -166,7 +167,8 @@ void CvnSharePanelSelectUI::showPanel(double height) {
   std::weak_ptr<CvnSharePanelSelectUI> weakSelf = weak_from_this();
   platform::ViewAnimationOptions options;
   options.curve = platform::AnimationCurve::EaseIn;
-  platform::View::animate(0.3, 0, options, [this, height] {
+  // The platform's default length of an animation.
+  platform::View::animate(platform::kDefaultViewAnimationDuration, 0, options, [this, height] {
     vPanel_->setFrame(platform::Rect(0, 0, vPanel_->frame().size.width, height));
     framePanelMask_->setAlpha(0.5);
   }, [weakSelf](bool) {

@@ -133,7 +133,7 @@ class ShareFixtureTest : public ShareTest {
   // statuses.
   std::shared_ptr<kDailyAppSharePageViewController> showComposer(ShareComposerInfo info) {
     auto page = kDailyAppSharePageViewController::create(std::move(info), [this](int status) { statuses.push_back(status); });
-    // As the share operation does: the page frames itself below the status bar.
+    // As the share operation does: the page frames itself over the whole screen.
     window->addSubview(page->view());
     EXPECT_TRUE(settle());
     return page;

@@ -86,10 +86,13 @@ std::shared_ptr<platform::TableViewCell> WeixinSharePage::cellForRowAtIndexPath(
                                                                                 const platform::IndexPath& path) {
   const Row& row = rows_.at(static_cast<std::size_t>(path.row));
   auto cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Default, "WeixinSharePage");
+  // Clear over the page's slate (a clear view in place of the grouped table's white panel); under
+  // the finger a disclosure row's background lights up.
+  auto clearPanel = std::make_shared<platform::View>();
+  clearPanel->setBackgroundColor(platform::Color::clearColor());
+  cell->setBackgroundView(clearPanel);
   cell->setBackgroundColor(platform::Color::clearColor());
-  auto rowBackground = std::make_shared<platform::View>();
-  rowBackground->setBackgroundColor(platform::Color::fromRGB255(62, 66, 77));
-  cell->setBackgroundView(rowBackground);
+  cell->setCanHightBackground(true);
   cell->textLabel()->setText(row.title);
   cell->textLabel()->setTextColor(platform::Color::whiteColor());
   cell->textLabel()->setFont(platform::Font::named("Arial", 14));
