@@ -36,9 +36,16 @@ DownLoadMedalHelper& DownLoadMedalHelper::started() {
   return *slot.poller;
 }
 
+bool DownLoadMedalHelper::isQueued(const void* medal) {
+  const DownLoadMedalHelper* poller = current();
+  return poller && std::any_of(poller->medalActions_.begin(), poller->medalActions_.end(),
+                               [medal](const Entry& entry) { return entry.medal == medal; });
+}
+
 void DownLoadMedalHelper::downloadMedal(const std::shared_ptr<MedalUiAbstract>& medal, RecordAction action) {
-  if (!medal || medal->isValid() || !medal->isValidNames()) return;
+  if (!medal || medal->isValid() || !medal->isValidNames() || isQueued(medal.get())) return;
   Entry entry;
+  entry.medal = medal.get();
   entry.isValid = [medal] { return medal->isValid(); };
   entry.isRuledOut = [] { return false; };
   entry.ready = [medal, action] {
@@ -49,8 +56,9 @@ void DownLoadMedalHelper::downloadMedal(const std::shared_ptr<MedalUiAbstract>& 
 }
 
 void DownLoadMedalHelper::downloadMedal(const std::shared_ptr<RemoteMedalAbstract>& medal, RemoteAction action) {
-  if (!medal || medal->isValid()) return;
+  if (!medal || medal->isValid() || isQueued(medal.get())) return;
   Entry entry;
+  entry.medal = medal.get();
   entry.isValid = [medal] { return medal->isValid(); };
   entry.isRuledOut = [medal] { return !medal->isInWindowAndVersion(); };
   entry.ready = [medal, action] {

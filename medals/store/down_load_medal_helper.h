@@ -4,7 +4,9 @@
 // with one entry a medal; its 1 s timer runs while it has entries.
 //
 // An entry also leaves without being told when it can never become valid: a download failed, or
-// a server medal's window or version rules it out. The timer stops with the last entry.
+// a server medal's window or version rules it out. The timer stops with the last entry. A medal
+// already queued is not queued again: its downloads go on as they are, where starting them again
+// would cancel every one still on its way and fetch it anew.
 //
 // Main thread only.
 
@@ -23,9 +25,9 @@ class DownLoadMedalHelper {
   using RecordAction = std::function<void(const std::shared_ptr<MedalUiAbstract>&)>;
   using RemoteAction = std::function<void(const std::shared_ptr<RemoteMedalAbstract>&)>;
 
-  // An owned record that has names but not its pictures; anything else is ignored.
+  // An owned record that has names but not its pictures; anything else, or one queued, is ignored.
   static void downloadMedal(const std::shared_ptr<MedalUiAbstract>& medal, RecordAction action = {});
-  // A server medal that is not valid yet; a valid one is ignored.
+  // A server medal that is not valid yet; a valid one, or one queued, is ignored.
   static void downloadMedal(const std::shared_ptr<RemoteMedalAbstract>& medal, RemoteAction action = {});
 
   // The running poller, null when none runs.
@@ -36,6 +38,7 @@ class DownLoadMedalHelper {
 
  private:
   struct Entry {
+    const void* medal = nullptr;  // compared by address only
     std::function<bool()> isValid;
     // A server medal's window closed or its version is too high.
     std::function<bool()> isRuledOut;
@@ -44,6 +47,7 @@ class DownLoadMedalHelper {
   };
 
   static DownLoadMedalHelper& started();
+  static bool isQueued(const void* medal);
   void onTimeCheckMedal();
 
   std::vector<Entry> medalActions_;

@@ -9,7 +9,7 @@ void downloadMissingMedalImages(const void* owner, const std::vector<std::string
   auto told = std::make_shared<bool>(false);
   for (std::size_t position = 0; position < urls.size(); ++position) {
     const std::string& url = urls[position];
-    if (url.empty() || cache.cachedImage(url)) continue;
+    if (url.empty() || cache.hasCachedImage(url)) continue;
     const void* requester = static_cast<const char*>(owner) + position;
     cache.load(url, requester, [](std::shared_ptr<platform::Image>) {}, [failed, told](platform::ImageLoadFailure) {
       if (*told || !failed) return;

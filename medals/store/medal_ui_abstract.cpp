@@ -311,7 +311,10 @@ bool MedalUiAbstract::isValidNames() const { return !stored("ns").isNil(); }
 
 bool MedalUiAbstract::isValid() const {
   if (medalId() != kRemoteMedalId) return true;
-  return isValidNames() && bigImage() != nullptr && image() != nullptr;
+  // Look-ups, without decoding: the medals page asks it of every owned medal before it draws any.
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  const std::string big = remoteBigImageUrl(), small = remoteImageUrl();
+  return isValidNames() && !big.empty() && cache.hasCachedImage(big) && !small.empty() && cache.hasCachedImage(small);
 }
 
 void MedalUiAbstract::downLoadMedalImage(std::function<void()> failed) {

@@ -85,7 +85,8 @@ class MedalUiAbstract final : public platform::ValueObject {
   std::string remoteBackgroundImageUrl() const;
 
   bool isValidNames() const;
-  // Every built-in medal; a server medal once it has names and both pictures are cached.
+  // Every built-in medal; a server medal once it has names and both pictures are cached (a look-up
+  // each, nothing decoded).
   bool isValid() const;
   // Asks the image cache for the big and the small picture when not cached; failed is told once a
   // download fails.

@@ -19,6 +19,9 @@ std::shared_ptr<platform::Image> cached(const std::string& url) {
   return url.empty() ? nullptr : platform::ImageCache::shared().cachedImage(url);
 }
 
+// A look-up, without reading or decoding the picture: the medals are judged at every medal event.
+bool isCached(const std::string& url) { return !url.empty() && platform::ImageCache::shared().hasCachedImage(url); }
+
 }  // namespace
 
 RemoteMedalAbstract::RemoteMedalAbstract(const Value& dictionary) {
@@ -71,8 +74,8 @@ bool RemoteMedalAbstract::isInWindowAndVersion() const {
 
 bool RemoteMedalAbstract::isValid() const {
   if (!isInWindowAndVersion()) return false;
-  if (!remoteMedalAbstractImage() || !remoteMedalAbstractLittleImage()) return false;
-  return remoteMedalBackgroundImagePath().empty() || remoteMedalAbstractBackgroundImage() != nullptr;
+  if (!isCached(remoteMedalImagePath()) || !isCached(remoteMedalLittleImagePath())) return false;
+  return remoteMedalBackgroundImagePath().empty() || isCached(remoteMedalBackgroundImagePath());
 }
 
 bool RemoteMedalAbstract::isCoincidence() const {

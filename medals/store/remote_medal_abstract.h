@@ -49,11 +49,13 @@ class RemoteMedalAbstract {
 
   // The version allows it and now lies strictly inside the window.
   bool isInWindowAndVersion() const;
-  // ...and its pictures are cached: the big, the small and, when it has one, the background.
+  // ...and its pictures are cached: the big, the small and, when it has one, the background. Nothing
+  // is read or decoded: a damaged file counts until a decode finds it out and the cache removes it.
   bool isValid() const;
   // Every rule item satisfied; a medal without items counts as satisfied.
   bool isCoincidence() const;
 
+  // The pictures decoded, for drawing.
   std::shared_ptr<platform::Image> remoteMedalAbstractImage() const;
   std::shared_ptr<platform::Image> remoteMedalAbstractLittleImage() const;
   std::shared_ptr<platform::Image> remoteMedalAbstractBackgroundImage() const;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "medals/engine/config_file_utility.h"
 #include "medals/medals_test_support.h"
 #include "medals/store/remote_medals_mgr.h"
 #include "platform/foundation/file_manager.h"
@@ -45,6 +46,15 @@ class RemoteMedalsListFileTest : public medals_testing::MedalsTest {
     ASSERT_TRUE(remoteList().addRemoteMedals(std::move(medals)));
   }
 
+  // The list file as an earlier version wrote it, which took lists of any length.
+  static void storeList(std::size_t count, int languages) {
+    platform::Array medals;
+    for (std::size_t id = 1; id <= count; ++id) medals.push_back(hostileServerMedal(static_cast<int>(id), languages));
+    ASSERT_TRUE(ConfigFileUtility::saveData(
+        documentsFile(RemoteMedalsMgr::kFileName),
+        Value::dictionary({{"r.m", Value(std::move(medals))}, {"v", RemoteMedalsMgr::kFileVersion}})));
+  }
+
   void relaunchMedals() {
     platform::testing::relaunchProcess();
     MedalsTest::SetUp();
@@ -54,7 +64,7 @@ class RemoteMedalsListFileTest : public medals_testing::MedalsTest {
 }  // namespace
 
 TEST_F(RemoteMedalsListFileTest, AListTooLargeToReadBackIsDroppedWithOneLineThatSaysWhy) {
-  intakeMedals(600, 100);
+  storeList(600, 100);
   platform::LogCapture log;
   relaunchMedals();
   EXPECT_TRUE(remoteList().allRemoteMedals().empty());
@@ -88,4 +98,27 @@ TEST_F(RemoteMedalsListFileTest, EveryOtherReasonToDropTheListIsLoggedOnce) {
   relaunchMedals();
   EXPECT_TRUE(remoteList().allRemoteMedals().empty());
   EXPECT_EQ(droppedListLines(quiet), 0) << "no file is no fault";
+}
+
+// An earlier version took lists of any length, and every medal of the list is judged, its pictures
+// looked for, at each medal event from the first on. The launch drops such a list as it reads it,
+// and the file holds it no more.
+TEST_F(RemoteMedalsListFileTest, AStoredListOfThousandsIsDroppedAsItLoads) {
+  storeList(4096, 1);
+  {
+    platform::LogCapture log;
+    relaunchMedals();
+    EXPECT_TRUE(remoteList().allRemoteMedals().empty());
+    EXPECT_EQ(droppedListLines(log), 1);
+    EXPECT_TRUE(log.contains("is dropped: it lists 4096 medals, more than 64"));
+  }
+  EXPECT_EQ(ConfigFileUtility::reloadFromFile(documentsFile(RemoteMedalsMgr::kFileName))["r.m"].count(), 0u)
+      << "the file holds an empty list";
+  platform::LogCapture quiet;
+  relaunchMedals();
+  EXPECT_EQ(droppedListLines(quiet), 0);
+
+  storeList(RemoteMedalsMgr::kMostListedMedals, 1);
+  relaunchMedals();
+  EXPECT_EQ(remoteList().allRemoteMedals().size(), RemoteMedalsMgr::kMostListedMedals) << "a list at the bound stays";
 }

@@ -1,6 +1,7 @@
 #include "medals/store/remote_medals_mgr.h"
 
 #include <algorithm>
+#include <string>
 
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_abstract.h"
@@ -38,7 +39,14 @@ std::string remoteListProblem(const Value& stored) {
   if (!stored.isDictionary()) return "it holds no dictionary";
   if (!stored["v"].isNumber() || stored["v"].intValue() != RemoteMedalsMgr::kFileVersion) return "it is of another version";
   if (!stored["r.m"].isArray()) return "it holds no list";
+  if (const std::size_t listed = stored["r.m"].count(); listed > RemoteMedalsMgr::kMostListedMedals) {
+    return "it lists " + std::to_string(listed) + " medals, more than " + std::to_string(RemoteMedalsMgr::kMostListedMedals);
+  }
   return {};
+}
+
+bool listsServerId(const RemoteMedalsMgr::Medals& medals, int serverId) {
+  return std::any_of(medals.begin(), medals.end(), [serverId](const auto& medal) { return medal->remoteMedalSubId() == serverId; });
 }
 
 // The live counters, lent to the rule object for the length of one evaluation.
@@ -89,6 +97,8 @@ void RemoteMedalsMgr::reloadRemoteMedal() {
   if (!problem.empty()) {
     // Fetched again at the next launch; the reason tells a hostile list from a damaged file.
     platform::log("medals", "the server medal list in " + filePath() + " is dropped: " + problem);
+    // One over the bound, taken before there was one, would be read again at every launch.
+    if (stored["r.m"].isArray() && stored["r.m"].count() > kMostListedMedals) saveToFile();
     return;
   }
   for (const Value& item : stored["r.m"].arrayItems()) {
@@ -98,9 +108,7 @@ void RemoteMedalsMgr::reloadRemoteMedal() {
 
 bool RemoteMedalsMgr::isHeldOrListed(const RemoteMedalAbstract& medal) const {
   const int serverId = medal.remoteMedalSubId();
-  const bool listed = std::any_of(aryAllRemoteMedals_.begin(), aryAllRemoteMedals_.end(),
-                                  [serverId](const auto& other) { return other->remoteMedalSubId() == serverId; });
-  if (listed) return true;
+  if (listsServerId(aryAllRemoteMedals_, serverId)) return true;
   const UiMedalsMgr::Records held = UiMedalsMgr::sharedSingleton().allHaveMedalsUsingInRank();
   return std::any_of(held.begin(), held.end(), [serverId](const auto& record) {
     return record->medalId() == MedalUiAbstract::kRemoteMedalId && record->medalSubId() == serverId;
@@ -108,14 +116,20 @@ bool RemoteMedalsMgr::isHeldOrListed(const RemoteMedalAbstract& medal) const {
 }
 
 bool RemoteMedalsMgr::addRemoteMedals(Medals medals) {
-  bool added = false;
+  Medals fresh;
   for (auto& medal : medals) {
-    if (!medal || isHeldOrListed(*medal)) continue;
-    aryAllRemoteMedals_.push_back(std::move(medal));
-    added = true;
+    if (!medal || isHeldOrListed(*medal) || listsServerId(fresh, medal->remoteMedalSubId())) continue;
+    fresh.push_back(std::move(medal));
   }
-  if (added) saveToFile();
-  return added;
+  if (fresh.empty()) return false;
+  if (const std::size_t total = aryAllRemoteMedals_.size() + fresh.size(); total > kMostListedMedals) {
+    platform::log("medals", "a server medal list is refused: with it the list would hold " + std::to_string(total) +
+                                " medals, more than " + std::to_string(kMostListedMedals));
+    return false;
+  }
+  aryAllRemoteMedals_.insert(aryAllRemoteMedals_.end(), fresh.begin(), fresh.end());
+  saveToFile();
+  return true;
 }
 
 bool RemoteMedalsMgr::addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal) {
@@ -170,6 +184,13 @@ void RemoteMedalsMgr::intakeListReply(const Value& reply) {
   Value items = reply["medals"];
   if (!items.isArray()) {
     platform::log("medals", "a server medal list without a \"medals\" list changes nothing");
+    return;
+  }
+  // Refused before any of its items is read: each would be looked at, logged when bad, and compared
+  // with every medal listed and held.
+  if (items.count() > kMostListedMedals) {
+    platform::log("medals", "a server medal list of " + std::to_string(items.count()) +
+                                " medals is refused: a list holds at most " + std::to_string(kMostListedMedals));
     return;
   }
   Medals medals;

@@ -8,8 +8,13 @@
 // list before the list is saved, and the intake refuses medals already listed or held, so each is
 // awarded once. A bad list answer changes nothing; a bad item of a good answer is passed over.
 //
+// The list holds at most kMostListedMedals medals: an answer listing more, or one whose new medals
+// would take the list past the bound, is refused whole, and a stored list over it is dropped as it
+// loads. Whether a medal's pictures are there is a look-up each; none is decoded to judge it.
+//
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +35,10 @@ class RemoteMedalsMgr final : public AppControlObserver {
 
   static constexpr const char* kFileName = ".remoteMedals";
   static constexpr int kFileVersion = 1;
+  // The most medals the list may hold. The server lists a few at a time; each one is two or three
+  // downloads and files, and is judged at every medal event, so a list of thousands kept the
+  // program downloading, and judging, for many minutes.
+  static constexpr std::size_t kMostListedMedals = 64;
 
   static RemoteMedalsMgr& sharedSingleton();
   RemoteMedalsMgr();
@@ -41,7 +50,8 @@ class RemoteMedalsMgr final : public AppControlObserver {
                               platform::Date time, MedalEnvironmentMgr& environment);
 
   const Medals& allRemoteMedals() const { return aryAllRemoteMedals_; }
-  // Drops medals already listed or held; appends and saves the rest, if any. YES when any was added.
+  // Drops medals already listed or held, and each server id after its first; appends and saves the
+  // rest, if any, unless they would take the list past kMostListedMedals. YES when any was added.
   bool addRemoteMedals(Medals medals);
   bool addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal);
   void removeRemoteMedal(const std::shared_ptr<RemoteMedalAbstract>& medal);

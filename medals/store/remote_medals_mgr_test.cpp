@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "market/data/hub/medal_network.h"
@@ -17,9 +20,11 @@
 #include "medals/store/remote_medal_abstract_with_id.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
 #include "platform/testing/http_test_server.h"
@@ -50,6 +55,9 @@ class RemoteMedalsMgrTest : public MedalsTest {
     server.route("/big.png", Reply{.body = png()});
     server.route("/small.png", Reply{.body = png()});
     server.route("/missing.png", Reply{.status = 404});
+    server.setFallback([picture = png()](const platform::testing::ServedRequest& request) {
+      return request.path.starts_with("/pic/") ? Reply{.body = picture} : Reply{.status = 404};
+    });
   }
 
   // A server medal inside its window, with both pictures on the loopback server.
@@ -66,6 +74,40 @@ class RemoteMedalsMgrTest : public MedalsTest {
                               {"rlip", server.url("/small.png")},
                               {"rbip", ""},
                               {"rsav", "4.0"}});
+  }
+
+  // A medal without rules inside its window, named in one language, whose two pictures are its own:
+  // "/pic/<id>-big.png" and "/pic/<id>-small.png". Short, so that thousands fit in an answer the
+  // request hub takes (1 MB).
+  Value medalWithOwnPictures(int id) {
+    const double now = platform::nowSince1970();
+    const std::string pictures = server.url("/pic/" + std::to_string(id));
+    return Value::dictionary({{"id", id},
+                              {"rn", Value::dictionary({{"default", "Owl"}})},
+                              {"re", Value::array({})},
+                              {"ret", now - 3600},
+                              {"rit", now + 86400},
+                              {"rip", pictures + "-big.png"},
+                              {"rlip", pictures + "-small.png"}});
+  }
+
+  // The server's list answer becomes `count` such medals from `firstId` on, and the list is fetched.
+  void fetchList(std::size_t count, int firstId = 1) {
+    platform::Array medals;
+    for (std::size_t n = 0; n < count; ++n) medals.push_back(medalWithOwnPictures(firstId + static_cast<int>(n)));
+    const std::optional<std::string> answer =
+        platform::writeJSON(Value::dictionary({{"errno", 0}, {"medals", Value(std::move(medals))}}));
+    ASSERT_TRUE(answer);
+    ASSERT_LT(answer->size(), std::size_t{1} << 20);
+    server.route("/rpc/Medal/dispatch", Reply{.body = *answer});
+    ASSERT_TRUE(remote().downloadNewRemoteMedals());
+    ASSERT_TRUE(settle());
+  }
+
+  int pictureRequests() const {
+    const std::vector<platform::testing::ServedRequest> served = server.requests();
+    return static_cast<int>(std::count_if(served.begin(), served.end(),
+                                          [](const auto& request) { return request.path.starts_with("/pic/"); }));
   }
 
   // Waits (in real time) until the loopback pictures are in the image cache.
@@ -280,6 +322,68 @@ TEST_F(RemoteMedalsMgrTest, PollerTellsWhenPicturesArriveAndDropsMedalsThatCanno
 
   DownLoadMedalHelper::downloadMedal(good);
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "a valid medal is not queued";
+}
+
+// Each listed medal is two or three downloads and files, and is judged at every medal event: a list
+// of thousands kept the program downloading, and judging, for many minutes.
+TEST_F(RemoteMedalsMgrTest, AListOverTheBoundIsRefusedWholeAndFetchesNoPicture) {
+  const std::size_t most = RemoteMedalsMgr::kMostListedMedals;
+  {
+    platform::LogCapture log;
+    fetchList(4096);
+    EXPECT_TRUE(log.contains("a server medal list of 4096 medals is refused: a list holds at most 64"));
+  }
+  ASSERT_TRUE(settleFor(10));  // past the checks that start a list's downloads
+  EXPECT_TRUE(remote().allRemoteMedals().empty());
+  EXPECT_FALSE(platform::files::exists(documentsFile(RemoteMedalsMgr::kFileName))) << "nothing saved";
+  EXPECT_EQ(pictureRequests(), 0);
+  EXPECT_EQ(DownLoadMedalHelper::current(), nullptr);
+
+  fetchList(most + 1);
+  EXPECT_TRUE(remote().allRemoteMedals().empty()) << "one over the bound";
+  fetchList(most);
+  ASSERT_EQ(remote().allRemoteMedals().size(), most) << "at the bound";
+  // Lists add up: one that would take the listed medals past the bound adds none of its own.
+  platform::LogCapture log;
+  fetchList(2, static_cast<int>(most));
+  EXPECT_TRUE(log.contains("a server medal list is refused: with it the list would hold 65 medals, more than 64"));
+  EXPECT_EQ(remote().allRemoteMedals().size(), most);
+  EXPECT_EQ(remote().allRemoteMedals().back()->remoteMedalSubId(), static_cast<int>(most));
+}
+
+// The launch's check, the list's and a resume's may come while the pictures are still on their way:
+// a check restarted every download it found unfinished.
+TEST_F(RemoteMedalsMgrTest, AListAtTheBoundDownloadsEachPictureOnce) {
+  const std::size_t most = RemoteMedalsMgr::kMostListedMedals;
+  fetchList(most);
+  ASSERT_EQ(remote().allRemoteMedals().size(), most);
+  remote().checkDownloadRemoteMedalInfo();
+  remote().checkDownloadRemoteMedalInfo();
+  ASSERT_TRUE(DownLoadMedalHelper::current());
+  EXPECT_EQ(DownLoadMedalHelper::current()->entryCount(), most) << "one entry a medal";
+  ASSERT_TRUE(settleFor(10));
+  EXPECT_EQ(pictureRequests(), static_cast<int>(2 * most));
+  EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "every medal's pictures arrived";
+}
+
+// Whether a medal's pictures are there is a look-up each; a medal's pictures are decoded only to be
+// drawn. Damaged files show what was decoded: the cache removes such a file when it decodes it.
+TEST_F(RemoteMedalsMgrTest, AListAtTheBoundWithItsPicturesCachedIsJudgedWithNothingDecoded) {
+  const std::size_t most = RemoteMedalsMgr::kMostListedMedals;
+  fetchList(most);
+  ASSERT_TRUE(settleFor(10));
+  const std::string folder = platform::Sandbox::current().cachesPath() + "/images";
+  const std::vector<std::string> files = platform::files::list(folder);
+  ASSERT_EQ(files.size(), 2 * most);
+  for (const std::string& name : files) ASSERT_TRUE(platform::files::writeFile(folder + "/" + name, "damaged"));
+  platform::ImageCache::shared().clearMemory();
+
+  remote().checkDownloadRemoteMedalInfo();
+  EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "every medal counts as having its pictures";
+  post(MedalEventResume);
+  EXPECT_EQ(owned().size(), most) << "every medal was judged, and won by its empty rules";
+  EXPECT_EQ(platform::files::list(folder).size(), 2 * most) << "no picture was decoded";
+  EXPECT_EQ(pictureRequests(), static_cast<int>(2 * most));
 }
 
 TEST_F(RemoteMedalsMgrTest, OwnedServerMedalsGetTheirTextsFromTheServer) {
