@@ -110,7 +110,7 @@ std::vector<ArtPiece> appPieces() {
       {"messages", "chat", Color::fromRGB255(76, 190, 80)},  {"music", "music_note", Color::fromRGB255(240, 80, 100)},
       {"photos", "photo", Color::fromRGB255(245, 160, 40)},  {"camera", "photo_camera", Color::fromRGB255(120, 126, 140)},
       {"maps", "map", Color::fromRGB255(90, 170, 110)},      {"weather", "wb_sunny", Color::fromRGB255(60, 140, 230)},
-      {"gamecenter", "games", Color::fromRGB255(170, 90, 200)}, {"appstore", "shop", Color::fromRGB255(30, 130, 240)}};
+      {"gamecenter", "games", Color::fromRGB255(170, 90, 200)}};
   const std::vector<AppIcon> review = {
       {"clock", "schedule", Color::fromRGB255(60, 64, 74)},    {"calendar", "event", Color::fromRGB255(230, 70, 60)},
       {"notes", "note", Color::fromRGB255(235, 190, 60)},      {"reminders", "assignment_turned_in", Color::fromRGB255(90, 150, 220)},

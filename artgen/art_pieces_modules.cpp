@@ -1,6 +1,8 @@
 // Pictures of the page "more": the corner badges of the module buttons, the WeChat item's two
-// backgrounds and its buttons, and the tall preview cards of the maker's apps and the edition.
+// backgrounds and its buttons, and the tall preview cards of the maker's apps and the edition, one
+// for each language.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -64,24 +66,89 @@ void weChatSteps(Canvas& c) {
   }
 }
 
+// The words of a preview card in one language.
+struct CardWords {
+  const char* title;
+  const char* line1;
+  const char* line2;
+};
+
+// A preview card's picture and its words, in the languages of kCardLanguages.
+struct PreviewCard {
+  const char* name;
+  const char* glyph;
+  Color color;
+  std::array<CardWords, 4> words;
+};
+
+constexpr std::array<const char*, 4> kCardLanguages = {"en", "zh-Hans", "zh-Hant", "ja"};
+
 // A tall card of one of the maker's apps, shown by the preview over the dimmed screen.
-ArtPiece previewCard(const char* name, const char* glyph, Color color, const char* title, const char* line1,
-                     const char* line2) {
+ArtPiece previewCard(const std::string& name, const char* glyph, Color color, CardWords words) {
   return {name, {286, 420}, [=](Canvas& c) {
             c.panel(c.bounds(), 14, slateRaised(), slateDeep());
             c.panel(Rect(0, 0, 286, 200), 14, color, withAlpha(color, 0.55));
             c.icon(glyph, {143, 100}, 110, inkBright());
-            c.label(title, Rect(0, 220, 286, 34), 22, inkBright());
-            c.label(line1, Rect(10, 262, 266, 24), 14, inkMuted(), false);
-            c.label(line2, Rect(10, 288, 266, 24), 14, inkMuted(), false);
+            c.label(words.title, Rect(0, 220, 286, 34), 22, inkBright());
+            c.label(words.line1, Rect(10, 262, 266, 24), 14, inkMuted(), false);
+            c.label(words.line2, Rect(10, 288, 266, 24), 14, inkMuted(), false);
           }};
+}
+
+// The card is drawn once a language, into that language's folder, where the named-picture lookup
+// finds it by the one name the code gives.
+void addPreviewCard(std::vector<ArtPiece>& pieces, const PreviewCard& card) {
+  for (std::size_t language = 0; language < kCardLanguages.size(); ++language) {
+    pieces.push_back(previewCard(std::string(kCardLanguages[language]) + ".lproj/" + card.name, card.glyph, card.color,
+                                 card.words[language]));
+  }
+}
+
+// The maker's apps and the edition, each card's words in English, Simplified and Traditional
+// Chinese and Japanese; the titles are the module names of each language.
+std::vector<PreviewCard> previewCards() {
+  const Color sky = fullCycleBlue();
+  const std::array<CardWords, 4> corvaneClean = {{{"Corvane", "Deep cleaning", "frees more space"},
+                                                 {"CorvanePro", "深度清理", "释放更多空间"},
+                                                 {"CorvanePro", "深度清理", "釋放更多空間"},
+                                                 {"Corvane", "徹底クリーニング", "空き容量を増やします"}}};
+  const std::array<CardWords, 4> corvaneSwitches = {{{"Corvane", "More switches", "to save power"},
+                                                    {"CorvanePro", "更多省电开关", "一键切换"},
+                                                    {"CorvanePro", "更多省電開關", "一鍵切換"},
+                                                    {"Corvane", "省電力スイッチをもっと", "ワンタップで切り替え"}}};
+  return {
+      {"appModulePreviewView_weather.png", "wb_sunny", amber(),
+       {{{"Weather", "Today, tomorrow and the week", "at a glance, wherever you are"},
+         {"天气预报", "今天、明天和一周的天气", "随时随地，一目了然"},
+         {"天氣預報", "今天、明天和一週的天氣", "隨時隨地，一目了然"},
+         {"天気", "今日・明日・一週間の天気", "どこにいても、ひと目でわかる"}}}},
+      {"recommendJDversion_skimbra.png", "public", sky,
+       {{{"Skimbra", "A light, quick browser", "with pages that load in a blink"},
+         {"Skimbra浏览器", "轻巧快速的浏览器", "网页转眼就打开"},
+         {"Skimbra瀏覽器", "輕巧快速的瀏覽器", "網頁轉眼就開啟"},
+         {"Skimbra", "軽くて速いブラウザ", "ページがすぐに開きます"}}}},
+      {"appModulePreviewView_flashlight.png", "flashlight_on", amber(),
+       {{{"Flashlight", "One tap for light", "and a screen light for the dark"},
+         {"手电筒", "轻点一下就有光", "暗处还有屏幕补光"},
+         {"手電筒", "輕點一下就有光", "暗處還有螢幕補光"},
+         {"懐中電灯", "タップひとつで明かり", "暗い所では画面ライトも"}}}},
+      {"recommendJDversion_Free1.png", "battery_charging_full", accentSoft(), corvaneSwitches},
+      {"recommendJDversion_Free2.png", "bolt", accentSoft(),
+       {{{"Corvane", "Precise reminders in the background", "tell you the moment it is full"},
+         {"CorvanePro", "后台精准提醒", "充满即知"},
+         {"CorvanePro", "後台精準提醒", "充滿即知"},
+         {"Corvane", "バックグラウンドで正確に通知", "満充電をすぐにお知らせ"}}}},
+      {"recommendJDversion_Free3.png", "cleaning_services", accentSoft(), corvaneClean},
+      {"recommendJDversion_clear.png", "cleaning_services", accentSoft(), corvaneClean},
+      {"recommendJDversion_other.png", "battery_charging_full", accentSoft(), corvaneSwitches},
+  };
 }
 
 }  // namespace
 
 std::vector<ArtPiece> modulePieces() {
   const Color sky = fullCycleBlue();
-  return {
+  std::vector<ArtPiece> pieces = {
       cornerText("appmodule_new.png", "NEW", alert(), 28),
       cornerText("appmodule_weChatOne.png", "1", alert(), 16),
       cornerMark("appmodule_tuijian.png", "thumb_up", amber()),
@@ -93,22 +160,9 @@ std::vector<ArtPiece> modulePieces() {
       weChatButton("appmodule_weChat_how_press.png", slateRaised(), slateRaised()),
       {"appmodule_WeChatShowBack.png", {320, 568}, weChatBack},
       {"appmodule_WeChatShowBackLong.png", {320, 1635}, weChatSteps},
-      previewCard("appModulePreviewView_weather.png", "wb_sunny", amber(), "Weather", "Today, tomorrow and the week",
-                  "at a glance, wherever you are"),
-      previewCard("recommendJDversion_skimbra.png", "public", sky, "Skimbra", "A light, quick browser",
-                  "with pages that load in a blink"),
-      previewCard("appModulePreviewView_flashlight.png", "flashlight_on", amber(), "Flashlight", "One tap for light",
-                  "and a screen light for the dark"),
-      previewCard("recommendJDversion_Free1.png", "battery_charging_full", accentSoft(), "CorvanePro",
-                  "更多省电开关", "一键切换"),
-      previewCard("recommendJDversion_Free2.png", "bolt", accentSoft(), "CorvanePro", "后台精准提醒", "充满即知"),
-      previewCard("recommendJDversion_Free3.png", "cleaning_services", accentSoft(), "CorvanePro", "深度清理",
-                  "释放更多空间"),
-      previewCard("recommendJDversion_clear.png", "cleaning_services", accentSoft(), "Corvane", "Deep cleaning",
-                  "frees more space"),
-      previewCard("recommendJDversion_other.png", "battery_charging_full", accentSoft(), "Corvane", "More switches",
-                  "to save power"),
   };
+  for (const PreviewCard& card : previewCards()) addPreviewCard(pieces, card);
+  return pieces;
 }
 
 }  // namespace art

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -211,10 +212,54 @@ TEST(ResourceNames, TheScanFindsWhatTheCodeAsksFor) {
   EXPECT_TRUE(literals[1].before.ends_with("f("));
 }
 
-TEST(ResourceNames, EveryPictureTheCodeNamesIsAmongTheResources) {
-  for (const auto& [name, file] : usedNames().images) {
-    std::shared_ptr<platform::Image> image = platform::Image::named(name);
-    EXPECT_NE(image, nullptr) << "\"" << name << "\", named in " << file << ", is not among the resources";
+// The file names of the pictures drawn for each language, under "<language>.lproj/".
+std::set<std::string> picturesDrawnForEachLanguage() {
+  std::set<std::string> names;
+  for (const char* language : kInterfaceLanguages) {
+    const fs::path folder = fs::path(platform::testing::resourcesPath()) / (std::string(language) + ".lproj");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().extension() == ".png" || entry.path().extension() == ".jpg") names.insert(entry.path().filename());
+    }
+  }
+  return names;
+}
+
+// Whether the name the code gives finds a picture drawn for each language ("card.png" finds
+// "card@2x.png" or "card.png").
+bool isDrawnForEachLanguage(const std::string& name, const std::set<std::string>& drawn) {
+  std::string stem = name;
+  for (const char* type : {".png", ".jpg"}) {
+    if (stem.ends_with(type)) stem.resize(stem.size() - 4);
+  }
+  if (stem.ends_with("@2x")) stem.resize(stem.size() - 3);
+  return drawn.contains(stem + "@2x.png") || drawn.contains(stem + ".png") || drawn.contains(stem + "@2x.jpg") ||
+         drawn.contains(stem + ".jpg");
+}
+
+// A picture for every language is decoded once; one drawn for each language is looked for, and
+// decoded, in each of them.
+TEST(ResourceNames, EveryPictureTheCodeNamesIsAmongTheResourcesInEveryLanguage) {
+  const UsedNames used = usedNames();
+  const std::set<std::string> drawn = picturesDrawnForEachLanguage();
+  bool firstLanguage = true;
+  for (const char* language : kInterfaceLanguages) {
+    platform::Languages::setPreferred({language});
+    for (const auto& [name, file] : used.images) {
+      if (!firstLanguage && !isDrawnForEachLanguage(name, drawn)) continue;
+      std::shared_ptr<platform::Image> image = platform::Image::named(name);
+      EXPECT_NE(image, nullptr) << "\"" << name << "\", named in " << file << ", is not among the resources of "
+                                << language;
+    }
+    firstLanguage = false;
+  }
+}
+
+// The flat folder comes first, so a copy there would hide the pictures drawn for each language.
+TEST(ResourceNames, APictureDrawnForEachLanguageHasNoCopyForAllLanguages) {
+  const std::set<std::string> drawn = picturesDrawnForEachLanguage();
+  EXPECT_TRUE(drawn.contains("appModulePreviewView_weather@2x.png")) << "the preview cards are drawn for each language";
+  for (const std::string& name : drawn) {
+    EXPECT_FALSE(fs::exists(fs::path(platform::testing::resourcesPath()) / name)) << name;
   }
 }
 

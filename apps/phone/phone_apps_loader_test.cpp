@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "apps/apps_test_support.h"
 #include "apps/phone/phone_apps_loader.h"
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/sandbox.h"
 
@@ -61,6 +66,28 @@ TEST_F(PhoneAppsLoaderTest, WithTheSwitchOnTheInstalledAppsComeFirstWithTheirSer
     EXPECT_EQ(apps[i].getType(), 0);
     EXPECT_NE(apps[i].getIconPath().find("/ios7/"), std::string::npos) << apps[i].getIconPath();
     EXPECT_TRUE(platform::files::exists(apps[i].getIconPath())) << apps[i].getIconPath();
+  }
+}
+
+// The store's scheme opens on every phone, so the loader always finds the store installed (the
+// fixture server's record of it here); the predefined apps do not name it again.
+TEST_F(PhoneAppsLoaderTest, TheStoreEveryPhoneHasIsListedOnce) {
+  setCleaningSwitch(true);
+  const std::string record =
+      platform::fixtures::FixtureServer::defaultAnswersFolder() + "/market/dataenergy/records/appstore.json";
+  const Value store = platform::parseJSON(platform::files::readText(record).value_or(""));
+  ASSERT_EQ(store["en"].stringValue(), "App Store") << record;
+  Value cache = Value::dictionary({{"runningAppsCache", Value::array({})},
+                                   {"systemAppsCache", Value::array({})},
+                                   {"notRunningAppsCache", Value::array({Value::dictionary({{"info", store}})})},
+                                   {"cacheDate", Value(1.0)}});
+  ASSERT_TRUE(platform::writePropertyList(cache, AppInfoDataLoader::cacheFilePath()));
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    platform::Languages::setPreferred({language});
+    std::vector<std::string> listed = names(PhoneAppsLoader::getAllApps());
+    ASSERT_EQ(listed.front(), "App Store") << language;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << language << ": an app listed twice";
   }
 }
 

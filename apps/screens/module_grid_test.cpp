@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "apps/apps_test_support.h"
@@ -61,7 +62,8 @@ class ModuleGridTest : public ::testing::Test {
   }
   static void setLanguage(const std::string& language) {
     platform::Languages::setPreferred({language});
-    platform::Locale::setCurrent(language == "en" ? "en_US" : "zh_CN");
+    const std::map<std::string, const char*> locales{{"en", "en_US"}, {"ja", "ja_JP"}, {"zh-Hant", "zh_TW"}};
+    platform::Locale::setCurrent(locales.contains(language) ? locales.at(language) : "zh_CN");
   }
   static void runCampaign() {
     const double now = platform::nowSince1970();
@@ -328,6 +330,26 @@ TEST_F(ModuleGridTest, Pictures) {
       navigation_->pushViewController(HowToAttentionViewController::create(), false);
       platform::RunLoop::main().advanceBy(1);
       save("steps", height, language);
+    }
+  }
+}
+
+// The maker's apps' cards in the interface's language, each language's own picture under the one
+// name: gallery/apps_more_preview_<app>_<size>_<language>.png.
+TEST_F(ModuleGridTest, PreviewCardsInEveryLanguage) {
+  linkGridResources();
+  appstest::installSchemes({});
+  for (const std::string language : {"zh-Hans", "zh-Hant", "en", "ja"}) {
+    for (double height : {480.0, 568.0}) {
+      setLanguage(language);
+      show(height);
+      for (const auto& [moduleId, name] :
+           {std::pair{MakerAppIds::kWeather, "weather"}, std::pair{MakerAppIds::kBrowser, "browser"}}) {
+        press(moduleId);
+        platform::RunLoop::main().advanceBy(1);
+        save(std::string("preview_") + name, height, language);
+        closePreview(AppModulePreviewViewController::kClosed);
+      }
     }
   }
 }

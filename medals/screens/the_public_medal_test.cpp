@@ -6,11 +6,18 @@
 #include "medals/screens/medal_screens_test_support.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_little_medal_view.h"
+#include "medals/store/remote_medal_abstract.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/gallery_path.h"
+#include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout_audit.h"
+#include "platform/ui/snapshot.h"
 
 using platform::Value;
 
@@ -105,6 +112,39 @@ TEST_F(NewMedalBannerTest, MedalsWonInTheBackgroundShowAfterTheNextActivation) {
   settleFor(0.1);
   EXPECT_EQ(banners().size(), 1u);
   EXPECT_FALSE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew());
+}
+
+// The server medals a person meets with the fixture servers: in every language each one's name and
+// description fit the banner's 230-point labels, at 14 points as the banner sets them. The last one
+// on each screen is pictured (gallery/medals_banner_fixture_<size>_<language>.png).
+TEST_F(NewMedalBannerTest, TheFixtureServersMedalsFitTheBannerInEveryLanguage) {
+  const std::string dispatch =
+      platform::testing::resourcesPath() + "/../platform/fixtures/answers/market/medals/dispatch.json";
+  const Value answer = platform::parseJSON(platform::files::readText(dispatch).value_or(""));
+  const platform::Array medals = answer["medals"].isArray() ? answer["medals"].arrayItems() : platform::Array();
+  ASSERT_FALSE(medals.empty()) << dispatch;
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    useLanguage(language);
+    for (double height : {480.0, 568.0}) {
+      show(std::make_shared<platform::ViewController>(), height);
+      for (const Value& medal : medals) {
+        auto banner = std::make_shared<TheLittleMedalView>(platform::Rect(0, 64, 320, TheLittleMedalView::kHeight));
+        const RemoteMedalAbstract served(medal);
+        banner->updateTheLittleMedalView(*MedalUiAbstract::uiAbstractWithRemoteMedalAbstract(served));
+        navigation->view()->addSubview(banner);
+        for (const platform::LayoutFinding& finding : platform::auditLayout(*window)) {
+          EXPECT_NE(finding.kind, platform::LayoutFindingKind::CutText)
+              << height << " " << language << ": " << platform::describeLayoutFinding(finding);
+        }
+        if (&medal == &medals.back()) {
+          const std::string size = height > 480 ? "568" : "480";
+          EXPECT_TRUE(platform::renderScreenToPNG(
+              platform::testing::galleryPicturePath("medals_banner_fixture_" + size + "_" + language + ".png")));
+        }
+        banner->removeFromSuperview();
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,11 +12,14 @@
 #include "messages/share/share_test_support.h"
 #include "messages/share/weixin_share_page.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/text.h"
 #include "platform/services/chat_app.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/table_view_cell.h"
@@ -151,6 +154,29 @@ TEST_F(ShareTest, TheCommonShareViewsOtherMakingFramesItAndSetsItsIcon) {
   const platform::Size icon = view->ivIcon()->image()->size();
   EXPECT_EQ(view->ivIcon()->frame(), platform::Rect((320 - icon.width) / 2, 100, icon.width, icon.height));
   EXPECT_EQ(view->ivIcon()->superview().get(), view.get());
+}
+
+// Each title stays on the flat middle of its green pill, clear of the rounded ends, bound or not,
+// in every language: the pill is 66 points wide and its ends round off 8 points each.
+TEST_F(ShareSettingPageTest, EachTitleKeepsClearOfTheButtonsRoundedEndsInEveryLanguage) {
+  constexpr double kRoundedEnd = 8;
+  for (const char* language : {"en", "zh-Hans", "zh-Hant", "ja"}) {
+    useLanguage(language);
+    for (bool bound : {false, true}) {
+      if (bound) ShareLogins::store(platform::OpenPlatformKind::SinaWeibo, {"t", "u", platform::nowSince1970() + 3600});
+      if (!bound) ShareLogins::clear(platform::OpenPlatformKind::SinaWeibo);
+      auto page = openPage();
+      ASSERT_FALSE(page->itemArray().empty()) << language;
+      EXPECT_EQ(buttonTitle(*page, 0), platform::localizedString(bound ? "share_setting_unbind" : "share_setting_bind"))
+          << language << " " << page->itemArray().front().item.opName;
+      for (int row = 0; row < static_cast<int>(page->itemArray().size()); ++row) {
+        auto button = page->bindButtonForRow(row);
+        ASSERT_TRUE(button) << language << " " << row;
+        const double title = platform::measureText(button->currentTitle(), button->titleLabel().font()).width;
+        EXPECT_LE(title, button->frame().size.width - 2 * kRoundedEnd) << language << ": " << button->currentTitle();
+      }
+    }
+  }
 }
 
 TEST_F(SharePreviewTest, ThePreviewIsReusedRemembersTheNewerRectangleAndShowsTheStatusBarAsItShrinks) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/reset_registry.h"
 
 namespace platform {
@@ -52,6 +53,19 @@ bool isRegularFile(const std::string& path) {
   return files::exists(path, &folder) && !folder;
 }
 
+// The regular file "name.type" in the folder, or "name" when it already ends in the type.
+std::string pathInFolder(const fs::path& folder, std::string_view name, std::string_view type) {
+  std::string file(name);
+  if (!type.empty()) file += "." + std::string(type);
+  std::string found = (folder / file).string();
+  if (isRegularFile(found)) return found;
+  if (!type.empty() && name.ends_with("." + std::string(type))) {
+    found = (folder / name).string();
+    if (isRegularFile(found)) return found;
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string detail::defaultResourcesRoot(const char* environment, const std::filesystem::path& executableFolder,
@@ -70,16 +84,13 @@ std::string ResourceBundle::pathForResource(std::string_view name, std::string_v
                                             std::string_view subdirectory) const {
   if (name.empty() || path_.empty()) return {};
   if (!type.empty() && type.front() == '.') type.remove_prefix(1);
-  fs::path folder = fs::path(path_) / subdirectory;
-  std::string file(name);
-  if (!type.empty()) file += "." + std::string(type);
-  std::string found = (folder / file).string();
-  if (isRegularFile(found)) return found;
-  if (!type.empty() && name.ends_with("." + std::string(type))) {
-    found = (folder / name).string();
-    if (isRegularFile(found)) return found;
+  std::string found = pathInFolder(fs::path(path_) / subdirectory, name, type);
+  // As the phone's bundle does, a resource the bundle does not hold for every language is looked
+  // for in the folder of the language shown.
+  if (found.empty() && subdirectory.empty()) {
+    found = pathInFolder(fs::path(path_) / (Languages::current() + ".lproj"), name, type);
   }
-  return {};
+  return found;
 }
 
 const std::string& Resources::root() {

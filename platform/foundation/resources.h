@@ -18,7 +18,9 @@ class ResourceBundle {
   const std::string& path() const { return path_; }
   // The path of the regular file "name.type" in the subdirectory (which may pass through bundles,
   // "Foo.bundle/sub"), or empty when there is none. The name may already carry the type; an
-  // empty type takes the name as it is.
+  // empty type takes the name as it is. Without a subdirectory, a file the folder lacks is looked
+  // for in "<language>.lproj" of the language shown (Languages::current()), as the phone's bundle
+  // finds a picture drawn for each language.
   std::string pathForResource(std::string_view name, std::string_view type, std::string_view subdirectory = {}) const;
 
  private:

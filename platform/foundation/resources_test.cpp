@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/scoped_environment_variable.h"
 #include "platform/testing/test_environment.h"
 
@@ -60,6 +61,37 @@ TEST_F(ResourcesTest, BundlesLookInsideTheirOwnFolder) {
   EXPECT_EQ(skin.pathForResource("a", "png"), "");
   EXPECT_EQ(ResourceBundle("").pathForResource("a", "png"), "");
   EXPECT_EQ(Resources::mainBundle().path(), root_);
+}
+
+// A file the folder holds for every language comes first; one it lacks is taken from the folder
+// of the language shown, and only when no subdirectory is asked for.
+TEST_F(ResourcesTest, AFileTheRootLacksComesFromTheFolderOfTheLanguageShown) {
+  for (const char* file : {"en.lproj/card.png", "ja.lproj/card.png", "ja.lproj/a.png", "ja.lproj/sub/b.txt"}) {
+    ASSERT_TRUE(files::createDirectories(std::filesystem::path(root_ + "/" + file).parent_path().string()));
+    ASSERT_TRUE(files::writeFile(root_ + "/" + file, file));
+  }
+  struct Case {
+    const char* language;
+    const char* name;
+    const char* subdirectory;
+    const char* found;  // relative to the root; empty when missing
+  } cases[] = {
+      {"en", "card", "", "en.lproj/card.png"},
+      {"ja-JP", "card", "", "ja.lproj/card.png"},
+      {"zh-Hans", "card", "", ""},
+      {"ja", "a", "", "a.png"},
+      {"ja", "b", "sub", "sub/b.txt"},
+      {"en", "b", "", ""},
+  };
+  for (const Case& c : cases) {
+    Languages::setPreferred({c.language});
+    const std::string type = std::string(c.name) == "b" ? "txt" : "png";
+    std::string expected = *c.found ? root_ + "/" + c.found : "";
+    EXPECT_EQ(Resources::pathForResource(c.name, type, c.subdirectory), expected) << c.language << " / " << c.name;
+  }
+  Languages::setPreferred({"ja"});
+  EXPECT_EQ(ResourceBundle(root_).pathForResource("card.png", ""), root_ + "/ja.lproj/card.png")
+      << "any bundle, as the phone's";
 }
 
 TEST(ResourcesDefaultRootTest, EnvironmentFirstThenTheBuildsResources) {

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/resources.h"
@@ -150,9 +151,11 @@ std::vector<NamedImageFile> namedImageFiles(std::string_view name) {
 std::shared_ptr<Image> Image::named(std::string_view name) {
   if (name.empty()) return nullptr;
   registerImageNamedResetOnce();
+  // A name may find a picture drawn for the language shown, so the language is part of the key.
+  const std::string key = Languages::current() + '/' + std::string(name);
   {
     std::lock_guard lock(cache().mutex);
-    if (std::shared_ptr<Image> found = cache().find(name)) return found;
+    if (std::shared_ptr<Image> found = cache().find(key)) return found;
   }
   std::shared_ptr<Image> image = loadNamed(name);
   if (!image) {
@@ -161,7 +164,7 @@ std::shared_ptr<Image> Image::named(std::string_view name) {
     return nullptr;
   }
   std::lock_guard lock(cache().mutex);
-  return cache().add(name, std::move(image));
+  return cache().add(key, std::move(image));
 }
 
 std::shared_ptr<Image> Image::namedOrPlaceholder(std::string_view name) {

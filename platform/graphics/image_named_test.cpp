@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
 #include "platform/graphics/graphics_context.h"
@@ -63,6 +64,28 @@ TEST_F(NamedImageTest, FindsTheTwoXFileFirstAndSetsTheScale) {
   }
   // A name without a type means PNG only.
   EXPECT_EQ(Image::named("photo"), nullptr);
+}
+
+// A picture drawn for each language is found by its one name in the language shown, and a change
+// of language is not answered from the picture cached for the language before.
+TEST_F(NamedImageTest, APictureDrawnForEachLanguageFollowsTheLanguageShown) {
+  ASSERT_TRUE(files::createDirectories(root_ + "/en.lproj"));
+  ASSERT_TRUE(files::createDirectories(root_ + "/ja.lproj"));
+  write("en.lproj/card@2x.png", 20, 10);
+  write("ja.lproj/card@2x.png", 40, 10);
+  write("shared.png", 6, 6);
+  struct Case {
+    const char* language;
+    Size size;  // empty when no picture is found
+  } cases[] = {{"en", {10, 5}}, {"ja", {20, 5}}, {"en", {10, 5}}, {"zh-Hans", {}}};
+  LogCapture quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Languages::setPreferred({c.language});
+    std::shared_ptr<Image> card = Image::named("card.png");
+    EXPECT_EQ(card ? card->size() : Size(), c.size);
+    ASSERT_TRUE(Image::named("shared")) << "a picture of every language is found in each";
+  }
 }
 
 // Each image is asked once and let go; its file is then removed, so a second ask finds the image

@@ -1,11 +1,20 @@
 // The scanning band's icon roll: the rolling icons waiting right of the band, the roll through it
 // with the still icons hidden until the last icon has entered, and a stop that puts the still icons
-// back at once; with pictures of the band mid-roll (gallery/tools_storage_roll_*.png).
+// back at once, and the icons from their files or addresses; with pictures of the band at rest and
+// mid-roll (gallery/tools_storage_still_*.png, gallery/tools_storage_roll_*.png).
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
+#include "platform/fixtures/fixture_server.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/graphics/image.h"
 #include "platform/testing/gallery_path.h"
+#include "platform/testing/http_test_server.h"
+#include "platform/testing/settle.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -27,6 +36,42 @@ std::vector<MBAppInfo> namedApps(const std::vector<std::string>& names) {
   for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
   return apps;
 }
+
+// The icon a still icon of the band shows.
+std::shared_ptr<const platform::Image> stillIcon(const platform::View& still) {
+  for (const auto& view : still.subviews()) {
+    if (auto icon = std::dynamic_pointer_cast<platform::ImageView>(view)) return icon->image();
+  }
+  return nullptr;
+}
+
+// An installed app whose icon the server gives (type 1, as the loader's records name it) and
+// predefined ones with their icon files among the resources (type 0).
+class ServedIconApps {
+ public:
+  ServedIconApps() {
+    const std::string icon =
+        platform::fixtures::FixtureServer::defaultAnswersFolder() + "/market/dataenergy/icons/appstore@2x.jpg";
+    server_.route("/icons/store.jpg", platform::testing::Reply{200, {{"Content-Type", "image/jpeg"}},
+                                                              platform::files::readText(icon).value_or("")});
+  }
+  std::vector<MBAppInfo> apps(bool chinese) const {
+    std::vector<MBAppInfo> apps{{"App Store", server_.url("/icons/store.jpg"), 1}};
+    const std::pair<const char*, const char*> predefined[] = {
+        {"mail", "邮件"}, {"maps", "地图"}, {"music", "音乐"}, {"photos", "照片"}, {"weather", "天气"}};
+    for (const auto& [file, chineseName] : predefined) {
+      std::string name = file;
+      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+      const std::string path =
+          platform::Resources::pathForResource(std::string(file) + "@2x", "png", "predefinedApps.bundle/ios7");
+      apps.push_back({chinese ? chineseName : name, path, 0});
+    }
+    return apps;
+  }
+
+ private:
+  platform::testing::HttpTestServer server_;
+};
 
 bool allStillShown(const ScanningView& band) {
   for (const auto& still : band.picArray()) {
@@ -106,6 +151,27 @@ TEST_F(ScanningRollTest, StoppingPutsTheStillIconsBackAndEndsEveryRoll) {
   band->stopScanning();
 }
 
+// An installed app's icon is fetched from its address, as the memory boost's list does; a
+// predefined app's is read from its file; both stand in place of the placeholder.
+TEST_F(ScanningRollTest, EveryIconIsTheAppsOwnFromItsFileOrItsAddress) {
+  ServedIconApps served;
+  answerInstalledApps([&served] { return served.apps(false); });
+  auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
+  ASSERT_TRUE(platform::testing::settle());
+  const std::shared_ptr<platform::Image> placeholder = platform::Image::named("mbAppInfoPlaceholder.png");
+  ASSERT_TRUE(placeholder);
+  for (std::size_t i = 0; i < band->cyclingAppViews().size(); ++i) {
+    const std::shared_ptr<const platform::Image> icon = band->cyclingAppViews()[i]->iconView().image();
+    ASSERT_TRUE(icon) << band->apps()[i].name;
+    EXPECT_NE(icon, placeholder) << band->apps()[i].name;
+  }
+  for (std::size_t i = 0; i < band->picArray().size(); ++i) {
+    const std::shared_ptr<const platform::Image> icon = stillIcon(*band->picArray()[i]);
+    ASSERT_TRUE(icon) << band->apps()[i].name;
+    EXPECT_NE(icon, placeholder) << band->apps()[i].name;
+  }
+}
+
 TEST_F(ScanningRollTest, WithoutAppsThereIsNothingToRoll) {
   answerInstalledApps([] { return std::vector<MBAppInfo>(); });
   auto band = std::make_shared<ScanningView>(platform::Rect(0, 0, 320, ScanningView::kBandHeight));
@@ -125,16 +191,17 @@ class ScanningRollGallery : public ::testing::TestWithParam<RollPicture> {};
 
 TEST_P(ScanningRollGallery, TheBandMidRoll) {
   const RollPicture& picture = GetParam();
-  answerInstalledApps([&picture] {
-    return namedApps(picture.chinese ? std::vector<std::string>{"邮件", "地图", "音乐", "备忘录", "照片", "天气"}
-                                     : std::vector<std::string>{"Mail", "Maps", "Music", "Notes", "Photos", "Weather"});
-  });
+  ServedIconApps served;
+  answerInstalledApps([&served, &picture] { return served.apps(picture.chinese); });
   platform::Screen::setMainBounds({320, picture.height});
   auto window = std::make_shared<platform::Window>();
   window->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   window->makeKeyAndVisible();
   auto band = std::make_shared<ScanningView>(platform::Rect(0, 120, 320, ScanningView::kBandHeight));
   window->addSubview(band);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(platform::renderScreenToPNG(
+      platform::testing::galleryPicturePath(std::string("tools_storage_still_") + picture.name + ".png")));
   band->startScanning();
   RunLoop::main().advanceBy(ScanningView::kRollStartSeconds + 6 * ScanningView::kRollStepSeconds + 0.35);
   EXPECT_FALSE(allStillShown(*band));

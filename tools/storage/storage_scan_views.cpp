@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "tools/storage/scanning_app_view.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ std::shared_ptr<platform::View> bandAppView(const MBAppInfo& app, double scale) 
   const double width = 60 * scale;
   auto view = std::make_shared<platform::View>(platform::Rect(0, 0, width, 78 * scale));
   auto icon = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, width));
-  auto image = app.iconPath.empty() ? nullptr : platform::Image::fromFile(app.iconPath);
-  icon->setImage(image ? image : platform::Image::named("mbAppInfoPlaceholder.png"));
+  ScanningAppView::showIcon(icon, app);
   icon->layer().setCornerRadius(10 * scale);
   icon->setClipsToBounds(true);
   icon->setAlpha(scale == 1 ? 1 : (scale > 0.7 ? 0.8 : 0.5));

@@ -185,6 +185,34 @@ TEST_F(EnglishHotWordCloud, NoSeedLaysTwoWordsTogetherOrAgainstTheCloudsSides) {
   }
 }
 
+// The server's colours are what tell neighbouring words apart: no draw sets two words of one colour
+// side by side on a line, less than five spaces apart, where they would read as one phrase.
+TEST_F(EnglishHotWordCloud, NoSeedSetsTwoWordsOfOneColourSideBySide) {
+  constexpr double kPhraseGap = 30;
+  const Value words = fixtureHotWords("hotsearch.json");
+  auto colourOf = [&words](std::size_t index) {
+    const std::string colour = words.arrayItems()[index]["kcl"].stringValue();
+    return colour.starts_with("#") ? colour.substr(1) : colour;
+  };
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    platform::random::install(platform::random::makeSeededSource(seed));
+    cloud_->setHotWordsArray(words);
+    const auto& labels = cloud_->labels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (colourOf(i) != colourOf(j)) continue;
+        const platform::Rect a = labels[i]->frame();
+        const platform::Rect b = labels[j]->frame();
+        const double sharedHeight = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
+        const double gap = std::max(a.minX() - b.maxX(), b.minX() - a.maxX());
+        EXPECT_FALSE(sharedHeight > std::min(a.size.height, b.size.height) / 2 && gap < kPhraseGap)
+            << "seed " << seed << ": " << labels[j]->text() << " and " << labels[i]->text() << " read as one phrase";
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 TEST_F(EnglishHotWordCloud, FontSizesFromTheServerAreBounded) {
   const std::pair<Value, double> cases[] = {
       {Value(22), 22}, {Value("18"), 18}, {Value(500), 40}, {Value("3"), 10}, {Value(), 10}, {Value(-8), 10}};
