@@ -16,7 +16,9 @@
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_request.h"
 #include "platform/services/conversion_tracker.h"
@@ -27,6 +29,7 @@ namespace {
 
 constexpr const char* kAppCPAKey = "AppCPA";
 constexpr const char* kAppOpenMarkerName = "admob_app_open";
+const platform::KeptPlace appOpenMarkerKept([] { return platform::Sandbox::current().documentsPath() + "/" + kAppOpenMarkerName; });
 constexpr const char* kChargingHistoryIdKey = "kUserDefaultChargingHistoryId";
 
 // The device identifier's MD5 as 32 upper-case hexadecimal digits; empty without an identifier.
