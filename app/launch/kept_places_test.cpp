@@ -62,6 +62,14 @@ TEST(KeptPlaces, NoStoreOfTheProgramTakesALightUpdatePackage) {
       {"$(library)/Cookies", kept + sandbox.libraryPath() + "/Cookies"},
       {"$(documents)/localcache", kept + documents + "/localcache"},
       {"$(documents)/screensaver", kept + documents + "/screensaver"},
+      // Absent in a fresh home, each once took a package, and the next launches could not keep
+      // the install id, save the switches or read the launch pictures' configuration.
+      {"$(library)/install-id", kept + sandbox.libraryPath() + "/install-id"},
+      {"$(documents)/realtime_remote_cfg.cfg", kept + documents + "/realtime_remote_cfg.cfg"},
+      {"$(documents)/.LaunchingCfg", kept + documents + "/.LaunchingCfg"},
+      // Another installer's package folder.
+      {"$(documents)/remoteBlackList", kept + documents + "/remoteBlackList"},
+      {"$(documents)/urllib/pkg", kept + documents + "/urllib"},
   };
   platform::testing::HttpTestServer server;
   platform::Array branches;
@@ -86,7 +94,8 @@ TEST(KeptPlaces, NoStoreOfTheProgramTakesALightUpdatePackage) {
   }
   EXPECT_EQ(server.hits("/pkg.zip"), 0);
   EXPECT_TRUE(platform::files::list(documents + "/screensaver").empty());
-  for (const char* absent : {"/charge_plan.dat", "/localcache", "/history.dat-journal_1_2_3"}) {
+  for (const char* absent : {"/charge_plan.dat", "/localcache", "/history.dat-journal_1_2_3", "/realtime_remote_cfg.cfg",
+                             "/.LaunchingCfg", "/remoteBlackList", "/urllib"}) {
     EXPECT_FALSE(platform::files::exists(documents + absent)) << absent;
   }
 }
