@@ -51,12 +51,13 @@ bool isRegularFileOrFolder(const fs::file_status& status) {
   return fs::is_regular_file(status) || fs::is_directory(status);
 }
 
-// Removes or restores one backup; true when it did either. No package ever replaces a kept place,
-// so a "backup" of one is no backup: something planted it to be moved onto the store.
+// Removes or restores one backup; true when it did either. No package but a package folder's own
+// replaces a kept place, so any other "backup" of one is no backup: something planted it to be
+// moved onto the store.
 bool settle(const fs::path& backup, const fs::path& package) {
   std::error_code error;
   const fs::file_status packageStatus = fs::symlink_status(package, error);
-  if (const std::optional<std::string> place = platform::keptPlaceMetBy(package.string())) {
+  if (const std::optional<std::string> place = platform::keptPlaceMetByBackupOf(package.string())) {
     platform::log("net", "removed " + backup.string() + ", named like a swap backup of the kept place " + *place);
     return fs::remove_all(backup, error) > 0 && !error;
   }

@@ -27,8 +27,9 @@ std::optional<std::string> packageOfBackup(std::string_view name);
 // removed; one whose package is missing (the kill came between the two moves) is the only copy and
 // is moved back into its place. One whose package is, lies in or holds a kept place
 // (platform::keptPlaces) is removed whatever stands beside it: no package replaces a kept place,
-// so it was planted to be moved onto one. A link is neither removed, moved nor followed, on either
-// side.
+// so it was planted to be moved onto one. A package folder's own backups (of the folder or of what
+// lies in it) are the exception: its installer made them. A link is neither removed, moved nor
+// followed, on either side.
 // Answers how many backups were settled.
 std::size_t settleSwapBackups(const std::string& folder);
 

@@ -42,6 +42,7 @@
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/leftover_files.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
@@ -439,6 +440,10 @@ void CorvaneAppLaunch::addLaunchAppControlObservers() {
   for (AppControlObserver* observer : observers) addAppControlObserver(observer);
 }
 
+namespace {
+const platform::KeptPlace versionMarkerKept([] { return platform::Sandbox::current().documentsPath() + "/version.dat"; });
+}  // namespace
+
 void CorvaneAppLaunch::cleanupOldVersion() {
   step("cleanupOldVersion");
   std::string path = CvnApp::currentApp().documentsPath() + "/version.dat";
@@ -456,6 +461,8 @@ void CorvaneAppLaunch::cleanupOldVersion() {
 }
 
 namespace {
+
+const platform::KeptPlace appListKept([] { return platform::Sandbox::current().documentsPath() + "/apps.plist"; });
 
 platform::Value fileNames(const std::vector<std::string>& names) {
   platform::Array list;

@@ -2,6 +2,7 @@
 // would gain.
 
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,10 @@
 #include "platform/device/device.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/sandbox.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_request.h"
 #include "platform/services/conversion_tracker.h"
@@ -27,6 +31,7 @@ namespace {
 
 constexpr const char* kAppCPAKey = "AppCPA";
 constexpr const char* kAppOpenMarkerName = "admob_app_open";
+const platform::KeptPlace appOpenMarkerKept([] { return platform::Sandbox::current().documentsPath() + "/" + kAppOpenMarkerName; });
 constexpr const char* kChargingHistoryIdKey = "kUserDefaultChargingHistoryId";
 
 // The device identifier's MD5 as 32 upper-case hexadecimal digits; empty without an identifier.
@@ -126,7 +131,9 @@ void CorvaneAppLaunch::pingWithConversionId() {
 
 void CorvaneAppLaunch::uploadChargeData2Server() {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  std::int64_t savedId = defaults.integerForKey(kChargingHistoryIdKey);
+  // The history's look-up takes an int; an id past it, negative or no number is read as none sent.
+  const std::int64_t savedId =
+      platform::storedCount(defaults.objectForKey(kChargingHistoryIdKey), std::numeric_limits<int>::max()).value_or(0);
   platform::Array records =
       ChargingHistory::sharedInstance().unUploadRecords(static_cast<int>(savedId)).value_or(platform::Array{});
   if (records.empty()) return;

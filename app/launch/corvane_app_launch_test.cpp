@@ -437,6 +437,12 @@ TEST_F(CorvaneAppLaunchTest, ChargeStatisticsCountEveryRecordButTheNewest) {
                                                                            {"Overcharge.times", 1}}));
   delegate->uploadChargeData2Server();
   EXPECT_EQ(functionUseCounts(*stat).size(), 4u) << "one record left: kept for the next run";
+
+  // An id no record could have had counts as none sent, so the next upload sends every record and
+  // the id moves on again instead of holding every later record back.
+  platform::UserDefaults::standard().setObject(platform::Value(1e300), "kUserDefaultChargingHistoryId");
+  delegate->uploadChargeData2Server();
+  EXPECT_EQ(platform::UserDefaults::standard().integerForKey("kUserDefaultChargingHistoryId"), first + 3);
 }
 
 }  // namespace

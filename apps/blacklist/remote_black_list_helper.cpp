@@ -8,6 +8,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
@@ -29,6 +30,11 @@ std::int64_t storedBlackListVersion() {
 RemoteBlackListHelper& RemoteBlackListHelper::sharedInstance() {
   return platform::Singleton<RemoteBlackListHelper>::get("apps.RemoteBlackListHelper");
 }
+
+namespace {
+const platform::KeptPlace blackListKept([] { return AppInfoManagerHelper::getCachePath(RemoteBlackListHelper::kDownloadFolderName); },
+                                        {""}, platform::KeptPlaceKind::packageFolder);
+}  // namespace
 
 std::string RemoteBlackListHelper::downloadFolder() {
   const std::string folder = AppInfoManagerHelper::getCachePath(kDownloadFolderName);

@@ -7,6 +7,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -59,6 +60,10 @@ AppInfoCache& AppInfoCache::findCurrentInstance() {
 AppInfoCache::AppInfoCache() : appInfoCache_(LoadSrvDataFromCache()) {}
 
 std::string AppInfoCache::cacheFilePath() { return AppInfoManagerHelper::getCachePath(kCacheFileName); }
+
+namespace {
+const platform::KeptPlace appInfoCacheKept(&AppInfoCache::cacheFilePath);
+}  // namespace
 
 void AppInfoCache::cacheDataWithKeyOnMainThread(platform::Dictionary& call) {
   platform::RunLoop::main().performOnMain(

@@ -18,6 +18,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/leftover_files.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
@@ -111,6 +112,10 @@ void AppInfoDataLoader::setTimingSource(std::shared_ptr<AppsLoaderTiming> timing
 }
 
 std::string AppInfoDataLoader::cacheFilePath() { return AppInfoManagerHelper::getCachePath(kCacheFileName); }
+
+namespace {
+const platform::KeptPlace loaderCacheKept(&AppInfoDataLoader::cacheFilePath);
+}  // namespace
 
 std::size_t AppInfoDataLoader::removeLeftoverCacheWrites() {
   const std::filesystem::path cache(cacheFilePath());

@@ -5,6 +5,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
@@ -15,6 +16,10 @@ AppInfoManager& AppInfoManager::findCurrentInstance() {
 }
 
 std::string AppInfoManager::listFilePath() { return AppInfoManagerHelper::getCachePath(kListFileName); }
+
+namespace {
+const platform::KeptPlace installedAppsKept(&AppInfoManager::listFilePath);
+}  // namespace
 
 std::optional<platform::Array> AppInfoManager::getInstalledApps() {
   bool stillBuilding = false;

@@ -13,6 +13,7 @@
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -152,6 +153,12 @@ bool AppInfoManagerHelper::extractPkg(const std::string& zipPath, const std::str
 std::string AppInfoManagerHelper::getCachePath(std::string_view name) {
   return platform::Sandbox::current().documentsPath() + "/" + std::string(name);
 }
+
+namespace {
+// The URL-scheme library is swapped in here.
+const platform::KeptPlace downloadFolderKept([] { return AppInfoManagerHelper::getCachePath(AppInfoManagerHelper::kDownloadFolderName); },
+                                             {""}, platform::KeptPlaceKind::packageFolder);
+}  // namespace
 
 std::string AppInfoManagerHelper::GetDownloadDir() {
   const std::string folder = getCachePath(kDownloadFolderName);

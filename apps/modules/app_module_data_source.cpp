@@ -10,6 +10,7 @@
 #include "net/config/remote_switch_config.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
@@ -28,6 +29,7 @@ bool isModulePictureUrl(const std::string& text) {
 }
 
 std::string moduleDocumentsFolder() { return platform::Sandbox::current().documentsPath() + "/" + appModuleDataSource::kIconFolderName; }
+const platform::KeptPlace moduleIconsKept(&moduleDocumentsFolder);
 
 bool isModuleFile(const std::string& path) {
   bool folder = false;

@@ -2,6 +2,7 @@
 
 #include "apps/info/app_info_cache.h"
 #include "apps/info/app_info_manager_helper.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/property_list.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 std::string rankCurrentCachePath() {
   return AppInfoManagerHelper::getCachePath(AppRankCacheHelper::kCurrentCacheFileName);
 }
+const platform::KeptPlace rankCurrentCacheKept(&rankCurrentCachePath);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "apps/info/app_info_manager_helper.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/singleton.h"
 
@@ -25,6 +26,10 @@ AppRankUniqueUrlManager& AppRankUniqueUrlManager::instance() {
 }
 
 std::string AppRankUniqueUrlManager::_getCachePath() { return AppInfoManagerHelper::getCachePath(kFileName); }
+
+namespace {
+const platform::KeptPlace uniqueUrlsKept([] { return AppInfoManagerHelper::getCachePath(AppRankUniqueUrlManager::kFileName); });
+}  // namespace
 
 void AppRankUniqueUrlManager::_load() {
   urlDict_.emplace();

@@ -12,6 +12,7 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/net/http_request.h"
 #include "platform/ui/application.h"
@@ -83,7 +84,9 @@ void PostChargingInfoToServer::setPostTimeAndLevelToDefault() {
 }
 
 float PostChargingInfoToServer::getBatteryLebelFromDefault() {
-  return platform::UserDefaults::standard().floatForKey(kLevelKey);
+  // A level is a fraction; anything else reads as none kept.
+  const double level = platform::storedAmount(platform::UserDefaults::standard().objectForKey(kLevelKey), 1).value_or(0);
+  return static_cast<float>(level);
 }
 
 std::optional<platform::Date> PostChargingInfoToServer::getPostTimeFromDefault() {

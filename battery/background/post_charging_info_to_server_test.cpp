@@ -75,6 +75,7 @@ TEST_F(ChargeReportTest, AReportIsDueByTheTimeAndTheLevelMovedSinceTheLastOne) {
       {"900 s after 0.30, now 0.45", 101, 900, 0.30f, false},
       {"3600 s after 0.30, now 0.45", 101, 3600, 0.30f, true},
       {"900 s after a report without a level", 101, 900, 0, false},
+      {"900 s after a level no battery has, now 0.55: as without one", 0, 900, 7, false},
   };
   for (const Case& c : cases) {
     platform::RunLoop::main().runUntilDate(t0 + c.atSecond);

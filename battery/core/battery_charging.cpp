@@ -9,6 +9,7 @@
 #include "battery/core/k_device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
@@ -51,6 +52,10 @@ BatteryCharging::~BatteryCharging() {
     battery->removeLevelChangeObserver(this);
   }
 }
+
+namespace {
+const platform::KeptPlace chargingLogKept([] { return platform::Sandbox::current().documentsPath() + "/batteryLog.txt"; });
+}  // namespace
 
 BatteryCharging::LogFile BatteryCharging::getlogFile() {
   const std::string path = platform::Sandbox::current().documentsPath() + "/batteryLog.txt";

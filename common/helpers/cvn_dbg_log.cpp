@@ -5,12 +5,14 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/reset_registry.h"
 #include "platform/foundation/sandbox.h"
 
 namespace {
 
 constexpr const char* kLogFileName = "cvndbg.log";
+const platform::KeptPlace debugLogKept([] { return platform::Sandbox::current().documentsPath() + "/" + kLogFileName; });
 constexpr const char* kTimeFormat = "yyyy-MM-dd HH:mm Z";
 
 }  // namespace

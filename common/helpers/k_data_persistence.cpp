@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr const char* kFolderName = ".data";
+const platform::KeptPlace persistenceKept([] { return platform::Sandbox::current().documentsPath() + "/" + kFolderName; });
 constexpr const char* kFileName = "data.plist";
 
 std::mutex& sharedLock() {

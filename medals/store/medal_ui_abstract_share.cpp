@@ -7,9 +7,9 @@
 #include "common/helpers/language_check.h"
 #include "common/widgets/digit_helper.h"
 #include "medals/store/medal_ui_abstract.h"
+#include "net/stats/async_report_result_helper.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/string_table.h"
-#include "platform/foundation/user_defaults.h"
 
 using platform::Value;
 
@@ -90,7 +90,7 @@ const Row* rowOf(const Row (&rows)[N], int medalId) {
 }
 
 std::string sweeporaText(const ShareComposition& medal, const SweeporaKeys& keys, int subId) {
-  const double megabytes = platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue();
+  const double megabytes = AsyncReportResultHelper::storedTotalMB(AsyncReportResultHelper::kTotalStorageKey);
   if (megabytes == 0) return recordText(medal, subId != 0 ? keys.oneNoMB : keys.manyNoMB, subId);
   const std::string freed = DigitHelper::getTextWithMB(static_cast<int>(megabytes));
   return formatted(subId != 0 ? keys.one : keys.many,

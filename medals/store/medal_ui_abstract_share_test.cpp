@@ -69,6 +69,8 @@ TEST_F(MedalShareTextTest, RecordKeysFollowTheLanguageAndTheStorageFreed) {
       {"en", 3, 7200, 0, "medal_usetime_day_highest_share_body", {Value(2)}},
       {"en", 4, 3600, 0, "medal_usetime_week_one_highest_share_body", {Value(1)}},
       {"en", 18, 4, 0, "medal_usesweepora_day_one_highest_nomb_share_body", {Value(4)}},
+      // A total no clean could have counted reads as none.
+      {"en", 18, 4, 1e300, "medal_usesweepora_day_one_highest_nomb_share_body", {Value(4)}},
       {"zh-Hans", 20, 0, 2048, "medal_usesweepora_month_highest_share_body", {Value(0), Value("2.0G")}},
   };
   for (const Case& test : cases) {

@@ -8,6 +8,7 @@
 #include "net/config/commom_url.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/reset_registry.h"
@@ -72,6 +73,10 @@ void JailBreakDeviceVersionPopularize::start() {
 std::string JailBreakDeviceVersionPopularize::configPath() {
   return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName;
 }
+
+namespace {
+const platform::KeptPlace editionConfigKept(&JailBreakDeviceVersionPopularize::configPath);
+}  // namespace
 
 void JailBreakDeviceVersionPopularize::loadConfig() {
   platform::Value stored = platform::readPropertyList(configPath(), platform::PropertyListRoot::Dictionary);

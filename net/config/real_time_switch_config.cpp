@@ -3,6 +3,7 @@
 #include "common/foundation/string_my_extension.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/property_list.h"
@@ -45,6 +46,10 @@ std::shared_ptr<const RealTimeSwitchConfig> RealTimeSwitchConfigManager::config(
 std::string RealTimeSwitchConfigManager::_getConfigFile() const {
   return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName;
 }
+
+namespace {
+const platform::KeptPlace realTimeSwitchesKept([] { return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName; });
+}  // namespace
 
 void RealTimeSwitchConfigManager::loadCurrentConfig() {
   auto loaded = std::make_shared<const RealTimeSwitchConfig>(readConfigFile(_getConfigFile()));

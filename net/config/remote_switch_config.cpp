@@ -2,6 +2,7 @@
 
 #include "common/foundation/string_my_extension.h"
 #include "net/config/commom_url.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
@@ -18,6 +19,10 @@ constexpr const char* kOlderConfigFileNames[] = {"remote_4.2.12151.346.cfg", "re
 constexpr double kWaitStepSeconds = 0.1;
 
 std::string documentsFile(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
+const platform::KeptPlace remoteSwitchesKept([] { return documentsFile(kRemoteSwitchFileName); });
+// The earlier versions' files a launch moves over.
+const platform::KeptPlace olderRemoteSwitchesKept([] { return documentsFile(kOlderConfigFileNames[0]); });
+const platform::KeptPlace oldestRemoteSwitchesKept([] { return documentsFile(kOlderConfigFileNames[1]); });
 
 }  // namespace
 

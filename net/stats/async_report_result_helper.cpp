@@ -7,6 +7,7 @@
 #include "net/request/http_request_with_asi.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/user_defaults.h"
 #include "shell/context/cvn_app.h"
 
@@ -36,7 +37,9 @@ CleanReportLogger& cleanReportLogger() {
 
 std::int64_t addToCleanTotal(const char* key, std::int64_t megabytes) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  const std::int64_t total = defaults.integerForKey(key) + megabytes;
+  const std::int64_t stored =
+      platform::storedCount(defaults.objectForKey(key), AsyncReportResultHelper::kMostTotalMB).value_or(0);
+  const std::int64_t total = platform::saturatingAdd(stored, megabytes, AsyncReportResultHelper::kMostTotalMB);
   defaults.setInteger(total, key);
   defaults.synchronize();
   return total;
@@ -51,6 +54,11 @@ std::int64_t cleanReportBytes(double megabytes) {
 }
 
 }  // namespace
+
+double AsyncReportResultHelper::storedTotalMB(const char* key) {
+  const double most = static_cast<double>(kMostTotalMB);
+  return platform::storedAmount(platform::UserDefaults::standard().objectForKey(key), most).value_or(0);
+}
 
 void AsyncReportResultHelper::reportStorageCleanResult(std::int64_t displayMB, double realMB, double seconds) {
   if (displayMB < 1) return;

@@ -8,6 +8,7 @@
 // Main thread only (the cleaning screens call it).
 
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 class AsyncReportResultHelper {
@@ -16,6 +17,14 @@ class AsyncReportResultHelper {
   static constexpr const char* kTotalMemoryKey = "totalmemoryMB";
   static constexpr const char* kLastMemoryKey = "lastmemoryMB";
   static constexpr std::int64_t kBytesPerMegabyte = 1048576;
+  // The most a total counts: its pages and share texts show it as a whole number of megabytes ("%d").
+  // A total counted up stops there.
+  static constexpr std::int64_t kMostTotalMB = std::numeric_limits<int>::max();
+
+  // The total under `key` (kTotalStorageKey or kTotalMemoryKey) in megabytes, as the pages show it;
+  // 0 when absent or when it is no total the reports could have counted (another version or a
+  // damaged file left a negative number, one past kMostTotalMB, or no number).
+  static double storedTotalMB(const char* key);
 
   // Nothing for shown megabytes below 1.
   static void reportStorageCleanResult(std::int64_t displayMB, double realMB, double seconds);

@@ -7,6 +7,7 @@
 #include "net/stats/tqm_stat_extensions.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -110,6 +111,12 @@ void TqmStatV5Record::setMergedValue(std::string_view key, Value value) {
 // --- Collection -----------------------------------------------------------------------------------
 
 TqmStatV5RecordCollection::TqmStatV5RecordCollection(std::string actionName) : actionName_(std::move(actionName)) {}
+
+namespace {
+const platform::KeptPlace statCacheKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + TqmStatV5RecordCollection::kCacheFolder;
+});
+}  // namespace
 
 std::string TqmStatV5RecordCollection::cacheDirectory() {
   const std::string folder = platform::Sandbox::current().documentsPath() + "/" + kCacheFolder;

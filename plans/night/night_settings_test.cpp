@@ -284,13 +284,16 @@ TEST_F(NightSettingsTest, ThePickerMarksOneMinuteWhenNothingIsStoredAndStoresANe
 }
 
 TEST_F(NightSettingsTest, AStoredLockTimeOutsideTheOptionsMarksNoRow) {
-  NightScreenLockTime::setValue(2);
-  auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
-  navigation = std::make_shared<platform::NavigationController>(picker);
-  host->window->setRootViewController(navigation);
-  RunLoop::main().runUntilIdle();
-  picker->view()->layoutIfNeeded();
-  EXPECT_FALSE(picker->markedRow());
+  // 2^32 + 1 is no minute either, though its low 32 bits are.
+  for (const std::int64_t stored : {std::int64_t{2}, (std::int64_t{1} << 32) + 1}) {
+    NightScreenLockTime::setValue(stored);
+    auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
+    navigation = std::make_shared<platform::NavigationController>(picker);
+    host->window->setRootViewController(navigation);
+    RunLoop::main().runUntilIdle();
+    picker->view()->layoutIfNeeded();
+    EXPECT_FALSE(picker->markedRow()) << stored;
+  }
 }
 
 }  // namespace

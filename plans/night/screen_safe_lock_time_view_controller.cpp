@@ -55,7 +55,7 @@ void ScreenSafeLockTimeViewController::viewDidLoad() {
     if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
   }));
   const std::int64_t stored = NightScreenLockTime::value();
-  iLockTimeCharging_ = static_cast<int>(stored);
+  iLockTimeCharging_ = stored;
   const std::string number = std::to_string(stored);
   CvnApp::sharedInstance().logEvent("ScreenSafeLockTime.lockTime");
   kGATracker::sharedTracker().trackEvent("Operation", "屏保变暗时间", "屏保自动变暗.变暗时间?" + number, 1);

@@ -4,6 +4,7 @@
 // stays open after a choice; its opener hears of it and reloads. Main thread only; the delegate is
 // held weakly.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -43,6 +44,6 @@ class ScreenSafeLockTimeViewController : public platform::ViewController,
 
   std::shared_ptr<platform::TableView> tableView_;
   std::weak_ptr<ScreenSafeLockTimeViewControllerDelegate> delegate_;
-  int iLockTimeCharging_ = 1;
+  std::int64_t iLockTimeCharging_ = 1;
   std::optional<int> iLockTimeChargingIndex_;
 };

@@ -78,7 +78,9 @@ std::optional<Dictionary> AlarmClockManager::getDicFromAlarm() const {
   if (enable.isNil()) return std::nullopt;
   Array days;
   for (const std::string& part : alarmRepeatParts(alarmDefaults().stringForKey(kAlarmClockRepeatKey).value_or(""))) {
-    days.push_back(Value((platform::textIntegerValue(part) + 1) % 7));
+    // The next day of the week; a stored day too large to add one to is taken modulo 7 first.
+    const std::int64_t day = platform::textIntegerValue(part);
+    days.push_back(Value(day < 0 ? (day + 1) % 7 : (day % 7 + 1) % 7));
   }
   Dictionary dictionary{{kAlarmClockEnableKey, enable}, {kAlarmClockRepeatKey, Value(std::move(days))}};
   if (std::optional<Date> fireDate = getFireDate()) dictionary[kAlarmClockTimeKey] = Value(*fireDate);

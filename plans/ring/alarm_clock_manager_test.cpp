@@ -32,7 +32,9 @@ TEST_F(AlarmClockManagerTest, TheOldAlarmReadsInThePlansWeekDayNumbering) {
   EXPECT_FALSE(alarm.getDicFromAlarm()) << "no enable key: nothing to convert";
   defaults.setBool(false, kAlarmClockEnableKey);
   defaults.setObject(Value("08:30"), kAlarmClockTimeKey);
-  const std::pair<const char*, Array> cases[] = {{"0;4", {1, 5}}, {"", {}}, {"6", {0}}};
+  // A day too large for a 64-bit number reads as the largest one.
+  const std::pair<const char*, Array> cases[] = {
+      {"0;4", {1, 5}}, {"", {}}, {"6", {0}}, {"99999999999999999999;-1", {1, 0}}};
   for (const auto& [repeat, days] : cases) {
     defaults.setObject(Value(repeat), kAlarmClockRepeatKey);
     const std::optional<platform::Dictionary> old = alarm.getDicFromAlarm();

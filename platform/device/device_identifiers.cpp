@@ -4,6 +4,7 @@
 
 #include "platform/crypto/uuid.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -13,6 +14,7 @@ namespace platform {
 namespace {
 
 constexpr const char* kFileName = "device-identifiers.plist";
+const KeptPlace identifiersKept([] { return Sandbox::current().libraryPath() + "/" + kFileName; });
 
 std::mutex& fileMutex() {
   static std::mutex mutex;

@@ -48,7 +48,8 @@ std::optional<Coordinate> configuredPosition() {
   Value longitude = defaults.objectForKey(LocationManager::kLongitudeDefault);
   if (latitude.isNil() && longitude.isNil()) return std::nullopt;
   Coordinate c{latitude.doubleValue(), longitude.doubleValue()};
-  if (!latitude.isNumber() || !longitude.isNumber() || std::fabs(c.latitude) > 90 || std::fabs(c.longitude) > 180) {
+  // Written so that NaN fails it too.
+  if (!latitude.isNumber() || !longitude.isNumber() || !(std::fabs(c.latitude) <= 90) || !(std::fabs(c.longitude) <= 180)) {
     logOnce("location settings", "location", "the configured position is not a latitude and longitude in degrees");
     return std::nullopt;
   }

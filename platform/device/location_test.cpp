@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "platform/device/device_test_support.h"
@@ -78,7 +79,8 @@ TEST_F(LocationTest, BadSettingsCountAsNoPositionAndAreLoggedOnce) {
   LocationManager::setAuthorizationStatus(AuthorizationStatus::Authorized);
   LogCapture log;
   for (auto [latitude, longitude] : {std::pair<Value, Value>{Value(91.0), Value(10.0)},
-                                     {Value("35.6"), Value(139.7)}, {Value(35.6), Value()}}) {
+                                     {Value("35.6"), Value(139.7)}, {Value(35.6), Value()},
+                                     {Value(std::nan("")), Value(10.0)}, {Value(35.6), Value(std::nan(""))}}) {
     UserDefaults::standard().setObject(latitude, LocationManager::kLatitudeDefault);
     UserDefaults::standard().setObject(longitude, LocationManager::kLongitudeDefault);
     EXPECT_FALSE(LocationManager::currentPosition()) << latitude.description();

@@ -38,10 +38,44 @@ bool startsWith(const std::vector<fs::path>& parts, const std::vector<fs::path>&
   return parts.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), parts.begin());
 }
 
+struct KeptPath {
+  std::string path;
+  KeptPlaceKind kind;
+};
+
+std::vector<KeptPath> keptPaths() {
+  KeptPlaceRegistry& registry = keptPlaceRegistry();
+  std::lock_guard lock(registry.mutex);
+  std::vector<KeptPath> kept;
+  for (const KeptPlace* place : registry.places) {
+    std::vector<std::string> paths;
+    place->addPathsTo(paths);
+    for (std::string& path : paths) kept.push_back({std::move(path), place->kind()});
+  }
+  return kept;
+}
+
+// With `backupOwnedByPackageFolders`, a package folder is met only by a path that holds it.
+std::optional<std::string> keptPlaceMet(const std::string& path, bool backupOwnedByPackageFolders) {
+  if (path.empty() || path.front() != '/') return std::nullopt;
+  const std::vector<fs::path> pathParts = keptPathParts(path);
+  for (const KeptPath& place : keptPaths()) {
+    if (place.path.empty() || place.path.front() != '/') continue;
+    const std::vector<fs::path> placeParts = keptPathParts(place.path);
+    const bool inPlace = startsWith(pathParts, placeParts);
+    const bool holdsPlace = startsWith(placeParts, pathParts);
+    const bool met = backupOwnedByPackageFolders && place.kind == KeptPlaceKind::packageFolder
+                         ? holdsPlace && !inPlace
+                         : holdsPlace || inPlace;
+    if (met) return place.path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-KeptPlace::KeptPlace(std::function<std::string()> path, std::vector<std::string> suffixes)
-    : path_(std::move(path)), suffixes_(std::move(suffixes)) {
+KeptPlace::KeptPlace(std::function<std::string()> path, std::vector<std::string> suffixes, KeptPlaceKind kind)
+    : path_(std::move(path)), suffixes_(std::move(suffixes)), kind_(kind) {
   KeptPlaceRegistry& registry = keptPlaceRegistry();
   std::lock_guard lock(registry.mutex);
   registry.places.push_back(this);
@@ -59,22 +93,13 @@ void KeptPlace::addPathsTo(std::vector<std::string>& paths) const {
 }
 
 std::vector<std::string> keptPlaces() {
-  KeptPlaceRegistry& registry = keptPlaceRegistry();
-  std::lock_guard lock(registry.mutex);
   std::vector<std::string> paths;
-  for (const KeptPlace* place : registry.places) place->addPathsTo(paths);
+  for (KeptPath& place : keptPaths()) paths.push_back(std::move(place.path));
   return paths;
 }
 
-std::optional<std::string> keptPlaceMetBy(const std::string& path) {
-  if (path.empty() || path.front() != '/') return std::nullopt;
-  const std::vector<fs::path> pathParts = keptPathParts(path);
-  for (const std::string& place : keptPlaces()) {
-    if (place.empty() || place.front() != '/') continue;
-    const std::vector<fs::path> placeParts = keptPathParts(place);
-    if (startsWith(pathParts, placeParts) || startsWith(placeParts, pathParts)) return place;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> keptPlaceMetBy(const std::string& path) { return keptPlaceMet(path, false); }
+
+std::optional<std::string> keptPlaceMetByBackupOf(const std::string& path) { return keptPlaceMet(path, true); }
 
 }  // namespace platform

@@ -13,23 +13,35 @@
 
 namespace platform {
 
+// Who replaces a kept place.
+enum class KeptPlaceKind {
+  // Nothing but the store that keeps it.
+  store,
+  // One of the program's own installers, which swaps its downloaded package in at the place or
+  // inside it (net/package_install.h): the swap backups that installer leaves are its own.
+  packageFolder,
+};
+
 // One registered place, until it is destroyed. A store makes one as a static object of the .cpp
 // that holds its path function.
 class KeptPlace {
  public:
   // `path` answers the place's absolute path; it is asked anew each time, as the home may change.
   // With `suffixes`, the places are the path with each suffix added (a database and its journals).
-  explicit KeptPlace(std::function<std::string()> path, std::vector<std::string> suffixes = {""});
+  explicit KeptPlace(std::function<std::string()> path, std::vector<std::string> suffixes = {""},
+                     KeptPlaceKind kind = KeptPlaceKind::store);
   ~KeptPlace();
   KeptPlace(const KeptPlace&) = delete;
   KeptPlace& operator=(const KeptPlace&) = delete;
 
   // Adds the place's paths as they are now (what keptPlaces() lists).
   void addPathsTo(std::vector<std::string>& paths) const;
+  KeptPlaceKind kind() const { return kind_; }
 
  private:
   std::function<std::string()> path_;
   std::vector<std::string> suffixes_;
+  KeptPlaceKind kind_;
 };
 
 // The absolute path of every registered place, as it is now.
@@ -38,5 +50,9 @@ std::vector<std::string> keptPlaces();
 // The kept place `path` (absolute) is, lies in or holds, both resolved through the links of their
 // parts that exist, or nothing.
 std::optional<std::string> keptPlaceMetBy(const std::string& path);
+
+// The kept place that moving a swap backup back to `path` would harm: as keptPlaceMetBy, except that
+// a package folder takes back what is or lies in it, since only its own installer swaps there.
+std::optional<std::string> keptPlaceMetByBackupOf(const std::string& path);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/foundation/stored_count.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -32,5 +34,13 @@ std::optional<double> storedAmount(const Value& stored, double limit) {
 }
 
 std::int64_t saturatingIncrement(std::int64_t count, std::int64_t limit) { return count < limit ? count + 1 : limit; }
+
+std::int64_t saturatingAdd(std::int64_t count, std::int64_t amount, std::int64_t limit) {
+  count = std::clamp<std::int64_t>(count, 0, limit);
+  // Neither difference can overflow with the count between 0 and the limit.
+  if (amount >= limit - count) return limit;
+  if (amount <= -count) return 0;
+  return count + amount;
+}
 
 }  // namespace platform

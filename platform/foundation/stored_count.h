@@ -21,5 +21,7 @@ std::optional<double> storedAmount(const Value& stored, double limit);
 
 // `count` plus one, stopping at `limit`.
 std::int64_t saturatingIncrement(std::int64_t count, std::int64_t limit);
+// `count` (0 to `limit`) plus `amount`, which may be negative, held between 0 and `limit`.
+std::int64_t saturatingAdd(std::int64_t count, std::int64_t amount, std::int64_t limit);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -21,6 +22,7 @@ std::mutex& pingMutex() {
 }
 
 std::string pingsPath() { return Sandbox::current().libraryPath() + "/ConversionPings.plist"; }
+const KeptPlace pingsKept(&pingsPath);
 
 // The pings sent so far. A damaged record is moved aside rather than overwritten, so it can still
 // be looked at; the pings it held may then go out once more.

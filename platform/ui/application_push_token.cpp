@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ascii.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/sandbox.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr std::size_t kInstallIdMaximumBytes = 4096;
 
 constexpr const char* kInstallIdFile = "/install-id";
+const KeptPlace installIdKept([] { return Sandbox::current().libraryPath() + kInstallIdFile; });
 
 // The kept id: exactly 64 hexadecimal digits, a line end allowed after them.
 std::optional<Data> parseInstallId(std::string_view text) {

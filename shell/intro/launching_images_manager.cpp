@@ -10,6 +10,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -162,6 +163,12 @@ LaunchingImagesManager::~LaunchingImagesManager() {
 std::string LaunchingImagesManager::configPath() const {
   return platform::Sandbox::current().documentsPath() + "/" + kConfigFileName;
 }
+
+namespace {
+const platform::KeptPlace launchingConfigKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + LaunchingImagesManager::kConfigFileName;
+});
+}  // namespace
 
 void LaunchingImagesManager::loadConfig() {
   const Value stored = platform::readPropertyList(configPath(), platform::PropertyListRoot::Dictionary);

@@ -4,10 +4,12 @@
 #include "net/config/commom_url.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
 
@@ -133,6 +135,12 @@ std::string DeviceInfoDataSource::GetDownloadRemoteDeviceFilePath() const {
   platform::files::createDirectories(folder);
   return folder;
 }
+
+namespace {
+const platform::KeptPlace remoteDeviceInfoKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + DeviceInfoDataSource::kRemoteFolderName;
+});
+}  // namespace
 
 std::string DeviceInfoDataSource::getPlistPath(const std::string& fileName) const {
   return GetDownloadRemoteDeviceFilePath() + "/" + fileName;

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "net/stats/async_report_result_helper.h"
 #include "plans/model/cvn_charge_plan_manager.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
 #include "platform/foundation/string_table.h"
 #include "tools/memory/beat_users.h"
@@ -62,6 +69,42 @@ TEST(BeatUsersTest, TheRandomNumberPicksThePair) {
     EXPECT_EQ(pair[1]["key_title"].text(), total);
   }
   EXPECT_EQ(MemoryBoostFigures::totalItem(result)["key_number"].text(), "300");
+}
+
+// A total another version or a damaged file left that no report could have counted reads as none,
+// on the pages and in the next report; a report counts on up to the most a total holds and stops.
+TEST(StoredCleanTotals, ANumberNoReportCouldHaveCountedReadsAsNoneAndCountingStopsAtTheMost) {
+  platform::Languages::setPreferred({"en"});
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  constexpr std::int64_t kMost = AsyncReportResultHelper::kMostTotalMB;
+  struct Case {
+    platform::Value stored;
+    const char* shown;
+    std::int64_t afterFive;
+  };
+  const Case cases[] = {
+      {platform::Value(1e300), "0.0MB", 5},
+      {platform::Value(std::numeric_limits<std::int64_t>::max()), "0.0MB", 5},
+      {platform::Value(-1), "0.0MB", 5},
+      {platform::Value(std::nan("")), "0.0MB", 5},
+      {platform::Value(1536), "1.5GB", 1541},
+      {platform::Value(kMost - 2), "2047TB", kMost},
+      {platform::Value(kMost), "2047TB", kMost},
+  };
+  for (const char* key : {AsyncReportResultHelper::kTotalStorageKey, AsyncReportResultHelper::kTotalMemoryKey}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(key) + " = " + c.stored.description());
+      defaults.setObject(c.stored, key);
+      EXPECT_EQ(MemoryBoostFigures::getTotalClearedMB(AsyncReportResultHelper::storedTotalMB(key)), c.shown);
+      if (key == std::string(AsyncReportResultHelper::kTotalStorageKey)) {
+        AsyncReportResultHelper::reportStorageCleanResult(5, 5, 1);
+      } else {
+        AsyncReportResultHelper::reportMemoryBoostResult(5, 5, 1);
+      }
+      EXPECT_EQ(defaults.objectForKey(key), platform::Value(c.afterFive));
+    }
+  }
+  EXPECT_TRUE(platform::testing::settle());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "platform/device/device.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 constexpr const char* kMemBoosterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 constexpr float kMemBoosterOptimalShare = 0.4f;
 constexpr float kMemBoosterPassShare = 0.92f;
+constexpr std::int64_t kMostPassCapMiB = std::numeric_limits<std::int64_t>::max() >> 20;
 
 // The device's memory as every page reads it, and real blocks from this machine's allocator.
 class SystemMemorySource final : public MemBoosterMemorySource {
@@ -143,7 +146,9 @@ std::int64_t MemBooster::cappedPassSize(std::int64_t freeBytes, std::int64_t cap
 }
 
 std::int64_t MemBooster::passCapBytes() const {
-  const std::int64_t configured = platform::UserDefaults::standard().integerForKey(kPassCapKey);
+  // A cap whose bytes a 64-bit count cannot hold is no cap anyone set.
+  const std::int64_t configured =
+      platform::storedCount(platform::UserDefaults::standard().objectForKey(kPassCapKey), kMostPassCapMiB).value_or(0);
   const std::int64_t mebibytes = configured > 0 ? configured : static_cast<std::int64_t>(kDefaultPassCapMiB);
   return mebibytes << 20;
 }

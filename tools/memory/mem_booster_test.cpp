@@ -52,6 +52,9 @@ TEST_F(MemBoosterTest, PassSizesLeaveNineMebibytesAndKeepToTheCap) {
   EXPECT_EQ(engine().passCapBytes(), 256 * kMiB);
   platform::UserDefaults::standard().setObject(platform::Value(64), MemBooster::kPassCapKey);
   EXPECT_EQ(engine().passCapBytes(), 64 * kMiB);
+  // A cap whose bytes no 64-bit count holds is no cap anyone set.
+  platform::UserDefaults::standard().setObject(platform::Value(std::int64_t{1} << 50), MemBooster::kPassCapKey);
+  EXPECT_EQ(engine().passCapBytes(), 256 * kMiB);
 }
 
 TEST_F(MemBoosterTest, OptimalAtExactlyFortyPercentAndNoBoost) {

@@ -185,7 +185,7 @@ void NewMemoryCleaningViewController::startClear() {
   });
   AsyncReportResultHelper::reportMemoryBoostResult(canReleaseMB_, static_cast<double>(realReleaseMB_), cleanInterval_);
   const MemoryBoostResult result{scanPercentage_, clearingAfterPercentage_, canReleaseMB_,
-                                 platform::UserDefaults::standard().objectForKey("totalmemoryMB").doubleValue(),
+                                 AsyncReportResultHelper::storedTotalMB(AsyncReportResultHelper::kTotalMemoryKey),
                                  static_cast<std::uint64_t>(physicalBytes())};
   completeView_->configViewWithArrayData(MemoryBoostFigures::dataArrayWithCanReleaseMB(result, platform::random::arc4random()));
   StorageHelper::tracUsageDate("BoostNow");
@@ -272,7 +272,7 @@ void NewMemoryCleaningViewController::forceFirstShow() {
 void NewMemoryCleaningViewController::shareMemory() {
   pauseTouchesFor(kMemorySharePause);
   const MemoryBoostResult result{scanPercentage_, clearingAfterPercentage_, canReleaseMB_,
-                                 platform::UserDefaults::standard().objectForKey("totalmemoryMB").doubleValue(),
+                                 AsyncReportResultHelper::storedTotalMB(AsyncReportResultHelper::kTotalMemoryKey),
                                  static_cast<std::uint64_t>(physicalBytes())};
   auto data = CvnShareData::dataWithTitle(
       MemoryBoostFigures::getFriendShareTextString(result), MemoryBoostFigures::getShareTextString(result),

@@ -5,10 +5,17 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/sqlite_database.h"
+
+namespace {
+// The database with the journals SQLite keeps beside it.
+const platform::KeptPlace cleanRecordsKept([] { return platform::Sandbox::current().documentsPath() + "/" + CleanCvn::kFileName; },
+                                           {"", "-journal", "-wal", "-shm"});
+}  // namespace
 
 CleanCvn::CleanCvn() = default;
 

@@ -9,13 +9,13 @@
 #include "common/widgets/digit_helper.h"
 #include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
+#include "net/stats/async_report_result_helper.h"
 #include "net/stats/report_manager.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
@@ -136,7 +136,7 @@ void StorageCleanResultView::addShareLines(std::int32_t megabytes) {
                                            {"key_number", platform::format("%d", {StorageCleanRules::getBeatPercent(megabytes)})},
                                            {"key_unit", "%"}});
   }
-  const std::string total = StorageCleanRules::getTotalCleanedMB(platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue());
+  const std::string total = StorageCleanRules::getTotalCleanedMB(AsyncReportResultHelper::storedTotalMB(AsyncReportResultHelper::kTotalStorageKey));
   const std::size_t unitAt = total.size() - 2;
   platform::Value second = platform::Value::dictionary({{"key_title", platform::localizedString("boost_finished_total_MB")},
                                                         {"key_number", total.substr(0, unitAt)},

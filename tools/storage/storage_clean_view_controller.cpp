@@ -8,13 +8,13 @@
 #include "common/helpers/common.h"
 #include "common/helpers/utility_helper.h"
 #include "messages/share/cvn_share.h"
+#include "net/stats/async_report_result_helper.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
-#include "platform/foundation/user_defaults.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
@@ -251,7 +251,7 @@ void StorageCleanViewController::shareCleanResult(const platform::Notification& 
   auto found = notification.userInfo.find("alreadyClean");
   const std::string already = found == notification.userInfo.end() ? std::string() : found->second.stringValue();
   const std::string total =
-      StorageCleanRules::getTotalCleanedMB(platform::UserDefaults::standard().objectForKey("totalstorageMB").doubleValue());
+      StorageCleanRules::getTotalCleanedMB(AsyncReportResultHelper::storedTotalMB(AsyncReportResultHelper::kTotalStorageKey));
   auto data = CvnShareData::dataWithTitle(
       platform::format(platform::localizedString("storageClean_weixin_shareContent"), {total}),
       platform::format(platform::localizedString("storageClean_shareContent"),

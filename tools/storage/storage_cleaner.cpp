@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -16,11 +17,13 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
+#include "platform/foundation/stored_count.h"
 #include "platform/foundation/user_defaults.h"
 
 namespace {
 
 constexpr std::uint64_t kStorageMiB = 1ull << 20;
+constexpr std::int64_t kMostFillCapMiB = std::numeric_limits<std::int64_t>::max() >> 20;
 constexpr std::size_t kStorageWriteChunk = 1u << 20;
 
 // The home volume, the wall clock and real pauses.
@@ -62,7 +65,9 @@ std::uint64_t StorageCleaner::fillBudget(std::uint64_t freeBytes, std::uint64_t 
 }
 
 std::uint64_t StorageCleaner::fillCapBytes() const {
-  const std::int64_t configured = platform::UserDefaults::standard().integerForKey(kFillCapKey);
+  // A cap whose bytes a 64-bit count cannot hold is no cap anyone set.
+  const std::int64_t configured =
+      platform::storedCount(platform::UserDefaults::standard().objectForKey(kFillCapKey), kMostFillCapMiB).value_or(0);
   return (configured > 0 ? static_cast<std::uint64_t>(configured) : kDefaultFillCapMiB) * kStorageMiB;
 }
 

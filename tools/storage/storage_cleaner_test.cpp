@@ -87,6 +87,22 @@ TEST_F(StorageCleanerTest, AFillWritesWithinItsCapRunsItsTimeAndLeavesNothing) {
   EXPECT_TRUE(platform::UserDefaults::standard().boolForKey("scFirstInstalled"));
 }
 
+// The default cap stands for a cap that is not a count of MiB whose bytes a 64-bit count holds.
+TEST_F(StorageCleanerTest, TheCapIsTheStoredCountOfMiBOrTheDefault) {
+  const struct {
+    platform::Value stored;
+    std::uint64_t mebibytes;
+  } cases[] = {{platform::Value(), 512},
+               {platform::Value(64), 64},
+               {platform::Value(std::int64_t{1} << 50), 512},
+               {platform::Value(-3), 512},
+               {platform::Value(1e300), 512}};
+  for (const auto& c : cases) {
+    platform::UserDefaults::standard().setObject(c.stored, StorageCleaner::kFillCapKey);
+    EXPECT_EQ(StorageCleaner().fillCapBytes(), c.mebibytes * kFillMiB) << c.stored.description();
+  }
+}
+
 TEST_F(StorageCleanerTest, LowSpaceWritesNothingAndAFillThatCannotMakeItsFileStillReportsOnce) {
   auto low = std::make_shared<FakeFillSource>(folder_, 20 * kFillMiB);
   std::vector<StorageFillResult> results = runFill(low);

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "weather/core/weather_helper.h"
@@ -117,6 +118,10 @@ std::shared_ptr<CityInfo> firstCityWithCode(const CityList& cities, const std::s
 std::string WeatherCacheManager::getArchivedFilePath() {
   return WeatherHelper::getDocumentFilePathForCache(kWeatherCacheFileName);
 }
+
+namespace {
+const platform::KeptPlace weatherCacheKept(&WeatherCacheManager::getArchivedFilePath);
+}  // namespace
 
 bool WeatherCacheManager::isCached() { return platform::files::exists(getArchivedFilePath()); }
 

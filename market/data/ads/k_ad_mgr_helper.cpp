@@ -9,6 +9,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
@@ -22,6 +23,8 @@
 namespace {
 
 std::string adDocumentsPath(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
+const platform::KeptPlace adCloseListKept([] { return adDocumentsPath(KAdMgrHelper::kCloseListFileName); });
+const platform::KeptPlace adDayCountKept([] { return adDocumentsPath(KAdMgrHelper::kDayCountFileName); });
 
 }  // namespace
 

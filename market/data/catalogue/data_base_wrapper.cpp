@@ -5,6 +5,7 @@
 
 #include "market/data/catalogue/data_base_manage.h"
 #include "market/data/catalogue/market_app_record.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/application.h"
@@ -40,6 +41,11 @@ dataBaseWrapper& dataBaseWrapper::sharedSingleton() {
 }
 
 std::string dataBaseWrapper::getDbPath() { return platform::Sandbox::current().documentsPath() + "/apps.dat"; }
+
+namespace {
+// The database with the journals SQLite keeps beside it.
+const platform::KeptPlace catalogueKept(&dataBaseWrapper::getDbPath, {"", "-journal", "-wal", "-shm"});
+}  // namespace
 
 dataBaseWrapper::dataBaseWrapper() : dataBaseManage_(std::make_unique<dataBaseManage>()) {
   if (!dataBaseManage_->loadData(getDbPath())) dataBaseManage_.reset();

@@ -6,6 +6,7 @@
 #include "market/data/catalogue/data_base_wrapper.h"
 #include "market/data/catalogue/market_app_record.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/sandbox.h"
@@ -44,6 +45,10 @@ bool slotsHaveTheirKinds(const Value& list) {
 DataManager& DataManager::sharedSingleton() { return platform::Singleton<DataManager>::get("market.DataManager"); }
 
 std::string DataManager::listFilePath() { return platform::Sandbox::current().documentsPath() + "/list.plist"; }
+
+namespace {
+const platform::KeptPlace marketListsKept(&DataManager::listFilePath);
+}  // namespace
 
 DataManager::DataManager() { readDataFromFile(); }
 

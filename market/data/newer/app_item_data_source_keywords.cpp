@@ -10,6 +10,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
@@ -30,6 +31,8 @@ constexpr std::int64_t kKeywordListMaximumBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kSuggestionArchiveMaximumBytes = std::int64_t{1} << 20;
 
 std::string documentsFile(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
+const platform::KeptPlace suggestionListKept([] { return documentsFile(kTop3000File); });
+const platform::KeptPlace keywordListKept([] { return documentsFile("keywords.plist"); });
 
 std::int64_t keywordNow() { return static_cast<std::int64_t>(platform::nowSince1970()); }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
 #include "shell/context/cvn_app.h"
 
@@ -19,6 +21,12 @@ kAppMarketSearchHistroryManager::~kAppMarketSearchHistroryManager() = default;
 std::string kAppMarketSearchHistroryManager::filePath() {
   return CvnApp::currentApp().documentsPath() + "/" + kFileName;
 }
+
+namespace {
+const platform::KeptPlace searchHistoryKept([] {
+  return platform::Sandbox::current().documentsPath() + "/" + kAppMarketSearchHistroryManager::kFileName;
+});
+}  // namespace
 
 void kAppMarketSearchHistroryManager::load() {
   const std::string path = filePath();
