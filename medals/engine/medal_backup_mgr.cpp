@@ -3,6 +3,8 @@
 #include "medals/engine/config_file_utility.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/engine/medal_request_query.h"
+#include "medals/engine/medals_mgr.h"
+#include "medals/store/remote_medals_mgr.h"
 #include "medals/store/ui_medals_mgr.h"
 #include "net/config/commom_url.h"
 #include "platform/crypto/digest.h"
@@ -11,11 +13,10 @@
 #include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/singleton.h"
-#include "platform/net/loggable_url.h"
 #include "shell/context/cvn_app.h"
-
 
 using platform::Value;
 
@@ -25,6 +26,13 @@ constexpr double kMergeRetrySeconds = 60;
 constexpr double kBackupRetrySeconds = 10;
 constexpr int kTagBackup = 1;
 constexpr int kTagReduction = 2;
+constexpr unsigned kBackupTimeoutSeconds = 10;
+// The restored message's own form: later versions are another program's.
+constexpr int kNewestMergedVersion = 2;
+
+void refuseBackupAnswer(const std::string& why) {
+  platform::log("medals", "a medal backup answer is refused: " + why + "; nothing changes");
+}
 
 bool isDue(const std::optional<double>& last, double seconds) {
   return !last || platform::nowSince1970() - *last > seconds;
@@ -39,6 +47,10 @@ MedalBackupMgr& MedalBackupMgr::sharedSingleton() {
 MedalBackupMgr::MedalBackupMgr() {
   Value stored = platform::readPropertyList(filePath(), platform::PropertyListRoot::Dictionary);
   if (stored.isDictionary()) medalBackupMgr_ = stored.dictionaryItems();
+}
+
+MedalBackupMgr::~MedalBackupMgr() {
+  if (request_) request_->setDelegate(nullptr);
 }
 
 std::string MedalBackupMgr::filePath() const { return platform::Sandbox::current().documentsPath() + "/" + kFileName; }
@@ -71,18 +83,121 @@ void MedalBackupMgr::setIsAlreadyMerge(bool merged) {
 void MedalBackupMgr::checkMergeMedal() {
   if (!isAlreadyMerge() && isDue(lastCheckMergeMedalDate_, kMergeRetrySeconds) && isCanBackupAndReduction()) {
     lastCheckMergeMedalDate_ = platform::nowSince1970();
-    send(reductionRequest());
+    reduction();
   }
   if (isNeedBackup() && isAlreadyMerge() && isDue(lastCheckBackupMedalDate_, kBackupRetrySeconds) &&
       isCanBackupAndReduction()) {
     lastCheckBackupMedalDate_ = platform::nowSince1970();
-    send(backupRequest());
+    backup();
   }
 }
 
+void MedalBackupMgr::reduction() {
+  if (isCanBackupAndReduction() && !isruning_) send(reductionRequest());
+}
+
+void MedalBackupMgr::backup() {
+  if (isCanBackupAndReduction() && !isruning_) send(backupRequest());
+}
+
 void MedalBackupMgr::send(const Request& request) {
-  // The medal server takes no backups: nothing reaches it while the allow check answers NO.
-  platform::log("medals", "a medal backup request to " + platform::loggableUrl(request.url) + " is not sent: backups are off");
+  isruning_ = true;
+  request_ = httpRequestWithASI::createWithRequestType("POST");
+  request_->setURL(request.url);
+  request_->setTimeOutSeconds(kBackupTimeoutSeconds);
+  for (const auto& [field, value] : request.fields) request_->setPostValue(value, field);
+  request_->setTag(request.tag);
+  request_->setDelegate(this);
+  request_->start();
+}
+
+void MedalBackupMgr::requestFinished(kHttpRequest& request) {
+  const int tag = request.tag();
+  std::optional<std::string> body = request.responseStringWithUtf8();
+  request.setDelegate(nullptr);
+  request_.reset();
+  requestFinished(tag, body);
+}
+
+void MedalBackupMgr::requestFailed(kHttpRequest& request) {
+  const int tag = request.tag();
+  request.setDelegate(nullptr);
+  request_.reset();
+  requestFailed(tag);
+}
+
+void MedalBackupMgr::requestFailed(int) {
+  isruning_ = false;
+  platform::log("medals", "a medal backup request failed; nothing changes");
+}
+
+void MedalBackupMgr::requestFinished(int tag, const std::optional<std::string>& body) {
+  isruning_ = false;
+  const Value answer = body ? platform::parseJSON(*body) : Value();
+  if (!answer.isDictionary()) return refuseBackupAnswer("it is no JSON object");
+  // A missing "errno" counts as an error of its own (-100).
+  const Value error = answer["errno"];
+  if (!error.isNumber() || error.integerValue() != 0) return refuseBackupAnswer("it reports an error");
+  if (tag == kTagBackup) {
+    setIsNeedBackup(false);
+    return;
+  }
+  if (tag != kTagReduction) return;
+  const Value restored = answer["data"].isDictionary() ? answer["data"] : Value();
+  if (!checkIsValid(restored["u"], restored["c"], restored["msg"])) return refuseBackupAnswer("its signature does not hold");
+  const std::string& text = *restored["msg"].asText();
+  const Value message = text.empty() ? Value() : platform::parseJSON(text);
+  if (!text.empty() && message.isNil()) return refuseBackupAnswer("its message is no JSON");
+  reduction(message);
+}
+
+bool MedalBackupMgr::checkIsValid(const Value& uid, const Value& check, const Value& message) {
+  if (!uid.isText() || !check.isText() || !message.isText()) return false;
+  return getDataCheckValue(uid.text(), message.text()) == check.text();
+}
+
+bool MedalBackupMgr::reduction(const Value& message) {
+  const int version = message["v"].isNumber() ? message["v"].intValue() : 0;
+  if (version > kNewestMergedVersion) {
+    platform::log("medals", "a restored medal backup of version " + std::to_string(version) + " is left alone");
+    return false;
+  }
+  if (version >= 1) {
+    if (!message["e"].isDictionary() || !message["m"].isDictionary()) {
+      refuseBackupAnswer("its counters or medals are no dictionaries");
+      return false;
+    }
+    merge(message["e"], message["m"], version);
+  }
+  toAlreadyMerge();
+  platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), 0,
+                              [] { UiMedalsMgr::sharedSingleton().checkDownloadRemoteMedalInfo(); });
+  return true;
+}
+
+void MedalBackupMgr::merge(const Value& counters, const Value& medals, int version) {
+  MedalEnvironmentMgr::sharedSingleton().reloadEnvironments(counters.dictionaryItems());
+  UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+  const UiMedalsMgr::Records heldLocal = store.allLocalMedals();
+  const UiMedalsMgr::Records heldRemote = store.allRemoteMedals();
+  store.loadStore(medals);
+  store.mergeMedals(heldLocal);
+  store.mergeRemoteMedal(heldRemote);
+  RemoteMedalsMgr& listed = RemoteMedalsMgr::sharedSingleton();
+  listed.removeAlreadyCoincidenceMedal();
+  MedalsMgr::sharedSingleton().removeAlreadyCoincidenceMedal();
+  listed.saveToFile();
+  store.saveToFile();
+  if (version == kNewestMergedVersion) {
+    platform::performAfterDelay(weakSelf_.get(), "updateRemoteMedalInfo", Value(), 0,
+                                [] { UiMedalsMgr::sharedSingleton().updateRemoteMedalInfo(); });
+  }
+}
+
+void MedalBackupMgr::toAlreadyMerge() {
+  medalBackupMgr_["isAlreadyMerge"] = Value(true);
+  medalBackupMgr_["isNeedBackup"] = Value(true);
+  save();
 }
 
 std::string MedalBackupMgr::uid() { return CvnApp::currentApp().deviceID(); }

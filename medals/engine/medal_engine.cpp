@@ -151,11 +151,12 @@ void MedalEngine::award(const std::vector<std::shared_ptr<MedalAbstract>>& newMe
         });
   }
   if (!awarded.empty()) {
-    MedalBackupMgr::sharedSingleton().setIsNeedBackup(true);
     platform::NotificationCenter::defaultCenter().post(kHasNewMedalNotification, nullptr,
                                                        {{"Medals", Value(std::move(awarded))}});
   }
+  // Whenever the event earned a medal, also one the store already held.
   MedalsMgr::sharedSingleton().removeAlreadyCoincidenceMedal();
+  MedalBackupMgr::sharedSingleton().setIsNeedBackup(true);
 }
 
 void MedalEngine::onRequestReturn(int status, int requestType, const Value& reply) {

@@ -155,7 +155,7 @@ TEST_F(MedalEngineTest, MedalTheStoreHoldsIsNeitherAnnouncedNorRanked) {
   judge(MedalEventFeedback);
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(hub.rankRequests(true).empty());
-  EXPECT_FALSE(MedalBackupMgr::sharedSingleton().isNeedBackup());
+  EXPECT_TRUE(MedalBackupMgr::sharedSingleton().isNeedBackup()) << "the event earned a medal all the same";
   EXPECT_EQ(MedalsMgr::sharedSingleton().allMedals().size(), 31u) << "both feedback definitions leave";
 }
 

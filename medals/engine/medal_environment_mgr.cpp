@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "common/foundation/date_helper.h"
 #include "medals/engine/config_file_utility.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
@@ -247,6 +248,25 @@ void MedalEnvironmentMgr::updateToNewConfig() {
     environments_.erase(found);
   }
   setCount(key::version, kCurrentVersion);
+}
+
+void MedalEnvironmentMgr::reloadEnvironments(const Dictionary& environments) {
+  environments_ = environments;
+  updateToNewConfig();
+  const Date now = Date::fromSince1970(platform::nowSince1970());
+  setTime(key::theTimeOfLastUse, now);
+  const std::optional<Date> lastPass = time(key::theTimeOfTryResetEnvironment);
+  const bool nextPassCountsToday =
+      !lastPass || (!NSDateHelper::isTheSameDay(lastPass, now) && NSDateHelper::isContinous(lastPass, now));
+  setCount(key::useContinous_day, nextPassCountsToday ? 0 : 1);
+  for (const char* period : {key::downloadCount_day, key::downloadCount_week, key::downloadCount_month, key::useQuicken_day,
+                             key::useQuicken_week, key::useQuicken_month, key::useSweepora_day, key::useSweepora_week,
+                             key::useSweepora_month}) {
+    setCount(period, 0);
+  }
+  for (const char* period : {key::useTimes_once, key::useTimes_day, key::useTimes_week, key::useTimes_month}) {
+    setSeconds(period, 0);
+  }
 }
 
 std::string MedalEnvironmentMgr::filePath() const {

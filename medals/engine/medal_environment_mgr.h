@@ -147,6 +147,11 @@ class MedalEnvironmentMgr final : public platform::ValueObject,
   // Moves the long keys of a version-1 layout to their short keys, then marks version 2. Layouts
   // of another version are left as they are.
   void updateToNewConfig();
+  // Takes the counters of a restored backup in place of these: totals and records as restored, the
+  // day, week and month counts at 0, the stay in the foreground starting now, and the days in a row
+  // at 1, or at 0 where the next pass will count today itself (no pass restored, or the last one
+  // yesterday). Does not save.
+  void reloadEnvironments(const platform::Dictionary& environments);
 
   // Rules read the properties by name.
   platform::Value valueForKey(std::string_view key) const override;

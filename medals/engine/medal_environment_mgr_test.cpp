@@ -136,4 +136,47 @@ TEST_F(MedalEnvironmentMgrTest, CopiesAreSeparateAndRulesReadOnlyTheirProperties
   EXPECT_FALSE(holds("environment.environments.ut == 1"));
 }
 
+TEST_F(MedalEnvironmentMgrTest, RestoredCountersKeepTotalsAndRecordsAndStartTheDayAfresh) {
+  setClock(2024, 3, 13, 12);
+  const double today = now().since1970();
+  struct Case {
+    std::optional<double> lastPass;
+    int daysInARow;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0},             // no pass restored: the next one counts today
+      {today - 3600, 1},             // a pass today: today is counted
+      {today - 86400, 0},            // yesterday: the next pass continues the run with today
+      {today - 3 * 86400, 1},        // days ago: the run starts over at today
+  };
+  for (const Case& test : cases) {
+    Value restored = Value::dictionary({{"version", 1},
+                                        {"useTimes", 7200.0},
+                                        {"utd", 600.0},
+                                        {"utdh", 3600.0},
+                                        {"dca", 9},
+                                        {"dcd", 4},
+                                        {"uqwh", 5},
+                                        {"uswm", 2},
+                                        {"ucd", 12},
+                                        {"ucdh", 30}});
+    if (test.lastPass) restored.set("ttotre", Value(*test.lastPass));
+    counters().setSeconds(key::useTimes_once, 50);
+    counters().reloadEnvironments(restored.dictionaryItems());
+    const std::string row = test.lastPass ? std::to_string(today - *test.lastPass) + " s before" : "no pass";
+    EXPECT_EQ(counters().count(key::useContinous_day), test.daysInARow) << row;
+    EXPECT_EQ(counters().seconds(key::useTimes), 7200) << "the old layout's key is migrated";
+    EXPECT_EQ(counters().version(), 2);
+    EXPECT_EQ(counters().count(key::downloadCount_all), 9);
+    EXPECT_EQ(counters().seconds(key::useTimes_day_heighest), 3600);
+    EXPECT_EQ(counters().count(key::useQuicken_week_heighest), 5);
+    EXPECT_EQ(counters().count(key::useContinous_day_heighest), 30);
+    EXPECT_EQ(counters().seconds(key::useTimes_day), 0);
+    EXPECT_EQ(counters().count(key::downloadCount_day), 0);
+    EXPECT_EQ(counters().count(key::useSweepora_month), 0);
+    EXPECT_EQ(counters().useTimes_once(), 0) << "the stay in the foreground starts now";
+    EXPECT_EQ(counters().time(key::theTimeOfLastUse), now());
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 
 using platform::Rect;
@@ -10,6 +11,9 @@ using platform::Rect;
 MedalItemView::MedalItemView(std::shared_ptr<platform::Image> image, std::string name, int index)
     : View(Rect((index % kColumns) * kWidth, (index / kColumns) * kHeight, kWidth, kHeight)), image_(std::move(image)) {
   setBackgroundColor(platform::Color::clearColor());
+  ivMain_ = std::make_shared<platform::ImageView>(image_);
+  ivMain_->setFrame(Rect(7.5, 5, 65, 65));
+  addSubview(ivMain_);
   btnImage_ = std::make_shared<platform::Button>(Rect(7.5, 5, 65, 65));
   btnImage_->setBackgroundImage(image_, platform::ControlState::kNormal);
   btnImage_->addTarget(this, "onSelfPressed:", [this](platform::Control&) { press(); },

@@ -45,6 +45,8 @@ class MedalItemView final : public platform::View {
   void fitTitle();
 
   std::shared_ptr<platform::Image> image_;
+  // The picture in colour, under the button that carries it too (in grey on a tile to earn).
+  std::shared_ptr<platform::ImageView> ivMain_;
   std::shared_ptr<platform::Button> btnImage_;
   std::shared_ptr<platform::Label> lblTitle_;
   std::shared_ptr<platform::Button> btnMain_;

@@ -204,7 +204,6 @@ void MedalTableListViewController::viewDidAppear(bool) {
 
 void MedalTableListViewController::shareFirstMedal() {
   platform::performAfterDelay(weakSelf_.get(), "shareFirstMedal", platform::Value(), kShareFirstMedalDelay, [this] {
-    readMedals();
     if (allMedalArray_.empty()) return;
     shareMedalCommon(allMedalArray_.front(), allMedalArray_.front()->image());
   });

@@ -37,7 +37,26 @@ class MedalHubReceiver final : public MedalNetworkDelegate {
   MedalHubReply reply_;
 };
 
+// Hands on every reply, for as long as its owner keeps it.
+class MedalHubDefaultReceiver final : public MedalNetworkDelegate {
+ public:
+  explicit MedalHubDefaultReceiver(MedalHubReply reply) : reply_(std::move(reply)) {}
+
+  void onRequestReturn_resultDic(int status, int reqType, const Value& resultDic, const DataCollectionRef&) override {
+    if (reply_) reply_(status, reqType, resultDic);
+  }
+
+ private:
+  MedalHubReply reply_;
+};
+
 }  // namespace
+
+std::shared_ptr<MedalNetworkDelegate> MedalHubRequests::setDefaultReceiver(MedalHubReply reply) {
+  auto receiver = std::make_shared<MedalHubDefaultReceiver>(std::move(reply));
+  MedalNetwork::sharedSingleton().setDelegate(receiver);
+  return receiver;
+}
 
 void MedalHubRequests::send(MedalHubReply reply, const Send& sendThrough) {
   MedalNetwork& hub = MedalNetwork::sharedSingleton();

@@ -24,4 +24,8 @@ class MedalHubRequests {
 
   // Calls `sendThrough` with the hub and a receiver that hands the reply to `reply`.
   static void send(MedalHubReply reply, const Send& sendThrough);
+  // Makes the hub's default receiver one that hands every reply it gets to `reply`, and returns it:
+  // the hub holds it weakly, so it serves while the caller keeps it. The hub answers each request at
+  // the receiver sent with it, so no reply reaches this one.
+  static std::shared_ptr<MedalNetworkDelegate> setDefaultReceiver(MedalHubReply reply);
 };

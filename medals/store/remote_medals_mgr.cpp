@@ -9,6 +9,7 @@
 #include "medals/engine/medal_engine.h"
 #include "medals/engine/medal_environment_mgr.h"
 #include "medals/store/down_load_medal_helper.h"
+#include "medals/store/medal_hub_requests.h"
 #include "medals/store/medal_list_requests.h"
 #include "medals/store/medal_rank_requests.h"
 #include "medals/store/ui_medals_mgr.h"
@@ -61,6 +62,10 @@ RemoteMedalsMgr& RemoteMedalsMgr::sharedSingleton() {
 }
 
 RemoteMedalsMgr::RemoteMedalsMgr() {
+  hubReceiver_ = MedalHubRequests::setDefaultReceiver(
+      [alive = weakSelf_.get(), this](int status, int type, const Value& reply) {
+        if (alive.lock()) onRequestReturn(status, type, reply);
+      });
   reloadRemoteMedal();
   platform::performAfterDelay(weakSelf_.get(), "checkDownloadRemoteMedalInfo", Value(), kRemoteFirstImageCheckDelay,
                               [this] { checkDownloadRemoteMedalInfo(); });

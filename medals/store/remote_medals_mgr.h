@@ -27,6 +27,7 @@
 
 class MedalAbstract;
 class MedalEnvironmentMgr;
+class MedalNetworkDelegate;
 class MedalUiAbstract;
 
 class RemoteMedalsMgr final : public AppControlObserver {
@@ -88,5 +89,7 @@ class RemoteMedalsMgr final : public AppControlObserver {
 
   Medals aryAllRemoteMedals_;
   std::optional<double> lastCheckDownloadRemoteMedalInfoDate_;
+  // The request hub's default receiver.
+  std::shared_ptr<MedalNetworkDelegate> hubReceiver_;
   platform::WeakSelf weakSelf_{this};
 };
