@@ -1,14 +1,13 @@
 #include "tools/storage/scanning_app_view.h"
 
 #include "platform/graphics/font.h"
-#include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "tools/memory/memory_clear_table_view.h"
 
 ScanningAppView::ScanningAppView(const platform::Rect& frame, const MBAppInfo& appInfo) : platform::View(frame) {
   iconView_ = std::make_shared<platform::ImageView>();
-  auto image = appInfo.iconPath.empty() ? nullptr : platform::Image::fromFile(appInfo.iconPath);
-  iconView_->setImage(image ? image : platform::Image::named("mbAppInfoPlaceholder.png"));
+  showAppIcon(iconView_, appInfo);
   iconView_->layer().setCornerRadius(10);
   iconView_->setClipsToBounds(true);
   textLabel_ = std::make_shared<platform::Label>();
