@@ -99,8 +99,12 @@ void StorageCleanViewController::forceRestart() {
   if (!blacklistedAppsView_ || blacklistedAppsView_->isHidden() || !isViewLoaded() || !view()->window()) return;
   detectingBarView_->showDetectingState();
   std::shared_ptr<BlacklistedAppsView> warning = std::move(blacklistedAppsView_);
+  // The fade's completion lives in the warning's own layer: it holds the warning weakly.
   platform::View::animate(
-      0.3, [warning] { warning->setAlpha(0); }, [warning](bool) { warning->removeFromSuperview(); });
+      0.3, [warning] { warning->setAlpha(0); },
+      [fading = std::weak_ptr<BlacklistedAppsView>(warning)](bool) {
+        if (auto gone = fading.lock()) gone->removeFromSuperview();
+      });
   runDetector();
 }
 
