@@ -137,12 +137,6 @@ void StorageCleanViewController::blacklistAppsDetected(std::vector<BlacklistedAp
   blacklistedAppsView_->setHidden(actionButton_->isHidden());
   view()->insertSubviewBelow(blacklistedAppsView_, actionButton_.get());
   const platform::Rect shown(23.75, top, 272.5, 86.5);
-  if (!view()->window()) {
-    // Answered while the page was loading: nothing to watch yet, so it is simply there.
-    blacklistedAppsView_->setFrame(shown);
-    detectingBarView_->showDetectedState();
-    return;
-  }
   std::shared_ptr<BlacklistedAppsView> warning = blacklistedAppsView_;
   platform::View::animate(
       1, [warning, shown] { warning->setFrame(shown); },
