@@ -131,6 +131,14 @@ TEST(DeviceGaugesTest, TheBarOvershootsUndershootsAndSettles) {
   bar.showAnimated1(true, 0.4, 1.0, 0.5, 0.5);
   advance(1.0);
   EXPECT_NEAR(bar.barView().frame().size.width, 80, 1e-9);
+  // A bar that goes while it settles takes its strip with it.
+  std::weak_ptr<platform::View> strip;
+  {
+    auto going = std::make_shared<DeviceHDiskBarView>(platform::Rect(0, 0, 200, 16));
+    going->showAnimated(true, 0.5, 1.0, 0.5, 0.5);
+    strip = going->barView().weak_from_this();
+  }
+  EXPECT_TRUE(strip.expired());
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.19), platform::Color::fromRGB255(123, 193, 60));
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.2), platform::Color::fromRGB255(244, 146, 68));
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.6), platform::Color::fromRGB255(249, 83, 83));
