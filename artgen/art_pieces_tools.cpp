@@ -60,7 +60,9 @@ void addCleaningPanels(std::vector<ArtPiece>& pieces) {
                       c.panel(c.bounds(), kCornerRadius, Color::fromRGB255(74, 62, 50), slateRaised());
                       c.outline(c.bounds(), kCornerRadius, withAlpha(amber(), 0.6));
                     }});
-  pieces.push_back({"web_bg.png", {21, 21}, toolPanel});
+  // The power-mode help's panel, drawn as wide as the help shows it: the help stretches it only in
+  // height, through the one row under its top 10 points.
+  pieces.push_back({"web_bg.png", {308, 21}, toolPanel});
   // The system's storage-full alert as the storage clean's explanation shows it: a message area
   // and two buttons, whose texts the explanation lays over the picture.
   pieces.push_back({"tipspic.png", {245, 123}, [](Canvas& c) {

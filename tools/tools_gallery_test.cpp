@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 
@@ -18,6 +19,7 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/resources.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -53,6 +55,11 @@ namespace {
 
 using platform::testing::settle;
 using platform::testing::settleFor;
+
+// The icon of one of the phone's own apps among the resources, as an installed app lists it.
+std::string galleryAppIcon(const std::string& icon) {
+  return platform::Resources::pathForResource(icon + "@2x", "png", "predefinedApps.bundle/ios7");
+}
 
 class ToolsGallery : public ::testing::TestWithParam<const char*> {
  protected:
@@ -112,8 +119,8 @@ TEST_P(ToolsGallery, DeviceInformation) {
   const std::string proc = platform::testing::homePath() + "/proc";
   platform::files::createDirectories(proc);
   ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  100 0 100 800 0 0 0 0 0 0\nbtime 1500000000\n"));
-  // A desktop's 16 GiB, a quarter of it free and an eighth inactive, so three eighths to be had: the
-  // page shows the phone's memory shared out so, in use what the boost does not count as usable.
+  // A desktop's 16 GiB, a quarter of it free and an eighth inactive: the page shows the phone's
+  // memory shared out so, in use all but the free quarter.
   ASSERT_TRUE(platform::files::writeFile(
       proc + "/meminfo", "MemTotal: 16777216 kB\nMemFree: 4194304 kB\nActive: 8388608 kB\nInactive: 2097152 kB\n"));
   platform::SystemReaders::setProcRoot(proc);
@@ -125,7 +132,7 @@ TEST_P(ToolsGallery, DeviceInformation) {
     advance(4);
     platform::Snapshot shot = save("deviceinfo", height);
     EXPECT_EQ(shot.height(), height * 2);
-    EXPECT_EQ(screen->memoryFigure()->text(), height > 480 ? "640M" : "320M") << "five eighths of 1 GB or 512 MB in use";
+    EXPECT_EQ(screen->memoryFigure()->text(), height > 480 ? "768M" : "384M") << "three quarters of 1 GB or 512 MB in use";
     // The share rows in place of the network sections' rows, their first header at the top.
     ASSERT_TRUE(platform::files::writeFile(proc + "/stat", "cpu  190 0 150 900 0 0 0 0 0 0\nbtime 1500000000\n"));
     screen->refreshCPUInfo();
@@ -164,8 +171,9 @@ TEST_P(ToolsGallery, MemoryBoostBeforeDuringAndAfter) {
   answerInstalledApps([this] {
     const std::vector<std::string> names = english() ? std::vector<std::string>{"Weather", "Mail", "Music", "Photos", "Maps"}
                                                      : std::vector<std::string>{"天气", "邮件", "音乐", "照片", "地图"};
+    const std::vector<std::string> icons{"weather", "mail", "music", "photos", "maps"};
     std::vector<MBAppInfo> apps;
-    for (const std::string& name : names) apps.push_back(MBAppInfo{name, "", 0});
+    for (std::size_t i = 0; i < names.size(); ++i) apps.push_back(MBAppInfo{names[i], galleryAppIcon(icons[i]), 0});
     return apps;
   });
   for (double height : {480.0, 568.0}) {
@@ -294,9 +302,18 @@ TEST_P(ToolsStorageGallery, StorageCleanInItsStates) {
   StorageHelper::setVolumeSource([&free] { return StorageVolumeFigures{64ull << 30, free.load()}; });
   platform::UserDefaults::standard().setObject(platform::Value(1), StorageCleaner::kFillCapKey);
   platform::UserDefaults::standard().setObject(platform::Value(840), "totalstorageMB");
-  answerInstalledApps([] { return std::vector<MBAppInfo>(6, MBAppInfo{"App", "", 0}); });
+  answerInstalledApps([] {
+    std::vector<MBAppInfo> apps;
+    for (std::string name : {"Mail", "Safari", "Music", "Photos", "Camera", "Maps"}) {
+      std::string icon = name;
+      icon[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(icon[0])));
+      apps.push_back(MBAppInfo{name, galleryAppIcon(icon), 0});
+    }
+    return apps;
+  });
   installScriptedStorageCleanApps()->detect = [](std::function<void(std::vector<BlacklistedApp>)> done) {
-    done({BlacklistedApp{"Notes", "", ""}, BlacklistedApp{"Radio", "", ""}, BlacklistedApp{"Books", "", ""}});
+    done({BlacklistedApp{"Music", "", galleryAppIcon("music")}, BlacklistedApp{"Photos", "", galleryAppIcon("photos")},
+          BlacklistedApp{"Maps", "", galleryAppIcon("maps")}});
   };
   for (double height : {480.0, 568.0}) {
     platform::UserDefaults::standard().removeObjectForKey("lastShowDate");

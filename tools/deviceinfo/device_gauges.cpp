@@ -163,12 +163,15 @@ void DeviceHDiskBarView::showAnimated(bool animated, double share, double growin
   const double width = bounds().size.width;
   const double over = share > 0.95 ? width : width * (share + 0.05);
   const double under = share < 0.05 ? 0 : width * (share - 0.05);
-  // The strip belongs to this view, which keeps it alive through the chain.
-  std::shared_ptr<platform::View> strip = barView_;
+  // The chain's completions live in the strip's own layer: they hold the strip weakly, so that a bar
+  // that goes while it settles takes its strip with it.
+  std::weak_ptr<platform::View> strip = barView_;
   auto setWidth = [strip](double w) {
-    platform::Rect frame = strip->frame();
+    std::shared_ptr<platform::View> shown = strip.lock();
+    if (!shown) return;
+    platform::Rect frame = shown->frame();
     frame.size.width = w;
-    strip->setFrame(frame);
+    shown->setFrame(frame);
   };
   platform::View::animate(growingInterval, [setWidth, over] { setWidth(over); },
                           [setWidth, under, width, share, bouncingInterval, bouncingBackInterval](bool) {

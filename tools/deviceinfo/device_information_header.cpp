@@ -20,7 +20,6 @@
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_information_view_controller.h"
 #include "tools/deviceinfo/device_readings.h"
-#include "tools/memory/mem_booster.h"
 
 namespace {
 
@@ -95,10 +94,9 @@ void sizeLabelToText(platform::Label& label) {
   label.setFrame(frame);
 }
 
-// The share of the memory in use; 0 when the reading failed.
-float memoryInUseShare(const MemoryAmounts& memory) {
-  const double total = static_cast<double>(memory.used + memory.free);
-  return total > 0 ? static_cast<float>(static_cast<double>(memory.used) / total) : 0;
+// The share of the memory in use, 1 − free; 0 when the reading failed.
+float memoryInUseShare(const std::optional<MemoryReading>& memory) {
+  return memory ? static_cast<float>(1 - memory->free) : 0;
 }
 
 }  // namespace
@@ -234,7 +232,7 @@ void DeviceInformationViewController::refreshHeaderWhenFirstLoad() {
   if (state.firstLoadDone) return;
   state.firstLoadDone = true;
   const std::optional<CpuReading> cpu = DeviceReadings::getCPUInfo();
-  const MemoryAmounts memory = MemBooster::sharedInstance().getUsedMem();
+  const std::optional<MemoryReading> memory = DeviceReadings::getMemoryInfo();
   const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo();
   vProgressCPU_->setProgress(cpu ? firstCpuRingTarget(cpu->user) : 0);
   vProgressCPU_->beginAnimationOnce();
@@ -255,7 +253,8 @@ void DeviceInformationViewController::refreshHeaderWhenFirstLoad() {
                               [] { DeviceInfoProcessState::shared().refreshGateOpen = true; });
 }
 
-void DeviceInformationViewController::showMemoryAndDisk(const MemoryAmounts& memory, const std::optional<DiskReading>& disk) {
+void DeviceInformationViewController::showMemoryAndDisk(const std::optional<MemoryReading>& memory,
+                                                        const std::optional<DiskReading>& disk) {
   lblHDAvi_->setText(platform::localizedString("device_info_memory_free"));
   lblHDDisavi_->setText(platform::localizedString("device_info_disk_used"));
   if (disk) {
@@ -269,9 +268,7 @@ void DeviceInformationViewController::showMemoryAndDisk(const MemoryAmounts& mem
   } else {
     for (const auto& label : {lblHDPercentAvi_, lblHDSizeAvi_, lblHDPercentDisavi_, lblHDSizeDisavi_}) label->setText(unknownFigure());
   }
-  lblMemSize_->setText(memory.used + memory.free > 0
-                           ? platform::format("%.0fM", {static_cast<double>(memory.used) / 1024 / 1024})
-                           : unknownFigure());
+  lblMemSize_->setText(memory ? platform::format("%.0fM", {memory->total / 1024 / 1024 * (1 - memory->free)}) : unknownFigure());
   resetLblHDFrame();
 }
 
@@ -327,7 +324,7 @@ void DeviceInformationViewController::setCPUProgress(double userShare) {
 
 void DeviceInformationViewController::refreshMemoryAndDisk() {
   if (!DeviceInfoProcessState::shared().refreshGateOpen || !vProgressMem_) return;
-  const MemoryAmounts memory = MemBooster::sharedInstance().getUsedMem();
+  const std::optional<MemoryReading> memory = DeviceReadings::getMemoryInfo();
   const std::optional<DiskReading> disk = DeviceReadings::getDiskInfo();
   vProgressMem_->setProgress(memoryInUseShare(memory));
   vProgressMem_->beginAnimationNotFromZeroOnce();

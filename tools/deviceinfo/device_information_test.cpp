@@ -13,10 +13,12 @@
 #include "platform/testing/test_environment.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "shell/tabs/k_page_directory.h"
 #include "shell/tabs/tabs_test_support.h"
 #include "tools/deviceinfo/device_gauges.h"
 #include "tools/deviceinfo/device_info_process_state.h"
@@ -24,6 +26,8 @@
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/deviceinfo/my_device_table_view_cell.h"
 #include "tools/memory/mem_booster.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/storage/storage_clean_view_controller.h"
 
 namespace {
 
@@ -127,6 +131,14 @@ TEST(DeviceGaugesTest, TheBarOvershootsUndershootsAndSettles) {
   bar.showAnimated1(true, 0.4, 1.0, 0.5, 0.5);
   advance(1.0);
   EXPECT_NEAR(bar.barView().frame().size.width, 80, 1e-9);
+  // A bar that goes while it settles takes its strip with it.
+  std::weak_ptr<platform::View> strip;
+  {
+    auto going = std::make_shared<DeviceHDiskBarView>(platform::Rect(0, 0, 200, 16));
+    going->showAnimated(true, 0.5, 1.0, 0.5, 0.5);
+    strip = going->barView().weak_from_this();
+  }
+  EXPECT_TRUE(strip.expired());
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.19), platform::Color::fromRGB255(123, 193, 60));
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.2), platform::Color::fromRGB255(244, 146, 68));
   EXPECT_EQ(DeviceHDiskBarView::getBarViewColor(0.6), platform::Color::fromRGB255(249, 83, 83));
@@ -206,13 +218,13 @@ TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsSh
   advance(0.5);
   EXPECT_EQ(screen->cpuFigure()->text(), "50%");
   EXPECT_FLOAT_EQ(screen->cpuRing()->targetProgress(), 0.5f);
-  EXPECT_EQ(screen->memoryFigure()->text(), "640M") << "a quarter free and an eighth inactive: the boost's usable memory";
+  EXPECT_EQ(screen->memoryFigure()->text(), "768M") << "a quarter of the 1024 MB free";
   // The storage line's caption shows with its words; its figures wait for the bar.
   EXPECT_EQ(screen->usedStorageCaption()->text(), platform::localizedString("device_info_disk_used"));
   EXPECT_EQ(screen->usedStorageCaption()->alpha(), 1);
   EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
   advance(0.3);
-  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.625f);
+  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.75f);
   EXPECT_TRUE(DeviceInfoProcessState::shared().firstLoadDone);
   EXPECT_EQ(screen->usedStorageFigure()->alpha(), 0);
   advance(2.0);  // the bar starts 1.1 s after the first animation and its figures fade in over 1 s
@@ -228,17 +240,25 @@ TEST_F(DeviceInformationScreenTest, TheFirstAnimationRunsOnceAndFailedReadingsSh
   EXPECT_EQ(screen->memoryFigure()->text(), platform::localizedString("device_info_unknown_figure"));
 }
 
-// The memory in use on the device page and the boost's usable memory are one reading: together they
-// are the device's memory, whatever the kernel counts as free pages.
-TEST_F(DeviceInformationScreenTest, TheMemoryInUseIsWhatTheBoostDoesNotCountAsUsable) {
+// The memory in use is the total less the kernel's free pages, read afresh on every refresh: the
+// inactive pages the boost counts as usable are in use here, and a boost's held figures play no part.
+TEST_F(DeviceInformationScreenTest, TheMemoryInUseIsTheTotalLessTheFreePagesReadOnEveryRefresh) {
   writeProc("meminfo",
             "MemTotal: 1048576 kB\nMemFree: 131072 kB\nMemAvailable: 393216 kB\nActive: 524288 kB\n"
             "Inactive: 131072 kB\n");
   auto screen = openScreen();
   advance(0.8);
-  EXPECT_EQ(screen->memoryFigure()->text(), "640M") << "1024 MB less the 384 MB to be had";
-  EXPECT_EQ(MemBooster::sharedInstance().getUsedMem().free, std::int64_t{384} << 20) << "the boost's usable memory";
-  EXPECT_FLOAT_EQ(screen->memoryRing()->progress(), 0.625f);
+  EXPECT_EQ(screen->memoryFigure()->text(), "896M") << "1024 MB × (1 − 1/8 free)";
+  EXPECT_FLOAT_EQ(screen->memoryRing()->targetProgress(), 0.875f);
+  EXPECT_EQ(MemBooster::sharedInstance().getUsedMem().free, std::int64_t{384} << 20) << "the boost's own usable memory";
+
+  MemBooster::configIsBoosted(true);
+  writeProc("meminfo", "MemTotal: 1048576 kB\nMemFree: 524288 kB\nActive: 262144 kB\nInactive: 131072 kB\n");
+  advance(5);  // the refresh gate opens 5 s after the first animation
+  DeviceInfoProcessState::shared().tickCounter = 3;
+  screen->refreshState();
+  EXPECT_EQ(screen->memoryFigure()->text(), "512M") << "half free now";
+  EXPECT_FLOAT_EQ(screen->memoryRing()->targetProgress(), 0.5f);
 }
 
 TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBar) {
@@ -250,12 +270,17 @@ TEST_F(DeviceInformationScreenTest, RowsForAKnownModelAndTheJumpsThroughTheTabBa
   ASSERT_EQ(sections[4].size(), 6u);
   EXPECT_EQ(sections[4][0].title, "Processor");
 
+  KPageDirectory::shared().registerPage("NewMemoryCleaningViewController", [] { return NewMemoryCleaningViewController::create(); });
+  KPageDirectory::shared().registerPage("StorageCleanViewController", [] { return StorageCleanViewController::create(); });
   tabs_testing::ShownTabs shown = tabs_testing::showTabs(
       {"NewStateViewController", "NewMemoryCleaningViewController", "StorageCleanViewController"});
   screen->switchToClearTab();
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "clear");
   screen->switchToStorageTab();
   EXPECT_EQ(shown.tabs->tabName(shown.tabs->selectedIndex()), "storage");
+  // Each page opened from a gauge offers the way back to the status tab.
+  EXPECT_TRUE(NewMemoryCleaningViewController::currentClearViewController()->navigationItem().leftBarButtonItem());
+  EXPECT_TRUE(StorageCleanViewController::currentStorageViewController()->navigationItem().leftBarButtonItem());
 }
 
 TEST(DeviceInformationShareRows, PercentTextsAndTheSystemShareBeforeVersion5) {
@@ -335,7 +360,7 @@ TEST_F(DeviceInformationScreenTest, TheHeaderFiguresFitTheirRingAndLineInEveryLa
     auto screen = openScreen();
     window.addSubview(screen->view());
     advance(4);
-    ASSERT_EQ(screen->memoryFigure()->text(), "31616M") << language;
+    ASSERT_EQ(screen->memoryFigure()->text(), "31744M") << language;  // 32 GB less 1 GB free
     const platform::Rect ring = screen->memoryRing()->frame();
     const platform::Rect figure = screen->memoryFigure()->frame();
     EXPECT_GE(figure.minX(), ring.minX() + 16) << language;

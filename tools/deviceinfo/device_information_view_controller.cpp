@@ -30,6 +30,8 @@
 #include "tools/deviceinfo/device_info_process_state.h"
 #include "tools/deviceinfo/device_readings.h"
 #include "tools/deviceinfo/my_device_table_view_cell.h"
+#include "tools/memory/new_memory_cleaning_view_controller.h"
+#include "tools/storage/storage_clean_view_controller.h"
 
 namespace {
 
@@ -321,8 +323,13 @@ void DeviceInformationViewController::reloadCpuProcess() {
 
 void DeviceInformationViewController::reloadMemoryProcess() { reloadCpuProcess(); }
 
-void DeviceInformationViewController::switchToClearTab() { AppTabBar::switchTo("clear"); }
+void DeviceInformationViewController::switchToClearTab() {
+  if (auto page = NewMemoryCleaningViewController::currentClearViewController()) page->setIsShowBackItem(true);
+  AppTabBar::switchTo("clear");
+}
 
 void DeviceInformationViewController::switchToStorageTab() {
-  if (common::isIos5Later()) AppTabBar::switchTo("storage");
+  if (!common::isIos5Later()) return;
+  if (auto page = StorageCleanViewController::currentStorageViewController()) page->setIsShowBackButton(true);
+  AppTabBar::switchTo("storage");
 }

@@ -30,7 +30,6 @@ class DeviceProgressControl;
 class DeviceHDiskBarView;
 struct CpuReading;
 struct DiskReading;
-struct MemoryAmounts;
 struct MemoryReading;
 
 struct DeviceInfoRow {
@@ -132,9 +131,8 @@ class DeviceInformationViewController : public platform::ViewController,
   void buildHeaderGauges();
   void buildHeaderFigures();
   void refreshHeaderWhenFirstLoad();
-  // The memory in use is the boost's shown reading (what the boost tab and the home show), so the
-  // three pages give one figure.
-  void showMemoryAndDisk(const MemoryAmounts& memory, const std::optional<DiskReading>& disk);
+  // The memory in use is read live on every refresh: the total less the kernel's free pages.
+  void showMemoryAndDisk(const std::optional<MemoryReading>& memory, const std::optional<DiskReading>& disk);
   void resetLblHDFrame();
   void refreshCPU();
   void setCPUProgress(double userShare);

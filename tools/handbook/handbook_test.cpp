@@ -8,7 +8,9 @@
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/text_view.h"
@@ -69,15 +71,21 @@ TEST(MaintainceGroupViewTest, CardsAreMadeAroundTheCurrentPageOnce) {
   EXPECT_EQ(group->scrollView().subviews().size() >= 5, true);
 }
 
-// On the card, narrower than the screen, the text and its heading keep the same room on the right
-// as on the left.
-TEST(MaintainceGroupViewTest, TheCardsTextHasEvenMargins) {
+// The card's heading, text and picture stand where the handbook's layout puts them; a picture shown
+// at 0.8 of its size keeps its bottom edge and is centred across the screen's width.
+TEST(MaintainceGroupViewTest, TheCardsHeadingTextAndPictureStandAtTheirPlaces) {
   TutorialsView card(platform::Rect(0, 0, 306, 380));
-  const platform::Rect text = card.viewText().frame();
-  EXPECT_EQ(text.minX(), 12);
-  EXPECT_DOUBLE_EQ(card.bounds().width() - text.maxX(), text.minX());
-  const platform::Rect title = card.labelTitle().frame();
-  EXPECT_DOUBLE_EQ(card.bounds().width() - title.maxX(), title.minX());
+  EXPECT_EQ(card.labelTitle().frame(), platform::Rect(20, 5, 280, 39));
+  EXPECT_EQ(card.viewText().frame(), platform::Rect(12, 47, 296, 187));
+  EXPECT_EQ(card.viewImage().frame(), platform::Rect(16, 132, 288, 180));
+  auto picture = platform::Image::named("handbook_charge_range.png");
+  ASSERT_TRUE(picture);
+  card.viewImage().setImage(picture);
+  card.setImageScale(0.8f);
+  const platform::Size shown{picture->size().width * 0.8f, picture->size().height * 0.8f};
+  EXPECT_DOUBLE_EQ(card.viewImage().frame().minX(), (320 - shown.width) / 2);
+  EXPECT_DOUBLE_EQ(card.viewImage().frame().maxY(), 312);
+  EXPECT_DOUBLE_EQ(card.viewImage().frame().width(), shown.width);
 }
 
 class CountingSelectorListener : public MaintainceGroupViewItemManagerDelegate {

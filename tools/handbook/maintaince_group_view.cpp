@@ -21,6 +21,8 @@ constexpr double kTutorialPictureBottom = 312;
 constexpr double kTutorialPictureHeight = 180;
 // Below the picture: the group's page indicator, 40 points above the card's foot, and a gap.
 constexpr double kTutorialIndicatorRoom = 45;
+// A scaled picture is centred across the screen's width.
+constexpr double kTutorialCentringWidth = 320;
 
 platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
   return SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(key)).value_or(fallback);
@@ -29,19 +31,12 @@ platform::Color tutorialSkinColor(const char* key, platform::Color fallback) {
 }  // namespace
 
 TutorialsView::TutorialsView(const platform::Rect& frame) : View(frame) {
-  // The heading starts where the text's lines do: the text view's left edge and its inset. The text
-  // keeps the same 12 points from the card's right edge as from its left: the card is narrower than
-  // the screen (its group view is inset), so a text view as wide as the screen's less 24 would run
-  // nearly to the card's right edge.
-  constexpr double kTutorialTextLeft = 12;
-  const double headingLeft = kTutorialTextLeft + platform::TextView::kTextInsets.left;
-  const double textWidth = std::min(296.0, frame.size.width - 2 * kTutorialTextLeft);
-  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(headingLeft, 5, textWidth - 2 * platform::TextView::kTextInsets.left, 39));
+  labelTitle_ = std::make_shared<platform::Label>(platform::Rect(20, 5, 280, 39));
   labelTitle_->setBackgroundColor(platform::Color::clearColor());
   labelTitle_->setFont(platform::Font::named("Arial-BoldMT", LanguageCheck::isChinese() ? 21 : 18));
   labelTitle_->setTextColor(tutorialSkinColor("KEY_TEXT_TutorialsView_title", platform::Color::fromRGB255(161, 227, 1)));
   labelTitle_->setAdjustsFontSizeToFitWidth(true);
-  viewText_ = std::make_shared<platform::TextView>(platform::Rect(kTutorialTextLeft, 47, textWidth, 187));
+  viewText_ = std::make_shared<platform::TextView>(platform::Rect(12, 47, 296, 187));
   viewText_->setBackgroundColor(platform::Color::clearColor());
   viewText_->setScrollEnabled(false);
   viewText_->setEditable(false);
@@ -67,10 +62,7 @@ void TutorialsView::setImageScale(float scale) {
   const platform::Size size{image->size().width * scale, image->size().height * scale};
   const double bottom = viewImage_->frame().origin.y + viewImage_->frame().size.height;
   viewImage_->setContentMode(platform::ContentMode::ScaleToFill);
-  // Centred on the card itself: the card is narrower than the screen (its group view is inset), and
-  // centring across the screen's width put the picture off the card's middle.
-  viewImage_->setFrame(platform::Rect((bounds().width() - size.width) / 2, bottom - size.height, size.width,
-                                      size.height));
+  viewImage_->setFrame(platform::Rect((kTutorialCentringWidth - size.width) / 2, bottom - size.height, size.width, size.height));
 }
 
 std::shared_ptr<MaintainceGroupView> MaintainceGroupView::initWithData(std::shared_ptr<MaintainceGroup> group) {

@@ -80,16 +80,24 @@ MemoryAmounts MemBooster::getUsedMem() {
   return getRealUsedMem();
 }
 
-void MemBooster::setFlag(const char* key, bool value) {
+namespace {
+
+void writeMemBoosterFlag(const char* key, bool value) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
   defaults.setBool(value, key);
   defaults.synchronize();
 }
 
+}  // namespace
+
+void MemBooster::configShowSnapshot(bool show) { writeMemBoosterFlag(kShowSnapshotKey, show); }
+void MemBooster::configIsOptimalSnapshot(bool optimal) { writeMemBoosterFlag(kIsOptimalKey, optimal); }
+void MemBooster::configIsBoosted(bool boosted) { writeMemBoosterFlag(kIsBoostedKey, boosted); }
+
 bool MemBooster::isOptimalBasedOnUsedMem(std::int64_t used, std::int64_t free) {
   const std::int64_t total = used + free;
   const bool optimal = total <= 0 || static_cast<float>(used) / static_cast<float>(total) <= kMemBoosterOptimalShare;
-  setFlag(kIsOptimalKey, optimal);
+  configIsOptimalSnapshot(optimal);
   return optimal;
 }
 
@@ -127,7 +135,7 @@ void MemBooster::scanAndBoostSecretly() {
     });
     return;
   }
-  setFlag(kShowSnapshotKey, true);
+  configShowSnapshot(true);
   auto memory = source();
   const std::int64_t cap = passCapBytes();
   // The worker holds the engine until it has handed its results over.
@@ -185,14 +193,14 @@ void MemBooster::boostNow(std::shared_ptr<MemBoosterMemorySource> memory, std::i
 }
 
 void MemBooster::boostPublicly() {
-  setFlag(kIsOptimalKey, true);
-  setFlag(kShowSnapshotKey, true);
-  setFlag(kIsBoostedKey, true);
+  configIsOptimalSnapshot(true);
+  configShowSnapshot(true);
+  configIsBoosted(true);
 }
 
 void MemBooster::resetBoostedState() {
-  setFlag(kShowSnapshotKey, false);
-  setFlag(kIsBoostedKey, false);
+  configShowSnapshot(false);
+  configIsBoosted(false);
 }
 
 std::vector<MBAppInfo> MemBooster::getRunningApps() { return installedAppsPort().get()->getAllApps(); }

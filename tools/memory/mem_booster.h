@@ -91,6 +91,10 @@ class MemBooster : public std::enable_shared_from_this<MemBooster> {
   void scanAndBoostSecretly();
   void boostPublicly();
   void resetBoostedState();
+  // Each writes its flag ("mb_ssf", "mb_iosvf", "mb_ib") and synchronizes the user defaults.
+  static void configShowSnapshot(bool show);
+  static void configIsOptimalSnapshot(bool optimal);
+  static void configIsBoosted(bool boosted);
   std::vector<MBAppInfo> getRunningApps();
 
   // The design's size of one pass for the free bytes: 92 % of them, leaving at least 9 MiB; 0
@@ -114,7 +118,6 @@ class MemBooster : public std::enable_shared_from_this<MemBooster> {
 
   std::shared_ptr<MemBoosterMemorySource> source() const;
   void boostNow(std::shared_ptr<MemBoosterMemorySource> source, std::int64_t capBytes);
-  static void setFlag(const char* key, bool value);
 
   std::atomic<bool> isBoosting_{false};
   std::weak_ptr<MemBoosterDelegate> delegate_;

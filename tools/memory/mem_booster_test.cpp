@@ -102,9 +102,9 @@ TEST_F(MemBoosterTest, MemoryThatGrewGivesANegativeGainAndAFailedAllocationStill
 
 TEST_F(MemBoosterTest, TheShownReadingFollowsTheFlags) {
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  defaults.setBool(true, MemBooster::kShowSnapshotKey);
+  MemBooster::configShowSnapshot(true);
   EXPECT_EQ(engine().getUsedMem().used, 700 * kMiB) << "no boost has finished: the live reading";
-  defaults.setBool(true, MemBooster::kIsBoostedKey);
+  MemBooster::configIsBoosted(true);
   EXPECT_EQ(engine().getUsedMem().used, 700 * kMiB) << "boosted but no after amounts yet: live";
 
   memory_->releasePerPass = 100 * kMiB;
@@ -112,7 +112,7 @@ TEST_F(MemBoosterTest, TheShownReadingFollowsTheFlags) {
   settle();
   memory_->set(900 * kMiB, 100 * kMiB);
   EXPECT_EQ(engine().getUsedMem().used, 400 * kMiB) << "boosted: the after amounts";
-  defaults.setBool(false, MemBooster::kIsBoostedKey);
+  MemBooster::configIsBoosted(false);
   EXPECT_EQ(engine().getUsedMem().used, 700 * kMiB) << "a pending snapshot: the before amounts";
   engine().boostPublicly();
   engine().resetBoostedState();
@@ -127,9 +127,13 @@ TEST_F(MemBoosterTest, TheVerdictAndShareComeFromTheFlagsOrALiveReading) {
   EXPECT_TRUE(engine().isOptimal()) << "live: 30 % in use";
   memory_->set(700 * kMiB, 300 * kMiB);
   EXPECT_FALSE(engine().isOptimal()) << "live: 70 % in use";
-  defaults.setBool(true, MemBooster::kShowSnapshotKey);
-  defaults.setBool(true, MemBooster::kIsOptimalKey);
+  MemBooster::configShowSnapshot(true);
+  MemBooster::configIsOptimalSnapshot(true);
   EXPECT_TRUE(engine().isOptimal()) << "while a scan's amounts show, the stored verdict";
+  MemBooster::configIsOptimalSnapshot(false);
+  memory_->set(300 * kMiB, 700 * kMiB);
+  EXPECT_FALSE(engine().isOptimal()) << "the stored verdict, not the live 30 %";
+  EXPECT_TRUE(defaults.boolForKey(MemBooster::kShowSnapshotKey));
   memory_->set(0, 0);
   EXPECT_EQ(engine().getPercentage(), 0.0f);
 }

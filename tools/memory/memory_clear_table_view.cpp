@@ -27,10 +27,11 @@ ClearAppCell::ClearAppCell() : TableViewCell(platform::TableViewCellStyle::Defau
   iconImage_ = std::make_shared<platform::ImageView>(platform::Rect(20, 5, 29, 29));
   iconImage_->layer().setCornerRadius(7.5);
   iconImage_->setClipsToBounds(true);
-  labelAppName_ = std::make_shared<platform::Label>(platform::Rect(68, 7, 190, 28));
+  labelAppName_ = std::make_shared<platform::Label>(platform::Rect(68, 7, 100, 28));
   labelAppName_->setBackgroundColor(platform::Color::clearColor());
   labelAppName_->setTextColor(platform::Color::whiteColor());
   labelAppName_->setFont(platform::Font::systemFont(14));
+  labelAppName_->setText("Line");
   imageTick_ = std::make_shared<platform::ImageView>(platform::Rect(270, 11.5, 20, 20));
   showClearTickImage(false);
   for (const auto& view : std::vector<std::shared_ptr<platform::View>>{line, iconImage_, labelAppName_, imageTick_}) {
@@ -38,14 +39,17 @@ ClearAppCell::ClearAppCell() : TableViewCell(platform::TableViewCellStyle::Defau
   }
 }
 
+void showAppIcon(const std::shared_ptr<platform::ImageView>& view, const MBAppInfo& app) {
+  if (app.type == 0) {
+    view->setImage(app.iconPath.empty() ? nullptr : platform::Image::fromFile(app.iconPath));
+  } else if (app.type == 1) {
+    UIImageView_MyWebCache::setImageWithURL(view, app.iconPath, platform::Image::named("mbAppInfoPlaceholder.png"));
+  }
+}
+
 void ClearAppCell::valueWithAPPInfo(const MBAppInfo& app) {
   labelAppName_->setText(app.name);
-  if (app.type == 0) {
-    auto icon = app.iconPath.empty() ? nullptr : platform::Image::fromFile(app.iconPath);
-    iconImage_->setImage(icon ? icon : platform::Image::named("mbAppInfoPlaceholder.png"));
-  } else if (app.type == 1) {
-    UIImageView_MyWebCache::setImageWithURL(iconImage_, app.iconPath, platform::Image::named("mbAppInfoPlaceholder.png"));
-  }
+  showAppIcon(iconImage_, app);
 }
 
 void ClearAppCell::showClearTickImage(bool cleared) {
@@ -150,7 +154,7 @@ void MemoryClearTableView::finishedScanTick(bool scanning) {
 void MemoryClearTableView::resetTableView() {
   setHidden(false);
   status_ = kWaiting;
-  ++scrollGeneration_;
+  cancelAnimationing();
   setOffset(0);
   reloadData();
 }

@@ -28,6 +28,11 @@ struct TimedScrollStep {
 // the interval.
 std::vector<TimedScrollStep> timedScrollSteps(double start, double end, double interval, double delay);
 
+// An app's icon in the view: type 0 the picture file at its path (none when it cannot be read),
+// type 1 the remote picture, with the placeholder until it has loaded; any other type leaves the
+// view as it is.
+void showAppIcon(const std::shared_ptr<platform::ImageView>& view, const MBAppInfo& app);
+
 class ClearAppCell : public platform::TableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "kAppMarketCell";
@@ -68,6 +73,8 @@ class MemoryClearTableView : public platform::View,
   void resetTableView();
   // Scrolls the inner table from its top to its bottom (or back) in 5 ms steps over the interval.
   void scrollTableViewWithInterVal(double interval, double delay, bool toTop);
+  // Drops the pending steps of the running scroll; the rows' marks still come.
+  void cancelAnimationing() { ++scrollGeneration_; }
   void setMyTableViewEnabled(bool enabled);
   int status() const { return status_; }
   platform::TableView& myTableView() const { return *myTableView_; }

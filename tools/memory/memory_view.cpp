@@ -54,18 +54,14 @@ void MemoryView::setNumber(int number, bool animated) {
   }
 }
 
-// Wide enough for the text shown now and for the number it counts to (a desktop's free memory has
-// more digits than a phone's), with the title and the figure centred together again.
+// As wide as the text shown now and "MB" beside it, and never narrower than the number it counts
+// to: a count that starts at "0MB" and ends at four digits would otherwise end cut.
 void MemoryView::updateFrame(int number) {
   const platform::Font& font = labelMemory_->font();
   const double shown = memoryTextWidth(labelMemory_->text(), font) + memoryTextWidth("MB", font);
   const double coming = memoryTextWidth(std::to_string(number) + "MB", font);
   platform::Rect frame = labelMemory_->frame();
   frame.size.width = std::max(shown, coming);
-  platform::Rect title = titleLabel_->frame();
-  title.origin.x = (kMemoryViewWidth - (title.width() + kMemoryViewGap + frame.width())) / 2;
-  frame.origin.x = title.maxX() + kMemoryViewGap;
-  titleLabel_->setFrame(title);
   labelMemory_->setFrame(frame);
 }
 

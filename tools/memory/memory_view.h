@@ -16,7 +16,7 @@ class MemoryView : public platform::View {
   explicit MemoryView(platform::Point origin);
 
   // Counts to the number (or sets it); a change in the number of digits resizes the figure to hold
-  // both the text it shows at that moment and the number, and centres the title and figure again.
+  // both the text it shows at that moment and the number; the title stays where it is.
   void setNumber(int number, bool animated);
   void cancelAnimationing();
   TextScrollingLabel& labelMemory() const { return *labelMemory_; }

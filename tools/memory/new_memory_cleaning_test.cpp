@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/widgets/number_labels.h"
 #include "messages/share/sharer_test_support.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -16,6 +17,7 @@
 #include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
@@ -23,6 +25,7 @@
 #include "tools/memory/image_frame_view.h"
 #include "tools/memory/memory_boost_test_support.h"
 #include "tools/memory/memory_clear_table_view.h"
+#include "tools/memory/memory_view.h"
 #include "tools/memory/new_memory_cleaning_view_controller.h"
 #include "tools/memory/share_complete_view.h"
 #include "tools/ports/installed_apps_port.h"
@@ -207,6 +210,48 @@ TEST(MemoryClearTableViewTest, MarksEveryRowInTurnAndAnEmptyListStillEnds) {
   advanceMemoryClock(5.8);
   EXPECT_EQ(list->status(), MemoryClearTableView::kScanned);
   EXPECT_GT(list->myTableView().contentOffset().y, 0);
+}
+
+// Cancelling stops the scroll where it stands; the rows' marks and the pass's end still come.
+TEST(MemoryClearTableViewTest, ACancelledScrollStaysWhereItIsAndTheMarksGoOn) {
+  auto list = MemoryClearTableView::create(platform::Rect(0, 0, 320, 0));
+  list->setProgressAppInfoArray(std::vector<MBAppInfo>(20, MBAppInfo{"App", "", 0}));
+  list->reloadData();
+  list->layoutIfNeeded();
+  list->scrollToBottomWithTimeInterval(6);
+  advanceMemoryClock(2);
+  list->cancelAnimationing();
+  const double stopped = list->myTableView().contentOffset().y;
+  EXPECT_GT(stopped, 0);
+  advanceMemoryClock(4.1);
+  EXPECT_EQ(list->myTableView().contentOffset().y, stopped);
+  EXPECT_EQ(list->status(), MemoryClearTableView::kScanned);
+  auto last = std::dynamic_pointer_cast<ClearAppCell>(list->myTableView().cellForRowAtIndexPath(platform::IndexPath::forRow(19, 0)));
+  EXPECT_FALSE(last) << "the last row is out of sight: its mark shows when it is drawn";
+}
+
+// The free-memory figure widens when its number of digits changes, from the text it shows at that
+// moment, never narrower than the number it counts to; the title stays where it is.
+TEST(MemoryViewTest, AChangeOfDigitsWidensTheFigureAndTheTitleStays) {
+  MemoryView view(platform::Point{0, 0});
+  const platform::Rect title = view.subviews().front()->frame();
+  const double firstWidth = view.labelMemory().frame().width();
+  view.setNumber(9, false);
+  EXPECT_EQ(view.labelMemory().frame().width(), firstWidth) << "one digit, as laid out";
+  auto width = [&](const std::string& text) {
+    platform::Label probe;
+    probe.setFont(view.labelMemory().font());
+    probe.setText(text);
+    return probe.sizeThatFits({1000, 30}).width;
+  };
+  view.setNumber(10, true);
+  EXPECT_EQ(view.labelMemory().text(), "9MB") << "still counting";
+  EXPECT_DOUBLE_EQ(view.labelMemory().frame().width(), width("9MB") + width("MB"));
+  settleFor(1);
+  view.setNumber(100000, true);
+  EXPECT_DOUBLE_EQ(view.labelMemory().frame().width(), width("100000MB")) << "wide enough for where it ends";
+  EXPECT_EQ(view.subviews().front()->frame(), title);
+  EXPECT_EQ(view.labelMemory().frame().minX(), title.maxX() + 5);
 }
 
 // The picture of a view leaves out the view's place in its superview and is opaque: what the view

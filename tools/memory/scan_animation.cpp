@@ -43,6 +43,7 @@ scanAnimation::scanAnimation(const platform::Rect& frame) : platform::View(frame
   bgImage_ = platform::Image::named("bg_color_yidong_02");
   if (bgImage_) bgImageSize_ = bgImage_->size();
   shadowImage_ = platform::Image::named("bg_color_shadow");
+  refreshTimer_.start(kDriftSeconds, true, [this](platform::Timer&) { RefreshScanBgImage(); });
   LayOutAnimation();
 }
 
@@ -84,13 +85,11 @@ void scanAnimation::startAnimation() {
   isAnimating_ = true;
   setNeedsDisplay();
   setHidden(false);
-  if (bgLayer_) refreshTimer_.start(kDriftSeconds, true, [this](platform::Timer&) { RefreshScanBgImage(); });
 }
 
 void scanAnimation::stopAnimation() {
   isAnimating_ = false;
   setHidden(true);
-  refreshTimer_.stop();
   if (sweepLayer_) sweepLayer_->removeAllAnimations();
 }
 

@@ -2,10 +2,10 @@
 // A round sweep for the memory boost page: a band of colours drifting to and fro behind a round
 // window, a shadow ring over it and a quarter-circle of light turning a sixteenth of a turn every
 // 0.2 s while started. The drift's offset and direction are shared by every sweep, so two of them
-// move as one. The drift ticks every 0.05 s only while the sweep is started and shown; a stopped
-// or hidden sweep wakes nothing.
+// move as one. The drift ticks every 0.05 s for the sweep's whole life and moves only while the
+// sweep is shown, started or not.
 //
-// The page keeps one, transparent, and only stops it; it is an optional part. Main thread only.
+// No page creates one. Main thread only.
 
 #include <memory>
 #include <string>
@@ -34,6 +34,7 @@ class scanAnimation : public platform::View {
   void startAnimation();
   void stopAnimation();
   bool isTurning() const { return isAnimating_; }
+  // The drift's timer runs (a sweep with its pictures, from its making).
   bool isDrifting() const { return refreshTimer_.isRunning(); }
 
   // One step of the shared drift, then the picture behind the window moves to it.

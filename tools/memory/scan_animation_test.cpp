@@ -1,5 +1,5 @@
-// The memory boost page's round sweep: its turn, the drift every sweep shares, and a stopped sweep
-// waking nothing; with pictures of it on both screen heights (gallery/tools_sweep_*.png).
+// The memory boost page's round sweep: its turn, and the drift every sweep shares while shown;
+// with pictures of it on both screen heights (gallery/tools_sweep_*.png).
 
 #include "tools/memory/scan_animation.h"
 
@@ -29,9 +29,12 @@ TEST(scanAnimation, ThePlainSweepHasNoPicturesAndNothingToDrift) {
   EXPECT_TRUE(sweep.layer().sublayers().empty());
 }
 
-TEST(scanAnimation, TurnsWhileStartedAndStopsEverythingWhenStopped) {
+TEST(scanAnimation, TurnsWhileStartedAndDriftsWhileShown) {
   auto sweep = std::make_shared<scanAnimation>(platform::Rect(0, 0, 150, 150));
+  EXPECT_TRUE(sweep->isDrifting());
   sweep->setHidden(true);
+  RunLoop::main().advanceBy(0.5);
+  EXPECT_EQ(scanAnimation::sharedOffset(), 0) << "a hidden sweep leaves the drift alone";
   sweep->startAnimation();
   EXPECT_FALSE(sweep->isHidden());
   EXPECT_TRUE(sweep->isTurning());
@@ -47,10 +50,13 @@ TEST(scanAnimation, TurnsWhileStartedAndStopsEverythingWhenStopped) {
   sweep->stopAnimation();
   EXPECT_TRUE(sweep->isHidden());
   EXPECT_FALSE(sweep->isTurning());
-  EXPECT_FALSE(sweep->isDrifting()) << "a stopped sweep wakes nothing";
   EXPECT_FALSE(sweep->sweepLayer().animationForKey("CLEAR"));
   RunLoop::main().advanceBy(1.0);
-  EXPECT_DOUBLE_EQ(scanAnimation::sharedOffset(), 20 * scanAnimation::kDriftStep);
+  EXPECT_DOUBLE_EQ(scanAnimation::sharedOffset(), 20 * scanAnimation::kDriftStep) << "stopped, and so hidden";
+  sweep->setHidden(false);
+  RunLoop::main().advanceBy(0.5);
+  EXPECT_DOUBLE_EQ(scanAnimation::sharedOffset(), 30 * scanAnimation::kDriftStep) << "shown, though not turning";
+  EXPECT_FALSE(sweep->isTurning());
 }
 
 TEST(scanAnimation, TheDriftTurnsBackAtBothEndsOfTheBandAndIsSharedBySweeps) {

@@ -26,8 +26,6 @@ constexpr double kShareBoxHeight = 86.5;
 constexpr double kShareColumnsWidth = 264.5;
 const platform::Color kShareGrey = platform::Color::fromRGB255(128, 128, 128);
 const platform::Color kShareGreen = platform::Color::fromRGB255(123, 193, 60);
-constexpr double kClosingTitleMargin = 12;
-constexpr double kClosingTitleMinimumSize = 11;
 
 platform::Font lightFont(double size) {
   return common::isIos5Later() ? platform::Font::named("HelveticaNeue-Light", size) : platform::Font::systemFont(size);
@@ -164,11 +162,6 @@ std::shared_ptr<platform::Button> ShareCompleteView::closingButton(const platfor
   button->setTitleColor(platform::Color::whiteColor(), platform::ControlState::kNormal);
   button->setTitleShadowColor(platform::Color::fromWhite(0, 0.2), platform::ControlState::kNormal);
   button->titleLabel().setShadowOffset({0, 1});
-  // A long title (the English "CLEAN STORAGE" on a 129-point button) keeps a margin on either
-  // side and shrinks to it rather than running into the button's edges.
-  button->setContentEdgeInsets({0, kClosingTitleMargin, 0, kClosingTitleMargin});
-  button->titleLabel().setAdjustsFontSizeToFitWidth(true);
-  button->titleLabel().setMinimumFontSize(kClosingTitleMinimumSize);
   button->setBackgroundImage(UIImage_Skin::imageForName(background), platform::ControlState::kNormal);
   button->addTarget(this, titleKey, [action](platform::Control&) { action(); }, platform::ControlEvent::kTouchUpInside);
   addSubview(button);

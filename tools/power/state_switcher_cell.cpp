@@ -61,14 +61,12 @@ void StateSwitcherCell::placeForType(std::int32_t type) {
   const double shift = LanguageCheck::isChineseInForeignVersion() ? 0 : kStateCellForeignShift;
   if (type == kTitleCell) {
     titleLabel1_->setFrame(platform::Rect(15, 12, 150, 21));
-    textLabel2_->setFrame(platform::Rect(140, 14, 70, 17));
+    textLabel2_->setFrame(platform::Rect(110 + shift, 14, 70, 17));
     textLabel2_->setTextAlignment(platform::TextAlignment::Right);
-    textLabel3a_->setFrame(platform::Rect(215, 12, 100, 21));
+    textLabel3a_->setFrame(platform::Rect(185 + shift, 12, 105, 21));
   } else {
     textLabel1_->setFrame(platform::Rect(56, 4, 200, 19));
-    // The caption starts under the setting's name in every language; only the time after it makes
-    // room for the longer foreign captions.
-    textLabel2_->setFrame(platform::Rect(56, 24, 54 + shift, 16));
+    textLabel2_->setFrame(platform::Rect(56 + shift, 24, 54, 16));
     textLabel2_->setTextAlignment(platform::TextAlignment::Left);
     textLabel3a_->setFrame(platform::Rect(110 + shift, 23, 120, 18));
   }

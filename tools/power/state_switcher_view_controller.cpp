@@ -71,7 +71,7 @@ std::shared_ptr<platform::View> StateSwitcherViewController::makeHelpView(const 
   auto help = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 96));
   help->setTag(kHelpViewTag);
   if (auto background = UIImage_Skin::imageForName("web_bg.png")) {
-    auto backgroundView = std::make_shared<platform::ImageView>(background->stretchable(10, 10));
+    auto backgroundView = std::make_shared<platform::ImageView>(background->stretchable(0, 10));
     backgroundView->setFrame(platform::Rect(6, 0, 308, 96));
     help->addSubview(backgroundView);
   }

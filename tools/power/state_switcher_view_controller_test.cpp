@@ -160,8 +160,13 @@ TEST_F(StateSwitcherScreenTest, ResumingRereadsEverySwitchAndOnlyAJumpToChargeCl
   auto screen = open();
   auto listener = std::make_shared<CountingPowerScreenListener>();
   screen->setDelegate(listener);
+  const std::string totalBefore = cellAt(*screen, 0).textLabel3a().text();
+  setStatusBar(4);  // Wi-Fi switched off in the system's settings meanwhile
   platform::NotificationCenter::defaultCenter().post("cp.ct");
   EXPECT_EQ(listener->changes, 5) << "once per switch, changed or not";
+  EXPECT_EQ(switchOfType(*screen, SwitcherModal::kWifi)->state(), 0);
+  EXPECT_EQ(cellAt(*screen, 0).textLabel3a().text(), StateSwitcherViewController::_textFromTime(screen->totalTime()));
+  EXPECT_NE(cellAt(*screen, 0).textLabel3a().text(), totalBefore) << "the title row's total follows the switches";
 
   auto& list = static_cast<platform::TableView&>(*screen->view());
   list.delegate()->didSelectRowAtIndexPath(list, platform::IndexPath::forRow(1, 0));
@@ -232,6 +237,26 @@ TEST_F(StateSwitcherScreenTest, ANewBatteryLevelRedrawsTheRowsAndTheStatesLeaveT
   EXPECT_EQ(cellAt(*screen, lightRow).textLabel3a().text(), before);
   screen->onBatteryLevelChange(machine, 0.5f, 0.51f);
   EXPECT_EQ(cellAt(*screen, lightRow).textLabel3a().text(), expected);
+}
+
+// Outside a Chinese interface the captions and times stand 30 points further right, in the title
+// row as in the switch rows.
+TEST(StateSwitcherCellTest, OutsideAChineseInterfaceCaptionsAndTimesStand30PointsFurtherRight) {
+  auto place = [](const char* language, std::int32_t type) {
+    platform::Languages::setPreferred({language});
+    StateSwitcherCell cell;
+    cell.setCellType(type);
+    return std::pair{cell.textLabel2().frame(), cell.textLabel3a().frame()};
+  };
+  for (std::int32_t type : {StateSwitcherCell::kTitleCell, StateSwitcherCell::kSwitchCell}) {
+    const auto chinese = place("zh-Hans", type);
+    for (const char* language : {"en", "ja"}) {
+      const auto foreign = place(language, type);
+      EXPECT_EQ(foreign.first, chinese.first.offsetBy(30, 0)) << language << " " << type;
+      EXPECT_EQ(foreign.second, chinese.second.offsetBy(30, 0)) << language << " " << type;
+      EXPECT_LE(foreign.second.maxX(), 320) << language << " " << type;
+    }
+  }
 }
 
 }  // namespace

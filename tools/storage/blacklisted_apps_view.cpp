@@ -40,8 +40,8 @@ BlacklistedAppsView::BlacklistedAppsView(const platform::Rect& frame, std::vecto
   for (std::size_t i = 0; i < apps_.size(); ++i) {
     auto button = std::make_shared<platform::Button>(platform::Rect(static_cast<double>(i) * 51, 0, 36, 36));
     button->setTag(kFirstIconTag + static_cast<int>(i));
-    auto icon = platform::Image::fromFile(apps_[i].iconPath);
-    button->setImage(icon ? icon : platform::Image::named("mbAppInfoPlaceholder.png"), platform::ControlState::kNormal);
+    // An icon file that cannot be read leaves the button without a picture.
+    button->setImage(platform::Image::fromFile(apps_[i].iconPath), platform::ControlState::kNormal);
     button->layer().setCornerRadius(8);
     button->setClipsToBounds(true);
     const int index = static_cast<int>(i);

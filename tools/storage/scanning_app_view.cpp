@@ -1,13 +1,13 @@
 #include "tools/storage/scanning_app_view.h"
 
-#include "common/helpers/web_image_views.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "tools/memory/memory_clear_table_view.h"
 
 ScanningAppView::ScanningAppView(const platform::Rect& frame, const MBAppInfo& appInfo) : platform::View(frame) {
   iconView_ = std::make_shared<platform::ImageView>();
+  showAppIcon(iconView_, appInfo);
   iconView_->layer().setCornerRadius(10);
   iconView_->setClipsToBounds(true);
   textLabel_ = std::make_shared<platform::Label>();
@@ -19,17 +19,6 @@ ScanningAppView::ScanningAppView(const platform::Rect& frame, const MBAppInfo& a
   addSubview(iconView_);
   addSubview(textLabel_);
   layoutParts();
-  showIcon(iconView_, appInfo);
-}
-
-void ScanningAppView::showIcon(const std::shared_ptr<platform::ImageView>& view, const MBAppInfo& app) {
-  std::shared_ptr<platform::Image> placeholder = platform::Image::named("mbAppInfoPlaceholder.png");
-  if (app.type == 1) {
-    UIImageView_MyWebCache::setImageWithURL(view, app.iconPath, placeholder);
-    return;
-  }
-  auto image = app.iconPath.empty() ? nullptr : platform::Image::fromFile(app.iconPath);
-  view->setImage(image ? image : placeholder);
 }
 
 void ScanningAppView::configIconAlpha(double iconAlpha, double textAlpha) {

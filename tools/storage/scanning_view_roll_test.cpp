@@ -94,6 +94,10 @@ TEST(ScanningAppView, TheWidthSetsHowStronglyIconAndNameShow) {
     EXPECT_EQ(view.iconView().frame(), platform::Rect(0, 0, c.width, c.width));
     EXPECT_DOUBLE_EQ(view.textLabel().frame().origin.y, c.width + 6);
   }
+  EXPECT_FALSE(view.iconView().image()) << "an icon file that cannot be read leaves the icon empty";
+  ScanningAppView remote(platform::Rect(0, 0, 60, 78), MBAppInfo{"Maps", "http://127.0.0.1:1/maps.png", 1});
+  EXPECT_TRUE(remote.iconView().image()) << "a remote icon shows the placeholder until it has loaded";
+  platform::testing::settle();
 }
 
 class ScanningRollTest : public ::testing::Test {
@@ -111,6 +115,19 @@ TEST_F(ScanningRollTest, IconsRollThroughTheBandOneEveryStepWithTheStillIconsHid
     ASSERT_EQ(rolling->tag(), 98);
   }
   EXPECT_TRUE(allStillShown(*band));
+  // The still icons stand at their places, scaled towards the ends, and every one shows fully.
+  ASSERT_EQ(band->picArray().size(), 5u);
+  const double places[] = {27, 87, 155, 226, 284};
+  const double widths[] = {36, 43.98, 60, 43.98, 36};
+  for (std::size_t i = 0; i < 5; ++i) {
+    const ScanningAppView& still = *band->picArray()[i];
+    EXPECT_NEAR(still.frame().width(), widths[i], 1e-9) << i;
+    EXPECT_NEAR(still.frame().height(), widths[i] * 1.3, 1e-9) << i;
+    EXPECT_NEAR(still.center().x, places[i], 1e-9) << i;
+    EXPECT_NEAR(still.center().y, 57, 1e-9) << i;
+    EXPECT_EQ(still.iconView().alpha(), 1) << i;
+    EXPECT_EQ(still.textLabel().alpha(), 1) << i;
+  }
 
   band->startScanning();
   EXPECT_FALSE(allStillShown(*band));

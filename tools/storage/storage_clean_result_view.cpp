@@ -31,7 +31,7 @@
 namespace {
 
 const platform::Color kResultGrey = platform::Color::fromRGB255(128, 128, 128);
-// What the texts in the no-gain box keep clear of its sides.
+// What the suggestion in the no-gain box keeps clear of its sides.
 constexpr double kResultBoxInset = 5;
 // The maker's cleaning app in the App Store.
 constexpr std::uint64_t kSweeporaAppStoreId = 714185826;
@@ -189,10 +189,9 @@ void StorageCleanResultView::showNoFileNeedCleanWithSuggestion(bool suggestion) 
       StorageHelper::getFreeSpacePercentage() < 0.2f) {
     return;
   }
-  // Inside the box as the suggestion is, 5 points in from either side, not edge to edge.
   const bool tall = common::isIphone5orTouch5();
   const platform::Rect box = noNeedBox();
-  auto tip = resultLabel(platform::Rect(box.minX() + kResultBoxInset, tall ? 294 : 215, box.width() - 2 * kResultBoxInset, 52),
+  auto tip = resultLabel(platform::Rect(box.minX(), tall ? 294 : 215, box.width(), 52),
                          platform::localizedString(platform::random::arc4random() % 2 ? "tip_storageTip2" : "tip_storageTip1"),
                          platform::Font::systemFont(14), kResultGrey, platform::TextAlignment::Center);
   tip->setNumberOfLines(0);
@@ -212,11 +211,12 @@ void StorageCleanResultView::addGuideButtons() {
     auto made = std::make_shared<platform::Button>(frame);
     made->setTitle(resultUpperCased(title), platform::ControlState::kNormal);
     made->titleLabel().setFont(resultFont(size));
-    made->titleLabel().setAdjustsFontSizeToFitWidth(true);
     made->setTitleShadowColor(platform::Color::fromWhite(0, 0.2), platform::ControlState::kNormal);
+    made->titleLabel().setShadowOffset({0, 1});
     made->setBackgroundImage(UIImage_Skin::imageForName(background), platform::ControlState::kNormal);
     made->addTarget(this, background, [action](platform::Control&) { action(); }, platform::ControlEvent::kTouchUpInside);
     addSubview(made);
+    return made;
   };
   const std::string finish = platform::localizedString("storageClean_cleanComplete");
   if (CAppSetting::sharedInstance().isMemoryClean()) {
@@ -225,8 +225,9 @@ void StorageCleanResultView::addGuideButtons() {
   }
   button(platform::Rect(24, tall ? 395 : 310, 129, 42), finish, "cl_btn_bg_gray_back.png", 16, [this] { storageFinished(); });
   const bool deepClean = common::isIos5Later() && !platform::UrlOpener::shared().canOpenURL(kSweeporaScheme);
-  button(platform::Rect(167, tall ? 395 : 310, 129, 42), platform::localizedString(deepClean ? "deepClean" : "clearNameTitle"),
-         "cl_btn_clear_little.png", 16, [this, deepClean] { deepClean ? downloadSweepora() : jumpToMemClean(); });
+  auto right = button(platform::Rect(167, tall ? 395 : 310, 129, 42), platform::localizedString(deepClean ? "deepClean" : "clearNameTitle"),
+                      "cl_btn_clear_little.png", 16, [this, deepClean] { deepClean ? downloadSweepora() : jumpToMemClean(); });
+  right->titleLabel().setAdjustsFontSizeToFitWidth(deepClean);
 }
 
 void StorageCleanResultView::storageFinished() {
@@ -238,6 +239,11 @@ void StorageCleanResultView::storageFinished() {
 
 void StorageCleanResultView::downloadSweepora() {
   const std::string link = CommomURL::sharedMyURL().get_Sweepora_DownloadUrl();
+  if (!common::isIos6Later()) {
+    // No in-application store sheet before iOS 6: the report link itself leads to the store.
+    platform::UrlOpener::shared().openURL(kReportManager::buildReportUrl(link, false));
+    return;
+  }
   common::ShowAppStoreViewWithAppId(kSweeporaAppStoreId);
   kReportManager::sharedSingleton().addAppModulesPopularizeReport(link, true);
 }

@@ -10,8 +10,11 @@
 #include <functional>
 #include <set>
 
+#include "appearance/skin/skin_manager.h"
 #include "messages/share/sharer_test_support.h"
+#include "net/config/commom_url.h"
 #include "net/config/remote_switch_config.h"
+#include "net/stats/report_manager.h"
 #include "platform/device/device.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
@@ -379,6 +382,93 @@ TEST(StorageWidgetsTest, TheFreeSpaceFigureAndTheBandsAppList) {
   EXPECT_EQ(band.back().name, "One");
 }
 
+// The figures' heights follow the screen and the system: the free space's unit and caption, and the
+// digits of the percentage run and of the megabyte and gigabyte count-downs.
+TEST(StorageWidgetsTest, FiguresSitByTheScreenAndTheSystem) {
+  platform::Languages::setPreferred({"en"});
+  platform::dropLocalizedStringCache();
+  struct Case {
+    const char* version;
+    double height;
+    double unitY, captionY, percentY, megabyteY, gigabyteY;
+  };
+  const Case cases[] = {{"7.0.4", 568, 1, 71, 0, 0, 0},
+                        {"7.0.4", 480, 19, 89, -17, -18, -18},
+                        {"6.1.3", 568, -6, 64, 7, 9, -8},
+                        {"6.1.3", 480, 8, 78, -8, -5, -2}};
+  auto digits = [](const platform::View& widget) -> const platform::View* {
+    for (const auto& part : widget.subviews()) {
+      if (!std::dynamic_pointer_cast<platform::Label>(part)) return part.get();
+    }
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.height));
+    platform::DeviceProfile profile;
+    profile.modelIdentifier = c.height > 480 ? "iPhone5,2" : "iPhone4,1";
+    profile.systemVersion = c.version;
+    profile.screenHeight = c.height;
+    platform::Device::setProfile(profile);
+    platform::Screen::setMainBounds({320, c.height});
+    FreeSpaceView figure(platform::Rect(0, 0, 320, 141));
+    figure.updateDisplayingValue(5 * kPageMiB);
+    auto labelWithText = [&figure](const std::string& text) -> const platform::Label* {
+      for (const auto& part : figure.subviews()) {
+        auto label = std::dynamic_pointer_cast<platform::Label>(part);
+        if (label && label->text() == text) return label.get();
+      }
+      return nullptr;
+    };
+    const platform::Label* unit = labelWithText("MB");
+    const platform::Label* caption = labelWithText(platform::localizedString("storageClean_canUse"));
+    ASSERT_TRUE(unit && caption);
+    EXPECT_EQ(unit->frame().origin.y, c.unitY);
+    EXPECT_EQ(caption->frame().origin.y, c.captionY);
+    auto percentage = std::make_shared<ScanningPercentageView>(platform::Rect(0, 0, 320, 141));
+    percentage->runTo(1, 0.01, [](bool) {});
+    advanceStorageClock(0.02);
+    ASSERT_TRUE(digits(*percentage));
+    EXPECT_EQ(digits(*percentage)->frame().origin.y, c.percentY);
+    SpaceCountDownView megabytes(platform::Rect(0, 0, 320, 141));
+    megabytes.updateInitialDisplay(64 * kPageMiB);
+    ASSERT_TRUE(digits(megabytes));
+    EXPECT_EQ(digits(megabytes)->frame().origin.y, c.megabyteY);
+    SpaceCountDownView gigabytes(platform::Rect(0, 0, 320, 141));
+    gigabytes.updateInitialDisplay(3ull << 30);
+    ASSERT_TRUE(digits(gigabytes));
+    EXPECT_EQ(digits(gigabytes)->frame().origin.y, c.gigabyteY);
+  }
+}
+
+// The state bar centres its icon and text together; its icon alternates its two pictures every
+// 0.2 s while the page detects, cleans or deletes, and stays put once detection is done.
+TEST(StorageWidgetsTest, TheDetectingBarAlternatesItsIconWhileBusy) {
+  platform::Languages::setPreferred({"en"});
+  DetectingBarView bar(platform::Rect(0, 0, 320, 20));
+  bar.showDetectingState();
+  EXPECT_TRUE(bar.isAnimating());
+  const platform::Rect icon = bar.iconView().frame();
+  const platform::Rect text = bar.textLabel().frame();
+  EXPECT_EQ(text.minX(), icon.maxX() + DetectingBarView::kIconGap);
+  EXPECT_DOUBLE_EQ(icon.minX(), 320 - text.maxX());
+  EXPECT_FALSE(bar.iconView().image()) << "the first picture comes with the first beat";
+  advanceStorageClock(0.2);
+  const auto first = bar.iconView().image();
+  EXPECT_EQ(first, UIImage_Skin::imageForName("detectingBar1.png"));
+  bar.showCleaningState();  // a running alternation is not started twice
+  advanceStorageClock(0.2);
+  EXPECT_EQ(bar.iconView().image(), UIImage_Skin::imageForName("detectingBar2.png"));
+  advanceStorageClock(0.2);
+  EXPECT_EQ(bar.iconView().image(), first);
+  bar.showDetectedState();
+  EXPECT_FALSE(bar.isAnimating());
+  bar.showDeletingState();
+  EXPECT_TRUE(bar.isAnimating());
+  bar.hideAndStop();
+  EXPECT_FALSE(bar.isAnimating());
+  EXPECT_TRUE(bar.isHidden());
+}
+
 // The free-space figure, its unit and caption read as one block in the middle of the screen,
 // whatever layout the length of the figure picks: the drawn pixels' left and right margins agree
 // (laid out as the digit layouts place them, "12.4 GB available" was 20 points right of the middle).
@@ -552,9 +642,8 @@ TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndThe
   }
 }
 
-// The tip of a result without gain stands in the box as the suggestion does, 5 points in from
-// either side: its lines never touch the box's edges.
-TEST(StorageCleanResultPanel, TheTipKeepsClearOfTheBoxSides) {
+// The tip of a result without gain stands over the box, as wide as the box, and its lines fit it.
+TEST(StorageCleanResultPanel, TheTipStandsAcrossTheBox) {
   RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
       std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", 1}})));
   StorageHelper::setVolumeSource([] { return StorageVolumeFigures{64ull << 30, 32ull << 30}; });
@@ -573,13 +662,38 @@ TEST(StorageCleanResultPanel, TheTipKeepsClearOfTheBoxSides) {
       const platform::Label* tip = panelLabel(panel, platform::localizedString("tip_storageTip1"));
       if (!tip) tip = panelLabel(panel, platform::localizedString("tip_storageTip2"));
       ASSERT_TRUE(tip);
-      const platform::Rect box = panel.viewWithTag(StorageCleanResultView::kSuggestionBoxTag)->frame();
-      EXPECT_EQ(tip->frame().minX(), box.minX() + 5);
-      EXPECT_EQ(tip->frame().maxX(), box.maxX() - 5);
-      EXPECT_LE(tip->sizeThatFits({tip->frame().width(), 200}).width, tip->frame().width());
+      EXPECT_EQ(tip->frame(), platform::Rect(23.75, height > 480 ? 294 : 215, 272.5, 52));
+      EXPECT_LE(tip->sizeThatFits({tip->frame().width(), 200}).height, tip->frame().height());
     }
   }
   StorageHelper::setVolumeSource({});
+}
+
+// Before iOS 6 there is no store sheet: the deep-clean button opens the click-report link itself.
+TEST(StorageCleanResultPanel, TheDeepCleanButtonOpensTheReportLinkBeforeIos6) {
+  platform::Languages::setPreferred({"en"});
+  platform::DeviceProfile profile;
+  profile.modelIdentifier = "iPhone4,1";
+  profile.systemVersion = "5.1.1";
+  profile.screenHeight = 480;
+  platform::Device::setProfile(profile);
+  platform::Screen::setMainBounds({320, 480});
+  CAppSetting::sharedInstance().setIsMemoryClean(false);
+  auto window = std::make_shared<platform::Window>();
+  auto panel = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, 416));
+  window->addSubview(panel);
+  window->makeKeyAndVisible();
+  panel->showSpaceCleanedInMB(30);
+  std::shared_ptr<platform::Button> deepClean;
+  for (const auto& view : panel->subviews()) {
+    auto button = std::dynamic_pointer_cast<platform::Button>(view);
+    if (button && button->frame().origin.x > 160) deepClean = button;
+  }
+  ASSERT_TRUE(deepClean);
+  ASSERT_EQ(platform::TouchDispatcher::shared().tap(*deepClean), deepClean);
+  settle();
+  const std::string link = kReportManager::buildReportUrl(CommomURL::sharedMyURL().get_Sweepora_DownloadUrl(), false);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{link});
 }
 
 // The beat line: white system text of 14 at its point, as wide as the text needs.

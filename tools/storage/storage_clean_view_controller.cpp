@@ -99,8 +99,12 @@ void StorageCleanViewController::forceRestart() {
   if (!blacklistedAppsView_ || blacklistedAppsView_->isHidden() || !isViewLoaded() || !view()->window()) return;
   detectingBarView_->showDetectingState();
   std::shared_ptr<BlacklistedAppsView> warning = std::move(blacklistedAppsView_);
+  // The fade's completion lives in the warning's own layer: it holds the warning weakly.
   platform::View::animate(
-      0.3, [warning] { warning->setAlpha(0); }, [warning](bool) { warning->removeFromSuperview(); });
+      0.3, [warning] { warning->setAlpha(0); },
+      [fading = std::weak_ptr<BlacklistedAppsView>(warning)](bool) {
+        if (auto gone = fading.lock()) gone->removeFromSuperview();
+      });
   runDetector();
 }
 
@@ -133,12 +137,6 @@ void StorageCleanViewController::blacklistAppsDetected(std::vector<BlacklistedAp
   blacklistedAppsView_->setHidden(actionButton_->isHidden());
   view()->insertSubviewBelow(blacklistedAppsView_, actionButton_.get());
   const platform::Rect shown(23.75, top, 272.5, 86.5);
-  if (!view()->window()) {
-    // Answered while the page was loading: nothing to watch yet, so it is simply there.
-    blacklistedAppsView_->setFrame(shown);
-    detectingBarView_->showDetectedState();
-    return;
-  }
   std::shared_ptr<BlacklistedAppsView> warning = blacklistedAppsView_;
   platform::View::animate(
       1, [warning, shown] { warning->setFrame(shown); },

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/widgets/digit_helper.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/text.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "tools/storage/storage_helper.h"
 
@@ -42,7 +44,21 @@ void moveDown(platform::View& view, double dx, double dy) {
   view.setFrame(frame);
 }
 
-double storageDigitsShift() { return common::isIphone5orTouch5() ? 0 : -18; }
+// How far a figure's digits move down, by screen and system: from iOS 7 on the 4-inch screen's
+// figure stays and the shorter screen's rises; earlier systems give each screen its own shift.
+struct StorageDigitsShift {
+  double tallFromIos7, shortFromIos7, tallBefore, shortBefore;
+};
+
+double storageDigitsShift(const StorageDigitsShift& shift) {
+  const bool tall = common::isIphone5orTouch5();
+  if (common::isIos7Later()) return tall ? shift.tallFromIos7 : shift.shortFromIos7;
+  return tall ? shift.tallBefore : shift.shortBefore;
+}
+
+constexpr StorageDigitsShift kPercentDigitsShift{0, -17, 7, -8};
+constexpr StorageDigitsShift kMegabyteDigitsShift{0, -18, 9, -5};
+constexpr StorageDigitsShift kGigabyteDigitsShift{0, -18, -8, -2};
 
 constexpr double kStorageFigureHeight = 141;
 constexpr double kStorageFigureUnitGap = 10;
@@ -123,8 +139,9 @@ void centreDrawnFigure(platform::View& figure) {
 void FreeSpaceView::updateDisplayingValue(std::uint64_t bytes) {
   DigitHelper::resetDigits(*this);
   const bool tall = common::isIphone5orTouch5();
-  const double mby = tall ? 6 : 24;
-  const double ay = tall ? 71 : 89;
+  const bool ios7 = common::isIos7Later();
+  const double mby = ios7 ? (tall ? 6 : 24) : (tall ? -1 : 13);
+  const double ay = ios7 ? (tall ? 71 : 89) : (tall ? 64 : 78);
   const bool megabytes = bytes < kStorageGigabyteFigureBytes;
   shownText_ = megabytes ? platform::format("%d", {static_cast<int>(bytes >> 20)})
                          : platform::format("%.1f", {static_cast<double>(StorageHelper::getSpaceInGB(bytes))});
@@ -166,6 +183,8 @@ void FreeSpaceView::updateDisplayingValue(std::uint64_t bytes) {
 // --- Detecting bar -------------------------------------------------------------------------------------
 
 DetectingBarView::DetectingBarView(const platform::Rect& frame) : View(frame) {
+  iconView_ = std::make_shared<platform::ImageView>(platform::Rect(0, 0, kIconSide, kIconSide));
+  addSubview(iconView_);
   textLabel_ = std::make_shared<platform::Label>(platform::Rect(5, 1, 150, 18));
   textLabel_->setFont(platform::Font::systemFont(16));
   textLabel_->setTextColor(kStorageGrey);
@@ -177,14 +196,44 @@ DetectingBarView::DetectingBarView(const platform::Rect& frame) : View(frame) {
 void DetectingBarView::updateLabel(const std::string& text) {
   textLabel_->setText(text);
   const double width = textLabel_->sizeThatFits({1000, 18}).width;
-  textLabel_->setFrame(platform::Rect((bounds().size.width - (width + 5)) / 2 + 5, 1, width, 18));
+  const double iconX = (bounds().size.width - (kIconSide + width + kIconGap)) / 2;
+  iconView_->setFrame(platform::Rect(iconX, iconView_->frame().origin.y, kIconSide, kIconSide));
+  textLabel_->setFrame(platform::Rect(iconX + kIconSide + kIconGap, 1, width, 18));
   setHidden(false);
 }
 
-void DetectingBarView::showDetectingState() { updateLabel(platform::localizedString("storageClean_isChecking")); }
-void DetectingBarView::showDetectedState() { updateLabel(platform::localizedString("storageClean_checkComplete")); }
-void DetectingBarView::showCleaningState() { updateLabel(platform::localizedString("storageClean_wasScaningRubishFile")); }
-void DetectingBarView::showDeletingState() { updateLabel(platform::localizedString("storageClean_wasDeleteRubishFile")); }
+void DetectingBarView::fireAnimatingBar() {
+  if (timer_.isRunning()) return;
+  timer_.start(kToggleSeconds, true, [this](platform::Timer&) { toggleDetectingBarView(); });
+}
+
+void DetectingBarView::toggleDetectingBarView() {
+  iconView_->setImage(UIImage_Skin::imageForName(barImageFlag_ ? "detectingBar2.png" : "detectingBar1.png"));
+  barImageFlag_ = !barImageFlag_;
+}
+
+void DetectingBarView::showDetectingState() {
+  updateLabel(platform::localizedString("storageClean_isChecking"));
+  fireAnimatingBar();
+}
+
+void DetectingBarView::showDetectedState() {
+  updateLabel(platform::localizedString("storageClean_checkComplete"));
+  releaseTimer();
+}
+
+void DetectingBarView::showLongAnimatingText(const std::string& text) {
+  updateLabel(text);
+  fireAnimatingBar();
+}
+
+void DetectingBarView::showCleaningState() { showLongAnimatingText(platform::localizedString("storageClean_wasScaningRubishFile")); }
+void DetectingBarView::showDeletingState() { showLongAnimatingText(platform::localizedString("storageClean_wasDeleteRubishFile")); }
+
+void DetectingBarView::hideAndStop() {
+  releaseTimer();
+  setHidden(true);
+}
 
 // --- Percentage run -----------------------------------------------------------------------------------
 
@@ -232,7 +281,7 @@ void ScanningPercentageView::displayPercent(int percent) {
   container->addSubview(unit);
   // The figure and its sign together in the middle.
   moveDown(*container, (bounds().width() - (figureWidth + kStorageFigureUnitGap + unitWidth)) / 2,
-           common::isIphone5orTouch5() ? 0 : -17);
+           storageDigitsShift(kPercentDigitsShift));
 }
 
 // --- Count-down ---------------------------------------------------------------------------------------
@@ -330,7 +379,7 @@ std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std
   // The figure ends a gap before the unit.
   const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), false), color,
                                            unitX - kStorageFigureUnitGap - kStorageFigureMargin);
-  moveDown(*container, unitX - kStorageFigureUnitGap - width, storageDigitsShift());
+  moveDown(*container, unitX - kStorageFigureUnitGap - width, storageDigitsShift(kMegabyteDigitsShift));
   if (withLabels) {
     addSubview(storageUnit(unitX, 10, "MB"));
     const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, bounds().width() - unitX);
@@ -351,5 +400,5 @@ void SpaceCountDownView::displayGB(float gigabytes) {
   // The figure ends a gap before the unit.
   const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), !zero),
                                            std::nullopt, 235 - kStorageFigureUnitGap - kStorageFigureMargin);
-  moveDown(*container, 235 - kStorageFigureUnitGap - width, storageDigitsShift());
+  moveDown(*container, 235 - kStorageFigureUnitGap - width, storageDigitsShift(kGigabyteDigitsShift));
 }

@@ -15,6 +15,7 @@
 #include "platform/ui/view.h"
 
 namespace platform {
+class ImageView;
 class Label;
 }  // namespace platform
 
@@ -29,21 +30,37 @@ class FreeSpaceView : public platform::View {
   std::string shownText_;
 };
 
-// The state line under the figure. It has no icon, so nothing in it moves and no timer runs.
+// The state line under the figure: an icon and the state's text, centred together. While the page
+// detects, cleans or deletes, the icon alternates its two pictures every 0.2 s.
 class DetectingBarView : public platform::View {
  public:
+  static constexpr double kIconSide = 20;
+  static constexpr double kIconGap = 5;
+  static constexpr double kToggleSeconds = 0.2;
+
   explicit DetectingBarView(const platform::Rect& frame);
   void showDetectingState();
   void showDetectedState();
   void showCleaningState();
   void showDeletingState();
-  void hideAndStop() { setHidden(true); }
+  // The text, laid out, with the icon alternating.
+  void showLongAnimatingText(const std::string& text);
+  void hideAndStop();
+  bool isAnimating() const { return timer_.isRunning(); }
   platform::Label& textLabel() const { return *textLabel_; }
+  platform::ImageView& iconView() const { return *iconView_; }
 
  private:
   void updateLabel(const std::string& text);
+  // Starts the alternation unless it runs.
+  void fireAnimatingBar();
+  void toggleDetectingBarView();
+  void releaseTimer() { timer_.stop(); }
 
+  bool barImageFlag_ = false;
+  std::shared_ptr<platform::ImageView> iconView_;
   std::shared_ptr<platform::Label> textLabel_;
+  platform::MemberTimer timer_;
 };
 
 class ScanningPercentageView : public platform::View {

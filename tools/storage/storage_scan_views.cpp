@@ -20,26 +20,6 @@ constexpr double kBandPositions[] = {27, 87, 155, 226, 284};
 constexpr double kBandScales[] = {0.6, 0.733, 1, 0.733, 0.6};
 constexpr const char* kBandLightAnimation = "scanLight";
 
-std::shared_ptr<platform::View> bandAppView(const MBAppInfo& app, double scale) {
-  const double width = 60 * scale;
-  auto view = std::make_shared<platform::View>(platform::Rect(0, 0, width, 78 * scale));
-  auto icon = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, width));
-  ScanningAppView::showIcon(icon, app);
-  icon->layer().setCornerRadius(10 * scale);
-  icon->setClipsToBounds(true);
-  icon->setAlpha(scale == 1 ? 1 : (scale > 0.7 ? 0.8 : 0.5));
-  auto name = std::make_shared<platform::Label>(platform::Rect((width - 60) / 2, width + 4, 60, 14));
-  name->setText(app.name);
-  name->setFont(platform::Font::systemFont(10));
-  name->setTextColor(platform::Color::whiteColor());
-  name->setTextAlignment(platform::TextAlignment::Center);
-  name->setBackgroundColor(platform::Color::clearColor());
-  name->setAlpha(scale == 1 ? 1 : (scale > 0.7 ? 0.5 : 0.3));
-  view->addSubview(icon);
-  view->addSubview(name);
-  return view;
-}
-
 }  // namespace
 
 std::vector<MBAppInfo> ScanningView::bandApps(std::vector<MBAppInfo> apps) {
@@ -62,8 +42,9 @@ ScanningView::ScanningView(const platform::Rect& frame) : View(frame) {
   apps_ = bandApps(installedAppsPort().get()->getAllApps());
   buildRollingViews();
   for (std::size_t i = 0; i < std::min<std::size_t>(5, apps_.size()); ++i) {
-    auto app = bandAppView(apps_[i], kBandScales[i]);
+    auto app = std::make_shared<ScanningAppView>(platform::Rect(0, 0, 60 * kBandScales[i], 78 * kBandScales[i]), apps_[i]);
     app->setCenter({kBandPositions[i], kBandCentreY});
+    app->configIconAlpha(1, 1);
     addSubview(app);
     picArray_.push_back(app);
   }

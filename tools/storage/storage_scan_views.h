@@ -1,7 +1,7 @@
 #pragma once
-// Two views of the storage clean page: the scanning band (five app icons; while a clean runs a
-// light sweeps across them) and the storage-full explanation shown before a clean at most once per
-// 7 calendar days, whose button starts the clean. Main thread only.
+// Two views of the storage clean page: the scanning band (five still app icons; while a clean runs,
+// app icons roll through it and a light sweeps across it) and the storage-full explanation shown
+// before a clean at most once per 7 calendar days, whose button starts the clean. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -34,7 +34,7 @@ class ScanningView : public platform::View {
   // The rolling icons, one per band entry, waiting right of the band until a roll (scanning_view_roll.cpp).
   const std::vector<std::shared_ptr<ScanningAppView>>& cyclingAppViews() const { return cyclingAppViews_; }
   // The five still icons, hidden while icons roll.
-  const std::vector<std::shared_ptr<platform::View>>& picArray() const { return picArray_; }
+  const std::vector<std::shared_ptr<ScanningAppView>>& picArray() const { return picArray_; }
   static constexpr double kRollStepSeconds = 0.7;
   static constexpr double kRollStartSeconds = 0.4375;
 
@@ -45,7 +45,7 @@ class ScanningView : public platform::View {
 
   std::vector<MBAppInfo> apps_;
   std::vector<std::shared_ptr<ScanningAppView>> cyclingAppViews_;
-  std::vector<std::shared_ptr<platform::View>> picArray_;
+  std::vector<std::shared_ptr<ScanningAppView>> picArray_;
   platform::MemberTimer showStillIcons_;
   std::shared_ptr<platform::ImageView> scanningLightView_;
   bool animating_ = false;
