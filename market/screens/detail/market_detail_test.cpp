@@ -69,7 +69,7 @@ std::string detailPng(int width, int height) {
 
 TEST(DetailTexts, RatingsDownloadsCountdownsAndFoldTimes) {
   for (const auto& [rating, name] : std::vector<std::pair<Value, const char*>>{
-           {Value("4.5"), "Star9"}, {Value("3.7"), "Star7"}, {Value(5), "Star10"}, {Value("0.4"), "Star0"}}) {
+           {Value("4.5"), "Star9"}, {Value("3.7"), "Star7"}, {Value(5), "Star10"}, {Value("0.4"), "Star0"}, {Value(), "Star0"}}) {
     EXPECT_EQ(Page::ratingImageName(rating), name) << rating.stringValue();
   }
   EXPECT_FALSE(Page::ratingImageName(Value("0")));
@@ -611,6 +611,25 @@ std::int64_t usesCounted(TqmStat& stat, const std::string& func) {
   return times;
 }
 
+// Going full screen, the navigation strip leaves upwards by the height of the bars above the
+// screenshots: 55 points on system 7, 44 on the others.
+TEST_F(DetailPageTest, TheNavigationStripLeavesUpwardsByTheSystemsBarHeight) {
+  const platform::DeviceProfile phone = platform::Device::current().profile();
+  for (const auto& [system, y] : std::vector<std::pair<std::string, double>>{{"7.0.4", 20 - 55}, {"6.1.3", 20 - 44}}) {
+    platform::DeviceProfile profile = phone;
+    profile.systemVersion = system;
+    platform::Device::setProfile(profile);
+    auto page = open(Value(Dictionary{{"id", "5"}}));
+    page->showBigAnimation();
+    advance(1);
+    EXPECT_DOUBLE_EQ(page->navigationStrip().frame().origin.y, y) << system;
+    EXPECT_TRUE(page->navigationStrip().isHidden()) << system;
+    page->gobackButton();
+    advance(3.5);
+  }
+  platform::Device::setProfile(phone);
+}
+
 TEST_F(DetailPageTest, TheFoldHoldsEveryTouchAndAGuessedAppMovesInFromTheRight) {
   kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
   std::shared_ptr<TqmStat> stat = TqmStat::initSharedInstanceWithArgsEnviroment(TqmStatInitArgs::argsWithEnviroment({}));
@@ -669,6 +688,20 @@ TEST_F(DetailPageTest, TheFoldHoldsEveryTouchAndAGuessedAppMovesInFromTheRight) 
   EXPECT_EQ(counted(analyticsLabels(), "应用详情.猜你喜欢"), 2) << "every touch of a guessed app counts";
   EXPECT_EQ(usesCounted(*stat, "AppDetail.guessYouLikeAPPShow"), 2);
   advance(1);
+
+  // A finger on the refresh control darkens its label; leaving the control lightens it, and a
+  // finger lifted outside asks nothing.
+  platform::Button& refresh = page->refreshRecommendButton();
+  const Rect control = refresh.convertRectToView(refresh.bounds(), nullptr);
+  const int asked = server.hits("/guessNew");
+  ASSERT_TRUE(touches.touch({control.midX(), control.midY()}, platform::TouchPhase::Began));
+  EXPECT_EQ(page->refreshRecommendLabel().textColor(), platform::Color::blackColor());
+  touches.touch({control.minX() - 120, control.midY()}, platform::TouchPhase::Moved);
+  EXPECT_EQ(page->refreshRecommendLabel().textColor(), platform::Color::whiteColor());
+  touches.touch({control.minX() - 120, control.midY()}, platform::TouchPhase::Ended);
+  EXPECT_EQ(page->refreshRecommendLabel().textColor(), platform::Color::whiteColor());
+  advance(0.5);
+  EXPECT_EQ(server.hits("/guessNew"), asked);
 }
 
 TEST_F(DetailPageTest, TheOlderMarketsRowsOpenThePageThroughTheSeam) {

@@ -296,7 +296,7 @@ void NewApplicationDetailViewController::showBigAnimation() {
     baseScrollView_->setContentOffset({baseScrollView_->contentOffset().x, 0});
     downView_->setFrame(Rect(0, height, 320, downView_->frame().size.height));
     topView_->setFrame(Rect(0, 0, 320, height));
-    navTopView_->setFrame(Rect(0, 20 - 55, 320, 44));
+    navTopView_->setFrame(Rect(0, 20 - (common::isIos7() ? 55 : 44), 320, 44));
   }, [weakSelf, height](bool) {
     auto self = weakSelf.lock();
     if (!self) return;

@@ -65,8 +65,9 @@ void countDetailOperation(const char* analyticsLabel, const char* event) {
 // --- Worked out apart ----------------------------------------------------------------------------------
 
 std::optional<std::string> NewApplicationDetailViewController::ratingImageName(const Value& rating) {
-  // A record without a rating (an app opened by its id alone) shows no stars either.
-  if (rating.stringValue() == "0" || rating.stringValue().empty()) return std::nullopt;
+  // Only "0" says "no rating"; a record without one (an app opened by its id alone) takes the empty
+  // row of stars until the detail brings its rating.
+  if (rating.stringValue() == "0") return std::nullopt;
   // Kept to the table before it becomes a whole number: a server's 1e300 is ten half stars.
   const int stars = static_cast<int>(std::clamp(std::floor(rating.doubleValue() * 2), 0.0, 10.0));
   return platform::format("Star%d", {stars});
@@ -279,6 +280,12 @@ void NewApplicationDetailViewController::getCommendAppsInfo() {
   refreshWaitActivityView_->setHidden(false);
   refreshWaitActivityView_->startAnimating();
   DataSource::sharedSingleton().getAppCommendAppArrayWithAppInfo(dicAppDetail_);
+}
+
+void NewApplicationDetailViewController::getCommendAppsDown() { recommendLabel_->setTextColor(platform::Color::blackColor()); }
+
+void NewApplicationDetailViewController::getCommendAppsUpOutSide() {
+  recommendLabel_->setTextColor(platform::Color::whiteColor());
 }
 
 void NewApplicationDetailViewController::refreshCommendApps() { refreshCommendAppsUIInMainThread(); }

@@ -207,6 +207,11 @@ void NewApplicationDetailViewController::buildRecommendBlock() {
   refreshRecommendAppsButton_->addSubview(recommendLabel_);
   refreshRecommendAppsButton_->addTarget(this, "getCommendAppsInfo", [this](platform::Control&) { getCommendAppsInfo(); },
                                          platform::ControlEvent::kTouchUpInside);
+  refreshRecommendAppsButton_->addTarget(this, "getCommendAppsDown", [this](platform::Control&) { getCommendAppsDown(); },
+                                         platform::ControlEvent::kTouchDown);
+  refreshRecommendAppsButton_->addTarget(
+      this, "getCommendAppsUpOutSide", [this](platform::Control&) { getCommendAppsUpOutSide(); },
+      platform::ControlEvent::kTouchUpOutside | platform::ControlEvent::kTouchDragOutside);
   recommendView_->addSubview(refreshRecommendAppsButton_);
   refreshWaitActivityView_ =
       std::make_shared<platform::ActivityIndicatorView>(Rect(280, 4, 30, 30), platform::ActivityIndicatorStyle::Gray);

@@ -99,6 +99,10 @@ class NewApplicationDetailViewController : public platform::ViewController,
   void refreshData();
   void refreshPriceView();
   void getCommendAppsInfo();
+  // The refresh control's label darkens while a finger is down on it and lightens when the finger
+  // leaves it.
+  void getCommendAppsDown();
+  void getCommendAppsUpOutSide();
   void refreshCommendApps();
 
   // --- Views ---------------------------------------------------------------------------------------
@@ -184,6 +188,7 @@ class NewApplicationDetailViewController : public platform::ViewController,
   platform::Label& textLabel() const { return *textLabel_; }
   platform::Button& showMoreButton() const { return *showMoreButton_; }
   platform::Button& refreshRecommendButton() const { return *refreshRecommendAppsButton_; }
+  platform::Label& refreshRecommendLabel() const { return *recommendLabel_; }
   platform::Label& recommendTitle(int slot) const { return *recommendTitles_[static_cast<std::size_t>(slot)]; }
   TipView& recommendIcon(int slot) const { return *recommendIcons_[static_cast<std::size_t>(slot)]; }
   FullAppDetailView& baseScrollView() const { return *baseScrollView_; }

@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/touch.h"
 
 using platform::Color;
@@ -130,11 +131,19 @@ void AppRecommendItemView::build(const RecommendAppItem& item) {
   state_ = !item.urlScheme.empty() && platform::Application::shared().canOpenURL(item.urlScheme) ? 2 : 3;
   const double w = bounds().size.width;
   const double h = bounds().size.height;
-  auto logo = std::make_shared<platform::ImageView>(Rect((w - 45) / 2, (h - 45) / 3 - 5, 45, 45));
+  // The logo's corners are cut, so its shadow is cast by a holder of the same place beneath it.
+  const Rect place((w - 45) / 2, (h - 45) / 3 - 5, 45, 45);
+  auto shadow = std::make_shared<platform::View>(place);
+  shadow->setUserInteractionEnabled(false);
+  shadow->layer().setShadowOpacity(0.5);
+  shadow->layer().setShadowOffset({0, 2});
+  shadow->layer().setShadowRadius(2);
+  addSubview(shadow);
+  auto logo = std::make_shared<platform::ImageView>(Rect(0, 0, 45, 45));
   logo->setImage(item.picture);
   logo->layer().setCornerRadius(10);
   logo->setClipsToBounds(true);
-  addSubview(logo);
+  shadow->addSubview(logo);
   auto mask = std::make_shared<platform::ImageView>(Rect(30.6, 30.6, 18, 18));
   mask->setImage(platform::Image::named(state_ == 2 ? "app_view_mask_installed.png" : "app_view_mask_download.png"));
   logo->addSubview(mask);
@@ -155,3 +164,5 @@ std::string AppRecommendItemView::openTarget() const {
 }
 
 void AppRecommendItemView::open() { platform::Application::shared().openURL(openTarget()); }
+
+void AppRecommendItemView::touchesEnded(const platform::TouchSet&, const platform::Event&) { open(); }

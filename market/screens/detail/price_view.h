@@ -92,6 +92,8 @@ class AppRecommendItemView : public platform::View {
   int state() const { return state_; }
   std::string openTarget() const;
   void open();
+  // A tap on the tile opens the app as the title does.
+  void touchesEnded(const platform::TouchSet& touches, const platform::Event& event) override;
 
  private:
   void build(const RecommendAppItem& item);

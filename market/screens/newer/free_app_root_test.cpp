@@ -35,8 +35,9 @@
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
 #include "medals/medals_heard_test_support.h"
 #include "net/net_test_support.h"
-#include "platform/graphics/image.h"
+#include "platform/device/device.h"
 #include "platform/device/reachability.h"
+#include "platform/graphics/image.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
@@ -243,6 +244,39 @@ TEST_F(MarketRoot, FailureShowsThePlaceholderAndARetryAndEmptyKeepsItLoading) {
   EXPECT_EQ(root_->wifiFailView()->panel().alpha(), 0);
 }
 
+// The loading view is made once and turns only while the index has brought no rows.
+TEST_F(MarketRoot, TheLoadingViewTurnsOnlyWhileTheIndexHasNoRows) {
+  root_->configLoadingView();
+  LoadingView* made = root_->loadingView();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->frame(), platform::Rect(0, 130, 320, 50));
+  EXPECT_FALSE(made->isHidden());
+  appear();
+  ASSERT_GT(root_->infoCollection()->countOfRootRows(), 0);
+  root_->configLoadingView();
+  EXPECT_EQ(root_->loadingView(), made);
+  EXPECT_TRUE(made->isHidden());
+}
+
+// Before system 6 a list taller than 900 points is 20 points longer; a second refresh leaves it so.
+TEST_F(MarketRoot, BeforeSystem6ALongListIsTwentyPointsLongerOnce) {
+  appear();
+  platform::TableView& table = *root_->tableView();
+  const double base = 480 - 159;
+  ASSERT_TRUE(common::isIos6Later());
+  EXPECT_DOUBLE_EQ(table.frame().size.height, base);
+  ASSERT_GT(table.contentSize().height, 900);
+  const platform::DeviceProfile phone = platform::Device::current().profile();
+  platform::DeviceProfile older = phone;
+  older.systemVersion = "5.1.1";
+  platform::Device::setProfile(older);
+  root_->refreshUI();
+  EXPECT_DOUBLE_EQ(table.frame().size.height, base + 20);
+  root_->refreshUI();
+  EXPECT_DOUBLE_EQ(table.frame().size.height, base + 20);
+  platform::Device::setProfile(phone);
+}
+
 TEST_F(MarketRoot, RefreshingTheRowsClearsTheMarketBadgeAndTheNewFlag) {
   appear();
   // The market tab in the application's tab bar.
@@ -354,6 +388,30 @@ TEST(MarketCarousel, PagesWrapAndTheTimerRunsOnlyForMoreThanOne) {
   carousel->beginTimer();
   platform::RunLoop::main().advanceBy(10.5);
   EXPECT_EQ(carousel->currentPage(), 0);
+}
+
+// The offset the step sets is one value for every carousel: each call sets it and moves it on a
+// point, and from 640 it starts again at 320.
+TEST(MarketCarousel, TheStepOffsetIsSharedByEveryCarouselAndWrapsAt640) {
+  auto pages = std::make_shared<CarouselPages>();
+  pages->pages = 3;
+  auto first = CykelCycleScrollView::create(platform::Rect(0, 0, 320, 81));
+  auto second = CykelCycleScrollView::create(platform::Rect(0, 0, 320, 81));
+  first->setDataource(pages);
+  second->setDataource(pages);
+  first->scrollNextPage();
+  EXPECT_DOUBLE_EQ(first->scrollView().contentOffset().x, 320);
+  first->scrollNextPage();
+  EXPECT_DOUBLE_EQ(first->scrollView().contentOffset().x, 321);
+  second->scrollNextPage();
+  EXPECT_DOUBLE_EQ(second->scrollView().contentOffset().x, 322);
+  for (int step = 323; step < 640; ++step) second->scrollNextPage();
+  EXPECT_EQ(second->currentPage(), 0);
+  second->scrollNextPage();  // 640: two page widths, so the carousel moves on and centres again
+  EXPECT_EQ(second->currentPage(), 1);
+  EXPECT_DOUBLE_EQ(second->scrollView().contentOffset().x, 320);
+  first->scrollNextPage();
+  EXPECT_DOUBLE_EQ(first->scrollView().contentOffset().x, 320);
 }
 
 TEST_F(MarketRoot, TheCarouselPageBeyondTheTopRowIsPageZero) {

@@ -205,7 +205,7 @@ void FreeAppRootViewController::initHeaderButtonsView() {
 
 void FreeAppRootViewController::configTableView() {
   auto self = std::static_pointer_cast<FreeAppRootViewController>(shared_from_this());
-  tvMain_ = std::make_shared<platform::TableView>(Rect(0, kHeaderBarHeight, 320, common::screenHeight() - 159),
+  tvMain_ = std::make_shared<platform::TableView>(Rect(0, kHeaderBarHeight, 320, tableHeight()),
                                                   platform::TableViewStyle::Grouped);
   tvMain_->setBackgroundView(nullptr);
   tvMain_->setBackgroundColor(UtilityHelper::marketBgColor());
@@ -216,6 +216,8 @@ void FreeAppRootViewController::configTableView() {
   tvMain_->setDataSource(self);
   view()->addSubview(tvMain_);
 }
+
+double FreeAppRootViewController::tableHeight() { return common::screenHeight() - 159; }
 
 void FreeAppRootViewController::configRefreshHeaderView() {
   vRefreshHeader_ = std::make_shared<PleoRefreshTableHeaderView>(Rect(0, -50, 320, 50));
@@ -242,6 +244,7 @@ void FreeAppRootViewController::viewDidUnload() {
   vAlbumCover_.reset();
   vAlbumCover2_.reset();
   vWifiFail_.reset();
+  lvMain_.reset();
   svCycle_.reset();
   lblNote_.reset();
   sbMain_.reset();
@@ -366,8 +369,30 @@ void FreeAppRootViewController::refreshUI() {
   refreshNaviCoverViewArray();
   if (tvMain_) tvMain_->reloadData();
   if (svCycle_) svCycle_->reloadData();
+  lengthenTableBeforeSystem6();
   AppTabBar::setBadge(kPageName, std::nullopt);
   CheckFreeLimitedCount::setMarketHasNew(false);
+}
+
+// Before system 6 a list taller than 900 points takes 20 points more of the screen. Its height is
+// set, not added to, so that refreshes do not lengthen it again and again past the screen's bottom.
+void FreeAppRootViewController::lengthenTableBeforeSystem6() {
+  if (!tvMain_ || common::isIos6Later() || tvMain_->contentSize().height <= 900) return;
+  Rect frame = tvMain_->frame();
+  frame.size.height = tableHeight() + kPreSystem6TableExtra;
+  tvMain_->setFrame(frame);
+}
+
+void FreeAppRootViewController::configLoadingView() {
+  if (!lvMain_) {
+    lvMain_ = std::make_shared<LoadingView>(Rect(0, 130, 320, 50));
+    view()->addSubview(lvMain_);
+  }
+  if (infoCollection_->countOfRootRows() < 1) {
+    lvMain_->startAnimation();
+  } else {
+    lvMain_->stopAnimation();
+  }
 }
 
 // A successful but empty index keeps the placeholder loading.

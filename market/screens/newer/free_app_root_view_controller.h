@@ -80,6 +80,7 @@ class FreeAppRootViewController final : public MarketTabPage,
   static constexpr double kCustomRowHeight = 101;
   static constexpr double kWallpaperRowHeight = 180;
   static constexpr double kTitledHeaderHeight = 30;
+  static constexpr double kPreSystem6TableExtra = 20;
   static constexpr double kDoneLoadingDelay = 0.1;
   static constexpr double kRefreshUIDelay = 1.0;
   static constexpr double kNoteFadeSeconds = 1.0;
@@ -122,6 +123,10 @@ class FreeAppRootViewController final : public MarketTabPage,
   // --- Loading ---------------------------------------------------------------------------------------
   void configViewsArray();
   void refreshUI();
+  // Makes the loading view (50 points high, 130 from the top) once; it turns while the index has
+  // no rows and stops and hides once it has. Nothing in the program asks for it.
+  void configLoadingView();
+  LoadingView* loadingView() const { return lvMain_.get(); }
   void judgeShowLoadingView(bool failed);
   void sendRequest();
   void reloadTableViewDataSource() { bRefreshing_ = true; }
@@ -225,7 +230,9 @@ class FreeAppRootViewController final : public MarketTabPage,
 
  private:
   void initHeaderButtonsView();
+  static double tableHeight();
   void configTableView();
+  void lengthenTableBeforeSystem6();
   // The rows' strips are made with the rows (configViewsArray); the view's load has none to make.
   void configScrollViews() {}
   void configRefreshHeaderView();
@@ -264,6 +271,7 @@ class FreeAppRootViewController final : public MarketTabPage,
   std::shared_ptr<CykelCycleScrollView> svCycle_;
   std::shared_ptr<PleoRefreshTableHeaderView> vRefreshHeader_;
   std::shared_ptr<WifiFailView> vWifiFail_;
+  std::shared_ptr<LoadingView> lvMain_;
   std::shared_ptr<platform::Label> lblNote_;
   std::shared_ptr<SearchViewManager> searchViewManager_;
   bool bRefreshing_ = false;

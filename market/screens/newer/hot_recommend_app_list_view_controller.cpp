@@ -80,6 +80,28 @@ bool HotRecommendAppListViewController::canLoadMore(int) const {
 
 void HotRecommendAppListViewController::setUseP() { view()->setUserInteractionEnabled(true); }
 
+void HotRecommendAppListViewController::configWifiFail(bool failed) {
+  if (!wifiFailView_) {
+    wifiFailView_ = std::make_shared<WifiFailView>(platform::Screen::main().bounds());
+    wifiFailView_->setDelegate(this);
+    view()->addSubview(wifiFailView_);
+  }
+  const bool hasPages = sectionCount(0) > 0;
+  tableView().setHidden(!hasPages);
+  if (hasPages) {
+    wifiFailView_->hide();
+  } else if (failed) {
+    wifiFailView_->loadFailed();
+  } else {
+    wifiFailView_->loading();
+  }
+}
+
+void HotRecommendAppListViewController::WifiFailViewClicked(WifiFailView&) {
+  configWifiFail(false);
+  requestPage(0, 1);
+}
+
 // The header's strip picture is laid once across the section's height: as a pattern it would
 // repeat its accent mark inside the strip.
 std::shared_ptr<platform::View> HotRecommendAppListViewController::viewForHeaderInSection(platform::TableView& table,

@@ -17,7 +17,7 @@ namespace platform {
 class ImageView;
 }
 
-class HotRecommendAppListViewController final : public NewMarketAppListViewController {
+class HotRecommendAppListViewController final : public NewMarketAppListViewController, public WifiFailViewDelegate {
  public:
   static constexpr const char* kPageClass = "HotRecommendAppListViewController";
   static constexpr int kRecommendType = 8;
@@ -31,6 +31,13 @@ class HotRecommendAppListViewController final : public NewMarketAppListViewContr
 
   // Lets the screen's view take touches again.
   void setUseP();
+  // Makes the failure view (as large as the screen) once; with a page in, the table shows and the
+  // view hides, else the table hides and the view shows its failed or its loading state. Nothing in
+  // the program asks for it.
+  void configWifiFail(bool failed);
+  // The failure view's retry: its loading state, and the first recommendation page asked again.
+  void WifiFailViewClicked(WifiFailView& view) override;
+  WifiFailView* wifiFailView() const { return wifiFailView_.get(); }
 
   std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView&, int section) override;
   double heightForHeaderInSection(platform::TableView&, int) override { return kSectionHeaderHeight; }
@@ -47,4 +54,6 @@ class HotRecommendAppListViewController final : public NewMarketAppListViewContr
   bool servesSharePage() const override { return true; }
   void onReply(const AppInfoReply& reply) override;
   platform::Value pageAt(int section) const;
+
+  std::shared_ptr<WifiFailView> wifiFailView_;
 };

@@ -24,6 +24,7 @@
 #include "platform/net/server_hosts.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/window.h"
@@ -104,11 +105,15 @@ TEST_F(MarketAlbumListsTest, MustHaveFailuresAreToldOnlyWhileNothingIsShown) {
   settleAndCheck([&] { return screen->tableView().dataSource() != nullptr; });
   EXPECT_TRUE(toastShowing());
   EXPECT_EQ(screen->numberOfSectionsInTableView(screen->tableView()), 0);
+  EXPECT_TRUE(screen->loadingView().isHidden());
   letToastGo();
-  // A pull brings the groups; a failed refresh afterwards is silent and keeps them.
+  // A pull brings the groups, the loading view turning until they come; a failed refresh
+  // afterwards is silent and keeps them.
   platform::ServerHosts::shared().set("market", market);
   screen->pleoRefreshTableHeaderDidTriggerRefresh(screen->refreshHeader());
+  EXPECT_FALSE(screen->loadingView().isHidden());
   settleAndCheck([&] { return screen->numberOfSectionsInTableView(screen->tableView()) == 3; });
+  EXPECT_TRUE(screen->loadingView().isHidden());
   letToastGo();
   answer(NecessaryAppViewController::kNecessaryType, 0, screen->infoCollection(), 2);
   EXPECT_FALSE(toastShowing());
@@ -133,6 +138,8 @@ TEST_F(MarketAlbumListsTest, AnAlbumShowsItsCoverAndItsDescriptionFoldedAndRepor
   EXPECT_LE(description->frame().size.height, 80);
   EXPECT_EQ(description->numberOfLines(), 4);
   EXPECT_DOUBLE_EQ(screen->headerView()->frame().size.height, description->frame().size.height + 180);
+  ASSERT_TRUE(screen->coverView());
+  EXPECT_TRUE(screen->coverView()->image()) << "the album's cover";
   settleAndCheck([&] { return asked("/click") >= 1; });
   ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_EQ(asked("/click"), 1) << "the album is reported on the first appearance only";
@@ -141,6 +148,21 @@ TEST_F(MarketAlbumListsTest, AnAlbumShowsItsCoverAndItsDescriptionFoldedAndRepor
   again->viewDidAppear(false);
   settleAndCheck([&] { return asked("/click") >= 2; });
   EXPECT_EQ(again->title(), platform::localizedString("market_theme"));
+}
+
+// A cover whose picture does not come leaves its place empty: no stand-in picture, no spinner.
+TEST_F(MarketAlbumListsTest, AnAlbumCoverThatDoesNotComeLeavesItsPlaceEmpty) {
+  platform::testing::HttpTestServer hostile;
+  hostile.route("/data/album-7.json",
+                platform::testing::Reply{.body = R"({"id": 7, "c": ")" + hostile.url("/gone.png") + R"(", "data": []})"});
+  const std::string market = platform::ServerHosts::shared().url("market", "");
+  platform::ServerHosts::shared().set("market", hostile.url(""));
+  auto screen = push(RecommendAlbumAppListViewController::initWithNaviWrapper(Value(Dictionary{{"id", 7}})));
+  settleAndCheck([&] { return screen->headerView() != nullptr; });
+  platform::ServerHosts::shared().set("market", market);
+  ASSERT_TRUE(screen->coverView());
+  EXPECT_FALSE(screen->coverView()->image());
+  EXPECT_TRUE(screen->coverView()->subviews().empty());
 }
 
 TEST_F(MarketAlbumListsTest, AnAlbumWithoutADescriptionShowsNoneAndAFailureShowsOneToast) {

@@ -30,6 +30,8 @@
 #include "platform/testing/settle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -306,6 +308,26 @@ TEST_F(MarketListScreensTest, HotRecommendationsGrowBySectionsThenGoOnWithTheRan
   screen->tableView().selectRowAtIndexPath(platform::IndexPath{0, 1}, false, platform::TableViewScrollPosition::None);
   screen->reloadTableView();
   EXPECT_FALSE(screen->tableView().indexPathForSelectedRow()) << "a reloaded table has no row selected";
+}
+
+// The failure view over the hot recommendations: made once, failed or loading while no page is
+// in, and its retry asks the first recommendation page again; with a page in it steps aside.
+TEST_F(MarketListScreensTest, TheHotListsFailureViewRetriesItsFirstPage) {
+  auto screen = push(HotRecommendAppListViewController::create());
+  screen->configWifiFail(true);
+  WifiFailView* failure = screen->wifiFailView();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->frame(), platform::Screen::main().bounds());
+  EXPECT_TRUE(screen->tableView().isHidden());
+  EXPECT_EQ(failure->panel().alpha(), 1);
+  const int asked = this->asked("v3-rec-p1.json");
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*failure));
+  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
+  EXPECT_EQ(this->asked("v3-rec-p1.json"), asked + 1);
+  screen->configWifiFail(true);
+  EXPECT_EQ(screen->wifiFailView(), failure);
+  EXPECT_FALSE(screen->tableView().isHidden());
+  EXPECT_EQ(failure->alpha(), 0);
 }
 
 TEST_F(MarketListScreensTest, InsideTheSharePageHotRowsAreShareRowsAndOtherListsAreNot) {

@@ -26,6 +26,11 @@ void NecessaryAppViewController::requestPage(int, int) {
   AppItemDataSource::sharedSingleton().synDownloadNecessaryListToDataInfo(infoCollection_);
 }
 
+void NecessaryAppViewController::pleoRefreshTableHeaderDidTriggerRefresh(PleoRefreshTableHeaderView& header) {
+  NewMarketAppListViewController::pleoRefreshTableHeaderDidTriggerRefresh(header);
+  configLoadingView();
+}
+
 int NecessaryAppViewController::sectionCount(int) const { return infoCollection_->countOfSectionsForNecessary(); }
 
 int NecessaryAppViewController::appCount(int, int section) const { return infoCollection_->countOfNecessaryAppsForIndex(section); }

@@ -19,6 +19,8 @@ class NecessaryAppViewController final : public NewMarketAppListViewController {
 
   std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView&, int section) override;
   double heightForHeaderInSection(platform::TableView&, int) override { return kSectionHeaderHeight; }
+  // A pull asks the whole list again, the loading view turning while no group is shown.
+  void pleoRefreshTableHeaderDidTriggerRefresh(PleoRefreshTableHeaderView& header) override;
 
  private:
   void buildLists() override;

@@ -2,9 +2,9 @@
 
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/utility_helper.h"
+#include "common/helpers/web_image_views.h"
 #include "market/data/newer/app_item_data_source.h"
 #include "market/data/outside/market_reports.h"
-#include "market/screens/widgets/market_loading_image_view.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
@@ -147,12 +147,15 @@ void RecommendAlbumAppListViewController::configTableHeaderView() {
   const double height = described > 0 ? described + kCoverHeight + 20 + 10 : kCoverHeight;
   header_ = std::make_shared<platform::View>(Rect(0, 0, width, height));
   header_->setBackgroundColor(UtilityHelper::marketBgColor());
+  // A plain picture: nothing shows until the cover has come, and a cover that does not come leaves
+  // the place empty.
   const platform::Value cover = infoCollection_->albumCoverImageURLForId(album_.nId);
   const std::string* coverUrl = cover.asText();
-  std::shared_ptr<MarketLoadingImageView> coverView =
-      MarketLoadingImageView::create(coverUrl ? *coverUrl : std::string(), Rect(0, 0, width, kCoverHeight), false);
-  coverView->setBackgroundColor(platform::Color::clearColor());
-  header_->addSubview(coverView);
+  coverView_ = std::make_shared<platform::ImageView>(Rect(0, 0, width, kCoverHeight));
+  coverView_->setBackgroundColor(platform::Color::clearColor());
+  header_->addSubview(coverView_);
+  UIImageView_MyWebCache::setImageWithURL(coverView_, coverUrl && !coverUrl->empty() ? std::optional<std::string>(*coverUrl)
+                                                                                      : std::nullopt);
   if (described > 0) {
     std::shared_ptr<platform::Label> caption = albumHeaderLabel(Rect(10, kCoverHeight, 150, 30), platform::Font::boldSystemFont(16), 1);
     caption->setText("内容提要:");

@@ -15,6 +15,7 @@
 #include "market/screens/newer/new_market_app_list_view_controller.h"
 
 namespace platform {
+class ImageView;
 class Label;
 }  // namespace platform
 
@@ -50,6 +51,7 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   const NaviCoverItemWrapper& album() const { return album_; }
   platform::View* headerView() const { return header_.get(); }
   platform::Label* descriptionLabel() const { return descriptionLabel_.get(); }
+  platform::ImageView* coverView() const { return coverView_.get(); }
   LoadingView* batteryLoadingView() const { return batteryLoadingView_.get(); }
   bool hasReportedClick() const { return reported_; }
 
@@ -68,6 +70,7 @@ class RecommendAlbumAppListViewController final : public NewMarketAppListViewCon
   NaviCoverItemWrapper album_;
   std::shared_ptr<LoadingView> batteryLoadingView_;
   std::shared_ptr<platform::View> header_;
+  std::shared_ptr<platform::ImageView> coverView_;
   std::shared_ptr<platform::Label> descriptionLabel_;
   bool reported_ = false;
 };

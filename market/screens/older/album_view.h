@@ -1,6 +1,6 @@
 #pragma once
 // The banner above the older limited-free list: a paged strip of album covers, two to a page, with
-// a page control and a title on each cover. With an odd number of covers the last page holds one.
+// a page control and a title on each cover. An odd last cover is left out.
 // Its data source gives the covers; a tap goes to its delegate. Both are held weakly (the page that
 // owns the banner is usually both). Only the covers of the page in sight and the pages either side
 // have views (and load their pictures); the others are made as paging brings them near and dropped

@@ -101,10 +101,10 @@ void kSearchThinkAppCell::updateVew(const platform::Value& app) {
   appId_ = app["id"].isNil() ? std::string() : app["id"].stringValue();
   appName_->setText(thinkCellText(app["n"]));
   appDetail_->setText(thinkCellText(app["in"]));
+  // No placeholder: an entry without an icon address (those of the built-in lists) leaves the icon
+  // place empty.
   const std::string icon = thinkCellText(app["lic"]);
   UIImageView_MyWebCache::setImageWithURL(appIcon_, icon.empty() ? std::nullopt : std::optional<std::string>(icon));
-  // An entry of the built-in lists carries no icon address: the row shows the empty icon frame.
-  if (icon.empty()) appIcon_->setImage(UIImage_Skin::imageForName("iconMask.png"));
 }
 
 platform::Value kSearchThinkAppCell::downloadReportFor(const platform::Value& app, const platform::Value& args) {

@@ -310,6 +310,11 @@ TEST_F(MarketSearchScreens, ASecondRunOfTheSameHomeShowsTheKeptSuggestionsIcon) 
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_TRUE(row->appIcon().image());
   EXPECT_EQ(log_->count("marketimage GET /icons/app-1@2x.png 200"), 1);
+  // Reused for an entry of the built-in lists, which names no icon: the icon place is left empty.
+  platform::Value plain = kept;
+  plain.set("lic", platform::Value());
+  row->updateVew(plain);
+  EXPECT_FALSE(row->appIcon().image());
 }
 
 }  // namespace

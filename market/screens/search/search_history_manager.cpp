@@ -16,7 +16,7 @@ kAppMarketSearchHistroryManager& kAppMarketSearchHistroryManager::defaultManager
 
 kAppMarketSearchHistroryManager::kAppMarketSearchHistroryManager() { load(); }
 
-kAppMarketSearchHistroryManager::~kAppMarketSearchHistroryManager() = default;
+kAppMarketSearchHistroryManager::~kAppMarketSearchHistroryManager() { sync(); }
 
 std::string kAppMarketSearchHistroryManager::filePath() {
   return CvnApp::currentApp().documentsPath() + "/" + kFileName;
@@ -29,7 +29,7 @@ const platform::KeptPlace searchHistoryKept([] {
 }  // namespace
 
 void kAppMarketSearchHistroryManager::load() {
-  const std::string path = filePath();
+  const std::string& path = path_;
   if (!platform::files::exists(path)) {
     platform::files::createDirectories(CvnApp::currentApp().documentsPath());
     return;
@@ -50,7 +50,7 @@ bool kAppMarketSearchHistroryManager::sync() {
   platform::Array entries;
   for (const std::string& keyword : searchHistoryArray_) entries.emplace_back(keyword);
   std::string error;
-  if (platform::writePropertyList(platform::Value(std::move(entries)), filePath(), &error)) return true;
+  if (platform::writePropertyList(platform::Value(std::move(entries)), path_, &error)) return true;
   platform::log("market", "search history not written: " + error);
   return false;
 }

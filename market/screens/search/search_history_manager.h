@@ -1,8 +1,9 @@
 #pragma once
 // The market's search history: keywords newest first, no duplicates, at most 100, kept in
 // Documents/"SearchHistory.plist" (a property-list array of strings), written atomically after each
-// change. A file that cannot be read is moved aside rather than written over. Main thread; one
-// shared instance, dropped by the test reset.
+// change, and once more when the history goes (a write that failed is tried again then). A file
+// that cannot be read is moved aside rather than written over. Main thread; one shared instance,
+// dropped by the test reset.
 
 #include <string>
 #include <vector>
@@ -28,5 +29,7 @@ class kAppMarketSearchHistroryManager {
 
  private:
   void load();
+  // Where the history was read from, written to until the history goes.
+  std::string path_ = filePath();
   std::vector<std::string> searchHistoryArray_;
 };

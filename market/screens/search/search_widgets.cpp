@@ -6,8 +6,10 @@
 #include "platform/graphics/affine_transform.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/graphics/text.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/view_animation.h"
 
 using platform::Color;
@@ -122,19 +124,23 @@ void SearchHotWordView::hotWordButtonClick(int tag) {
   const platform::Value& word = arrHotWordsDataSouce_[static_cast<std::size_t>(index)];
   strUserSelectedText_ = word["kw"].stringValue();
   ReportManager::sharedSingleton().addClickHotWordReportItem(word["id"].stringValue());
+  // Every word fades; the tapped one also grows fourfold, and the search starts when it has grown.
+  platform::View::animate(0.25, 0, {.curve = platform::AnimationCurve::EaseIn}, [labels] {
+    for (const auto& label : labels) label->setAlpha(0);
+  });
+  auto zoom = platform::KeyframeAnimation::make("transform");
+  zoom->keyTimes = {0, 0.25, 0.5, 0.75, 1};
+  zoom->values = {platform::AffineTransform(), platform::AffineTransform::scale(1, 1), platform::AffineTransform::scale(2, 2),
+                  platform::AffineTransform::scale(3, 3), platform::AffineTransform::scale(4, 4)};
+  zoom->duration = 0.25;
+  zoom->repeatCount = 1;
   std::weak_ptr<platform::View> weakSelf = weak_from_this();
-  // The word grows four times over while every word fades; the search starts when the zoom ends.
-  platform::View::animate(
-      0.25, 0, {.curve = platform::AnimationCurve::EaseIn},
-      [touched, labels] {
-        touched->setTransform(platform::AffineTransform::scale(4, 4));
-        for (const auto& label : labels) label->setAlpha(0);
-      },
-      [weakSelf](bool) {
-        auto self = std::static_pointer_cast<SearchHotWordView>(weakSelf.lock());
-        if (!self) return;
-        if (auto listener = self->delegate_.lock()) listener->userSelectedHotword(self->strUserSelectedText_);
-      });
+  zoom->onStop = [weakSelf](bool) {
+    auto self = std::static_pointer_cast<SearchHotWordView>(weakSelf.lock());
+    if (!self) return;
+    if (auto listener = self->delegate_.lock()) listener->userSelectedHotword(self->strUserSelectedText_);
+  };
+  touched->layer().addAnimation(*zoom);
 }
 
 CustomTextField::CustomTextField(const Rect& frame) : platform::TextField(frame) {}

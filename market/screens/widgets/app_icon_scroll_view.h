@@ -110,6 +110,7 @@ class AppIconScrollView : public platform::ScrollView,
   // Tiles of a directly built (search) row.
   const std::vector<std::shared_ptr<AppIconView>>& directTiles() const { return aryIvIcons_; }
   std::shared_ptr<AppIconView> visibleTileViewForIndex(int index) const;
+  bool isDisplayingTileForIndex(int index) const { return visibleTileViewForIndex(index) != nullptr; }
   int tilesCount();
   double combinedWidthForTilesUntilIndex(int count);
 

@@ -1,6 +1,7 @@
 #include "market/screens/widgets/cykel_cycle_scroll_view.h"
 
 #include "appearance/skin/skin_manager.h"
+#include "platform/foundation/reset_registry.h"
 #include "platform/ui/gesture_recognizer_tap.h"
 #include "platform/ui/image_view.h"
 
@@ -8,10 +9,16 @@ using platform::Rect;
 
 namespace {
 
+constexpr double kCykelFirstNextOffset = 320;
+
 // The offset that scrollNextPage sets, shared by every carousel: 320 up to 640 and round again.
 double& cykelSharedNextOffset() {
-  static double offset = 320;
-  return offset;
+  static double* offset = [] {
+    auto* made = new double(kCykelFirstNextOffset);
+    platform::registerReset("market.CykelCycleScrollView.nextOffset", [made] { *made = kCykelFirstNextOffset; });
+    return made;
+  }();
+  return *offset;
 }
 
 }  // namespace
@@ -140,6 +147,6 @@ void CykelCycleScrollView::update() { scrollView_->setContentOffset({2 * frame()
 
 void CykelCycleScrollView::scrollNextPage() {
   double& offset = cykelSharedNextOffset();
-  offset = offset < 640 ? offset + 1 : 320;
   scrollView_->setContentOffset({offset, 0});
+  offset = offset < 640 ? offset + 1 : kCykelFirstNextOffset;
 }

@@ -45,6 +45,8 @@ class CykelCycleScrollView final : public platform::View, public platform::Scrol
   void setViewContent(const std::shared_ptr<platform::View>& view, int index);
   void beginTimer();
   void update();
+  // Sets the offset, without animation, to a value all carousels share: 320 at first, one point
+  // more at each call up to 640, then 320 again. Nothing in the program calls it.
   void scrollNextPage();
 
   void scrollViewDidScroll(platform::ScrollView& scroll) override;

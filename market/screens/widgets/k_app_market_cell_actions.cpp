@@ -72,7 +72,8 @@ void kAppMarketCell::downloadApp() {
   platform::detachThread([record = dicAppInfo_, args = platform::Value(std::move(args))] {
     ReportManager::sharedSingleton().addDownloadReportItemPos(downloadReportFor(record, args));
   });
-  if (dicAppInfo_["ju"].stringValue() == "0") {
+  // The store page inside the application needs system 6; before it the record's link opens.
+  if (common::isIos6Later() && dicAppInfo_["ju"].stringValue() == "0") {
     if (const std::optional<std::uint64_t> storeId = server_store_ids::storeIdToOpen(appId_, "market")) {
       common::ShowAppStoreViewWithAppId(*storeId, this, false);
     }

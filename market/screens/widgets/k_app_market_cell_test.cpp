@@ -8,6 +8,7 @@
 
 #include "common/ports/product_page_test_support.h"
 #include "net/net_test_support.h"
+#include "platform/device/device.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -220,6 +222,24 @@ TEST_F(MarketRowCell, DownloadTapOpensTheStorePageOnlyForAPlainDecimalStoreId) {
   }
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(server.hits("/count"), static_cast<int>(cases.size())) << "every tap still reports its download";
+
+  // Before system 6 there is no store page in the program: "ju" "0" opens the record's link and the
+  // medals hear of it at once.
+  int downloads = 0;
+  platform::NotificationCenter::defaultCenter().addObserver(this, "notify_medal_downloadapp", nullptr,
+                                                            [&](const platform::Notification&) { ++downloads; });
+  const platform::DeviceProfile phone = platform::Device::current().profile();
+  platform::DeviceProfile older = phone;
+  older.systemVersion = "5.1.1";
+  platform::Device::setProfile(older);
+  pages->presented.clear();
+  cell->updateVew(marketRow({{"ju", "0"}}), 0);
+  platform::TouchDispatcher::shared().tap(cell->btnDownLoadApp());
+  EXPECT_TRUE(pages->presented.empty());
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id42");
+  EXPECT_EQ(downloads, 1);
+  platform::Device::setProfile(phone);
+  platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(MarketRowCell, ShareModeAnswersTheChatAppWithTheApp) {

@@ -170,6 +170,8 @@ TEST_F(IconRowTest, ALongRowKeepsOnlyTheTilesInViewAndReusesThem) {
   }
   EXPECT_LE(made.size(), shown + 1);
   EXPECT_DOUBLE_EQ(row->visibleTileViewForIndex(41)->frame().origin.x, 41 * 86);
+  EXPECT_TRUE(row->isDisplayingTileForIndex(41));
+  EXPECT_FALSE(row->isDisplayingTileForIndex(0)) << "the first tile went back to the reuse set";
 }
 
 TEST_F(IconRowTest, PressesNameTheListOrTheCustomNumber) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/dispatch.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/image.h"
 #include "platform/graphics/text.h"
@@ -24,7 +25,12 @@
 #include "platform/testing/settle.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layer.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/touch.h"
+#include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -175,6 +181,38 @@ TEST(MarketPriceView, LooksAndOneStrikeLine) {
   }
 }
 
+// A recommended app opens by its scheme when it is installed, else its store page; a tap on the
+// tile opens it as a tap on its title does.
+TEST(MarketRecommendedApp, TheTileAndItsTitleOpenTheAppOrItsStorePage) {
+  platform::UrlOpener::shared().setInstalledSchemes({"tide", "itms-apps"});
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  const struct {
+    const char* scheme;
+    const char* opened;
+  } cases[] = {{"tide://", "tide://"}, {"sail://", "itms-apps://itunes.apple.com/cn/app/id7?mt=8"}};
+  for (const auto& c : cases) {
+    auto tile = AppRecommendItemView::create({"Tide", platform::Image::named("appmodule_pro.png"), c.scheme, "7"},
+                                             Rect(10, 10, 70, 80));
+    window->addSubview(tile);
+    std::shared_ptr<platform::Button> title;
+    for (const auto& view : tile->subviews()) {
+      if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) title = button;
+    }
+    ASSERT_TRUE(title);
+    platform::UrlOpener& opener = platform::UrlOpener::shared();
+    const std::size_t before = opener.openedURLs().size();
+    ASSERT_EQ(platform::TouchDispatcher::shared().touch({45, 25}, platform::TouchPhase::Began), tile) << c.scheme;
+    platform::TouchDispatcher::shared().touch({45, 25}, platform::TouchPhase::Ended);
+    ASSERT_EQ(opener.openedURLs().size(), before + 1) << c.scheme;
+    EXPECT_EQ(opener.openedURLs().back(), c.opened) << "the tile";
+    ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*title));
+    ASSERT_EQ(opener.openedURLs().size(), before + 2) << c.scheme;
+    EXPECT_EQ(opener.openedURLs().back(), c.opened) << "the title";
+    tile->removeFromSuperview();
+  }
+}
+
 class MarketSearchHistory : public ::testing::Test {
  protected:
   kAppMarketSearchHistroryManager& history = kAppMarketSearchHistroryManager::defaultManager();
@@ -209,6 +247,18 @@ TEST_F(MarketSearchHistory, AnUnreadableFileIsMovedAsideNotWrittenOver) {
   EXPECT_EQ(platform::readPropertyList(path)[0], Value("tide"));
 }
 
+// A change the file could not take stays in the list, and the history writes it as it goes.
+TEST_F(MarketSearchHistory, AChangeThatCouldNotBeWrittenIsWrittenWhenTheHistoryGoes) {
+  {
+    kAppMarketSearchHistroryManager held;
+    ASSERT_TRUE(platform::files::createDirectories(path));  // a folder where the file goes
+    held.addKeyword("tide");
+    EXPECT_EQ(held.searchHistoryArray(), std::vector<std::string>{"tide"});
+    ASSERT_TRUE(platform::files::remove(path));
+  }
+  EXPECT_EQ(platform::readPropertyList(path), Value(platform::Array{Value("tide")}));
+}
+
 struct HotWordListener : SearchHotWordViewDelegate {
   std::vector<std::string> calls;
   void showActivityWhenSearch() override { calls.push_back("activity"); }
@@ -240,8 +290,18 @@ TEST(MarketHotWords, NineOfTwelveColoursAndOneSearchPerRebuild) {
   EXPECT_EQ(SearchHotWordView::colorFromHex("zz"), platform::Color::fromRGB255(0, 0, 0));
   panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 4);
   panel->hotWordButtonClick(SearchHotWordView::kButtonTagBase + 5);
-  ASSERT_TRUE(platform::testing::settleFor(0.3));
+  // The tapped word keeps its size for the first quarter of the zoom, then grows a scale a quarter;
+  // the search is named when the zoom has played.
+  const platform::Layer& zoomed = panel->labels()[4]->layer();
+  const auto scaleNow = [&] { return zoomed.presentation().transform.a; };
+  platform::RunLoop::main().advanceBy(0.05);
+  EXPECT_NEAR(scaleNow(), 1, 1e-6);
+  platform::RunLoop::main().advanceBy(0.075);
+  EXPECT_NEAR(scaleNow(), 2, 1e-6);
+  EXPECT_EQ(listener->calls, std::vector<std::string>{"activity"});
+  ASSERT_TRUE(platform::testing::settleFor(0.2));
   EXPECT_EQ(listener->calls, (std::vector<std::string>{"activity", "search w4"}));
+  EXPECT_NEAR(scaleNow(), 1, 1e-6) << "played once, the zoom leaves the word's own size";
   ASSERT_EQ(server.hits("/HotSearchClick"), 1);
   EXPECT_EQ(server.lastRequest().query, "id=id%25204");
   panel->setHidden(true);
