@@ -13,6 +13,7 @@
 #include "net/request/background_download_task_manager.h"
 #include "net/stats/stat_fixture_answer.h"
 #include "platform/fixtures/market_app_answers.h"
+#include "platform/fixtures/market_genre_answers.h"
 #include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
 #include "platform/fixtures/weather_answers.h"
@@ -70,7 +71,8 @@ TEST(FixtureServers, EveryRouteOfTheProjectsAnswersHasItsBodyOrHandler) {
       platform::fixtures::SharePlatformAnswers::kShareHandler, kSuggestionArchiveHandler,
       platform::fixtures::WeatherAnswers::kForecastHandler, platform::fixtures::WeatherAnswers::kAlertHandler,
       platform::fixtures::WeatherAnswers::kCitySearchHandler, platform::fixtures::MarketSearchAnswers::kSearchHandler,
-      platform::fixtures::MarketAppAnswers::kDetailHandler, platform::fixtures::MarketAppAnswers::kRelatedHandler};
+      platform::fixtures::MarketAppAnswers::kDetailHandler, platform::fixtures::MarketAppAnswers::kRelatedHandler,
+      platform::fixtures::MarketGenreAnswers::kCategoriesHandler, platform::fixtures::MarketGenreAnswers::kGenreAppsHandler};
   int routes = 0;
   for (const std::string& name : platform::files::list(answers)) {
     std::string error;
