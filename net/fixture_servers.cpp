@@ -9,6 +9,7 @@
 #include "net/stats/tqm_stat.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/fixtures/market_app_answers.h"
+#include "platform/fixtures/market_genre_answers.h"
 #include "platform/fixtures/market_search_answers.h"
 #include "platform/fixtures/share_platform_answers.h"
 #include "platform/fixtures/weather_answers.h"
@@ -60,6 +61,7 @@ std::unique_ptr<fixtures::FixtureServer> startFixtureServers(fixtures::FixtureSe
   platform::fixtures::WeatherAnswers::install(*server);
   platform::fixtures::MarketSearchAnswers::install(*server);
   platform::fixtures::MarketAppAnswers::install(*server);
+  platform::fixtures::MarketGenreAnswers::install(*server);
   server->registerHandler(kSuggestionArchiveHandler, suggestionArchive);
   server->pointHostsAtSelf();
   return server;

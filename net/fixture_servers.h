@@ -1,7 +1,8 @@
 #pragma once
 // The fixture server as the programs start it: the answers of platform/fixtures with every handler
 // the application's servers need (the statistics key exchange and upload, the open platforms' posts,
-// the weather of every city, the market's suggestion archive), and every server name pointed at it.
+// the weather of every city, the market's app pages, categories, search and suggestion archive),
+// and every server name pointed at it.
 
 #include <memory>
 #include <string>

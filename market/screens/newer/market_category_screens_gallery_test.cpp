@@ -1,6 +1,6 @@
-// Pictures of the newer market's categories screen (its game and topic segments) and of one
-// category's app list, against the fixture servers, in simplified and traditional Chinese on the
-// 3.5- and 4-inch screens: gallery/market_categories*_<height>_<language>.png.
+// Pictures of the newer market's categories screen (its game and topic segments) and of three
+// categories' app lists (one without apps), against the fixture servers, in simplified and
+// traditional Chinese on the 3.5- and 4-inch screens: gallery/market_categor*_<height>_<language>.png.
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,25 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   write("categories_topics");
   EXPECT_EQ(categories->topicsView().subviews().size(), 4u) << "three tiles and the pull header";
 
-  categories->didSelectRowAtIndexPath(categories->appTable(), {0, 1});
-  auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());
-  ASSERT_TRUE(list);
-  list->view();
-  ASSERT_TRUE(platform::testing::settle());
-  ASSERT_GT(list->tableView().numberOfRowsInSection(0), 3);
-  write("category_apps");
+  // Music (four apps), the games of the puzzle kind (two) and role-playing games (none).
+  const struct {
+    platform::TableView& table;
+    int row;
+    int apps;
+    const char* picture;
+  } lists[] = {{categories->appTable(), 2, 4, "category_apps"},
+               {categories->gameTable(), 1, 2, "category_apps_games"},
+               {categories->gameTable(), 0, 0, "category_apps_empty"}};
+  for (const auto& shown : lists) {
+    categories->didSelectRowAtIndexPath(shown.table, {0, shown.row});
+    auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());
+    ASSERT_TRUE(list);
+    list->view();
+    ASSERT_TRUE(platform::testing::settle());
+    ASSERT_EQ(list->tableView().numberOfRowsInSection(0), shown.apps) << shown.picture;
+    write(shown.picture);
+    navigation_->popViewControllerAnimated(false);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScreens, MarketCategoryGallery, ::testing::ValuesIn(market_gallery::kChineseCases),

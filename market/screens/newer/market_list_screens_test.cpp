@@ -1,10 +1,11 @@
-// The newer market's paged list screens (limited-free, download rank, hot recommendations) and the
-// pattern under them, against the fixture servers: seven limited-free index pages and a second list
-// whose total is reached on its third page, the download ranks of the market's catalogue (the
-// overall rank every app once, the game rank its games, the app rank the rest; the overall and app
-// ranks' second pages give their counts as a word, so they run on to empty pages, and the app
-// rank's seventh page holds "data" that is no array), seven dated recommendation pages. Which pages
-// a screen asked is read from the servers' request log.
+// The newer market's paged list screens (limited-free, download rank, a category's apps, hot
+// recommendations) and the pattern under them, against the fixture servers: seven limited-free
+// index pages and a second list whose total is reached on its third page, the download ranks of the
+// market's catalogue (the overall rank every app once, the game rank its games, the app rank the
+// rest; the overall and app ranks' second pages give their counts as a word, so they run on to
+// empty pages, and the app rank's seventh page holds "data" that is no array), each category's apps
+// as the catalogue files them, seven dated recommendation pages. Which pages a screen asked is read
+// from the servers' request log.
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,22 @@
 #include "common/widgets/k_app_toast_view.h"
 #include "market/data/newer/app_item_data_source.h"
 #include "market/screens/market_gallery_test_support.h"
+#include "market/screens/newer/app_categories_view_controller.h"
 #include "market/screens/newer/app_download_rank_list_view_controller.h"
 #include "market/screens/newer/hot_recommend_app_list_view_controller.h"
+#include "market/screens/newer/market_app_list_screens.h"
 #include "market/screens/newer/time_limit_free_app_lists_view_controller.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
+#include "market/screens/widgets/k_app_category_cell.h"
 #include "market/screens/widgets/k_app_market_cell.h"
 #include "market/screens/widgets/market_segment_bar.h"
 #include "messages/share/weixin_share_page.h"
+#include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
@@ -267,6 +274,65 @@ TEST_F(MarketListScreensTest, ALeftSwipeOnTheOverallTableShowsTheGamesAndARightS
   screen->swipeTable(0, false);
   ASSERT_TRUE(platform::testing::settleFor(1));
   EXPECT_NE(navigation_->topViewController(), screen);
+}
+
+// --- Categories -----------------------------------------------------------------------------------
+
+// The names of the market's apps filed under the genre (their own or a further one), as the
+// catalogue writes them in simplified Chinese.
+std::multiset<std::string> catalogueAppsOfGenre(const std::string& genre) {
+  const Value catalogue = platform::parseJSON(
+      platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() + "/market/apps.json").value_or(""));
+  std::multiset<std::string> names;
+  for (const Value& app : catalogue["apps"].arrayItems()) {
+    bool filed = app["g"].stringValue() == genre;
+    for (const Value& further : app["otherGenres"].arrayItems()) filed = filed || further.stringValue() == genre;
+    if (filed) names.insert(app["n"]["zh-Hans"].stringValue());
+  }
+  return names;
+}
+
+// Each category of the categories screen, tapped, lists the market's apps of its genre, each once,
+// as many as its row counts; a genre without apps opens the empty list, its loading view gone.
+TEST_F(MarketListScreensTest, EachCategoryListsTheCataloguesAppsOfItsGenreWithItsCount) {
+  auto categories = push(AppCategoriesViewController::create());
+  settleAndCheck([&] { return !categories->bRefreshing(); });
+  const platform::testing::UserPath person;
+  int emptyGenres = 0;
+  for (int segment : {0, 1}) {
+    platform::TableView& table = segment == 0 ? categories->gameTable() : categories->appTable();
+    if (segment == 1) {
+      ASSERT_EQ(categories->segmentedControl().titleForSegment(1), "应用");
+      person.tap(categories->segmentedControl());  // its middle: the second of three segments
+      ASSERT_FALSE(table.isHidden());
+    }
+    ASSERT_GE(table.numberOfRowsInSection(0), 4);
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+      table.scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::None, false);
+      auto cell = std::dynamic_pointer_cast<kAppCategoryCell>(table.cellForRowAtIndexPath({0, row}));
+      ASSERT_TRUE(cell);
+      const std::string name = cell->titleLabel().text();
+      SCOPED_TRACE(name);
+      const std::multiset<std::string> expected =
+          catalogueAppsOfGenre(categories->infoCollection()->categoryDicForType(segment, row)["gid"].stringValue());
+      EXPECT_EQ(cell->countLabel().text(), "共" + std::to_string(expected.size()) + "款应用");
+      ASSERT_TRUE(person.tap(cell->titleLabel()));
+      ASSERT_TRUE(platform::testing::settleFor(1));
+      auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->title(), name);
+      std::multiset<std::string> listed;
+      for (int app = 0; app < list->tableView().numberOfRowsInSection(0); ++app) listed.insert(nameAt(*list, 0, {0, app}));
+      EXPECT_EQ(listed, expected) << "no load-more row either: the list is whole";
+      if (expected.empty()) {
+        ++emptyGenres;
+        EXPECT_TRUE(list->loadingView().isHidden());
+      }
+      navigation_->popViewControllerAnimated(false);
+      ASSERT_TRUE(platform::testing::settle());
+    }
+  }
+  EXPECT_GT(emptyGenres, 0) << "a genre the market has no app of";
 }
 
 // --- Hot recommendations --------------------------------------------------------------------------
