@@ -131,8 +131,7 @@ void WeatherManagerV2::locationManagerDidUpdateLocation(LocationManager&, const 
 }
 
 void WeatherManagerV2::locationManagerDidFail(LocationManager&, const platform::LocationError&) {
-  // A failed fix would otherwise keep the receiver running, at the battery's cost.
-  stopLocationUpdates();
+  // The receiver keeps running: a position it finds later is still located and its weather fetched.
   if (autoFlag_) return;
   bool denied = LocationManager::authorizationStatus() == AuthorizationStatus::Denied;
   callErrorDelegate(denied ? kErrorLocationOff : kErrorNoCity);

@@ -97,7 +97,7 @@ TEST_F(WeatherEngineTest, APositionNineSecondsOldIsUsedAndOneTenSecondsOldIsNot)
   settle();
 }
 
-TEST_F(WeatherEngineTest, AFailedFixStopsTheReceiver) {
+TEST_F(WeatherEngineTest, AFailedFixLeavesTheReceiverRunningForAPositionFoundLater) {
   engine().refreshAll(false);
   ASSERT_TRUE(waitFor("check"));
   settle();
@@ -105,11 +105,12 @@ TEST_F(WeatherEngineTest, AFailedFixStopsTheReceiver) {
   engine().refreshAll(false);
   ASSERT_TRUE(waitFor("error 3"));
   delegate->events.clear();
-  // A receiver left running would now report the new position and locate it.
+  // The position turns up after the failure: it is located and its forecast fetched.
   platform::LocationManager::setSimulatedLocation(platform::Coordinate{31.2304, 121.4737});
-  settle();
-  EXPECT_TRUE(delegate->events.empty());
-  EXPECT_EQ(server.hits("/api/city/locate"), 1);
+  ASSERT_TRUE(waitFor("check"));
+  EXPECT_EQ(delegate->events.front(), "status 2");
+  EXPECT_EQ(server.hits("/api/city/locate"), 2);
+  EXPECT_DOUBLE_EQ(platform::UserDefaults::standard().doubleForKey("WeatherLocationLatitude"), 31.2304);
 }
 
 TEST_F(WeatherEngineTest, ASecondForecastWhileOneIsInFlightSendsNothing) {

@@ -235,8 +235,6 @@ void WeatherSettingViewController::onAction_getSelectedWeatherRefresh() {
   SettingViewHelper::reportAction("WeatherRefresh", "手动刷新", "1");
   if (bIsRefresh_ || !settingsFacade().isEnabled()) return;
   bIsRefresh_ = true;
-  // Until the engine answers, the row reads as under way whatever status came before.
-  wStatus_ = 0;
   weather::WeatherSyncAdapter::sharedInstance().clearLastRefreshTime();
   weather::WeatherSyncAdapter::sharedInstance().refreshWeather();
   if (tableView_) tableView_->reloadData();

@@ -37,8 +37,6 @@ class WeatherSettingViewController final : public platform::ViewController,
   static constexpr double kReloadDelay = 0.5;
   static constexpr double kTouchPause = 0.8;
   static constexpr double kFooterDelay = 1.0;
-  static constexpr int kRefreshSection = 1;
-  static constexpr int kRefreshRow = 3;
   // Where the settings are opened from (`fatherIndex`).
   static constexpr int kFromNightScreen = 1;
   static constexpr int kFromSettingsPage = 2;

@@ -12,6 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/url_opener.h"
+#include "shell/context/cvn_app.h"
 #include "shell/tabs/k_page_directory.h"
 #include "weather/screens/forecast_cell.h"
 #include "weather/screens/today_weather_cell.h"
@@ -166,6 +167,25 @@ TEST_F(WeatherShowTest, TheWeatherAppButtonActsOnceWithinItsPauseOnEachOfItsWays
   screen->weatherAppButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
   EXPECT_EQ(platform::StoreProductPage::presented(), page);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), 2u);
+  page->pressDone();
+  platform::RunLoop::main().advanceBy(2);
+  EXPECT_FALSE(platform::StoreProductPage::presented());
+}
+
+// The information file the program ships names the weather app's store id, so a tap without the
+// app installed shows its store page, as on any system that has one.
+TEST_F(WeatherShowTest, WithTheProgramsInformationFileATapOpensTheWeatherAppsStorePage) {
+  fillWeather(4, false);
+  CvnApp::currentApp().initialize();  // from the repository's resources, as the program starts
+  const std::string storeId = CvnApp::currentApp().infoValue(WeatherShowViewController::kWeatherAppStoreIdKey).stringValue();
+  ASSERT_FALSE(storeId.empty());
+  useScreen(480);  // the size of the test's window, which the button must lie in to be tapped
+  auto screen = pushWeatherScreen();
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(screen->weatherAppButton()));
+  std::shared_ptr<platform::StoreProductPage> page = platform::StoreProductPage::presented();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->itemId(), storeId);
+  EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
   page->pressDone();
   platform::RunLoop::main().advanceBy(2);
   EXPECT_FALSE(platform::StoreProductPage::presented());

@@ -270,6 +270,26 @@ TEST_F(WeatherWarningsTest, OneAlertHasNoPageControlAndAPictureOfOneSection) {
   EXPECT_TRUE(screen->shareData().image);
 }
 
+// The panel inside the page opens again after every share and holds the page while it is open:
+// the back arrow closes it, so the page left is let go.
+TEST_F(WeatherWarningsTest, TheBadWeatherPageLeftByItsArrowClosesItsPanelAndIsLetGo) {
+  fillWeather(5);
+  std::weak_ptr<BadWeatherViewController> left;
+  {
+    auto screen = push(BadWeatherViewController::create());
+    left = screen;
+    ASSERT_FALSE(sharer_testing::shareTargets(*screen->view()).empty());
+    auto arrow = screen->navigationItem().leftBarButtonItem()->customView();
+    ASSERT_TRUE(arrow && arrow->window());
+    ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*arrow));
+    ASSERT_TRUE(platform::testing::settleFor(1));
+    EXPECT_NE(navigation->topViewController(), screen);
+    EXPECT_TRUE(sharer_testing::shareTargets(*screen->view()).empty()) << "closed and not opened again";
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(left.expired()) << "nothing holds the page it left";
+}
+
 TEST_F(WeatherWarningsTest, ShareSectionsStackUnderEachOtherWhateverTheirHeights) {
   serveAlerts({alertWith(3, 1, "一"), alertWith(5, 2, "二"), alertWith(7, 3, "三")});
   fillWeather(5);
