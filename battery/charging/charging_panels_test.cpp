@@ -15,6 +15,7 @@
 #include "messages/share/sharer_test_support.h"
 #include "platform/device/accelerometer.h"
 #include "platform/device/device.h"
+#include "platform/device/reachability.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/notification_center.h"
@@ -416,6 +417,32 @@ TEST_F(ChargingPanelsTest, AShareCancelledInTheChatAppIsNotAnnounced) {
   ASSERT_TRUE(sharer_testing::shareToChat(*harness.window));
   EXPECT_FALSE(sharer_testing::lastChatMessage().empty()) << "the message went to the chat app";
   EXPECT_EQ(announced, 0);
+}
+
+// The share's helpers that nothing in the application calls: the chat body and picture of the
+// result, the merged picture saved where it is asked, and the network check.
+TEST_F(ChargingPanelsTest, TheShareHelpersFollowTheResultAndSaveTheMergedPicture) {
+  harness.start("0 0.5 unplugged\n");
+  harness.runUntil(3);
+  ASSERT_EQ(UnChargeState::sharedInstance().getResult(), 5);
+  EXPECT_EQ(ChargingViewController::wxShareBodyWithResult(), platform::localizedString("weixin_pf_body_0"));
+  std::shared_ptr<platform::Image> chatPicture = ChargingViewController::wxShareImageWithResult();
+  ASSERT_NE(chatPicture, nullptr) << "the picture of score 0";
+  EXPECT_EQ(chatPicture->size(), platform::Image::named("weixin_00.png")->size());
+
+  const std::string path = platform::Sandbox::current().documentsPath() + "/merged.png";
+  EXPECT_FALSE(harness.tab->saveMergedImage(path)) << "no card picture before a share";
+  harness.tab->commentView()->shareButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(harness.tab->saveMergedImage(path));
+  std::shared_ptr<platform::Image> saved = platform::Image::fromData(platform::files::readText(path).value_or(""), 2);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->size(), platform::Image::named("5.jpg")->size()) << "the card over background 5";
+
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  EXPECT_FALSE(ChargingViewController::checkNetEnable());
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWWAN);
+  EXPECT_TRUE(ChargingViewController::checkNetEnable());
+  platform::Reachability::setOverride(std::nullopt);
 }
 
 TEST(ChargingScoreCardTest, FlowerAndColourFollowTheScore) {

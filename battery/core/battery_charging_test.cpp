@@ -66,6 +66,9 @@ TEST_F(ChargingStateMachineTest, AChargeFromHalfRunsThroughTheThreeStagesToCompl
   start(kHalfToFull);
   runTo(21);
   EXPECT_EQ(machine->getTotalTimeLeft(), 6900) << "0.5 in the fast stage";
+  EXPECT_NEAR(machine->getStageTimeLeft(), 2700, 0.01) << "to the end of the fast stage";
+  EXPECT_EQ(machine->getTotalTimeLeftForLevel(0.5f), 6900);
+  EXPECT_EQ(machine->getTotalTimeLeftForLevel(1.2f), 2400) << "a level above full counts as full";
   const tagBATTERYCHARGING_CONTEXT& charge = machine->currentContext();
   EXPECT_EQ(charge.uChargingStartTime, at(20));
   EXPECT_EQ(charge.uStateStartTime, at(20));
@@ -87,6 +90,7 @@ TEST_F(ChargingStateMachineTest, TheTrickleStageCountsDownAndThenShowsAMinuteLef
   runTo(4521);
   ASSERT_EQ(machine->State(), ChargingState::Trickle);
   EXPECT_EQ(machine->getTotalTimeLeft(), 2399);
+  EXPECT_EQ(machine->getStageTimeLeft(), 2399) << "the trickle stage is the rest of the charge";
   EXPECT_TRUE(machine->isTrickleUnfinished());
   // Time passes with no update, as while the application sleeps between heart beats.
   platform::testing::clock().advance(2499);
@@ -253,6 +257,7 @@ TEST_P(ReplugTest, AChargerBackWithinTwoMinutesAtTheSameLevelContinuesTheCharge)
   std::vector<ChargingEvent> changes = stateChanges();
   ASSERT_GE(changes.size(), 6u);
   EXPECT_EQ(changes[5], (ChargingEvent{7000, "state", 5, 0}));
+  EXPECT_EQ(machine->lastState(), ChargingState::Complete) << "the state the charge stopped in";
   const tagBATTERYCHARGING_CONTEXT& charge = machine->currentContext();
   if (c.restored) {
     EXPECT_EQ(changes.size(), 6u) << "no state change for a resumed charge";

@@ -100,10 +100,15 @@ bool ChargingHistory::initDatabase() {
   const std::string path = getDbPath();
   bool isDirectory = false;
   if (platform::files::exists(path, &isDirectory) && isDirectory) {
-    // Whatever a folder in the way holds is not ours to delete.
-    platform::log("battery", "the charge history cannot open: a folder is in the way at " + path);
-    db_.close();
-    return false;
+    // A folder in the way is cleared from the path, but what it holds is not ours to delete: it is
+    // kept aside as a damaged store is, and a new history starts.
+    const std::string aside = platform::files::moveAside(path);
+    if (aside.empty()) {
+      platform::log("battery", "the charge history cannot open: a folder is in the way at " + path);
+      db_.close();
+      return false;
+    }
+    platform::log("battery", "a folder was in the way of the charge history and is kept as " + aside);
   }
   const Opening opening = openAndUpgrade(path);
   if (opening != Opening::Damaged) return opening == Opening::Opened;

@@ -31,8 +31,8 @@ class ChargingHistory {
   static ChargingHistory& sharedInstance();
 
   // Opens or creates the file and brings its schema to version 2. A file SQLite calls no database
-  // or damaged is moved aside (".damaged", with its journal) and a new history started in its
-  // place. False, leaving the store closed for the run and the file as it is, when the file is
+  // or damaged, or a folder at the file's path, is moved aside (".damaged", a file with its
+  // journal) and a new history started in its place. False, leaving the store closed for the run and the file as it is, when the file is
   // busy, locked or the disk full, the schema is newer than this application knows, or an upgrade
   // fails. Rows that an earlier run of the application left open are then closed as if unplugged
   // at their last recorded moment.

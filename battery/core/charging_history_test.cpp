@@ -114,7 +114,11 @@ TEST_P(ExistingFileTest, WhatIsAtThePathIsUpgradedOrLeftAsItWas) {
   EXPECT_EQ(history.isOpen(), opens);
   held.reset();
   if (c.outcome == Outcome::StartsAnew) {
-    EXPECT_EQ(platform::files::readFile(path() + ".damaged"), before) << "the damaged file is kept aside";
+    if (isFolder) {
+      EXPECT_EQ(platform::files::readText(path() + ".damaged/keep.txt"), "mine") << "the folder is kept aside whole";
+    } else {
+      EXPECT_EQ(platform::files::readFile(path() + ".damaged"), before) << "the damaged file is kept aside";
+    }
     EXPECT_EQ(sqliteToolRows(path(), "SELECT value FROM properties")[0]["value"], Value(2));
     EXPECT_GT(history.insertRecord(record(1, 2, 3, 2)), 0);
     return;
@@ -129,11 +133,7 @@ TEST_P(ExistingFileTest, WhatIsAtThePathIsUpgradedOrLeftAsItWas) {
   }
   EXPECT_EQ(history.insertRecord(record(1, 2, 3, 2)), -1);
   EXPECT_FALSE(history.selectAllRecords());
-  if (isFolder) {
-    EXPECT_TRUE(platform::files::exists(path() + "/keep.txt")) << "a folder in the way is kept with what it holds";
-  } else {
-    EXPECT_EQ(platform::files::readFile(path()), before) << "the file is not touched";
-  }
+  EXPECT_EQ(platform::files::readFile(path()), before) << "the file is not touched";
 }
 
 // Another connection in the middle of writing the file.
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(platform::files::writeFile(p + "/keep.txt", "mine"));
                        return nullptr;
                      },
-                     Outcome::StaysClosed}),
+                     Outcome::StartsAnew}),
     [](const ::testing::TestParamInfo<ExistingFile>& info) { return std::string(info.param.name); });
 
 TEST_F(ChargingHistoryTest, StoredRowsAreClassifiedByTheirTimesAndStartLevel) {

@@ -50,14 +50,26 @@ void CalendarFormScrollView::loadData() {
   const std::vector<std::shared_ptr<platform::View>> old = scrollView_->subviews();
   for (const std::shared_ptr<platform::View>& view : old) view->removeFromSuperview();
   getDisplayImagesWithCurpage(curPage_);
-  for (std::size_t i = 0; i < curViews_.size(); ++i) {
-    platform::View& page = *curViews_[i];
-    page.setUserInteractionEnabled(true);
-    platform::Rect frame = page.frame();
-    frame.origin.x += frame.size.width * static_cast<double>(i);
-    page.setFrame(frame);
-    scrollView_->addSubview(curViews_[i]);
-  }
+  for (std::size_t i = 0; i < curViews_.size(); ++i) placeView(*curViews_[i], i);
+  scrollView_->setContentOffset({scrollView_->frame().size.width, 0});
+}
+
+// A page comes from its data source at the origin and is moved right by its place's widths.
+void CalendarFormScrollView::placeView(platform::View& page, std::size_t place) {
+  page.setUserInteractionEnabled(true);
+  platform::Rect frame = page.frame();
+  frame.origin.x += frame.size.width * static_cast<double>(place);
+  page.setFrame(frame);
+  scrollView_->addSubview(page.shared_from_this());
+}
+
+void CalendarFormScrollView::setViewContent(const std::shared_ptr<platform::View>& view, int index) {
+  if (!view || index != curPage_ || curViews_.size() != 3 || curViews_[1] == view) return;
+  curViews_[1]->removeFromSuperview();
+  curViews_[1] = view;
+  // Only the new view is moved into its place: the neighbours lie in theirs already, and moving
+  // them on again would push the next page a second width to the right.
+  placeView(*view, 1);
   scrollView_->setContentOffset({scrollView_->frame().size.width, 0});
 }
 

@@ -58,12 +58,17 @@ class CalendarFormScrollView : public platform::View {
   void reloadData();
   void loadData();
   void getDisplayImagesWithCurpage(int page);
+  // Puts the view in the middle place when the index is the current page (the view it replaces
+  // leaves the scroll view); any other index changes nothing. Nothing in the application calls it.
+  void setViewContent(const std::shared_ptr<platform::View>& view, int index);
   // -1 becomes the last page and the page count becomes 0; other values stay.
   int validPageValue(int value) const;
 
  private:
   class ScrollEvents;
 
+  // Lays the view out in its place (0 left, 1 middle, 2 right) and adds it to the scroll view.
+  void placeView(platform::View& page, std::size_t place);
   void scrollViewDidScroll();
   void scrollViewDidEndDecelerating();
 

@@ -106,6 +106,26 @@ TEST_F(CalendarFormScrollViewTest, ADragTurnsOnlyWhenItShowsAWholePageAndOnePage
   EXPECT_EQ(pager_->scrollView().subviews().size(), 3u) << "no pages leaves the pager as it was";
 }
 
+TEST_F(CalendarFormScrollViewTest, AViewForTheCurrentPageTakesTheMiddlePlaceAndItsNeighboursStay) {
+  pager_->setDataource(recorder_);
+  const std::shared_ptr<platform::View> replaced = pager_->currentViews()[1];
+  auto fresh = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 230));
+  fresh->setTag(7);
+
+  pager_->setViewContent(fresh, 1);  // not the current page
+  EXPECT_EQ(shownTags(), (std::vector<int>{2, 0, 1}));
+
+  pager_->setViewContent(fresh, 0);
+  EXPECT_EQ(shownTags(), (std::vector<int>{2, 7, 1}));
+  EXPECT_EQ(fresh->frame().origin.x, 320);
+  EXPECT_EQ(fresh->superview().get(), &pager_->scrollView());
+  EXPECT_EQ(replaced->superview(), nullptr) << "the view it replaces leaves the scroll view";
+  EXPECT_EQ(pager_->currentViews()[0]->frame().origin.x, 0);
+  EXPECT_EQ(pager_->currentViews()[2]->frame().origin.x, 640) << "the next page stays where it lay";
+  EXPECT_EQ(pager_->scrollView().subviews().size(), 3u);
+  EXPECT_EQ(pager_->scrollView().contentOffset().x, 320);
+}
+
 TEST(CalendarWeekViewTest, SevenDayNamesSundayFirstMadeOnce) {
   auto made = std::make_shared<CalendarWeekView>(platform::Rect(0, 0, 320, 30));
   CalendarWeekView& week = *made;

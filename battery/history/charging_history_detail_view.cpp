@@ -72,7 +72,9 @@ ChargingHistoryDetailView::ChargingHistoryDetailView(const platform::Array& reco
 
   mainView_ = std::make_shared<platform::View>();
   mainView_->setBackgroundColor(platform::Color::clearColor());
-  std::shared_ptr<platform::Image> background = UIImage_Skin::imageForName("history_detail_bg.png");
+  // The first picture comes from the application's own resources; the one for the row count, laid
+  // over it, from the skin.
+  std::shared_ptr<platform::Image> background = platform::Image::named("history_detail_bg.png");
   imageviewBg_ = std::make_shared<platform::ImageView>(background ? background->stretchable(20, 10) : nullptr);
   imageviewBg_->setContentMode(platform::ContentMode::ScaleToFill);
   imageviewBg_->setUserInteractionEnabled(true);

@@ -70,7 +70,7 @@ class HistoryViewController : public platform::ViewController,
   void delayLoadingDate();
   // Gives the grid of the page the date's month and its neighbours the months around it.
   void updateCalendar(platform::Date date, int page);
-  // The month title, and the third grid alone moved to the date's month.
+  // The month title, and the second grid alone moved to the date's month.
   void updateCalendar(platform::Date date);
   // A copy of the picture with the history arrow ("history_arrow.png") drawn over its top left.
   static std::shared_ptr<platform::Image> composeImage(const platform::Image& image);

@@ -16,6 +16,8 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
 #include "platform/ui/window.h"
+#include "shell/context/cvn_app.h"
+#include "shell/context/cvn_app_test_support.h"
 
 namespace {
 
@@ -102,6 +104,26 @@ TEST_F(StaticListViewControllerTest, EachActivityShowsItsTimeOrThatItIsNotAvaila
   list_->reloadWithLevel(0.01f);
   list_->tableView().layoutIfNeeded();
   EXPECT_EQ(StaticListViewController::timeLabelOf(rowOf("Internet-on-Wifi")).text().substr(0, 4), "0 h ");
+}
+
+// The factor's base comes from the remote option only when asked, and only when it is above 0.
+TEST_F(StaticListViewControllerTest, TheRemoteOptionSetsTheBaseFactorWhenAskedAndAboveZero) {
+  show();
+  const auto useOption = [this](const platform::Value& alpha) {
+    shell_testing::writePlist(
+        platform::Value::dictionary({{"options", platform::Value::dictionary({{"static.timelimit_alpha", alpha}})}}),
+        shell_testing::remoteConfigPath());
+    CvnApp::currentApp().initialize();
+    list_->remoteConfigDidUpdate();
+    list_->tableView().layoutIfNeeded();
+    return StaticListViewController::timeLabelOf(rowOf("Internet-on-Wifi")).text();
+  };
+  const std::string atBase = StaticListViewController::timeLabelOf(rowOf("Internet-on-Wifi")).text();
+  EXPECT_NE(useOption(platform::Value(1.6)), atBase) << "the times are computed again";
+  EXPECT_FLOAT_EQ(list_->alpha(), 1.6f);
+  EXPECT_EQ(useOption(platform::Value(-1)), atBase);
+  EXPECT_FLOAT_EQ(list_->alpha(), StaticListViewController::kBaseAlpha);
+  EXPECT_EQ(useOption(platform::Value("none")), atBase);
 }
 
 // The detail file names each activity in English; the list speaks the person's language, and its
