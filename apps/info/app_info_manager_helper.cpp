@@ -98,8 +98,15 @@ std::optional<std::string> AppInfoManagerHelper::isExistAppUsingLib(const platfo
 }
 
 std::string AppInfoManagerHelper::toAppKey(std::string_view name) {
-  std::string key = platform::asciiLowercase(name);
-  for (std::size_t at = key.find(".app"); at != std::string::npos; at = key.find(".app")) key.erase(at, 4);
+  // One pass from the start, as a text replacement makes it: what two removals leave joined stays.
+  const std::string lower = platform::asciiLowercase(name);
+  std::string key;
+  std::size_t from = 0;
+  for (std::size_t at = lower.find(".app"); at != std::string::npos; at = lower.find(".app", from)) {
+    key.append(lower, from, at - from);
+    from = at + 4;
+  }
+  key.append(lower, from);
   return key;
 }
 

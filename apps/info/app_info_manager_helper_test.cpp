@@ -65,7 +65,7 @@ TEST(AppInfoManagerHelperTest, SchemeListsAreProbedInOrderUntrimmedUntilOneOpens
 
 TEST(AppInfoManagerHelperTest, AppKeysAndEmptiness) {
   for (auto [name, key] : {std::pair{"Notes.app", "notes"}, {"notes", "notes"}, {"x.app.app", "x"}, {"Foo.APP", "foo"},
-                           {"my.apple", "myle"}}) {
+                           {"my.apple", "myle"}, {"x..appapp", "x.app"}}) {
     EXPECT_EQ(AppInfoManagerHelper::toAppKey(name), key) << name;
   }
   EXPECT_TRUE(AppInfoManagerHelper::CvnNilOrEmpty({}));

@@ -1,5 +1,6 @@
 #include "apps/modules/we_chat_show_data.h"
 
+#include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/helpers/language_check.h"
 #include "common/helpers/valide_object.h"
@@ -70,7 +71,7 @@ std::shared_ptr<platform::Image> WeChatShowData::getWeChatIconImage() const {
   if (std::optional<std::string> icon = getIconURL(); icon && !icon->empty()) {
     if (std::shared_ptr<platform::Image> cached = platform::ImageCache::shared().cachedImage(*icon)) return cached;
   }
-  return platform::Image::named(kDefaultIcon);
+  return UIImage_Skin::imageForName(kDefaultIcon);
 }
 
 std::optional<std::string> WeChatShowData::getWeChatItemActivityURL() const { return dataText("url"); }

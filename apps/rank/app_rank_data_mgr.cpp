@@ -103,7 +103,8 @@ platform::Array AppRankDataMgr::getRunningAppsAboveLevel(int level) {
 
 // A run of its own, never the screen's, so callers on several threads never share lists. The run
 // is polled rather than signalled; after the bound the lists are read as far as they got and the
-// run, which nobody reads any more, is asked to stop (it holds its loader until it does).
+// run is let go as it is: it holds its loader until it ends, and the records it still fetches stay
+// in the record cache for the next caller.
 platform::Array AppRankDataMgr::getAppsWithFilter(const std::function<bool(const platform::Value& record)>& test) {
   platform::Array result;
   try {
@@ -120,7 +121,6 @@ platform::Array AppRankDataMgr::getAppsWithFilter(const std::function<bool(const
     for (const AppInfoItem& app : loader->getApps(AppInfoDataLoader::kRunningApps, false).value_or(std::vector<AppInfoItem>())) {
       if (!app.info.isNil() && test(app.info)) result.push_back(app.info);
     }
-    loader->stop();
   } catch (const std::exception& error) {
     platform::log("apps", std::string("rank scan failed: ") + error.what());
     return {};

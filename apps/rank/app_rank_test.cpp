@@ -41,6 +41,12 @@ TEST(AppRankSections, EmptySectionsDropOutOfEveryIndex) {
   EXPECT_EQ(manager.getAppRankItemAtSectionIndex(0, 1)->info()["en"].text(), "b");
   EXPECT_EQ(manager.getAppRankItemAtSectionIndex(0, 2), nullptr);
   EXPECT_EQ(manager.getAppRankItemAtSectionIndex(1, 0), nullptr);
+  using platform::IndexPath;
+  EXPECT_EQ(manager.getAppRankItemAtIndexPath(IndexPath::forRow(1, 0))->info()["en"].text(), "b");
+  for (IndexPath outside : {IndexPath::forRow(2, 0), IndexPath::forRow(0, 1), IndexPath::forRow(-1, 0),
+                            IndexPath::forRow(0, -1)}) {
+    EXPECT_EQ(manager.getAppRankItemAtIndexPath(outside), nullptr) << outside.section << "," << outside.row;
+  }
   EXPECT_TRUE(AppRankViewSectionManager({section({}), section({})}).isEmpty());
 }
 

@@ -25,6 +25,11 @@ AppRankItemPtr AppRankViewSectionManager::getAppRankItemAtSectionIndex(size_t se
   return found ? found->getAppRankItemAtIndex(row) : nullptr;
 }
 
+AppRankItemPtr AppRankViewSectionManager::getAppRankItemAtIndexPath(const platform::IndexPath& path) const {
+  if (path.section < 0 || path.row < 0) return nullptr;
+  return getAppRankItemAtSectionIndex(static_cast<size_t>(path.section), static_cast<size_t>(path.row));
+}
+
 size_t AppRankViewSectionManager::getAppCountUsingFilter(const SectionFilter& filter) const {
   if (!filter) return 0;
   size_t count = 0;

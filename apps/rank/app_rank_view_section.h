@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/value.h"
+#include "platform/ui/index_path.h"
 
 // One app of the rank: `info` is its server record (for a running system app, its entry of the
 // system-app list with "sys" "1"); `runningInfo` its process entry, null when it does not run.
@@ -64,6 +65,8 @@ class AppRankViewSectionManager {
   bool isEmpty() const { return getSectionCount() == 0; }
   AppRankViewSectionPtr getSectionAtIndex(size_t index) const;
   AppRankItemPtr getAppRankItemAtSectionIndex(size_t section, size_t row) const;
+  // The same from a table's place; null for a negative section or row too.
+  AppRankItemPtr getAppRankItemAtIndexPath(const platform::IndexPath& path) const;
   // Apps of the non-empty sections the filter accepts; 0 without a filter.
   size_t getAppCountUsingFilter(const SectionFilter& filter) const;
 

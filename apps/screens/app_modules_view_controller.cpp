@@ -105,6 +105,7 @@ void AppModulesViewController::viewDidLoad() {
 
 void AppModulesViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
+  common::setWordShadowAndColor(view().get(), platform::Size(0, 1), platform::Color::fromWhite(0, 0.5));
   MedalDataSource::sharedSingleton().onUseSystemFuction(kMedalFunction);
   observeModuleUpdates();
   std::weak_ptr<AppModulesViewController> weak = std::static_pointer_cast<AppModulesViewController>(shared_from_this());

@@ -144,12 +144,15 @@ void AppRankViewController::openTip(const platform::IndexPath& path) {
     shift = limit - table.bounds().size.height + 1 - table.contentOffset().y;
     table.setContentOffset({0, limit - table.bounds().size.height + 1}, false);
   }
+  // Below the tip, counted from the row's edge before any scroll (at most the tab bar's top): after a
+  // scroll the mask starts lower than the tip's edge, and a tap on the strip of the next row it leaves
+  // open closes the tip as the mask would; it never covers the tip.
   const double rowBottom = std::min(row.origin.y + row.size.height, rankScreenHeight() - kRankTabBarHeight);
   platform::View::animate(kRankTipOpenSeconds, [this, row, shift, rowBottom] {
     maskViewTop_->setAlpha(kRankMaskOpenAlpha);
     maskViewBottom_->setAlpha(kRankMaskOpenAlpha);
     placeRankMask(*maskViewTop_, row.origin.y - rankScreenHeight() - shift);
-    placeRankMask(*maskViewBottom_, rowBottom - shift + kRowHeight);
+    placeRankMask(*maskViewBottom_, rowBottom + kRowHeight);
   });
   table.setScrollEnabled(false);
   platform::performAfterDelay(weakSelf(), "resetIsDoAnimationIng", {}, kTipAnimationSeconds, [this] { isDoAnimationIng_ = false; });
@@ -160,7 +163,6 @@ void AppRankViewController::_deleteWebViewCell() {
   isDeletingCell_ = true;
   platform::performAfterDelay(weakSelf(), "resetDeletingStatus", {}, kRankTipDeleteGuard, [this] { isDeletingCell_ = false; });
   if (!tipOpen() || !insertCellIndexPath_ || !tableview_) return;
-  isDoAnimationIng_ = true;
   std::shared_ptr<platform::TableViewCell> tip = tableview_->cellForRowAtIndexPath(*insertCellIndexPath_);
   if (tip) platform::View::animate(kRankTipFadeSeconds, [tip] { tip->setAlpha(0); });
   isDeleteCell_ = true;

@@ -382,7 +382,7 @@ AppRankItemPtr AppRankViewController::_getDataAtIndexPath(const platform::IndexP
   if (!sectionManager_) return nullptr;
   int row = path.row;
   if (path.section == nSelectSection_ && nSelectRow_ >= 0 && row >= nSelectRow_) --row;
-  return row < 0 ? nullptr : sectionManager_->getAppRankItemAtSectionIndex(path.section, row);
+  return sectionManager_->getAppRankItemAtIndexPath(platform::IndexPath::forRow(row, path.section));
 }
 
 bool AppRankViewController::_isSelectedRow(const platform::IndexPath& path) const {

@@ -138,6 +138,27 @@ TEST_F(AppRankPageTest, ATipOpensUnderItsAppAndClosesOnAnyTapOutside) {
   EXPECT_EQ(page_->maskViewTop()->alpha(), 0);
 }
 
+// A row low on the 3.5-inch page scrolls up to make room for its tip. The top mask follows the row;
+// the bottom one lies below the tip, so a finger on the tip's lower half reaches the tip, not a mask.
+TEST_F(AppRankPageTest, ATipThatScrollsIntoViewLeavesItselfUncovered) {
+  show(480);
+  ASSERT_TRUE(loadToEnd());
+  tap(1, 0);
+  platform::RunLoop::main().advanceBy(AppRankViewController::kTipAnimationSeconds);
+  ASSERT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(1, 1));
+  ASSERT_GT(table().contentOffset().y, 0) << "the row scrolled up";
+  const platform::Rect row = table().convertRectToView(table().rectForRowAtIndexPath(IndexPath::forRow(0, 1)), nullptr);
+  const platform::Rect tip = table().convertRectToView(table().rectForRowAtIndexPath(IndexPath::forRow(1, 1)), nullptr);
+  EXPECT_DOUBLE_EQ(page_->maskViewTop()->frame().maxY(), row.minY());
+  EXPECT_GE(page_->maskViewBottom()->frame().minY(), tip.maxY());
+  platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();
+  const platform::Point lowerHalf(160, tip.maxY() - 4);
+  touches.touch(lowerHalf, platform::TouchPhase::Began);
+  EXPECT_NE(touches.touch(lowerHalf, platform::TouchPhase::Ended).get(), page_->maskViewBottom());
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_EQ(page_->insertCellIndexPath(), IndexPath::forRow(1, 1)) << "the tip stays open";
+}
+
 // On a tab's stack the bar's back button asks the page. While a tip row closes the masks already
 // let taps through, but the page stays until the animation has ended; then the back button pops it.
 TEST_F(AppRankPageTest, TheBackButtonIsRefusedWhileATipAnimates) {
