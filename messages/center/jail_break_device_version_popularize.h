@@ -51,7 +51,8 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   void _showRecommendJailBreakDeviceVersion();
   // Opens the first download choice whose "sc" is empty or can be opened; nothing when none does.
   void openDownloadUrl();
-  // Adds the cached preview pictures' addresses to `cached`; answers whether a download started.
+  // Adds the cached preview pictures' addresses to `cached`, found without reading or decoding
+  // them; answers whether a download started.
   bool tryDownloadJailBreakDeviceVersionPreviewViewImages(std::vector<std::string>* cached);
 
   // The two process-wide flags: the decision ran, the message was scheduled.
