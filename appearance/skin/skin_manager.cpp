@@ -56,21 +56,30 @@ const platform::KeptPlace remoteSkinsKept([] { return platform::Sandbox::current
 // out of the skins folder under a name of its own, so that the same skin downloaded again at once
 // unpacks into a fresh folder that the late delete cannot touch, and a start-up scan never lists a
 // half-deleted skin.
-void deleteFolderInBackground(const std::string& folder, const std::string& name) {
-  if (!platform::files::exists(folder)) return;
-  const std::string trash = platform::Sandbox::current().tmpPath() + "/" + SkinManager::kRemovedSkinsFolder;
+std::string trashFolder(const char* name) { return platform::Sandbox::current().tmpPath() + "/" + name; }
+
+// The folder moved into the trash under a name of its own; empty when it could not be moved.
+std::string moveToTrash(const std::string& folder, const std::string& name, const std::string& trash) {
   platform::files::createDirectories(trash);
   std::string doomed = trash + "/" + name;
   for (int attempt = 1; platform::files::exists(doomed); ++attempt) {
     doomed = trash + "/" + name + "." + std::to_string(attempt);
   }
-  if (!platform::files::move(folder, doomed)) {
-    platform::log("skin", "cannot delete the skin folder " + folder);
-    return;
-  }
+  if (platform::files::move(folder, doomed)) return doomed;
+  platform::log("skin", "cannot delete the skin folder " + folder);
+  return {};
+}
+
+void deleteOnAWorker(const std::string& doomed) {
   platform::DispatchQueue::global().async([doomed] {
     if (!platform::files::remove(doomed)) platform::log("skin", "cannot delete the removed skin's folder " + doomed);
   });
+}
+
+void deleteFolderInBackground(const std::string& folder, const std::string& name) {
+  if (!platform::files::exists(folder)) return;
+  const std::string doomed = moveToTrash(folder, name, trashFolder(SkinManager::kRemovedSkinsFolder));
+  if (!doomed.empty()) deleteOnAWorker(doomed);
 }
 
 }  // namespace
@@ -157,7 +166,19 @@ void SkinManager::initLocalSkins() {
 
 // The cached entries of the remote list; the skin downloads refresh them and fetch their icons.
 void SkinManager::initRemoteSkins() {
-  for (const std::string& entry : sortedListing(remoteSkinDirectory_)) {
+  const std::vector<std::string> entries = sortedListing(remoteSkinDirectory_);
+  if (entries.size() > kMostRemoteSkins) {
+    // Cached by an earlier version, before the bound. Only a cache: the list is fetched again when
+    // the skin screen opens.
+    platform::log("skin", "the cached remote skin list is dropped: it holds " + std::to_string(entries.size()) +
+                              " entries, more than " + std::to_string(kMostRemoteSkins));
+    dropRemoteSkinCache();
+    return;
+  }
+  // What a kill in the middle of deleting a dropped cache left.
+  const std::string leftOver = trashFolder(kDroppedRemoteSkinsFolder);
+  if (platform::files::exists(leftOver)) deleteOnAWorker(leftOver);
+  for (const std::string& entry : entries) {
     auto skin = readSkinFolder(remoteSkinDirectory_, entry, "remoteCacheSkinFolder");
     if (!skin || isLocalSkin(*skin) || skin->dataVersion() != dataVersion()) continue;
     auto icon = platform::Image::fromFile((fs::path(remoteSkinDirectory_) / entry / "skin_icon.png").string());
@@ -165,6 +186,13 @@ void SkinManager::initRemoteSkins() {
     skin->setSkinState(2);
     remoteSkins_.push_back(std::move(skin));
   }
+}
+
+void SkinManager::dropRemoteSkinCache() {
+  const std::string trash = trashFolder(kDroppedRemoteSkinsFolder);
+  if (moveToTrash(remoteSkinDirectory_, "remoteSkins", trash).empty()) return;
+  makeSkinFolder(remoteSkinDirectory_);
+  deleteOnAWorker(trash);
 }
 
 bool SkinManager::isLocalSkin(const SkinOnlineObject& skin) const {

@@ -1,10 +1,11 @@
 #pragma once
 // SkinManager: the skin registry, one for the life of the process. It knows the installed skins
 // (the default skin first, then the folders of Documents/skins), the cached downloadable skins of
-// Documents/remoteSkins, and which skin is current, remembered by its display name under the user
-// default "skin.CurrentSkinName". It answers the two questions every screen asks: the picture for
-// an image name (UIImage_Skin::imageForName) and the text style for a UI key
-// (textAttributesForKey: a dictionary whose "color" and "shadowColor" are SkinColorValue objects).
+// Documents/remoteSkins (at most kMostRemoteSkins), and which skin is current, remembered by its
+// display name under the user default "skin.CurrentSkinName". It answers the two questions every
+// screen asks: the picture for an image name (UIImage_Skin::imageForName) and the text style for a
+// UI key (textAttributesForKey: a dictionary whose "color" and "shadowColor" are SkinColorValue
+// objects).
 // Choosing a skin posts "skin.notification.didChange" on the default center before setSkin returns.
 //
 // The entry function calls initialize() before the run loop starts. Main thread only: the lists are
@@ -12,6 +13,7 @@
 // over on the main loop, so the lists need no lock. The registry does not touch the HTTP client's
 // shared queue; the skin downloads keep a queue of their own.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +45,16 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   static constexpr std::string_view kCurrentSkinNameKey = "skin.CurrentSkinName";
   // The folder of the temporary folder that removed skins wait in to be deleted.
   static constexpr const char* kRemovedSkinsFolder = "removed-skins";
+  // The most entries a remote skin list may hold; a real one holds a few. Each entry offered is an
+  // icon download, a size probe and a cached folder, which every later launch reads back, its icon
+  // decoded, before the first screen: a list of 4,096 made 8,192 requests and 8,192 files and held
+  // the next launch's first screen for over 5 s. A list holding more is refused whole
+  // (SkinDownloads), and a cache of more entries is dropped as it loads.
+  static constexpr std::size_t kMostRemoteSkins = 64;
+  // The folder of the temporary folder that a dropped cache is deleted from on a worker. Not the
+  // removed skins' folder, which the launch clears on the main thread: a cache of thousands of
+  // files took it 8 s and more.
+  static constexpr const char* kDroppedRemoteSkinsFolder = "dropped-remote-skins";
 
   // Made on first use; the test reset drops it.
   static SkinManager& sharedManager();
@@ -108,6 +120,8 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   std::shared_ptr<SkinOnlineObject> makeDefaultSkin();
   void initLocalSkins();
   void initRemoteSkins();
+  // Moves the cache of the remote list aside, leaving an empty one, and deletes it on a worker.
+  void dropRemoteSkinCache();
   std::shared_ptr<SkinOnlineObject> readSkinFolder(const std::string& folder, const std::string& entry,
                                                    std::string_view folderKey);
   bool isLocalSkin(const SkinOnlineObject& skin) const;

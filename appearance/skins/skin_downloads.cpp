@@ -67,7 +67,10 @@ void SkinDownloads::getRemoteSkins() {
 void SkinDownloads::mergeRemoteList(std::string_view body) {
   SkinManager& registry = SkinManager::sharedManager();
   const platform::Value entries = body.empty() ? platform::Value() : platform::parseJSON(body);
-  if (entries.isArray()) {
+  if (entries.isArray() && entries.arrayItems().size() > SkinManager::kMostRemoteSkins) {
+    platform::log("skins", "the skin list is refused: it holds " + std::to_string(entries.arrayItems().size()) +
+                               " entries, more than " + std::to_string(SkinManager::kMostRemoteSkins));
+  } else if (entries.isArray()) {
     for (const platform::Value& entry : entries.arrayItems()) {
       std::shared_ptr<SkinOnlineObject> skin = offeredRecord(entry);
       if (!skin || !registry.addRemoteSkin(skin)) continue;

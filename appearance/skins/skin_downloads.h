@@ -40,7 +40,9 @@ class SkinDownloads {
   // every merge, with entries or without. A call while a fetch runs does nothing.
   void getRemoteSkins();
   bool isCheckingRemoteSkins() const { return isCheckRemoteSkins_; }
-  // Merges a list answer's body (a JSON array of entries; anything else counts as none).
+  // Merges a list answer's body (a JSON array of entries; anything else counts as none). A list of
+  // more than SkinManager::kMostRemoteSkins entries is refused whole and logged: nothing is offered,
+  // fetched or cached for it.
   void mergeRemoteList(std::string_view body);
 
   // The download of a record of the remote list, made (and refreshed) on first ask.

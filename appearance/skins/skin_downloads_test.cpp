@@ -7,6 +7,7 @@
 
 #include "appearance/skins/skin_package_rules.h"
 #include "appearance/skins/skins_test_support.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/testing/relaunch.h"
@@ -252,6 +253,73 @@ TEST_F(SkinDownloadsTest, ARemovedSkinIsOfferedAgain) {
   EXPECT_EQ(remote("blue")->skinState(), kSkinStateOffered);
   EXPECT_FALSE(fs::exists(fs::path(documents()) / "skins" / "blue_iphone_retina"));
   EXPECT_EQ(SkinManager::sharedManager().localSkins().size(), 1u);
+}
+
+// Each entry offered is an icon download, a size probe and a cached folder that every launch reads
+// back before its first screen: a list longer than the bound is refused whole, one at it is taken.
+TEST_F(SkinDownloadsTest, AListOverTheBoundIsRefusedWholeAndOneAtItIsTaken) {
+  const std::size_t most = SkinManager::kMostRemoteSkins;
+  server.setFallback([icon = skin_testing::pngBytes(8, 8)](const platform::testing::ServedRequest&) {
+    return Reply{.body = icon};
+  });
+  auto listOf = [this](std::size_t count) {
+    std::vector<platform::Value> entries;
+    for (std::size_t n = 0; n < count; ++n) entries.push_back(skinEntry(server, "s" + std::to_string(n), "S", "s"));
+    return entries;
+  };
+  auto requestsBesideTheList = [this] {
+    const std::vector<platform::testing::ServedRequest> all = server.requests();
+    return std::count_if(all.begin(), all.end(), [](const auto& request) { return request.path.find("/tskin/") != 0; });
+  };
+  const fs::path cache = fs::path(documents()) / "remoteSkins";
+
+  serveList(listOf(most + 1));
+  {
+    platform::LogCapture log;
+    fetch();
+    EXPECT_TRUE(log.contains("the skin list is refused: it holds 65 entries, more than 64")) << "one line says why";
+  }
+  EXPECT_TRUE(SkinManager::sharedManager().remoteSkins().empty());
+  EXPECT_EQ(requestsBesideTheList(), 0) << "no icon, no size probe";
+  EXPECT_TRUE(platform::files::list(cache.string()).empty());
+
+  serveList(listOf(most));
+  fetch();
+  EXPECT_EQ(SkinManager::sharedManager().remoteSkins().size(), most);
+  EXPECT_EQ(platform::files::list(cache.string()).size(), most);
+  EXPECT_EQ(server.hits("/pics/s0_icon.png"), 1);
+  EXPECT_EQ(requestsBesideTheList(), static_cast<std::ptrdiff_t>(2 * most)) << "an icon and a size probe each";
+  EXPECT_TRUE(fs::exists(cache / ("s" + std::to_string(most - 1)) / "skin_icon.png"));
+}
+
+// A cache an earlier version wrote before the bound goes as the registry loads, before the first
+// screen; one at the bound is read back whole.
+TEST_F(SkinDownloadsTest, ACacheOfMoreEntriesThanTheBoundIsDroppedAsItLoads) {
+  const std::size_t most = SkinManager::kMostRemoteSkins;
+  const fs::path cache = fs::path(documents()) / "remoteSkins";
+  auto cacheEntries = [&](std::size_t from, std::size_t to) {
+    for (std::size_t n = from; n < to; ++n) {
+      const fs::path folder = cache / ("s" + std::to_string(n));
+      ASSERT_TRUE(platform::files::createDirectories(folder.string()));
+      ASSERT_TRUE(platform::writePropertyList(skinEntry(server, "s" + std::to_string(n), "S", "s"),
+                                              (folder / "info.plist").string()));
+    }
+  };
+  cacheEntries(0, most);
+  ASSERT_TRUE(SkinManager::sharedManager().initialize());
+  EXPECT_EQ(SkinManager::sharedManager().remoteSkins().size(), most);
+
+  cacheEntries(most, most + 1);
+  {
+    platform::LogCapture log;
+    ASSERT_TRUE(SkinManager::sharedManager().initialize());
+    EXPECT_TRUE(log.contains("the cached remote skin list is dropped: it holds 65 entries, more than 64"));
+  }
+  EXPECT_TRUE(SkinManager::sharedManager().remoteSkins().empty());
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(platform::files::list(cache.string()).empty()) << "the folder is there again, empty";
+  EXPECT_FALSE(platform::files::exists(tmp() + "/" + SkinManager::kDroppedRemoteSkinsFolder))
+      << "and the old one deleted";
 }
 
 }  // namespace

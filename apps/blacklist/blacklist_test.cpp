@@ -9,6 +9,7 @@
 #include "platform/codec/zip_writer.h"
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
 
@@ -138,6 +139,27 @@ TEST_F(BlacklistUpdateTest, AStoredVersionBelowTheFirstCountedOneGoesWithItsFold
   EXPECT_EQ(storedVersion(), 0);
 }
 
+// Each entry whose app is installed is an icon decoded and a button on the storage clean page, all
+// made as it opens: a package whose list is longer than the bound is refused whole, one at it serves.
+TEST_F(BlacklistUpdateTest, AListOverTheBoundIsRefusedWholeAndOneAtItServes) {
+  const std::size_t most = RemoteBlackListHelper::kMostBlacklistEntries;
+  runCheck(Reply{200, {}, R"({"v":2013111205})"}, Reply{200, {}, blacklistZip(remoteList)});
+  auto listOf = [](std::size_t count) {
+    return Value(platform::Array(count, blacklistEntry("remote://", "Many", "remote")));
+  };
+  {
+    platform::LogCapture log;
+    runCheck(Reply{200, {}, R"({"v":2013111206})"}, Reply{200, {}, blacklistZip(listOf(most + 1))});
+    EXPECT_TRUE(log.contains("blacklist package refused: its list holds 129 entries, more than 128"));
+  }
+  EXPECT_EQ(storedVersion(), 2013111205);
+  EXPECT_EQ(detectedNames(), std::vector<std::string>{"Remote"}) << "the earlier list stays";
+
+  runCheck(Reply{200, {}, R"({"v":2013111207})"}, Reply{200, {}, blacklistZip(listOf(most))});
+  EXPECT_EQ(storedVersion(), 2013111207);
+  EXPECT_EQ(detectedNames(), std::vector<std::string>(most, "Many"));
+}
+
 class BlacklistDetectorTest : public ::testing::Test {
  protected:
   // A downloaded list of the test's own.
@@ -190,6 +212,23 @@ TEST_F(BlacklistDetectorTest, AListThatIsNoArrayAnswersNothingOnTheMainThread) {
   ASSERT_TRUE(platform::testing::settle());
   ASSERT_TRUE(receiver->called);
   EXPECT_FALSE(receiver->apps);
+}
+
+// A list an earlier version unpacked before the bound: it goes with its folder and version as the
+// detector asks for it, so that the shipped list serves and the next check downloads anew.
+TEST_F(BlacklistDetectorTest, AStoredListOverTheBoundIsDroppedAsItLoads) {
+  const std::size_t most = RemoteBlackListHelper::kMostBlacklistEntries;
+  useList(Value(platform::Array(most, blacklistEntry("a://", "Many", "a"))));
+  appstest::installSchemes({"a"});
+  EXPECT_EQ(BlacklistDetector::detect().value_or(std::vector<BlacklistedApp>()).size(), most);
+
+  useList(Value(platform::Array(most + 1, blacklistEntry("a://", "Many", "a"))));
+  platform::LogCapture log;
+  EXPECT_EQ(RemoteBlackListHelper::sharedInstance().curruntNewestBlackListFolder(),
+            RemoteBlackListHelper::resourcesFolder());
+  EXPECT_TRUE(log.contains("the stored blacklist is dropped: its list holds 129 entries, more than 128"));
+  EXPECT_FALSE(platform::files::exists(platform::testing::homePath() + "/Documents/remoteBlackList"));
+  EXPECT_EQ(storedVersion(), 0);
 }
 
 }  // namespace

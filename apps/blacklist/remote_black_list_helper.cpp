@@ -10,6 +10,7 @@
 #include "platform/foundation/json.h"
 #include "platform/foundation/kept_places.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -23,6 +24,18 @@ std::string blacklistZipPath() {
 
 std::int64_t storedBlackListVersion() {
   return platform::UserDefaults::standard().integerForKey(RemoteBlackListHelper::kNewestVersionKey);
+}
+
+// How many entries the list in the folder holds; none when it does not read as a list.
+std::size_t blacklistEntries(const std::string& folder) {
+  const platform::Value list = platform::readPropertyList(
+      folder + "/" + RemoteBlackListHelper::kListName + ".plist", platform::PropertyListRoot::Array);
+  return list.isArray() ? list.arrayItems().size() : 0;
+}
+
+std::string tooManyBlacklistEntries(std::size_t entries) {
+  return "its list holds " + std::to_string(entries) + " entries, more than " +
+         std::to_string(RemoteBlackListHelper::kMostBlacklistEntries);
 }
 
 }  // namespace
@@ -120,8 +133,11 @@ bool RemoteBlackListHelper::_extractPkg(const std::string& zipPath, const std::s
   limits.maximumTotalSize = AppInfoManagerHelper::kPackageMaximumUnpackedBytes;
   platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipPath, workFolder, limits);
   bool installed = false;
+  const std::size_t entries = unzipped.ok() ? blacklistEntries(workFolder + "/" + kDownloadedFolderName) : 0;
   if (!unzipped.ok()) {
     platform::log("apps", "blacklist package refused: " + unzipped.error);
+  } else if (entries > kMostBlacklistEntries) {
+    platform::log("apps", "blacklist package refused: " + tooManyBlacklistEntries(entries));
   } else {
     installed = package_install::moveIntoPlace(workFolder, folder, AppInfoManagerHelper::tempName(folder));
   }
@@ -135,7 +151,11 @@ std::string RemoteBlackListHelper::curruntNewestBlackListFolder() {
   if (isDownloadingBlackList_ || stored == 0) return fallback;
   const std::string downloaded = AppInfoManagerHelper::getCachePath(kDownloadFolderName) + "/" + kDownloadedFolderName;
   if (stored >= kLowestDownloadedVersion) {
-    return platform::files::exists(downloaded + "/" + kListName + ".plist") ? downloaded : fallback;
+    if (!platform::files::exists(downloaded + "/" + kListName + ".plist")) return fallback;
+    const std::size_t entries = blacklistEntries(downloaded);
+    if (entries <= kMostBlacklistEntries) return downloaded;
+    // Unpacked by an earlier version, before the bound.
+    platform::log("apps", "the stored blacklist is dropped: " + tooManyBlacklistEntries(entries));
   }
   platform::files::remove(AppInfoManagerHelper::getCachePath(kDownloadFolderName));
   platform::UserDefaults::standard().removeObjectForKey(kNewestVersionKey);

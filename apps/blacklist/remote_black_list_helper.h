@@ -3,13 +3,15 @@
 // language. One ships among the resources ("blacklistlocal.bundle"); a newer one comes from the
 // configuration host as a zip holding "remoteblacklist.bundle", unpacked into
 // Documents/"remoteBlackList" only on Wi-Fi, and serves once its version (the user default
-// "BlackListNewestVersion") is at least 2013111204.
+// "BlackListNewestVersion") is at least 2013111204 and its list holds at most kMostBlacklistEntries
+// entries.
 //
 // The version check and the download run on the main thread; curruntNewestBlackListFolder may be
 // asked from the detector's thread. A zip is unpacked into a folder made for it alone under tmp,
 // and an archive with an entry that would land outside it is refused whole.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,12 +38,19 @@ class RemoteBlackListHelper final : private kHttpRequestDelegate,
   static constexpr double kFailedZipRemovalDelay = 3.0;
   static constexpr std::size_t kVersionAnswerMaximumBytes = 16u << 10;
   static constexpr std::uint64_t kZipMaximumBytes = 8u << 20;
+  // The most entries a blacklist may hold; the shipped one holds 6. Each entry whose app is
+  // installed is an icon decoded and a button on the storage clean page, all made as it opens: a
+  // downloaded list of 4,096 (a zip of 36 KB) held 220 MB more and opened the page 6 s later. A
+  // package whose list holds more is refused whole (the earlier list stays), and a stored one of more
+  // is dropped as the detector asks for it.
+  static constexpr std::size_t kMostBlacklistEntries = 128;
 
   static RemoteBlackListHelper& sharedInstance();
 
   // Asks the server for the newest version (on Wi-Fi only) and downloads a newer list.
   void getRemoteBlackListVersion();
-  // The folder whose "blacklistlocal.plist" the detector reads.
+  // The folder whose "blacklistlocal.plist" the detector reads. A downloaded list that does not
+  // serve (its version too old, more entries than the bound) goes with its folder and version.
   std::string curruntNewestBlackListFolder();
 
   static bool needsDownload(std::int64_t serverVersion, std::int64_t storedVersion);

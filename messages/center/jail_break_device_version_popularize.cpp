@@ -183,16 +183,18 @@ bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewV
     std::vector<std::string>* cached) {
   const platform::Array* urls = config_["u.s"].asArray();
   if (urls == nullptr) return false;
+  platform::ImageCache& cache = platform::ImageCache::shared();
   bool started = false;
   std::weak_ptr<JailBreakDeviceVersionPopularize> alive = weak_from_this();
   for (const platform::Value& url : *urls) {
     if (!url.isText()) continue;
-    if (platform::ImageCache::shared().cachedImage(url.text())) {
+    // A look-up, not a decode: the preview decodes only the pictures it draws.
+    if (cache.hasCachedImage(url.text())) {
       if (cached != nullptr) cached->push_back(url.text());
       continue;
     }
     started = true;
-    platform::ImageCache::shared().load(url.text(), this, [alive](std::shared_ptr<platform::Image>) {
+    cache.load(url.text(), this, [alive](std::shared_ptr<platform::Image>) {
       if (auto promotion = alive.lock()) promotion->checkAgainLater();
     });
   }

@@ -55,7 +55,8 @@ class JailBreakDeviceVersionPopularize final : public kHttpRequestDelegate,
   // the application makes the promotion one): the download button (1) of the preview of tag 2 opens
   // the download choice; after any such call the object lets go of its hold on itself.
   void AppModulePreviewViewControllerCloseButtonType(int previewTag, int buttonType);
-  // Adds the cached preview pictures' addresses to `cached`; answers whether a download started.
+  // Adds the cached preview pictures' addresses to `cached`, found without reading or decoding
+  // them; answers whether a download started.
   bool tryDownloadJailBreakDeviceVersionPreviewViewImages(std::vector<std::string>* cached);
 
   // The two process-wide flags: the decision ran, the message was scheduled.

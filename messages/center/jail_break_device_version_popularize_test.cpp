@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,13 @@
 #include "messages/center/messages_test_support.h"
 #include "platform/device/device.h"
 #include "platform/foundation/clock.h"
+#include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
+#include "platform/foundation/resources.h"
+#include "platform/foundation/sandbox.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/url_opener.h"
 
 namespace {
@@ -138,6 +144,39 @@ TEST_F(PromotionTest, TheEditionPreviewsDownloadButtonOpensTheDownloadChoice) {
   EXPECT_TRUE(platform::UrlOpener::shared().openedURLs().empty());
   promotion.AppModulePreviewViewControllerCloseButtonType(2, 1);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs(), std::vector<std::string>{"https://dl.example/plain"});
+}
+
+// Whether a preview is there is a look-up: a cached picture is listed without being read, so even a
+// damaged file stays until a view draws it, and only the missing one is fetched.
+TEST_F(PromotionTest, CachedPreviewsAreFoundWithoutDecodingThem) {
+  platform::testing::HttpTestServer server;
+  const auto png = platform::files::readFile(platform::Resources::pathForResource("icon@2x", "png"));
+  ASSERT_TRUE(png);
+  server.setFallback([png = std::string(png->begin(), png->end())](const platform::testing::ServedRequest&) {
+    return platform::testing::Reply{.body = png};
+  });
+  const std::string cachedUrl = server.url("/p/1.png");
+  const std::string missingUrl = server.url("/p/2.png");
+  const int requester = 0;
+  platform::ImageCache::shared().load(cachedUrl, &requester, [](std::shared_ptr<platform::Image>) {});
+  ASSERT_TRUE(messages_testing::settle());
+  const std::string folder = platform::Sandbox::current().cachesPath() + "/images";
+  const std::vector<std::string> files = platform::files::list(folder);
+  ASSERT_EQ(files.size(), 1u);
+  const std::string damaged = folder + "/" + files.front();
+  ASSERT_TRUE(platform::files::writeFile(damaged, "damaged"));
+  platform::ImageCache::shared().clearMemory();
+
+  const Value previews(platform::Array{Value(cachedUrl), Value(missingUrl)});
+  auto promotion = std::make_shared<JailBreakDeviceVersionPopularize>();
+  promotion->doUpdateWithUpdateInfo(promotionAnswer(1, {choice("", "https://dl.example/a")}, {{"u.s", previews}}));
+  std::vector<std::string> cached;
+  EXPECT_TRUE(promotion->tryDownloadJailBreakDeviceVersionPreviewViewImages(&cached));
+  ASSERT_TRUE(messages_testing::settle());
+  EXPECT_EQ(cached, std::vector<std::string>{cachedUrl});
+  EXPECT_EQ(platform::files::readText(damaged).value_or(""), "damaged") << "the cached file was never decoded";
+  EXPECT_EQ(server.hits("/p/1.png"), 1);
+  EXPECT_EQ(server.hits("/p/2.png"), 1);
 }
 
 }  // namespace

@@ -768,6 +768,31 @@ TEST_F(ViewerTest, AFailedScreenshotStopsItsSpinnerAndIsAskedAgainWhenShown) {
   settleAndCheckShown(0);
 }
 
+// Each screenshot is a page made at once, shown or not: a list longer than the bound is refused
+// whole, one at it makes its pages and asks for the shown one and its neighbour only.
+TEST_F(ViewerTest, AListOverTheBoundMakesNoPageAndOneAtItPagesAsUsual) {
+  server.setFallback([png = detailPng(64, 96)](const platform::testing::ServedRequest&) { return Reply{.body = png}; });
+  auto paths = [](std::size_t count) {
+    std::vector<std::string> listed;
+    for (std::size_t n = 0; n < count; ++n) listed.push_back("/s" + std::to_string(n) + ".png");
+    return listed;
+  };
+  const std::size_t most = NewBigImageViewController::kMostScreenshots;
+  {
+    platform::LogCapture log;
+    build(paths(most + 1));
+    EXPECT_TRUE(log.contains("the screenshots of app 5 are refused: it lists 33, more than 32"));
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(viewer->pages().empty());
+  EXPECT_TRUE(server.requests().empty());
+
+  build(paths(most));
+  settleAndCheckShown(0);
+  EXPECT_EQ(viewer->pages().size(), most);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
 void expectFrameNear(const Rect& actual, const Rect& expected, double screenHeight) {
   EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-6) << screenHeight;
   EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-6) << screenHeight;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/foundation/log.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
 #include "platform/ui/button.h"
@@ -124,6 +125,13 @@ void NewBigImageViewController::updateViewWithSmallImageURLArray(std::vector<std
   const double width = viewerScreenWidth();
   const double height = viewerScreenHeight();
   appId_ = std::move(appId);
+  if (bigImageURLs.size() > kMostScreenshots || smallImageURLs.size() > kMostScreenshots) {
+    platform::log("market", "the screenshots of app " + appId_ + " are refused: it lists " +
+                                std::to_string(std::max(bigImageURLs.size(), smallImageURLs.size())) + ", more than " +
+                                std::to_string(kMostScreenshots));
+    bigImageURLs.clear();
+    smallImageURLs.clear();
+  }
   smallImageURLs_ = std::move(smallImageURLs);
   bigImageURLs_ = std::move(bigImageURLs);
   const int count = static_cast<int>(bigImageURLs_.size());

@@ -5,8 +5,10 @@
 // turned a quarter so that they fill the upright screen (a picture that arrives later is turned
 // at its arrival). A tap on a page goes to the delegate (held weakly) with the page's index and
 // whether it was full screen. A page whose download failed is asked again when it is shown next.
+// A list of more than kMostScreenshots screenshots is refused whole: the strip then has no page.
 // Main thread.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ class NewBigImageViewController : public platform::ViewController,
                                   public ImageWaitViewDelegate,
                                   public platform::ScrollViewDelegate {
  public:
+  // The most screenshots an app's detail may list; a store page shows a few. Each one is a page made
+  // at once, with its spinner, whether or not it is ever shown: a detail of 4,096 held 38 MB more
+  // while its page was open, and the answer's megabyte holds several times as many addresses.
+  static constexpr std::size_t kMostScreenshots = 32;
+
   static std::shared_ptr<NewBigImageViewController> create();
   ~NewBigImageViewController() override;
 
