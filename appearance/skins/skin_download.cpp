@@ -172,10 +172,8 @@ void SkinDownload::cacheRemoteSkin() {
   const fs::path folder = fs::path(SkinManager::sharedManager().remoteSkinDirectory()) / cacheFolder_;
   bool isFolder = false;
   if (!platform::files::exists(folder.string(), &isFolder) || !isFolder) platform::files::createDirectories(folder.string());
-  platform::Value info = skin_->info();
-  info.mutableDictionary().erase("remoteCacheSkinFolder");
   std::string error;
-  if (!platform::writePropertyList(info, (folder / "info.plist").string(), &error)) {
+  if (!platform::writePropertyList(skin_->info(), (folder / "info.plist").string(), &error)) {
     platform::log("skins", "cannot cache skin " + skin_->skinId() + ": " + error);
   }
   const std::string iconPath = (folder / "skin_icon.png").string();
