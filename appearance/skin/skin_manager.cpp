@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
@@ -180,7 +181,8 @@ void SkinManager::initRemoteSkins() {
   if (platform::files::exists(leftOver)) deleteOnAWorker(leftOver);
   for (const std::string& entry : entries) {
     auto skin = readSkinFolder(remoteSkinDirectory_, entry, "remoteCacheSkinFolder");
-    if (!skin || isLocalSkin(*skin) || skin->dataVersion() != dataVersion()) continue;
+    // The same test as the list's: a format within a millionth of this build's.
+    if (!skin || isLocalSkin(*skin) || std::fabs(skin->dataVersion() - dataVersion()) >= 1e-6f) continue;
     auto icon = platform::Image::fromFile((fs::path(remoteSkinDirectory_) / entry / "skin_icon.png").string());
     if (icon) skin->setIcon(std::move(icon));
     skin->setSkinState(2);

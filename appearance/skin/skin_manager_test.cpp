@@ -249,15 +249,17 @@ TEST_F(SkinManagerTest, CachedRemoteEntriesAreListedUnlessInstalledOrOfAnotherDa
     const char* folder;
     const char* id;
     const char* dataVersion;
-  } entries[] = {{"c-71", "71", "1.0"}, {"c-72", "72", "1.0"}, {"c-73", "73", "2.0"}};
+  } entries[] = {{"c-71", "71", "1.0"}, {"c-72", "72", "1.0"}, {"c-73", "73", "2.0"}, {"c-74", "74", "1.0000001"}};
   for (const auto& entry : entries) {
     platform::files::createDirectories(remote + entry.folder);
     platform::writePropertyList(Value::dictionary({{"id", entry.id}, {"sname", entry.id}, {"sdv", entry.dataVersion}}),
                                 remote + entry.folder + "/info.plist");
   }
   SkinManager& manager = started();
-  ASSERT_EQ(manager.remoteSkins().size(), 1u);
+  // The list's own test: a format within a millionth of 1.0 is 1.0.
+  ASSERT_EQ(manager.remoteSkins().size(), 2u);
   EXPECT_EQ(manager.remoteSkins()[0]->skinId(), "72");
+  EXPECT_EQ(manager.remoteSkins()[1]->skinId(), "74");
   EXPECT_EQ(manager.remoteSkins()[0]->remoteCacheSkinFolder(), "c-72");
   EXPECT_FALSE(manager.remoteSkins()[0]->isInstalled());
 }

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kSkinLoadingIcon = "skin_icon_loading.png";
+
 // Icons and previews are small pictures; more than this is not one.
 constexpr std::size_t kSkinPictureMaximumBytes = std::size_t{4} << 20;
 
@@ -110,6 +112,11 @@ void SkinDownload::sizeArrived(std::int64_t length) {
   updateProgress(hasDownloadedSize_);
 }
 
+void SkinDownload::showLoadingIcon() {
+  hasGotIcon_ = false;
+  skin_->setIcon(platform::Image::named(kSkinLoadingIcon));
+}
+
 void SkinDownload::startDownloadIcon() {
   const std::string url = skin_->iconURL();
   if (!skin_rules::isWebAddress(url)) return;
@@ -131,9 +138,7 @@ void SkinDownload::iconArrived(const platform::Data& bytes) {
   }
   hasGotIcon_ = true;
   skin_->setIcon(std::move(icon));
-  const std::string iconPath =
-      (fs::path(SkinManager::sharedManager().remoteSkinDirectory()) / cacheFolder_ / "skin_icon.png").string();
-  platform::files::remove(iconPath);
+  // An icon cached earlier stays: the cache keeps what it first held of a skin.
   cacheRemoteSkin();
   SkinManager::sharedManager().skinOnlineObjectDidDownloadIcon(*skin_);
 }
@@ -167,10 +172,8 @@ void SkinDownload::cacheRemoteSkin() {
   const fs::path folder = fs::path(SkinManager::sharedManager().remoteSkinDirectory()) / cacheFolder_;
   bool isFolder = false;
   if (!platform::files::exists(folder.string(), &isFolder) || !isFolder) platform::files::createDirectories(folder.string());
-  platform::Value info = skin_->info();
-  info.mutableDictionary().erase("remoteCacheSkinFolder");
   std::string error;
-  if (!platform::writePropertyList(info, (folder / "info.plist").string(), &error)) {
+  if (!platform::writePropertyList(skin_->info(), (folder / "info.plist").string(), &error)) {
     platform::log("skins", "cannot cache skin " + skin_->skinId() + ": " + error);
   }
   const std::string iconPath = (folder / "skin_icon.png").string();

@@ -57,6 +57,9 @@ class SkinDownload final : public platform::HttpRequestDelegate, public std::ena
 
   // Notices a partial download (state 4 with its progress) and probes the size when unknown.
   void refresh();
+  // The placeholder until the skin's own icon comes; the record's icon is then no icon of the
+  // skin's, so that nothing caches or installs it as one.
+  void showLoadingIcon();
   void startDownloadIcon();
   // Out of range does nothing; a picture already here or on its way is not fetched again.
   void startDownloadPreviewImageAtIndex(int index);

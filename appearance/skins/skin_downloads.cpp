@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kSkinLoadingIcon = "skin_icon_loading.png";
-
 // The record an entry makes, when it is one this device and build can take.
 std::shared_ptr<SkinOnlineObject> offeredRecord(const platform::Value& entry) {
   SkinManager& registry = SkinManager::sharedManager();
@@ -75,9 +73,10 @@ void SkinDownloads::mergeRemoteList(std::string_view body) {
       std::shared_ptr<SkinOnlineObject> skin = offeredRecord(entry);
       if (!skin || !registry.addRemoteSkin(skin)) continue;
       skin->setSkinState(kSkinStateOffered);
-      skin->setIcon(platform::Image::named(kSkinLoadingIcon));
       downloads_.erase(skin->skinId());
-      downloadFor(skin)->startDownloadIcon();
+      std::shared_ptr<SkinDownload> download = downloadFor(skin);
+      download->showLoadingIcon();
+      download->startDownloadIcon();
     }
   } else if (!body.empty()) {
     platform::log("skins", "the skin list is not a list; nothing merged");
@@ -108,7 +107,7 @@ void SkinDownloads::adoptRemoteSkins() {
     if (known != downloads_.end() && known->second->skin() == skin) continue;
     auto download = downloadFor(skin);
     if (!skin->icon()) {
-      skin->setIcon(platform::Image::named(kSkinLoadingIcon));
+      download->showLoadingIcon();
       download->startDownloadIcon();
     }
   }

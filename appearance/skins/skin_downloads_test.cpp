@@ -241,16 +241,31 @@ TEST_F(SkinDownloadsTest, AnIconThatIsNoPictureKeepsThePlaceholder) {
   EXPECT_FALSE(fs::exists(fs::path(documents()) / "remoteSkins" / "blue" / "skin_icon.png"));
 }
 
-TEST_F(SkinDownloadsTest, ARemovedSkinIsOfferedAgain) {
-  skin_testing::writeInstalledSkin("blue_iphone_retina", "blue", "Blue", {{"a.png", skin_testing::pngBytes(2, 2)}});
-  ASSERT_TRUE(SkinManager::sharedManager().initialize());
-  serveList({skinEntry(server, "blue", "Blue", "blue")});
-  fetch();
-  EXPECT_FALSE(remote("blue"));
-  SkinDownloads::shared().removeSkin(SkinManager::sharedManager().localSkins()[1]);
-  ASSERT_TRUE(platform::testing::settle());
+class RemovedSkin : public SkinDownloadsTest {
+ protected:
+  // An installed skin whose list entry an earlier run cached, icon included (cache folders stay).
+  void SetUp() override {
+    SkinDownloadsTest::SetUp();
+    skin_testing::writeInstalledSkin("blue_iphone_retina", "blue", "Blue", {{"a.png", skin_testing::pngBytes(2, 2)}});
+    skin_testing::writeFile(cachedIcon().string(), skin_testing::pngBytes(3, 3));
+    ASSERT_TRUE(SkinManager::sharedManager().initialize());
+    serveList({skinEntry(server, "blue", "Blue", "blue")});
+    fetch();
+    ASSERT_FALSE(remote("blue"));
+  }
+  static fs::path cachedIcon() { return fs::path(documents()) / "remoteSkins" / "blue" / "skin_icon.png"; }
+  void remove() {
+    SkinDownloads::shared().removeSkin(SkinManager::sharedManager().localSkins()[1]);
+    ASSERT_TRUE(platform::testing::settle());
+  }
+};
+
+TEST_F(RemovedSkin, IsOfferedAgainAndItsFirstCachedIconStays) {
+  remove();
   ASSERT_TRUE(remote("blue"));
   EXPECT_EQ(remote("blue")->skinState(), kSkinStateOffered);
+  EXPECT_NE(remote("blue")->icon(), platform::Image::named("skin_icon_loading.png")) << "the icon the list names came";
+  EXPECT_EQ(platform::Image::fromFile(cachedIcon().string())->size().width, 3);
   EXPECT_FALSE(fs::exists(fs::path(documents()) / "skins" / "blue_iphone_retina"));
   EXPECT_EQ(SkinManager::sharedManager().localSkins().size(), 1u);
 }
@@ -320,6 +335,20 @@ TEST_F(SkinDownloadsTest, ACacheOfMoreEntriesThanTheBoundIsDroppedAsItLoads) {
   EXPECT_TRUE(platform::files::list(cache.string()).empty()) << "the folder is there again, empty";
   EXPECT_FALSE(platform::files::exists(tmp() + "/" + SkinManager::kDroppedRemoteSkinsFolder))
       << "and the old one deleted";
+}
+
+TEST_F(RemovedSkin, WhoseIconNeverComesInstallsAgainWithoutTheLoadingPicture) {
+  server.route("/pics/blue_icon.png", Reply{.status = 404, .body = "<html>gone</html>"});
+  server.route("/zip/blue_iphone_retina.zip", Reply{.body = goodPackage()});
+  remove();
+  auto skin = remote("blue");
+  ASSERT_TRUE(skin);
+  ASSERT_EQ(skin->icon(), platform::Image::named("skin_icon_loading.png"));
+  SkinDownloads::shared().downloadFor(skin)->startDownloadSkinZip();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateInstalled);
+  EXPECT_FALSE(fs::exists(fs::path(documents()) / "skins" / "blue" / "skin_icon.png"))
+      << "the package brings no icon, and the placeholder is none of the skin's";
 }
 
 }  // namespace

@@ -95,17 +95,12 @@ void SkinPreviewViewController::viewDidLoad() {
   downloadFailedTip_->placeOnWindow();
 }
 
-// Under the pages, on a band of the tab bar's picture: the name and the button on the indicator's
-// line, the size and the date below them.
+// Under the pages, a panel of the tab bar's picture, as high as the picture: the name and the
+// button on the indicator's line, the size and the date below them.
 void SkinPreviewViewController::buildBottomPanel() {
-  const double top = SkinPreviewView::kPageHeight;
-  bottomView_ = std::make_shared<platform::View>(Rect(0, top, 320, view()->bounds().height() - top));
-  bottomView_->setAutoresizingMask(platform::Autoresizing::kFlexibleHeight);
-  bottomView_->setBackgroundColor(Color::fromRGB255(34, 36, 42));
+  bottomView_ = std::make_shared<platform::View>(Rect(0, SkinPreviewView::kPageHeight, 320, kBottomPanelHeight));
+  if (auto picture = UIImage_Skin::imageForName("tabbar_bg.png")) bottomView_->setBackgroundColor(Color::fromPatternImage(picture));
   view()->addSubview(bottomView_);
-  auto band = std::make_shared<platform::View>(Rect(0, 0, 320, 49));
-  if (auto picture = UIImage_Skin::imageForName("tabbar_bg.png")) band->setBackgroundColor(Color::fromPatternImage(picture));
-  bottomView_->addSubview(band);
   nameLabel_ = previewLabel(Rect(12, 5, 120, 20), 15, Color::whiteColor());
   nameLabel_->setFont(platform::Font::boldSystemFont(15));
   sizeTitleLabel_ = previewLabel(Rect(12, 27, 30, 16), 11, Color::fromWhite(0.7));
@@ -122,7 +117,7 @@ void SkinPreviewViewController::buildBottomPanel() {
       }, platform::ControlEvent::kTouchUpInside);
   for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{
            nameLabel_, sizeTitleLabel_, sizeLabel_, dateTitleLabel_, dateLabel_, button_}) {
-    band->addSubview(part);
+    bottomView_->addSubview(part);
   }
 }
 

@@ -36,6 +36,8 @@ class SkinPreviewViewController final : public platform::ViewController,
  public:
   static constexpr double kPageTimerSeconds = 1;
   static constexpr double kPageControlTop = 352;
+  // The bottom panel is as high as its picture, the tab bar's.
+  static constexpr double kBottomPanelHeight = 49;
 
   static std::shared_ptr<SkinPreviewViewController> create(std::shared_ptr<SkinOnlineObject> skin);
   explicit SkinPreviewViewController(std::shared_ptr<SkinOnlineObject> skin);

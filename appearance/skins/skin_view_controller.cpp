@@ -2,6 +2,8 @@
 
 #include "appearance/skins/skin_view_controller.h"
 
+#include <cmath>
+
 #include "appearance/skins/skin_download.h"
 #include "appearance/skins/skin_downloads.h"
 #include "appearance/skins/skin_tip.h"
@@ -10,6 +12,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/text.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -151,9 +154,11 @@ void SkinViewController::reachabilityChanged() {
 
 void SkinViewController::skinDidChange() {
   if (!isViewLoaded()) return;
-  auto title = std::make_shared<platform::Label>(Rect(0, 0, 160, 44));
+  const platform::Font titleFont = platform::Font::boldSystemFont(20);
+  const double titleWidth = std::ceil(platform::measureText(this->title(), titleFont).width);
+  auto title = std::make_shared<platform::Label>(Rect(0, 0, titleWidth, 44));
   title->setBackgroundColor(Color::clearColor());
-  title->setFont(platform::Font::boldSystemFont(20));
+  title->setFont(titleFont);
   title->setTextColor(Color::whiteColor());
   title->setTextAlignment(platform::TextAlignment::Center);
   title->setShadowColor(Color::fromWhite(0, 0.5));

@@ -61,6 +61,9 @@ platform::PixelSides screenPixels() {
 
 std::shared_ptr<WallpaperDetailViewController> WallpaperDetailViewController::create(Array items, std::int32_t index,
                                                                                      std::int32_t currentPage, bool hasMore) {
+  // Gone before the pager slides in, so that it comes up full screen.
+  platform::Application& application = platform::Application::shared();
+  if (!application.isStatusBarHidden()) application.setStatusBarHidden(true);
   auto pager = std::make_shared<WallpaperDetailViewController>(std::move(items), index, currentPage, hasMore);
   std::weak_ptr<WallpaperDetailViewController> weakPager = pager;
   pager->observations_.push_back(platform::NotificationCenter::defaultCenter().observe(

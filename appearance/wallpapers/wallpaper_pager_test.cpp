@@ -11,6 +11,7 @@
 #include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -326,6 +327,25 @@ TEST_F(WallpaperPager, LeavingFromTheLoadMorePageReportsTheItemCount) {
   pageTo(*pager, 3);
   pager->goBack();
   EXPECT_EQ(opener->indexes, std::vector<int>{3});
+}
+
+TEST_F(WallpaperPager, TheStatusBarGoesWhenThePagerIsMadeAndComesBackWhenItsBackButtonLeaves) {
+  platform::Application& application = platform::Application::shared();
+  ASSERT_FALSE(application.isStatusBarHidden());
+  auto pager = WallpaperDetailViewController::create(pictureItems(1), 0, 2, false);
+  EXPECT_TRUE(application.isStatusBarHidden()) << "gone before the pager slides in";
+  root->presentViewController(pager, true);
+  platform::testing::settleFor(1);
+  EXPECT_TRUE(application.isStatusBarHidden());
+  std::shared_ptr<platform::Button> back;
+  for (const auto& part : pager->toolBar()->subviews()) {
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(part); button && !back) back = button;
+  }
+  ASSERT_TRUE(back);
+  back->sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  platform::testing::settleFor(1);  // the animated dismissal
+  EXPECT_FALSE(application.isStatusBarHidden());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(WallpaperPager, APreviewTakesNoTouchesAndATapBringsTheToolBarBack) {

@@ -165,8 +165,13 @@ std::shared_ptr<WallpaperThumbView> WallpaperThumbScrollView::dequeueRecycledTil
 }
 
 bool WallpaperThumbScrollView::isDisplayingTileForIndex(std::size_t index) const {
-  return std::any_of(visibleTileViews_.begin(), visibleTileViews_.end(),
-                     [index](const auto& tile) { return static_cast<std::size_t>(tile->index()) == index; });
+  return visibleTileViewForIndex(index) != nullptr;
+}
+
+std::shared_ptr<WallpaperThumbView> WallpaperThumbScrollView::visibleTileViewForIndex(std::size_t index) const {
+  auto shown = std::find_if(visibleTileViews_.begin(), visibleTileViews_.end(),
+                            [index](const auto& tile) { return static_cast<std::size_t>(tile->index()) == index; });
+  return shown == visibleTileViews_.end() ? nullptr : *shown;
 }
 
 void WallpaperThumbScrollView::tileViews() {
@@ -191,10 +196,8 @@ void WallpaperThumbScrollView::tileViews() {
   if (count == 0) return;
   for (int index = first; index <= last; ++index) {
     const auto at = static_cast<std::size_t>(index);
-    auto shown = std::find_if(visibleTileViews_.begin(), visibleTileViews_.end(),
-                              [index](const auto& tile) { return tile->index() == index; });
-    if (shown != visibleTileViews_.end()) {
-      (*shown)->setFrame(Rect(combinedWidthForTilesUntilIndex(index), 0, widthForTileAtIndex(index), frame().size.height));
+    if (std::shared_ptr<WallpaperThumbView> shown = visibleTileViewForIndex(at)) {
+      shown->setFrame(Rect(combinedWidthForTilesUntilIndex(index), 0, widthForTileAtIndex(index), frame().size.height));
       continue;
     }
     std::shared_ptr<WallpaperThumbView> tile = dequeueRecycledTileView();

@@ -97,6 +97,8 @@ class WallpaperThumbScrollView : public platform::ScrollView {
   double combinedWidthForTilesUntilIndex(int count) const;
   std::shared_ptr<WallpaperThumbView> dequeueRecycledTileView();
   bool isDisplayingTileForIndex(std::size_t index) const;
+  // The tile in view that shows the item, or null.
+  std::shared_ptr<WallpaperThumbView> visibleTileViewForIndex(std::size_t index) const;
 
   // --- Scrolling, load-more and replies ---
   void scrollViewWillBeginDragging();

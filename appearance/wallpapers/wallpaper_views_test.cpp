@@ -15,7 +15,8 @@ TEST(WallpaperDownloadPage, ThePercentageTruncatesAndAnUnknownLengthStaysAtZero)
     std::int64_t total;
     const char* label;
     double ring;
-  } cases[] = {{999, 1000, "99%", 0.999}, {1000, 1000, "100%", 1}, {500, -1, "0%", 0}, {0, 0, "0%", 0}, {7, 0, "0%", 0}};
+  } cases[] = {{999, 1000, "99%", 0.999}, {1000, 1000, "100%", 1}, {2500, 1000, "100%", 1},
+               {500, -1, "0%", 0}, {0, 0, "0%", 0}, {7, 0, "0%", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     page->setProgressLabelText(c.received, c.total);
@@ -70,6 +71,38 @@ TEST(WallpaperDownloadRing, TheProgressColourCoversTheSectorAndBothEndsOnly) {
     EXPECT_EQ(isWhite(pixels.at(37, 20)), c.whiteAtThree);
     EXPECT_TRUE(isBack(pixels.at(3, 20))) << "9 o'clock keeps the back colour";
     EXPECT_EQ(pixels.at(20, 20).alpha, 0) << "the middle is cleared";
+  }
+}
+
+std::shared_ptr<platform::Image> solidPicture(const platform::Color& color) {
+  platform::GraphicsContext context({4, 4}, 1, true);
+  context.setFillColor(color);
+  context.fillRect(platform::Rect(0, 0, 4, 4));
+  return context.makeImage();
+}
+
+// The bar of two pictures: the background over the whole bar, the fill from the left inset as far
+// as the progress reaches, in whole points, between the top and bottom insets.
+TEST(WallpaperProgressBar, TheFillCoversTheProgressWithinItsInsets) {
+  WallpaperProgressView bar(platform::Rect(0, 0, 100, 10));
+  bar.setBackgroundImage(solidPicture(platform::Color::fromRGB255(128, 128, 128)));
+  bar.setFillImage(solidPicture(platform::Color::redColor()));
+  bar.setFillInsets({.top = 2, .left = 3, .bottom = 2, .right = 3});
+  const struct {
+    double progress;
+    int fillEnd;  // the first column after the fill
+  } cases[] = {{0, 3}, {0.5, 50}, {0.999, 96}, {1, 97}, {1.7, 97}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progress);
+    bar.setProgress(c.progress);
+    platform::GraphicsContext context({100, 10}, 1, false);
+    bar.drawRect(context, platform::Rect(0, 0, 100, 10));
+    const platform::PixelBuffer pixels = context.makeImage()->pixels();
+    auto isRed = [&](int x, int y) { return pixels.at(x, y).red > 200 && pixels.at(x, y).green < 50; };
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(isRed(x, 5), x >= 3 && x < c.fillEnd) << "column " << x;
+    EXPECT_FALSE(isRed(10, 1)) << "above the top inset";
+    EXPECT_FALSE(isRed(10, 8)) << "below the bottom inset";
+    EXPECT_EQ(pixels.at(1, 5).green, 128) << "the background fills the bar";
   }
 }
 
