@@ -73,12 +73,15 @@ float CvnSysInfo::getUsedMemoryRate() { return 1 - getFreeMemoryRate(); }
 std::optional<std::vector<CvnRunningProcess>> CvnSysInfo::getRunningProcesses() {
   std::optional<std::vector<platform::ProcessInfo>> table = platform::SystemReaders::processes();
   if (!table) return std::nullopt;
+  // Every record carries this application's own resident size, read once for the call, as the
+  // design's process list does; 0 when it cannot be read.
+  const std::uint64_t ownResidentBytes = platform::SystemReaders::residentBytes().value_or(0);
   std::vector<CvnRunningProcess> processes;
   processes.reserve(table->size());
   for (const platform::ProcessInfo& process : *table) {
     std::optional<std::string> name;
     if (process.nameIsUtf8()) name = process.name;
-    processes.emplace_back(std::move(name), std::string(), process.pid, process.residentBytes);
+    processes.emplace_back(std::move(name), std::string(), process.pid, ownResidentBytes);
   }
   return processes;
 }

@@ -3,8 +3,7 @@
 // badge number.
 //
 // Figures come from the system readers of the device layer (/proc). Sizes are 64-bit byte counts
-// (the phone's 32 bits cannot hold today's memory) and each process carries its own resident size
-// rather than the application's. Page size and physical memory are read once per process; every
+// (the phone's 32 bits cannot hold today's memory). Page size and physical memory are read once per process; every
 // other figure is read anew on each call. When the memory statistics cannot be read, the figures
 // are 0 (and the free rate 0).
 
@@ -26,7 +25,8 @@ class CvnRunningProcess {
   const std::optional<std::string>& name() const { return name_; }
   const std::string& title() const { return title_; }
   std::int32_t pId() const { return pId_; }
-  // The process's resident memory in bytes; 0 when it could not be read.
+  // This application's own resident memory in bytes, the same in every record of one reading; 0
+  // when it could not be read.
   std::uint64_t usedMemorySize() const { return usedMemorySize_; }
 
  private:

@@ -101,18 +101,20 @@ TEST_F(CvnSysInfoTest, TotalIsReadOnceWhileOtherFiguresAreReadAnew) {
   EXPECT_EQ(CvnSysInfo::getPageSize(), page);
 }
 
-TEST_F(CvnSysInfoTest, EachProcessCarriesItsOwnMemory) {
+TEST_F(CvnSysInfoTest, EveryProcessCarriesTheApplicationsOwnMemory) {
   write("stat", "cpu  1 1 1 1 0 0 0 0 0 0\nbtime 1699990000\n");
   process(1, "launchd", 300);
   process(20, "SpringBoard", 4000);
   process(21, "\xff" "bad", 5);
+  write("self/statm", "9000 1234 0 0 0 0 0\n");
   auto processes = CvnSysInfo::getRunningProcesses();
   ASSERT_TRUE(processes.has_value());
   ASSERT_EQ(processes->size(), 3u);
   EXPECT_EQ((*processes)[1].name(), "SpringBoard");
   EXPECT_EQ((*processes)[1].pId(), 20);
-  EXPECT_EQ((*processes)[1].usedMemorySize(), 4000 * page);
-  EXPECT_EQ((*processes)[0].usedMemorySize(), 300 * page);
+  for (const CvnRunningProcess& each : *processes) {
+    EXPECT_EQ(each.usedMemorySize(), 1234 * page) << "the application's own resident size, not pid " << each.pId() << "'s";
+  }
   EXPECT_EQ((*processes)[1].title(), "");
   EXPECT_FALSE((*processes)[2].name().has_value()) << "a name that is not UTF-8 is absent";
   EXPECT_EQ(CvnSysInfo::getRunningProcesseNames(), (std::vector<std::string>{"launchd", "SpringBoard"}));

@@ -76,6 +76,11 @@ std::string twelveOrTwentyFour(int hour, int minute, bool twelveHour) {
 
 platform::DateComponents localComponents(Date date) { return platform::Calendar().components(date); }
 
+// "HH:mm:ss", "hh:mm:ss", "HH:mm" or "hh:mm": 24- or 12-hour, with or without seconds.
+std::string getFormatString(bool is24Hour, bool withSeconds) {
+  return std::string(is24Hour ? "HH" : "hh") + (withSeconds ? ":mm:ss" : ":mm");
+}
+
 std::string replacingFirst(std::string text, std::string_view from, std::string_view to) {
   std::size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -158,8 +163,7 @@ std::optional<Date> fromString(const std::optional<std::string>& text) {
 }
 
 std::string getTimeString(Date receiver, bool is24Hour, bool withSeconds) {
-  std::string pattern = std::string(is24Hour ? "HH" : "hh") + (withSeconds ? ":mm:ss" : ":mm");
-  std::string time = toStringWithFormat(receiver, pattern).value_or(std::string());
+  std::string time = toStringWithFormat(receiver, getFormatString(is24Hour, withSeconds)).value_or(std::string());
   if (is24Hour) return time;
   std::string text = replacingFirst(platform::localizedString("m_time.format"), "{time}", time);
   return replacingFirst(text, "{meridiem}", getMeridiemString(receiver));

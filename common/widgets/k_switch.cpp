@@ -3,6 +3,7 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "platform/graphics/font.h"
+#include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 
@@ -17,9 +18,10 @@ constexpr double kSwitchKnobY = 3;
 constexpr double kSwitchKnobHeight = 28;
 constexpr double kSwitchMaskHeight = 35;
 
-std::shared_ptr<platform::ImageView> switchPicture(const char* name, const Rect& frame) {
+// The sliding background is the skin's; the frame and the knob are the application's own pictures.
+std::shared_ptr<platform::ImageView> switchPicture(std::shared_ptr<platform::Image> image, const Rect& frame) {
   auto view = std::make_shared<platform::ImageView>(frame);
-  view->setImage(UIImage_Skin::imageForName(name));
+  view->setImage(std::move(image));
   view->setBackgroundColor(Color::clearColor());
   return view;
 }
@@ -42,15 +44,17 @@ Color switchOnTextColor() {
 }  // namespace
 
 kSwitch::kSwitch() : Control(Rect(0, 0, kWidth, kHeight)) {
-  backgroundView_ = switchPicture("kSwitchBackground.png", Rect(0, 0, kBackgroundWidth, kHeight));
+  backgroundView_ =
+      switchPicture(UIImage_Skin::imageForName("kSwitchBackground.png"), Rect(0, 0, kBackgroundWidth, kHeight));
   onLabel_ = switchText("    ON", 0, switchOnTextColor());
   offLabel_ = switchText("OFF ", kSwitchOffTextX, Color::grayColor());
   backgroundView_->addSubview(onLabel_);
   backgroundView_->addSubview(offLabel_);
   addSubview(backgroundView_);
-  maskView_ = switchPicture("kSwitchMask.png", Rect(0, 0, kWidth, kSwitchMaskHeight));
+  maskView_ = switchPicture(platform::Image::named("kSwitchMask.png"), Rect(0, 0, kWidth, kSwitchMaskHeight));
   addSubview(maskView_);
-  buttonView_ = switchPicture("kSwitchButton.png", Rect(kWidth - kKnobWidth, kSwitchKnobY, kKnobWidth, kSwitchKnobHeight));
+  buttonView_ = switchPicture(platform::Image::named("kSwitchButton.png"),
+                              Rect(kWidth - kKnobWidth, kSwitchKnobY, kKnobWidth, kSwitchKnobHeight));
   addSubview(buttonView_);
   setClipsToBounds(true);
   setBackgroundColor(Color::clearColor());

@@ -7,7 +7,8 @@
 // background at x 0 when on and x −44 when off, so that only the state's text shows. A finger
 // drags the knob sideways (kept inside the switch) without changing the state; lifting it flips
 // the state, sliding the knob to its new place. Every change of state, by touch or by code, sends
-// the control's value-changed event once. Its pictures come from the skin registry.
+// the control's value-changed event once. The background picture and the "ON" colour come from the
+// skin registry; the frame and the knob are the application's own pictures.
 //
 // ListUI_Switch: a kSwitch that passes each value change to the action its screen set (a settings
 // key's action taking the switch and a flag, always NO from here). The target is held weakly, as

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "appearance/skin/skin_manager.h"
+#include "appearance/skin/skin_test_support.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
@@ -98,6 +101,24 @@ TEST_F(SwitchFixture, ADragBeyondEitherEndKeepsTheKnobInside) {
   EXPECT_EQ(changes_, 0);
   touches.touch({300, 116}, TouchPhase::Ended);
   EXPECT_FALSE(switch_->isOn());
+}
+
+// A skin that carries all three pictures themes only the sliding background: the frame and the
+// knob stay the application's own.
+TEST(kSwitchSkinTest, OnlyTheBackgroundComesFromTheSkin) {
+  const std::string skinned = skin_testing::pngBytes(6, 6);
+  skin_testing::writeInstalledSkin("switches", "71", "Switches",
+                                   {{"kSwitchBackground.png", skinned}, {"kSwitchMask.png", skinned},
+                                    {"kSwitchButton.png", skinned}});
+  platform::UserDefaults::standard().setObject("Switches", SkinManager::kCurrentSkinNameKey);
+  ASSERT_TRUE(SkinManager::sharedManager().initialize());
+  ASSERT_EQ(SkinManager::sharedManager().currentSkin()->skinId(), "71");
+
+  kSwitch themed;
+  const platform::Size skinSize = UIImage_Skin::imageForName("kSwitchBackground.png")->size();
+  ASSERT_EQ(themed.backgroundView()->image()->size(), skinSize);
+  EXPECT_EQ(themed.maskView()->image()->size(), (platform::Size{76, 35}));
+  EXPECT_EQ(themed.buttonView()->image()->size(), (platform::Size{27, 28}));
 }
 
 TEST(ListUISwitchTest, ChangesGoToTheScreensActionOnceATargetIsSet) {

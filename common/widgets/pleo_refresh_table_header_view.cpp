@@ -6,6 +6,7 @@
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/language_check.h"
+#include "common/widgets/ui_battery_indicator_view.h"
 #include "platform/foundation/calendar.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/format.h"
@@ -14,8 +15,6 @@
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/activity_indicator.h"
-#include "platform/ui/animation.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layer.h"
 #include "platform/ui/scroll_view.h"
@@ -25,9 +24,6 @@ using platform::Color;
 using platform::Rect;
 
 namespace {
-
-constexpr const char* kRefreshBatteryRotation = "batteryrotation";
-constexpr double kRefreshBatteryQuarterTurn = 0.3;
 
 Color refreshSkinColor(const char* key, const Color& fallback) {
   return SkinColorValue::colorIn(SkinManager::sharedManager().textAttributesForKey(key)).value_or(fallback);
@@ -46,41 +42,6 @@ std::shared_ptr<platform::Label> refreshLabel(const Rect& frame, const platform:
 }
 
 }  // namespace
-
-// The small battery whose inner part turns while the list loads: the shell picture with the
-// spinning part inside, turning a quarter every 0.3 s for as long as it is wanted.
-class PleoRefreshTableHeaderView::BatteryIndicator : public platform::View {
- public:
-  explicit BatteryIndicator(const Rect& frame) : View(frame) {
-    auto shell = std::make_shared<platform::ImageView>(Rect(0, 0, 29, 38));
-    shell->setContentMode(platform::ContentMode::ScaleAspectFit);
-    shell->setImage(UIImage_Skin::imageForName("batteryloadingke.png"));
-    addSubview(shell);
-    spinner_ = std::make_shared<platform::ImageView>(Rect(5, 12, 19, 19));
-    spinner_->setImage(UIImage_Skin::imageForName("batteryloadingnei.png"));
-    spinner_->setTag(10001);
-    addSubview(spinner_);
-  }
-
-  void setBAnimation(bool wanted) { wanted_ = wanted; }
-  void startAnimating() {
-    if (!wanted_) return;
-    spinner_->layer().removeAnimationForKey(kRefreshBatteryRotation);
-    auto turn = platform::BasicAnimation::make("transform.rotation.z");
-    turn->toValue = std::numbers::pi / 2;
-    turn->duration = kRefreshBatteryQuarterTurn;
-    turn->cumulative = true;
-    turn->repeatCount = platform::kRepeatForever;
-    spinner_->layer().addAnimation(*turn, kRefreshBatteryRotation);
-  }
-  void stopAnimating() { spinner_->layer().removeAnimationForKey(kRefreshBatteryRotation); }
-  bool isAnimating() const { return spinner_->layer().animationForKey(kRefreshBatteryRotation) != nullptr; }
-  const std::shared_ptr<platform::ImageView>& spinner() const { return spinner_; }
-
- private:
-  std::shared_ptr<platform::ImageView> spinner_;
-  bool wanted_ = false;
-};
 
 PleoRefreshTableHeaderView::PleoRefreshTableHeaderView(const Rect& frame) : PleoRefreshTableHeaderView(frame, "market.png") {}
 
@@ -119,16 +80,13 @@ void PleoRefreshTableHeaderView::build(const std::string& arrowImageName) {
   activityView_->setAlpha(0);
   arrowImage_->setHidden(true);
 
-  batteryIndicatorView_ = std::make_shared<BatteryIndicator>(Rect(70, height - 50, 29, 38));
+  batteryIndicatorView_ = std::make_shared<UIBatteryIndicatorView>(Rect(70, height - 50, 29, 38));
   addSubview(batteryIndicatorView_);
 }
 
-std::shared_ptr<platform::View> PleoRefreshTableHeaderView::batteryIndicatorView() const {
-  return batteryIndicatorView_ ? batteryIndicatorView_->spinner() : nullptr;
-}
-
 bool PleoRefreshTableHeaderView::isBatteryIndicatorAnimating() const {
-  return batteryIndicatorView_ && batteryIndicatorView_->isAnimating();
+  return batteryIndicatorView_ &&
+         batteryIndicatorView_->spinningView().layer().animationForKey(UIBatteryIndicatorView::kRotationKey) != nullptr;
 }
 
 void PleoRefreshTableHeaderView::turnArrow(double angle, double duration) {

@@ -37,6 +37,7 @@ class ScrollView;
 }  // namespace platform
 
 class PleoRefreshTableHeaderView;
+class UIBatteryIndicatorView;
 
 class PleoRefreshTableHeaderDelegate {
  public:
@@ -89,13 +90,11 @@ class PleoRefreshTableHeaderView : public platform::View {
   const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
   const std::shared_ptr<platform::Layer>& arrowLayer() const { return arrowImage_; }
   const std::shared_ptr<platform::ActivityIndicatorView>& activityView() const { return activityView_; }
-  // The battery indicator's spinning part, and whether it spins.
-  std::shared_ptr<platform::View> batteryIndicatorView() const;
+  // The waiting indicator beside the status, and whether its inner part turns.
+  const std::shared_ptr<UIBatteryIndicatorView>& batteryIndicatorView() const { return batteryIndicatorView_; }
   bool isBatteryIndicatorAnimating() const;
 
  private:
-  class BatteryIndicator;
-
   void build(const std::string& arrowImageName);
   void turnArrow(double angle, double duration);
 
@@ -105,5 +104,5 @@ class PleoRefreshTableHeaderView : public platform::View {
   std::shared_ptr<platform::Label> statusLabel_;
   std::shared_ptr<platform::Layer> arrowImage_;
   std::shared_ptr<platform::ActivityIndicatorView> activityView_;
-  std::shared_ptr<BatteryIndicator> batteryIndicatorView_;
+  std::shared_ptr<UIBatteryIndicatorView> batteryIndicatorView_;
 };

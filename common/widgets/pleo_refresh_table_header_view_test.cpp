@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/widgets/ui_battery_indicator_view.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
@@ -104,6 +105,7 @@ TEST_F(RefreshHeaderFixture, APullGoesThroughPullingLoadingAndBackToNormal) {
   EXPECT_EQ(header().state(), PleoRefreshTableHeaderView::kLoading);
   EXPECT_EQ(header().statusLabel()->text(), "Loading…");
   EXPECT_TRUE(header().isBatteryIndicatorAnimating());
+  EXPECT_TRUE(header().batteryIndicatorView()->bAnimation()) << "the kit's indicator, wanted while loading";
   EXPECT_TRUE(header().arrowLayer()->isHidden());
   // The list settles with the header showing under the 60-point inset.
   platform::RunLoop::main().advanceBy(1.0);
@@ -117,6 +119,7 @@ TEST_F(RefreshHeaderFixture, APullGoesThroughPullingLoadingAndBackToNormal) {
   EXPECT_EQ(list_->contentInset().top, 0);
   EXPECT_EQ(header().state(), PleoRefreshTableHeaderView::kNormal);
   EXPECT_FALSE(header().isBatteryIndicatorAnimating());
+  EXPECT_FALSE(header().batteryIndicatorView()->bAnimation());
   EXPECT_EQ(header().lastUpdatedLabel()->text(), "Last updated: 11/14/23, 10:13\u202fPM");
   EXPECT_EQ(platform::UserDefaults::standard().stringForKey(PleoRefreshTableHeaderView::kLastRefreshKey),
             "Last updated: 11/14/23, 10:13\u202fPM");
