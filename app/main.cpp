@@ -2,12 +2,8 @@
 // the application's delegate under the options given. Headless, a line goes to standard output for
 // each change of the charging state and each notification shown, with the clock's time.
 
-#include <execinfo.h>
-
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,29 +105,6 @@ void routeToPageOnceTabsExist(const std::string& page) {
   });
 }
 
-// An exception nobody caught is reported to the analytics service with its call stack before the
-// process ends as it would have.
-void reportUncaughtExceptions() {
-  std::set_terminate([] {
-    std::string description = "terminate without an exception";
-    if (std::exception_ptr current = std::current_exception()) {
-      try {
-        std::rethrow_exception(current);
-      } catch (const std::exception& error) {
-        description = error.what();
-      } catch (...) {
-        description = "an exception of an unknown type";
-      }
-    }
-    void* frames[128];
-    int depth = ::backtrace(frames, 128);
-    std::vector<std::uintptr_t> stack;
-    for (int index = 0; index < depth; ++index) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[index]));
-    CvnApp::currentApp().uncaughtException(description, stack);
-    std::abort();
-  });
-}
-
 }  // namespace
 
 // Font libraries keep their caches, and SDL its session-bus connection, for the life of the process
@@ -174,7 +147,6 @@ int main(int argc, char** argv) {
     sendWebPagesToFixtureServer(*fixtureServer);
   }
   CvnApp::currentApp().initialize();
-  reportUncaughtExceptions();
   // Every screen is built themed: the skin registry knows the current skin before the first one.
   SkinManager::sharedManager().initialize();
   UINavigationBar_Additions::initImageDictionary();

@@ -189,6 +189,10 @@ class CvnApp final : public platform::ValueObject,
   static std::string uncaughtExceptionReport(std::string_view machine, std::string_view systemVersion,
                                              const std::vector<std::uintptr_t>& callStack);
   void uncaughtException(std::string_view description, const std::vector<std::uintptr_t>& callStack);
+  // The process's handler of an exception nobody caught: it reports the exception and its call
+  // stack through uncaughtException, then the process ends as it would have. The launch end
+  // installs it.
+  static void installUncaughtExceptionHandler();
   std::string iTunesUrlForAppId(std::uint32_t appId) const;
   std::string urlForWriteAReview() const;
   void openAppStoreWithAppId(std::uint32_t appId) const;

@@ -42,6 +42,7 @@ void CvnApp::finishLaunching() {
     isLightUpdateEnable_ = true;
     lightUpdate->tryStart();
   }
+  installUncaughtExceptionHandler();
   startAnalyticsSession();
   flushContext();
 }
@@ -206,6 +207,7 @@ void CvnApp::applicationWillTerminate(const platform::Notification&) {
 }
 
 void CvnApp::applicationSignificantTimeChange(const platform::Notification&) {
+  tryCheckLiveMessage();
   remoteConfig_TryLoad();
   remoteConfig_TryOverrideUserDefaults();
 }

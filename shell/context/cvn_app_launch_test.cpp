@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +96,16 @@ TEST_F(CvnAppLaunchTest, LaunchEndConfiguresAndStartsTheLightUpdate) {
   EXPECT_EQ(lightUpdate.starts, 1);
   EXPECT_TRUE(app.isLightUpdateEnable());
   EXPECT_TRUE(platform::files::exists(library + "/cvnpackages"));
+}
+
+// The handler itself ends the process; what is seen here is that the launch end puts it in place.
+TEST_F(CvnAppLaunchTest, LaunchEndInstallsTheUncaughtExceptionHandler) {
+  const std::terminate_handler sentinel = [] { std::abort(); };
+  const std::terminate_handler before = std::set_terminate(sentinel);
+  launch();
+  const std::terminate_handler installed = std::set_terminate(before);
+  EXPECT_NE(installed, sentinel);
+  EXPECT_NE(installed, nullptr);
 }
 
 TEST_F(CvnAppLaunchTest, ManifestEntriesLackingANameUrlOrIntervalAreSkipped) {

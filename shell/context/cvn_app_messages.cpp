@@ -1,7 +1,11 @@
 // The runtime context's live messages, its new-version check and its store links.
 
+#include <execinfo.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -183,6 +187,27 @@ void CvnApp::uncaughtException(std::string_view description, const std::vector<s
   platform::EventAnalytics::shared().logError("UncaughtException",
                                               uncaughtExceptionReport(deviceModel(), systemVersion(), callStack),
                                               description);
+}
+
+void CvnApp::installUncaughtExceptionHandler() {
+  std::set_terminate([] {
+    std::string description = "terminate without an exception";
+    if (std::exception_ptr current = std::current_exception()) {
+      try {
+        std::rethrow_exception(current);
+      } catch (const std::exception& error) {
+        description = error.what();
+      } catch (...) {
+        description = "an exception of an unknown type";
+      }
+    }
+    void* frames[128];
+    const int depth = ::backtrace(frames, 128);
+    std::vector<std::uintptr_t> stack;
+    for (int index = 0; index < depth; ++index) stack.push_back(reinterpret_cast<std::uintptr_t>(frames[index]));
+    CvnApp::currentApp().uncaughtException(description, stack);
+    std::abort();
+  });
 }
 
 std::string CvnApp::iTunesUrlForAppId(std::uint32_t id) const {

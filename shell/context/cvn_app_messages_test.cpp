@@ -98,6 +98,17 @@ TEST_F(CvnAppMessagesTest, TheLiveMessageCheckSharesTheNextWakeUpOfThePoll) {
   EXPECT_NE(std::find(pollWakes.begin(), pollWakes.end(), shownAt), pollWakes.end()) << "woke alone at " << shownAt - begun;
 }
 
+// This platform never reports a significant time change (the UI kit exports no such notice), so
+// the handler is called here as the system would call it.
+TEST_F(CvnAppMessagesTest, ASignificantTimeChangeLooksForALiveMessage) {
+  writeMessage();
+  platform::Notification notice;
+  notice.name = "UIApplicationSignificantTimeChangeNotification";
+  app->applicationSignificantTimeChange(notice);
+  platform::RunLoop::main().advanceBy(1.6);
+  EXPECT_EQ(delegate->messages, std::vector<std::string>{"Hello|1_0_2_0"});
+}
+
 TEST_F(CvnAppMessagesTest, AnIncompleteLiveMessageIsNeitherShownNorMarked) {
   ASSERT_TRUE(platform::writePropertyList(Value::dictionary({{"default", Value::dictionary({{"title", "x"}})}}),
                                           folder + "/msg.plist"));

@@ -200,6 +200,15 @@ TEST(FunctionDirectionDataTest, DrainingAppsAreFoundOffTheMainThreadAndAnnounced
   EXPECT_FALSE(askedOnMain);
   EXPECT_EQ(announced, 1);
   EXPECT_FALSE(data.getPowerConsumpAppsInfo().empty());
+
+  // Ten seconds after becoming active the count starts at once, on a thread of its own too.
+  platform::testing::settleFor(10);
+  askedOnMain = true;
+  EXPECT_EQ(data.getPowerConsumpAppCount(), 0) << "the first answer is the old count";
+  platform::testing::settle();
+  EXPECT_FALSE(askedOnMain);
+  EXPECT_EQ(data.getPowerConsumpAppCount(), 1);
+  EXPECT_EQ(announced, 2);
   platform::NotificationCenter::defaultCenter().removeObserver(&announced);
 }
 

@@ -44,7 +44,10 @@ TEST(ElectricityBarViewTest, CountsToTheRoundedLevelInALabelSizedForIt) {
     const Rect number = bar->descriptionLabel().frame();
     EXPECT_GE(number.size.width, platform::measureText(c.shown, bar->descriptionLabel().font()).width) << c.level;
     EXPECT_DOUBLE_EQ(bar->percentLabel().frame().origin.x, number.origin.x + number.size.width);
-    EXPECT_GT(bar->statusLabel().frame().origin.x, bar->percentLabel().frame().origin.x);
+    const double percentWidth = bar->percentLabel().frame().size.width;
+    EXPECT_GE(percentWidth, platform::measureText("%", bar->percentLabel().font()).width) << "the sign is never cut";
+    EXPECT_GE(percentWidth, 31.0) << c.level;
+    EXPECT_DOUBLE_EQ(bar->statusLabel().frame().origin.x, bar->percentLabel().frame().maxX() + 6);
     EXPECT_EQ(bar->barView().frame().size.width, 0);  // the fill strip stays invisible
   }
 }

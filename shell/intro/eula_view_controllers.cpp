@@ -9,6 +9,7 @@
 #include "platform/foundation/string_table.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/image.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -17,7 +18,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/timing_function.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 
 using platform::Color;
@@ -39,6 +42,18 @@ std::string eulaFileURL(const std::string& fileName) {
   if (fileName.empty()) return {};
   const std::string path = platform::Resources::pathForResource(fileName, "html");
   return path.empty() ? std::string() : "file://" + path;
+}
+
+void pushEulaTextAcrossWindow(const platform::View& view, bool coming) {
+  const std::shared_ptr<platform::Window> window = view.window();
+  if (!window) return;
+  const platform::TransitionSubtype from =
+      coming ? platform::TransitionSubtype::FromRight : platform::TransitionSubtype::FromLeft;
+  auto push = platform::TransitionAnimation::make(platform::TransitionType::Push, from);
+  push->duration = 0.3;
+  push->timingFunction = coming ? platform::TimingFunction::linear() : platform::TimingFunction::easeInEaseOut();
+  push->removedOnCompletion = true;
+  window->layer().addAnimation(*push, kEulaTextTransitionKey);
 }
 
 // --- From the introduction ----------------------------------------------------------------------------
@@ -102,7 +117,10 @@ void IntroductionEulaViewController::configEulaWebView() {
   webView_->loadRequest(std::move(request));
 }
 
-void IntroductionEulaViewController::goBack() { dismissViewController(false); }
+void IntroductionEulaViewController::goBack() {
+  pushEulaTextAcrossWindow(*view(), false);
+  dismissViewController(false);
+}
 
 // --- From the settings --------------------------------------------------------------------------------
 

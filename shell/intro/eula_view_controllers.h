@@ -17,6 +17,12 @@ std::string settingsEulaFile();
 // The file URL of the agreement file; empty when the file is not among the resources.
 std::string eulaFileURL(const std::string& fileName);
 
+// The agreement's text comes and goes over the introduction as a page pushed across the whole
+// window: a 0.3 s push, from the right when it comes (linear), from the left when it goes (easing
+// in and out), on the layer of the window that shows `view`. Nothing without a window.
+inline constexpr const char* kEulaTextTransitionKey = "transition";
+void pushEulaTextAcrossWindow(const platform::View& view, bool coming);
+
 class IntroductionEulaViewController : public platform::ViewController {
  public:
   static std::shared_ptr<IntroductionEulaViewController> create();

@@ -52,12 +52,8 @@ IntroductionEulaView::IntroductionEulaView(const Rect& frame) : IntroductBaseVie
 
 void IntroductionEulaView::configTitleStrip() {
   auto strip = std::make_shared<platform::Label>(Rect(0, 0, kPageWidth, 44));
-  if (auto image = platform::Image::named("navigationviewbackground.png")) {
-    auto background = std::make_shared<platform::ImageView>(image);
-    background->setFrame(strip->bounds());
-    addSubview(background);
-  }
-  strip->setBackgroundColor(Color::clearColor());
+  std::shared_ptr<platform::Image> bar = platform::Image::named("navigationviewbackground.png");
+  strip->setBackgroundColor(bar ? Color::fromPatternImage(bar) : Color::clearColor());
   strip->setTextColor(Color::whiteColor());
   strip->setTextAlignment(platform::TextAlignment::Center);
   strip->setFont(platform::Font::boldSystemFont(18));

@@ -16,13 +16,17 @@
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/tiled_image_view.h"
+#include "platform/ui/timing_function.h"
 #include "platform/ui/toolbar.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
@@ -232,6 +236,40 @@ TEST_F(IntroductionTest, OnlyTheTickedBoxAndTheStartButtonAcceptTheAgreement) {
   EXPECT_TRUE(IntroductionEulaView::isUserAcceptedEula());
   platform::RunLoop::main().advanceBy(0.5);
   EXPECT_EQ(pager->view()->superview(), nullptr) << "without a delegate the pager only slides away";
+}
+
+// The transition on the window's layer, or none.
+std::shared_ptr<const platform::TransitionAnimation> windowTransition(const platform::Window& window) {
+  return std::dynamic_pointer_cast<const platform::TransitionAnimation>(window.layer().animationForKey(kEulaTextTransitionKey));
+}
+
+TEST_F(IntroductionTest, TheAgreementsTextIsPushedInFromTheRightAndOutToTheLeft) {
+  auto pager = NewIntroductionViewController::create();
+  window->addSubview(pager->view());
+  pager->introducScrollView()->setContentOffset({IntroductBaseView::kPageWidth, 0}, false);  // the agreement page
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*pager->eulaView()->eulaLinkButton()));
+  auto text = std::dynamic_pointer_cast<IntroductionEulaViewController>(pager->presentedViewController());
+  ASSERT_TRUE(text);
+  std::shared_ptr<const platform::TransitionAnimation> in = windowTransition(*window);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(in->type, platform::TransitionType::Push);
+  EXPECT_EQ(in->subtype, platform::TransitionSubtype::FromRight);
+  EXPECT_EQ(in->duration, 0.3);
+  EXPECT_EQ(in->timingFunction, platform::TimingFunction::linear());
+  platform::RunLoop::main().advanceBy(1);
+  EXPECT_FALSE(windowTransition(*window)) << "taken off once done";
+
+  std::shared_ptr<platform::Toolbar> bar;
+  for (const auto& view : text->view()->subviews()) {
+    if (auto found = std::dynamic_pointer_cast<platform::Toolbar>(view)) bar = found;
+  }
+  ASSERT_TRUE(bar);
+  platform::TouchDispatcher::shared().tap(*bar->items().front()->customView());
+  EXPECT_FALSE(pager->presentedViewController());
+  std::shared_ptr<const platform::TransitionAnimation> out = windowTransition(*window);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->subtype, platform::TransitionSubtype::FromLeft);
+  EXPECT_EQ(out->timingFunction, platform::TimingFunction::easeInEaseOut());
 }
 
 class CountingStartRightNow : public StartRightNowDelegate {

@@ -136,6 +136,7 @@ void NewIntroductionViewController::scrollViewDidEndDecelerating(platform::Scrol
 }
 
 void NewIntroductionViewController::openEulaText() {
+  pushEulaTextAcrossWindow(*view(), true);
   presentViewController(IntroductionEulaViewController::create(), false);
 }
 

@@ -75,6 +75,17 @@ TEST_F(OutsideCallbacksTest, ANewVersionIsAnnouncedOnceAndOnlyAGreaterOneAgain) 
 
   opening.CvnAppNewVersionAvailable("4.11", "again", "https://example.com/update");
   EXPECT_TRUE(platform::AlertView::visibleAlerts().empty());
+
+  // A link that is neither a web nor an App Store link is not opened; the click still counts.
+  const std::size_t opened = platform::UrlOpener::shared().openedURLs().size();
+  opening.CvnAppNewVersionAvailable("4.12", "notes", "javascript:alert(1)");
+  alerts = platform::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  advance(1);
+  platform::TouchDispatcher::shared().tap(*alerts.front()->buttonAtIndex(1));
+  advance(1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
+  EXPECT_EQ(tracked.back(), "update_click_times");
 }
 
 TEST_F(OutsideCallbacksTest, AChatContentRequestShowsTheSharePageUntilTheSharingEnds) {

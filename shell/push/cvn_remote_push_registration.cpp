@@ -17,8 +17,10 @@
 
 namespace {
 
+// Every text goes as it is, an empty one too (the advertising identifier is always empty): only a
+// value the weather does not know is left out.
 void putPushText(platform::Dictionary& fields, const char* key, std::string value) {
-  if (!value.empty()) fields[key] = platform::Value(std::move(value));
+  fields[key] = platform::Value(std::move(value));
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ void CvnRemotePush::putWeatherFields(platform::Dictionary& fields) {
   fields["we"] = platform::Value(weather->isEnabled() && weather->remoteNotificationSwitchOn() ? 1 : 0);
   fields["corf"] = platform::Value(weather->bGetIsC() ? 0 : 1);
   for (const auto& [key, value] : weather->targetCityFields()) {
-    if (value.isText() && !value.text().empty()) fields[key] = value;
+    if (value.isText()) fields[key] = value;
   }
 }
 

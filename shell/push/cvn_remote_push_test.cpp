@@ -264,7 +264,7 @@ TEST_F(RemotePushTest, RegistrationSendsTheHexTokenWithTheSettingsAndLeavesAbsen
   EXPECT_EQ(platform::valueFor(form, "city"), Value("Hangzhou"));
   EXPECT_EQ(platform::valueFor(form, "msgid"), Value(""));
   EXPECT_FALSE(form.contains("district"));
-  EXPECT_FALSE(form.contains("idfa")) << "this platform has no advertising identifier";
+  EXPECT_EQ(platform::valueFor(form, "idfa"), Value("")) << "the advertising identifier goes as it is, empty";
   for (const auto& [key, value] : form) EXPECT_NE(value.stringValue(), "(null)") << key;
   EXPECT_EQ(events, std::vector<std::string>{"reported"});
 
@@ -309,7 +309,7 @@ TEST_F(RemotePushTest, DeregistrationSendsTheStoredTokenDisabledAndNothingWithou
   EXPECT_EQ(platform::valueFor(fields, "appflag").stringValue(), "corvane");
   EXPECT_EQ(platform::valueFor(fields, "version").stringValue(), CvnApp::currentApp().appVersion());
   EXPECT_EQ(platform::valueFor(fields, "deviceuid").stringValue(), CvnApp::currentApp().deviceID());
-  EXPECT_TRUE(fields.find("idfa") == fields.end()) << "no advertising identifier is looked up";
+  EXPECT_EQ(platform::valueFor(fields, "idfa"), Value("")) << "the advertising identifier goes as it is, empty";
   EXPECT_TRUE(fields.find("we") == fields.end()) << "no weather part";
 }
 

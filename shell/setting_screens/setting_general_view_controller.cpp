@@ -192,11 +192,11 @@ void SettingGeneralViewController::onAction_bAlarmInNight(ListUI_Switch& sender,
     configFooterText();
     return;
   }
+  const int on = sender.on() ? 1 : 0;
   platform::UserDefaults& defaults = platform::UserDefaults::standard();
-  defaults.setObject(Value(sender.on()), kAlarmInNightKey);
+  defaults.setObject(Value(on), kAlarmInNightKey);
   defaults.synchronize();
   configFooterText();
-  const int on = sender.on() ? 1 : 0;
   const std::string event = platform::format("ChargingSetting.NotDisturb %d", {Value(on)});
   CvnApp::currentApp().logEvent(event);
   kGATracker::sharedTracker().trackEvent("Operation", "充电相关设置.夜间完成充电免打扰",

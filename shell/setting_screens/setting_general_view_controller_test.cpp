@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "shell/context/cvn_app_test_support.h"
 #include "shell/setting_screens/settings_screens_test_support.h"
 #include "shell/settings/c_app_setting.h"
 
@@ -72,8 +73,9 @@ TEST_F(SettingGeneralTest, FlippingTheSwitchesStoresAtOnceAndReportsOnlyThen) {
   ASSERT_TRUE(night);
   EXPECT_TRUE(night->on());
   night->setOn(false, true);
-  EXPECT_EQ(platform::UserDefaults::standard().objectForKey(SettingGeneralViewController::kAlarmInNightKey),
-            Value(false));
+  const Value stored = platform::UserDefaults::standard().objectForKey(SettingGeneralViewController::kAlarmInNightKey);
+  EXPECT_EQ(stored, Value(0));
+  EXPECT_TRUE(stored.isInteger()) << "stored as a number, as the store's own switches are";
   EXPECT_FALSE(setting.bAlarmInNight());
   EXPECT_EQ(page->footerLabel()->text(), "");
 
@@ -114,6 +116,23 @@ TEST_F(SettingGeneralTest, ClearingTheHistoryAsksAndOnlySureEmptiesIt) {
   EXPECT_EQ(check[0]["integrity_check"], Value("ok")) << "the file is still a sound database";
   EXPECT_EQ(battery_testing::sqliteToolRows(history.getDbPath(), "SELECT id FROM history").count(), 0u);
   platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(SettingGeneralTest, TheLastFullChargeIsTheNewestFullCycleElseAMonthBeforeTheFirstLaunch) {
+  const CAppSetting& setting = CAppSetting::sharedInstance();
+  EXPECT_FALSE(setting.dateLastFullChargeTime()) << "neither a context nor a history yet";
+  const std::optional<platform::Date> firstLaunch = shell_testing::launch().firstLaunchTime();
+  ASSERT_TRUE(firstLaunch);
+  ChargingHistory& history = ChargingHistory::sharedInstance();
+  ASSERT_TRUE(history.initDatabase());
+  history.insertRecord(generalTestRecord(7));
+  EXPECT_EQ(setting.dateLastFullChargeTime(), platform::Date::fromSince1970(firstLaunch->since1970() - 2592000))
+      << "a normal charge is no full one";
+  platform::Dictionary fullCycle = generalTestRecord(20);
+  fullCycle["chargingtype"] = Value(ChargingHistory::kTypeFullCycle);
+  fullCycle["startlevel"] = Value(0.1f);
+  history.insertRecord(fullCycle);
+  EXPECT_EQ(setting.dateLastFullChargeTime(), platform::valueFor(fullCycle, "starttime").date());
 }
 
 TEST_F(SettingGeneralTest, TheSystemFormHasTheSoundRowAndNoFooter) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +79,12 @@ class CAppSetting final : public platform::ValueObject, public std::enable_share
 
   // A newer version than the running one has been announced.
   bool bHasNewVersion() const;
+
+  // When the battery was last charged full: the start of the newest full-cycle charge, else a month
+  // (2,592,000 s) before the first launch; none while the context file could not be read. Nothing
+  // calls it. Defined with the settings screens (shell/setting_screens/), which sit above the charge
+  // history it reads.
+  std::optional<platform::Date> dateLastFullChargeTime() const;
 
   // A sound that can be played: a system sound's number, or the name of a resource of the
   // application (with its extension).

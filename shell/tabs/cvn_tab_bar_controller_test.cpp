@@ -178,6 +178,13 @@ TEST_F(CvnTabBarControllerTest, JumpingToATabPostsWillJumpThenDidSelect) {
   EXPECT_FALSE(shown.tabs->isViewControllerVisible("state"));
 }
 
+TEST_F(CvnTabBarControllerTest, TheStripsFirstLayoutSelectsTheCurrentTabAgain) {
+  TabNotificationRecorder recorder;
+  ShownTabs shown = showTabs(switchesOffTabs());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"did:state", "did:state"})) << "given the tabs, then laid out";
+  EXPECT_EQ(shown.tabs->selectedIndex(), 0u);
+}
+
 TEST_F(CvnTabBarControllerTest, PushedPagesGetTheBackButtonWhichAPageMayVeto) {
   ShownTabs shown = showTabs(switchesOffTabs());
   auto home = shown.tabs->currentSelectedNavigationController();

@@ -104,9 +104,8 @@ void CvnTabBarController::layoutIcons() {
     if (item && item->badgeValue()) setBadgeValue(item->badgeValue(), i);
     observeItem(i);
   }
-  const std::size_t selected = selectedIndex() < count ? selectedIndex() : 0;
-  for (std::size_t i = 0; i < count; ++i) setIcon(*customIconArray_[i], i == selected);
-  updateMoreButton();
+  // The current tab is selected again, so that the new buttons show it and the tab is announced.
+  setSelectedIndex(selectedIndex() < count ? selectedIndex() : 0);
 }
 
 std::shared_ptr<platform::Button> CvnTabBarController::makeButton(std::size_t index, const platform::Rect& frame) {

@@ -27,29 +27,27 @@ std::size_t scheduledPageReminders() {
   return count;
 }
 
-void putIfPresent(platform::Dictionary& info, const char* key, std::string value) {
-  if (!value.empty()) info[key] = platform::Value(std::move(value));
-}
-
 }  // namespace
 
 platform::Value WebViewUtility::handleGetLocalInfo() {
   CvnApp& app = CvnApp::currentApp();
   CommonJudgeInfo judge;
+  // Each value as it is, an empty text too (the advertising identifier is always empty, the carrier
+  // without a SIM): none of them is ever absent.
   platform::Dictionary info;
-  putIfPresent(info, "appversion", app.appInternalVersion());
-  putIfPresent(info, "language", app.currentLanguage());
+  info["appversion"] = platform::Value(app.appInternalVersion());
+  info["language"] = platform::Value(app.currentLanguage());
   info["token"] = platform::Value(common::deviceToken(""));
-  putIfPresent(info, "deviceversion", app.systemVersion());
+  info["deviceversion"] = platform::Value(app.systemVersion());
   info["jailbreak"] = platform::Value(app.isJailBreakDevice() ? "1" : "0");
-  putIfPresent(info, "model", app.deviceModel());
+  info["model"] = platform::Value(app.deviceModel());
   info["channel"] = platform::Value(std::to_string(app.appChannel()));
-  putIfPresent(info, "carrier", app.carrier());
+  info["carrier"] = platform::Value(app.carrier());
   info["nodisturbing"] = platform::Value(std::to_string(judge.noDisturbing()));
   info["remotetype"] = platform::Value(std::to_string(judge.remoteType()));
   info["bgrefresh"] = platform::Value(std::to_string(judge.backgroundRefresh()));
-  putIfPresent(info, "idfa", app.advertisingIdentifier());
-  putIfPresent(info, "deviceid", app.deviceID());
+  info["idfa"] = platform::Value(app.advertisingIdentifier());
+  info["deviceid"] = platform::Value(app.deviceID());
   return platform::Value(std::move(info));
 }
 

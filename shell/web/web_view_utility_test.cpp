@@ -149,10 +149,11 @@ TEST_F(WebBridgeTest, GetInfoAnswersTheApplicationsFacts) {
   EXPECT_EQ(info["token"], platform::Value("abc"));
   EXPECT_EQ(info["appversion"], platform::Value(CvnApp::currentApp().appInternalVersion()));
   EXPECT_EQ(info["channel"], platform::Value(std::to_string(CvnApp::currentApp().appChannel())));
-  for (const char* key : {"language", "deviceversion", "jailbreak", "model", "nodisturbing", "remotetype", "bgrefresh",
-                          "deviceid"}) {
+  for (const char* key : {"language", "deviceversion", "jailbreak", "model", "carrier", "nodisturbing", "remotetype",
+                          "bgrefresh", "idfa", "deviceid"}) {
     EXPECT_TRUE(info[key].isText()) << key;
   }
+  EXPECT_EQ(info["idfa"], platform::Value("")) << "the advertising identifier goes as it is, empty";
 }
 
 TEST_F(WebBridgeTest, ArgumentsArriveFullyDecodedAndUnknownCommandsLoad) {
