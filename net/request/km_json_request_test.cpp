@@ -95,6 +95,18 @@ TEST_F(KMJsonRequestTest, QueriesAreEscapedAndKindsChooseTheRequest) {
   unknown->setType(3);
   EXPECT_FALSE(unknown->trySend());
   EXPECT_EQ(server.hits("/q"), 3);
+
+  // The sender's other two form posts: a text body, and a body encoded from a dictionary.
+  manager.httpRequest().postFormWithStringBody(server.url("/q"), {{"k", "v"}}, "t=1&u=2", {});
+  settle();
+  EXPECT_EQ(server.lastRequest().query, "k=v");
+  EXPECT_EQ(server.lastRequest().body, "t=1&u=2");
+  manager.httpRequest().postFormWithData(server.url("/q"), {}, {{"x", "a b&c"}, {"y", 3}}, {}, 0);
+  settle();
+  EXPECT_EQ(server.lastRequest().query, "");
+  EXPECT_EQ(server.lastRequest().body, "x=a%20b%26c&y=3");
+  EXPECT_EQ(server.lastRequest().header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(server.hits("/q"), 5);
 }
 
 // A market item delegate that checks the forms it is given.
