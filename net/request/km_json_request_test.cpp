@@ -45,6 +45,7 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
   server.route("/json", Reply{.body = R"({"n":1})"});
   server.route("/html", Reply{.body = "<html>hi</html>"});
   server.route("/down", Reply{.status = 503, .body = R"({"n":2})"});
+  server.route("/zh", Reply{.body = R"({"t":"天气"})"});
   struct Case {
     std::string name;
     std::string url;
@@ -53,6 +54,7 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
   const Case cases[] = {
       {"json", server.url("/json"), "json {\n    n = 1;\n}"},
       {"not json", server.url("/html"), "bad <html>hi</html>"},
+      {"UTF-8 without a charset", server.url("/zh"), "json " + Value::dictionary({{"t", "天气"}}).description()},
       {"error status with json", server.url("/down"), "error"},
       {"refused", server.refusingUrl("/x"), "error"},
   };

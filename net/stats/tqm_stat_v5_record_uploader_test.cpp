@@ -185,6 +185,10 @@ TEST(TqmStatUploaderTest, UploadRoundTripsThroughTheLoopbackServer) {
     EXPECT_EQ(uploads[0].query, "appVersion=4.2.1&channel=7&deviceId=dev&did=u%20d&idfa=&mac=aa%3Abb");
     EXPECT_EQ(uploads[0].lines, (std::vector<std::string>{"k=first%20value", "k=second%26third"}));
   }
+  // A channel that is no number cannot add fields to the key exchange.
+  EXPECT_NE(TqmStatV5RecordUploader::keyExchangeQuery("aB3dE6gH", {{"channel", Value("7&uver=9")}})
+                .find("&pid=7%26uver%3D9&"),
+            std::string::npos);
 }
 
 TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {
