@@ -280,6 +280,16 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 
 }  // namespace NSDate_TqmStat
 
+namespace NSObject_TqmStat {
+
+void tqmStat_performBlockOnMainThread(std::function<void()> block, double delay) {
+  if (!block) return;
+  platform::performAfterDelay(nullptr, "tqmStat.performBlockOnMainThread", platform::Value(), std::max(0.0, delay),
+                              std::move(block));
+}
+
+}  // namespace NSObject_TqmStat
+
 namespace NSTimer_TqmStat {
 
 void tqmStat_scheduledTimerWithTimeIntervalOnMainThread(platform::MemberTimer& timer, double interval,

@@ -130,6 +130,14 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 
 }  // namespace NSDate_TqmStat
 
+namespace NSObject_TqmStat {
+
+// Runs the block on the main loop after the delay (at a later turn for none), from any thread;
+// nothing for no block. Nothing hands the main loop its blocks this way yet.
+void tqmStat_performBlockOnMainThread(std::function<void()> block, double delay);
+
+}  // namespace NSObject_TqmStat
+
 namespace NSTimer_TqmStat {
 
 // Starts the caller's timer on the main loop from any thread: from a worker the caller waits until

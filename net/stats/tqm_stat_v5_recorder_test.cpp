@@ -372,3 +372,27 @@ TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
   ASSERT_TRUE(platform::testing::settleFor(3, 1));
   EXPECT_EQ(once, 1);
 }
+
+// A block handed to the main loop from a worker runs there after its delay, one without a delay at
+// the loop's next turn.
+TEST(TqmStatMainThreadTimer, AWorkersBlockRunsOnTheMainLoopAfterItsDelay) {
+  std::vector<std::string> ran;
+  bool allOnMain = true;
+  platform::DispatchQueue::global().async([&] {
+    for (const auto& [name, delay] : {std::pair<const char*, double>{"later", 2}, {"next turn", 0}}) {
+      NSObject_TqmStat::tqmStat_performBlockOnMainThread(
+          [&ran, &allOnMain, name = std::string(name)] {
+            ran.push_back(name);
+            allOnMain = allOnMain && platform::RunLoop::isMainThread();
+          },
+          delay);
+    }
+    NSObject_TqmStat::tqmStat_performBlockOnMainThread(nullptr, 0);
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(ran, std::vector<std::string>{"next turn"});
+  ASSERT_TRUE(platform::testing::settleFor(2, 1));
+  EXPECT_EQ(ran, (std::vector<std::string>{"next turn", "later"}));
+  EXPECT_TRUE(allOnMain);
+}
+
