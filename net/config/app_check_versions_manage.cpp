@@ -106,8 +106,8 @@ void appCheckVersionsManage::endRequest(kHttpRequest& request) {
 }
 
 void appCheckVersionsManage::onDelayUpdateOther() {
-  pushMessageListCheckPort().get()->checkIsNeedUpdate();
   appModuleListCheckPort().get()->checkIsNeedUpdate();
+  pushMessageListCheckPort().get()->checkIsNeedUpdate();
   appUpdateCheckHelper::sharedSingleton().checkIsNeedUpdate();
 }
 

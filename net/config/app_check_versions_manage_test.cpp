@@ -5,6 +5,7 @@
 
 #include "net/config/app_check_versions_manage.h"
 #include "net/net_test_support.h"
+#include "net/ports/manifest_list_check_ports.h"
 #include "net/request/net_request_test_support.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -55,6 +56,26 @@ TEST_F(VersionManifestTest, AtMostOneRequestEveryTenSeconds) {
   check();
   EXPECT_EQ(server.hits(kManifestPath), 2);
   EXPECT_EQ(appCheckVersionsManage::sharedSingleton().lastVersionsInfo()["p.v"], Value(3));
+}
+
+// A list check that notes its name when the manifest holder asks it.
+class RecordedListCheck final : public AppModuleListCheckPort, public PushMessageListCheckPort {
+ public:
+  RecordedListCheck(std::vector<std::string>& calls, std::string name) : calls_(calls), name_(std::move(name)) {}
+  void checkIsNeedUpdate() override { calls_.push_back(name_); }
+
+ private:
+  std::vector<std::string>& calls_;
+  std::string name_;
+};
+
+TEST_F(VersionManifestTest, ATurnAfterAManifestTheModuleListChecksBeforeThePushMessages) {
+  std::vector<std::string> calls;
+  appModuleListCheckPort().install(std::make_shared<RecordedListCheck>(calls, "modules"));
+  pushMessageListCheckPort().install(std::make_shared<RecordedListCheck>(calls, "push messages"));
+  server.route(kManifestPath, Reply{.body = R"({"p.v":4})"});
+  check();
+  EXPECT_EQ(calls, (std::vector<std::string>{"modules", "push messages"}));
 }
 
 TEST_F(VersionManifestTest, ANewerVersionFetchesTheUpdateMessageOnlyWhenWhole) {

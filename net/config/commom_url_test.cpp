@@ -81,6 +81,38 @@ TEST_F(CommomUrlTest, GettersKeepPathsFormatsAndFillPageNumbers) {
   for (const auto& [getter, expected] : cases) EXPECT_EQ(getter(), expected);
 }
 
+// The getters nothing in the application asks for yet keep their hosts and paths all the same.
+TEST_F(CommomUrlTest, GettersWithoutACallerKeepTheirHostsAndPaths) {
+  ServerHosts::shared().set("push2", "http://push2.example");
+  ServerHosts::shared().set("markettest", "http://mt.example");
+  ServerHosts::shared().set("marketimage", "http://img.example");
+  ServerHosts::shared().set("click", "http://click.example");
+  const std::pair<std::function<std::string()>, std::string> cases[] = {
+      {[&] { return table.get_WXAppExtendObject_URL(); }, "http://cfg.example/corvane/wxshare.php"},
+      {[&] { return table.get_Share_Format(); }, "http://cfg.example/corvane/sharenew/%@"},
+      {[&] { return table.get_Share_Format_New(); }, "http://cfg.example/corvane/sharenew/%@"},
+      {[&] { return table.get_DeviceData_Version_Url(); }, "http://cfg.example/corvane/checknewdevice.php"},
+      {[&] { return table.get_DeviceData_Dic_Url(); }, "http://cfg.example/corvane/plist/device/device.plist"},
+      {[&] { return table.get_DEF_REPORTMANAGER_URL(); }, "http://cfg.example/a.php"},
+      {[&] { return table.get_Recommend_Cover_Items_Url(); }, "http://mk.example/data/recommend.json"},
+      {[&] { return table.get_Hot_Game_List_Url_InPage(2); }, "http://mk.example/data/new-hot-game-p2.json"},
+      {[&] { return table.get_New_Game_List_Url_InPage(2); }, "http://mk.example/data/new-new-game-p2.json"},
+      {[&] { return table.get_Necessary_Game_List_Url(); }, "http://mk.example/data/new-necessary-game.json"},
+      {[&] { return table.get_Hot_App_List_Url_InPage(3); }, "http://mk.example/data/new-hot-app-p3.json"},
+      {[&] { return table.get_New_App_List_Url_InPage(3); }, "http://mk.example/data/new-new-app-p3.json"},
+      {[&] { return table.get_Necessary_App_List_Url(); }, "http://mk.example/data/new-necessary-app.json"},
+      {[&] { return table.get_Custom_List1_Url_InPage(1); }, "http://mk.example/data/web-genre-1-p1.json"},
+      {[&] { return table.get_Custom_List2_Url_InPage(4); }, "http://mk.example/data/web-genre-2-p4.json"},
+      {[&] { return table.get_Define_APPMARKET_DEBUG_HostNew_Url(); }, "http://mt.example"},
+      {[&] { return table.get_testAlbums2_URL(); }, "http://img.example/cover/201205/1337612345.jpeg"},
+      {[&] { return table.get_APN_URL2(); }, "http://push2.example/rpc/report/device"},
+      // The same link as the weather app's.
+      {[&] { return table.get_appModuleItem_CorvanePro_DownloadUrl(); }, table.get_AppModuleItem_Weather_DownloadUrl()},
+  };
+  for (const auto& [getter, expected] : cases) EXPECT_EQ(getter(), expected);
+  EXPECT_TRUE(table.get_AppModuleItem_Weather_DownloadUrl().starts_with("http://click.example/c?s="));
+}
+
 TEST_F(CommomUrlTest, UnsetHostFailsAsNoConnection) {
   EXPECT_TRUE(ServerHosts::isUnsetHostUrl(table.get_Wallpaper_Report_Save_Url()));
   EXPECT_TRUE(ServerHosts::isUnsetHostUrl(table.get_Sweepora_DownloadUrl()));

@@ -221,4 +221,36 @@ TEST_F(SwitchConfigTest, RealTimeSwitchesAreAskedAtMostOnceADay) {
   EXPECT_EQ(server.hits(kRealTimePath), 2);
 }
 
+// What nothing in the application calls yet: each manager's direct save, which its next load reads,
+// the real-time default set, and the real-time manager's empty-and-loading question.
+TEST_F(SwitchConfigTest, ADirectSaveIsWhatTheNextLoadReadsAndTheRealTimeDefaultsCancelNothing) {
+  nettest::startApp();
+  writeSet("remote_cfg.cfg", Value::dictionary({{"i.s.c", true}}));
+  platform::files::remove(documents("realtime_remote_cfg.cfg"));
+  RemoteSwitchConfigManager& remote = RemoteSwitchConfigManager::sharedSingleton();
+  RealTimeSwitchConfigManager& realTime = RealTimeSwitchConfigManager::sharedSingleton();
+  ASSERT_TRUE(remote.saveToCurrentConfig(Value::dictionary({{"i.s.c", true}, {"i.s.a", true}})));
+  ASSERT_TRUE(realTime.saveToCurrentConfig(Value::dictionary({{"i.s.j", true}})));
+  EXPECT_FALSE(remote.config()->isShowAppMarketModule()) << "saved, not yet loaded";
+  remote.loadCurrentConfig();
+  realTime.loadCurrentConfig();
+  EXPECT_TRUE(remote.config()->isShowAppMarketModule());
+  EXPECT_TRUE(realTime.config()->isRecommendJDVersion());
+
+  const auto defaults = RealTimeSwitchConfig::defaultConfig();
+  EXPECT_FALSE(defaults->isEmpty());
+  EXPECT_FALSE(defaults->isRecommendJDVersion());
+  EXPECT_FALSE(defaults->isCancelBackgroundRemind());
+  EXPECT_FALSE(defaults->isCancelBackgroundChargingAlert());
+
+  platform::files::remove(documents("realtime_remote_cfg.cfg"));
+  realTime.loadCurrentConfig();
+  server.route(kRealTimePath, Reply{.body = R"({"i.b.c":1})"});
+  realTime.checkUpdateRemoteSwitchConfig();
+  EXPECT_TRUE(realTime.isConfigEmptyAndLoading());
+  settle();
+  EXPECT_FALSE(realTime.isConfigEmptyAndLoading());
+  EXPECT_TRUE(realTime.config()->isCancelBackgroundChargingAlert());
+}
+
 }  // namespace

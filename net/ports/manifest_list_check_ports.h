@@ -1,6 +1,6 @@
 #pragma once
 // The server lists above the networking layer that read the version manifest: each checks its key
-// a turn after every manifest, the push messages first, then the app modules. The message center
+// a turn after every manifest, the app modules first, then the push messages. The message center
 // and the installed apps install them from their modules; until then the list checks nothing, and
 // the first call logs that the port is unlinked. Main thread only.
 

@@ -6,8 +6,11 @@
 #include "net/request/answer_limits.h"
 #include "platform/foundation/singleton.h"
 #include "platform/codec/zip_reader.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/http_cache.h"
 
@@ -15,7 +18,7 @@ namespace {
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 
-// "<name>.download", or "<name>_<digits>_tmp" as older versions named their downloads.
+// "<name>.download", the client's own temporary name, or "<name>_<digits>_tmp", the helper's.
 bool isLeftoverDownloadName(std::string_view name) {
   if (name.size() > 9 && name.ends_with(".download")) return true;
   if (!name.ends_with("_tmp")) return false;
@@ -23,6 +26,15 @@ bool isLeftoverDownloadName(std::string_view name) {
   const std::size_t underscore = name.find_last_not_of("0123456789");
   return underscore != std::string_view::npos && underscore > 0 && underscore + 1 < name.size() &&
          name[underscore] == '_';
+}
+
+// "<path>_<random number below 50000><microseconds since 2001>_tmp": a name of its own for each
+// download, which the launch's sweep (removeLeftoverDownloads) knows when a kill left it.
+std::string downloadTemporaryName(const std::string& savePath) {
+  const auto micros = static_cast<std::uint64_t>(platform::nowSince2001() * 1e6);
+  return platform::format("%@_%d%llu_tmp", {platform::Value(savePath),
+                                            platform::Value(platform::random::arc4randomUniform(50000)),
+                                            platform::Value(micros)});
 }
 
 // The first file of the folder whose extension is "plist"; empty when there is none.
@@ -154,8 +166,10 @@ void HttpQuestHepler::HttpDownloadFile(const std::string& url, const std::string
   auto request = platform::HttpRequest::create(url);
   platform::HttpRequestOptions& options = request->options();
   options.timeoutSeconds = kDefaultTimeoutSeconds;
-  options.downloadPath = savePath;  // through the client's own "<path>.download"
+  options.downloadPath = savePath;
+  options.downloadTemporaryPath = downloadTemporaryName(savePath);
   options.allowsResume = false;
+  platform::files::remove(options.downloadTemporaryPath);
   options.maxBodyBytes = maxBytes;
   request->setUserInfo({{"localpath", platform::Value(savePath)}});
   TargetDelegateHelper::FailedSelector failedWithReason;
@@ -223,13 +237,10 @@ void HttpQuestHepler::requestDidFail(platform::HttpRequest& request) {
 std::string HttpQuestHepler::tempName(std::string_view path) { return package_install::tempName(path); }
 
 bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& localPath) {
+  // The working folder stays with the package's other entries; the launch's sweep of the
+  // temporary folder (LightUpdate::removeLeftoversOfEarlierRuns) knows its name.
   const std::string workFolder = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
   const std::string backup = tempName(localPath);
-  struct RemoveWorkFolder {
-    const std::string& folder;
-    ~RemoveWorkFolder() { platform::files::remove(folder); }
-  } cleanup{workFolder};
-
   platform::codec::UnzipResult unzipped = platform::codec::extractZip(pkgPath, workFolder);
   if (!unzipped.ok()) {
     platform::log("net", "package " + pkgPath + " refused: " + unzipped.error);
@@ -237,5 +248,7 @@ bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& 
   }
   const std::string unpacked = firstPropertyList(workFolder);
   if (unpacked.empty()) return false;
-  return package_install::moveIntoPlace(unpacked, localPath, backup);
+  const bool installed = package_install::moveIntoPlace(unpacked, localPath, backup);
+  if (platform::files::exists(unpacked)) platform::files::remove(unpacked);
+  return installed;
 }

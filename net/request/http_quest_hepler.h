@@ -88,15 +88,16 @@ class HttpQuestHepler {
   enum class DownloadFailure { answerTooLarge, other };
   using DownloadFailedSelector = std::function<void(DownloadFailure)>;
 
-  // Downloads at most maxBytes to the path through "<path>.download" beside it: a retry replaces
-  // that file, and a download that fails or is cancelled leaves none. The user info holds
-  // "localpath".
+  // Downloads at most maxBytes to the path through a temporary file of its own beside it,
+  // "<path>_<random number><microseconds since 2001>_tmp", which a download that fails or is
+  // cancelled leaves behind no more than one that finishes. The user info holds "localpath".
   void HttpDownloadFile(const std::string& url, const std::string& savePath, std::int64_t maxBytes,
                         std::shared_ptr<void> target, TargetDelegateHelper::SuccessSelector success,
                         DownloadFailedSelector failed);
   // What the file downloads of earlier runs left in the folder and the folders right inside it:
-  // "<name>.download" files, and the "<name>_<digits>_tmp" files of older versions. Only plain
-  // files go; a link of such a name is neither removed nor followed. Answers how many went.
+  // the "<name>_<digits>_tmp" files of this helper and the "<name>.download" files of the client's
+  // other downloads. Only plain files go; a link of such a name is neither removed nor followed.
+  // Answers how many went.
   static std::size_t removeLeftoverDownloads(const std::string& folder);
 
   void addNetworkOperation(std::shared_ptr<platform::HttpRequest> request,
@@ -104,9 +105,10 @@ class HttpQuestHepler {
 
   // "<path>_<seconds since 1970>_<process id>_<random number>".
   static std::string tempName(std::string_view path);
-  // Unpacks a zip package holding one property list and puts that file at localPath, replacing
-  // what was there only once the new file is ready. YES on success; on failure the earlier file
-  // stays.
+  // Unpacks a zip package holding one property list, in a working folder of the temporary folder,
+  // and puts that file at localPath, replacing what was there only once the new file is ready. YES
+  // on success; on failure the earlier file stays. The working folder stays with the package's
+  // other entries, for the launch to sweep.
   static bool extractPkg(const std::string& pkgPath, const std::string& localPath);
 
  private:

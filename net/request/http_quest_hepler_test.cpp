@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "net/request/net_request_test_support.h"
+#include "net/update/light_update.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
@@ -83,6 +84,57 @@ TEST_F(HttpQuestHeplerTest, DownloadLandsAtDestinationAndErrorPageLeavesItAlone)
   EXPECT_EQ(events[1], "ok " + destination);
   EXPECT_EQ(platform::files::readText(destination), "new contents");
   EXPECT_EQ(platform::files::list(documents), (std::vector<std::string>{"list.plist"}));
+}
+
+// Each download goes through a temporary name of its own, "<path>_<random><microseconds>_tmp", which
+// is gone once the file is in place.
+TEST_F(HttpQuestHeplerTest, EachDownloadGoesThroughATemporaryNameOfItsOwn) {
+  server.route("/file", Reply{.body = "contents"});
+  const std::string destination = documents + "/keywords.plist";
+  std::vector<std::string> temporaryPaths;
+  for (int round = 0; round < 2; ++round) {
+    helper.HttpDownloadFile(
+        server.url("/file"), destination, kLimit, target,
+        [&](platform::HttpRequest& request) { temporaryPaths.push_back(request.options().downloadTemporaryPath); },
+        [](HttpQuestHepler::DownloadFailure) { ADD_FAILURE() << "the download fails"; });
+    platform::testing::clock().advance(1);
+    settle();
+  }
+  ASSERT_EQ(temporaryPaths.size(), 2u);
+  for (const std::string& path : temporaryPaths) {
+    const std::string_view middle = std::string_view(path).substr(std::min(path.size(), destination.size() + 1));
+    EXPECT_TRUE(path.starts_with(destination + "_") && middle.ends_with("_tmp") && middle.size() > 4 &&
+                middle.substr(0, middle.size() - 4).find_first_not_of("0123456789") == std::string_view::npos)
+        << path;
+    EXPECT_FALSE(platform::files::exists(path));
+  }
+  EXPECT_NE(temporaryPaths[0], temporaryPaths[1]);
+  EXPECT_EQ(platform::files::readText(destination), "contents");
+}
+
+// A helper whose answers a subclass judges: a refused answer reaches the failure callback.
+class RefusingTargetDelegate final : public TargetDelegateHelper {
+ public:
+  using TargetDelegateHelper::TargetDelegateHelper;
+  bool isSuccessResponse(platform::HttpRequest& request) override { return request.response().body.size() > 2; }
+};
+
+TEST_F(HttpQuestHeplerTest, AFinishedAnswerGoesToTheCallbackItsCheckChooses) {
+  server.route("/long", Reply{.body = "long enough"});
+  server.route("/short", Reply{.body = "no"});
+  std::vector<std::string> events;
+  for (const char* path : {"/long", "/short"}) {
+    auto request = platform::HttpRequest::create(server.url(path));
+    request->onFinished([&, path](platform::HttpRequest& finished) {
+      RefusingTargetDelegate(
+          target, [&, path](platform::HttpRequest&) { events.push_back(std::string(path) + " ok"); },
+          [&, path] { events.push_back(std::string(path) + " refused"); })
+          .TargetDelegateOperationFinishedWithData(finished);
+    });
+    request->start();
+    settle();
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"/long ok", "/short refused"}));
 }
 
 TEST_F(HttpQuestHeplerTest, OneFailureCancelsTheRestOfTheQueue) {
@@ -203,8 +255,17 @@ TEST_F(HttpQuestHeplerTest, PackageReplacesTheFileOnlyWhenItHoldsASafePropertyLi
     EXPECT_EQ(platform::files::readText(destination), c.contents);
     EXPECT_EQ(platform::files::list(documents + "/lists"), (std::vector<std::string>{"blacklist.plist"}));
     EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().home() + "/escape.plist"));
-    EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
+    // The working folder stays, without the list it unpacked.
+    const std::string tmp = platform::Sandbox::current().tmpPath();
+    for (const std::string& name : platform::files::list(tmp)) {
+      for (const std::string& inside : platform::files::list(tmp + "/" + name)) EXPECT_NE(inside, "blacklist.plist");
+    }
   }
+  // The launch's sweep knows the working folders by their names.
+  const std::string tmp = platform::Sandbox::current().tmpPath();
+  EXPECT_GE(platform::files::list(tmp).size(), 2u) << "both packages that unpacked left their working folders";
+  LightUpdate::removeLeftoversOfEarlierRuns(tmp);
+  EXPECT_EQ(platform::files::list(tmp), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
   server.route("/json", Reply{.body = R"({"n":1})"});
   server.route("/html", Reply{.body = "<html>hi</html>"});
   server.route("/down", Reply{.status = 503, .body = R"({"n":2})"});
+  server.route("/zh", Reply{.body = R"({"t":"天气"})"});
   struct Case {
     std::string name;
     std::string url;
@@ -53,6 +54,7 @@ TEST_F(KMJsonRequestTest, EachAnswerReachesTheRequestThatAsked) {
   const Case cases[] = {
       {"json", server.url("/json"), "json {\n    n = 1;\n}"},
       {"not json", server.url("/html"), "bad <html>hi</html>"},
+      {"UTF-8 without a charset", server.url("/zh"), "json " + Value::dictionary({{"t", "天气"}}).description()},
       {"error status with json", server.url("/down"), "error"},
       {"refused", server.refusingUrl("/x"), "error"},
   };
@@ -95,6 +97,18 @@ TEST_F(KMJsonRequestTest, QueriesAreEscapedAndKindsChooseTheRequest) {
   unknown->setType(3);
   EXPECT_FALSE(unknown->trySend());
   EXPECT_EQ(server.hits("/q"), 3);
+
+  // The sender's other two form posts: a text body, and a body encoded from a dictionary.
+  manager.httpRequest().postFormWithStringBody(server.url("/q"), {{"k", "v"}}, "t=1&u=2", {});
+  settle();
+  EXPECT_EQ(server.lastRequest().query, "k=v");
+  EXPECT_EQ(server.lastRequest().body, "t=1&u=2");
+  manager.httpRequest().postFormWithData(server.url("/q"), {}, {{"x", "a b&c"}, {"y", 3}}, {}, 0);
+  settle();
+  EXPECT_EQ(server.lastRequest().query, "");
+  EXPECT_EQ(server.lastRequest().body, "x=a%20b%26c&y=3");
+  EXPECT_EQ(server.lastRequest().header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(server.hits("/q"), 5);
 }
 
 // A market item delegate that checks the forms it is given.

@@ -126,6 +126,23 @@ TEST_F(ReportTest, CleanResultsUpdateTotalsRecordAndPostTheForm) {
                                                {"StorageHistoryCleanMB", 2}}));
 }
 
+// A total another version or a damaged file left counts from nothing; a total counts up to the most
+// its pages show and stops there.
+TEST_F(ReportTest, ACleanTotalCountsFromADamagedStoreAndStopsAtItsMost) {
+  server.route("/rpc/cm/report", platform::testing::Reply{.status = 200});
+  platform::UserDefaults& defaults = platform::UserDefaults::standard();
+  const std::int64_t most = AsyncReportResultHelper::kMostTotalMB;
+  const std::pair<Value, std::int64_t> cases[] = {
+      {Value(-40), 5}, {Value("lots"), 5}, {Value(1e300), 5}, {Value(12), 17}, {Value(most - 2), most}};
+  for (const auto& [stored, total] : cases) {
+    SCOPED_TRACE(stored.description());
+    defaults.setObject(stored, AsyncReportResultHelper::kTotalMemoryKey);
+    AsyncReportResultHelper::reportMemoryBoostResult(5, 4, 1);
+    EXPECT_EQ(defaults.integerForKey(AsyncReportResultHelper::kTotalMemoryKey), total);
+  }
+  settle();
+}
+
 TEST_F(ReportTest, CleanResultAnsweredWithAnErrorIsLogged) {
   server.route("/rpc/cm/report", platform::testing::Reply{.status = 503});
   platform::LogCapture log;

@@ -31,6 +31,8 @@ TqmEncrypt TqmEncrypt::encryptByStrIv(std::string_view iv, int type, int option)
   return TqmEncrypt(statBytesOf(iv), type, option);
 }
 
+TqmEncrypt TqmEncrypt::encrypt() { return TqmEncrypt(); }
+
 std::size_t TqmEncrypt::blockSizeForType(int type) {
   if (type == kTypeDES) return 8;
   if (type == kTypeAES128) return 16;
@@ -76,14 +78,73 @@ std::optional<platform::Data> TqmEncrypt::decryptData(const platform::Data& data
   return run(false, data, statBytesOf(key));
 }
 
+std::optional<platform::Data> TqmEncrypt::encryptString(std::string_view text, const platform::Data& key) const {
+  return run(true, statBytesOf(text), key);
+}
+
 std::optional<platform::Data> TqmEncrypt::encryptString(std::string_view text, std::string_view key) const {
   return run(true, statBytesOf(text), statBytesOf(key));
 }
 
-std::optional<std::string> TqmEncrypt::stringByDecryptData(const platform::Data& data, std::string_view key) const {
-  std::optional<platform::Data> plain = run(false, data, statBytesOf(key));
+std::optional<std::string> TqmEncrypt::stringByDecryptData(const platform::Data& data,
+                                                           const platform::Data& key) const {
+  std::optional<platform::Data> plain = run(false, data, key);
   if (!plain) return std::nullopt;
   std::string text(plain->begin(), plain->end());
   if (!isStatUtf8(text)) return std::nullopt;
   return text;
 }
+
+std::optional<std::string> TqmEncrypt::stringByDecryptData(const platform::Data& data, std::string_view key) const {
+  return stringByDecryptData(data, statBytesOf(key));
+}
+
+// --- One-time ciphers ----------------------------------------------------------------------------------
+
+namespace NSData_TqmEncrypt {
+
+std::optional<platform::Data> tqmEncrypt_encryptByKey(const platform::Data& data, const platform::Data& key, int type,
+                                                      int option) {
+  return TqmEncrypt(std::nullopt, type, option).encryptData(data, key);
+}
+
+std::optional<platform::Data> tqmEncrypt_encryptByStrKey(const platform::Data& data, std::string_view key, int type,
+                                                         int option) {
+  return TqmEncrypt(std::nullopt, type, option).encryptData(data, key);
+}
+
+std::optional<platform::Data> tqmEncrypt_decryptByKey(const platform::Data& data, const platform::Data& key, int type,
+                                                      int option) {
+  return TqmEncrypt(std::nullopt, type, option).decryptData(data, key);
+}
+
+std::optional<platform::Data> tqmEncrypt_decryptByStrKey(const platform::Data& data, std::string_view key, int type,
+                                                         int option) {
+  return TqmEncrypt(std::nullopt, type, option).decryptData(data, key);
+}
+
+std::optional<std::string> tqmEncrypt_stringByDecryptByKey(const platform::Data& data, const platform::Data& key,
+                                                           int type, int option) {
+  return TqmEncrypt(std::nullopt, type, option).stringByDecryptData(data, key);
+}
+
+std::optional<std::string> tqmEncrypt_stringByDecryptByStrKey(const platform::Data& data, std::string_view key,
+                                                              int type, int option) {
+  return TqmEncrypt(std::nullopt, type, option).stringByDecryptData(data, key);
+}
+
+}  // namespace NSData_TqmEncrypt
+
+namespace NSString_TqmEncrypt {
+
+std::optional<platform::Data> tqmEncrypt_encryptByKey(std::string_view text, const platform::Data& key, int type,
+                                                      int option) {
+  return TqmEncrypt(key, type, option).encryptString(text, key);
+}
+
+std::optional<platform::Data> tqmEncrypt_encryptByStrKey(std::string_view text, std::string_view key, int type,
+                                                         int option) {
+  return TqmEncrypt::encryptByStrIv(key, type, option).encryptString(text, key);
+}
+
+}  // namespace NSString_TqmEncrypt

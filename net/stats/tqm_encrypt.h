@@ -36,6 +36,8 @@ class TqmEncrypt {
   TqmEncrypt(std::optional<platform::Data> iv, int type, int option);
   static TqmEncrypt encryptByIv(std::optional<platform::Data> iv, int type, int option);
   static TqmEncrypt encryptByStrIv(std::string_view iv, int type, int option);
+  // No IV, DES, CBC, as the default constructor.
+  static TqmEncrypt encrypt();
 
   // 8 for DES, 16 for AES-128, 0 for anything else.
   static std::size_t blockSizeForType(int type);
@@ -45,8 +47,10 @@ class TqmEncrypt {
   std::optional<platform::Data> decryptData(const platform::Data& data, const platform::Data& key) const;
   std::optional<platform::Data> encryptData(const platform::Data& data, std::string_view key) const;
   std::optional<platform::Data> decryptData(const platform::Data& data, std::string_view key) const;
+  std::optional<platform::Data> encryptString(std::string_view text, const platform::Data& key) const;
   std::optional<platform::Data> encryptString(std::string_view text, std::string_view key) const;
   // The result read as UTF-8; nothing when the cipher fails or the bytes are not UTF-8.
+  std::optional<std::string> stringByDecryptData(const platform::Data& data, const platform::Data& key) const;
   std::optional<std::string> stringByDecryptData(const platform::Data& data, std::string_view key) const;
 
  private:
@@ -56,3 +60,34 @@ class TqmEncrypt {
   int type_ = kTypeDES;
   int option_ = kOptionCBC;
 };
+
+// One-time ciphers over bytes, without an IV (a zero vector in CBC mode); a key given as text is its
+// UTF-8 bytes. Each throws TqmEncryptError for an unknown type, as TqmEncrypt does.
+namespace NSData_TqmEncrypt {
+
+std::optional<platform::Data> tqmEncrypt_encryptByKey(const platform::Data& data, const platform::Data& key, int type,
+                                                      int option);
+std::optional<platform::Data> tqmEncrypt_encryptByStrKey(const platform::Data& data, std::string_view key, int type,
+                                                         int option);
+std::optional<platform::Data> tqmEncrypt_decryptByKey(const platform::Data& data, const platform::Data& key, int type,
+                                                      int option);
+std::optional<platform::Data> tqmEncrypt_decryptByStrKey(const platform::Data& data, std::string_view key, int type,
+                                                         int option);
+// The result read as UTF-8; nothing when the cipher fails or the bytes are not UTF-8.
+std::optional<std::string> tqmEncrypt_stringByDecryptByKey(const platform::Data& data, const platform::Data& key,
+                                                           int type, int option);
+std::optional<std::string> tqmEncrypt_stringByDecryptByStrKey(const platform::Data& data, std::string_view key,
+                                                              int type, int option);
+
+}  // namespace NSData_TqmEncrypt
+
+// A text's UTF-8 bytes encrypted with the key, which is the IV as well. Nothing in the application
+// encrypts a text this way yet.
+namespace NSString_TqmEncrypt {
+
+std::optional<platform::Data> tqmEncrypt_encryptByKey(std::string_view text, const platform::Data& key, int type,
+                                                      int option);
+std::optional<platform::Data> tqmEncrypt_encryptByStrKey(std::string_view text, std::string_view key, int type,
+                                                         int option);
+
+}  // namespace NSString_TqmEncrypt

@@ -200,6 +200,7 @@ void TqmStat::trackOpenTimes() {
 }
 
 void TqmStat::trackAlarmFuncUsing(std::string_view func, std::string_view action, const Value& interval) {
+  if (func.empty()) return;
   const platform::Dictionary pairs{{"Time", Value(func)}, {"internal", interval}};
   addRecordWithName(action, pairs);
   _gTrackEventWithCategory(kStatOperationCategory, action,

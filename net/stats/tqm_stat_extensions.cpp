@@ -114,14 +114,28 @@ std::string tqmStat_v5Join(const platform::Dictionary& dictionary) {
 
 }  // namespace NSDictionary_TqmStatV5
 
+namespace NSData_TqmStatV5 {
+
+std::optional<std::int8_t> tqmStat_characterAtIndex(const platform::Data& data, std::size_t index) {
+  if (index >= data.size()) return std::nullopt;
+  return static_cast<std::int8_t>(data[index]);
+}
+
+}  // namespace NSData_TqmStatV5
+
 namespace NSDictionary_TqmStat {
+
+void tqmStat_copyToDictionary(const platform::Dictionary& dictionary, platform::Dictionary* other) {
+  if (other == nullptr || other == &dictionary) return;
+  for (const auto& [key, value] : dictionary) (*other)[key] = value;
+}
 
 platform::Dictionary tqmStat_combineDictionary(const platform::Dictionary& dictionary,
                                                const platform::Dictionary& other) {
   if (other.empty()) return dictionary;
   if (dictionary.empty()) return other;
   platform::Dictionary combined = dictionary;
-  for (const auto& [key, value] : other) combined[key] = value;
+  tqmStat_copyToDictionary(other, &combined);
   return combined;
 }
 
@@ -141,7 +155,59 @@ std::string tqmStat_joinBy(const platform::Dictionary& dictionary, std::string_v
 
 }  // namespace NSDictionary_TqmStat
 
+namespace NSMutableDictionary_TqmStat {
+
+platform::Value& tqmStat_setObjectWithType(platform::Dictionary& dictionary, platform::Value::Kind kind,
+                                           const std::string& key) {
+  using Kind = platform::Value::Kind;
+  platform::Value& stored = dictionary[key];
+  switch (kind) {
+    case Kind::Text:
+      stored = platform::Value(std::string());
+      break;
+    case Kind::Data:
+      stored = platform::Value(platform::Data());
+      break;
+    case Kind::Array:
+      stored = platform::Value(platform::Array());
+      break;
+    case Kind::Dictionary:
+      stored = platform::Value(platform::Dictionary());
+      break;
+    default:
+      stored = platform::Value::null();
+  }
+  return stored;
+}
+
+platform::Value& tqmStat_objectForKey(platform::Dictionary& dictionary, const std::string& key,
+                                      platform::Value::Kind kind) {
+  auto found = dictionary.find(key);
+  if (found != dictionary.end() && found->second.kind() == kind) return found->second;
+  return tqmStat_setObjectWithType(dictionary, kind, key);
+}
+
+}  // namespace NSMutableDictionary_TqmStat
+
 namespace NSArray_TqmStat {
+
+platform::Array tqmStat_selectUsingConverter(const platform::Array& items, const ValueConverter& converter) {
+  platform::Array selected;
+  for (const platform::Value& item : items) {
+    if (std::optional<platform::Value> converted = converter(item)) selected.push_back(std::move(*converted));
+  }
+  return selected;
+}
+
+platform::Array tqmStat_selectAllUsingConverter(const platform::Array& items, const ListConverter& converter) {
+  platform::Array selected;
+  for (const platform::Value& item : items) {
+    const platform::Value converted = converter(item);
+    if (!converted.isArray()) continue;
+    selected.insert(selected.end(), converted.arrayItems().begin(), converted.arrayItems().end());
+  }
+  return selected;
+}
 
 std::string tqmStat_joinBy(const platform::Array& items, std::string_view separator, bool ignoreNull,
                            std::optional<std::size_t> maxCount, std::string_view postfix) {
@@ -213,6 +279,16 @@ std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view for
 }
 
 }  // namespace NSDate_TqmStat
+
+namespace NSObject_TqmStat {
+
+void tqmStat_performBlockOnMainThread(std::function<void()> block, double delay) {
+  if (!block) return;
+  platform::performAfterDelay(nullptr, "tqmStat.performBlockOnMainThread", platform::Value(), std::max(0.0, delay),
+                              std::move(block));
+}
+
+}  // namespace NSObject_TqmStat
 
 namespace NSTimer_TqmStat {
 

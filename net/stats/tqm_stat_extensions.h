@@ -7,6 +7,7 @@
 // may be called from any thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,7 +50,18 @@ std::string tqmStat_v5Join(const platform::Dictionary& dictionary);
 
 }  // namespace NSDictionary_TqmStatV5
 
+namespace NSData_TqmStatV5 {
+
+// The byte at the index, as a signed character; nothing past the end.
+std::optional<std::int8_t> tqmStat_characterAtIndex(const platform::Data& data, std::size_t index);
+
+}  // namespace NSData_TqmStatV5
+
 namespace NSDictionary_TqmStat {
+
+// Every pair of the receiver set into the other dictionary; nothing when there is none or it is the
+// receiver itself.
+void tqmStat_copyToDictionary(const platform::Dictionary& dictionary, platform::Dictionary* other);
 
 // The receiver when the other is empty; the other when the receiver is empty; else the receiver
 // with the other's pairs set over it.
@@ -66,7 +78,27 @@ std::string tqmStat_joinBy(const platform::Dictionary& dictionary, std::string_v
 
 }  // namespace NSDictionary_TqmStat
 
+namespace NSMutableDictionary_TqmStat {
+
+// A new empty value of the kind (a text, data, an array or a dictionary; the null placeholder for a
+// kind with no empty form) stored under the key, and returned for filling.
+platform::Value& tqmStat_setObjectWithType(platform::Dictionary& dictionary, platform::Value::Kind kind,
+                                           const std::string& key);
+// The value under the key when it is of the kind, else a new empty one stored there.
+platform::Value& tqmStat_objectForKey(platform::Dictionary& dictionary, const std::string& key,
+                                      platform::Value::Kind kind);
+
+}  // namespace NSMutableDictionary_TqmStat
+
 namespace NSArray_TqmStat {
+
+// Every element through the converter, the elements it gives nothing for left out.
+using ValueConverter = std::function<std::optional<platform::Value>(const platform::Value&)>;
+platform::Array tqmStat_selectUsingConverter(const platform::Array& items, const ValueConverter& converter);
+// Every element through the converter to a list, the lists run together; a result that is no list
+// adds nothing.
+using ListConverter = std::function<platform::Value(const platform::Value&)>;
+platform::Array tqmStat_selectAllUsingConverter(const platform::Array& items, const ListConverter& converter);
 
 // The elements' texts (as a record line writes a value) joined by the separator; with ignoreNull
 // the null elements are left out. With a most, at most that many join and the postfix is appended
@@ -97,6 +129,14 @@ platform::Date tqmStat_selectDate(platform::Date date);
 std::string tqmStat_toStringWithFormat(platform::Date date, std::string_view format);
 
 }  // namespace NSDate_TqmStat
+
+namespace NSObject_TqmStat {
+
+// Runs the block on the main loop after the delay (at a later turn for none), from any thread;
+// nothing for no block. Nothing hands the main loop its blocks this way yet.
+void tqmStat_performBlockOnMainThread(std::function<void()> block, double delay);
+
+}  // namespace NSObject_TqmStat
 
 namespace NSTimer_TqmStat {
 

@@ -84,6 +84,22 @@ TEST(TqmStatTest, EventsGoToTheTrackerKeptAtCreationAndToEventAnalytics) {
   EXPECT_EQ(frontServiceNames("events", "logEvent", "name"),
             (std::vector<std::string>{"page.charge", "share-using", "share-weibo", "operation.openTimes"}));
 
+  // The alarm forms name their records by the action; an empty time records and sends nothing.
+  stat->trackAlarmFuncUsing("", "alarm.set", Value(5));
+  stat->trackAlarmFuncUsing("7:30", "alarm.set", Value(5));
+  stat->trackAlarmFuncUsingOnlyV5(Value(1), "alarm.switch", Value("plan"));
+  const std::vector<TqmStatV5Record> set = frontRecordsNamed(*stat, "alarm.set");
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].valueForKey("Time"), Value("7:30"));
+  EXPECT_EQ(set[0].valueForKey("internal"), Value(5));
+  const std::vector<TqmStatV5Record> switched = frontRecordsNamed(*stat, "alarm.switch");
+  ASSERT_EQ(switched.size(), 1u);
+  EXPECT_EQ(switched[0].valueForKey("switchStatus"), Value(1));
+  EXPECT_EQ(switched[0].valueForKey("type"), Value("plan"));
+  EXPECT_EQ(frontServiceNames("analytics", "sendEvent", "label").back(), "Time7:30,Interval5");
+  EXPECT_EQ(frontServiceNames("events", "logEvent", "name").back(), "alarm.set");
+  EXPECT_EQ(frontServiceNames("events", "logEvent", "name").size(), 5u);
+
   // Without a session id the older creation takes no tracker.
   stat = TqmStat::initSharedInstanceWithArgs(TqmStatInitArgs::argsWithEnviroment({}));
   stat->trackPageview("home");

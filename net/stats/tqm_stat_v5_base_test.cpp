@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
 #include <type_traits>
 
 #include "net/stats/stat_test_server.h"
@@ -159,6 +161,68 @@ TEST_F(TqmStatBaseTest, BackgroundAndTerminationSaveAtOnce) {
     for (const Value& record : storedRecords()) found = found || record["page"] == Value(notice);
     EXPECT_TRUE(found);
   }
+}
+
+// What nothing in the application calls yet: the tracking forms register their action only for a
+// name that has none, and the other registrations merge as their names say.
+TEST_F(TqmStatBaseTest, TrackingRegistersAnActionOnlyForANameWithoutOne) {
+  base->addAccumulationActionForNameWithSuffix("suffixed", "_times");
+  base->addMaxOneActionForName("most_by_page", "level", "page");
+  base->addMaxOneActionForName("most_of_day", "level");
+  for (int round = 1; round <= 2; ++round) {
+    base->trackWithName("appended", {{"n", Value(round)}});
+    base->trackOnlyOneWithName("newest", {{"n", Value(round)}});
+    base->trackWithName("by_page", {{"page", Value("p")}, {"times", Value(1)}}, "times", {"page"});
+    base->trackWithName(kBasePageRecord, {{"page", Value("p")}, {"times", Value(1)}});  // keeps its own
+    base->addRecordWithName("suffixed", {{"a_times", Value(round)}, {"b_times", Value(1)}, {"other", Value(5)}});
+    base->addRecordWithName("most_by_page", {{"page", Value("p")}, {"level", Value(3 - round)}});
+    base->addRecordWithName("most_of_day", {{"level", Value(round * 10)}});
+  }
+  std::map<std::string, std::vector<TqmStatV5Record>> byName;
+  for (const TqmStatV5Record& record : base->recorder().allRecords()) byName[record.recordName()].push_back(record);
+  ASSERT_EQ(byName["appended"].size(), 2u);
+  ASSERT_EQ(byName["newest"].size(), 1u);
+  EXPECT_EQ(byName["newest"][0].valueForKey("n"), Value(2));
+  for (const char* merged : {"by_page", kBasePageRecord}) {
+    ASSERT_EQ(byName[merged].size(), 1u) << merged;
+    EXPECT_EQ(byName[merged][0].valueForKey("times"), Value(2)) << merged;
+  }
+  ASSERT_EQ(byName["suffixed"].size(), 1u);
+  EXPECT_EQ(byName["suffixed"][0].valueForKey("a_times"), Value(3));
+  EXPECT_EQ(byName["suffixed"][0].valueForKey("b_times"), Value(2));
+  EXPECT_EQ(byName["suffixed"][0].valueForKey("other"), Value(5));
+  ASSERT_EQ(byName["most_by_page"].size(), 1u);
+  EXPECT_EQ(byName["most_by_page"][0].valueForKey("level"), Value(2));
+  ASSERT_EQ(byName["most_of_day"].size(), 1u);
+  EXPECT_EQ(byName["most_of_day"][0].valueForKey("level"), Value(20));
+
+  ASSERT_TRUE(base->save());
+  base->clear();
+  EXPECT_TRUE(base->recorder().allRecords().empty());
+  EXPECT_TRUE(cacheIsEmpty());
+}
+
+// A delegate hears of every upload attempt, on the upload thread, until it is removed.
+class CountingStatDelegate final : public TqmStatV5Delegate {
+ public:
+  void v5_onBeforeUpload(TqmStatV5Base&) override { ++heard; }
+  std::atomic<int> heard = 0;
+};
+
+TEST_F(TqmStatBaseTest, DelegatesHearOfEachUploadAttemptUntilRemoved) {
+  CountingStatDelegate delegate;
+  base->addDelegate(&delegate);
+  base->addDelegate(nullptr);
+  addPage("a");
+  advance(30);
+  ASSERT_EQ(stat.uploads().size(), 1u);
+  EXPECT_EQ(delegate.heard, 1);
+  base->removeDelegate(&delegate);
+  advance(3600);
+  addPage("b");
+  advance(30);
+  ASSERT_EQ(stat.uploads().size(), 2u);
+  EXPECT_EQ(delegate.heard, 1);
 }
 
 }  // namespace

@@ -30,31 +30,26 @@ std::string statEncoded(const platform::Dictionary& infos, std::string_view key)
   return NSString_TqmStat::tqmStat_urlEncode(statInfo(infos, key));
 }
 
-// The cipher a key type names, with the key and IV taken from the start of the key text.
-std::optional<TqmEncrypt> statCipherForKeyType(std::string_view keyType, std::string_view key) {
-  if (keyType == TqmStatV5RecordUploader::kKeyTypeDES) {
-    return TqmEncrypt(std::nullopt, TqmEncrypt::kTypeDES, TqmEncrypt::kOptionECB);
-  }
-  if (keyType == TqmStatV5RecordUploader::kKeyTypeAES128) {
-    const std::size_t block = TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeAES128);
-    if (key.size() < block) return std::nullopt;
-    return TqmEncrypt::encryptByStrIv(key.substr(0, block), TqmEncrypt::kTypeAES128, TqmEncrypt::kOptionCBC);
-  }
-  return std::nullopt;
-}
-
 std::size_t statBlockSizeForKeyType(std::string_view keyType) {
   if (keyType == TqmStatV5RecordUploader::kKeyTypeDES) return TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeDES);
   if (keyType == TqmStatV5RecordUploader::kKeyTypeAES128) return TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeAES128);
   return 0;
 }
 
+// DES in ECB mode, where no IV takes part; AES-128 in CBC mode with the key as its IV too. The key
+// is the start of the key text, a block long.
 std::optional<Data> statRunBody(bool encrypt, const Data& body, std::string_view keyType, std::string_view key) {
   const std::size_t block = statBlockSizeForKeyType(keyType);
   if (block == 0 || key.size() < block) return std::nullopt;
-  std::optional<TqmEncrypt> cipher = statCipherForKeyType(keyType, key);
-  if (!cipher) return std::nullopt;
-  return encrypt ? cipher->encryptData(body, key.substr(0, block)) : cipher->decryptData(body, key.substr(0, block));
+  const std::string_view cut = key.substr(0, block);
+  if (keyType == TqmStatV5RecordUploader::kKeyTypeDES) {
+    constexpr int kDES = TqmEncrypt::kTypeDES;
+    constexpr int kECB = TqmEncrypt::kOptionECB;
+    return encrypt ? NSData_TqmEncrypt::tqmEncrypt_encryptByStrKey(body, cut, kDES, kECB)
+                   : NSData_TqmEncrypt::tqmEncrypt_decryptByStrKey(body, cut, kDES, kECB);
+  }
+  const TqmEncrypt cipher = TqmEncrypt::encryptByStrIv(cut, TqmEncrypt::kTypeAES128, TqmEncrypt::kOptionCBC);
+  return encrypt ? cipher.encryptData(body, cut) : cipher.decryptData(body, cut);
 }
 
 std::vector<std::string> statSplit(std::string_view text, char separator) {
@@ -107,7 +102,7 @@ std::optional<TqmStatV5RecordUploader::SessionKey> TqmStatV5RecordUploader::_enc
 std::optional<TqmStatV5RecordUploader::SessionKey> TqmStatV5RecordUploader::readKeyExchangeReply(
     const Data& reply, std::string_view exchangeString, std::string_view keyFiller) {
   if (reply.size() < kStatReplyPrefixSize) return std::nullopt;
-  const char type = static_cast<char>(reply[0]);
+  const std::int8_t type = NSData_TqmStatV5::tqmStat_characterAtIndex(reply, 0).value_or(0);
   if (type != kStatReplyTypeDES && type != kStatReplyTypeAES128) return std::nullopt;
   const std::string lengthText(reply.begin() + 1, reply.begin() + kStatReplyPrefixSize);
   const std::int64_t length = platform::textIntegerValue(lengthText);
@@ -116,8 +111,8 @@ std::optional<TqmStatV5RecordUploader::SessionKey> TqmStatV5RecordUploader::read
   std::optional<std::string> text;
   if (type == kStatReplyTypeDES) {
     if (exchangeString.size() < TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeDES)) return std::nullopt;
-    text = TqmEncrypt(std::nullopt, TqmEncrypt::kTypeDES, TqmEncrypt::kOptionECB)
-               .stringByDecryptData(cipherText, exchangeString);
+    text = NSData_TqmEncrypt::tqmEncrypt_stringByDecryptByStrKey(cipherText, exchangeString, TqmEncrypt::kTypeDES,
+                                                                 TqmEncrypt::kOptionECB);
   } else {
     const std::string key = std::string(exchangeString) + std::string(keyFiller);
     if (key.size() < TqmEncrypt::blockSizeForType(TqmEncrypt::kTypeAES128)) return std::nullopt;

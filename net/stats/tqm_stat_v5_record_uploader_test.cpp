@@ -73,6 +73,42 @@ TEST(TqmStatUploaderTest, KeyExchangeReplyIsReadOnlyWhenItFitsItsFormat) {
   }
 }
 
+Data uploaderHexBytes(std::string_view hex) {
+  Data bytes;
+  for (std::size_t at = 0; at + 1 < hex.size(); at += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
+// The one-time ciphers: the byte forms take no IV (a zero vector in CBC mode), the text forms the
+// key as IV too. AES-128 of the block 00112233..eeff under the key 00010203..0e0f is 69c4e0d8..c55a.
+TEST(TqmStatUploaderTest, OneTimeCiphersTakeNoIvOrTheKeyAsIv) {
+  const Data key = uploaderHexBytes("000102030405060708090a0b0c0d0e0f");
+  const Data block = uploaderHexBytes("00112233445566778899aabbccddeeff");
+  const Data expected = uploaderHexBytes("69c4e0d86a7b0430d8cdb78070b4c55a");
+  constexpr int kAES = TqmEncrypt::kTypeAES128;
+  EXPECT_EQ(NSData_TqmEncrypt::tqmEncrypt_encryptByKey(block, key, kAES, TqmEncrypt::kOptionECB), expected);
+  EXPECT_EQ(NSData_TqmEncrypt::tqmEncrypt_encryptByKey(block, key, kAES, TqmEncrypt::kOptionCBC), expected);
+  EXPECT_EQ(NSData_TqmEncrypt::tqmEncrypt_decryptByKey(expected, key, kAES, TqmEncrypt::kOptionECB), block);
+
+  const std::string text = "sixteen bytes ok";
+  const std::string textKey = "0123456789abcdef";
+  const Data textKeyBytes(textKey.begin(), textKey.end());
+  const std::optional<Data> keyAsIv = NSString_TqmEncrypt::tqmEncrypt_encryptByStrKey(text, textKey, kAES, 0);
+  ASSERT_TRUE(keyAsIv);
+  EXPECT_EQ(NSString_TqmEncrypt::tqmEncrypt_encryptByKey(text, textKeyBytes, kAES, 0), keyAsIv);
+  EXPECT_NE(NSData_TqmEncrypt::tqmEncrypt_encryptByStrKey(Data(text.begin(), text.end()), textKey, kAES, 0), keyAsIv);
+  EXPECT_EQ(TqmEncrypt::encryptByIv(textKeyBytes, kAES, 0).stringByDecryptData(*keyAsIv, textKeyBytes), text);
+
+  const std::optional<Data> des = TqmEncrypt::encrypt().encryptString("8 bytes!", Data(8, 7));
+  ASSERT_TRUE(des);
+  EXPECT_EQ(NSData_TqmEncrypt::tqmEncrypt_stringByDecryptByKey(*des, Data(8, 7), TqmEncrypt::kTypeDES, 0), "8 bytes!");
+  EXPECT_EQ(NSData_TqmEncrypt::tqmEncrypt_stringByDecryptByStrKey(*des, "\a\a\a\a\a\a\a\a", TqmEncrypt::kTypeDES, 0),
+            "8 bytes!");
+  EXPECT_THROW(NSData_TqmEncrypt::tqmEncrypt_encryptByKey(block, key, 3, 0), TqmEncryptError);
+}
+
 TEST(TqmStatUploaderTest, RecordTextIsZeroPaddedToWholeBlocksOnly) {
   struct Case {
     const char* keyType;
@@ -149,6 +185,10 @@ TEST(TqmStatUploaderTest, UploadRoundTripsThroughTheLoopbackServer) {
     EXPECT_EQ(uploads[0].query, "appVersion=4.2.1&channel=7&deviceId=dev&did=u%20d&idfa=&mac=aa%3Abb");
     EXPECT_EQ(uploads[0].lines, (std::vector<std::string>{"k=first%20value", "k=second%26third"}));
   }
+  // A channel that is no number cannot add fields to the key exchange.
+  EXPECT_NE(TqmStatV5RecordUploader::keyExchangeQuery("aB3dE6gH", {{"channel", Value("7&uver=9")}})
+                .find("&pid=7%26uver%3D9&"),
+            std::string::npos);
 }
 
 TEST(TqmStatUploaderTest, OnlyTwoHundredsCountAsDelivered) {

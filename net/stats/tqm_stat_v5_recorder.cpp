@@ -37,6 +37,8 @@ std::vector<TqmStatV5RecordPtr> TqmStatV5RecordManager::allRecords() {
 }
 
 void TqmStatV5RecordManager::clear() {
+  // A collection a save dropped from memory still has its file: it is emptied too.
+  allRecordCollections();
   for (const auto& pair : recordsDict_) pair.second->clear();
   recordsDict_.clear();
 }

@@ -33,7 +33,7 @@ class TqmStatV5RecordManager {
   // Loads the collection of every file in the cache folder, then answers every collection held.
   std::vector<TqmStatV5RecordCollectionPtr> allRecordCollections();
   std::vector<TqmStatV5RecordPtr> allRecords();
-  // Empties every collection held (deleting its file) and drops them.
+  // Empties every collection, those only in their files too (deleting each file), and drops them.
   void clear();
   // Writes every modified collection; then, at most every 120 s and never while an upload is in
   // flight, drops the collections that are saved. Answers whether every write succeeded; a

@@ -304,6 +304,45 @@ TEST(TqmStatJoins, ADictionaryIsFilledByTheElementsKeys) {
   EXPECT_EQ(whole.at("x"), items[3]);
 }
 
+// The list, dictionary and byte helpers: maps that skip what converts to nothing, values made
+// empty by kind, pairs copied into another dictionary, and bytes read as signed characters.
+TEST(TqmStatJoins, ListsMapDictionariesFillByKindAndBytesReadSigned) {
+  const platform::Array numbers{Value(1), Value(2), Value(3), Value("x")};
+  const auto oddDoubled = [](const Value& item) -> std::optional<Value> {
+    if (!item.isNumber() || item.integerValue() % 2 == 0) return std::nullopt;
+    return Value(item.integerValue() * 2);
+  };
+  EXPECT_EQ(NSArray_TqmStat::tqmStat_selectUsingConverter(numbers, oddDoubled), (platform::Array{Value(2), Value(6)}));
+  const auto copies = [](const Value& item) {
+    if (!item.isNumber()) return item;  // no list: adds nothing
+    return Value(platform::Array(static_cast<std::size_t>(item.integerValue()), item));
+  };
+  EXPECT_EQ(NSArray_TqmStat::tqmStat_selectAllUsingConverter(numbers, copies),
+            (platform::Array{Value(1), Value(2), Value(2), Value(3), Value(3), Value(3)}));
+
+  platform::Dictionary target{{"a", Value(0)}, {"b", Value(2)}};
+  NSDictionary_TqmStat::tqmStat_copyToDictionary({{"a", Value(1)}}, &target);
+  EXPECT_EQ(target, (platform::Dictionary{{"a", Value(1)}, {"b", Value(2)}}));
+  NSDictionary_TqmStat::tqmStat_copyToDictionary(target, &target);
+  NSDictionary_TqmStat::tqmStat_copyToDictionary(target, nullptr);
+  EXPECT_EQ(target.size(), 2u);
+
+  platform::Dictionary params{{"index_dict", Value("not a dictionary")}, {"kept", Value::dictionary({{"k", 1}})}};
+  using Kind = Value::Kind;
+  NSMutableDictionary_TqmStat::tqmStat_objectForKey(params, "index_dict", Kind::Dictionary).set("day", Value(1));
+  NSMutableDictionary_TqmStat::tqmStat_objectForKey(params, "kept", Kind::Dictionary).set("more", Value(2));
+  EXPECT_EQ(params.at("index_dict"), Value::dictionary({{"day", 1}}));
+  EXPECT_EQ(params.at("kept"), Value::dictionary({{"k", 1}, {"more", 2}}));
+  const Value& made = NSMutableDictionary_TqmStat::tqmStat_setObjectWithType(params, Kind::Array, "kept");
+  EXPECT_EQ(made, Value(platform::Array()));
+  EXPECT_EQ(params.at("kept"), Value(platform::Array()));
+
+  const platform::Data bytes{0x32, 0xFF};
+  EXPECT_EQ(NSData_TqmStatV5::tqmStat_characterAtIndex(bytes, 0), std::int8_t{'2'});
+  EXPECT_EQ(NSData_TqmStatV5::tqmStat_characterAtIndex(bytes, 1), std::int8_t{-1});
+  EXPECT_EQ(NSData_TqmStatV5::tqmStat_characterAtIndex(bytes, 2), std::nullopt);
+}
+
 // The main-thread timer helper: started from a worker, the caller's timer is the main loop's and
 // fires there on the clock; from the main thread it starts at once.
 TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
@@ -333,3 +372,27 @@ TEST(TqmStatMainThreadTimer, AWorkersTimerFiresOnTheMainLoop) {
   ASSERT_TRUE(platform::testing::settleFor(3, 1));
   EXPECT_EQ(once, 1);
 }
+
+// A block handed to the main loop from a worker runs there after its delay, one without a delay at
+// the loop's next turn.
+TEST(TqmStatMainThreadTimer, AWorkersBlockRunsOnTheMainLoopAfterItsDelay) {
+  std::vector<std::string> ran;
+  bool allOnMain = true;
+  platform::DispatchQueue::global().async([&] {
+    for (const auto& [name, delay] : {std::pair<const char*, double>{"later", 2}, {"next turn", 0}}) {
+      NSObject_TqmStat::tqmStat_performBlockOnMainThread(
+          [&ran, &allOnMain, name = std::string(name)] {
+            ran.push_back(name);
+            allOnMain = allOnMain && platform::RunLoop::isMainThread();
+          },
+          delay);
+    }
+    NSObject_TqmStat::tqmStat_performBlockOnMainThread(nullptr, 0);
+  });
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(ran, std::vector<std::string>{"next turn"});
+  ASSERT_TRUE(platform::testing::settleFor(2, 1));
+  EXPECT_EQ(ran, (std::vector<std::string>{"next turn", "later"}));
+  EXPECT_TRUE(allOnMain);
+}
+

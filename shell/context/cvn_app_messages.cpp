@@ -19,11 +19,11 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/run_loop.h"
-#include "platform/net/http_request.h"
 #include "platform/net/server_hosts.h"
 #include "platform/services/event_analytics.h"
 #include "platform/ui/url_opener.h"
 #include "shell/context/cvn_app.h"
+#include "shell/context/cvn_url_download.h"
 #include "shell/context/server_url.h"
 
 namespace {
@@ -51,13 +51,10 @@ constexpr std::int64_t kNewVersionFileBytes = std::int64_t{1} << 20;
 // The new-version file's entry for the language when it offers a version above the running one; nil
 // otherwise. Any thread: it waits for the file.
 platform::Value newerVersionEntry(const std::string& url, const std::string& running, const std::string& language) {
-  std::shared_ptr<platform::HttpRequest> request = platform::HttpRequest::create(url);
-  request->options().maxBodyBytes = kNewVersionFileBytes;
-  platform::HttpResponse response = request->sendSynchronously();
-  if (response.failed() || response.body.empty()) return {};
+  const std::optional<platform::Data> body = CvnUrlDownload::urlToData(url, kNewVersionFileBytes);
+  if (!body || body->empty()) return {};
   platform::Value file = platform::readPropertyListData(
-      std::string_view(reinterpret_cast<const char*>(response.body.data()), response.body.size()),
-      platform::PropertyListRoot::Dictionary);
+      std::string_view(reinterpret_cast<const char*>(body->data()), body->size()), platform::PropertyListRoot::Dictionary);
   if (file.isNil()) return {};
   platform::Value protocol = file["protocolversion"];
   if (!protocol.isNil() && protocol.stringValue() != "1") return {};

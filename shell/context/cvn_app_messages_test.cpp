@@ -156,6 +156,13 @@ TEST_F(CvnAppMessagesTest, NewVersionFileIsReadByItsProtocolAndVersion) {
     ASSERT_TRUE(platform::testing::settle());
     EXPECT_EQ(delegate->versions, expected) << body;
   }
+  // A server's error answer is no new-version file, whatever it carries.
+  delegate->versions.clear();
+  server.route("/corvane/options/t/newversion.plist",
+               platform::testing::Reply{.status = 500, .body = plist("1", "99.2", true)});
+  app->tryCheckNewVersion();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_TRUE(delegate->versions.empty());
 }
 
 TEST(CvnAppExceptionReport, FortyAddressesAndTheDepthBeyond) {

@@ -1,11 +1,11 @@
-#include "net/update/url_download.h"
+#include "shell/context/cvn_url_download.h"
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/net/http_request.h"
 #include "platform/net/loggable_url.h"
 
-std::optional<platform::Data> luUrlDownload::urlToData(const std::string& url, std::int64_t maxBytes) {
+std::optional<platform::Data> CvnUrlDownload::urlToData(const std::string& url, std::int64_t maxBytes) {
   auto request = platform::HttpRequest::create(url);
   request->options().cachePolicy = platform::CachePolicy::ignoreCache;
   request->options().timeoutSeconds = kTimeoutSeconds;
@@ -16,13 +16,14 @@ std::optional<platform::Data> luUrlDownload::urlToData(const std::string& url, s
     return std::nullopt;
   }
   if (!response.isSuccessStatus()) {
-    platform::log("net", "download of " + platform::loggableUrl(url) + " answered status " + std::to_string(response.status));
+    platform::log("net",
+                  "download of " + platform::loggableUrl(url) + " answered status " + std::to_string(response.status));
     return std::nullopt;
   }
   return std::move(response.body);
 }
 
-bool luUrlDownload::urlToFile(const std::string& url, const std::string& filePath, std::int64_t maxBytes) {
+bool CvnUrlDownload::urlToFile(const std::string& url, const std::string& filePath, std::int64_t maxBytes) {
   std::optional<platform::Data> body = urlToData(url, maxBytes);
   if (!body) return false;
   return platform::files::writeAtomically(filePath,
