@@ -64,11 +64,6 @@ TotalScreen::~TotalScreen() {
   platform::cancelPerformRequests(this);
 }
 
-void TotalScreen::setHidden(bool hidden) {
-  platform::View::setHidden(hidden);
-  if (timeView_) timeView_->refreshTime();
-}
-
 void TotalScreen::build() {
   const double height = bounds().size.height;
   const bool tall = ScreenSaverDataSource::shearedInstance().IsIp5();
@@ -266,8 +261,7 @@ void TotalScreen::stopTimer() { myTimer_.stop(); }
 
 void TotalScreen::showAnimation() {
   const bool weatherMoved = weatherView_->showWeatherAnimation();
-  // A hidden message line (no message) has nothing to roll.
-  const bool messagesMoved = !messageCenterView_->isHidden() && messageCenterView_->changeTitleLableFrame();
+  const bool messagesMoved = messageCenterView_->changeTitleLableFrame();
   if (!weatherMoved && !messagesMoved) stopTimer();
 }
 
