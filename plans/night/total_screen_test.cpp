@@ -19,9 +19,11 @@
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/screen_saver_time_view.h"
 #include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/image_view.h"
@@ -155,6 +157,18 @@ TEST_F(TotalScreenTest, ItsClockTicksWhileTheNightScreenWaitsHidden) {
   RunLoop::main().advanceBy(3 * 60);
   EXPECT_NE(screen().timeView().hourLabel().text(), before) << "three minutes later, still hidden";
   EXPECT_GT(screen().timeView().secondsToNextRefresh(), 0);
+}
+
+// Made, the night screen seeds random() with the time, so the light dots start elsewhere each launch.
+TEST_F(TotalScreenTest, ItsCreationSeedsTheLightDotsWithTheTime) {
+  const double now = platform::nowSince1970();
+  platform::random::srandom(static_cast<unsigned>(now));
+  const long first = platform::random::random();
+  const long second = platform::random::random();
+  platform::random::srandom(1);
+  TotalScreen::sharedInstance();
+  EXPECT_EQ(platform::random::random(), first);
+  EXPECT_EQ(platform::random::random(), second);
 }
 
 TEST_F(TotalScreenTest, SevenMessagesShowABadgeOfSevenAndRollTheFirstFive) {
