@@ -37,7 +37,7 @@ std::string alarmSettingNowText() {
 std::string AlarmClockSettingModel::timeText(int hour, int minute, bool twentyFourHour) {
   if (twentyFourHour) return platform::format("%02d:%02d", {Value(hour), Value(minute)});
   const bool afternoon = hour > 11;
-  const int shown = hour > 12 ? hour - 12 : hour;
+  const int shown = afternoon ? hour - 12 : hour;
   return platform::format("%@ %02d:%02d", {Value(platform::localizedString(afternoon ? "time_Pm" : "time_Am")),
                                            Value(shown), Value(minute)});
 }

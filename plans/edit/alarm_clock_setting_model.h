@@ -4,8 +4,8 @@
 // switching the alarm on or off stores. Keys and day numbers (0 Monday .. 6 Sunday) are those of
 // alarm_clock_manager.h.
 //
-// In the 12-hour form the afternoon hours lose 12, except 12 itself: 12:05 reads as 12:05 in the
-// afternoon, never as 00:05.
+// In the 12-hour form every afternoon hour loses 12, the first one too: 12:05 reads as 00:05 after
+// the afternoon's text, as the clocks that count the afternoon from 0 show it.
 //
 // No screen of the system opens the page; it is kept because it writes what the conversion of the
 // old alarm reads. Main thread only.

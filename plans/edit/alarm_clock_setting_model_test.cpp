@@ -12,11 +12,11 @@ namespace {
 using namespace plans_testing;
 using platform::Value;
 
-TEST(AlarmClockSettingModelTest, TwelveHourTimesKeepNoonAsTwelve) {
+TEST(AlarmClockSettingModelTest, TwelveHourTimesCountTheAfternoonFromZero) {
   const std::string am = platform::localizedString("time_Am", "");
   const std::string pm = platform::localizedString("time_Pm", "");
   const std::tuple<int, int, bool, std::string> cases[] = {
-      {12, 5, false, pm + " 12:05"}, {13, 5, false, pm + " 01:05"}, {0, 5, false, am + " 00:05"},
+      {12, 5, false, pm + " 00:05"}, {13, 5, false, pm + " 01:05"}, {0, 5, false, am + " 00:05"},
       {11, 59, false, am + " 11:59"}, {23, 59, true, "23:59"},
   };
   for (const auto& [hour, minute, twentyFour, text] : cases) {
@@ -24,7 +24,7 @@ TEST(AlarmClockSettingModelTest, TwelveHourTimesKeepNoonAsTwelve) {
   }
   platform::Locale::setCurrent("en_US");
   platform::UserDefaults::standard().setObject(Value("12:05"), kAlarmClockTimeKey);
-  EXPECT_EQ(AlarmClockSettingModel::onAction_getAlarmClockTime(), pm + " 12:05");
+  EXPECT_EQ(AlarmClockSettingModel::onAction_getAlarmClockTime(), pm + " 00:05");
 }
 
 TEST(AlarmClockSettingModelTest, RepeatTextsAreStoredInDayOrderAndReadInStoredOrder) {

@@ -2,9 +2,7 @@
 
 #include "battery/core/battery_charging.h"
 #include "common/helpers/common.h"
-#include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
-#include "platform/foundation/notification_center.h"
 #include "platform/graphics/image.h"
 #include "platform/ui/image_view.h"
 
@@ -13,9 +11,6 @@ ChargingGuideView::ChargingGuideView(const platform::Rect& frame) : platform::Vi
   bellImage_ = std::make_shared<platform::ImageView>(platform::Rect(1, 1, 27, 27));
   bellImage_->setImage(platform::Image::named("cg_white_bell.png"));
   addSubview(bellImage_);
-  // Out of sight nothing needs to pulse; the next showing re-colours the guide and starts it again.
-  observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
-      ScreenSaverDataSource::kHideNotification, nullptr, [this](const platform::Notification&) { stopAnimation(); }));
 }
 
 ChargingGuideView::~ChargingGuideView() = default;

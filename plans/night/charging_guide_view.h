@@ -1,14 +1,11 @@
 #pragma once
 // The bell in the corner of the night screen: shown while the phone is plugged in (any state but
-// not charging and undetermined) and the lock time lets the screen lock, pulsing every 0.75 s; its
-// button opens the lock-time picker. It stops pulsing while the night screen is away or dimmed.
-// Main thread only.
+// not charging and undetermined) and the lock time lets the screen lock, pulsing every 0.75 s from
+// then until it is hidden or released; its button opens the lock-time picker. Main thread only.
 
 #include <memory>
-#include <vector>
 
 #include "platform/foundation/member_timer.h"
-#include "platform/foundation/observer_list.h"
 #include "platform/ui/view.h"
 
 namespace platform {
@@ -34,6 +31,4 @@ class ChargingGuideView : public platform::View {
   std::shared_ptr<platform::ImageView> bellImage_;
   bool canAnimation_ = true;
   platform::MemberTimer timer_;
-  // Ends this object's notification subscriptions with it.
-  std::vector<platform::ScopedObservation> observations_;
 };

@@ -94,7 +94,8 @@ std::shared_ptr<platform::Image> ImageChangeColor::colorizeImage(const platform:
   if (!image) return nullptr;
   const platform::Size size = image->size();
   const platform::Rect area(0, 0, size.width, size.height);
-  platform::GraphicsContext context(size, image->scale());
+  // One pixel a point, whatever the image's scale: the lights it tints are soft glows.
+  platform::GraphicsContext context(size, 1);
   context.saveState();
   context.clipToMask(*image, area);
   context.setFillColor(color);

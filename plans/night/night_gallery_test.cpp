@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 
 #include "common/widgets/page_controls.h"
 #include "plans/night/night_screen_test_support.h"
@@ -97,14 +98,14 @@ TEST_P(NightGallery, TheScreensItOpens) {
 INSTANTIATE_TEST_SUITE_P(Pictures, NightGallery, ::testing::ValuesIn(kNightPictures),
                          [](const ::testing::TestParamInfo<NightPicture>& info) { return std::string(info.param.name); });
 
-class NightSettingsGallery : public night_testing::NightScreenTest, public ::testing::WithParamInterface<const char*> {
+// The settings pages on both screen heights, in Chinese and English; the Chinese pages with the
+// goddess style chosen, so that both marks of the style row are pictured.
+class NightSettingsGallery : public night_testing::NightGalleryTest {
  protected:
   void SetUp() override {
-    platform::Device::setProfile("iPhone5,2");
-    platform::Languages::setPreferred({GetParam()});
-    platform::dropLocalizedStringCache();
-    NightScreenTest::SetUp();
+    NightGalleryTest::SetUp();
     UINavigationBar_Additions::initImageDictionary();
+    if (std::string(GetParam().language) != "en") ScreenSaverMode::setGoddessMode();
   }
 
   void show(std::shared_ptr<platform::ViewController> root, const std::string& name) {
@@ -112,7 +113,7 @@ class NightSettingsGallery : public night_testing::NightScreenTest, public ::tes
     host->window->setRootViewController(navigation);
     RunLoop::main().runUntilIdle();
     RunLoop::main().advanceBy(1);
-    EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(name + "_" + GetParam())));
+    EXPECT_TRUE(platform::renderScreenToPNG(nightGalleryPath(name + "_" + GetParam().name)));
   }
 };
 
@@ -124,9 +125,7 @@ TEST_P(NightSettingsGallery, TheSettingsPageTheThemeListAndTheLockTimePicker) {
   show(std::make_shared<ScreenSafeLockTimeViewController>(), "locktime");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, NightSettingsGallery, ::testing::Values("zh-Hans", "en"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param[0] == 'z' ? "zh" : "en");
-                         });
+INSTANTIATE_TEST_SUITE_P(Pictures, NightSettingsGallery, ::testing::ValuesIn(night_testing::kGalleryPictures),
+                         night_testing::galleryPictureName);
 
 }  // namespace

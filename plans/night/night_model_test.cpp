@@ -223,6 +223,29 @@ TEST(ImageChangeColor, TransparentAndBlackStayAndGreyStaysGreyOnOneAndTwoPixelSq
   }
 }
 
+TEST(ImageChangeColor, ColourizingFillsTheShapeShadedByItsTonesAtOnePixelAPoint) {
+  // 4 × 2 pixels at scale 2: a left half of grey 128 and a transparent right half.
+  auto pixels = platform::PixelBuffer::make(4, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) pixels.set(x, y, {128, 128, 128, 255});
+  }
+  std::shared_ptr<platform::Image> image = platform::Image::fromPixels(pixels, 2);
+  std::shared_ptr<platform::Image> red =
+      ImageChangeColor::colorizeImage(image.get(), platform::Color::fromRGB255(255, 0, 0));
+  ASSERT_TRUE(red);
+  EXPECT_EQ(red->scale(), 1);
+  EXPECT_EQ(red->size(), image->size()) << "the same size in points";
+  const platform::PixelBuffer tinted = red->pixels();
+  ASSERT_EQ(tinted.width, 2);
+  ASSERT_EQ(tinted.height, 1);
+  const Rgba8 shape = tinted.at(0, 0);
+  EXPECT_NEAR(shape.red, 128, 1) << "the colour times the grey";
+  EXPECT_EQ(shape.green, 0);
+  EXPECT_EQ(shape.blue, 0);
+  EXPECT_EQ(shape.alpha, 255);
+  EXPECT_EQ(tinted.at(1, 0).alpha, 0) << "outside the shape nothing is painted";
+}
+
 class ScreenSafeColorTest : public ::testing::Test {
  protected:
   std::string themeFolder(const char* key) const {

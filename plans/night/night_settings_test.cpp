@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/widgets/k_switch.h"
 #include "plans/night/night_screen_test_support.h"
 #include "plans/night/screen_safe_alarm_clock_view.h"
@@ -11,10 +13,12 @@
 #include "plans/night/screen_safe_setting_view.h"
 #include "plans/night/screen_saver_choice_view.h"
 #include "plans/night/screen_saver_mode.h"
+#include "net/stats/ga_tracker.h"
 #include "plans/scheduler/cvn_charge_plan.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/services/service_journal.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/navigation_item.h"
@@ -281,6 +285,25 @@ TEST_F(NightSettingsTest, ThePickerMarksOneMinuteWhenNothingIsStoredAndStoresANe
   picker->didSelectRowAtIndexPath(picker->tableView(), {0, 2});
   EXPECT_EQ(lockDelegate->selections, 1);
   EXPECT_EQ(picker->markedRow(), 2);
+}
+
+// The statistics of opening the picker carry the stored number: 0 when none is stored, although
+// the picker then marks the 1-minute row.
+TEST_F(NightSettingsTest, ThePickersStatisticsCarryTheStoredNumberOrZero) {
+  kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
+  const struct {
+    std::optional<std::int64_t> stored;
+    const char* label;
+  } cases[] = {{std::nullopt, "屏保自动变暗.变暗时间?0"}, {5, "屏保自动变暗.变暗时间?5"}, {-1, "屏保自动变暗.变暗时间?-1"}};
+  for (const auto& c : cases) {
+    if (c.stored) NightScreenLockTime::setValue(*c.stored);
+    auto picker = std::make_shared<ScreenSafeLockTimeViewController>();
+    picker->view();
+    const auto events = platform::ServiceJournal::shared().calls("analytics", "sendEvent");
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(platform::valueFor(events.back().arguments, "label"), platform::Value(c.label));
+    EXPECT_EQ(platform::valueFor(events.back().arguments, "action"), platform::Value("屏保变暗时间"));
+  }
 }
 
 TEST_F(NightSettingsTest, AStoredLockTimeOutsideTheOptionsMarksNoRow) {

@@ -9,6 +9,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
+#include "platform/foundation/user_defaults.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/text.h"
 #include "platform/ui/gesture_recognizer.h"
@@ -54,9 +55,10 @@ void ScreenSafeLockTimeViewController::viewDidLoad() {
     auto self = weak.lock();
     if (self && self->navigationController()) self->navigationController()->popViewControllerAnimated(true);
   }));
-  const std::int64_t stored = NightScreenLockTime::value();
-  iLockTimeCharging_ = stored;
-  const std::string number = std::to_string(stored);
+  iLockTimeCharging_ = NightScreenLockTime::value();
+  // The statistics carry the number as stored: 0 when none is, though the picker marks 1 minute.
+  const std::string number =
+      std::to_string(platform::UserDefaults::standard().objectForKey(NightScreenLockTime::kKey).integerValue());
   CvnApp::sharedInstance().logEvent("ScreenSafeLockTime.lockTime");
   kGATracker::sharedTracker().trackEvent("Operation", "屏保变暗时间", "屏保自动变暗.变暗时间?" + number, 1);
   if (auto stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5("ScreenSafeLockTime.lockTime?" + number);

@@ -87,6 +87,9 @@ std::shared_ptr<platform::TableViewCell> ScreenSafeSettingSelectTableViewControl
     cell = std::make_shared<KTableViewCell>(platform::TableViewCellStyle::Default, kChoiceCellIdentifier);
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     cell->setCanHightBackground(true);
+    if (auto tile = platform::Image::named("cell_bg_unselected.png")) {
+      cell->setBackgroundColor(platform::Color::fromPatternImage(tile));
+    }
     cell->setBackgroundView(night_settings::separatorBackground());
     cell->textLabel()->setFont(platform::Font::systemFont(15));
     cell->textLabel()->setBackgroundColor(platform::Color::clearColor());

@@ -32,6 +32,7 @@
 #include "plans/ring/alarm_clock_manager.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/observer_list.h"
+#include "platform/services/store_product_page.h"
 #include "platform/ui/view_animation.h"
 #include "platform/ui/view_controller.h"
 #include "shell/delegate/app_control_observer.h"
@@ -49,6 +50,7 @@ class ScreenSafeViewController : public platform::ViewController,
                                  public ScreenSafeLockTimeViewControllerDelegate,
                                  public ScreenSafeSettingAlarmClockViewControllerDelegate,
                                  public AlarmClockManagerDelegate,
+                                 public platform::StoreProductPageDelegate,
                                  public platform::ViewAnimationDelegate {
  public:
   static constexpr double kAutoLockTickSeconds = 20;
@@ -125,6 +127,8 @@ class ScreenSafeViewController : public platform::ViewController,
   void userCancelSelectedLockTime() override;
   void userSelectedLockTime() override;
   void userCancelInWeatherShowView() { userSelectCancel(); }
+  // A store page the controller is the delegate of closed; no screen of the night screen opens one.
+  void productPageDidFinish(platform::StoreProductPage&) override { userSelectCancel(); }
   void userChangeWeatherConfig();
   void userChangeAlarmConfig() override;
   void callDelegateToRefreshAlarmView() override;

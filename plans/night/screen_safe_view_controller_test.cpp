@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plans/night/charging_guide_view.h"
 #include "plans/night/custom_screen_saver_button.h"
 #include "plans/night/night_screen_test_support.h"
 #include "plans/night/screen_saver_back_view.h"
@@ -146,6 +147,8 @@ TEST_F(ScreenSafeViewControllerTest, AfterTheLockDimmingATouchBringsBackTheShade
   RunLoop::main().advanceBy(61);
   EXPECT_EQ(screen().shadeView().alpha(), 0.9);
   EXPECT_FALSE(screen().breathView().isEnabled());
+  EXPECT_TRUE(screen().isAnimationTimerRunning()) << "only the breathing light stops under the shade";
+  EXPECT_TRUE(screen().guideView().isPulsing());
   controller().clearAutoCount();
   RunLoop::main().advanceBy(0.6);
   EXPECT_FLOAT_EQ(screen().shadeView().alpha(), 0.15f);
@@ -169,6 +172,27 @@ TEST_F(ScreenSafeViewControllerTest, WhileAScreenIsOpenTheLockCountPausesButTheW
   EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
   EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
   EXPECT_EQ(controller().autoCount(), 0);
+}
+
+// The store page's Done, heard as its delegate, is the way back from a screen as a cancel is.
+TEST_F(ScreenSafeViewControllerTest, DoneOnAStorePageItHearsBringsTheNightScreenBack) {
+  start();
+  showNightScreen();
+  ScreenSaverDataSource::shearedInstance().setIsShowSetting(true);
+  controller().intoSettingView();
+  RunLoop::main().advanceBy(30);
+  ASSERT_FALSE(controller().isScreenSafeShow());
+  std::shared_ptr<platform::StoreProductPage> store = platform::StoreProductPage::create();
+  store->setDelegate(&controller());
+  store->present(&controller(), true);
+  store->pressDone();
+  RunLoop::main().advanceBy(1);
+  store->setDelegate(nullptr);
+  EXPECT_FALSE(controller().presentedViewController());
+  EXPECT_TRUE(controller().isScreenSafeShow());
+  EXPECT_FALSE(ScreenSaverDataSource::shearedInstance().IsShowSetting());
+  EXPECT_TRUE(ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow());
+  EXPECT_EQ(controller().autoCount(), 0) << "the lock count starts again";
 }
 
 // The window lies over the status bar while the night screen is up, so the screens opened from it

@@ -111,10 +111,12 @@ void ScreenSaverBackView::changeBackGroundImageCheckCurrentTime(bool checkClock)
 
 void ScreenSaverBackView::dayToNightAnimation() {
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
-  // A transition asked for while the night screen is away is dropped without taking the guard,
-  // so the next one after a showing runs.
-  if (state.IsBackAnimation() || !state.ScreenSaverIsShow() || !day_) return;
+  // Before the first rebuild there is no sky to move.
+  if (state.IsBackAnimation() || !day_) return;
   state.setIsBackAnimation(true);
+  // Away, the guard stays taken until the next show or hide clears it: what is asked meanwhile
+  // is dropped.
+  if (!state.ScreenSaverIsShow()) return;
   bCurrentShowIsDay_ = false;
   scroll("showNightAnimation", night_, day_, {0, -568, -1120}, {1120, 568, 0});
   state.setIsCurrentIsDay(false);
@@ -122,8 +124,9 @@ void ScreenSaverBackView::dayToNightAnimation() {
 
 void ScreenSaverBackView::nightToDayAnimation() {
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
-  if (state.IsBackAnimation() || !state.ScreenSaverIsShow() || !day_) return;
+  if (state.IsBackAnimation() || !day_) return;
   state.setIsBackAnimation(true);
+  if (!state.ScreenSaverIsShow()) return;
   bCurrentShowIsDay_ = true;
   scroll("showDayAnimation", day_, night_, {1120, 568, 0}, {0, -568, -1120});
   state.setIsCurrentIsDay(true);

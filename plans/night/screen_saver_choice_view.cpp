@@ -27,11 +27,12 @@ ScreenSaverChoiceView::ScreenSaverChoiceView(const platform::Rect& frame) : plat
   updateSelectedView();
 }
 
-std::shared_ptr<platform::ImageView> ScreenSaverChoiceView::selectionFrame(double y) {
+// The colourful mark stretches its picture from the caps; the goddess mark scales it whole.
+std::shared_ptr<platform::ImageView> ScreenSaverChoiceView::selectionFrame(double y, bool stretchable) {
   const double width = bounds().size.width;
   auto frame = std::make_shared<platform::ImageView>(platform::Rect(-12, y, width + 17, 97));
   auto image = platform::Image::named("ScreenSaver_selected.png");
-  frame->setImage(image ? image->stretchable(145, 45) : nullptr);
+  frame->setImage(image && stretchable ? image->stretchable(145, 45) : image);
   frame->setBackgroundColor(platform::Color::clearColor());
   return frame;
 }
@@ -61,8 +62,8 @@ void ScreenSaverChoiceView::configUI() {
                       platform::ControlEvent::kTouchUpInside);
     addSubview(button);
   }
-  colorfulSelectedView_ = selectionFrame(32);
-  goddessSelectedView_ = selectionFrame(121);
+  colorfulSelectedView_ = selectionFrame(32, true);
+  goddessSelectedView_ = selectionFrame(121, false);
   addSubview(colorfulSelectedView_);
   addSubview(goddessSelectedView_);
 }

@@ -22,7 +22,7 @@ class ScreenSaverChoiceView : public platform::View {
 
  private:
   void configUI();
-  std::shared_ptr<platform::ImageView> selectionFrame(double y);
+  std::shared_ptr<platform::ImageView> selectionFrame(double y, bool stretchable);
 
   std::shared_ptr<platform::ImageView> colorfulSelectedView_;
   std::shared_ptr<platform::ImageView> goddessSelectedView_;

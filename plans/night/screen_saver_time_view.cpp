@@ -90,22 +90,8 @@ void ScreenSaverTimeView::refreshTime() {
   bIs24Hour_ = UIView_CvnExtension::fetchIs24HDisplay();
   dateLabel_->setText(dateText(now, bIs24Hour_));
   hourLabel_->setText(timeText(now, bIs24Hour_));
-  if (!isOnScreen()) {
-    refreshTimer_.stop();
-    return;
-  }
   const int second = platform::Calendar().components(now).second;
   refreshTimer_.start(60 - second, false, [this](platform::Timer&) { refreshTime(); });
-}
-
-void ScreenSaverTimeView::didMoveToWindow() { refreshTime(); }
-
-bool ScreenSaverTimeView::isOnScreen() const {
-  if (!window()) return false;
-  for (const platform::View* view = this; view; view = view->superview().get()) {
-    if (view->isHidden()) return false;
-  }
-  return true;
 }
 
 void ScreenSaverTimeView::checkColor() {

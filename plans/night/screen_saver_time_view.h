@@ -1,9 +1,8 @@
 #pragma once
 // The night screen's clock: the date and week day on a line above the time in large figures, and,
 // with a 12-hour clock, the half of the day after the week day. It keeps itself current, refreshing
-// at the start of every minute (one timer, nothing else moves), on "n.sss", when the application
-// becomes active and when it comes on screen. Off screen (out of a window, or under a hidden view:
-// the night screen waits hidden most of the day) its minute tick stops. Main thread only.
+// at the start of every minute (one timer, nothing else moves) whether the night screen shows or
+// not, on "n.sss" and when the application becomes active. Main thread only.
 
 #include <memory>
 #include <string>
@@ -38,11 +37,7 @@ class ScreenSaverTimeView : public platform::View {
   // When the next refresh falls, seconds from now; -1 when none is due.
   double secondsToNextRefresh() const;
 
-  void didMoveToWindow() override;
-
  private:
-  bool isOnScreen() const;
-
   std::shared_ptr<platform::Label> dateLabel_;
   std::shared_ptr<platform::Label> hourLabel_;
   std::shared_ptr<platform::Label> weekLabel_;

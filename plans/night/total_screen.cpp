@@ -13,8 +13,10 @@
 #include "plans/night/screen_saver_data_source.h"
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/screen_saver_time_view.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
@@ -64,12 +66,9 @@ TotalScreen::~TotalScreen() {
   platform::cancelPerformRequests(this);
 }
 
-void TotalScreen::setHidden(bool hidden) {
-  platform::View::setHidden(hidden);
-  if (timeView_) timeView_->refreshTime();
-}
-
 void TotalScreen::build() {
+  // The light dots draw their edges and journeys from random(): a new sequence each launch.
+  platform::random::srandom(static_cast<unsigned>(platform::nowSince1970()));
   const double height = bounds().size.height;
   const bool tall = ScreenSaverDataSource::shearedInstance().IsIp5();
   showScreenSaverbutton_ = std::make_shared<CustomScreenSaverButton>(platform::Rect(-25, 130, 25, 95));
@@ -266,8 +265,7 @@ void TotalScreen::stopTimer() { myTimer_.stop(); }
 
 void TotalScreen::showAnimation() {
   const bool weatherMoved = weatherView_->showWeatherAnimation();
-  // A hidden message line (no message) has nothing to roll.
-  const bool messagesMoved = !messageCenterView_->isHidden() && messageCenterView_->changeTitleLableFrame();
+  const bool messagesMoved = messageCenterView_->changeTitleLableFrame();
   if (!weatherMoved && !messagesMoved) stopTimer();
 }
 

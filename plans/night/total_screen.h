@@ -5,8 +5,9 @@
 // dims only with the shade; it never touches the screen's brightness), with the open button
 // hanging off its left edge. It routes every touch to its buttons or to its own drags (sideways to
 // slide, up and down to darken and lighten), plays the change between the day and the night look,
-// and keeps two timers while it has reason to: 3 s for the weather and message animations, 5 s for
-// the percentage.
+// and keeps two timers: 3 s for the weather and message animations (from each show sequence until
+// the application goes to the background) and 5 s for the percentage (while the night screen is in
+// and not dimmed).
 //
 // The controller (screen_safe_view_controller.h) installs it as its view, parks it beyond the right
 // edge and slides it in and out; every change of its frame goes through setScreenFrame so that the
@@ -100,9 +101,6 @@ class TotalScreen : public platform::View,
   void reduceAlphaInShadeView();
   void intoDarkWaitOneMinute();
   void recoverAlphaWhenUserTouch();
-
-  // Its clock ticks only while it shows (see ScreenSaverTimeView).
-  void setHidden(bool hidden) override;
 
   // Touches.
   std::shared_ptr<platform::View> hitTest(platform::Point point, const platform::Event* event) override;

@@ -19,9 +19,11 @@
 #include "plans/night/screen_saver_mode.h"
 #include "plans/night/screen_saver_time_view.h"
 #include "platform/foundation/calendar.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/random.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/ui/image_view.h"
@@ -97,9 +99,9 @@ TEST(ScreenSaverTimeView, ItRefreshesAtTheStartOfEachMinute) {
   EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 60);
 }
 
-// A clock nobody can see does not tick; once it comes on screen it shows the time of then and
-// ticks again.
-TEST(ScreenSaverTimeView, OffScreenItsMinuteTickStops) {
+// The minute tick runs whether anybody can see the clock or not: out of a window and under a
+// hidden view it keeps the time as it does on screen.
+TEST(ScreenSaverTimeView, ItTicksOutOfAWindowAndUnderAHiddenView) {
   plans_testing::useZone("UTC");
   plans_testing::setNow(plans_testing::kWednesdayMidnightUtc + 30);
   platform::Locale::setCurrent("en_GB");
@@ -108,20 +110,14 @@ TEST(ScreenSaverTimeView, OffScreenItsMinuteTickStops) {
   auto parent = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 480));
   window->addSubview(parent);
   auto clock = std::make_shared<ScreenSaverTimeView>(platform::Rect(0, 0, 320, 122));
-  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "out of a window";
-  parent->addSubview(clock);
-  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 30) << "in a window";
-  parent->setHidden(true);
+  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 30) << "out of a window";
   RunLoop::main().advanceBy(30);
-  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "under a hidden view, after its tick";
-  RunLoop::main().advanceBy(125);
   EXPECT_EQ(clock->hourLabel().text(), "0:01");
-  parent->setHidden(false);
-  clock->refreshTime();
-  EXPECT_EQ(clock->hourLabel().text(), "0:03");
+  parent->addSubview(clock);
+  parent->setHidden(true);
+  RunLoop::main().advanceBy(125);
+  EXPECT_EQ(clock->hourLabel().text(), "0:03") << "under a hidden view";
   EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), 55);
-  clock->removeFromSuperview();
-  EXPECT_DOUBLE_EQ(clock->secondsToNextRefresh(), -1) << "taken out of the window";
 }
 
 TEST(ScreenSaverTimeView, AOneDigitHourMovesTheTimeTwentyPointsLeft) {
@@ -152,16 +148,27 @@ TEST(ScreenSafeAlarmClockView, PlanTimesInBothClocks) {
 
 using TotalScreenTest = NightScreenTest;
 
-// Parked hidden in the window, the night screen's clock waits without its minute tick; showing it
-// sets the clock going, hiding it again stops it.
-TEST_F(TotalScreenTest, ItsClockTicksOnlyWhileItShows) {
+// Parked hidden in the window, the night screen's clock keeps its minute tick.
+TEST_F(TotalScreenTest, ItsClockTicksWhileTheNightScreenWaitsHidden) {
   start();
   EXPECT_TRUE(screen().isHidden());
-  EXPECT_DOUBLE_EQ(screen().timeView().secondsToNextRefresh(), -1);
-  showNightScreen();
   EXPECT_GT(screen().timeView().secondsToNextRefresh(), 0);
-  controller().removeViewFormWindow();
-  EXPECT_DOUBLE_EQ(screen().timeView().secondsToNextRefresh(), -1);
+  const std::string before = screen().timeView().hourLabel().text();
+  RunLoop::main().advanceBy(3 * 60);
+  EXPECT_NE(screen().timeView().hourLabel().text(), before) << "three minutes later, still hidden";
+  EXPECT_GT(screen().timeView().secondsToNextRefresh(), 0);
+}
+
+// Made, the night screen seeds random() with the time, so the light dots start elsewhere each launch.
+TEST_F(TotalScreenTest, ItsCreationSeedsTheLightDotsWithTheTime) {
+  const double now = platform::nowSince1970();
+  platform::random::srandom(static_cast<unsigned>(now));
+  const long first = platform::random::random();
+  const long second = platform::random::random();
+  platform::random::srandom(1);
+  TotalScreen::sharedInstance();
+  EXPECT_EQ(platform::random::random(), first);
+  EXPECT_EQ(platform::random::random(), second);
 }
 
 TEST_F(TotalScreenTest, SevenMessagesShowABadgeOfSevenAndRollTheFirstFive) {
@@ -173,6 +180,9 @@ TEST_F(TotalScreenTest, SevenMessagesShowABadgeOfSevenAndRollTheFirstFive) {
   EXPECT_EQ(ticker.messageCountLabel().text(), "7");
   EXPECT_EQ(ticker.allCount(), 5);
   EXPECT_EQ(ticker.showLabelFirst().text(), "message 0");
+  const platform::Rect title = ticker.showLabelFirst().convertRectToView(ticker.showLabelFirst().bounds(), &screen());
+  EXPECT_EQ(title.size.width, 216) << "a title ends at the line's own right edge";
+  EXPECT_EQ(title.maxX(), 289) << "inside the night screen's 320 points";
   std::vector<std::string> shown;
   for (int i = 0; i < 6; ++i) {
     ticker.changeTitleLableFrame();
@@ -373,14 +383,18 @@ TEST_F(BreathingLightTest, EveryBreathsRingShowsTheOneTintedPicture) {
 
 // --- Sky ------------------------------------------------------------------------------------------
 
-TEST_F(TotalScreenTest, ATransitionAskedForWhileTheNightScreenIsAwayLeavesNoGuardBehind) {
+TEST_F(TotalScreenTest, ATransitionAskedForWhileTheNightScreenIsAwayHoldsTheGuardUntilTheNextShow) {
   start();
   ScreenSaverDataSource& state = ScreenSaverDataSource::shearedInstance();
   ScreenSaverBackView& sky = screen().backGroundView();
   state.hiddenScreenSaver();
+  const bool awayLook = sky.CurrentShowIsDay();
   sky.dayToNightAnimation();
-  EXPECT_FALSE(state.IsBackAnimation());
+  EXPECT_TRUE(state.IsBackAnimation()) << "taken before the night screen is found away";
+  sky.nightToDayAnimation();
+  EXPECT_EQ(sky.CurrentShowIsDay(), awayLook) << "neither transition plays";
   state.showScreenSaver();
+  EXPECT_FALSE(state.IsBackAnimation()) << "the next show clears it";
   state.setIsCurrentIsDay(true);
   sky.updateBackGroundViewMode();
   sky.dayToNightAnimation();
@@ -476,6 +490,8 @@ TEST_F(TotalScreenTest, TheMessageButtonDoesNothingWithoutMessages) {
   start();
   showNightScreen();
   RunLoop::main().advanceBy(5);
+  ASSERT_TRUE(screen().messageCenterView().isHidden());
+  EXPECT_TRUE(screen().isAnimationTimerRunning()) << "the hidden ticker answers every 3 s tick as rolled";
   screen().setHidden(false);
   screen().messageCenterView().setHidden(false);
   platform::TouchDispatcher& touches = platform::TouchDispatcher::shared();

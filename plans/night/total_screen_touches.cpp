@@ -153,9 +153,6 @@ void TotalScreen::intoDarkWaitOneMinute() {
   platform::View::commitAnimations();
   bIsNeedAutoDark_ = true;
   breathView_->stopChargingAnimation();
-  // Under the shade nothing needs to move until the next touch.
-  stopTimer();
-  guideView_->stopAnimation();
 }
 
 void TotalScreen::recoverAlphaWhenUserTouch() {
@@ -172,8 +169,6 @@ void TotalScreen::recoverAlphaWhenUserTouch() {
       });
   setAnimation(true);
   breathView_->startChargingAnimation();
-  if (ScreenSaverDataSource::shearedInstance().ScreenSaverIsShow()) startTimer();
-  guideView_->refreshSettings();
 }
 
 // --- Buttons --------------------------------------------------------------------------------------

@@ -172,7 +172,7 @@ void AlarmClockManager::ringInForeground() {
   if (shake.isNil() || shake.boolValue()) {
     vibrateTimer_.start(kVibrateSeconds, true, [this](platform::Timer&) { vibrateInTimer(); });
   }
-  ringStart_ = alarmNow();
+  ringing_ = true;
   const std::string path = platform::Resources::pathForResource(kDefaultAlarmSound, "");
   audioPlayer_ = path.empty() ? nullptr : platform::AudioPlayer::create(path);
   if (!audioPlayer_) {
@@ -196,12 +196,8 @@ void AlarmClockManager::onAction_cancelRing() {
 void AlarmClockManager::vibrateInTimer() { platform::SystemSounds::shared().play(platform::kSystemSoundVibrate); }
 
 void AlarmClockManager::audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool) {
-  if (!ringStart_ || audioPlayer_.get() != &player) return;
-  if (alarmNow() - *ringStart_ >= kRingSeconds) {
-    stopSoundAndVibration();
-  } else {
-    player.play();
-  }
+  if (!ringing_ || audioPlayer_.get() != &player) return;
+  player.play();
 }
 
 void AlarmClockManager::stopSoundAndVibration() {
@@ -211,7 +207,7 @@ void AlarmClockManager::stopSoundAndVibration() {
     audioPlayer_->stop();
     audioPlayer_.reset();
   }
-  ringStart_.reset();
+  ringing_ = false;
 }
 
 void AlarmClockManager::clearAllNotificationExpectAfterNow() {

@@ -45,9 +45,6 @@ inline constexpr const char* kAlarmClockAudioKey = "General.alarmClock.audio";
 class AlarmClockManager final : public platform::AudioPlayerDelegate, public platform::AlertViewDelegate {
  public:
   static constexpr const char* kDefaultAlarmSound = "audio0.caf";
-  // A ring in the foreground lasts as long as a charge plan's: whole plays until the first end of
-  // a play at or after this many seconds.
-  static constexpr double kRingSeconds = 30.0;
   static constexpr double kVibrateSeconds = 2.0;
 
   static AlarmClockManager& sharedInstance();
@@ -68,6 +65,7 @@ class AlarmClockManager final : public platform::AudioPlayerDelegate, public pla
   void removeAndResetAlarmNotificationByNotice(bool byNotice);
   void changeAlarmToCallDelegate();
 
+  // Rings until the alert's button is pressed: the sound starts again each time it ends.
   void ringInForeground();
   void onAction_cancelRing();
   void vibrateInTimer();
@@ -79,7 +77,7 @@ class AlarmClockManager final : public platform::AudioPlayerDelegate, public pla
 
   void setDelegate(std::weak_ptr<AlarmClockManagerDelegate> delegate) { delegate_ = std::move(delegate); }
 
-  bool isRinging() const { return ringStart_.has_value(); }
+  bool isRinging() const { return ringing_; }
 
   AlarmClockManager(const AlarmClockManager&) = delete;
   AlarmClockManager& operator=(const AlarmClockManager&) = delete;
@@ -93,5 +91,5 @@ class AlarmClockManager final : public platform::AudioPlayerDelegate, public pla
   std::shared_ptr<platform::AudioPlayer> audioPlayer_;
   platform::MemberTimer vibrateTimer_;
   std::shared_ptr<platform::AlertView> alert_;
-  std::optional<double> ringStart_;  // seconds since 1970
+  bool ringing_ = false;
 };

@@ -124,25 +124,24 @@ TEST_F(AlarmClockManagerTest, ReschedulingFollowsTheOldDaysOrTheOneTimeAlarm) {
   EXPECT_EQ(nightScreen->refreshed, 1) << "the night screen's alarm line follows";
 }
 
-TEST_F(AlarmClockManagerTest, RingingInTheForegroundStopsAfterTheLongestPlanRing) {
+TEST_F(AlarmClockManagerTest, RingingInTheForegroundGoesOnUntilTheAlertIsPressed) {
   writeRing("audio0.caf", 7);
-  const double start = platform::testing::clock().now();
   alarm.setAlarmNotificationWithFireDate(at(kWednesdayMidnightUtc + 11 * kHour), std::nullopt);
   alarm.ringInForeground();
-  platform::RunLoop::main().advanceBy(34);
-  EXPECT_TRUE(alarm.isRinging());
-  platform::RunLoop::main().advanceBy(1);
-  EXPECT_FALSE(alarm.isRinging()) << "stopped at the end of the fifth play, 35 s";
   platform::RunLoop::main().advanceBy(600);
+  EXPECT_TRUE(alarm.isRinging()) << "no time limit, unlike a charge plan's ring";
   const auto& journal = platform::ServiceJournal::shared();
-  EXPECT_EQ(journal.calls("sound", "play").size(), 5u);
-  EXPECT_EQ(journal.calls("sound", "vibrate").size(), 17u) << "shake absent counts as on";
-  EXPECT_DOUBLE_EQ(platform::testing::clock().now() - start, 635);
+  EXPECT_EQ(journal.calls("sound", "play").size(), 86u) << "a 7 s sound started again at each end: 600 / 7";
+  EXPECT_EQ(journal.calls("sound", "vibrate").size(), 300u) << "shake absent counts as on";
 
   auto alerts = platform::AlertView::visibleAlerts();
-  ASSERT_EQ(alerts.size(), 1u) << "the alert stays until pressed";
+  ASSERT_EQ(alerts.size(), 1u);
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*alerts[0]->buttonAtIndex(0)));
+  EXPECT_FALSE(alarm.isRinging());
   EXPECT_TRUE(Application::shared().scheduledLocalNotifications().empty()) << "the press cancels the old alarm";
+  platform::RunLoop::main().advanceBy(60);
+  EXPECT_EQ(journal.calls("sound", "play").size(), 86u) << "nothing sounds after the press";
+  EXPECT_EQ(journal.calls("sound", "vibrate").size(), 300u);
 }
 
 }  // namespace

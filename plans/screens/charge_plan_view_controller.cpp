@@ -95,6 +95,12 @@ std::shared_ptr<ChargePlanViewController> ChargePlanViewController::initWithPres
 std::shared_ptr<ChargePlanViewController> ChargePlanViewController::initWithPresent(std::function<void()> close) {
   std::shared_ptr<ChargePlanViewController> page = initWithPresent(true);
   page->presentedClose_ = std::move(close);
+  // The page is the root of the stack it is presented in: its back button closes it.
+  std::weak_ptr<platform::ViewController> weak = page;
+  page->navigationItem().setLeftBarButtonItem(
+      UtilityHelper::marketNavBackButton(page, "dismissChargePlanView", [weak](platform::Control&) {
+        if (auto shown = std::static_pointer_cast<ChargePlanViewController>(weak.lock())) shown->closePresented();
+      }));
   return page;
 }
 

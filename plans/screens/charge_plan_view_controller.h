@@ -10,7 +10,7 @@
 //
 // The page is a tab root (the last tab when the market is off), a page the router pushes, a page
 // the night-screen settings push, and a modal page of the night screen (made with
-// initWithPresent(true), closed by a right swipe). Main thread only.
+// initWithPresent, closed by its back button or a right swipe). Main thread only.
 
 #include <any>
 #include <functional>
@@ -48,7 +48,7 @@ class ChargePlanViewController : public UIViewControllerBase,
   static std::shared_ptr<ChargePlanViewController> create();
   static std::shared_ptr<ChargePlanViewController> initWithPresent(bool present);
   // A presented list closes through `close` (the screen that presented it dismisses it and comes
-  // back); without one it dismisses itself.
+  // back), from its back button or a right swipe; without one a right swipe dismisses it.
   static std::shared_ptr<ChargePlanViewController> initWithPresent(std::function<void()> close);
   ~ChargePlanViewController() override;
 

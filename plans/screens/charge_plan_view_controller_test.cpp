@@ -4,14 +4,17 @@
 
 #include "common/widgets/cvn_table_view_cell_collection.h"
 #include "common/widgets/k_app_toast_view.h"
+#include "net/config/remote_switch_config.h"
 #include "platform/device/device.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bar_button_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/ui/table_view.h"
 #include "platform/ui/touch_dispatcher.h"
 #include "plans/screens/charge_plan_edit_view_controller.h"
@@ -61,6 +64,24 @@ TEST_F(ChargePlanViewControllerTest, WithoutPlansTheLabelStandsInForTheTable) {
   EXPECT_TRUE(page->tableView()->isHidden());
   EXPECT_EQ(page->name(), "chargeplan");
   EXPECT_EQ(page->customTabBarItem(), page->customTabBarItem()) << "one tab item for the process";
+}
+
+// With the cleaning modules switched on the list can still be the last tab's root (the market
+// off): a back button there would pop to the root it already is.
+TEST_F(ChargePlanViewControllerTest, AsItsStacksRootItHasNoBackButtonPushedItGoesBack) {
+  RemoteSwitchConfigManager::sharedSingleton()._doUpdateWithConfig(
+      std::make_shared<RemoteSwitchConfig>(platform::Value::dictionary({{"i.s.c", true}})));
+  show();
+  EXPECT_FALSE(page->navigationItem().leftBarButtonItem()) << "cleaning modules on, a tab's root";
+
+  auto pushed = ChargePlanViewController::create();
+  navigation->pushViewController(pushed, true);
+  platform::testing::settleFor(kScreenMovesSeconds);
+  ASSERT_TRUE(pushed->navigationItem().leftBarButtonItem());
+  std::shared_ptr<platform::View> back = pushed->navigationItem().leftBarButtonItem()->customView();
+  EXPECT_EQ(platform::TouchDispatcher::shared().tap(*back), back);
+  platform::testing::settleFor(kScreenMovesSeconds);
+  EXPECT_EQ(navigation->topViewController(), page);
 }
 
 TEST_F(ChargePlanViewControllerTest, ChargePlansComeFirstAndEachRowShowsItsPlan) {

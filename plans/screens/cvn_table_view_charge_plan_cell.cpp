@@ -1,11 +1,8 @@
 #include "plans/screens/cvn_table_view_charge_plan_cell.h"
 
-#include <algorithm>
-
 #include "common/helpers/language_check.h"
 #include "common/widgets/k_switch.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/text.h"
 #include "platform/ui/label.h"
 #include "plans/model/cvn_charge_plan_text_manager.h"
 
@@ -20,7 +17,6 @@ const Rect kPlanCellAmPmFrame(103, 26, 200, 20);
 // A Chinese 12-hour time reads AM/PM first.
 constexpr double kPlanCellChineseAmPmX = 10;
 constexpr double kPlanCellChineseTitleX = 43;
-constexpr double kPlanCellAmPmGap = 4;
 
 }  // namespace
 
@@ -67,14 +63,6 @@ void CvnTableViewChargePlanCell::refresh() {
     Rect title = kPlanCellTitleFrame;
     title.origin.x = kPlanCellChineseTitleX;
     titleLabel_->setFrame(title);
-  } else {
-    // Right after the time, whatever its width ("7:05" or "12:45"), a small gap apart.
-    Rect amPm = kPlanCellAmPmFrame;
-    amPm.origin.x = kPlanCellTitleFrame.minX() +
-                    std::min(kPlanCellTitleFrame.width(),
-                             platform::measureText(titleLabel_->text(), titleLabel_->font()).width) +
-                    kPlanCellAmPmGap;
-    timeAmpmLabel_->setFrame(amPm);
   }
   endInit();
 }

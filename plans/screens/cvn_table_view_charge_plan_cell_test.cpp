@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics/text.h"
 #include "platform/ui/label.h"
 #include "plans/plans_test_support.h"
 
@@ -18,8 +17,7 @@ struct PlanCellCase {
 };
 
 TEST(CvnTableViewChargePlanCellTest, AChineseTwelveHourTimeReadsAmPmFirstAndShowingRaisesNoChange) {
-  // A negative x: the AM/PM follows the time's text, 4 points after it.
-  const PlanCellCase cases[] = {{"zh-Hans", "en_US", 10, 43}, {"en", "en_US", -1, 10}, {"zh-Hans", "zh_CN", -1, 10}};
+  const PlanCellCase cases[] = {{"zh-Hans", "en_US", 10, 43}, {"en", "en_US", 103, 10}, {"zh-Hans", "zh_CN", 103, 10}};
   useZone("UTC");
   setNow(kWednesdayMidnightUtc);
   for (const PlanCellCase& c : cases) {
@@ -33,9 +31,7 @@ TEST(CvnTableViewChargePlanCellTest, AChineseTwelveHourTimeReadsAmPmFirstAndShow
                                                   CvnChargePlanWeekInterval::intervalWithAllWeekDays()));
     EXPECT_EQ(changes, 0) << "showing a plan is not a user's switch";
     EXPECT_TRUE(cell->on());
-    const platform::Label& time = *cell->titleLabel();
-    const double afterTime = time.frame().minX() + platform::measureText(time.text(), time.font()).width + 4;
-    EXPECT_DOUBLE_EQ(cell->timeAmpmLabel()->frame().origin.x, c.amPmX < 0 ? afterTime : c.amPmX);
+    EXPECT_EQ(cell->timeAmpmLabel()->frame().origin.x, c.amPmX);
     EXPECT_EQ(cell->titleLabel()->frame().origin.x, c.titleX);
     cell->setOn(false);
     EXPECT_EQ(changes, 1);

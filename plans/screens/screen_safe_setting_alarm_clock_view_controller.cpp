@@ -163,10 +163,11 @@ void ScreenSafeSettingAlarmClockViewController::addNavigationButtons() {
                                                  platform::ButtonType::Custom);
   done->setTitle(platform::localizedString("setting_done_title"), platform::ControlState::kNormal);
   done->titleLabel().setFont(platform::Font::boldSystemFont(15));
-  // A title wider than the button ("Done") would be cut short: the button grows to hold it.
-  const double titleWidth = platform::measureText(done->titleLabel().text(), done->titleLabel().font()).width + 10;
+  // A title wider than the button (English "Done" on iOS 7) would be cut short: the button grows to
+  // hold it with 5 points either side.
+  const double titleWidth = platform::measureText(done->titleLabel().text(), done->titleLabel().font()).width;
   if (titleWidth > done->frame().size.width) {
-    done->setFrame(Rect(done->frame().origin.x, 0, std::ceil(titleWidth), 30));
+    done->setFrame(Rect(done->frame().origin.x, 0, std::ceil(titleWidth + 10), 30));
   }
   done->setTitleColor(Color::blackColor(), platform::ControlState::kNormal);
   const std::pair<const char*, platform::ControlStates> images[] = {

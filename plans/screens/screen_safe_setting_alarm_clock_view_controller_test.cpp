@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "common/widgets/k_switch.h"
+#include "platform/device/device.h"
+#include "platform/foundation/languages.h"
+#include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/text.h"
 #include "platform/services/audio_player.h"
+#include "platform/ui/bar_button_item.h"
+#include "platform/ui/button.h"
 #include "platform/ui/date_picker.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/navigation_item.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/window.h"
@@ -158,6 +166,31 @@ TEST_F(ScreenSafeSettingAlarmClockTest, TheSnoozeSwitchAndThePickerSource) {
   EXPECT_EQ(page->pickerViewNumberOfRowsInComponent(picker, 1), 60);
   EXPECT_EQ(page->pickerViewTitleForRow(picker, 7, 1), "07");
   EXPECT_EQ(page->pickerViewTitleForRow(picker, 59, 1), "59");
+}
+
+// On iOS 7 the design's Done button is 34 points wide: English "Done" in bold 15 needs 38, so the
+// button grows to hold it; a title that fits keeps the design's width.
+TEST_F(ScreenSafeSettingAlarmClockTest, TheDoneButtonGrowsOnlyForATitleItCannotHold) {
+  platform::DeviceProfile profile;
+  profile.modelIdentifier = "iPhone5,2";
+  profile.model = "iPhone";
+  profile.systemVersion = "7.0.4";
+  platform::Device::setProfile(profile);
+  const struct {
+    const char* language;
+    bool grows;
+  } cases[] = {{"en", true}, {"zh-Hans", false}};
+  for (const auto& c : cases) {
+    platform::Languages::setPreferred({c.language});
+    platform::dropLocalizedStringCache();
+    auto done = ScreenSafeSettingAlarmClockViewController::initInViewIndex(0);
+    done->view();
+    auto button = std::dynamic_pointer_cast<platform::Button>(done->navigationItem().rightBarButtonItem()->customView());
+    ASSERT_TRUE(button) << c.language;
+    const double title = platform::measureText(button->titleLabel().text(), button->titleLabel().font()).width;
+    EXPECT_EQ(button->frame().size.width, c.grows ? std::ceil(title + 10) : 34) << c.language;
+    EXPECT_LE(title, button->frame().size.width) << c.language;
+  }
 }
 
 }  // namespace
