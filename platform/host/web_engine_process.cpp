@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/member_timer.h"
 #include "platform/foundation/reset_registry.h"
@@ -47,6 +48,12 @@ namespace {
 // How long a script's value is waited for, in real milliseconds.
 constexpr int kWebEngineAnswerMilliseconds = 10000;
 constexpr double kWebEnginePictureScale = 2;
+
+std::string joinedPreferredLanguages() {
+  std::string joined;
+  for (const std::string& language : Languages::preferred()) joined += (joined.empty() ? "" : ",") + language;
+  return joined;
+}
 
 struct WebEngineState {
   WebEngineOptions options;
@@ -99,6 +106,10 @@ class WebEngineProcess::Connection : public std::enable_shared_from_this<Connect
     idleTimer_.stop();
     std::uint32_t page = nextPage_++;
     pages_[page] = &client;
+    // The interface's languages as they stand when the page is made: tests and the settings change
+    // them while the engine runs.
+    MessageWriter languages(Kind::SetLanguages, 0);
+    send(languages.text(joinedPreferredLanguages()));
     MessageWriter create(Kind::CreatePage, page);
     send(create.integer(static_cast<std::int32_t>(size.width)).integer(static_cast<std::int32_t>(size.height)));
     return page;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fixtures/fixture_routes.h"
+#include "platform/foundation/languages.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/scoped_environment_variable.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/snapshot.h"
 #include "platform/ui/touch_dispatcher.h"
+#include "platform/ui/url_opener.h"
 #include "platform/ui/web_view.h"
 #include "platform/ui/window.h"
 
@@ -259,6 +262,42 @@ TEST_F(WebEngine, PagesComeThroughTheProxyAndTheProcessEndsAWhileAfterTheLastVie
   EXPECT_EQ(WebEngineProcess::runningProcess(), -1);
   ASSERT_TRUE(testing::settle());
   EXPECT_NE(kill(engine, 0), 0) << "the process is gone and reaped";
+}
+
+// Like a phone's web view, a page's requests name the interface's languages, as they stand when the
+// page is made, so a server can answer in the language the program shows.
+TEST_F(WebEngine, APagesRequestsNameTheInterfacesLanguages) {
+  server_.route("http://shop.example.test/page.html",
+                testing::Reply{200, {{"Content-Type", "text/html; charset=utf-8"}}, "<title>Shop</title>hello"});
+  // The engine's own default names English, so English comes last: each case must change it.
+  const std::vector<std::vector<std::string>> preferences = {{"zh-Hans", "en"}, {"ja"}, {"zh-Hant", "ja"}, {"en"}};
+  for (const auto& preferred : preferences) {
+    Languages::setPreferred(preferred);
+    // A new view on the running engine: its page takes the languages of now.
+    web_ = std::make_shared<WebView>(Rect(0, 0, 320, 400));
+    web_->setDelegate(log_);
+    loadURL("http://shop.example.test/page.html");
+    ASSERT_TRUE(testing::settle());
+    const testing::ServedRequest request = server_.lastRequest();
+    EXPECT_EQ(fixtures::requestLanguage(request), preferred.front()) << request.header("Accept-Language");
+  }
+}
+
+// A store link tapped on a page opens the store, as the phone's web view does, and the page stays:
+// the engine, which loads no such address, is never asked to.
+TEST_F(WebEngine, AStoreLinkTappedOnAPageOpensTheStoreAndThePageStays) {
+  web_->loadHTMLString("<html><body style='margin:0'><a href='itms-apps://apps.example/app/id1001' "
+                       "style='display:block;height:400px'>store</a></body></html>",
+                       "http://pages.example.test/");
+  ASSERT_TRUE(testing::settle());
+  log_->events.clear();
+  tapAt({160, 200});
+  ASSERT_TRUE(waitFor([&] { return !UrlOpener::shared().openedURLs().empty(); }));
+  ASSERT_TRUE(testing::settle());
+  EXPECT_EQ(UrlOpener::shared().openedURLs(), std::vector<std::string>{"itms-apps://apps.example/app/id1001"});
+  EXPECT_EQ(log_->events, std::vector<std::string>{"should itms-apps://apps.example/app/id1001 0"});
+  EXPECT_EQ(web_->request().url, "http://pages.example.test/");
+  EXPECT_EQ(log_->failed, 0);
 }
 
 // Each load the view starts keeps the program from rest until its end was handled: loads of

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/ascii.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/keyboard.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/touch.h"
+#include "platform/ui/url_opener.h"
 
 namespace platform {
 
@@ -24,6 +27,13 @@ namespace {
 constexpr std::size_t kLocalPageMaximumBytes = 8u << 20;
 
 constexpr std::string_view kFileScheme = "file://";
+
+// The system's own applications' schemes, which no page loads.
+bool isSystemAppLink(std::string_view url) {
+  static const std::set<std::string, std::less<>> kSchemes = {"itms", "itms-apps", "mailto", "tel", "sms"};
+  return kSchemes.contains(urlScheme(url));
+}
+
 constexpr double kPageMargin = 12;
 // How far a touch may move and still be a tap, in points.
 constexpr double kWebTapSlop = 8;
@@ -399,10 +409,17 @@ void WebView::beginWithEngine(Page& page) {
 
 bool WebView::engineShouldNavigate(const std::string& url, int navigationType) {
   std::shared_ptr<WebViewDelegate> delegate = delegate_.lock();
-  if (!delegate) return true;
   URLRequest request;
   request.url = url;
-  return delegate->shouldStartLoadWithRequest(*this, request, static_cast<WebViewNavigationType>(navigationType));
+  if (delegate && !delegate->shouldStartLoadWithRequest(*this, request,
+                                                        static_cast<WebViewNavigationType>(navigationType))) {
+    return false;
+  }
+  if (!isSystemAppLink(url)) return true;
+  // The phone's web view gives a store, mail, phone or message link to the application that takes
+  // it rather than failing to load it: the page stays.
+  UrlOpener::shared().openURL(url);
+  return false;
 }
 
 void WebView::engineLoadStarted(const std::string& url) {

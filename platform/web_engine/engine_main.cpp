@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/web_engine/engine_channel.h"
 #include "platform/web_engine/engine_display.h"
@@ -78,6 +80,7 @@ class Engine {
       }
       case Kind::DestroyPage: pages_.erase(message.page()); break;
       case Kind::SetProxy: setProxy(message.text()); break;
+      case Kind::SetLanguages: setLanguages(message.text()); break;
       default:
         if (auto found = pages_.find(message.page()); found != pages_.end()) found->second->receive(message);
         break;
@@ -96,6 +99,21 @@ class Engine {
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), none);
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
+  }
+
+  // A phone's web view names the interface's languages in every request's Accept-Language, so
+  // a server answers a page in the language the program shows.
+  void setLanguages(const std::string& joined) {
+    std::vector<std::string> languages;
+    for (std::size_t start = 0; start <= joined.size();) {
+      const std::size_t comma = std::min(joined.find(',', start), joined.size());
+      if (comma > start) languages.push_back(joined.substr(start, comma - start));
+      start = comma + 1;
+    }
+    std::vector<const char*> names;
+    for (const std::string& language : languages) names.push_back(language.c_str());
+    names.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context_, names.data());
   }
 
   WebKitWebContext* context_;

@@ -44,6 +44,7 @@ enum class Kind : std::uint8_t {
   InsertText,       // text ("\b" deletes backwards)
   SetProxy,         // proxy url ("" for none)
   AwaitRest,        // request number: answered with AtRest once the page is at rest after all sent before
+  SetLanguages,     // the interface's languages, preferred first, joined by ","
   // From the engine.
   Ready = 64,       // (page 0) the engine runs
   Frame,            // width, height (pixels), pixels (rows of 0xAARRGGBB, premultiplied)
