@@ -58,7 +58,7 @@ void PrintTo(const Language& language, std::ostream* out) { *out << language.cod
 
 const Language kChinese{"zh-Hans", "应用推荐", "相机大师", false, "取消", "天气", "明天带不带伞一看便知", "地图",
                         "离线地图，不怕迷路"};
-const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "Tide", "Know the tide before you sail", "weather",
+const Language kEnglish{"en", "Apps", "Leaf Notes", true, nullptr, "Clock", "Know the tide before you sail", "weather",
                         "Forecasts with a clear view"};
 
 // The interface's language names the suite's instantiation.
