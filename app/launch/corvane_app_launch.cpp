@@ -20,6 +20,7 @@
 #include "common/foundation/cvn_sys_info.h"
 #include "common/foundation/main_thread_timer.h"
 #include "common/helpers/common.h"
+#include "common/helpers/web_image_views.h"
 #include "market/data/ads/k_ad_mgr_helper.h"
 #include "market/data/hub/medal_network.h"
 #include "market/data/newer/app_item_data_source.h"
@@ -400,7 +401,10 @@ void CorvaneAppLaunch::runDeferredLateJobs() {
     step("image cache disk clean");
     platform::ImageCache::shared().cleanDisk();
   });
-  afterAtLeast(5, [] { platform::ImageCache::shared().clearMemory(); });
+  afterAtLeast(5, [this] {
+    step("ImageCacheClearMemory");
+    ImageCacheClearMemory();
+  });
   weather::WeatherSyncAdapter::convertOldSettings();
   warmWeatherHintCities();
   setIsFinishLaunchingWithOptions(true);

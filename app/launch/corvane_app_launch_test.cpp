@@ -177,6 +177,7 @@ TEST_F(CorvaneAppLaunchTest, TabsWaitForLoadingSwitchesAtMostTwoSecondsAndDelaye
            {"RealTimeSwitchConfigManager::checkUpdate", 5, start},
            {"appCheckVersionsManage::checkUpdate", 5, start},
            {"KAdMgrHelper::HttpRequestSrvADConfig", 5, tabs},
+           {"ImageCacheClearMemory", 5, tabs},
            {"AppItemDataSource::synSearchNewTop3000File", 8, tabs},
            {"launch images check", 10, tabs},
            {"launch images download", 20, tabs},
