@@ -9,6 +9,8 @@
 #include <cctype>
 #include <functional>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "appearance/skin/skin_manager.h"
 #include "messages/share/sharer_test_support.h"
@@ -51,6 +53,16 @@ using platform::testing::settleFor;
 constexpr std::uint64_t kPageMiB = 1ull << 20;
 
 void advanceStorageClock(double seconds) { settleFor(seconds); }
+
+// An iPhone of that screen height (a 4-inch one from 568 points), running that system.
+void useIPhoneScreen(double height, std::string systemVersion = platform::DeviceProfile().systemVersion) {
+  platform::DeviceProfile profile;
+  profile.modelIdentifier = height > 480 ? "iPhone5,2" : "iPhone4,1";
+  profile.systemVersion = std::move(systemVersion);
+  profile.screenHeight = height;
+  platform::Device::setProfile(profile);
+  platform::Screen::setMainBounds({320, height});
+}
 
 // Free space the test sets; pauses that take no time, so the fill ends at once.
 class InstantFillSource final : public StorageFillSource {
@@ -404,12 +416,7 @@ TEST(StorageWidgetsTest, FiguresSitByTheScreenAndTheSystem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.height));
-    platform::DeviceProfile profile;
-    profile.modelIdentifier = c.height > 480 ? "iPhone5,2" : "iPhone4,1";
-    profile.systemVersion = c.version;
-    profile.screenHeight = c.height;
-    platform::Device::setProfile(profile);
-    platform::Screen::setMainBounds({320, c.height});
+    useIPhoneScreen(c.height, c.version);
     FreeSpaceView figure(platform::Rect(0, 0, 320, 141));
     figure.updateDisplayingValue(5 * kPageMiB);
     auto labelWithText = [&figure](const std::string& text) -> const platform::Label* {
@@ -602,12 +609,7 @@ TEST(StorageCleanResultPanel, FiguresBoxAndButtonsFollowTheResultTheScreenAndThe
   };
   for (const ResultPanelCase& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::DeviceProfile profile;
-    profile.modelIdentifier = c.screenHeight > 480 ? "iPhone5,2" : "iPhone4,1";
-    profile.systemVersion = c.systemVersion;
-    profile.screenHeight = c.screenHeight;
-    platform::Device::setProfile(profile);
-    platform::Screen::setMainBounds({320, c.screenHeight});
+    useIPhoneScreen(c.screenHeight, c.systemVersion);
     platform::UrlOpener::shared().setInstalledSchemes(c.cleaningAppInstalled ? std::set<std::string>{"vantrel-sweepora"}
                                                                               : std::set<std::string>{});
     CAppSetting::sharedInstance().setIsMemoryClean(c.boostedBefore);
@@ -652,11 +654,7 @@ TEST(StorageCleanResultPanel, TheTipStandsAcrossTheBox) {
     platform::dropLocalizedStringCache();
     for (double height : {480.0, 568.0}) {
       SCOPED_TRACE(std::string(language) + " " + std::to_string(height));
-      platform::DeviceProfile profile;
-      profile.modelIdentifier = height > 480 ? "iPhone5,2" : "iPhone4,1";
-      profile.screenHeight = height;
-      platform::Device::setProfile(profile);
-      platform::Screen::setMainBounds({320, height});
+      useIPhoneScreen(height);
       StorageCleanResultView panel(platform::Rect(0, 0, 320, height - 64));
       panel.showNoFileNeedCleanWithSuggestion(false);
       const platform::Label* tip = panelLabel(panel, platform::localizedString("tip_storageTip1"));
@@ -672,12 +670,7 @@ TEST(StorageCleanResultPanel, TheTipStandsAcrossTheBox) {
 // Before iOS 6 there is no store sheet: the deep-clean button opens the click-report link itself.
 TEST(StorageCleanResultPanel, TheDeepCleanButtonOpensTheReportLinkBeforeIos6) {
   platform::Languages::setPreferred({"en"});
-  platform::DeviceProfile profile;
-  profile.modelIdentifier = "iPhone4,1";
-  profile.systemVersion = "5.1.1";
-  profile.screenHeight = 480;
-  platform::Device::setProfile(profile);
-  platform::Screen::setMainBounds({320, 480});
+  useIPhoneScreen(480, "5.1.1");
   CAppSetting::sharedInstance().setIsMemoryClean(false);
   auto window = std::make_shared<platform::Window>();
   auto panel = std::make_shared<StorageCleanResultView>(platform::Rect(0, 0, 320, 416));
