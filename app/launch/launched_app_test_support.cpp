@@ -14,6 +14,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/host/web_engine_process.h"
 #include "platform/testing/command_output.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
@@ -123,6 +124,10 @@ LaunchedApp::~LaunchedApp() {
   // Nothing may still reach the servers when they go.
   EXPECT_TRUE(platform::testing::settle());
   servers_.reset();
+}
+
+void LaunchedApp::showRealWebPages() {
+  if (servers_) platform::WebEngineProcess::install({.program = {}, .proxy = "http://127.0.0.1:" + std::to_string(servers_->port())});
 }
 
 std::shared_ptr<CvnTabBarController> LaunchedApp::tabs() const {

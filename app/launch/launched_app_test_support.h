@@ -34,6 +34,9 @@ class LaunchedApp {
 
   const std::shared_ptr<CorvaneApplication>& application() const { return application_; }
   std::shared_ptr<CvnTabBarController> tabs() const;
+  // Web views made from now on show real pages, the fixture servers' among them, through the web
+  // engine, as the program run by a person does.
+  void showRealWebPages();
   // Requests the fixture servers answered so far.
   int requestsAnswered() const { return requests_->load(); }
   // The person dismisses the alerts on screen, the top one first, with their cancel buttons.

@@ -341,6 +341,8 @@ class MessageCenterPaths : public OwnPagePaths {};
 TEST_P(MessageCenterPaths, TheMailIconAMessageDeleteAndBack) {
   const Language& language = GetParam();
   launch(TabSwitches::Market);
+  // A message's page is a real page of the servers', titled as the message is.
+  app_->showRealWebPages();
   const auto mail = barButton(true);
   ASSERT_TRUE(mail) << "the mail icon; shown: " << screenTexts(user_);
   ASSERT_TRUE(user_.tap(*mail));
@@ -350,7 +352,7 @@ TEST_P(MessageCenterPaths, TheMailIconAMessageDeleteAndBack) {
 
   tapText(language.messageToOpen);
   ASSERT_TRUE(platform::testing::settleFor(kLoadSeconds, 1));
-  EXPECT_TRUE(user_.shows(language.messageToOpen)) << "its page, under its title";
+  EXPECT_TRUE(user_.shows(language.messageToOpen)) << "its page, under its title: " << screenTexts(user_);
   EXPECT_FALSE(user_.shows(language.messagesTitle)) << screenTexts(user_);
   tapBack();
   ASSERT_TRUE(user_.shows(language.messagesTitle)) << screenTexts(user_);

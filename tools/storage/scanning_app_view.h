@@ -18,10 +18,6 @@ class ScanningAppView : public platform::View {
  public:
   ScanningAppView(const platform::Rect& frame, const MBAppInfo& appInfo);
 
-  // The app's icon in the image view, by its kind: the picture file (type 0) or, over the
-  // placeholder, the picture at its address (type 1) once it has come; the placeholder for a file
-  // that cannot be read. The view's frame is set first, as the address is fetched for its size.
-
   void configIconAlpha(double iconAlpha, double textAlpha);
   // The view's frame, then the alphas that go with its new width (other widths leave them).
   void setFrame(const platform::Rect& frame);
