@@ -96,7 +96,7 @@ const Language kLanguages[] = {
       // The fixture's servers know a newer version: the row leads to the store.
       {"当前版本", RowDoes::OpensUrl, "itms-apps://"}},
      "定时提醒", "定时提醒", "定时提醒", "22:00", "22:00", "提醒类型", "充电记录"},
-    {"en", "More", "Medal", "Medal", "Share to", "Weibo", "Messages", "Battery care handbook", "Winter charging tips",
+    {"en", "More", "Medal", "Medal", "Share to", "Weibo", "Messages", "Battery handbook", "Winter charging tips",
      "Delete", "Version",
      {{"Charge Complete", RowDoes::Opens, "Ring When Charged"},
       {"Receive Messages Quietly", RowDoes::Switches},
