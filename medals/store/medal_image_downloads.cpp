@@ -11,7 +11,7 @@ void downloadMissingMedalImages(const void* owner, const std::vector<std::string
     const std::string& url = urls[position];
     if (url.empty() || cache.hasCachedImage(url)) continue;
     const void* requester = static_cast<const char*>(owner) + position;
-    cache.load(url, requester, [](std::shared_ptr<platform::Image>) {}, [failed, told](platform::ImageLoadFailure) {
+    cache.prefetch(url, requester, {}, [failed, told](platform::ImageLoadFailure) {
       if (*told || !failed) return;
       *told = true;
       failed();

@@ -364,6 +364,14 @@ TEST_F(RemoteMedalsMgrTest, AListAtTheBoundDownloadsEachPictureOnce) {
   ASSERT_TRUE(settleFor(10));
   EXPECT_EQ(pictureRequests(), static_cast<int>(2 * most));
   EXPECT_EQ(DownLoadMedalHelper::current(), nullptr) << "every medal's pictures arrived";
+  // They were kept, not decoded: with their files gone the image cache holds none of them.
+  platform::files::remove(platform::Sandbox::current().cachesPath() + "/images");
+  const platform::ImageCache& cache = platform::ImageCache::shared();
+  for (std::size_t id = 1; id <= most; ++id) {
+    for (const char* which : {"-big.png", "-small.png"}) {
+      EXPECT_FALSE(cache.hasCachedImage(server.url("/pic/" + std::to_string(id) + which))) << id << which;
+    }
+  }
 }
 
 // Whether a medal's pictures are there is a look-up each; a medal's pictures are decoded only to be

@@ -194,7 +194,7 @@ bool JailBreakDeviceVersionPopularize::tryDownloadJailBreakDeviceVersionPreviewV
       continue;
     }
     started = true;
-    cache.load(url.text(), this, [alive](std::shared_ptr<platform::Image>) {
+    cache.prefetch(url.text(), this, [alive] {
       if (auto promotion = alive.lock()) promotion->checkAgainLater();
     });
   }

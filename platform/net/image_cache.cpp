@@ -98,11 +98,16 @@ void ImageCache::load(const std::string& url, const void* requester, Finished fi
   load(url, PixelSides{}, requester, std::move(finished), std::move(failed));
 }
 
-void ImageCache::load(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
-                      Failed failed) {
+std::uint64_t ImageCache::startPending(const void* requester) {
   cancel(requester);
   const std::uint64_t token = ++nextToken_;
   pending_[requester] = Pending{token, {}};
+  return token;
+}
+
+void ImageCache::load(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
+                      Failed failed) {
+  const std::uint64_t token = startPending(requester);
   if (std::shared_ptr<Image> image = cachedImage(url, drawn)) {
     return answerLater(requester, token, [image, finished = std::move(finished)] {
       if (finished) finished(image);
@@ -113,7 +118,25 @@ void ImageCache::load(const std::string& url, PixelSides drawn, const void* requ
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
   }
-  download(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed)});
+  download(url, Waiter{requester, token, drawn, std::move(finished), std::move(failed), false, {}});
+}
+
+// The medals and the launch pictures fetch lists of pictures that nothing draws yet. Decoding each
+// download on the main thread to hand it to no one held that thread busy for the whole of a list of
+// 128 pictures of 1700 x 1700, and a SIGTERM meanwhile waited out the signal watch's grace.
+void ImageCache::prefetch(const std::string& url, const void* requester, Kept kept, Failed failed) {
+  const std::uint64_t token = startPending(requester);
+  if (hasCachedImage(url)) {
+    return answerLater(requester, token, [kept = std::move(kept)] {
+      if (kept) kept();
+    });
+  }
+  if (refusedForSize_.contains(url)) {
+    return answerLater(requester, token, [failed = std::move(failed)] {
+      if (failed) failed(ImageLoadFailure::tooLarge);
+    });
+  }
+  download(url, Waiter{requester, token, {}, {}, std::move(failed), true, std::move(kept)});
 }
 
 void ImageCache::answerLater(const void* requester, std::uint64_t token, std::function<void()> answer) {
@@ -147,42 +170,91 @@ void ImageCache::downloadEnded(const std::string& url, const HttpResponse* respo
     return pending == pending_.end() || pending->second.token != waiter.token;
   });
   if (waiters.empty()) return;
-  // One copy for all, large enough for the largest ask; an empty box asks for the whole picture.
-  PixelSides largest = waiters.front().drawn;
-  for (const Waiter& waiter : waiters) {
-    const bool whole = waiter.drawn.width <= 0 || waiter.drawn.height <= 0 || largest.width <= 0 || largest.height <= 0;
-    largest = whole ? PixelSides{} : PixelSides{std::max(largest.width, waiter.drawn.width),
-                                                std::max(largest.height, waiter.drawn.height)};
-  }
   ImageLoadFailure failure = ImageLoadFailure::downloadFailed;
-  std::shared_ptr<Image> image = response ? downloaded(url, largest, *response, failure) : nullptr;
+  std::shared_ptr<Image> image;
+  bool stored = false;
+  if (response) {
+    const std::optional<PixelSides> drawn = largestDrawn(waiters);
+    image = drawn ? downloaded(url, *drawn, *response, failure) : nullptr;
+    stored = drawn ? image != nullptr : keptUndecoded(url, *response, failure);
+  }
   for (const Waiter& waiter : waiters) {
     // An answer to one may have sent another waiter elsewhere.
     if (!takePending(waiter.requester, waiter.token)) continue;
-    if (image && waiter.finished) waiter.finished(image);
-    if (!image && waiter.failed) waiter.failed(failure);
+    if (!stored) {
+      if (waiter.failed) waiter.failed(failure);
+    } else if (waiter.keepsOnly) {
+      if (waiter.kept) waiter.kept();
+    } else if (waiter.finished) {
+      waiter.finished(image);
+    }
   }
 }
 
-std::shared_ptr<Image> ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
-                                              ImageLoadFailure& failure) {
+std::optional<PixelSides> ImageCache::largestDrawn(const std::vector<Waiter>& waiters) {
+  std::optional<PixelSides> largest;
+  for (const Waiter& waiter : waiters) {
+    if (waiter.keepsOnly) continue;
+    const PixelSides drawn = waiter.drawn;
+    if (!largest) {
+      largest = drawn;
+      continue;
+    }
+    const bool whole = drawn.width <= 0 || drawn.height <= 0 || largest->width <= 0 || largest->height <= 0;
+    largest = whole ? PixelSides{} : PixelSides{std::max(largest->width, drawn.width), std::max(largest->height, drawn.height)};
+  }
+  return largest;
+}
+
+std::optional<std::string_view> ImageCache::acceptedBody(const std::string& url, const HttpResponse& response,
+                                                         ImageLoadFailure& failure) {
   failure = ImageLoadFailure::downloadFailed;
-  if (!response.isSuccessStatus()) return nullptr;
+  if (!response.isSuccessStatus()) return std::nullopt;
   const std::string_view bytes = textOf(response.body);
   if (declaresTooManyPixels(bytes)) {
     refuseFromNowOn(url);
     failure = ImageLoadFailure::tooLarge;
-    return nullptr;
+    return std::nullopt;
   }
-  std::shared_ptr<Image> image = Image::fromData(bytes, 1, drawn);
+  return bytes;
+}
+
+std::shared_ptr<Image> ImageCache::downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
+                                              ImageLoadFailure& failure) {
+  const std::optional<std::string_view> bytes = acceptedBody(url, response, failure);
+  if (!bytes) return nullptr;
+  std::shared_ptr<Image> image = Image::fromData(*bytes, 1, drawn);
   if (!image) {
     failure = ImageLoadFailure::notAnImage;
     return nullptr;
   }
-  files::createDirectories(folder());
-  files::writeAtomically(pathFor(url), bytes, nullptr, 0644, files::Durability::Replaceable);
-  remember(url, image, wholeSides(bytes, *image));
+  store(url, *bytes);
+  remember(url, image, wholeSides(*bytes, *image));
   return image;
+}
+
+bool ImageCache::keptUndecoded(const std::string& url, const HttpResponse& response, ImageLoadFailure& failure) {
+  const std::optional<std::string_view> bytes = acceptedBody(url, response, failure);
+  if (!bytes) return false;
+  if (!Image::canDecode(*bytes)) {
+    failure = ImageLoadFailure::notAnImage;
+    return false;
+  }
+  // For a keeper the file is the whole result: one that cannot be written (a full disk) is a failed
+  // download, not a picture kept.
+  if (!store(url, *bytes)) {
+    failure = ImageLoadFailure::downloadFailed;
+    return false;
+  }
+  return true;
+}
+
+bool ImageCache::store(const std::string& url, std::string_view bytes) {
+  files::createDirectories(folder());
+  std::string error;
+  if (files::writeAtomically(pathFor(url), bytes, &error, 0644, files::Durability::Replaceable)) return true;
+  log("net", "a downloaded picture could not be kept: " + error);
+  return false;
 }
 
 // A page asks for its pictures again as its cells come back on screen: a hostile host's 4000 x 4000

@@ -16,11 +16,17 @@
 // warning; a picture a view still shows stays alive through the view, and the layer answers that
 // same picture when it is asked for again, rather than decoding a second copy beside it.
 //
+// A picture fetched only to be kept for later (prefetch: the medals', the launch pictures') is judged
+// without decoding a pixel: its header for the size limit and its end (Image::canDecode), then the
+// file is written; nothing enters the memory layer. Damage that only a decode finds is found by the
+// first read that draws the picture, which removes the file.
+//
 // A requester (any object, compared by address and never dereferenced) has at most one pending
-// download: asking again for the same requester cancels the earlier one. Requesters asking for an
-// address already on its way share its one download, decoded once at the largest size any of them
-// asked for; it is cancelled only when the last of them cancels. Results come on the main loop,
-// always on a later turn than the call that asked. Main thread only.
+// load or prefetch: asking again for the same requester cancels the earlier one. Requesters asking
+// for an address already on its way share its one download; it is decoded once, at the largest size
+// any requester drawing it asked for, and not at all when every requester only keeps it. It is
+// cancelled only when the last of them cancels. Results come on the main loop, always on a later
+// turn than the call that asked. Main thread only.
 
 #include <cstddef>
 #include <deque>
@@ -28,6 +34,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,6 +56,7 @@ class ImageCache {
  public:
   using Finished = std::function<void(std::shared_ptr<Image>)>;
   using Failed = std::function<void(ImageLoadFailure)>;
+  using Kept = std::function<void()>;
 
   static constexpr double kDefaultMaxDiskAge = 7 * 24 * 60 * 60;
   // One screen of the tallest phone, 640 × 1136 pixels of 4 bytes: what a picture costs decoded.
@@ -75,7 +83,11 @@ class ImageCache {
   // to cover `drawn` pixels; an empty box asks for the whole picture.
   void load(const std::string& url, PixelSides drawn, const void* requester, Finished finished, Failed failed = {});
   void load(const std::string& url, const void* requester, Finished finished, Failed failed = {});
-  // Cancels the requester's pending download; nothing more is said to it.
+  // The picture for the URL fetched to be kept on disk, for a requester that draws nothing now: kept
+  // is told once memory or disk holds it (a look-up, as hasCachedImage(), when they already do),
+  // failed as load() fails. Nothing is decoded, unless a requester sharing the download draws it.
+  void prefetch(const std::string& url, const void* requester, Kept kept = {}, Failed failed = {});
+  // Cancels the requester's pending load or prefetch; nothing more is said to it.
   void cancel(const void* requester);
   bool hasPendingLoad(const void* requester) const;
 
@@ -99,13 +111,15 @@ class ImageCache {
     std::uint64_t token = 0;
     std::string downloading;  // the address of the download it waits for; empty for a cached picture
   };
-  // A requester waiting for a download.
+  // A requester waiting for a download: one that draws the picture, or one that only keeps it.
   struct Waiter {
     const void* requester = nullptr;
     std::uint64_t token = 0;
     PixelSides drawn;
     Finished finished;
     Failed failed;
+    bool keepsOnly = false;
+    Kept kept;
   };
   // One address's download and everyone waiting for it.
   struct InFlight {
@@ -135,12 +149,25 @@ class ImageCache {
   void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
+  // Cancels the requester's pending load and makes a new one pending; the token names it.
+  std::uint64_t startPending(const void* requester);
   void download(const std::string& url, Waiter waiter);
   // Answers the download's waiters that still wait; no response for a failed download.
   void downloadEnded(const std::string& url, const HttpResponse* response);
+  // The size one decoded copy needs to serve every waiter that draws (an empty box: the whole
+  // picture); nothing when every waiter only keeps the picture.
+  static std::optional<PixelSides> largestDrawn(const std::vector<Waiter>& waiters);
   // The downloaded picture decoded to cover `drawn`, stored and remembered; null with the reason.
   std::shared_ptr<Image> downloaded(const std::string& url, PixelSides drawn, const HttpResponse& response,
                                     ImageLoadFailure& failure);
+  // The downloaded picture judged without decoding and stored; false with the reason (a file that
+  // cannot be written counts as a failed download: for a keeper the file is the whole result).
+  bool keptUndecoded(const std::string& url, const HttpResponse& response, ImageLoadFailure& failure);
+  // The body of a successful answer whose header allows its size; nothing with the reason.
+  std::optional<std::string_view> acceptedBody(const std::string& url, const HttpResponse& response,
+                                               ImageLoadFailure& failure);
+  // Writes the picture's file; false (logged) when it cannot be written.
+  bool store(const std::string& url, std::string_view bytes);
   void refuseFromNowOn(const std::string& url);
   // Answers the requester's load on a later turn, as a download would.
   void answerLater(const void* requester, std::uint64_t token, std::function<void()> answer);

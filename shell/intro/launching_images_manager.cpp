@@ -97,7 +97,7 @@ bool LaunchingImagesConfigHelper::imageIsCanShow(const Value& config, bool autoD
     // start another.
     const std::string& requester = *launchImageRequesters().insert(url).first;
     if (cache.hasPendingLoad(&requester)) continue;
-    cache.load(requester, &requester, [](std::shared_ptr<platform::Image>) {});
+    cache.prefetch(requester, &requester);
   }
   return all;
 }
