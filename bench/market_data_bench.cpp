@@ -1,11 +1,13 @@
 // Costs of the market data: one write-back of 1,000 app records with 10 screenshots each into a new
-// catalogue file (one transaction), reading those 1,000 ids back with their screenshots (batches of
-// 100 ids); and one market-index reply of about 1 MB: the worker's part (checked, parsed, its new apps
+// catalogue file (one transaction), the same 1,000 written again (each row moved behind the rest),
+// a write-back of 50 new apps into a full catalogue with its trim, reading those 1,000 ids back with
+// their screenshots (batches of 100 ids); and one market-index reply of about 1 MB: the worker's part (checked, parsed, its new apps
 // counted, its sections built and their apps put into the catalogue) and the main thread's part
 // (the sections put into the screen's model).
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,10 +31,10 @@ using platform::Value;
 
 constexpr int kMarketBenchApps = 1000;
 
-Array benchRecords() {
+Array benchRecords(int first = 100000, int count = kMarketBenchApps) {
   Array records;
-  for (int id = 0; id < kMarketBenchApps; ++id) {
-    const std::string text = std::to_string(100000 + id);
+  for (int id = first; id < first + count; ++id) {
+    const std::string text = std::to_string(id);
     Array shots;
     for (int shot = 0; shot < 10; ++shot) shots.emplace_back("http://img.example/" + text + "/" + std::to_string(shot) + ".jpg");
     records.push_back(Value(Dictionary{{"id", text},
@@ -71,6 +73,39 @@ void BM_WriteBackThousandApps(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WriteBackThousandApps)->Unit(benchmark::kMillisecond);
+
+void BM_WriteBackThousandAppsAgain(benchmark::State& state) {
+  const Array records = benchRecords();
+  const BenchHome folder("bc-market-bench");
+  dataBaseManage manage;
+  manage.loadData(folder.path() + "/apps.dat");
+  manage.updateAppsInfo(records);
+  for (auto _ : state) {
+    if (!manage.updateAppsInfo(records)) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteBackThousandAppsAgain)->Unit(benchmark::kMillisecond);
+
+// Each round writes 50 apps new to a catalogue at its bound and trims the 50 written longest ago.
+void BM_WriteBackFiftyNewAppsIntoAFullCatalogue(benchmark::State& state) {
+  constexpr int kNew = 50;
+  const auto most = static_cast<int>(dataBaseWrapper::kMostStoredRecords);
+  const BenchHome folder("bc-market-bench");
+  dataBaseManage manage;
+  manage.loadData(folder.path() + "/apps.dat");
+  for (int first = 0; first < most; first += kMarketBenchApps) manage.updateAppsInfo(benchRecords(first));
+  int next = most;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const Array records = benchRecords(next, kNew);
+    next += kNew;
+    state.ResumeTiming();
+    if (!manage.updateAppsInfo(records) || manage.trimApps(dataBaseWrapper::kMostStoredRecords, {}) != std::optional<std::size_t>(kNew)) {
+      state.SkipWithError("write or trim failed");
+    }
+  }
+}
+BENCHMARK(BM_WriteBackFiftyNewAppsIntoAFullCatalogue)->Unit(benchmark::kMillisecond);
 
 void BM_ReadThousandAppsWithScreenshots(benchmark::State& state) {
   const BenchHome folder("bc-market-bench");

@@ -76,6 +76,15 @@ bool isWallpaperReply(WallpaperList list, const Value& reply) {
   return true;
 }
 
+std::string wallpaperReplyRefusal(const Value& reply) {
+  const Array* items = reply["data"].asArray();
+  if (items && items->size() > kMaximumReplyItems) {
+    return "a wallpaper page of " + std::to_string(items->size()) + " wallpapers is refused: a page holds at most " +
+           std::to_string(kMaximumReplyItems);
+  }
+  return "a wallpaper page is refused: it is no list of well-formed wallpapers";
+}
+
 std::optional<Dictionary> wallpaperReplyInfo(WallpaperList list, const Value& reply, const Dictionary& requestInfo) {
   if (!isWallpaperReply(list, reply)) return std::nullopt;
   Dictionary info = requestInfo;

@@ -63,6 +63,8 @@ platform::Value makeUiUserInfo(FetchType type, const std::string& tag);
 platform::Dictionary makeRequestInfo(std::int32_t page, const platform::Value& uiUserInfo);
 
 bool isWallpaperReply(WallpaperList list, const platform::Value& reply);
+// Why a reply that fails the test is refused, for the log.
+std::string wallpaperReplyRefusal(const platform::Value& reply);
 // The success user info of a reply that passes the test; nothing for one that does not. The
 // random list's items come in a fresh random order.
 std::optional<platform::Dictionary> wallpaperReplyInfo(WallpaperList list, const platform::Value& reply,

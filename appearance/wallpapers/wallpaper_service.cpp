@@ -4,6 +4,7 @@
 #include "net/config/commom_url.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/dispatch.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -51,6 +52,7 @@ void kFetchWallpaperPageRequest::handleJsonResponse(const Value& json) {
   Dictionary requestInfo = userInfo();
   platform::DispatchQueue::global().async([list, json, requestInfo = std::move(requestInfo)] {
     std::optional<Dictionary> info = wallpaper::wallpaperReplyInfo(list, json, requestInfo);
+    if (!info) platform::log("wallpapers", wallpaper::wallpaperReplyRefusal(json));
     Dictionary posted = info ? std::move(*info) : wallpaper::wallpaperFailureInfo(requestInfo);
     platform::RunLoop::main().post([list, posted = std::move(posted)]() mutable { postWallpaperReply(list, std::move(posted)); });
   });

@@ -8,6 +8,7 @@
 #include "appearance/wallpapers/wallpaper_utility.h"
 #include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
@@ -149,6 +150,12 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
       {"a hot c that is an array", WallpaperList::kHot, file("hot-c-array.json")},
       {"a truncated page", WallpaperList::kNew, file("truncated.json")},
       {"a 404 with an HTML body", WallpaperList::kHot, platform::testing::Reply{.status = 404, .body = *platform::files::readText(hostile + "missing.html")}},
+      {"301 items", WallpaperList::kNew,
+       platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{.prefix = R"({"code":0,"total":301,"data":[)",
+                                                                      .item = R"({"id":1,"bu":"b","su":"s"})",
+                                                                      .separator = ",",
+                                                                      .suffix = "]}",
+                                                                      .count = 301}}},
       {"100,000 items", WallpaperList::kNew,
        platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{.prefix = R"({"code":0,"total":100000,"data":[)",
                                                                       .item = R"({"id":1,"bu":"b","su":"s"})",
@@ -156,6 +163,7 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
                                                                       .suffix = "]}",
                                                                       .count = 100000}}},
   };
+  platform::LogCapture log;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     listener.posts.clear();
@@ -168,6 +176,8 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
     EXPECT_EQ(listener.posts[0].info, (Dictionary{{"code", -1}, {"wp_page", 1}, {"ui_user_info", ui}}));
   }
   EXPECT_TRUE(kService::instance().wpCacheData().dataArray().empty());
+  EXPECT_TRUE(log.contains("a wallpaper page of 301 wallpapers is refused: a page holds at most 300"));
+  EXPECT_TRUE(log.contains("a wallpaper page is refused: it is no list of well-formed wallpapers"));
 }
 
 TEST_F(WallpaperServiceTest, HeldPagesAreAnsweredFromMemoryButARefreshAlwaysAsks) {

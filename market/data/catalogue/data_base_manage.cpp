@@ -121,6 +121,17 @@ bool upsertRecords(platform::SqliteDatabase& db, std::string_view table, const A
   return run.empty() || upsertGroup(db, table, runColumns, run, assignId);
 }
 
+// The ids of the records, as the catalogue writes them; records without one are passed over.
+std::vector<std::string> recordIds(const Array& records) {
+  std::vector<std::string> ids;
+  ids.reserve(records.size());
+  for (const Value& record : records) {
+    std::string id = market_record::idText(record["id"]);
+    if (!id.empty()) ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
 // A row as the catalogue hands it out: every column that is not NULL, as text.
 Value rowRecord(const platform::SqliteResultSet& rows) {
   platform::Dictionary record;
@@ -218,7 +229,8 @@ bool dataBaseManage::upgradeDB() {
 
 bool dataBaseManage::updateAppsInfo(const Array& records) {
   return db_.inTransaction([&] {
-    return writeAppRows(records) && writeScreenshots(records, 0) && writeScreenshots(records, 1);
+    return moveToEnd("apps", recordIds(records)) && writeAppRows(records) && writeScreenshots(records, 0) &&
+           writeScreenshots(records, 1);
   });
 }
 
@@ -261,6 +273,91 @@ bool dataBaseManage::writeScreenshots(const Array& records, int type) {
     Array bound(rows.begin() + static_cast<std::ptrdiff_t>(start),
                 rows.begin() + static_cast<std::ptrdiff_t>(start + count));
     if (!db_.executeUpdate(sql, bound)) return false;
+  }
+  return true;
+}
+
+// --- The bound --------------------------------------------------------------------------------------
+// A table's rowids follow the order in which its ids were last written: a write moves the rows it
+// names behind every other row (through a copy, as an update keeps a row's place), so the bound
+// removes what the market showed longest ago.
+
+bool dataBaseManage::moveToEnd(const char* table, const std::vector<std::string>& ids) {
+  const std::string source(table);
+  const std::string copy = "temp.moved_" + source;
+  if (ids.empty()) return true;
+  if (!db_.executeUpdate("CREATE TEMP TABLE IF NOT EXISTS moved_" + source + " AS SELECT * FROM " + source +
+                         " WHERE 0")) {
+    return false;
+  }
+  for (std::size_t start = 0; start < ids.size(); start += kCatalogueIdsPerDelete) {
+    const std::size_t count = std::min(kCatalogueIdsPerDelete, ids.size() - start);
+    const Array bound(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                      ids.begin() + static_cast<std::ptrdiff_t>(start + count));
+    const std::string named = " WHERE id IN (" + placeholders(count) + ")";
+    if (!db_.executeUpdate("DELETE FROM " + copy) ||
+        !db_.executeUpdate("INSERT INTO " + copy + " SELECT * FROM " + source + named + " ORDER BY rowid", bound) ||
+        !db_.executeUpdate("DELETE FROM " + source + named, bound) ||
+        !db_.executeUpdate("INSERT INTO " + source + " SELECT * FROM " + copy + " ORDER BY rowid")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::size_t> dataBaseManage::trimApps(std::size_t most, const std::set<std::string, std::less<>>& spared) {
+  return trimTable("apps", most, spared, true);
+}
+
+std::optional<std::size_t> dataBaseManage::trimAlbums(std::size_t most,
+                                                      const std::set<std::string, std::less<>>& spared) {
+  return trimTable("albums", most, spared, false);
+}
+
+std::optional<std::size_t> dataBaseManage::trimTable(const char* table, std::size_t most,
+                                                     const std::set<std::string, std::less<>>& spared,
+                                                     bool withScreenshots) {
+  const std::optional<std::size_t> stored = rowCount(table);
+  if (!stored) return std::nullopt;
+  if (*stored <= most) return 0;
+  const std::optional<std::vector<std::string>> doomed = oldestIds(table, *stored - most, spared);
+  if (!doomed) return std::nullopt;
+  const bool removed = db_.inTransaction(
+      [&] { return deleteIds(table, *doomed) && (!withScreenshots || deleteIds("images", *doomed)); });
+  if (!removed) return std::nullopt;
+  return doomed->size();
+}
+
+std::optional<std::size_t> dataBaseManage::rowCount(const char* table) {
+  platform::SqliteResultSet rows = db_.executeQuery("select count(*) from " + std::string(table));
+  if (!rows.next() || db_.hadError()) return std::nullopt;
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, rows.columnAtIndex(0).integerValue()));
+}
+
+// The ids of the `count` rows written longest ago, passing over the spared ones.
+std::optional<std::vector<std::string>> dataBaseManage::oldestIds(
+    const char* table, std::size_t count, const std::set<std::string, std::less<>>& spared) {
+  platform::SqliteResultSet rows =
+      db_.executeQuery("select id from " + std::string(table) + " order by rowid limit ?",
+                       {Value(static_cast<std::int64_t>(count + spared.size()))});
+  if (!rows.isValid()) return std::nullopt;
+  std::vector<std::string> ids;
+  while (ids.size() < count && rows.next()) {
+    std::string id = market_record::idText(rows.columnAtIndex(0));
+    if (!spared.contains(id)) ids.push_back(std::move(id));
+  }
+  if (db_.hadError()) return std::nullopt;
+  return ids;
+}
+
+bool dataBaseManage::deleteIds(const char* table, const std::vector<std::string>& ids) {
+  for (std::size_t start = 0; start < ids.size(); start += kCatalogueIdsPerDelete) {
+    const std::size_t count = std::min(kCatalogueIdsPerDelete, ids.size() - start);
+    Array bound(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                ids.begin() + static_cast<std::ptrdiff_t>(start + count));
+    if (!db_.executeUpdate("delete from " + std::string(table) + " where id in (" + placeholders(count) + ")", bound)) {
+      return false;
+    }
   }
   return true;
 }
@@ -318,7 +415,7 @@ std::optional<bool> dataBaseManage::albumsIsExist(const std::string& id) {
 }
 
 bool dataBaseManage::updateAlbumsInfo(const Array& records) {
-  return db_.inTransaction([&] { return writeAlbumRows(records); });
+  return db_.inTransaction([&] { return moveToEnd("albums", recordIds(records)) && writeAlbumRows(records); });
 }
 
 bool dataBaseManage::writeAlbumRows(const Array& records) {

@@ -56,6 +56,12 @@ class dataBaseManage {
   // the database's order); every record of the file with no ids. Nothing on a query error.
   std::optional<platform::Array> getApps(const std::optional<std::vector<std::string>>& ids);
 
+  // Past `most` rows, removes the ones written longest ago, except the spared ids; an app goes with its
+  // screenshots. One transaction: on a failure nothing goes and nothing is answered. Answers how
+  // many rows went.
+  std::optional<std::size_t> trimApps(std::size_t most, const std::set<std::string, std::less<>>& spared);
+  std::optional<std::size_t> trimAlbums(std::size_t most, const std::set<std::string, std::less<>>& spared);
+
   // Whether the album is stored; nothing on a query error.
   std::optional<bool> albumsIsExist(const std::string& id);
   bool updateAlbumsInfo(const platform::Array& records);
@@ -73,6 +79,13 @@ class dataBaseManage {
   std::optional<platform::Array> selectBatches(const std::optional<std::vector<std::string>>& ids,
                                                const char* table, bool withScreenshots);
   bool attachScreenshots(platform::Array& rows, const std::vector<std::string>* ids);
+  bool moveToEnd(const char* table, const std::vector<std::string>& ids);
+  std::optional<std::size_t> trimTable(const char* table, std::size_t most,
+                                       const std::set<std::string, std::less<>>& spared, bool withScreenshots);
+  std::optional<std::size_t> rowCount(const char* table);
+  std::optional<std::vector<std::string>> oldestIds(const char* table, std::size_t count,
+                                                         const std::set<std::string, std::less<>>& spared);
+  bool deleteIds(const char* table, const std::vector<std::string>& ids);
 
   platform::SqliteDatabase db_;
 };

@@ -6,6 +6,7 @@
 #include "market/data/catalogue/data_base_manage.h"
 #include "market/data/catalogue/market_app_record.h"
 #include "platform/foundation/kept_places.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/ui/application.h"
@@ -155,17 +156,36 @@ void dataBaseWrapper::synchronizeThread() { synchronize(false); }
 
 void dataBaseWrapper::waitForWriteBack() { threadManages_.waitUntilAllFinished(); }
 
+void dataBaseWrapper::setFavouriteAppIds(std::set<std::string, std::less<>> ids) {
+  std::lock_guard lock(locker_);
+  favouriteAppIds_ = std::move(ids);
+}
+
 // Called with the lock held. A cache whose write fails keeps its records for the next write-back.
 void dataBaseWrapper::trysynchronize() {
   if (!appsCacheDictionary_.empty()) {
     if (!dataBaseManage_ || dataBaseManage_->updateAppsInfo(cachedRecords(appsCacheDictionary_))) {
+      keepWithinBound(true);
       appsCacheDictionary_.clear();
     }
   }
   if (!albumsCacheDictionary_.empty()) {
     if (!dataBaseManage_ || dataBaseManage_->updateAlbumsInfo(cachedRecords(albumsCacheDictionary_))) {
+      keepWithinBound(false);
       albumsCacheDictionary_.clear();
     }
+  }
+}
+
+// A trim that fails leaves the file as it was; the next write-back tries again.
+void dataBaseWrapper::keepWithinBound(bool apps) {
+  if (!dataBaseManage_) return;
+  const std::optional<std::size_t> removed = apps ? dataBaseManage_->trimApps(kMostStoredRecords, favouriteAppIds_)
+                                                  : dataBaseManage_->trimAlbums(kMostStoredRecords, {});
+  if (removed && *removed > 0) {
+    platform::log("market", "apps.dat keeps at most " + std::to_string(kMostStoredRecords) +
+                                (apps ? " apps" : " albums") + ": the " + std::to_string(*removed) +
+                                " written longest ago are removed");
   }
 }
 

@@ -5,6 +5,11 @@
 // private queue of width 1 (requests coalesce: while one write-back waits or runs, another request
 // does nothing) or at once on the main thread when the application is about to resign active.
 //
+// The file keeps at most kMostStoredRecords apps and as many albums: past that, each write-back
+// removes the ones written longest ago (a write-back moves what it writes behind the rest), sparing
+// the user's favourite apps, so a market server naming new ids answer after answer cannot grow the
+// file without end.
+//
 // A write-back that fails keeps its records cached for the next one (the file's transaction is
 // rolled back, so nothing is half written); without a database (it could not be had at all) the
 // caches are emptied by each write-back, so records last only until then.
@@ -32,6 +37,9 @@ class dataBaseWrapper {
   // "apps.dat" in Documents.
   static std::string getDbPath();
 
+  // Apps, and albums, the file keeps; far above what a person browses (a market page lists tens).
+  static constexpr std::size_t kMostStoredRecords = 10000;
+
   ~dataBaseWrapper();
   dataBaseWrapper(const dataBaseWrapper&) = delete;
   dataBaseWrapper& operator=(const dataBaseWrapper&) = delete;
@@ -52,6 +60,9 @@ class dataBaseWrapper {
   std::set<std::string, std::less<>> existingAppIds(const std::vector<std::string>& ids);
   platform::Array getAlbums(const std::optional<std::vector<std::string>>& ids);
   platform::Value getAlbum(const std::string& id);
+
+  // The apps that the bound never removes: the user's favourites, as the market model holds them.
+  void setFavouriteAppIds(std::set<std::string, std::less<>> ids);
 
   // A write-back on the queue, unless one already waits or runs.
   void synchronize();
@@ -86,6 +97,8 @@ class dataBaseWrapper {
   void merge(RecordCache& cache, const platform::Array& records, bool apps);
   platform::Array read(const std::optional<std::vector<std::string>>& ids, bool apps);
   void trysynchronize();
+  // Called with the lock held, after a write.
+  void keepWithinBound(bool apps);
   // Adds a write-back to the queue unless one waits or runs there.
   void tryRunSynchronizeThread();
   // The queued write-back, on the queue's worker.
@@ -94,6 +107,7 @@ class dataBaseWrapper {
   mutable platform::RecursiveLock locker_;
   RecordCache appsCacheDictionary_;
   RecordCache albumsCacheDictionary_;
+  std::set<std::string, std::less<>> favouriteAppIds_;
   std::unique_ptr<dataBaseManage> dataBaseManage_;
   std::mutex queueRequestLock_;
   // Last, so that it is destroyed first: its running write-back still uses everything above.

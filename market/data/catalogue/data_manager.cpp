@@ -1,6 +1,7 @@
 #include "market/data/catalogue/data_manager.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "market/data/catalogue/data_base_wrapper.h"
@@ -55,14 +56,22 @@ DataManager::DataManager() { readDataFromFile(); }
 void DataManager::readDataFromFile() {
   const std::string path = listFilePath();
   mArrAllList_ = emptySlots();
-  if (!platform::files::exists(path)) return;
-  Value list = platform::readPropertyList(path, platform::PropertyListRoot::Array);
-  if (slotsHaveTheirKinds(list)) {
-    mArrAllList_ = list.arrayItems();
-    return;
+  if (platform::files::exists(path)) {
+    Value list = platform::readPropertyList(path, platform::PropertyListRoot::Array);
+    if (slotsHaveTheirKinds(list)) {
+      mArrAllList_ = list.arrayItems();
+    } else {
+      platform::log(kModelLog, "list.plist is not the market's twelve lists; kept aside as " +
+                                   platform::files::moveAside(path));
+    }
   }
-  platform::log(kModelLog, "list.plist is not the market's twelve lists; kept aside as " +
-                               platform::files::moveAside(path));
+  shareFavourites();
+}
+
+void DataManager::shareFavourites() {
+  std::set<std::string, std::less<>> ids;
+  for (const Value& id : mArrAllList_[kSlotFavourites].arrayItems()) ids.insert(market_record::idText(id));
+  dataBaseWrapper::sharedSingleton().setFavouriteAppIds(std::move(ids));
 }
 
 bool DataManager::writeDataToFile() {

@@ -132,6 +132,8 @@ class DataManager {
   platform::Array pagedRecords(const platform::Value& ids, int page);
   platform::Value appendRecordIds(platform::Value list, const platform::Value& records);
   void renewLimitFreeEnd(platform::Value& record);
+  // Tells the catalogue which apps its bound must keep.
+  void shareFavourites();
 
   platform::Array mArrAllList_;
   std::map<std::string, std::shared_ptr<platform::Image>> mDicFavoriteAppIconsCache_;

@@ -282,6 +282,7 @@ Value DataManager::getCategoryID(std::uint32_t genreId, int style, int page) {
 void DataManager::addAppID2Favorite(const std::string& id) {
   if (id.empty() || checkAppIDIsInFavoriteList(id)) return;
   mArrAllList_[kSlotFavourites].append(Value(id));
+  shareFavourites();
   writeDataToFile();
 }
 
@@ -291,6 +292,7 @@ void DataManager::removeAppIDFromFavoriteList(const std::string& id) {
                                   [&](const Value& entry) { return market_record::idText(entry) == id; });
   if (found == favourites.end()) return;
   favourites.erase(found);
+  shareFavourites();
   writeDataToFile();
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "market/data/catalogue/data_base_manage.h"
 #include "market/data/catalogue/data_base_wrapper.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/property_list.h"
@@ -168,6 +171,39 @@ TEST_F(DataManagerTest, RecordArraysAreStoredThenWrittenBack) {
   EXPECT_EQ(model.getAppInfoWithAppID("41")["n"], Value("Tide"));
   EXPECT_EQ(model.getAppInfoWithAppID("42")["n"], Value("Moss"));
   EXPECT_EQ(model.getAlbumInfoWithAlbumID("7")["ti"], Value("Night"));
+}
+
+// Past its bound the catalogue removes the apps and albums of its earliest write-backs, and an
+// app's screenshots with it; a favourite and what a write-back has just written, an app seen
+// again included, stay.
+TEST_F(DataManagerTest, PastItsBoundTheCatalogueRemovesWhatItStoredFirstButNoFavourite) {
+  constexpr int most = static_cast<int>(dataBaseWrapper::kMostStoredRecords);
+  const auto storeApps = [&](int first, int last) {
+    Array apps;
+    for (int id = first; id <= last; ++id) {
+      apps.push_back(app(id, {{"n", "app"}, {"it", Value::array({"shot-" + std::to_string(id)})}}));
+    }
+    model.updateAppInfos(Value(apps));
+    model.updateAlbumInfos(Value(apps));
+    platform::testing::settle();
+  };
+  storeApps(1, 50);
+  model.addAppID2Favorite("1");
+  storeApps(1001, 1000 + most - 50);
+  model.updateAppInfos(Value::array({app(2, {{"p", "0"}})}));
+  storeApps(100001, 100050);
+
+  dataBaseManage reader;
+  ASSERT_TRUE(reader.loadData(dataBaseWrapper::getDbPath()));
+  EXPECT_EQ(reader.getApps(std::nullopt).value_or(Array{}).size(), dataBaseWrapper::kMostStoredRecords);
+  EXPECT_EQ(reader.getAlbums(std::nullopt).value_or(Array{}).size(), dataBaseWrapper::kMostStoredRecords);
+  const std::vector<std::string> asked{"1", "2", "3", "50", std::to_string(1000 + most - 50), "100050"};
+  EXPECT_EQ(reader.existingAppIds(asked),
+            (std::set<std::string, std::less<>>{"1", "2", std::to_string(1000 + most - 50), "100050"}));
+  EXPECT_EQ(reader.getAppImages(0, "3"), Array{});
+  EXPECT_EQ(reader.getAppImages(0, "2"), Array{Value("shot-2")});
+  EXPECT_EQ(model.getAlbumInfoWithAlbumID("3").count(), 0u);
+  EXPECT_EQ(model.getAlbumInfoWithAlbumID("100050")["id"], Value("100050"));
 }
 
 // A favourite's icon is the picture the image cache holds for "lic", else for "dic"; the addresses
