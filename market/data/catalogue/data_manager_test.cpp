@@ -7,6 +7,7 @@
 #include "market/data/catalogue/data_base_manage.h"
 #include "market/data/catalogue/data_base_wrapper.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/random.h"
 #include "platform/foundation/sandbox.h"
@@ -15,6 +16,7 @@
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/test_environment.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -185,7 +187,10 @@ TEST_F(DataManagerTest, PastItsBoundTheCatalogueRemovesWhatItStoredFirstButNoFav
     }
     model.updateAppInfos(Value(apps));
     model.updateAlbumInfos(Value(apps));
+    // Records merged while a queued write-back ran wait for the next one: leaving the foreground
+    // writes them.
     platform::testing::settle();
+    platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification);
   };
   storeApps(1, 50);
   model.addAppID2Favorite("1");
