@@ -178,7 +178,7 @@ TEST_F(DataManagerTest, RecordArraysAreStoredThenWrittenBack) {
 // Past its bound the catalogue removes the apps and albums of its earliest write-backs, and an
 // app's screenshots with it; a favourite and what a write-back has just written, an app seen
 // again included, stay.
-TEST_F(DataManagerTest, PastItsBoundTheCatalogueRemovesWhatItStoredFirstButNoFavourite) {
+TEST_F(DataManagerTest, PastItsBoundTheCatalogueRemovesWhatWasWrittenLongestAgoButNoFavourite) {
   constexpr int most = static_cast<int>(dataBaseWrapper::kMostStoredRecords);
   const auto storeApps = [&](int first, int last) {
     Array apps;
