@@ -28,11 +28,18 @@ Dictionary columnKeysOnly(const Value& record, const std::array<std::string_view
   return kept;
 }
 
-Array cachedRecords(const std::map<std::string, Dictionary, std::less<>>& cache) {
+// A write-back hands the cached records over without copying them (a big answer's records are
+// megabytes); restoreRecords puts them back, in the same order, when the write fails.
+Array takeRecords(std::map<std::string, Dictionary, std::less<>>& cache) {
   Array records;
   records.reserve(cache.size());
-  for (const auto& [id, record] : cache) records.emplace_back(record);
+  for (auto& entry : cache) records.emplace_back(std::move(entry.second));
   return records;
+}
+
+void restoreRecords(std::map<std::string, Dictionary, std::less<>>& cache, Array& records) {
+  auto entry = cache.begin();
+  for (Value& record : records) (entry++)->second = std::move(record.mutableDictionary());
 }
 
 }  // namespace
@@ -163,18 +170,20 @@ void dataBaseWrapper::setFavouriteAppIds(std::set<std::string, std::less<>> ids)
 
 // Called with the lock held. A cache whose write fails keeps its records for the next write-back.
 void dataBaseWrapper::trysynchronize() {
-  if (!appsCacheDictionary_.empty()) {
-    if (!dataBaseManage_ || dataBaseManage_->updateAppsInfo(cachedRecords(appsCacheDictionary_))) {
-      keepWithinBound(true);
-      appsCacheDictionary_.clear();
-    }
+  if (!appsCacheDictionary_.empty()) writeBack(appsCacheDictionary_, true);
+  if (!albumsCacheDictionary_.empty()) writeBack(albumsCacheDictionary_, false);
+}
+
+void dataBaseWrapper::writeBack(RecordCache& cache, bool apps) {
+  Array records = takeRecords(cache);
+  const bool written =
+      !dataBaseManage_ || (apps ? dataBaseManage_->updateAppsInfo(records) : dataBaseManage_->updateAlbumsInfo(records));
+  if (!written) {
+    restoreRecords(cache, records);
+    return;
   }
-  if (!albumsCacheDictionary_.empty()) {
-    if (!dataBaseManage_ || dataBaseManage_->updateAlbumsInfo(cachedRecords(albumsCacheDictionary_))) {
-      keepWithinBound(false);
-      albumsCacheDictionary_.clear();
-    }
-  }
+  keepWithinBound(apps);
+  cache.clear();
 }
 
 // A trim that fails leaves the file as it was; the next write-back tries again.

@@ -97,6 +97,7 @@ class dataBaseWrapper {
   void merge(RecordCache& cache, const platform::Array& records, bool apps);
   platform::Array read(const std::optional<std::vector<std::string>>& ids, bool apps);
   void trysynchronize();
+  void writeBack(RecordCache& cache, bool apps);
   // Called with the lock held, after a write.
   void keepWithinBound(bool apps);
   // Adds a write-back to the queue unless one waits or runs there.
