@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "common/foundation/string_extensions.h"
 #include "common/helpers/common.h"
@@ -105,10 +106,10 @@ MedalNetworkReply replyFor(int type, int status, int page, Value value, const Me
 }
 
 // Hands a result to the receiver by the type's callback.
-void callBack(const MedalNetworkDelegate::ReplyWork& work, MedalNetworkDelegate& receiver, const MedalNetworkReply& reply,
+void callBack(const MedalNetworkDelegate::ReplyWork& work, MedalNetworkDelegate& receiver, MedalNetworkReply reply,
               const MedalNetwork::Args& args) {
   if (work) {
-    if (const std::function<void()> finish = work(reply)) finish();
+    if (const std::function<void()> finish = work(std::move(reply))) finish();
     return;
   }
   const int type = reply.type;
@@ -312,11 +313,12 @@ void MedalNetwork::requestFinished(kHttpRequest& request) {
         HubOutcome outcome = evaluateReply(type, text, args.page);
         MedalNetworkReply reply = replyFor(type, outcome.status, outcome.page, std::move(outcome.reply), args);
         const bool worked = static_cast<bool>(work);
-        std::function<void()> finish = worked ? work(reply) : nullptr;
+        // The work keeps the reply; the main thread's step then holds only what the work answered.
+        std::function<void()> finish = worked ? work(std::exchange(reply, {})) : nullptr;
         work = nullptr;  // what it holds goes here, while the request's arguments still hold the model
-        platform::RunLoop::main().post([newApps = outcome.newApps, reply = std::move(reply), args = std::move(args),
+        platform::RunLoop::main().post([type, newApps = outcome.newApps, reply = std::move(reply), args = std::move(args),
                                         worked, finish = std::move(finish)] {
-          postNewApps(reply.type, newApps);
+          postNewApps(type, newApps);
           if (!worked) return route(reply.type, reply.status, reply.page, reply.value, args);
           if (finish) finish();
         });

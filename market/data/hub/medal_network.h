@@ -58,8 +58,10 @@ class MedalNetworkDelegate {
   // A receiver that works its replies out itself answers the work for a request made with the
   // model: it runs on the hub's worker right after the parse (at once on the main thread when
   // nothing came back) and answers the step that finishes the reply on the main thread. The
-  // callbacks below are then not called. Asked on the main thread; empty by default.
-  using ReplyWork = std::function<std::function<void()>(const MedalNetworkReply&)>;
+  // callbacks below are then not called. The work is given the reply to keep: nothing else holds
+  // the parsed value then, so what it takes from it and changes is changed in place, not copied (a
+  // market index holds thousands of records). Asked on the main thread; empty by default.
+  using ReplyWork = std::function<std::function<void()>(MedalNetworkReply)>;
   virtual ReplyWork replyWork(const DataCollectionRef& /*dataCol*/) { return {}; }
   // Types 0, 3, 6, 16 to 21, 30 and 31.
   virtual void onRequestReturn_resultDic(int /*status*/, int /*reqType*/, const platform::Value& /*resultDic*/,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "market/data/catalogue/data_manager.h"
 #include "market/data/hub/app_item_data_source_helper.h"
@@ -284,6 +285,28 @@ TEST_F(MedalNetworkTest, IndexWithNewAppsPostsChangeOnTheMainThreadBeforeItsCall
   EXPECT_EQ(order, (std::vector<std::string>{"change 14 main", "callback"}));
   EXPECT_EQ(ordered->lines[0], "1 0 6");
   center.removeObserver(this);
+}
+
+// The work is given the parsed reply to keep: nothing else holds it, so what the work changes is
+// changed in place (a market index's thousands of records are not copied to be marked).
+TEST_F(MedalNetworkTest, TheWorkKeepsTheParsedReplyAsItsOnlyHolder) {
+  struct Keeper : MedalNetworkDelegate {
+    std::optional<bool> alone;
+    ReplyWork replyWork(const DataCollectionRef&) override {
+      return [this](MedalNetworkReply reply) -> std::function<void()> {
+        const Dictionary* parsed = &reply.value.dictionaryItems();
+        reply.value.set("worked", true);
+        alone = &reply.value.dictionaryItems() == parsed;
+        return {};
+      };
+    }
+  };
+  auto keeper = std::make_shared<Keeper>();
+  server.route("/data/v3-index.json", Reply{.body = fx::json(fx::marketIndex())});
+  hub.sendRequestDownloadRootAppItemsWithDelegate(keeper, nullptr);
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_TRUE(keeper->alone.has_value());
+  EXPECT_TRUE(*keeper->alone) << "the parsed reply was shared, so the work's change copied it";
 }
 
 TEST(MarketNewApps, EachNewIdCountsOnceAndTheFirstNamedOneNamesThem) {

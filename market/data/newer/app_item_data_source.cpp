@@ -22,7 +22,7 @@ AppItemDataSource& AppItemDataSource::sharedSingleton() {
 
 std::shared_ptr<MedalNetworkDelegate> AppItemDataSource::self() { return shared_from_this(); }
 
-Value AppItemDataSource::getFilteredDicList(const Value& list) {
+Value AppItemDataSource::getFilteredDicList(Value list) {
   const Value replacements = UtilityHelper::getRecommendDictionary(list["data_replace"]);
   if (replacements.count() == 0) return list;
   Array items;
@@ -30,9 +30,8 @@ Value AppItemDataSource::getFilteredDicList(const Value& list) {
     if (!item.isDictionary()) continue;
     items.push_back(UtilityHelper::getActualItem(item, replacements[item["id"].stringValue()]));
   }
-  Value filtered = list;
-  filtered.set("data", Value(std::move(items)));
-  return filtered;
+  list.set("data", Value(std::move(items)));
+  return list;
 }
 
 // --- Requests --------------------------------------------------------------------------------------
@@ -160,12 +159,12 @@ Dictionary userInfoOf(const AppInfoReply& reply, const DataCollectionRef& collec
 // is told on a later turn of the main queue, as its reply would have been.
 MedalNetworkDelegate::ReplyWork AppItemDataSource::replyWork(const DataCollectionRef& model) {
   std::weak_ptr<AppItemDataSource> weakSource = weak_from_this();
-  return [weakSource, model](const MedalNetworkReply& reply) -> std::function<void()> {
-    std::function<void()> finish = [weakSource, model, change = changeFor(reply),
-                                    ended = AppInfoReply{reply.status, reply.type, reply.page, reply.num, reply.gid}] {
+  return [weakSource, model](MedalNetworkReply reply) -> std::function<void()> {
+    const AppInfoReply ended{reply.status, reply.type, reply.page, reply.num, reply.gid};
+    std::function<void()> finish = [weakSource, model, change = changeFor(std::move(reply)), ended] {
       if (const std::shared_ptr<AppItemDataSource> source = weakSource.lock()) source->complete(ended, change, model);
     };
-    if (reply.status == MedalNetwork::kStatusSuccess || isPagedType(reply.type)) return finish;
+    if (ended.status == MedalNetwork::kStatusSuccess || isPagedType(ended.type)) return finish;
     return [finish = std::move(finish)] { platform::RunLoop::main().post(finish); };
   };
 }

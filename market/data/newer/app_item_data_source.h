@@ -110,14 +110,18 @@ class AppItemDataSource final : public MedalNetworkDelegate,
   // hub's worker; what it answers runs on the main thread (the paged lists' whole work, as their
   // pages add to the model as it then stands).
   using ModelChange = std::function<void(AppInfoDataCollection&)>;
-  static ModelChange changeFor(const MedalNetworkReply& reply);
+  // The change keeps what it needs of the reply: records nothing else holds are marked in place.
+  static ModelChange changeFor(MedalNetworkReply reply);
 
   // The data-replace step: the items of "data" replaced by their replacements where one applies.
-  static platform::Value getFilteredDicList(const platform::Value& list);
+  static platform::Value getFilteredDicList(platform::Value list);
   // One typed root section of a market index (types 1, 2, 4, 5, from "data_lf", "data_hot",
   // "data_game", "data_app"): filtered, its new apps marked "mrk_app_isnew", every app put into the
   // catalogue (after all of them were tested); nil when it has no items. Any thread.
   static platform::Value typedRootSection(const platform::Value& reply, std::string_view key, int type);
+  // The same for the index's entry itself. Records that only the entry holds are marked where they
+  // are; shared ones are copied as they are marked, so a kept index never sees the mark.
+  static platform::Value typedRootSection(platform::Value entry, int type);
 
   // Every reply of the source's requests comes back here, parsed once, on the hub's worker.
   ReplyWork replyWork(const DataCollectionRef& model) override;

@@ -93,11 +93,19 @@ Value coverSection(const Value& reply, const char* key, const Value& ads, int ty
 }  // namespace
 
 Value AppItemDataSource::typedRootSection(const Value& reply, std::string_view key, int type) {
-  Value section = getFilteredDicList(Helper::getDicForKey(key, reply));
-  if (Helper::getArrForKey("data", section).count() == 0) return {};
+  return typedRootSection(Helper::getDicForKey(key, reply), type);
+}
+
+Value AppItemDataSource::typedRootSection(Value entry, int type) {
+  if (!entry.isDictionary()) return {};
+  Value section = getFilteredDicList(std::move(entry));
+  Value data = Helper::getArrForKey("data", section);
+  if (data.count() == 0) return {};
+  // Out of the section while it is marked, so that the list is held once and changed where it is.
+  section.remove("data");
   section.set("mrk_type", Value(std::to_string(type)));
   const Value replacements = UtilityHelper::getRecommendDictionary(section["data_replace"]);
-  platform::Array items = section["data"].arrayItems();
+  platform::Array& items = data.mutableArray();
   std::vector<std::int64_t> ids;
   for (const Value& item : items) ids.push_back(item["id"].integerValue());
   // An app is new only where the index first shows it: once marked it counts as stored, as it is
@@ -111,17 +119,21 @@ Value AppItemDataSource::typedRootSection(const Value& reply, std::string_view k
   }
   // The caller asks for the catalogue's write-back once all its sections are in.
   dataBaseWrapper::sharedSingleton().updateApps(stored);
-  section.set("data", Value(std::move(items)));
+  section.set("data", std::move(data));
   return section;
 }
 
 namespace {
 
-// Builds the index on a worker; the returned change puts it into a model on the main thread.
-ModelChange marketIndexChange(const Value& reply) {
+// Builds the index on a worker; the returned change puts it into a model on the main thread. The
+// typed sections are taken out of the reply, so their records are marked without a copy and the
+// change keeps them once.
+ModelChange marketIndexChange(Value reply) {
   std::map<int, Value> typed;
   for (auto [type, key] : {std::pair{2, "data_hot"}, {1, "data_lf"}, {4, "data_game"}, {5, "data_app"}}) {
-    typed[type] = AppItemDataSource::typedRootSection(reply, key, type);
+    Value entry = reply[key];
+    reply.remove(key);
+    typed[type] = AppItemDataSource::typedRootSection(std::move(entry), type);
   }
   const Value group = customListGroup(reply);
   DataManager::sharedSingleton().saveToSqlite();
@@ -311,7 +323,6 @@ using ChangeMaker = ModelChange (*)(const MedalNetworkReply&);
 // What each request type's successful reply does to its model.
 const std::map<int, ChangeMaker>& changeMakers() {
   static const std::map<int, ChangeMaker> kMakers{
-      {MedalNetwork::kRequestRootAppItems, [](const MedalNetworkReply& reply) { return marketIndexChange(reply.value); }},
       {MedalNetwork::kRequestHotRecommendList, hotRecommendChange},
       {MedalNetwork::kRequestCustomList, customListPageChange},
       {MedalNetwork::kRequestAlbumList, albumChange},
@@ -336,8 +347,9 @@ const std::map<int, ChangeMaker>& changeMakers() {
 
 }  // namespace
 
-AppItemDataSource::ModelChange AppItemDataSource::changeFor(const MedalNetworkReply& reply) {
+AppItemDataSource::ModelChange AppItemDataSource::changeFor(MedalNetworkReply reply) {
   if (reply.status != MedalNetwork::kStatusSuccess) return {};
+  if (reply.type == MedalNetwork::kRequestRootAppItems) return marketIndexChange(std::move(reply.value));
   const auto maker = changeMakers().find(reply.type);
   return maker == changeMakers().end() ? ModelChange{} : maker->second(reply);
 }

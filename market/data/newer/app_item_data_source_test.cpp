@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "market/data/hub/app_item_data_source_helper.h"
 #include "market/data/market_data_test_fixtures.h"
@@ -38,6 +40,14 @@ Value indexWith(std::initializer_list<std::pair<const char*, Value>> changes) {
   Value index = fx::marketIndex();
   for (const auto& [key, value] : changes) index.set(key, value);
   return index;
+}
+
+MedalNetworkReply indexReply(Value index) {
+  MedalNetworkReply reply;
+  reply.status = MedalNetwork::kStatusSuccess;
+  reply.type = MedalNetwork::kRequestRootAppItems;
+  reply.value = std::move(index);
+  return reply;
 }
 
 class AppItemDataSourceTest : public ::testing::Test {
@@ -124,6 +134,30 @@ TEST_F(AppItemDataSourceTest, IndexBuildsItsSectionsInOrderAndTheGroupLast) {
             model);
   EXPECT_EQ(sectionTypes(*model), Value::array({"0", "1", "6", "4", "5", "7"}).arrayItems());
   EXPECT_EQ(model->countOfRootRows(), 6);
+}
+
+// The index's records are marked where the parse left them: the model holds the reply's own
+// dictionaries, not copies (an index of thousands of apps would otherwise be held twice while it is
+// worked in), and an index that someone else keeps never sees the mark.
+TEST_F(AppItemDataSourceTest, IndexRecordsAreMarkedInPlaceAndAKeptIndexStaysUnmarked) {
+  const Value kept = fx::marketIndex();
+  AppItemDataSource::changeFor(indexReply(kept))(*model);
+  EXPECT_EQ(model->appRootListItemsForType(2)[0]["mrk_app_isnew"], Value(true));
+  EXPECT_TRUE(kept["data_hot"]["data"][0]["mrk_app_isnew"].isNil());
+  EXPECT_EQ(kept["data_hot"]["data"].count(), 4u) << "the kept index still holds its sections";
+
+  MedalNetworkReply reply = indexReply(fx::marketIndex());
+  reply.value.set("data_hot", Value(Dictionary{{"data", Value(fx::apps(60, 3))}, {"data_replace", ""}}));
+  std::vector<const Dictionary*> parsed;
+  for (std::size_t i = 0; i < 3; ++i) parsed.push_back(&reply.value["data_hot"]["data"][i].dictionaryItems());
+  const auto fresh = AppInfoDataCollection::create();
+  AppItemDataSource::changeFor(std::move(reply))(*fresh);
+  const Value rows = fresh->appRootListItemsForType(2);
+  ASSERT_EQ(rows.count(), parsed.size());
+  for (std::size_t i = 0; i < parsed.size(); ++i) {
+    EXPECT_EQ(&rows[i].dictionaryItems(), parsed[i]) << "row " << i << " is a copy";
+    EXPECT_EQ(rows[i]["mrk_app_isnew"], Value(true));
+  }
 }
 
 // The index lists an app twice in one section: only the first listing carries the new mark, since
