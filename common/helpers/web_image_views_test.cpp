@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/net_test_support.h"
 #include "platform/testing/settle.h"
