@@ -38,16 +38,15 @@ void setImageWithURL(const std::shared_ptr<platform::ImageView>& view, const std
                      std::shared_ptr<const platform::Image> placeholder) {
   if (!view) return;
   platform::ImageCache& cache = platform::ImageCache::shared();
-  cache.cancel(view.get());
   const platform::PixelSides drawn = pixelsShown(*view);
-  if (url) {
-    if (std::shared_ptr<platform::Image> cached = cache.cachedImage(*url, drawn)) {
-      view->setImage(cached);
-      return;
-    }
+  std::shared_ptr<platform::Image> cached = url ? cache.cachedImage(*url, drawn) : nullptr;
+  if (cached || !url) {
+    cache.cancel(view.get());
+    view->setImage(cached ? cached : std::move(placeholder));
+    return;
   }
   view->setImage(std::move(placeholder));
-  if (!url) return;
+  // The load takes the place of the view's earlier one; a download of this same address goes on.
   std::weak_ptr<platform::ImageView> weak = view;
   cache.load(*url, drawn, view.get(), [weak](std::shared_ptr<platform::Image> image) {
     if (std::shared_ptr<platform::ImageView> alive = weak.lock()) alive->setImage(std::move(image));
@@ -65,9 +64,9 @@ UIView_WebCache::~UIView_WebCache() { platform::ImageCache::shared().cancel(this
 
 void UIView_WebCache::setImageWithURL(const std::optional<std::string>& url,
                                       std::shared_ptr<const platform::Image> placeholder) {
-  cancelCurrentImageLoad();
   image_ = std::move(placeholder);
-  if (!url) return;
+  if (!url) return cancelCurrentImageLoad();
+  // The load takes the place of the view's earlier one; a download of this same address goes on.
   std::weak_ptr<View> weak = weak_from_this();
   platform::ImageCache::shared().load(*url, UIImageView_MyWebCache::pixelsShown(*this), this, [weak](std::shared_ptr<platform::Image> image) {
     if (auto alive = std::static_pointer_cast<UIView_WebCache>(weak.lock())) {

@@ -4,7 +4,8 @@
 // that draws its picture with rounded corners (UIView_WebCache), and ImageCacheClearMemory, which
 // the deferred launch calls to stop keeping pictures in memory.
 //
-// A view has at most one pending download; a new URL cancels the old one. A download that fails
+// A view has at most one pending download; a new URL cancels the old one, while the same URL set
+// again while it downloads keeps that download (the server is asked once). A download that fails
 // leaves the placeholder in place and is not retried: the next setter call asks again. Completions
 // arrive on the main loop and reach a view only while it is alive. Main thread only.
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/foundation/run_loop.h"
 #include "platform/graphics/graphics_context.h"
 #include "platform/net/image_cache.h"
@@ -94,6 +97,34 @@ TEST_F(WebImageTest, APictureIsDecodedAtThePixelsItsViewDraws) {
     ASSERT_NE(view->image(), placeholder_);
     EXPECT_EQ(std::pair(view->image()->pixelWidth(), view->image()->pixelHeight()), c.decoded);
   }
+}
+
+// The market's icon rows set each tile's icon as they build the tile and again as they fill it;
+// the second setting cancelled the download on the wire and started it over, so the server was
+// asked twice for every icon in sight. Here it comes while the server holds the first request.
+TEST_F(WebImageTest, AViewSetTwiceToOnePictureAsksTheServerOnce) {
+  auto rounded = std::make_shared<UIView_WebCache>(platform::Rect(0, 0, 40, 40));
+  const struct {
+    const char* path;
+    std::function<void(const std::string&)> set;
+  } setters[] = {
+      {"/twice-image-view.png", [this](const std::string& url) { UIImageView_MyWebCache::setImageWithURL(view_, url, placeholder_); }},
+      {"/twice-rounded.png", [&](const std::string& url) { rounded->setImageWithURL(url, placeholder_); }},
+  };
+  for (const auto& [path, set] : setters) {
+    SCOPED_TRACE(path);
+    server_.route(path, [&](const platform::testing::ServedRequest&) {
+      if (server_.hits(path) == 1) platform::RunLoop::main().performOnMain([&] { set(server_.url(path)); }, true);
+      return Reply{.body = webImagePng(6, 6)};
+    });
+    set(server_.url(path));
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server_.hits(path), 1);
+  }
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 6);
+  ASSERT_TRUE(rounded->image());
+  EXPECT_EQ(rounded->image()->pixelWidth(), 6);
 }
 
 TEST_F(WebImageTest, AFailedLoadKeepsThePlaceholderAndIsNotRetried) {

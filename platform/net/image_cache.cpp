@@ -98,8 +98,8 @@ void ImageCache::load(const std::string& url, const void* requester, Finished fi
   load(url, PixelSides{}, requester, std::move(finished), std::move(failed));
 }
 
-std::uint64_t ImageCache::startPending(const void* requester) {
-  cancel(requester);
+std::uint64_t ImageCache::startPending(const void* requester, const std::optional<std::string>& rejoining) {
+  withdraw(requester, rejoining);
   const std::uint64_t token = ++nextToken_;
   pending_[requester] = Pending{token, {}};
   return token;
@@ -107,13 +107,15 @@ std::uint64_t ImageCache::startPending(const void* requester) {
 
 void ImageCache::load(const std::string& url, PixelSides drawn, const void* requester, Finished finished,
                       Failed failed) {
-  const std::uint64_t token = startPending(requester);
-  if (std::shared_ptr<Image> image = cachedImage(url, drawn)) {
+  std::shared_ptr<Image> image = cachedImage(url, drawn);
+  const bool refused = !image && refusedForSize_.contains(url);
+  const std::uint64_t token = startPending(requester, image || refused ? std::nullopt : std::optional(url));
+  if (image) {
     return answerLater(requester, token, [image, finished = std::move(finished)] {
       if (finished) finished(image);
     });
   }
-  if (refusedForSize_.contains(url)) {
+  if (refused) {
     return answerLater(requester, token, [failed = std::move(failed)] {
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
@@ -125,13 +127,15 @@ void ImageCache::load(const std::string& url, PixelSides drawn, const void* requ
 // download on the main thread to hand it to no one held that thread busy for the whole of a list of
 // 128 pictures of 1700 x 1700, and a SIGTERM meanwhile waited out the signal watch's grace.
 void ImageCache::prefetch(const std::string& url, const void* requester, Kept kept, Failed failed) {
-  const std::uint64_t token = startPending(requester);
-  if (hasCachedImage(url)) {
+  const bool held = hasCachedImage(url);
+  const bool refused = !held && refusedForSize_.contains(url);
+  const std::uint64_t token = startPending(requester, held || refused ? std::nullopt : std::optional(url));
+  if (held) {
     return answerLater(requester, token, [kept = std::move(kept)] {
       if (kept) kept();
     });
   }
-  if (refusedForSize_.contains(url)) {
+  if (refused) {
     return answerLater(requester, token, [failed = std::move(failed)] {
       if (failed) failed(ImageLoadFailure::tooLarge);
     });
@@ -274,7 +278,11 @@ bool ImageCache::takePending(const void* requester, std::uint64_t token) {
   return true;
 }
 
-void ImageCache::cancel(const void* requester) {
+void ImageCache::cancel(const void* requester) { withdraw(requester, std::nullopt); }
+
+// A list sets a tile's picture as it builds the tile and again as it fills it. Cancelling the
+// download on the wire to start it over at once asked the server twice for each picture in sight.
+void ImageCache::withdraw(const void* requester, const std::optional<std::string>& rejoining) {
   auto it = pending_.find(requester);
   if (it == pending_.end()) return;
   const std::string url = std::move(it->second.downloading);
@@ -282,7 +290,7 @@ void ImageCache::cancel(const void* requester) {
   auto flight = inFlight_.find(url);
   if (flight == inFlight_.end()) return;
   std::erase_if(flight->second.waiters, [requester](const Waiter& waiter) { return waiter.requester == requester; });
-  if (!flight->second.waiters.empty()) return;
+  if (!flight->second.waiters.empty() || rejoining == url) return;
   // The last one waiting: the download goes too. Taken out first, as a cancel may report at once.
   std::shared_ptr<HttpRequest> request = std::move(flight->second.request);
   inFlight_.erase(flight);

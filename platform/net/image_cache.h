@@ -22,7 +22,9 @@
 // first read that draws the picture, which removes the file.
 //
 // A requester (any object, compared by address and never dereferenced) has at most one pending
-// load or prefetch: asking again for the same requester cancels the earlier one. Requesters asking
+// load or prefetch: asking again for the same requester cancels the earlier one, which is never
+// answered; when it asks again for the address it was waiting for, that download goes on and
+// answers the new ask (a view set twice to one picture asks the server once). Requesters asking
 // for an address already on its way share its one download; it is decoded once, at the largest size
 // any requester drawing it asked for, and not at all when every requester only keeps it. It is
 // cancelled only when the last of them cancels. Results come on the main loop, always on a later
@@ -149,8 +151,12 @@ class ImageCache {
   void remember(const std::string& url, const std::shared_ptr<Image>& image, PixelSides whole);
   void forget(const std::string& url);
   void watchMemoryWarnings();
-  // Cancels the requester's pending load and makes a new one pending; the token names it.
-  std::uint64_t startPending(const void* requester);
+  // Cancels the requester's pending load and makes a new one pending; the token names it. A
+  // requester about to wait again for the address it waited for (`rejoining`) keeps that download.
+  std::uint64_t startPending(const void* requester, const std::optional<std::string>& rejoining);
+  // Drops the requester's pending load, and its download when no one else waits for it, unless it
+  // is the one the requester is rejoining.
+  void withdraw(const void* requester, const std::optional<std::string>& rejoining);
   void download(const std::string& url, Waiter waiter);
   // Answers the download's waiters that still wait; no response for a failed download.
   void downloadEnded(const std::string& url, const HttpResponse* response);

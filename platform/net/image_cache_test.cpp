@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/net_test_support.h"
 #include "platform/testing/settle.h"
@@ -149,6 +150,52 @@ TEST_F(ImageCacheTest, RequestersOfOneAddressShareItsDownload) {
   EXPECT_LE(server.hits("/left.png"), 1);
   for (const Requester& view : alone) EXPECT_EQ(view.calls, 0);
   EXPECT_FALSE(cache.cachedImage(server.url("/left.png")));
+}
+
+// A list sets a tile's picture as it builds the tile and again as it fills it: the second ask for
+// the address the requester already waited for cancelled the download on the wire and started it
+// over, and the server was asked twice for each picture in sight. The second ask here comes while
+// the server holds the first request; it is the one answered, at its own size.
+TEST_F(ImageCacheTest, ARequesterAskingAgainForTheAddressItWaitsForKeepsItsDownload) {
+  struct Case {
+    const char* name;
+    bool firstKeepsOnly;
+    bool againKeepsOnly;
+  };
+  const Case cases[] = {
+      {"drawn, then drawn whole", false, false},
+      {"kept, then kept", true, true},
+      {"kept, then drawn whole", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string("/again-") + std::to_string(&c - cases) + ".png";
+    const std::string url = server.url(path);
+    Requester view;
+    int kept = 0;
+    auto ask = [&](bool keepsOnly, PixelSides drawn) {
+      if (keepsOnly) return cache.prefetch(url, &view, [&kept] { ++kept; }, view.failed());
+      cache.load(url, drawn, &view, view.finished(), view.failed());
+    };
+    server.route(path, [&](const ServedRequest&) {
+      if (server.hits(path) == 1) RunLoop::main().performOnMain([&] { ask(c.againKeepsOnly, PixelSides{}); }, true);
+      return Reply{.body = png(8, 6)};
+    });
+    ask(c.firstKeepsOnly, PixelSides{2, 2});
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(server.hits(path), 1);
+    EXPECT_FALSE(view.failure);
+    if (c.againKeepsOnly) {
+      EXPECT_EQ(kept, 1);
+      EXPECT_EQ(view.calls, 0);
+      EXPECT_TRUE(cache.hasCachedImage(url));
+    } else {
+      EXPECT_EQ(kept, 0);
+      ASSERT_EQ(view.calls, 1);
+      ASSERT_TRUE(view.image);
+      EXPECT_EQ(view.image->pixelWidth(), 8);
+    }
+  }
 }
 
 TEST_F(ImageCacheTest, CleaningRemovesOnlyOldFilesAndRemoveDropsOne) {
