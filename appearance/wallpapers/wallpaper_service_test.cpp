@@ -139,6 +139,15 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
   auto file = [&](const std::string& name) {
     return platform::testing::Reply{.body = platform::files::readText(hostile + name).value_or("")};
   };
+  auto pageOf = [](std::size_t items) {
+    const std::string total = std::to_string(items);
+    return platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{
+                                        .prefix = R"({"code":0,"total":)" + total + R"(,"data":[)",
+                                        .item = R"({"id":1,"bu":"b","su":"s"})",
+                                        .separator = ",",
+                                        .suffix = "]}",
+                                        .count = items}};
+  };
   const struct {
     const char* name;
     WallpaperList list;
@@ -150,18 +159,8 @@ TEST_F(WallpaperServiceTest, HostileAnswersFailThePageAndNothingElse) {
       {"a hot c that is an array", WallpaperList::kHot, file("hot-c-array.json")},
       {"a truncated page", WallpaperList::kNew, file("truncated.json")},
       {"a 404 with an HTML body", WallpaperList::kHot, platform::testing::Reply{.status = 404, .body = *platform::files::readText(hostile + "missing.html")}},
-      {"301 items", WallpaperList::kNew,
-       platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{.prefix = R"({"code":0,"total":301,"data":[)",
-                                                                      .item = R"({"id":1,"bu":"b","su":"s"})",
-                                                                      .separator = ",",
-                                                                      .suffix = "]}",
-                                                                      .count = 301}}},
-      {"100,000 items", WallpaperList::kNew,
-       platform::testing::Reply{.generated = platform::fixtures::GeneratedBody{.prefix = R"({"code":0,"total":100000,"data":[)",
-                                                                      .item = R"({"id":1,"bu":"b","su":"s"})",
-                                                                      .separator = ",",
-                                                                      .suffix = "]}",
-                                                                      .count = 100000}}},
+      {"301 items", WallpaperList::kNew, pageOf(301)},
+      {"100,000 items", WallpaperList::kNew, pageOf(100000)},
   };
   platform::LogCapture log;
   for (const auto& c : cases) {
