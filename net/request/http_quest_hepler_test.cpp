@@ -9,6 +9,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 
 namespace {
 

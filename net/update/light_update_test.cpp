@@ -432,7 +432,9 @@ TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
     nextPass(update);
     EXPECT_EQ(platform::files::exists(packages + "/livemessage/pad"), c.installs);
     EXPECT_EQ(platform::files::exists(packages + "/livemessage/already.show"), !c.installs);
-    if (!c.installs) EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+    if (!c.installs) {
+      EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+    }
     EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
   }
 }
