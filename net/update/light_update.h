@@ -45,7 +45,7 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   static constexpr const char* kContextFileName = "lightupdate.context";
   // The application's manifests list one branch each (the remote options, the live messages); a
   // list of variants, one per channel, language or device, stays far below.
-  static constexpr std::size_t kMostBranches = 16;
+  static constexpr std::size_t kMostBranches = 32;
   // A package is a folder of pictures and lists, no larger unpacked than the download's limit
   // (luUrlDownload::kPackageMaximumBytes), as pictures hardly shrink when packed; the application's
   // own hold two files.
