@@ -104,6 +104,18 @@ TEST_F(BlacklistUpdateTest, HostileAnswersLeaveTheEarlierListInUse) {
     ASSERT_TRUE(platform::codec::writeZip(path, {{"../../escaped.plist", "x"}}));
     escaping = *platform::files::readText(path);
   }
+  // The list whole, among more pictures than a list of the most apps brings.
+  std::string crowded;
+  {
+    const std::string path = platform::testing::homePath() + "/crowded.zip";
+    std::vector<platform::codec::ZipEntry> entries{
+        {"remoteblacklist.bundle/blacklistlocal.plist", appstest::plistText(remoteList)}};
+    while (entries.size() <= RemoteBlackListHelper::kPackageMostEntries) {
+      entries.push_back({"remoteblacklist.bundle/p" + std::to_string(entries.size()) + ".jpg", "jpeg"});
+    }
+    ASSERT_TRUE(platform::codec::writeZip(path, entries));
+    crowded = *platform::files::readText(path);
+  }
   struct Case {
     Reply version, zip;
   };
@@ -112,7 +124,8 @@ TEST_F(BlacklistUpdateTest, HostileAnswersLeaveTheEarlierListInUse) {
                         Case{Reply{404, {}, R"({"v":2013111299})"}, Reply{200, {}, good}},
                         Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{503, {}, good}},
                         Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, good.substr(0, good.size() / 2)}},
-                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, escaping}}}) {
+                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, escaping}},
+                        Case{Reply{200, {}, R"({"v":2013111299})"}, Reply{200, {}, crowded}}}) {
     runCheck(c.version, c.zip);
     EXPECT_EQ(storedVersion(), 2013111205) << c.version.body;
     EXPECT_EQ(detectedNames(), std::vector<std::string>{"Remote"}) << c.version.body;

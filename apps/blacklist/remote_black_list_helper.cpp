@@ -131,6 +131,7 @@ bool RemoteBlackListHelper::_extractPkg(const std::string& zipPath, const std::s
   if (workFolder.empty()) return false;
   platform::codec::UnzipLimits limits;
   limits.maximumTotalSize = AppInfoManagerHelper::kPackageMaximumUnpackedBytes;
+  limits.maximumEntries = kPackageMostEntries;
   platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipPath, workFolder, limits);
   bool installed = false;
   const std::size_t entries = unzipped.ok() ? blacklistEntries(workFolder + "/" + kDownloadedFolderName) : 0;

@@ -44,6 +44,9 @@ class RemoteBlackListHelper final : private kHttpRequestDelegate,
   // package whose list holds more is refused whole (the earlier list stays), and a stored one of more
   // is dropped as the detector asks for it.
   static constexpr std::size_t kMostBlacklistEntries = 128;
+  // A package holds the list and a picture or two (1x, 2x) for each of its apps, in a folder: past
+  // that, unpacking stops before the list is read.
+  static constexpr std::size_t kPackageMostEntries = 2 * kMostBlacklistEntries + 8;
 
   static RemoteBlackListHelper& sharedInstance();
 

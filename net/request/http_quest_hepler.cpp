@@ -241,7 +241,7 @@ bool HttpQuestHepler::extractPkg(const std::string& pkgPath, const std::string& 
   // temporary folder (LightUpdate::removeLeftoversOfEarlierRuns) knows its name.
   const std::string workFolder = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
   const std::string backup = tempName(localPath);
-  platform::codec::UnzipResult unzipped = platform::codec::extractZip(pkgPath, workFolder);
+  platform::codec::UnzipResult unzipped = platform::codec::extractZip(pkgPath, workFolder, kPackageUnzipLimits);
   if (!unzipped.ok()) {
     platform::log("net", "package " + pkgPath + " refused: " + unzipped.error);
     return false;

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/value.h"
 #include "platform/net/http_queue.h"
 #include "platform/net/http_request.h"
@@ -110,6 +111,11 @@ class HttpQuestHepler {
   // on success; on failure the earlier file stays. The working folder stays with the package's
   // other entries, for the launch to sweep.
   static bool extractPkg(const std::string& pkgPath, const std::string& localPath);
+  // A package of one property list unpacks to no more than the list packages of the installed-apps
+  // layer (the URL-scheme library, the blacklist), which download at most 8 MiB and unpack at most
+  // 16 MiB through their own installers; a few entries beside the list are allowed.
+  static constexpr platform::codec::UnzipLimits kPackageUnzipLimits{.maximumTotalSize = std::uint64_t{16} << 20,
+                                                                    .maximumEntries = 16};
 
  private:
   friend class platform::Singleton<HttpQuestHepler>;

@@ -9,6 +9,7 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/test_environment.h"
 
 namespace {
 
@@ -235,6 +236,10 @@ TEST_F(HttpQuestHeplerTest, PostSendsTheFormWithItsUserInfo) {
 TEST_F(HttpQuestHeplerTest, PackageReplacesTheFileOnlyWhenItHoldsASafePropertyList) {
   const std::string destination = documents + "/lists/blacklist.plist";
   const std::string package = documents + "/package.zip";
+  std::vector<platform::codec::ZipEntry> manyEntries{{"blacklist.plist", "<plist>many</plist>"}};
+  while (manyEntries.size() <= HttpQuestHepler::kPackageUnzipLimits.maximumEntries) {
+    manyEntries.push_back({"readme" + std::to_string(manyEntries.size()) + ".txt", "x"});
+  }
   struct Case {
     std::string name;
     std::vector<platform::codec::ZipEntry> entries;
@@ -245,6 +250,11 @@ TEST_F(HttpQuestHeplerTest, PackageReplacesTheFileOnlyWhenItHoldsASafePropertyLi
       {"one list", {{"readme.txt", "x"}, {"blacklist.plist", "<plist>new</plist>"}}, true, "<plist>new</plist>"},
       {"no list", {{"readme.txt", "x"}}, false, "old"},
       {"escaping entry", {{"../../escape.plist", "evil"}}, false, "old"},
+      {"one byte past the size",
+       {{"blacklist.plist", std::string(HttpQuestHepler::kPackageUnzipLimits.maximumTotalSize + 1, '\n')}},
+       false,
+       "old"},
+      {"one entry past the count", manyEntries, false, "old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

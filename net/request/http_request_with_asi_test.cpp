@@ -124,16 +124,21 @@ TEST_F(HttpRequestWithAsiTest, FailuresAreClassedAndCancelNoOtherRequest) {
   EXPECT_EQ(missing.events.back(), "finished 404");
 }
 
+// Without a time-out of its own a request has the client's 10 s and is not sent again.
 TEST_F(HttpRequestWithAsiTest, TimeOutIsRetriedOnceWhenATimeOutIsSet) {
   server.route("/slow", Reply{.body = "late", .delaySeconds = 5});
-  RecordingRequestDelegate delegate;
+  server.route("/slower", Reply{.body = "late", .delaySeconds = 12});
+  RecordingRequestDelegate delegate, unset;
   auto request = httpRequestWithASI::create();
   request->setTimeOutSeconds(1);
   started(request, "/slow", delegate);
+  started(httpRequestWithASI::create(), "/slower", unset);
   settle();
-  ASSERT_TRUE(delegate.ended > 0);
+  ASSERT_TRUE(delegate.ended > 0 && unset.ended > 0);
   EXPECT_EQ(delegate.events, (std::vector<std::string>{"started", "failed 2"}));
   EXPECT_EQ(server.hits("/slow"), 2);
+  EXPECT_EQ(unset.events, (std::vector<std::string>{"started", "failed 2"}));
+  EXPECT_EQ(server.hits("/slower"), 1);
 }
 
 TEST_F(HttpRequestWithAsiTest, StartedWrapperKeepsItselfAliveUntilItsAnswer) {

@@ -23,10 +23,13 @@ void kGATracker::startTrackerWithAccountID(const std::string& trackingId) {
     analytics.setDispatchInterval(kDispatchIntervalSeconds);
     analytics.setTrackUncaughtExceptions(true);
     tracker_ = analytics.trackerWithTrackingId(trackingId);
-    if (!tracker_) return;
-    CvnApp& app = CvnApp::currentApp();
-    const std::uint32_t channel = app.appChannel();
-    tracker_->setAppVersion(channel != 0 ? app.appVersion() + "_" + std::to_string(channel) : app.appVersion());
+    // An id the analytics service refuses gives no tracker: the wrapper runs all the same, and
+    // every report answers NO.
+    if (tracker_) {
+      CvnApp& app = CvnApp::currentApp();
+      const std::uint32_t channel = app.appChannel();
+      tracker_->setAppVersion(channel != 0 ? app.appVersion() + "_" + std::to_string(channel) : app.appVersion());
+    }
   }
   isRunning_ = true;
 }

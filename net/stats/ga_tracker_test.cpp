@@ -70,6 +70,20 @@ TEST(GATrackerTest, RemoteOptionSwitchesReportsOffAndOn) {
   EXPECT_TRUE(tracker.tracker()->isClosed());
 }
 
+// A tracking id the analytics service refuses still starts the wrapper; nothing is sent.
+TEST(GATrackerTest, ARefusedTrackingIdRunsAndReportsNothing) {
+  nettest::startApp();
+  kGATracker& tracker = kGATracker::sharedTracker();
+  tracker.startTrackerWithAccountID("");
+  EXPECT_TRUE(tracker.isRunning());
+  EXPECT_EQ(tracker.tracker(), nullptr);
+  EXPECT_FALSE(tracker.trackPageview("home"));
+  EXPECT_FALSE(tracker.trackEvent("Operation", "按钮点击", "设置", 1));
+  EXPECT_EQ(sentViews(), 0u);
+  tracker.stopTracker();
+  EXPECT_FALSE(tracker.isRunning());
+}
+
 TEST(GATrackerTest, DisabledAtLaunchNeverStartsATracker) {
   writeRemoteOption(false);
   nettest::startApp();

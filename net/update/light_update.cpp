@@ -26,6 +26,7 @@
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/foundation/time_zone.h"
+#include "platform/net/loggable_url.h"
 #include "platform/net/text_encoding.h"
 
 using platform::Value;
@@ -55,6 +56,22 @@ const platform::KeptPlace lightUpdateContextKept([] {
 
 Value newContextEntry() {
   return Value::dictionary({{"lastVersion", kNoVersion}, {"lastCheckTime", platform::Date::fromSince1970(0)}});
+}
+
+// The recorded places of a manifest's packages that are still there: one removed since frees its
+// room. Anything but a list of texts records nothing.
+Value placesStillThere(const Value& recorded) {
+  Value places(platform::Array{});
+  for (const Value& place : recorded.arrayItems()) {
+    bool folder = false;
+    if (place.isText() && platform::files::exists(place.text(), &folder) && folder) places.mutableArray().push_back(place);
+  }
+  return places;
+}
+
+bool isAmong(const Value& places, const std::string& folder) {
+  const platform::Array& items = places.arrayItems();
+  return std::any_of(items.begin(), items.end(), [&](const Value& place) { return place.text() == folder; });
 }
 
 }  // namespace
@@ -188,18 +205,25 @@ void LightUpdate::updatePkg2(const std::string& url, Value& entry) {
   if ((!protocol.isNumber() && !protocol.isText()) || protocol.integerValue() != 2) return;
   if (!branches.isArray() || !version.isText()) return;
   if (CompareVersionStrings(version.text(), entry["lastVersion"].stringValue()) <= 0) return;
+  if (branches.count() > kMostBranches) {
+    platform::log("net", "light update refused the manifest " + platform::loggableUrl(url) + ": " +
+                             std::to_string(branches.count()) + " branches, more than " + std::to_string(kMostBranches));
+    return;
+  }
 
+  Value installed = placesStillThere(entry["installed"]);
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   for (const Value& branch : branches.arrayItems()) {
     if (listener) listener->luWillCheckBranch(branch);
-    const bool updated = updateOneBranch(branch);
+    const bool updated = updateOneBranch(branch, installed);
     if (listener) listener->luDidCheckBranch(branch, updated);
   }
+  entry.set("installed", installed);
   // A branch that failed is retried only under a newer manifest version.
   entry.set("lastVersion", version);
 }
 
-bool LightUpdate::updateOneBranch(const Value& branch) {
+bool LightUpdate::updateOneBranch(const Value& branch, Value& installed) {
   const Value path = branch["path"];
   const Value url = branch["url"];
   const Value filter = branch["filter"];
@@ -231,16 +255,23 @@ bool LightUpdate::updateOneBranch(const Value& branch) {
     return false;
   }
   if (!predicate->evaluate(facts)) return false;
+  const bool newPlace = !isAmong(installed, *installFolder);
+  if (newPlace && installed.count() >= kMostInstalledFolders) {
+    platform::log("net", "light update refused the folder \"" + path.text() + "\": the manifest's packages fill " +
+                             std::to_string(installed.count()) + " places already, the most it may");
+    return false;
+  }
   platform::log("net", "light update installs \"" + path.text() + "\" at " + *installFolder);
 
   const std::string packageFile = tempName(platform::Sandbox::current().tmpPath() + "/lupkg");
   if (!luUrlDownload::urlToFile(url.text(), packageFile, luUrlDownload::kPackageMaximumBytes)) return false;
   std::shared_ptr<LightUpdateDelegate> listener = delegate();
   if (listener) listener->luWillUpdatePackage(localPath, branch);
-  const bool installed = extractPkg(packageFile, *installFolder);
-  if (listener) listener->luDidUpdatePackage(localPath, branch, installed);
+  const bool updated = extractPkg(packageFile, *installFolder);
+  if (listener) listener->luDidUpdatePackage(localPath, branch, updated);
   platform::files::remove(packageFile);
-  return installed;
+  if (updated && newPlace) installed.mutableArray().push_back(Value(*installFolder));
+  return updated;
 }
 
 std::optional<std::vector<std::pair<std::string, Value>>> LightUpdate::selectPkgVariables(
@@ -356,7 +387,7 @@ bool LightUpdate::extractPkg(const std::string& zipFile, const std::string& loca
     ~RemoveUnpackFolder() { platform::files::remove(folder); }
   } cleanup{unpackFolder};
 
-  platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipFile, unpackFolder);
+  platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipFile, unpackFolder, kPackageUnzipLimits);
   if (!unzipped.ok()) {
     platform::log("net", "package for " + localPath + " refused: " + unzipped.error);
     return false;

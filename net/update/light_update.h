@@ -16,7 +16,11 @@
 //   - a package is unpacked through the safe zip extractor, so no entry can write outside its
 //     folder, and it replaces its folder only once it unpacked whole: a folder is always either the
 //     old one or the complete new one;
-//   - a manifest or package that comes with an error status is a failed download.
+//   - a manifest or package that comes with an error status is a failed download;
+//   - a manifest lists at most kMostBranches branches (a longer one is refused whole), a package
+//     unpacks to at most kPackageUnzipLimits, and the places one manifest's packages fill stay at
+//     most kMostInstalledFolders across its versions, so what a server sends at every launch does
+//     not grow the disk without end.
 //
 // The per-name state lives in Documents/"lightupdate.context" (written atomically at the end of
 // each pass); the 300 s pass gate is in memory only.
@@ -31,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/value.h"
 #include "shell/context/light_update_port.h"
 
@@ -38,6 +43,17 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
  public:
   static constexpr std::uint32_t kPassIntervalSeconds = 300;
   static constexpr const char* kContextFileName = "lightupdate.context";
+  // The application's manifests list one branch each (the remote options, the live messages); a
+  // list of variants, one per channel, language or device, stays far below.
+  static constexpr std::size_t kMostBranches = 32;
+  // A package is a folder of pictures and lists, no larger unpacked than the download's limit
+  // (luUrlDownload::kPackageMaximumBytes), as pictures hardly shrink when packed; the application's
+  // own hold two files.
+  static constexpr platform::codec::UnzipLimits kPackageUnzipLimits{.maximumTotalSize = std::uint64_t{16} << 20,
+                                                                    .maximumEntries = 256};
+  // The places one manifest's packages fill, across all its versions; the context file keeps them
+  // under the manifest's name ("installed"), and a place that is gone frees its room.
+  static constexpr std::size_t kMostInstalledFolders = 8;
 
   static LightUpdate& sharedInstance();
 
@@ -77,14 +93,16 @@ class LightUpdate final : public LightUpdatePort, public std::enable_shared_from
   // The package folders a filter names ("@@{folder}@@"), each with its "pkgversion" dictionary,
   // in order of first appearance; nothing when one of them is not below its root.
   std::optional<std::vector<std::pair<std::string, platform::Value>>> selectPkgVariables(std::string_view filter) const;
-  // YES when the branch's package was installed.
-  bool updateOneBranch(const platform::Value& branch);
+  // YES when the branch's package was installed. installed holds the places the manifest's packages
+  // fill; a place not among them is taken only while they are fewer than kMostInstalledFolders, and
+  // then added.
+  bool updateOneBranch(const platform::Value& branch, platform::Value& installed);
   // Fetches one manifest and walks its branches when its version is newer than entry's.
   void updatePkg2(const std::string& url, platform::Value& entry);
   void checkUpdate(platform::Value& context, const std::string& name, const std::string& url, std::int32_t minInterval);
   // What a pass that a kill cut short left in the temporary folder: downloaded packages
   // ("lupkg_<n>_<n>_<n>"), their unpacked folders and the zip reader's staging folders
-  // (".lupkg_<n>_<n>_<n>.unzip-XXXXXX"), up to 256 MiB each; with them the folders the other
+  // (".lupkg_<n>_<n>_<n>.unzip-XXXXXX"), up to 16 MiB each; with them the folders the other
   // package installers unpack in ("lupkgXXXXXX"). For the launch, before any pass. Answers how
   // many went.
   static std::size_t removeLeftoversOfEarlierRuns(const std::string& temporaryFolder);

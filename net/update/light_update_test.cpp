@@ -377,6 +377,103 @@ TEST_F(LightUpdateTest, UnusableManifestsChangeOnlyTheCheckTime) {
   EXPECT_EQ(server.hits("/m.plist"), 4);
 }
 
+// A manifest of more branches than the bound is refused whole: not one package is fetched, and
+// the manifest is not taken as processed.
+TEST_F(LightUpdateTest, AManifestOfTooManyBranchesFetchesNoPackage) {
+  LightUpdate& update = configured(1);
+  struct Case {
+    std::size_t branches;
+    int fetched;
+    const char* lastVersion;
+  };
+  const Case cases[] = {{LightUpdate::kMostBranches, static_cast<int>(LightUpdate::kMostBranches), "1.0.0.1"},
+                        {LightUpdate::kMostBranches + 1, 0, "1.0.0.1"}};
+  int version = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.branches);
+    platform::Array branches(c.branches, branch("$(packages)/live", server.url("/pkg/live.zip"), "TRUEPREDICATE"));
+    serveManifest(manifest("1.0.0." + std::to_string(++version), branches));
+    const int before = server.hits("/pkg/live.zip");
+    nextPass(update);
+    EXPECT_EQ(server.hits("/pkg/live.zip") - before, c.fetched);
+    const Value entry =
+        platform::readPropertyList(platform::Sandbox::current().documentsPath() + "/lightupdate.context")["main"];
+    EXPECT_EQ(entry["lastVersion"], Value(c.lastVersion));
+  }
+}
+
+// A package unpacks to no more than a branch installs; one past it is refused and its place keeps
+// the package installed before, with nothing left in the temporary folder.
+TEST_F(LightUpdateTest, APackagePastItsUnpackedLimitLeavesItsPlaceAsItWas) {
+  const platform::codec::UnzipLimits limits = LightUpdate::kPackageUnzipLimits;
+  std::vector<platform::codec::ZipEntry> manyEntries;
+  for (std::size_t i = 0; i < limits.maximumEntries; ++i) manyEntries.push_back({"e" + std::to_string(i), "x"});
+  manyEntries.push_back({"msg.plist", "many"});
+  struct Case {
+    const char* name;
+    std::vector<platform::codec::ZipEntry> entries;
+    bool installs;
+  };
+  const Case cases[] = {
+      {"one byte past the size", {{"msg.plist", std::string(limits.maximumTotalSize + 1 - 4, '\0')}, {"pad", "four"}}, false},
+      {"one entry past the count", manyEntries, false},
+      {"at the size", {{"msg.plist", std::string(limits.maximumTotalSize - 4, '\0')}, {"pad", "four"}}, true},
+  };
+  LightUpdate& update = configured(1);
+  serveManifest(manifest("1.0.0.1", {branch("$(packages)/livemessage", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  update.doCheckUpdate();
+  ASSERT_TRUE(platform::files::writeFile(packages + "/livemessage/already.show", "seen"));
+  int version = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.route("/pkg/large.zip", Reply{.body = zipBytes(c.entries)});
+    serveManifest(manifest("1.0.0." + std::to_string(++version),
+                           {branch("$(packages)/livemessage", server.url("/pkg/large.zip"), "TRUEPREDICATE")}));
+    nextPass(update);
+    EXPECT_EQ(platform::files::exists(packages + "/livemessage/pad"), c.installs);
+    EXPECT_EQ(platform::files::exists(packages + "/livemessage/already.show"), !c.installs);
+    if (!c.installs) {
+      EXPECT_EQ(contents(packages + "/livemessage/msg.plist"), "<plist>hello</plist>");
+    }
+    EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
+  }
+}
+
+// A server that raises its version at every check and lists new places each time fills no more
+// places than the bound; the places it filled are still updated, and one removed frees its room.
+TEST_F(LightUpdateTest, AManifestsPackagesFillAtMostTheirBoundOfPlaces) {
+  LightUpdate& update = configured(1);
+  const std::size_t most = LightUpdate::kMostInstalledFolders;
+  auto installedPlaces = [&] {
+    std::size_t count = 0;
+    for (const std::string& name : platform::files::list(packages)) count += name.starts_with("p") ? 1 : 0;
+    return count;
+  };
+  for (int version = 1; version <= 4; ++version) {
+    platform::Array branches;
+    for (std::size_t i = 0; i < LightUpdate::kMostBranches; ++i) {
+      const std::string place = "$(packages)/p" + std::to_string(version) + "_" + std::to_string(i);
+      branches.push_back(branch(place, server.url("/pkg/live.zip"), "TRUEPREDICATE"));
+    }
+    serveManifest(manifest("1.0.0." + std::to_string(version), branches));
+    nextPass(update);
+    EXPECT_EQ(installedPlaces(), most) << "after version " << version;
+  }
+  EXPECT_EQ(server.hits("/pkg/live.zip"), static_cast<int>(most));
+
+  // A place it filled takes a newer package; a new one waits until one of them is gone.
+  ASSERT_TRUE(platform::files::writeFile(packages + "/p1_0/already.show", "seen"));
+  serveManifest(manifest("1.0.0.5", {branch("$(packages)/p1_0", server.url("/pkg/live.zip"), "TRUEPREDICATE"),
+                                     branch("$(packages)/q", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  nextPass(update);
+  EXPECT_FALSE(platform::files::exists(packages + "/p1_0/already.show"));
+  EXPECT_FALSE(platform::files::exists(packages + "/q"));
+  ASSERT_TRUE(platform::files::remove(packages + "/p1_1"));
+  serveManifest(manifest("1.0.0.6", {branch("$(packages)/q", server.url("/pkg/live.zip"), "TRUEPREDICATE")}));
+  nextPass(update);
+  EXPECT_EQ(contents(packages + "/q/msg.plist"), "<plist>hello</plist>");
+}
+
 TEST_F(LightUpdateTest, VariablesAreReplacedWithoutRegardToCase) {
   LightUpdate& update = LightUpdate::sharedInstance();
   update.addVariableKey("$(caches)", "/c");

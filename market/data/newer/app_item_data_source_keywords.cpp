@@ -29,6 +29,10 @@ constexpr const char* kTop3000File = "newtop3000.plist";
 // one sixteen times that is no list this search shows.
 constexpr std::int64_t kKeywordListMaximumBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kSuggestionArchiveMaximumBytes = std::int64_t{1} << 20;
+// The archive holds the one list: a list of text packs to a tenth or less, so an archive at its
+// limit holds a list of some 8 MB, and what unpacks to more is no suggestion list.
+constexpr platform::codec::UnzipLimits kSuggestionArchiveUnzipLimits{.maximumTotalSize = std::uint64_t{8} << 20,
+                                                                     .maximumEntries = 8};
 
 std::string documentsFile(const char* name) { return platform::Sandbox::current().documentsPath() + "/" + name; }
 const platform::KeptPlace suggestionListKept([] { return documentsFile(kTop3000File); });
@@ -123,20 +127,23 @@ void AppItemDataSource::downloadManager(DownloadManager& manager, int flag, cons
   if (flag == DownloadManager::kFlagFailed && manager.answerWasTooLarge()) setDownloadTimeForKey(kTop3000TimeKey);
 }
 
-// Unpacks into a folder of its own and takes only the suggestion list out of it.
+// Unpacks into a folder of its own and takes only the suggestion list out of it. An archive that
+// came counts as that refresh whatever it held, so a refused one is not fetched and unpacked again
+// at every launch; the list stored before stays.
 void AppItemDataSource::installSuggestionArchive() {
   const std::string archive = documentsFile("newtop3000.zip");
   const std::string folder = platform::Sandbox::current().tmpPath() + "/" + kSuggestionUnpackFolder;
   platform::files::remove(folder);
-  const platform::codec::UnzipResult unzipped = platform::codec::extractZip(archive, folder);
+  const platform::codec::UnzipResult unzipped = platform::codec::extractZip(archive, folder, kSuggestionArchiveUnzipLimits);
   platform::files::remove(archive);
   const std::string unpacked = folder + "/" + kTop3000File;
   if (!unzipped.ok() || !nonEmptyArrayOfDictionaries(platform::readPropertyList(unpacked, platform::PropertyListRoot::Array))) {
     platform::log("market", "the suggestion archive is no list of apps: " + unzipped.error);
   } else {
     platform::files::remove(documentsFile(kTop3000File));
-    if (platform::files::move(unpacked, documentsFile(kTop3000File))) setDownloadTimeForKey(kTop3000TimeKey);
+    if (!platform::files::move(unpacked, documentsFile(kTop3000File))) platform::log("market", "cannot store the suggestion list");
   }
+  setDownloadTimeForKey(kTop3000TimeKey);
   platform::files::remove(folder);
 }
 

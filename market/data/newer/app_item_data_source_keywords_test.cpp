@@ -126,14 +126,48 @@ TEST_F(KeywordFilesTest, SuggestionArchiveGivesOnlyItsListAndNothingOutside) {
   EXPECT_FALSE(platform::files::exists(documents("newtop3000.plist")));
   EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().documentsPath() + "/../escaped.plist"));
   EXPECT_FALSE(platform::files::exists(platform::Sandbox::current().tmpPath() + "/escaped.plist"));
-  EXPECT_EQ(AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time"), 0);
+  // A refused archive counts as the refresh all the same: the next one comes eight hours later.
+  const std::int64_t refused = AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time");
+  EXPECT_GT(refused, 0);
 
   server.route("/data/newtop3000.zip", Reply{.body = zipOf({{"newtop3000.plist", plistText(apps)}, {"other.txt", "x"}})});
+  platform::testing::clock().advance(AppItemDataSource::kKeywordRefreshSeconds);
   source.synSearchNewTop3000File();
   ASSERT_TRUE(settledWith([&] { return platform::files::exists(documents("newtop3000.plist")); }));
   EXPECT_FALSE(platform::files::exists(documents("other.txt")));
-  EXPECT_GT(AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time"), 0);
+  EXPECT_GT(AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time"), refused);
   EXPECT_EQ(AppItemDataSource::configTop3000Array(), apps);
+}
+
+// An archive that unpacks to more than a suggestion list is refused before its list is read: the
+// list stored before stays, nothing is left unpacked, and it is not fetched again until the next
+// refresh.
+TEST_F(KeywordFilesTest, SuggestionArchivePastItsLimitsKeepsTheStoredList) {
+  const Value stored = Value::array({Value(Dictionary{{"n", "天气大师"}, {"py", "tianqidashi"}})});
+  ASSERT_TRUE(platform::writePropertyList(stored, documents("newtop3000.plist")));
+  const std::string list = plistText(Value::array({Value(Dictionary{{"n", "日历"}, {"py", "rili"}})}));
+  std::vector<platform::codec::ZipEntry> manyEntries{{"newtop3000.plist", list}};
+  for (int i = 0; i < 8; ++i) manyEntries.push_back({"extra" + std::to_string(i), "x"});
+  const std::vector<platform::codec::ZipEntry> archives[] = {
+      // 9 MB of blank lines after the list pack to some 9 KB.
+      {{"newtop3000.plist", list + std::string(9 << 20, '\n')}},
+      manyEntries,
+  };
+  int fetched = 0;
+  for (const auto& entries : archives) {
+    SCOPED_TRACE(entries.size());
+    server.route("/data/newtop3000.zip", Reply{.body = zipOf(entries)});
+    platform::testing::clock().advance(AppItemDataSource::kKeywordRefreshSeconds);
+    source.synSearchNewTop3000File();
+    ASSERT_TRUE(settledWith([&] { return server.hits("/data/newtop3000.zip") == ++fetched && !platform::files::exists(documents("newtop3000.zip")); }));
+    EXPECT_EQ(AppItemDataSource::configTop3000Array(), stored);
+    EXPECT_EQ(AppItemDataSource::getDownloadTimeForKey("lastDownloadTop3000Time"),
+              static_cast<std::int64_t>(platform::nowSince1970()));
+    EXPECT_EQ(platform::files::list(platform::Sandbox::current().tmpPath()), std::vector<std::string>{});
+    source.synSearchNewTop3000File();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(server.hits("/data/newtop3000.zip"), fetched);
+  }
 }
 
 TEST_F(KeywordFilesTest, ReadersFallBackToTheResourceLists) {
