@@ -129,7 +129,8 @@ void MedalTableListViewController::buildGrids() {
   gotTiles_.clear();
   for (std::size_t i = 0; i < allMedalArray_.size(); ++i) {
     const auto& medal = allMedalArray_[i];
-    auto tile = std::make_shared<MedalItemView>(medal->image(), medal->name(), static_cast<int>(i));
+    auto tile = std::make_shared<MedalItemView>(medal->image(MedalItemView::pictureDrawn()), medal->name(),
+                                                static_cast<int>(i));
     tile->setOnPressed([alive = weakSelf_.get(), this, medal] {
       if (alive.lock()) medalItemViewPressed(medal);
     });
