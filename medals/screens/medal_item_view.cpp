@@ -54,7 +54,14 @@ void MedalItemView::press() {
   if (onPressed_) onPressed_();
 }
 
+void MedalItemView::setImage(std::shared_ptr<platform::Image> image) {
+  image_ = std::move(image);
+  ivMain_->setImage(image_);
+  btnImage_->setBackgroundImage(gray_ ? grayscale(image_, 1) : image_, platform::ControlState::kNormal);
+}
+
 void MedalItemView::setGray() {
+  gray_ = true;
   btnImage_->setBackgroundImage(grayscale(image_, 1), platform::ControlState::kNormal);
 }
 

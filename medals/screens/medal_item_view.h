@@ -33,6 +33,8 @@ class MedalItemView final : public platform::View {
   // The tile's medal as the page knows it: its picture and name, and what a tap does.
   MedalItemView(std::shared_ptr<platform::Image> image, std::string name, int index);
 
+  // The picture, when the tile comes in sight: a page of many medals decodes only those it shows.
+  void setImage(std::shared_ptr<platform::Image> image);
   void setGray();
   void setOnPressed(std::function<void()> pressed) { onPressed_ = std::move(pressed); }
   void press();
@@ -57,4 +59,5 @@ class MedalItemView final : public platform::View {
   std::shared_ptr<platform::Label> lblTitle_;
   std::shared_ptr<platform::Button> btnMain_;
   std::function<void()> onPressed_;
+  bool gray_ = false;
 };
