@@ -86,7 +86,9 @@ class EventLog {
 // the medals asked for, and the rank replies the test gives.
 class MedalHubServer {
  public:
-  MedalHubServer() {
+  MedalHubServer() { connect(); }
+  // Again after a relaunch, which drops the hosts, the network and the ports.
+  void connect() {
     for (const char* market : {server_host::kMarket, "market-intl"}) platform::ServerHosts::shared().set(market, server.url(""));
     platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
     medalCheckValuePort().install(std::make_shared<Signed>());

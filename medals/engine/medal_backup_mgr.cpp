@@ -30,10 +30,6 @@ constexpr unsigned kBackupTimeoutSeconds = 10;
 // The restored message's own form: later versions are another program's.
 constexpr int kNewestMergedVersion = 2;
 
-void refuseBackupAnswer(const std::string& why) {
-  platform::log("medals", "a medal backup answer is refused: " + why + "; nothing changes");
-}
-
 bool isDue(const std::optional<double>& last, double seconds) {
   return !last || platform::nowSince1970() - *last > seconds;
 }
@@ -128,26 +124,25 @@ void MedalBackupMgr::requestFailed(kHttpRequest& request) {
 
 void MedalBackupMgr::requestFailed(int) {
   isruning_ = false;
-  platform::log("medals", "a medal backup request failed; nothing changes");
 }
 
 void MedalBackupMgr::requestFinished(int tag, const std::optional<std::string>& body) {
   isruning_ = false;
   const Value answer = body ? platform::parseJSON(*body) : Value();
-  if (!answer.isDictionary()) return refuseBackupAnswer("it is no JSON object");
+  if (!answer.isDictionary()) return;
   // A missing "errno" counts as an error of its own (-100).
   const Value error = answer["errno"];
-  if (!error.isNumber() || error.integerValue() != 0) return refuseBackupAnswer("it reports an error");
+  if (!error.isNumber() || error.integerValue() != 0) return;
   if (tag == kTagBackup) {
     setIsNeedBackup(false);
     return;
   }
   if (tag != kTagReduction) return;
   const Value restored = answer["data"].isDictionary() ? answer["data"] : Value();
-  if (!checkIsValid(restored["u"], restored["c"], restored["msg"])) return refuseBackupAnswer("its signature does not hold");
+  if (!checkIsValid(restored["u"], restored["c"], restored["msg"])) return;
   const std::string& text = *restored["msg"].asText();
   const Value message = text.empty() ? Value() : platform::parseJSON(text);
-  if (!text.empty() && message.isNil()) return refuseBackupAnswer("its message is no JSON");
+  if (!text.empty() && message.isNil()) return;
   reduction(message);
 }
 
@@ -158,15 +153,10 @@ bool MedalBackupMgr::checkIsValid(const Value& uid, const Value& check, const Va
 
 bool MedalBackupMgr::reduction(const Value& message) {
   const int version = message["v"].isNumber() ? message["v"].intValue() : 0;
-  if (version > kNewestMergedVersion) {
-    platform::log("medals", "a restored medal backup of version " + std::to_string(version) + " is left alone");
-    return false;
-  }
+  if (version > kNewestMergedVersion) return false;
   if (version >= 1) {
-    if (!message["e"].isDictionary() || !message["m"].isDictionary()) {
-      refuseBackupAnswer("its counters or medals are no dictionaries");
-      return false;
-    }
+    // Counters and a store are made only of dictionaries.
+    if (!message["e"].isDictionary() || !message["m"].isDictionary()) return false;
     merge(message["e"], message["m"], version);
   }
   toAlreadyMerge();

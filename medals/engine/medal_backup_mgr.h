@@ -54,7 +54,7 @@ class MedalBackupMgr final : private kHttpRequestDelegate {
 
   // The answer to the request of the tag (its body as UTF-8 text; nothing when it is none), and its
   // failure; either ends the request. A backup that went through is no longer due; a restore whose
-  // signature holds is merged (reduction). Anything else changes nothing and is logged.
+  // signature holds is merged (reduction). Anything else changes nothing and is told nowhere.
   void requestFinished(int tag, const std::optional<std::string>& body);
   void requestFailed(int tag);
   // Merges a restored message {"v", "e": the counters, "m": the owned medals' save form}: for

@@ -2,9 +2,11 @@
 
 #include "platform/graphics/image.h"
 #include "platform/graphics/pixel_buffer.h"
+#include "platform/net/image_cache.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 
 using platform::Rect;
 
@@ -12,9 +14,9 @@ MedalItemView::MedalItemView(std::shared_ptr<platform::Image> image, std::string
     : View(Rect((index % kColumns) * kWidth, (index / kColumns) * kHeight, kWidth, kHeight)), image_(std::move(image)) {
   setBackgroundColor(platform::Color::clearColor());
   ivMain_ = std::make_shared<platform::ImageView>(image_);
-  ivMain_->setFrame(Rect(7.5, 5, 65, 65));
+  ivMain_->setFrame(Rect(7.5, 5, kPictureSide, kPictureSide));
   addSubview(ivMain_);
-  btnImage_ = std::make_shared<platform::Button>(Rect(7.5, 5, 65, 65));
+  btnImage_ = std::make_shared<platform::Button>(Rect(7.5, 5, kPictureSide, kPictureSide));
   btnImage_->setBackgroundImage(image_, platform::ControlState::kNormal);
   btnImage_->addTarget(this, "onSelfPressed:", [this](platform::Control&) { press(); },
                        platform::ControlEvent::kTouchUpInside);
@@ -33,6 +35,10 @@ MedalItemView::MedalItemView(std::shared_ptr<platform::Image> image, std::string
   addSubview(btnMain_);
 }
 
+platform::PixelSides MedalItemView::pictureDrawn() {
+  return platform::ImageCache::pixelsDrawn({kPictureSide, kPictureSide}, platform::Screen::main().scale());
+}
+
 // A name wider than the line keeps its size beside its neighbours and takes a second line, the rest of
 // the tile under the picture; only a name too long for two lines is made smaller.
 void MedalItemView::fitTitle() {
@@ -48,7 +54,14 @@ void MedalItemView::press() {
   if (onPressed_) onPressed_();
 }
 
+void MedalItemView::setImage(std::shared_ptr<platform::Image> image) {
+  image_ = std::move(image);
+  ivMain_->setImage(image_);
+  btnImage_->setBackgroundImage(gray_ ? grayscale(image_, 1) : image_, platform::ControlState::kNormal);
+}
+
 void MedalItemView::setGray() {
+  gray_ = true;
   btnImage_->setBackgroundImage(grayscale(image_, 1), platform::ControlState::kNormal);
 }
 

@@ -16,6 +16,7 @@ class Button;
 class Image;
 class ImageView;
 class Label;
+struct PixelSides;
 }  // namespace platform
 
 class MedalItemView final : public platform::View {
@@ -23,10 +24,17 @@ class MedalItemView final : public platform::View {
   static constexpr double kWidth = 80;
   static constexpr double kHeight = 101;
   static constexpr int kColumns = 4;
+  static constexpr double kPictureSide = 65;
+
+  // The pixels a tile draws its medal's picture at on the main screen: what the picture is decoded
+  // for. A server's picture may be far larger, and the page makes a tile for every medal held.
+  static platform::PixelSides pictureDrawn();
 
   // The tile's medal as the page knows it: its picture and name, and what a tap does.
   MedalItemView(std::shared_ptr<platform::Image> image, std::string name, int index);
 
+  // The picture, when the tile comes in sight: a page of many medals decodes only those it shows.
+  void setImage(std::shared_ptr<platform::Image> image);
   void setGray();
   void setOnPressed(std::function<void()> pressed) { onPressed_ = std::move(pressed); }
   void press();
@@ -51,4 +59,5 @@ class MedalItemView final : public platform::View {
   std::shared_ptr<platform::Label> lblTitle_;
   std::shared_ptr<platform::Button> btnMain_;
   std::function<void()> onPressed_;
+  bool gray_ = false;
 };

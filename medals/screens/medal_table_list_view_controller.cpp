@@ -91,6 +91,7 @@ void MedalTableListViewController::viewDidLoad() {
   const double height = view()->bounds().size.height - (common::isIos7() ? 54 : 44);
   svMain_ = std::make_shared<platform::ScrollView>(Rect(0, 0, view()->bounds().size.width, height));
   svMain_->setBackgroundColor(platform::Color::clearColor());
+  svMain_->setDelegate(std::dynamic_pointer_cast<MedalTableListViewController>(shared_from_this()));
   view()->addSubview(svMain_);
   MessageCenterManage::PosetDeleteHasNewMedalMsg();
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
@@ -127,9 +128,10 @@ void MedalTableListViewController::buildGrids() {
   vGotMedals_ = std::make_shared<platform::View>(
       Rect(0, headerHeight + 32, kGridWidth, rowsFor(allMedalArray_.size()) * MedalItemView::kHeight));
   gotTiles_.clear();
+  gotPictured_.assign(allMedalArray_.size(), false);
   for (std::size_t i = 0; i < allMedalArray_.size(); ++i) {
     const auto& medal = allMedalArray_[i];
-    auto tile = std::make_shared<MedalItemView>(medal->image(), medal->name(), static_cast<int>(i));
+    auto tile = std::make_shared<MedalItemView>(nullptr, medal->name(), static_cast<int>(i));
     tile->setOnPressed([alive = weakSelf_.get(), this, medal] {
       if (alive.lock()) medalItemViewPressed(medal);
     });
@@ -157,6 +159,26 @@ void MedalTableListViewController::buildGrids() {
   // reaches at least the bottom of the lower grid.
   const double designedHeight = headerHeight + vGotMedals_->frame().size.height + vUngotMedals_->frame().size.height + 65;
   svMain_->setContentSize({kGridWidth, std::max(designedHeight, vUngotMedals_->frame().maxY())});
+  showPicturesInSight();
+}
+
+// A server's medal picture may be far larger than its tile, and a PNG is decoded whole before it is
+// shrunk: a few hundred milliseconds of the main thread each, and the page has a tile for every
+// medal held. The tiles in sight, and a row either side, take their pictures; scrolling brings the
+// others' as they come near.
+void MedalTableListViewController::showPicturesInSight() {
+  if (!svMain_ || !vGotMedals_) return;
+  const Rect sight = svMain_->bounds().insetBy(0, -MedalItemView::kHeight);
+  const platform::Point grid = vGotMedals_->frame().origin;
+  for (std::size_t i = 0; i < gotTiles_.size(); ++i) {
+    const Rect tile = gotTiles_[i]->frame();
+    if (gotPictured_[i] || !sight.intersects(Rect(grid.x + tile.origin.x, grid.y + tile.origin.y, tile.size.width,
+                                                  tile.size.height))) {
+      continue;
+    }
+    gotPictured_[i] = true;
+    gotTiles_[i]->setImage(allMedalArray_[i]->image(MedalItemView::pictureDrawn()));
+  }
 }
 
 void MedalTableListViewController::placeLabels() {

@@ -14,6 +14,7 @@
 #include "medals/screens/medal_ungot_view.h"
 #include "messages/share/share_data.h"
 #include "platform/foundation/member_timer.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
 class MedalHeaderVIew;
@@ -24,10 +25,11 @@ class NextMedalAbstract;
 namespace platform {
 class ImageView;
 class Label;
-class ScrollView;
 }  // namespace platform
 
-class MedalTableListViewController final : public platform::ViewController, public MedalUngotViewDelegate {
+class MedalTableListViewController final : public platform::ViewController,
+                                           public MedalUngotViewDelegate,
+                                           public platform::ScrollViewDelegate {
  public:
   static constexpr const char* kPageClass = "MedalTableListViewController";
   static constexpr double kShareDebounceSeconds = 2;
@@ -57,6 +59,7 @@ class MedalTableListViewController final : public platform::ViewController, publ
   void medalUngotViewShowAnimationStop(MedalUngotView&) override;
   void medalUngotViewWillDismiss(MedalUngotView& popUp) override;
   void medalUngotViewActionButtonClick(MedalUngotView& popUp, int medalId) override;
+  void scrollViewDidScroll(platform::ScrollView&) override { showPicturesInSight(); }
 
  protected:
   void viewDidLoad() override;
@@ -68,6 +71,8 @@ class MedalTableListViewController final : public platform::ViewController, publ
   void buildHeader();
   void buildGrids();
   void placeLabels();
+  // The owned tiles in sight, and a row either side, take their pictures.
+  void showPicturesInSight();
   void shareMedalCommon(const std::shared_ptr<MedalUiAbstract>& medal, std::shared_ptr<platform::Image> image);
   void setInteraction(bool enabled);
 
@@ -81,6 +86,8 @@ class MedalTableListViewController final : public platform::ViewController, publ
   std::shared_ptr<platform::View> vUngotMedals_;
   std::shared_ptr<platform::ImageView> ivLine_;
   std::vector<std::shared_ptr<MedalItemView>> gotTiles_;
+  // Whether each owned tile has had its picture.
+  std::vector<bool> gotPictured_;
   std::vector<std::shared_ptr<MedalItemView>> ungotTiles_;
   std::shared_ptr<CvnShareData> shareData_;
   bool observing_ = false;

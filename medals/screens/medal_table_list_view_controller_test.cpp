@@ -10,6 +10,10 @@
 #include "medals/screens/medal_screens_test_support.h"
 #include "medals/screens/medal_ungot_view.h"
 #include "platform/foundation/notification_center.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
@@ -48,6 +52,61 @@ TEST_F(MedalListTest, OwnedGridGrowsByRowsOfFourAndTheHintsMoveUpWithoutMedals) 
   own(17, 1, 2000);
   UiMedalsMgr::sharedSingleton().mergeMedals({});
   EXPECT_EQ(page->gotTiles().size(), 6u) << "a merge refreshes the page";
+}
+
+// The page makes a tile for every medal held. A server's medal pictures may be 1700 x 1700 (11.6 MB
+// decoded, a few KB sent), and the store may hold hundreds of them from an earlier version: the
+// tiles in sight take their pictures as the page opens, each decoded at the pixels it is drawn at,
+// and the others as scrolling brings them near. (JPEG, which decodes scaled, keeps the test short; a
+// PNG is decoded whole and shrunk at once, to the same size.)
+TEST_F(MedalListTest, ServerMedalsPicturesAreDecodedInSightAtTheirTilesSize) {
+  platform::testing::HttpTestServer server;
+  server.setFallback([picture = platform::testing::greyJpeg(1700, 1700)](const platform::testing::ServedRequest&) {
+    return platform::testing::Reply{.body = picture};
+  });
+  const platform::PixelSides drawn = MedalItemView::pictureDrawn();
+  ASSERT_GT(drawn.width, 0);
+  // The decoded bytes of the tiles' pictures, each no larger than its tile draws it.
+  const auto decodedBytes = [&drawn](const MedalTableListViewController& page) {
+    std::size_t bytes = 0;
+    for (const auto& tile : page.gotTiles()) {
+      if (!tile->image()) continue;
+      EXPECT_LE(tile->image()->pixelWidth(), drawn.width);
+      EXPECT_LE(tile->image()->pixelHeight(), drawn.height);
+      bytes += static_cast<std::size_t>(tile->image()->pixelWidth() * tile->image()->pixelHeight()) * 4;
+    }
+    return bytes;
+  };
+  std::vector<std::size_t> opening;
+  for (int held : {64, 256}) {
+    SCOPED_TRACE(std::to_string(held) + " server medals held");
+    UiMedalsMgr& store = UiMedalsMgr::sharedSingleton();
+    for (int id = static_cast<int>(store.allRemoteMedals().size()) + 1; id <= held; ++id) {
+      store.addRemoteMedalAbstract(MedalUiAbstract::UiMedalfromDictionary(
+          {{"id", Value(200)}, {"sid", Value(id)}, {"date", Value(1000 + id)},
+           {"ns", Value::dictionary({{"default", "Owl " + std::to_string(id)}})},
+           {"pic", Value(server.url("/big/" + std::to_string(id)))}, {"r.i", Value(server.url("/small/" + std::to_string(id)))}}));
+    }
+    store.checkDownloadRemoteMedalInfo();  // fetched and kept, not decoded
+    ASSERT_TRUE(medals_testing::settle());
+    ASSERT_TRUE(medals_testing::settleFor(1));  // the poller tells the store, before the page opens
+    ASSERT_EQ(store.allHaveMedals().size(), static_cast<std::size_t>(held)) << "every picture is cached";
+    platform::ImageCache::shared().clearMemory();
+    auto shown = std::make_shared<MedalTableListViewController>();
+    show(shown);
+    ASSERT_EQ(shown->gotTiles().size(), static_cast<std::size_t>(held));
+    EXPECT_TRUE(shown->gotTiles().front()->image());
+    EXPECT_FALSE(shown->gotTiles().back()->image()) << "out of sight";
+    opening.push_back(decodedBytes(*shown));
+
+    const auto& scroll = shown->scrollView();
+    scroll->setContentOffset({0, scroll->contentSize().height - scroll->bounds().size.height}, false);
+    EXPECT_TRUE(shown->gotTiles().back()->image()) << "scrolled into sight";
+    EXPECT_LE(decodedBytes(*shown), static_cast<std::size_t>(held * drawn.width * drawn.height * 4));
+    navigation.reset();  // the page goes with its window before the next row fills the store
+    window.reset();
+  }
+  EXPECT_EQ(opening[0], opening[1]) << "the page opens at the cost of what it shows, not of what is held";
 }
 
 // The page scrolls far enough to read the name of the last medal to earn, whether the owned grid

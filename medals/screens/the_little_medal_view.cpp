@@ -1,5 +1,6 @@
 #include "medals/screens/the_little_medal_view.h"
 
+#include "common/helpers/web_image_views.h"
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/store/medal_ui_abstract.h"
 #include "net/stats/ga_tracker.h"
@@ -69,7 +70,7 @@ TheLittleMedalView::TheLittleMedalView(const Rect& frame) : View(frame) {
 }
 
 void TheLittleMedalView::updateTheLittleMedalView(const MedalUiAbstract& medal) {
-  iconImageView_->setImage(medal.image());
+  iconImageView_->setImage(medal.image(UIImageView_MyWebCache::pixelsShown(*iconImageView_)));
   descriptionLabel_->setText(medal.strDescription());
   nameLabel_->setText(platform::format(platform::localizedString("medal_get"), {platform::Value(medal.name())}));
 }

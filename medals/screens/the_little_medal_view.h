@@ -39,6 +39,7 @@ class TheLittleMedalView final : public platform::View {
 
   bool bIsJump() const { return bIsJump_; }
   const platform::Label& nameLabel() const { return *nameLabel_; }
+  const platform::ImageView& iconImageView() const { return *iconImageView_; }
   const std::shared_ptr<platform::Button>& backGroundButton() const { return backGroundButton_; }
 
  private:

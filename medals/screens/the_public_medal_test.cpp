@@ -7,14 +7,21 @@
 #include "medals/screens/medal_table_list_view_controller.h"
 #include "medals/screens/the_little_medal_view.h"
 #include "medals/store/remote_medal_abstract.h"
+#include "net/stats/ga_tracker.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
+#include "platform/graphics/image.h"
+#include "platform/net/image_cache.h"
+#include "platform/services/service_journal.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/test_environment.h"
 #include "platform/ui/application.h"
+#include "platform/testing/hostile_pictures.h"
+#include "platform/testing/http_test_server.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout_audit.h"
 #include "platform/ui/snapshot.h"
@@ -112,6 +119,52 @@ TEST_F(NewMedalBannerTest, MedalsWonInTheBackgroundShowAfterTheNextActivation) {
   settleFor(0.1);
   EXPECT_EQ(banners().size(), 1u);
   EXPECT_FALSE(UiMedalsMgr::sharedSingleton().allLocalMedals()[0]->isNew());
+}
+
+// Each banner counts its first medal: a record medal by its id alone, any other by id and sub id;
+// the first banner of the installation also counts a medal user, once.
+TEST_F(NewMedalBannerTest, EachBannerCountsItsFirstMedalAndTheFirstOneAMedalUser) {
+  kGATracker::sharedTracker().startTrackerWithAccountID(kGATracker::kApplicationTrackingId);
+  // The labels of the analytics events of that action, in the order sent.
+  const auto labelsOf = [](const char* action) {
+    std::vector<Value> labels;
+    for (const auto& event : platform::ServiceJournal::shared().calls("analytics", "sendEvent")) {
+      if (platform::valueFor(event.arguments, "action") == Value(action)) labels.push_back(platform::valueFor(event.arguments, "label"));
+    }
+    return labels;
+  };
+  const struct {
+    int medalId;
+    int subId;
+    const char* label;
+  } cases[] = {{12, 5, "12?5"}, {4, 7200, "4"}, {1002, 0, "1002?0"}};
+  for (const auto& c : cases) {
+    platform::NotificationCenter::defaultCenter().post(MedalEngine::kHasNewMedalNotification, nullptr,
+                                                       {{"Medals", award({{c.medalId, c.subId}})}});
+    const std::vector<Value> counted = labelsOf("成就.成就数量");
+    EXPECT_EQ(counted.empty() ? Value() : counted.back(), Value(c.label)) << c.medalId << "/" << c.subId;
+  }
+  EXPECT_EQ(labelsOf("成就.用户数量"), std::vector<Value>{Value("获得过成就的用户数")});
+}
+
+// A server medal's picture may be 1700 x 1700 (11.6 MB decoded): the banner decodes it at its icon's
+// pixels.
+TEST_F(NewMedalBannerTest, AServerMedalsPictureIsDecodedAtTheIconsSize) {
+  platform::testing::HttpTestServer server;
+  server.route("/small.png", platform::testing::Reply{.body = platform::testing::greyPng(1700, 1700)});
+  bool kept = false;
+  platform::ImageCache::shared().prefetch(server.url("/small.png"), this, [&kept] { kept = true; });
+  ASSERT_TRUE(medals_testing::settle());
+  ASSERT_TRUE(kept);
+  auto record = MedalUiAbstract::UiMedalfromDictionary(
+      {{"id", Value(200)}, {"sid", Value(7)}, {"r.i", Value(server.url("/small.png"))}, {"new", Value(true)}});
+  auto banner = ThePublicMedal::sharedSingleton().showTheLittleMedalView(Value(platform::Array{Value(record)}));
+  ASSERT_TRUE(banner);
+  const auto& icon = banner->iconImageView();
+  ASSERT_TRUE(icon.image());
+  const platform::PixelSides drawn = platform::ImageCache::pixelsDrawn(icon.bounds().size, platform::Screen::main().scale());
+  EXPECT_LE(icon.image()->pixelWidth(), drawn.width);
+  EXPECT_LE(icon.image()->pixelHeight(), drawn.height);
 }
 
 // The server medals a person meets with the fixture servers: in every language each one's name and

@@ -287,8 +287,10 @@ std::optional<std::string> MedalUiAbstract::imageName() const {
   return std::nullopt;
 }
 
-std::shared_ptr<platform::Image> MedalUiAbstract::image() const {
-  if (medalId() == kRemoteMedalId) return platform::ImageCache::shared().cachedImage(remoteImageUrl());
+std::shared_ptr<platform::Image> MedalUiAbstract::image() const { return image(platform::PixelSides{}); }
+
+std::shared_ptr<platform::Image> MedalUiAbstract::image(const platform::PixelSides& drawn) const {
+  if (medalId() == kRemoteMedalId) return platform::ImageCache::shared().cachedImage(remoteImageUrl(), drawn);
   std::optional<std::string> name = imageName();
   return name ? platform::Image::named(*name) : nullptr;
 }

@@ -28,6 +28,7 @@ class RemoteMedalAbstract;
 
 namespace platform {
 class Image;
+struct PixelSides;
 }
 
 class MedalUiAbstract final : public platform::ValueObject {
@@ -77,7 +78,11 @@ class MedalUiAbstract final : public platform::ValueObject {
 
   // The picture resource "<stem>_big.png" of a built-in medal; nothing for ids without one.
   std::optional<std::string> imageName() const;
+  // The small picture, whole: what a share sends out.
   std::shared_ptr<platform::Image> image() const;
+  // The small picture decoded no larger than a view drawing it at `drawn` pixels needs: a server
+  // medal's comes from the image cache, which would decode a picture of any size it holds whole.
+  std::shared_ptr<platform::Image> image(const platform::PixelSides& drawn) const;
   std::shared_ptr<platform::Image> bigImage() const;
   std::shared_ptr<platform::Image> bgImage() const;
   std::string remoteImageUrl() const;

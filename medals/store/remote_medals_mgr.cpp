@@ -46,6 +46,9 @@ std::string remoteListProblem(const Value& stored) {
   return {};
 }
 
+// A medal whose window has closed is dropped at the next save; until then it stays, unjudged.
+bool outlives(const RemoteMedalAbstract& medal, double time) { return medal.invalidTime() > time; }
+
 bool listsServerId(const RemoteMedalsMgr::Medals& medals, int serverId) {
   return std::any_of(medals.begin(), medals.end(), [serverId](const auto& medal) { return medal->remoteMedalSubId() == serverId; });
 }
@@ -86,7 +89,7 @@ platform::Dictionary RemoteMedalsMgr::toSaveDictionary() const {
   platform::Array medals;
   const double time = platform::nowSince1970();
   for (const auto& medal : aryAllRemoteMedals_) {
-    if (medal->invalidTime() > time) medals.push_back(Value(medal->toDictionary()));
+    if (outlives(*medal, time)) medals.push_back(Value(medal->toDictionary()));
   }
   return {{"r.m", Value(std::move(medals))}, {"v", Value(kFileVersion)}};
 }
@@ -127,14 +130,28 @@ bool RemoteMedalsMgr::addRemoteMedals(Medals medals) {
     fresh.push_back(std::move(medal));
   }
   if (fresh.empty()) return false;
-  if (const std::size_t total = aryAllRemoteMedals_.size() + fresh.size(); total > kMostListedMedals) {
-    platform::log("medals", "a server medal list is refused: with it the list would hold " + std::to_string(total) +
-                                " medals, more than " + std::to_string(kMostListedMedals));
+  if (const std::string refusal = refusalOf(fresh.size()); !refusal.empty()) {
+    platform::log("medals", "a server medal list is refused: " + refusal);
     return false;
   }
   aryAllRemoteMedals_.insert(aryAllRemoteMedals_.end(), fresh.begin(), fresh.end());
   saveToFile();
   return true;
+}
+
+std::string RemoteMedalsMgr::refusalOf(std::size_t fresh) const {
+  const double time = platform::nowSince1970();
+  const auto listed = static_cast<std::size_t>(std::count_if(
+      aryAllRemoteMedals_.begin(), aryAllRemoteMedals_.end(), [time](const auto& medal) { return outlives(*medal, time); }));
+  if (const std::size_t total = listed + fresh; total > kMostListedMedals) {
+    return "with it the list would hold " + std::to_string(total) + " medals, more than " + std::to_string(kMostListedMedals);
+  }
+  const std::size_t held = UiMedalsMgr::sharedSingleton().allRemoteMedals().size();
+  if (const std::size_t total = held + listed + fresh; total > kMostOwnedServerMedals) {
+    return std::to_string(held) + " server medals are held and " + std::to_string(listed) + " listed; with it they would be " +
+           std::to_string(total) + ", more than " + std::to_string(kMostOwnedServerMedals);
+  }
+  return {};
 }
 
 bool RemoteMedalsMgr::addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal) {

@@ -8,9 +8,12 @@
 // list before the list is saved, and the intake refuses medals already listed or held, so each is
 // awarded once. A bad list answer changes nothing; a bad item of a good answer is passed over.
 //
-// The list holds at most kMostListedMedals medals: an answer listing more, or one whose new medals
-// would take the list past the bound, is refused whole, and a stored list over it is dropped as it
-// loads. Whether a medal's pictures are there is a look-up each; none is decoded to judge it.
+// The list holds at most kMostListedMedals medals still within their window (an ended one goes at
+// the next save): an answer listing more, or one whose new medals would take the list past the
+// bound, is refused whole, and a stored list over it is dropped as it loads. A won medal moves into
+// the owned-medal store, which keeps it for good: a list whose medals would take those held and
+// those listed past kMostOwnedServerMedals is refused whole too. Whether a medal's pictures are
+// there is a look-up each; none is decoded to judge it.
 //
 // Main thread only.
 
@@ -40,6 +43,10 @@ class RemoteMedalsMgr final : public AppControlObserver {
   // downloads and files, and is judged at every medal event, so a list of thousands kept the
   // program downloading, and judging, for many minutes.
   static constexpr std::size_t kMostListedMedals = 64;
+  // The most server medals a person may hold and have listed together. Each one held is a tile of
+  // the medals page, its picture decoded at every opening, and keeps its pictures' files: a server
+  // listing new medals at every launch grew the page to minutes and gigabytes.
+  static constexpr std::size_t kMostOwnedServerMedals = 128;
 
   static RemoteMedalsMgr& sharedSingleton();
   RemoteMedalsMgr();
@@ -52,7 +59,9 @@ class RemoteMedalsMgr final : public AppControlObserver {
 
   const Medals& allRemoteMedals() const { return aryAllRemoteMedals_; }
   // Drops medals already listed or held, and each server id after its first; appends and saves the
-  // rest, if any, unless they would take the list past kMostListedMedals. YES when any was added.
+  // rest, if any, unless they would take the list past kMostListedMedals, or the server medals held
+  // and listed past kMostOwnedServerMedals. Only medals still within their window count. YES when
+  // any was added.
   bool addRemoteMedals(Medals medals);
   bool addRemoteMedal(std::shared_ptr<RemoteMedalAbstract> medal);
   void removeRemoteMedal(const std::shared_ptr<RemoteMedalAbstract>& medal);
@@ -84,6 +93,8 @@ class RemoteMedalsMgr final : public AppControlObserver {
  private:
   std::string filePath() const;
   bool isHeldOrListed(const RemoteMedalAbstract& medal) const;
+  // Why the new medals may not join the list; empty when they may.
+  std::string refusalOf(std::size_t fresh) const;
   void intakeListReply(const platform::Value& reply);
   void award(const std::vector<std::shared_ptr<MedalUiAbstract>>& records);
 

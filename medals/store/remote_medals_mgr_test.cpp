@@ -394,6 +394,51 @@ TEST_F(RemoteMedalsMgrTest, AListAtTheBoundWithItsPicturesCachedIsJudgedWithNoth
   EXPECT_EQ(pictureRequests(), static_cast<int>(2 * most));
 }
 
+// A won medal leaves the list for the owned-medal store, which keeps it and its pictures for good,
+// each a tile of the medals page: a server that lists new medals at every launch, each won at the
+// first event, grew the store without end. Those held and those listed stay within their bound; a
+// list past it is refused whole, and none of its pictures is fetched.
+TEST_F(RemoteMedalsMgrTest, NewMedalsWonAtEveryLaunchStopAtTheOwnedBound) {
+  const std::size_t listed = RemoteMedalsMgr::kMostListedMedals;
+  const std::size_t most = RemoteMedalsMgr::kMostOwnedServerMedals;
+  for (std::size_t launch = 0; launch < 4; ++launch) {
+    SCOPED_TRACE("launch " + std::to_string(launch + 1));
+    const int fetchedBefore = pictureRequests();
+    const bool refused = (launch + 1) * listed > most;
+    platform::LogCapture log;
+    fetchList(listed, static_cast<int>(launch * listed + 1));
+    ASSERT_TRUE(settleFor(10));  // the pictures of a list that was taken arrive
+    post(MedalEventResume);
+    EXPECT_EQ(owned().size(), std::min((launch + 1) * listed, most));
+    EXPECT_TRUE(remote().allRemoteMedals().empty()) << "every medal taken was won";
+    EXPECT_EQ(log.contains("a server medal list is refused: 128 server medals are held and 0 listed; with it they "
+                           "would be 192, more than 128"),
+              refused);
+    EXPECT_EQ(pictureRequests() - fetchedBefore, refused ? 0 : static_cast<int>(2 * listed));
+    relaunch();
+    hub.connect();
+  }
+  EXPECT_EQ(owned().size(), most) << "as the store file holds them";
+}
+
+// A list whose window has closed stays in its file until a save drops it; it takes no room from the
+// next list.
+TEST_F(RemoteMedalsMgrTest, AListWhoseWindowClosedLeavesRoomForTheNext) {
+  const std::size_t most = RemoteMedalsMgr::kMostListedMedals;
+  fetchList(most);
+  ASSERT_EQ(remote().allRemoteMedals().size(), most);
+  platform::testing::clock().set(platform::nowSince1970() + 2 * 86400);  // past every medal's end
+  relaunch();
+  hub.connect();
+  ASSERT_EQ(remote().allRemoteMedals().size(), most) << "the load keeps every stored medal";
+  platform::LogCapture log;
+  fetchList(4, 1000);
+  EXPECT_FALSE(log.contains("refused"));
+  relaunch();
+  ASSERT_EQ(remote().allRemoteMedals().size(), 4u) << "the save dropped the ended medals";
+  EXPECT_EQ(remote().allRemoteMedals().front()->remoteMedalSubId(), 1000);
+}
+
 TEST_F(RemoteMedalsMgrTest, OwnedServerMedalsGetTheirTextsFromTheServer) {
   struct Case {
     const char* name;
