@@ -321,14 +321,15 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices.empty());
 
-  // An app without an id: its link opens, but the medals have nothing to count.
+  // An app without an id: its link opens, and the medals hear of a download all the same.
   record.set("u", "https://apps.example/app/id8");
   record.set("id", Value());
   auto anonymous = Page::create();
   anonymous->setAppInfoModel(record, 5);
   anonymous->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
-  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
+  notices.clear();
 
   // The report without a position: a detail page's, the given id, the record's flag or "0".
   for (const auto& [flag, enable] : std::vector<std::pair<Value, std::string>>{{Value(), "0"}, {Value("e1"), "e1"}}) {

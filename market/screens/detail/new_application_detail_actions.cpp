@@ -138,8 +138,6 @@ void NewApplicationDetailViewController::userSelectedDownloadApp() {
 }
 
 void NewApplicationDetailViewController::postDownloaded(const std::string& id) {
-  // Without an id there is nothing the medals could count.
-  if (id.empty()) return;
   platform::NotificationCenter::defaultCenter().post(kDownloadNotification, nullptr,
                                                      platform::Dictionary{{"downloadApp_id", id}});
 }
