@@ -284,6 +284,7 @@ TEST_F(MarketScreens, AnAlbumIdThatIsNoPlainNumberOpensNoAlbum) {
 
 TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   auto root = showRoot();
+  root->segView()->setSelectionIndex(1);
   root->showAppListWithListID("7");
   auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(album);
