@@ -576,9 +576,10 @@ TEST_F(MarketRootActions, DownloadsReportTheirListsPositionAndOpenTheStoreOrTheL
   Array hot = model.appRootListItemsForType(2).arrayItems();
   hot[1].set("id", Value());
   model.setSectionForType(2, Value(Dictionary{{"data", Value(hot)}}));
+  const std::size_t told = notices_seen_.size();
   root_->onAppItemDownloadPressedInList(2, 1);
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id11");
-  EXPECT_EQ(notices_seen_.size(), 3u);
+  EXPECT_EQ(notices_seen_.size(), told + 1);
   EXPECT_EQ(notices_seen_.back(), "");
 }
 

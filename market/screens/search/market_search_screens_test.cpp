@@ -309,7 +309,9 @@ TEST_F(MarketSearchScreens, TheBarsLookAndTheKeyboardNoticesFollowTheSystem) {
       const std::string which = std::string(c.system) + (older ? " older" : " newer");
       platform::SearchBar& bar = *screen->searchBar();
       EXPECT_EQ(bar.backgroundImage() != nullptr, older ? c.olderPicture : c.newerPicture) << which;
-      if (older) EXPECT_EQ(bar.tintColor(), c.olderPicture ? platform::Color::clearColor() : slate) << which;
+      if (older) {
+        EXPECT_EQ(bar.tintColor(), c.olderPicture ? platform::Color::clearColor() : slate) << which;
+      }
       const double before = screen->maxSearchTableViewHeight();
       platform::NotificationCenter::defaultCenter().post(
           platform::kKeyboardWillChangeFrameNotification, nullptr,
