@@ -173,6 +173,11 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   write("album");
   EXPECT_FALSE(marketPageIsInWeixinShare(album.get()));
   EXPECT_EQ(album->appData().size(), 8u);
+  // Under a first page that is no share page, a root is in no share mode.
+  show(std::make_shared<platform::ViewController>());
+  auto plain = AppMarketViewController::create();
+  navigation_->pushViewController(plain, false);
+  EXPECT_FALSE(marketPageIsInWeixinShare(plain.get()));
   // The share page pushes a second market root; its rows show share buttons.
   show(WeixinSharePage::create());
   auto second = AppMarketViewController::create();
