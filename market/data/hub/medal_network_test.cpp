@@ -327,6 +327,12 @@ TEST(MarketNewApps, EachNewIdCountsOnceAndTheFirstNamedOneNamesThem) {
   const Value second = AppItemDataSourceHelper::contentOfNewAppCountAndNameInJson(fx::json(index));
   EXPECT_EQ(second["newAppcount"], Value(8));
   EXPECT_EQ(second["oneAppName"], Value(fx::app(11, "zh-Hans")["n"]));  // 10 has no name
+  // Every app already in the catalogue: no answer, and a count of 0.
+  for (const char* listed : {"data_hot", "data_game", "data_app"}) {
+    for (const Value& record : index[listed]["data"].arrayItems()) DataManager::sharedSingleton().updateAppInfo(record);
+  }
+  EXPECT_TRUE(AppItemDataSourceHelper::contentOfNewAppCountAndNameInJson(fx::json(index)).isNil());
+  EXPECT_EQ(AppItemDataSourceHelper::countOfNewAppInJson(fx::json(index)), 0);
   EXPECT_EQ(AppItemDataSourceHelper::countOfNewAppInJson("{}"), 0);
 }
 

@@ -321,14 +321,15 @@ TEST_F(DetailPageTest, DownloadsOpenTheStorePageOrAWebLinkAndTellTheMedals) {
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened);
   EXPECT_TRUE(notices.empty());
 
-  // An app without an id: its link opens, but the medals have nothing to count.
+  // An app without an id: its link opens, and the medals hear of a download all the same.
   record.set("u", "https://apps.example/app/id8");
   record.set("id", Value());
   auto anonymous = Page::create();
   anonymous->setAppInfoModel(record, 5);
   anonymous->userSelectedDownloadApp();
   EXPECT_EQ(platform::UrlOpener::shared().openedURLs().size(), opened + 1);
-  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(notices, std::vector<std::string>{Page::kDownloadNotification});
+  notices.clear();
 
   // The report without a position: a detail page's, the given id, the record's flag or "0".
   for (const auto& [flag, enable] : std::vector<std::pair<Value, std::string>>{{Value(), "0"}, {Value("e1"), "e1"}}) {
@@ -611,19 +612,36 @@ std::int64_t usesCounted(TqmStat& stat, const std::string& func) {
   return times;
 }
 
-// Going full screen, the navigation strip leaves upwards by the height of the bars above the
-// screenshots: 55 points on system 7, 44 on the others.
+// Going full screen, the navigation strip leaves upwards from where it stands by the height of the
+// bars above the screenshots: 55 points on system 7, 44 on the others. A pull has brought it to
+// y 10 first; a tap on a screenshot finds it at its place, y 20.
 TEST_F(DetailPageTest, TheNavigationStripLeavesUpwardsByTheSystemsBarHeight) {
+  server.route("/shot.png", Reply{.body = detailPng(640, 960)});
+  Value record = platform::parseJSON(fx::detailReply(8, "zh-Hans"));
+  record.set("im", Value::array({server.url("/shot.png")}));
   const platform::DeviceProfile phone = platform::Device::current().profile();
-  for (const auto& [system, y] : std::vector<std::pair<std::string, double>>{{"7.0.4", 20 - 55}, {"6.1.3", 20 - 44}}) {
+  struct Case {
+    const char* system;
+    bool pulled;
+    double y;
+  };
+  for (const Case& c : {Case{"7.0.4", false, 20 - 55}, Case{"6.1.3", false, 20 - 44}, Case{"7.0.4", true, 10 - 55},
+                        Case{"6.1.3", true, 10 - 44}}) {
     platform::DeviceProfile profile = phone;
-    profile.systemVersion = system;
+    profile.systemVersion = c.system;
     platform::Device::setProfile(profile);
-    auto page = open(Value(Dictionary{{"id", "5"}}));
-    page->showBigAnimation();
+    auto page = open(record);
+    page->dataSource(DataSource::sharedSingleton(), DataSource::kIdentify_AppDetail, 0, record, 1, -1);
+    advance(0.5);
+    if (c.pulled) {
+      page->baseScrollView().setContentOffset({0, -70});
+      ASSERT_TRUE(page->isFullScreen()) << c.system;
+    } else {
+      page->showBigAnimation();
+    }
     advance(1);
-    EXPECT_DOUBLE_EQ(page->navigationStrip().frame().origin.y, y) << system;
-    EXPECT_TRUE(page->navigationStrip().isHidden()) << system;
+    EXPECT_DOUBLE_EQ(page->navigationStrip().frame().origin.y, c.y) << c.system << (c.pulled ? " pulled" : "");
+    EXPECT_TRUE(page->navigationStrip().isHidden()) << c.system;
     page->gobackButton();
     advance(3.5);
   }

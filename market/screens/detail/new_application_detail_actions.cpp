@@ -138,8 +138,6 @@ void NewApplicationDetailViewController::userSelectedDownloadApp() {
 }
 
 void NewApplicationDetailViewController::postDownloaded(const std::string& id) {
-  // Without an id there is nothing the medals could count.
-  if (id.empty()) return;
   platform::NotificationCenter::defaultCenter().post(kDownloadNotification, nullptr,
                                                      platform::Dictionary{{"downloadApp_id", id}});
 }
@@ -292,11 +290,13 @@ void NewApplicationDetailViewController::showBigAnimation() {
   options.allowUserInteraction = true;
   std::weak_ptr<NewApplicationDetailViewController> weakSelf =
       std::static_pointer_cast<NewApplicationDetailViewController>(shared_from_this());
-  platform::View::animate(0.5, 0, options, [this, height] {
+  // From where the strip stands: a pull has already brought it 10 points up.
+  const double stripY = navTopView_->frame().origin.y - (common::isIos7() ? 55 : 44);
+  platform::View::animate(0.5, 0, options, [this, height, stripY] {
     baseScrollView_->setContentOffset({baseScrollView_->contentOffset().x, 0});
     downView_->setFrame(Rect(0, height, 320, downView_->frame().size.height));
     topView_->setFrame(Rect(0, 0, 320, height));
-    navTopView_->setFrame(Rect(0, 20 - (common::isIos7() ? 55 : 44), 320, 44));
+    navTopView_->setFrame(Rect(0, stripY, 320, 44));
   }, [weakSelf, height](bool) {
     auto self = weakSelf.lock();
     if (!self) return;

@@ -52,8 +52,6 @@ void freeRootRecordUse(const char* event) {
 }
 
 void freeRootPostDownloaded(const std::string& appId) {
-  // Without an id there is nothing the medals could count.
-  if (appId.empty()) return;
   platform::NotificationCenter::defaultCenter().post(FreeAppRootViewController::kDownloadNotification, nullptr,
                                                      platform::Dictionary{{"downloadApp_id", appId}});
 }

@@ -571,6 +571,16 @@ TEST_F(MarketRootActions, DownloadsReportTheirListsPositionAndOpenTheStoreOrTheL
   std::vector<std::string> positions = reportedPositions();
   std::sort(positions.begin(), positions.end());
   EXPECT_EQ(positions, (std::vector<std::string>{"1001", "1002", "1007_57"}));
+  // An app without an id: its link opens, and the medals hear of a download all the same.
+  AppInfoDataCollection& model = *root_->infoCollection();
+  Array hot = model.appRootListItemsForType(2).arrayItems();
+  hot[1].set("id", Value());
+  model.setSectionForType(2, Value(Dictionary{{"data", Value(hot)}}));
+  const std::size_t told = notices_seen_.size();
+  root_->onAppItemDownloadPressedInList(2, 1);
+  EXPECT_EQ(platform::UrlOpener::shared().openedURLs().back(), "https://apps.example/app/id11");
+  EXPECT_EQ(notices_seen_.size(), told + 1);
+  EXPECT_EQ(notices_seen_.back(), "");
 }
 
 TEST_F(MarketRootActions, ADownloadWithoutALinkOrWithAForeignOneOpensNothing) {

@@ -33,7 +33,9 @@ FreeRootAlbumView::FreeRootAlbumView(const Rect& frame) : platform::View(frame) 
 FreeRootAlbumView::~FreeRootAlbumView() { platform::cancelPerformRequests(this); }
 
 void FreeRootAlbumView::build() {
-  scrollView_ = std::make_shared<platform::ScrollView>(bounds());
+  // The strip's own frame, origin and all: the root lays the strip 2 points up, and its covers
+  // stand 2 points higher again within it.
+  scrollView_ = std::make_shared<platform::ScrollView>(frame());
   scrollView_->setContentSize({320, 150});
   scrollView_->setPagingEnabled(false);
   scrollView_->setClipsToBounds(false);

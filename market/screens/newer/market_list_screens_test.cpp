@@ -386,9 +386,12 @@ TEST_F(MarketListScreensTest, TheHotListsFailureViewRetriesItsFirstPage) {
   EXPECT_EQ(failure->frame(), platform::Screen::main().bounds());
   EXPECT_TRUE(screen->tableView().isHidden());
   EXPECT_EQ(failure->panel().alpha(), 1);
+  // The screen's own first page must have reached the server before the count, or the count
+  // after the retry holds it or not by timing.
+  ASSERT_TRUE(platform::testing::settle());
   const int asked = this->asked("v3-rec-p1.json");
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*failure));
-  ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
+  settleAndCheck([&] { return screen->nPage() >= 2 && !screen->bRefreshing(); });
   EXPECT_EQ(this->asked("v3-rec-p1.json"), asked + 1);
   screen->configWifiFail(true);
   EXPECT_EQ(screen->wifiFailView(), failure);

@@ -12,6 +12,7 @@
 #include "market/screens/older/xsmf_view_controller.h"
 #include "market/screens/search/search_english_view_controller.h"
 #include "medals/medals_module.h"
+#include "messages/share/weixin_share_page.h"
 #include "net/stats/ga_tracker.h"
 #include "net/stats/tqm_stat.h"
 #include "platform/foundation/log.h"
@@ -60,7 +61,7 @@ MarketRootState& marketRootState() {
 bool marketPageIsInWeixinShare(const platform::ViewController* page) {
   std::shared_ptr<platform::NavigationController> navigation = page ? page->navigationController() : nullptr;
   if (!navigation || navigation->viewControllers().empty()) return false;
-  return !std::dynamic_pointer_cast<AppMarketViewController>(navigation->viewControllers().front());
+  return std::dynamic_pointer_cast<WeixinSharePage>(navigation->viewControllers().front()) != nullptr;
 }
 
 std::shared_ptr<AppMarketViewController> AppMarketViewController::create() {

@@ -104,7 +104,7 @@ class AppMarketViewController final : public MarketTabPage,
 };
 
 // Whether a market page is shown inside the chat app's share page: the share page pushes a market
-// root onto its own stack, so the stack's first page is not a market root.
+// root onto its own stack, so the stack's first page is the share page.
 bool marketPageIsInWeixinShare(const platform::ViewController* page);
 
 // Lends its whole area to a scroll view: every touch inside it lands on the scroll view.

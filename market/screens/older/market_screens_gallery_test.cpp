@@ -15,6 +15,7 @@
 #include "market/screens/older/market_paged_list_view_controller.h"
 #include "market/screens/older/xsmf_view_controller.h"
 #include "market/screens/widgets/k_app_market_cell.h"
+#include "messages/share/weixin_share_page.h"
 #include "net/fixture_servers.h"
 #include "platform/device/device.h"
 #include "platform/foundation/date_formatter.h"
@@ -172,15 +173,18 @@ TEST_P(MarketScreensGallery, OlderDaysAnAlbumAndShareMode) {
   write("album");
   EXPECT_FALSE(marketPageIsInWeixinShare(album.get()));
   EXPECT_EQ(album->appData().size(), 8u);
+  // Under a first page that is no share page, a root is in no share mode.
+  show(std::make_shared<platform::ViewController>());
+  auto plain = AppMarketViewController::create();
+  navigation_->pushViewController(plain, false);
+  EXPECT_FALSE(marketPageIsInWeixinShare(plain.get()));
   // The share page pushes a second market root; its rows show share buttons.
-  auto sharePage = std::make_shared<platform::ViewController>();
-  sharePage->setTitle(platform::localizedString("分享"));
-  show(sharePage);
+  show(WeixinSharePage::create());
   auto second = AppMarketViewController::create();
   navigation_->pushViewController(second, false);
   settleAndShow();
   write("share");
-  EXPECT_GT(second->listBaseHeight(), root->listBaseHeight());
+  EXPECT_DOUBLE_EQ(second->listBaseHeight(), root->listBaseHeight() + 49) << "no tab bar under the share page";
 }
 
 // The album made with its segment bar ("最新", "最热", "装机必备"), which no page opens yet.

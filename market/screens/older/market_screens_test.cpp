@@ -204,6 +204,9 @@ TEST_F(MarketScreens, MustHaveAndHotPages) {
   MarketPagedListViewController& mustHave = *root->neskViewController();
   EXPECT_EQ(mustHave.appData().size(), 4u);
   EXPECT_FALSE(mustHave.showsLoadMoreRow()) << "a whole list in its first page";
+  auto unnumbered = std::dynamic_pointer_cast<kAppMarketCell>(mustHave.cellForRowAtIndexPath(*mustHave.tableView(), {0, 0}));
+  ASSERT_TRUE(unnumbered);
+  EXPECT_NE(unnumbered->appName().text().rfind("1.", 0), 0u) << "the must-have list does not number its rows";
   root->segView()->setSelectionIndex(1);
   settle();
   MarketPagedListViewController& hot = *root->rankListViewController();
@@ -284,6 +287,7 @@ TEST_F(MarketScreens, AnAlbumIdThatIsNoPlainNumberOpensNoAlbum) {
 
 TEST_F(MarketScreens, AlbumListTakesOnlyItsOwnAlbumAndShowsFailures) {
   auto root = showRoot();
+  root->segView()->setSelectionIndex(1);
   root->showAppListWithListID("7");
   auto album = std::dynamic_pointer_cast<AlbumListDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(album);
@@ -432,6 +436,10 @@ TEST(MarketWebView, CloseLinksCloseAndOrdinaryLinksLoad) {
   web->startLoadWithURL("https://market.example/web/index.html");
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(web->request().url, "https://market.example/web/index.html");
+  platform::URLRequest link;
+  link.url = "https://market.example/web/next.html";
+  EXPECT_TRUE(web->shouldStartLoadWithRequest(*web, link, platform::WebViewNavigationType::LinkClicked))
+      << "an ordinary link loads inside the view";
 }
 
 }  // namespace

@@ -97,7 +97,9 @@ std::vector<std::string> MarketSearchScreen::top3000ForKeyword(const std::string
 void MarketSearchScreen::joinSources() {
   DataSource::sharedSingleton().addToDelegates(std::static_pointer_cast<MarketSearchScreen>(shared_from_this()));
   std::weak_ptr<ViewController> weak = weak_from_this();
-  for (const char* name : {platform::kKeyboardWillShowNotification, platform::kKeyboardWillChangeFrameNotification}) {
+  std::vector<const char*> notices{platform::kKeyboardWillShowNotification};
+  if (common::isIos5Later()) notices.push_back(platform::kKeyboardWillChangeFrameNotification);
+  for (const char* name : notices) {
     observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
         name, nullptr, [weak](const platform::Notification& notice) {
           if (auto screen = std::static_pointer_cast<MarketSearchScreen>(weak.lock())) screen->keyboardWillShowOrChange(notice);

@@ -18,6 +18,7 @@
 #include "platform/device/reachability.h"
 #include "platform/foundation/languages.h"
 #include "platform/foundation/locale.h"
+#include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/net/server_hosts.h"
 #include "platform/testing/settle.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 #include "shell/context/cvn_app.h"
 
@@ -173,6 +175,26 @@ TEST_F(MarketSearchScreens, AFailedSearchStopsTheIndicatorWithTheNetworkMessageA
   }
 }
 
+// The request source tells every screen that listens of a failed search, with no stamp: a screen
+// with no search of its own out keeps the results it shows.
+TEST_F(MarketSearchScreens, AnotherScreensFailedSearchLeavesTheResultsShown) {
+  std::shared_ptr<MarketSearchScreen> shown = make(SearchScreenKind::kOlder);
+  show(shown);
+  search(*shown, "weather");
+  settle();
+  ASSERT_FALSE(shown->tableView()->isHidden());
+  std::shared_ptr<MarketSearchScreen> other = make(SearchScreenKind::kOlder);
+  other->view();
+  platform::Reachability::setOverride(platform::NetworkStatus::NotReachable);
+  search(*other, "maps");
+  settle();
+  platform::Reachability::setOverride(platform::NetworkStatus::ReachableViaWiFi);
+  ASSERT_EQ(other->loadingViewLabel()->text(), "Network Failed");
+  EXPECT_FALSE(shown->tableView()->isHidden());
+  EXPECT_EQ(shown->loadingViewLabel()->text(), "");
+  EXPECT_EQ(shown->appData().size(), 4u);
+}
+
 TEST_F(MarketSearchScreens, AKeywordScreenHidesItsBarAndCountsEveryTapWhileTapsWithinHalfASecondDoNothing) {
   useLanguage("zh-Hans");
   std::shared_ptr<SearchViewController> screen = SearchViewController::initWithKeyWord("天气");
@@ -239,28 +261,69 @@ TEST_F(MarketSearchScreens, TheOlderScreenAsksForHotWordsOnceAtItsFirstAppearanc
   EXPECT_TRUE(rejected->searchHotWordsView()->labels().empty());
 }
 
-// Opened from the market, the older screen is ready for typing: the keyboard types into its field
-// at once, the hot words stay in sight until the first letter, and coming back to the screen
-// from a page pushed over it does not raise the keyboard again.
-TEST_F(MarketSearchScreens, TheOlderScreenOpensWithItsFieldTakingTheKeyboard) {
+// The older screen opens on its hot words with the keyboard down. A tap on the field brings the
+// mask and the suggestion list over the words as editing begins; the first letter hides the words
+// for good.
+TEST_F(MarketSearchScreens, TheOlderScreensMaskComesAsItsTappedFieldBeginsEditing) {
   std::shared_ptr<SearchEnglishViewController> screen = SearchEnglishViewController::create();
   show(screen);
+  EXPECT_EQ(platform::Keyboard::shared().activeInput(), nullptr);
+  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+  EXPECT_EQ(screen->maskButton()->alpha(), 0);
+  EXPECT_FALSE(screen->maskButton()->isUserInteractionEnabled());
+  ASSERT_TRUE(platform::TouchDispatcher::shared().tap(screen->searchBar()->searchField()));
+  ASSERT_TRUE(platform::testing::settleFor(0.5));
   platform::TextInput* typing = platform::Keyboard::shared().activeInput();
   ASSERT_NE(typing, nullptr);
-  EXPECT_TRUE(platform::Keyboard::shared().isVisible());
-  EXPECT_FALSE(screen->searchHotWordsView()->isHidden());
-  EXPECT_EQ(screen->maskButton()->alpha(), 0);
+  EXPECT_EQ(screen->maskButton()->alpha(), 1);
+  EXPECT_TRUE(screen->maskButton()->isUserInteractionEnabled());
+  EXPECT_EQ(screen->searchTableView()->alpha(), 1);
+  EXPECT_FALSE(screen->searchHotWordsView()->isHidden()) << "under the mask until the first letter";
   typing->insertText("maps");
   ASSERT_TRUE(platform::testing::settleFor(0.5));
   EXPECT_EQ(screen->searchBar()->text(), "maps");
   EXPECT_TRUE(screen->searchHotWordsView()->isHidden());
-  EXPECT_EQ(screen->maskButton()->alpha(), 1);
-  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
-  settle();
-  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
-  navigation_->popViewControllerAnimated(false);
-  settle();
-  EXPECT_EQ(platform::Keyboard::shared().activeInput(), nullptr);
+}
+
+// By the system: the older bar takes the bar colour from system 7 on and before system 5, the
+// skin's bar picture on 5 and 6; the newer bar takes the picture from system 5 on. Both screens
+// follow the keyboard's frame changes from system 5 on, its showing on every system.
+TEST_F(MarketSearchScreens, TheBarsLookAndTheKeyboardNoticesFollowTheSystem) {
+  const platform::DeviceProfile phone = platform::Device::current().profile();
+  const platform::Color slate = platform::Color::fromRGB255(48, 50, 58);
+  struct Case {
+    const char* system;
+    bool olderPicture;
+    bool newerPicture;
+    bool followsFrameChanges;
+  };
+  for (const Case& c : {Case{"4.3.5", false, false, false}, Case{"5.1.1", true, true, true},
+                        Case{"6.1.3", true, true, true}, Case{"7.0.4", false, true, true}}) {
+    platform::DeviceProfile profile = phone;
+    profile.systemVersion = c.system;
+    platform::Device::setProfile(profile);
+    for (SearchScreenKind kind : {SearchScreenKind::kOlder, SearchScreenKind::kNewer}) {
+      std::shared_ptr<MarketSearchScreen> screen = make(kind);
+      show(screen);
+      const bool older = kind == SearchScreenKind::kOlder;
+      const std::string which = std::string(c.system) + (older ? " older" : " newer");
+      platform::SearchBar& bar = *screen->searchBar();
+      EXPECT_EQ(bar.backgroundImage() != nullptr, older ? c.olderPicture : c.newerPicture) << which;
+      if (older) {
+        EXPECT_EQ(bar.tintColor(), c.olderPicture ? platform::Color::clearColor() : slate) << which;
+      }
+      const double before = screen->maxSearchTableViewHeight();
+      platform::NotificationCenter::defaultCenter().post(
+          platform::kKeyboardWillChangeFrameNotification, nullptr,
+          {{platform::kKeyboardFrameEndUserInfoKey, platform::RectValue::make(platform::Rect(0, 200, 320, 280))}});
+      EXPECT_DOUBLE_EQ(screen->maxSearchTableViewHeight(), c.followsFrameChanges ? 372 - 280 : before) << which;
+      platform::NotificationCenter::defaultCenter().post(
+          platform::kKeyboardWillShowNotification, nullptr,
+          {{platform::kKeyboardFrameEndUserInfoKey, platform::RectValue::make(platform::Rect(0, 220, 320, 260))}});
+      EXPECT_DOUBLE_EQ(screen->maxSearchTableViewHeight(), 372 - 260) << which;
+    }
+  }
+  platform::Device::setProfile(phone);
 }
 
 TEST_F(MarketSearchScreens, SuggestionsAreTheHistoryForNoTextAndListWordsOtherwiseAtMostTenAboveTheKeyboard) {

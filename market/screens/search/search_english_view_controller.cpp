@@ -71,7 +71,8 @@ void SearchEnglishViewController::viewDidLoad() {
 }
 
 void SearchEnglishViewController::styleSearchBar() {
-  if (common::isIos7Later()) {
+  // The tint is the bar's colour; before system 5 the bar's background view takes it.
+  if (common::isIos7Later() || !common::isIos5Later()) {
     searchBar_->setTintColor(platform::Color::fromRGB255(48, 50, 58));
   } else {
     searchBar_->setBackgroundImage(UIImage_Skin::imageForName("weather_searchbar"));
@@ -84,7 +85,6 @@ void SearchEnglishViewController::viewWillAppear(bool animated) {
   MarketSearchScreen::viewWillAppear(animated);
   if (!isPush_) return;
   isPush_ = false;
-  focusOnAppear_ = true;
   DataSource::sharedSingleton().getSearchHotWordsArray();
 }
 
@@ -94,14 +94,6 @@ void SearchEnglishViewController::viewDidAppear(bool animated) {
   kGATracker::sharedTracker().trackEvent("Operation", "限免.搜索点击英文", "1", 1);
   if (std::shared_ptr<TqmStat> stat = TqmStat::sharedInstance()) stat->trackFuncUsingOnlyV5(kEnglishSearchViewEvent);
   UIScrollView_CvnExtension::resignScrollToTopView(*tableView_);
-  // Opened from the market, the page is there to type into, as the Chinese market's search is once
-  // its bar is tapped: the field takes the keyboard at once, and the hot words stay in sight until
-  // the first letter brings the suggestions over them.
-  if (!focusOnAppear_) return;
-  focusOnAppear_ = false;
-  openingFocus_ = true;
-  searchBar_->becomeFirstResponder();
-  openingFocus_ = false;
 }
 
 void SearchEnglishViewController::backClicked() {
@@ -120,22 +112,12 @@ void SearchEnglishViewController::onHotWords(const platform::Value& words) {
 
 bool SearchEnglishViewController::searchBarShouldBeginEditing(platform::SearchBar&) {
   clickCount_ = 0;
-  editingLookDeferred_ = openingFocus_;
-  if (!editingLookDeferred_) beginEditingLook(true);
+  beginEditingLook(true);
   reloadSuggestions();
   return true;
 }
 
-void SearchEnglishViewController::searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) {
-  if (editingLookDeferred_) {
-    editingLookDeferred_ = false;
-    beginEditingLook(true);
-  }
-  MarketSearchScreen::searchBarTextDidChange(bar, text);
-}
-
 bool SearchEnglishViewController::searchBarShouldEndEditing(platform::SearchBar&) {
-  editingLookDeferred_ = false;
   beginEditingLook(false);
   return true;
 }

@@ -3,8 +3,7 @@
 // bar hidden: a cloud of hot words under the search bar; a word or a typed text searches the
 // market's server, and the answer fills a list of app rows ("No matches", "Network Failed"
 // otherwise). The hot words are asked once per screen, when it first appears; the cloud hides for
-// good at the first typed change or chosen word. The field takes the keyboard when the screen first
-// appears. Main thread.
+// good at the first typed change or chosen word. Main thread.
 
 #include <memory>
 #include <string>
@@ -30,7 +29,6 @@ class SearchEnglishViewController final : public MarketSearchScreen, public Sear
 
   bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
   bool searchBarShouldEndEditing(platform::SearchBar& bar) override;
-  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   void userSelectedHotword(const std::string& word) override;
 
   SearchEnglishHotWord* searchHotWordsView() const { return searchHotWordsView_.get(); }
@@ -46,10 +44,4 @@ class SearchEnglishViewController final : public MarketSearchScreen, public Sear
 
   std::shared_ptr<SearchEnglishHotWord> searchHotWordsView_;
   bool isPush_ = true;
-  // The first appearance after a push gives the field the keyboard.
-  bool focusOnAppear_ = false;
-  // That focus is being given now.
-  bool openingFocus_ = false;
-  // Editing began with that focus: the mask and the suggestions wait for the first typed change.
-  bool editingLookDeferred_ = false;
 };

@@ -100,7 +100,7 @@ void SearchViewController::viewDidLoad() {
   view()->addSubview(batteryLoadingView_);
   addBorders();
   view()->setBackgroundColor(UtilityHelper::marketBgColor());
-  searchBar_->setBackgroundImage(UIImage_Skin::imageForName("weather_searchbar"));
+  if (common::isIos5Later()) searchBar_->setBackgroundImage(UIImage_Skin::imageForName("weather_searchbar"));
   buildRecommendPanel();
   view()->addSubview(maskButton_);
   view()->addSubview(searchTableView_);

@@ -256,7 +256,9 @@ struct StripCovers : FreeRootAlbumViewDataSource, FreeRootAlbumViewDelegate {
 
 TEST(AlbumStrip, CoversStand168ApartAndTheStripSnapsToThem) {
   auto covers = std::make_shared<StripCovers>();
-  auto strip = FreeRootAlbumView::create(Rect(0, 0, 320, 101));
+  // Framed as the root frames it: the covers stand as far up again inside the strip.
+  auto strip = FreeRootAlbumView::create(Rect(0, -2, 320, 107));
+  EXPECT_EQ(strip->scrollView().frame(), Rect(0, -2, 320, 107));
   EXPECT_EQ(strip->covers().size(), 2u);  // the empty frames before the first reload
   strip->setDataSource(covers);
   strip->setDelegate(covers);
