@@ -75,18 +75,16 @@ bool storeSinaLoginAnswer(const std::optional<std::string>& body) {
 }
 
 // The bar over the authorise page: the platform's name on the application's bar picture. The page
-// covers the whole screen and its bar begins below the status bar's band, under which the bar's
-// colour goes on so that light band texts stay readable.
+// covers the whole screen and its title and back button begin below the status bar's band; the
+// bar's picture reaches the screen's top, so that light band texts stay readable over it and a
+// hidden status bar leaves no strip of another colour.
 constexpr double kLoginBarTop = 20;
 constexpr double kLoginBarHeight = 44;
 
 void addLoginBar(platform::View& root, OpenPlatformKind kind) {
   const double width = root.bounds().size.width;
-  auto band = std::make_shared<platform::View>(platform::Rect(0, 0, width, kLoginBarTop));
-  band->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-  root.addSubview(band);
   auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
-  bar->setFrame(platform::Rect(0, kLoginBarTop, width, kLoginBarHeight));
+  bar->setFrame(platform::Rect(0, 0, width, kLoginBarTop + kLoginBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root.addSubview(bar);
   auto title = std::make_shared<platform::Label>(platform::Rect(70, kLoginBarTop, width - 140, kLoginBarHeight));
