@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/modules/we_chat_show_data.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_store_file.h"
 #include "messages/center/messages_item.h"
@@ -14,6 +16,7 @@
 #include "messages/center/push_message_data_source.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
+#include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -37,7 +40,10 @@ class PushFeedTest : public nettest::ServerTest {
     nettest::pointHostsAt(server.url(""));
     platform::NotificationCenter::defaultCenter().addObserver(
         this, pushMessageDataSource::kNewPushMessageNotification, nullptr,
-        [this](const platform::Notification& notice) { posted.push_back(Value(notice.userInfo)["t.s"]); });
+        [this](const platform::Notification& notice) {
+          posted.push_back(Value(notice.userInfo)["t.s"]);
+          postedItems.push_back(Value(notice.userInfo));
+        });
   }
   void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -54,6 +60,7 @@ class PushFeedTest : public nettest::ServerTest {
   }
 
   std::vector<Value> posted;
+  std::vector<Value> postedItems;
 };
 
 TEST_F(PushFeedTest, AnIndexAlreadyTakenSendsNothingAndAPendingOneSendsOnce) {
@@ -190,6 +197,24 @@ TEST_F(PushFeedTest, AListStillComingAtTheApplicationsEndIsDropped) {
   EXPECT_TRUE(posted.empty());
   EXPECT_NE(storedStamp(), 5);
   EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
+}
+
+// The simulated server's push list asks the person to follow the same official account that the
+// more tab's WeChat page copies: a message of the server's type 6 names it in "t.u".
+TEST_F(PushFeedTest, TheSimulatedListsWeChatMessageNamesTheAccountTheWeChatPageCopies) {
+  const std::optional<std::string> list =
+      platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() + "/config/messages/messages.json");
+  ASSERT_TRUE(list);
+  server.route(kPushListPath, platform::testing::Reply{.body = *list});
+  manifest(1);
+  awaitAnswer();
+  int weChatMessages = 0;
+  for (const Value& item : postedItems) {
+    if (item["s"].integerValue() != 6) continue;
+    ++weChatMessages;
+    EXPECT_EQ(item["t.u"].stringValue(), WeChatShowData::kAccountName) << item["t"]["en"].stringValue();
+  }
+  EXPECT_GT(weChatMessages, 0);
 }
 
 TEST_F(PushFeedTest, AFailedRequestIsTriedAgainWithTheNextManifest) {
