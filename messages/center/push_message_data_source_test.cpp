@@ -101,7 +101,7 @@ TEST_F(PushFeedTest, OneObjectIsAListOfOneAndAnItemWithoutStampWaitsForNone) {
   EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
 }
 
-// Hostile answers: each is refused, and the index and stamp stay, so the same manifest asks again.
+// Hostile answers: none changes the index or the stamp, so the same manifest asks again.
 TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
   std::string many = "[";
   for (int i = 0; i < 20000; ++i) many += std::string(i ? "," : "") + R"({"t.s":)" + std::to_string(100 + i) + "}";
@@ -126,6 +126,19 @@ TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
     EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
   }
   EXPECT_EQ(posted.size(), 0U);
+}
+
+// A stamp is read as the phone reads a number: a word as 0, a text by its leading number, a fraction
+// by its whole part. Only one past 64 bits, which would read as the largest and keep every later
+// item out, or one that is no number or text, is skipped.
+TEST_F(PushFeedTest, StampsReadAsNumbersAndOnlyOnesPastSixtyFourBitsAreSkipped) {
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":"soon"},{"t.s":" 12abc"},{"t.s":7.9},
+      {"t.s":1180591620717411303424},{"t.s":"99999999999999999999999"},{"t.s":{}}])"});
+  manifest(1);
+  awaitAnswer();
+  EXPECT_EQ(posted, (std::vector<Value>{Value("soon"), Value(" 12abc"), Value(7.9)}));
+  EXPECT_EQ(storedStamp(), 12);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
 }
 
 // The longest list the feed takes, 1,000 items titled in 300 languages, is larger than the other
