@@ -24,6 +24,7 @@
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/user_path.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
