@@ -24,19 +24,21 @@ namespace {
 
 constexpr const char* kPushFeedLogArea = "messages";
 
-// A decimal text of a signed 64-bit integer, all of it; nothing otherwise (letters, overflow).
+// A text read as the phone reads a number from it: blanks skipped, a sign, the digits up to the
+// first other character, 0 without any. A number past 64 bits is nothing: the phone would read
+// the largest one, and no later item would ever be newer.
 std::optional<std::int64_t> pushStampFromText(const std::string& text) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  std::size_t start = text[0] == '-' ? 1 : 0;
-  if (start == text.size()) return std::nullopt;
+  std::size_t at = text.find_first_not_of(" \t\n\r\f\v");
+  if (at == std::string::npos) return 0;
+  const bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
   std::int64_t value = 0;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const int digit = text[i] - '0';
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    const int digit = text[at] - '0';
     if (value > (std::numeric_limits<std::int64_t>::max() - digit) / 10) return std::nullopt;
     value = value * 10 + digit;
   }
-  return start == 1 ? -value : value;
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -131,9 +133,9 @@ std::optional<std::int64_t> pushMessageDataSource::_getTimeStamp(const platform:
   if (const std::string* text = stamp.asText()) return text->empty() ? -1 : pushStampFromText(*text);
   if (!stamp.isNumber()) return std::nullopt;
   const double real = stamp.doubleValue();
-  // 2^63 and beyond do not fit; a fraction is no stamp the server writes.
+  // 2^63 and beyond do not fit; a fraction counts its whole part, as the phone reads it.
   if (!std::isfinite(real) || std::fabs(real) >= 9.2233720368547758e18) return std::nullopt;
-  if (std::trunc(real) != real) return std::nullopt;
+  if (std::trunc(real) != real) return static_cast<std::int64_t>(std::trunc(real));
   return stamp.integerValue();
 }
 

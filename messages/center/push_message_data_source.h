@@ -63,7 +63,9 @@ class pushMessageDataSource final : public kHttpRequestDelegate {
   // The answer as a list of items: a list as it is, one object as a list of one; nothing for
   // anything else or a list over the bound.
   static std::optional<platform::Array> _stringToArray(const platform::Value& answer);
-  // "t.s" as a 64-bit integer; -1 when absent or empty; nothing when it is not an integer.
+  // "t.s" as a 64-bit integer, read as the phone reads one (a text's leading number, 0 without one;
+  // a fraction's whole part); -1 when absent or empty; nothing past 64 bits, or for anything but a
+  // number or a text.
   static std::optional<std::int64_t> _getTimeStamp(const platform::Value& item);
   static std::int64_t _getLastTimeStamp();
   static void _setLastTimeStamp(std::int64_t stamp);

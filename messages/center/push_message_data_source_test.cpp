@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/modules/we_chat_show_data.h"
 #include "messages/center/message_center_helper.h"
 #include "messages/center/message_store_file.h"
 #include "messages/center/messages_item.h"
@@ -14,6 +16,7 @@
 #include "messages/center/push_message_data_source.h"
 #include "net/net_test_support.h"
 #include "net/request/net_request_test_support.h"
+#include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
@@ -37,7 +40,10 @@ class PushFeedTest : public nettest::ServerTest {
     nettest::pointHostsAt(server.url(""));
     platform::NotificationCenter::defaultCenter().addObserver(
         this, pushMessageDataSource::kNewPushMessageNotification, nullptr,
-        [this](const platform::Notification& notice) { posted.push_back(Value(notice.userInfo)["t.s"]); });
+        [this](const platform::Notification& notice) {
+          posted.push_back(Value(notice.userInfo)["t.s"]);
+          postedItems.push_back(Value(notice.userInfo));
+        });
   }
   void TearDown() override { platform::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -54,6 +60,7 @@ class PushFeedTest : public nettest::ServerTest {
   }
 
   std::vector<Value> posted;
+  std::vector<Value> postedItems;
 };
 
 TEST_F(PushFeedTest, AnIndexAlreadyTakenSendsNothingAndAPendingOneSendsOnce) {
@@ -94,7 +101,7 @@ TEST_F(PushFeedTest, OneObjectIsAListOfOneAndAnItemWithoutStampWaitsForNone) {
   EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
 }
 
-// Hostile answers: each is refused, and the index and stamp stay, so the same manifest asks again.
+// Hostile answers: none changes the index or the stamp, so the same manifest asks again.
 TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
   std::string many = "[";
   for (int i = 0; i < 20000; ++i) many += std::string(i ? "," : "") + R"({"t.s":)" + std::to_string(100 + i) + "}";
@@ -119,6 +126,19 @@ TEST_F(PushFeedTest, HostileAnswersChangeNothing) {
     EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
   }
   EXPECT_EQ(posted.size(), 0U);
+}
+
+// A stamp is read as the phone reads a number: a word as 0, a text by its leading number, a fraction
+// by its whole part. Only one past 64 bits, which would read as the largest and keep every later
+// item out, or one that is no number or text, is skipped.
+TEST_F(PushFeedTest, StampsReadAsNumbersAndOnlyOnesPastSixtyFourBitsAreSkipped) {
+  server.route(kPushListPath, platform::testing::Reply{.body = R"([{"t.s":"soon"},{"t.s":" 12abc"},{"t.s":7.9},
+      {"t.s":1180591620717411303424},{"t.s":"99999999999999999999999"},{"t.s":{}}])"});
+  manifest(1);
+  awaitAnswer();
+  EXPECT_EQ(posted, (std::vector<Value>{Value("soon"), Value(" 12abc"), Value(7.9)}));
+  EXPECT_EQ(storedStamp(), 12);
+  EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 1);
 }
 
 // The longest list the feed takes, 1,000 items titled in 300 languages, is larger than the other
@@ -190,6 +210,24 @@ TEST_F(PushFeedTest, AListStillComingAtTheApplicationsEndIsDropped) {
   EXPECT_TRUE(posted.empty());
   EXPECT_NE(storedStamp(), 5);
   EXPECT_EQ(CAppSetting::sharedInstance().pushMessageIndex(), 0);
+}
+
+// The simulated server's push list asks the person to follow the same official account that the
+// more tab's WeChat page copies: a message of the server's type 6 names it in "t.u".
+TEST_F(PushFeedTest, TheSimulatedListsWeChatMessageNamesTheAccountTheWeChatPageCopies) {
+  const std::optional<std::string> list =
+      platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() + "/config/messages/messages.json");
+  ASSERT_TRUE(list);
+  server.route(kPushListPath, platform::testing::Reply{.body = *list});
+  manifest(1);
+  awaitAnswer();
+  int weChatMessages = 0;
+  for (const Value& item : postedItems) {
+    if (item["s"].integerValue() != 6) continue;
+    ++weChatMessages;
+    EXPECT_EQ(item["t.u"].stringValue(), WeChatShowData::kAccountName) << item["t"]["en"].stringValue();
+  }
+  EXPECT_GT(weChatMessages, 0);
 }
 
 TEST_F(PushFeedTest, AFailedRequestIsTriedAgainWithTheNextManifest) {

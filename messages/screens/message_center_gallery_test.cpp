@@ -1,19 +1,23 @@
 // Pictures of the message center for people to look at, in Chinese and in English, on the 3.5- and
 // 4-inch screens: the list with a charging, a weather, a medal and a push message (its icon from
 // the server), the list with a row swiped aside to its delete button, the empty page, the list
-// half-way through deleting all, and the in-app browser with a page. They go to
-// gallery/messages_<screen>_<size>_<language>.png. The checks stay on a few pixels: that the screen
-// is drawn.
+// half-way through deleting all, the in-app browser with a page, and the follow page that the
+// simulated server's WeChat message opens. They go to gallery/messages_<screen>_<size>_<language>.png.
+// The checks stay on a few pixels (that the screen is drawn) and on the account the follow page
+// names.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "apps/modules/we_chat_show_data.h"
 #include "messages/screens/message_item_cell.h"
 #include "messages/screens/message_screens_test_support.h"
 #include "messages/screens/vorbo_web_view_controller.h"
+#include "platform/fixtures/fixture_server.h"
 #include "platform/foundation/file_manager.h"
+#include "platform/foundation/json.h"
 #include "platform/foundation/resources.h"
 #include "platform/host/web_engine_process.h"
 #include "platform/net/image_cache.h"
@@ -24,7 +28,9 @@
 #include "platform/testing/user_path.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
+#include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
+#include "shell/intro/jump_to_we_chat_view_controller.h"
 
 namespace {
 
@@ -147,6 +153,36 @@ TEST_P(MessageCenterGallery, TheBrowserWithAPage) {
     EXPECT_TRUE(platform::testing::settleFor(1));
     EXPECT_FALSE(browser->title().empty()) << "the page's own title";
     save("browser", height);
+  }
+}
+
+// The simulated server's WeChat message, as the message center lists it: opened, it shows the
+// follow page, which names the official account that the more tab's WeChat page copies.
+TEST_P(MessageCenterGallery, TheSimulatedWeChatMessageOpensTheFollowPageOfTheAccount) {
+  const Value list = platform::parseJSON(
+      platform::files::readText(platform::fixtures::FixtureServer::defaultAnswersFolder() + "/config/messages/messages.json")
+          .value_or(""));
+  Value weChat;
+  for (const Value& item : list.arrayItems()) {
+    if (item["s"].integerValue() == 6) weChat = item;
+  }
+  ASSERT_TRUE(weChat.isDictionary()) << "the simulated list has a WeChat message";
+  const std::string title = weChat["t"][GetParam()].stringValue();
+  for (double height : {480.0, 568.0}) {
+    MessagesManage::sharedSingleton().deleteAllMessage();
+    MessagesManage::sharedSingleton().addPushMessage(weChat["t"], weChat["c"], 6, Value(), weChat["t.u"], weChat["l.i"],
+                                                     Value(" "));
+    showCenter(height);
+    settleFor(3);
+    platform::testing::UserPath user;
+    ASSERT_TRUE(user.tap(title));
+    settleFor(1);
+    auto follow = std::dynamic_pointer_cast<JumpToWeChatViewController>(
+        shown.tabs->currentSelectedNavigationController()->topViewController());
+    ASSERT_TRUE(follow) << "the message opens the follow page";
+    EXPECT_NE(follow->textLabel()->text().find(WeChatShowData::kAccountName), std::string::npos)
+        << follow->textLabel()->text();
+    save("wechat_follow", height);
   }
 }
 

@@ -36,8 +36,8 @@ using platform::OpenPlatformKind;
 
 namespace {
 
-// The page covers the whole screen; the status bar's band is drawn over its top, and the bar begins
-// below the band.
+// The page covers the whole screen; the status bar's band is drawn over its top, and the bar's
+// title and buttons begin below the band.
 constexpr double kComposerBarTop = 20;
 constexpr double kComposerBarHeight = 44;
 // Room between the counter and the lower right corner of the text it counts.
@@ -158,12 +158,10 @@ void kDailyAppSharePageViewController::keyboardWillShowOrChange(const platform::
 
 void kDailyAppSharePageViewController::buildBars(const platform::Rect& bounds) {
   std::shared_ptr<platform::View> root = view();
-  // Under the status bar's band the bar's colour goes on, so that light band texts stay readable.
-  auto band = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.size.width, kComposerBarTop));
-  band->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-  root->addSubview(band);
+  // The bar's picture reaches the screen's top: under the status bar's band it keeps light band
+  // texts readable, and where a page hid the status bar (the wallpaper pager) the band is the bar's.
   auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
-  bar->setFrame(platform::Rect(0, kComposerBarTop, bounds.size.width, kComposerBarHeight));
+  bar->setFrame(platform::Rect(0, 0, bounds.size.width, kComposerBarTop + kComposerBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root->addSubview(bar);
   titleLabel_ = std::make_shared<platform::Label>(platform::Rect(70, kComposerBarTop, bounds.size.width - 140, kComposerBarHeight));

@@ -27,15 +27,16 @@ constexpr double kTallScreenPreviewTop = 94;
 constexpr double kTallScreenPreviewRise = 19;
 constexpr double kFullScreenSeconds = 0.3;
 
-// A landscape capture redrawn as the design gives it: in a context of the picture's own size the
-// origin moves to (screen height / 2, screen width / 2), the drawing turns by 3π/2 and is flipped
-// vertically, and the picture is drawn into the screen's rectangle about that origin.
+// A landscape capture is turned a quarter counter-clockwise, its top going to the left: in a
+// context of the picture's own size the origin moves to (screen height / 2, screen width / 2), the
+// drawing turns by 3π/2, and the picture is drawn into the screen's rectangle about that origin.
+// No vertical flip: the phone's context drew pictures upside down and needed one, this one draws
+// them upright, so a flip would mirror the capture.
 std::shared_ptr<const platform::Image> redrawLandscapeCapture(std::shared_ptr<const platform::Image> image) {
   const platform::Size screen = platform::Screen::main().bounds().size;
   platform::GraphicsContext context(image->size(), image->scale());
   context.translate(screen.height / 2, screen.width / 2);
   context.rotate(3 * std::numbers::pi / 2);
-  context.scaleBy(1, -1);
   context.drawImage(*image, platform::Rect(-screen.width / 2, -screen.height / 2, screen.width, screen.height));
   std::shared_ptr<const platform::Image> redrawn = context.takeImage();
   return redrawn ? redrawn : image;

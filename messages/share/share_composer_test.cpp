@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -295,7 +296,8 @@ void expectNear(const platform::Rect& actual, const platform::Rect& expected) {
 }
 
 // A picture of four coloured quarters, red, green, blue and white from the top left, the given size
-// in points.
+// in points, with a black mark in its top left corner: a turn and a mirror that bring the same
+// colours to the middles of the quarters still put the mark in different corners.
 std::shared_ptr<platform::Image> quarteredPicture(platform::Size size, double scale) {
   platform::GraphicsContext context(size, scale);
   const double halfWidth = size.width / 2, halfHeight = size.height / 2;
@@ -310,7 +312,21 @@ std::shared_ptr<platform::Image> quarteredPicture(platform::Size size, double sc
     context.setFillColor(q.colour);
     context.fillRect(q.quarter);
   }
+  context.setFillColor(platform::Color::blackColor());
+  context.fillRect({0, 0, size.width / 8, size.height / 8});
   return context.takeImage();
+}
+
+// Which corner of the picture holds the black mark.
+std::string markedCorner(const platform::Image& image) {
+  const platform::PixelBuffer pixels = image.pixels();
+  std::string found = "none";
+  for (auto [x, y, name] : {std::tuple{0.04, 0.04, "top left"}, std::tuple{0.96, 0.04, "top right"},
+                            std::tuple{0.04, 0.96, "bottom left"}, std::tuple{0.96, 0.96, "bottom right"}}) {
+    const platform::Rgba8 p = pixels.at(static_cast<int>(x * pixels.width), static_cast<int>(y * pixels.height));
+    if (p.red < 60 && p.green < 60 && p.blue < 60) found = found == "none" ? name : "more than one";
+  }
+  return found;
 }
 
 // The colour names of the picture's four quarters, read at their middles, from the top left.
@@ -324,9 +340,10 @@ std::vector<std::string> quarterColours(const platform::Image& image) {
   return names;
 }
 
-// A landscape capture (as wide as the screen is high) is redrawn turned by 3π/2 and flipped: the
-// top left and bottom right quarters change places. The preview shows a picture at most 320
-// points wide; over the whole screen a picture no taller than it stands in its middle, a taller one
+// A landscape capture (as wide as the screen is high) is redrawn turned a quarter counter-clockwise
+// and not mirrored: its top goes to the left, so the quarters red, green, blue and white read green,
+// white, red and blue, and the mark of its top left corner stands at the bottom left. The preview
+// shows a picture at most 320 points wide; over the whole screen a picture no taller than it stands in its middle, a taller one
 // hangs from the top and scrolls its height. On the 4-inch screen the preview rises 19 points once
 // its picture is shown, and comes back to that place.
 TEST_F(ShareComposerTest, ThePreviewShowsEachShapeOfPictureOverTheWholeScreen) {
@@ -339,6 +356,8 @@ TEST_F(ShareComposerTest, ThePreviewShowsEachShapeOfPictureOverTheWholeScreen) {
     double contentHeight;
   } cases[] = {
       {"a landscape capture", 480, {480, 320}, false, {0, (480 - 640.0 / 3) / 2, 320, 640.0 / 3}, 480},
+      {"a landscape capture of the 4-inch screen", 568, {568, 320}, false,
+       {0, (568 - 320 * 320 / 568.0) / 2, 320, 320 * 320 / 568.0}, 568},
       {"taller than the page", 568, {200, 1000}, true, {60, 0, 200, 1000}, 1000},
       {"a short one", 480, {100, 50}, false, {110, 215, 100, 50}, 480},
   };
@@ -361,9 +380,10 @@ TEST_F(ShareComposerTest, ThePreviewShowsEachShapeOfPictureOverTheWholeScreen) {
     ASSERT_TRUE(page->previewImage());
     EXPECT_EQ(page->previewImage()->size(), c.picture) << "the picture keeps its size";
     const bool landscape = c.picture.width == c.screen;
-    const std::vector<std::string> quarters = landscape ? std::vector<std::string>{"white", "green", "blue", "red"}
+    const std::vector<std::string> quarters = landscape ? std::vector<std::string>{"green", "white", "red", "blue"}
                                                         : std::vector<std::string>{"red", "green", "blue", "white"};
     EXPECT_EQ(quarterColours(*page->previewImage()), quarters);
+    EXPECT_EQ(markedCorner(*page->previewImage()), landscape ? "bottom left" : "top left");
     EXPECT_LE(page->previewImageView().image()->size().width, 320);
     const platform::Rect laidOut = page->previewScrollView().frame();
     EXPECT_EQ(laidOut.minY(), 75) << "where the preview stands with its picture";

@@ -1,8 +1,9 @@
 // Pictures of the share kit's screens for people to look at, in Chinese and English on the 3.5- and
-// 4-inch screens: the composer (text with picture, over the limit, full-screen preview, sending),
-// the login page, the common share view, the panels (action sheet, plain grid, rich panel with an
-// icon, with a title only and with "memory", weather panel), the chat app's share page and the
-// account settings page. They go to gallery/share_<screen>_<height>_<language>.png.
+// 4-inch screens: the composer (text with picture, over the limit, full-screen preview, sending, a
+// landscape capture, without the status bar), the login page, the common share view, the panels
+// (action sheet, plain grid, rich panel with an icon, with a title only, with "memory" and over a
+// page of text, weather panel), the chat app's share page and the account settings page. They go
+// to gallery/share_<screen>_<height>_<language>.png.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,15 @@
 #include "messages/share/weixin_share_page.h"
 #include "net/fixture_servers.h"
 #include "platform/foundation/clock.h"
+#include "platform/graphics/graphics_context.h"
 #include "platform/graphics/image.h"
 #include "platform/host/web_engine_process.h"
 #include "platform/testing/gallery_path.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/keyboard.h"
+#include "platform/ui/label.h"
 #include "platform/ui/navigation_controller.h"
 #include "platform/ui/snapshot.h"
 
@@ -98,6 +103,42 @@ TEST_P(ShareGallery, TheComposer) {
   auto preview = composer("preview");
   preview->wantToFullScrennDisplayPreview();
   save("composer_preview");
+}
+
+// A landscape capture, its corners marked in words: the preview and the whole screen show it turned
+// a quarter counter-clockwise, its words readable.
+TEST_P(ShareGallery, TheComposersLandscapeCapture) {
+  const platform::Size capture{GetParam().height, 320};
+  platform::GraphicsContext context(capture, 2);
+  context.setFillColor(platform::Color::fromRGB255(60, 110, 170));
+  context.fillRect(platform::Rect(platform::Point{}, capture));
+  context.setFillColor(platform::Color::whiteColor());
+  const platform::Font font = platform::Font::boldSystemFont(32);
+  context.drawText("TOP-LEFT", platform::Point{10, 10}, font);
+  const platform::Size corner = platform::GraphicsContext({1, 1}, 1).drawText("BOTTOM-RIGHT", platform::Point{}, font);
+  context.drawText("BOTTOM-RIGHT", platform::Point{capture.width - corner.width - 10, capture.height - corner.height - 10}, font);
+  ShareComposerInfo info;
+  info.title = "新浪微博分享";
+  info.microblogClass = 1;
+  info.bodyText = "landscape";
+  info.image = context.takeImage();
+  auto page = showComposer(std::move(info));
+  save("composer_landscape");
+  platform::testing::UserPath().tap(page->previewImageControlButton());
+  save("composer_landscape_whole_screen");
+}
+
+// The composer over a page that hides the status bar (the wallpaper pager): its bar reaches the
+// screen's top.
+TEST_P(ShareGallery, TheComposerWithoutTheStatusBar) {
+  platform::Application::shared().setStatusBarHidden(true);
+  composer("hello");
+  save("composer_no_status_bar");
+  auto page = SDKUtility::connect2OpenPlatform(platform::OpenPlatformKind::SinaWeibo);
+  page->view();
+  save("login_no_status_bar");
+  SDKUtility::closeOpenPlatform();
+  platform::Application::shared().setStatusBarHidden(false);
 }
 
 // A post the platform refused: the toast says so once the composer has left.
@@ -188,6 +229,19 @@ TEST_P(ShareGallery, ThePanels) {
   memory->imgIcon = platform::Image::named("weixin_app.png");
   rich = richPanel(memory);
   save("panel_rich_memory");
+  // Over a page of text, as the screens that share show it.
+  showWindow();
+  root->view()->setBackgroundColor(platform::Color::fromWhite(0.96));
+  for (int line = 0; line < 24; ++line) {
+    auto text = std::make_shared<platform::Label>(platform::Rect(10, 70 + 20.0 * line, 300, 20));
+    text->setText(GetParam().language == std::string("en") ? "Charging tips for a longer battery life" : "延长电池寿命的充电小贴士");
+    text->setTextColor(platform::Color::fromWhite(0.1));
+    root->view()->addSubview(text);
+  }
+  auto overPage = richData();
+  overPage->imgIcon = platform::Image::named("weixin_dianchi.png");
+  rich = richPanel(overPage);
+  save("panel_rich_over_page");
   showWindow();
   root->view()->setBackgroundColor(platform::Color::fromRGB255(60, 110, 170));
   auto weather = std::make_shared<CvnSharePanelSelectUI>();

@@ -10,7 +10,6 @@
 #include "messages/share/share_logins.h"
 #include "platform/foundation/clock.h"
 #include "platform/foundation/json.h"
-#include "platform/foundation/languages.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/random.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/alert_view.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
@@ -75,18 +75,16 @@ bool storeSinaLoginAnswer(const std::optional<std::string>& body) {
 }
 
 // The bar over the authorise page: the platform's name on the application's bar picture. The page
-// covers the whole screen and its bar begins below the status bar's band, under which the bar's
-// colour goes on so that light band texts stay readable.
+// covers the whole screen and its title and back button begin below the status bar's band; the
+// bar's picture reaches the screen's top, so that light band texts stay readable over it and a
+// hidden status bar leaves no strip of another colour.
 constexpr double kLoginBarTop = 20;
 constexpr double kLoginBarHeight = 44;
 
 void addLoginBar(platform::View& root, OpenPlatformKind kind) {
   const double width = root.bounds().size.width;
-  auto band = std::make_shared<platform::View>(platform::Rect(0, 0, width, kLoginBarTop));
-  band->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
-  root.addSubview(band);
   auto bar = std::make_shared<platform::ImageView>(UIImage_Skin::imageForName("navigationviewbackground.png"));
-  bar->setFrame(platform::Rect(0, kLoginBarTop, width, kLoginBarHeight));
+  bar->setFrame(platform::Rect(0, 0, width, kLoginBarTop + kLoginBarHeight));
   bar->setBackgroundColor(platform::Color::fromRGB255(48, 50, 58));
   root.addSubview(bar);
   auto title = std::make_shared<platform::Label>(platform::Rect(70, kLoginBarTop, width - 140, kLoginBarHeight));
@@ -106,18 +104,17 @@ std::shared_ptr<kAppConnectViewController> kAppConnectViewController::create(Ope
   return std::make_shared<kAppConnectViewController>(kind);
 }
 
+// The platform answers its page in the languages the web view's requests name.
 std::string kAppConnectViewController::authorizeAddress() const {
   using NSString_CvnExtension::urlEncode;
   const std::string clientId = urlEncode(share_settings::appKey(kind_));
   const std::string redirect = urlEncode(share_settings::redirectAddress(kind_));
-  // The page speaks the interface's language: the web engine's own requests name none of the person's.
-  const std::string language = "&lang=" + urlEncode(platform::Languages::current());
   if (kind_ == OpenPlatformKind::SinaWeibo) {
     return share_settings::sinaWeiboApiHost() + "/oauth2/authorize?client_id=" + clientId +
-           "&response_type=code&redirect_uri=" + redirect + "&display=mobile" + language + "&state=" + state_;
+           "&response_type=code&redirect_uri=" + redirect + "&display=mobile&state=" + state_;
   }
   return share_settings::tencentWeiboApiHost() + "/cgi-bin/oauth2/authorize?client_id=" + clientId +
-         "&response_type=token&wap=2&redirect_uri=" + redirect + "&appfrom=ios" + language + "&state=" + state_;
+         "&response_type=token&wap=2&redirect_uri=" + redirect + "&appfrom=ios&state=" + state_;
 }
 
 void kAppConnectViewController::viewDidLoad() {
@@ -143,8 +140,20 @@ void kAppConnectViewController::viewDidLoad() {
   webView_->loadRequest({authorizeAddress(), {}, platform::URLRequestCachePolicy::ReloadIgnoringLocalCacheData, 60});
 }
 
-void kAppConnectViewController::viewWillDisappear(bool) {
-  if (webView_) webView_->setDelegate({});
+void kAppConnectViewController::viewWillDisappear(bool) { webViewWillGo(); }
+
+// The page's field gives up the keyboard and its focus, and the page's loads reach nobody.
+void kAppConnectViewController::webViewWillGo() {
+  if (!webView_) return;
+  webView_->setDelegate({});
+  webView_->stringByEvaluatingJavaScriptFromString("document.activeElement.blur()");
+}
+
+// The keyboard of a field of the page goes down.
+void kAppConnectViewController::endWebViewEditing() {
+  platform::TextInput* input = platform::Keyboard::shared().activeInput();
+  const auto* editing = dynamic_cast<const platform::View*>(input);
+  if (webView_ && editing && editing->isDescendantOf(*webView_)) platform::Keyboard::shared().inputDidEndEditing(*input);
 }
 
 bool kAppConnectViewController::shouldStartLoadWithRequest(platform::WebView&, const platform::URLRequest& request,
@@ -173,8 +182,10 @@ bool kAppConnectViewController::handleSinaRedirect(const std::string& address) {
   return false;
 }
 
+// An address without a token that reports the person's refusal ("code" 101, "checkType" error)
+// shows the refusal box wherever it leads, and loads. A token counts only from the redirect address
+// with this page's state.
 bool kAppConnectViewController::handleTencentRedirect(const std::string& address) {
-  if (!login_redirect::comesFromRedirect(address, share_settings::redirectAddress(kind_))) return true;
   const std::optional<std::string> token = login_redirect::parameter(address, "access_token");
   if (!token) {
     if (login_redirect::parameter(address, "code") == "101" && login_redirect::parameter(address, "checkType") == "error") {
@@ -182,6 +193,7 @@ bool kAppConnectViewController::handleTencentRedirect(const std::string& address
     }
     return true;
   }
+  if (!login_redirect::comesFromRedirect(address, share_settings::redirectAddress(kind_))) return true;
   if (login_redirect::parameter(address, "state") != state_) {
     platform::log("share", "a login redirect without this page's state is ignored");
     return false;
@@ -230,7 +242,11 @@ void kAppConnectViewController::didFailLoadWithError(platform::WebView&, const p
   if (webView_) webView_->removeFromSuperview();
 }
 
+// Nothing tells a page laid over the window that it disappears, so the back button does what its
+// disappearing would.
 void kAppConnectViewController::backwordButtonAction() {
+  endWebViewEditing();
+  webViewWillGo();
   std::shared_ptr<platform::View> root = view();
   platform::Rect frame = root->frame();
   frame.origin.x += 320;

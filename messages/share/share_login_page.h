@@ -36,6 +36,7 @@ class kAppConnectViewController : public platform::ViewController,
 
   platform::OpenPlatformKind nType() const { return kind_; }
   const std::shared_ptr<platform::WebView>& webView() const { return webView_; }
+  const std::shared_ptr<platform::Button>& backwordButton() const { return backwordButton_; }
   // The state value the authorise address carries.
   const std::string& state() const { return state_; }
   // The authorise address the page loads.
@@ -56,6 +57,8 @@ class kAppConnectViewController : public platform::ViewController,
   bool handleTencentRedirect(const std::string& address);
   void requestAccessTokenWithAuthorizeCode(const std::string& code);
   void closePage();
+  void endWebViewEditing();
+  void webViewWillGo();
 
   platform::OpenPlatformKind kind_;
   std::string state_;

@@ -12,6 +12,7 @@
 #include "platform/foundation/log.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/keychain.h"
+#include "platform/ui/alert_view.h"
 
 namespace {
 
@@ -103,6 +104,36 @@ TEST_F(ShareLoginTest, TencentRedirectsStoreAToken_FailEmpty_AndExpireNowWithout
   navigate(*page, tencentRedirect() + "#access_token=tq-99&openid=o1&expires_in=600&state=" + page->state());
   settleFor(1);
   EXPECT_FALSE(ShareLogins::clearIfExpired(OpenPlatformKind::TencentWeibo));
+}
+
+// The person's refusal on Tencent Weibo's page ("code" 101, "checkType" error) shows its box for any
+// address without a token, the redirect's or another's, and the address loads; it logs nobody in.
+TEST_F(ShareLoginTest, ATencentRefusalShowsItsBoxWhereverItLeadsAndLoads) {
+  struct Case {
+    const char* what;
+    std::string address;
+    bool box;
+  };
+  auto page = openLogin(OpenPlatformKind::TencentWeibo);
+  const std::vector<Case> cases = {
+      {"the redirect", tencentRedirect() + "?checkType=error&code=101&state=" + page->state(), true},
+      {"another address", "http://other.test/refused?code=101&checkType=error", true},
+      {"another code", "http://other.test/refused?code=102&checkType=error", false},
+      {"no check type", tencentRedirect() + "?code=101", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(navigate(*page, c.address)) << c.what << ": the address loads";
+    settleFor(1);
+    const auto alerts = platform::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), c.box ? 1u : 0u) << c.what;
+    if (c.box) {
+      EXPECT_EQ(alerts.front()->message(), "用户拒绝webView授权") << c.what;
+      alerts.front()->dismissWithClickedButtonIndex(0, false);
+      settleFor(1);
+    }
+    EXPECT_TRUE(notices.empty()) << c.what;
+    EXPECT_FALSE(ShareLogins::isBound(OpenPlatformKind::TencentWeibo)) << c.what;
+  }
 }
 
 TEST_F(ShareLoginTest, NoTokenOrCodeReachesTheLogOrTheUserDefaults) {

@@ -1,7 +1,7 @@
 // The weibo platforms' sign-in pages, served by the simulated servers, speak the interface's
-// language: the page asks for it, and its title, its question and its two buttons come in it. A
+// language: the web view names it, and the title, the question and the two buttons come in it. A
 // share through them ends as the person expects: allow signs in, the page leaves, and the post
-// goes out to the platform with its toast.
+// goes out to the platform with its toast. Going back takes the keyboard from the page.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,9 @@
 #include "platform/foundation/string_table.h"
 #include "platform/host/web_engine_process.h"
 #include "platform/testing/test_environment.h"
+#include "platform/testing/user_path.h"
+#include "platform/ui/button.h"
+#include "platform/ui/keyboard.h"
 #include "platform/ui/web_view.h"
 
 namespace {
@@ -93,6 +96,34 @@ TEST_F(ShareWeiboLoginTest, AllowOnTheSignInPageLogsInAndTheNextSendPostsWithIts
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts.front()["form"][c.textField].stringValue(), platform::localizedString("wp_share_text"));
   }
+}
+
+// A field of the page being edited when the person goes back: the keyboard goes down with the page
+// and the field loses its focus.
+TEST_F(ShareWeiboLoginTest, BackTakesTheKeyboardFromThePagesFieldAndBlursIt) {
+  auto page = SDKUtility::connect2OpenPlatform(OpenPlatformKind::TencentWeibo);
+  ASSERT_TRUE(page);
+  page->view();
+  ASSERT_TRUE(settle());
+  platform::WebView& web = *page->webView();
+  web.loadHTMLString(R"(<html><body><input id="name" style="width:200px;height:40px"></body></html>)",
+                     "http://127.0.0.1/");
+  ASSERT_TRUE(platform::WebEngineProcess::runUntil(
+      [&] { return web.stringByEvaluatingJavaScriptFromString("document.getElementById('name') ? 'yes' : 'no'") == "yes"; },
+      20));
+  ASSERT_TRUE(settle());
+  tapPageElement(web, "name");
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(platform::Keyboard::shared().isVisible()) << "the page's field takes the keyboard";
+  ASSERT_EQ(web.stringByEvaluatingJavaScriptFromString("document.activeElement.id"), "name");
+
+  platform::testing::UserPath person;
+  ASSERT_EQ(person.tap(*page->backwordButton()).get(), page->backwordButton().get());
+  settleFor(1);
+  EXPECT_FALSE(page->view()->window()) << "the page has slid away";
+  EXPECT_FALSE(platform::Keyboard::shared().isVisible());
+  EXPECT_EQ(web.stringByEvaluatingJavaScriptFromString("document.activeElement === document.body ? 'body' : 'field'"),
+            "body");
 }
 
 }  // namespace
