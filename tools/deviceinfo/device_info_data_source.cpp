@@ -5,7 +5,6 @@
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
 #include "platform/foundation/kept_places.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/property_list.h"
 #include "platform/foundation/resources.h"
 #include "platform/foundation/run_loop.h"
@@ -89,7 +88,7 @@ void DeviceInfoDataSource::downLoadDeviceInfoByDeviceModel(const std::string& mo
   if (isRequsting_) return;
   std::string url = CommomURL::sharedMyURL().get_DeviceData_ByModel();
   const std::size_t placeholder = url.find(kDeviceModelPlaceholder);
-  if (placeholder == std::string::npos || model.empty()) return;
+  if (placeholder == std::string::npos) return;
   url.replace(placeholder, 2, NSString_CvnExtension::urlEncode(model));
   isRequsting_ = true;
   auto request = httpRequestWithASI::create();
@@ -102,7 +101,7 @@ void DeviceInfoDataSource::downLoadDeviceInfoByDeviceModel(const std::string& mo
 void DeviceInfoDataSource::requestFinished(kHttpRequest& request) {
   isRequsting_ = false;
   std::optional<std::string> body = request.responseStringWithUtf8();
-  if (!body || body->empty() || request.tag() != kDeviceRequestTag || request.responseStatusCode() / 100 != 2) return;
+  if (!body || body->empty() || request.tag() != kDeviceRequestTag) return;
   // The queue is a member whose end waits for its blocks, so this outlives the store.
   storeQueue_.async([this, body = std::move(*body)] { storeServerAnswer(body); });
 }
@@ -119,10 +118,7 @@ bool DeviceInfoDataSource::isLegalAboutdeviceModelDic(const platform::Value& ans
 
 bool DeviceInfoDataSource::storeServerAnswer(const std::string& body) {
   const platform::Value answer = platform::parseJSON(body);
-  if (!isLegalAboutdeviceModelDic(answer)) {
-    platform::log("deviceinfo", "a device table from the server was refused");
-    return false;
-  }
+  if (!isLegalAboutdeviceModelDic(answer)) return false;
   platform::Value stored = storedTable();
   platform::Dictionary merged = stored.isDictionary() && isLegalAboutdeviceModelDic(stored) ? stored.dictionaryItems()
                                                                                              : platform::Dictionary();
@@ -151,8 +147,5 @@ bool DeviceInfoDataSource::isPlistFileExists(const std::string& path) { return p
 void DeviceInfoDataSource::deleteDeviceDataFileFromDocument() { platform::files::remove(getPlistPath(kRemoteFileName)); }
 
 bool DeviceInfoDataSource::writeDeviceDataFromServerToDocument(const platform::Value& table) {
-  std::string error;
-  if (platform::writePropertyList(table, getPlistPath(kRemoteFileName), &error)) return true;
-  platform::log("deviceinfo", "the device table could not be stored: " + error);
-  return false;
+  return platform::writePropertyList(table, getPlistPath(kRemoteFileName));
 }

@@ -43,6 +43,9 @@ TEST(BeatUsersTest, SpeedUpTotalsAndRecordNames) {
   MemoryBoostResult result{0.5f, 0.2f, 120, 1024, kGiB};
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_number"].text(), "1.5");
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_unit"].text(), "倍");
+  const MemoryBoostResult belowADoubling{0.725f, 0.5f, 120, 1024, kGiB};  // a speed-up of 0.45
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(belowADoubling)["key_number"].text(), "45");
+  EXPECT_EQ(MemoryBoostFigures::phoneItem(belowADoubling)["key_unit"].text(), "%") << "per cent below a doubling";
   platform::Languages::setPreferred({"en"});
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_number"].text(), "150");
   EXPECT_EQ(MemoryBoostFigures::phoneItem(result)["key_unit"].text(), "%");

@@ -28,10 +28,7 @@ bool CleanCvn::loadCvn() {
     if (resource.empty() || !platform::files::copy(resource, path)) return false;
   }
   auto db = std::make_unique<platform::SqliteDatabase>();
-  if (!db->open(path)) {
-    platform::log("tools", "cannot open the clean records " + path + ": " + db->lastErrorMessage());
-    return false;
-  }
+  if (!db->open(path)) return false;
   db_ = std::move(db);
   return true;
 }

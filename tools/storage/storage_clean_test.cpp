@@ -137,9 +137,22 @@ TEST_F(StoragePageTest, NoGainShowsTheGoodStateAndFinishingMakesThePageReadyAgai
   EXPECT_FALSE(page->isCleaningInProgress());
   EXPECT_EQ(page->spaceCleaned(), static_cast<std::int64_t>(kPageMiB));
   EXPECT_EQ(page->shownMegabytes(), 0);
+  advanceStorageClock(1.0);  // the band rolls down
+  EXPECT_TRUE(page->detectingBarView().isHidden()) << "the result hides the state bar";
   platform::NotificationCenter::defaultCenter().post("finishedStorage");
   EXPECT_FALSE(page->actionButton().isHidden());
   EXPECT_EQ(page->resultView().superview(), nullptr);
+  EXPECT_FALSE(page->detectingBarView().isHidden()) << "ready again, the bar shows detection done";
+
+  // The next clean shows its state in the bar again.
+  page->actionButton().sendActionsForControlEvents(platform::ControlEvent::kTouchUpInside);
+  ASSERT_TRUE(page->isCleaningInProgress());
+  EXPECT_FALSE(page->detectingBarView().isHidden());
+  EXPECT_EQ(page->detectingBarView().textLabel().text(), platform::localizedString("storageClean_wasScaningRubishFile"));
+  advanceStorageClock(1.0);
+  settle();
+  advanceStorageClock(17.5);
+  EXPECT_FALSE(page->isCleaningInProgress());
 }
 
 // The finish button holds every touch back for half a second while the page turns back to its start.
@@ -380,6 +393,71 @@ TEST(StorageWidgetsTest, CountDownsTheirSpeedsAndColours) {
   EXPECT_EQ(SpaceCountDownView::startingColor(21), platform::Color::fromRGB255(241, 122, 17));
   EXPECT_FALSE(SpaceCountDownView::startingColor(20));
   gigabytes.stop();
+}
+
+// The faded copy of a coloured starting figure: the last set of digits laid over the figure.
+double storageCopyAlpha(const platform::View& countDown) {
+  double alpha = -1;
+  for (const auto& part : countDown.subviews()) {
+    if (!std::dynamic_pointer_cast<platform::Label>(part)) alpha = part->alpha();
+  }
+  return alpha;
+}
+
+// A count-down beats first a second after it starts, or one interval on when that is longer; the
+// first beat draws the starting figure again, so the figure moves on the second. A stop within the
+// first second (the page going to the background) holds the starting figure; a resume counts on
+// one interval later, without the second.
+TEST(StorageWidgetsTest, ACountDownBeatsAfterItsFirstSecondAndAStopWithinItHoldsIt) {
+  struct Case {
+    std::uint64_t bytes;
+    double firstBeat;
+    const char* starting;
+    const char* next;
+  };
+  const Case cases[] = {{30 * kPageMiB, 1, "30", "29"},       // a beat every 0.1 s
+                        {3 * kPageMiB, 1, "3", "2"},          // every 1 s
+                        {2 * kPageMiB, 1.5, "2", "1"},        // every 1.5 s
+                        {(5ull << 30) / 2, 1, "2.5", "2.4"}};  // every 0.12 s
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.starting);
+    auto countDown = std::make_shared<SpaceCountDownView>(platform::Rect(0, 0, 320, 141));
+    countDown->updateInitialDisplay(c.bytes);
+    if (c.bytes >= 1048576000) {
+      countDown->countDownGBFrom(StorageHelper::getSpaceInGB(c.bytes), [](bool) {});
+    } else {
+      countDown->countDownMBFrom(StorageHelper::getSpaceCleanedInMB(c.bytes), [](bool) {});
+    }
+    const double secondBeat = c.firstBeat + countDown->speed();
+    advanceStorageClock(secondBeat - 0.001);
+    EXPECT_EQ(countDown->shownText(), c.starting);
+    advanceStorageClock(0.002);
+    EXPECT_EQ(countDown->shownText(), c.next);
+    countDown->stop();
+  }
+
+  auto countDown = std::make_shared<SpaceCountDownView>(platform::Rect(0, 0, 320, 141));
+  countDown->updateInitialDisplay(30 * kPageMiB);
+  int completions = 0;
+  countDown->countDownMBFrom(30, [&](bool) { ++completions; });
+  advanceStorageClock(0.5);
+  countDown->stop();
+  advanceStorageClock(5);
+  EXPECT_EQ(countDown->shownText(), "30");
+  EXPECT_EQ(storageCopyAlpha(*countDown), 1) << "no beat came";
+  EXPECT_EQ(completions, 0);
+  countDown->resume();
+  advanceStorageClock(0.099);
+  EXPECT_EQ(storageCopyAlpha(*countDown), 1);
+  advanceStorageClock(0.002);
+  EXPECT_NEAR(storageCopyAlpha(*countDown), 1 - 0.1 / 3, 1e-6) << "the first beat, one interval after the resume";
+  EXPECT_EQ(countDown->shownText(), "30");
+  advanceStorageClock(0.1);
+  EXPECT_EQ(countDown->shownText(), "29");
+  EXPECT_NEAR(storageCopyAlpha(*countDown), 1 - 0.1 * 2 / 3, 1e-6);
+  advanceStorageClock(3.5);
+  EXPECT_EQ(countDown->shownText(), "0");
+  EXPECT_EQ(completions, 1);
 }
 
 TEST(StorageWidgetsTest, TheFreeSpaceFigureAndTheBandsAppList) {

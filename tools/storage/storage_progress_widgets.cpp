@@ -7,6 +7,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "common/helpers/common.h"
 #include "common/widgets/digit_helper.h"
+#include "platform/foundation/clock.h"
 #include "platform/foundation/format.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/string_table.h"
@@ -299,7 +300,7 @@ void SpaceCountDownView::updateInitialDisplay(std::uint64_t bytes) {
   }
   const int megabytes = StorageHelper::getSpaceCleanedInMB(bytes);
   originColor_ = startingColor(megabytes);
-  displayMB(megabytes, originColor_, true);
+  displayMB(megabytes, originColor_);
 }
 
 void SpaceCountDownView::countDownMBFrom(int megabytes, std::function<void(bool)> completion) {
@@ -318,23 +319,21 @@ void SpaceCountDownView::countDownGBFrom(float gigabytes, std::function<void(boo
   startTimer(1.0);
 }
 
+// The timer is made at once and held back from the loop for the delay: it first fires when the delay
+// is over, or one interval on when that is later. Being the running timer from the start, a stop
+// within the delay holds the count before its first beat.
 void SpaceCountDownView::startTimer(double delay) {
-  timer_.stop();
-  platform::performAfterDelay(weak_from_this(), "startCountDownTimer", {}, delay, [this] {
-    timer_.start(speed_, true, [this](platform::Timer&) { showMBFlag_ ? updateMBValue() : updateGBValue(); });
-  });
+  timer_.start(speed_, true, [this](platform::Timer&) { showMBFlag_ ? updateMBValue() : updateGBValue(); });
+  if (delay > 0) timer_->setFireDate(std::max(timer_->fireDate(), platform::nowSince1970() + delay));
 }
 
-void SpaceCountDownView::resume() {
-  platform::cancelPerformRequests(this, "startCountDownTimer", {});
-  startTimer(0);
-}
+void SpaceCountDownView::resume() { startTimer(0); }
 
 void SpaceCountDownView::updateMBValue() {
   ++countDownTime_;
-  displayMB(countingMB_, std::nullopt, true);
+  displayMB(countingMB_, std::nullopt);
   if (originColor_) {
-    auto copy = displayMB(countingMB_, originColor_, false);
+    auto copy = displayMB(countingMB_, originColor_);
     const double alpha = 1 - speed_ * countDownTime_ / 3;
     if (speed_ > 0.3) {
       platform::View::animate(speed_, [copy, alpha] { copy->setAlpha(alpha); });
@@ -369,7 +368,7 @@ void SpaceCountDownView::finish() {
   });
 }
 
-std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels) {
+std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std::optional<platform::Color> color) {
   if (!color) DigitHelper::resetDigits(*this);
   if (megabytes < 0 || megabytes > 999) return nullptr;
   auto container = storageDigitContainer(*this);
@@ -380,12 +379,10 @@ std::shared_ptr<platform::View> SpaceCountDownView::displayMB(int megabytes, std
   const double width = layoutStorageFigure(*container, shownText_, storageFigureFontSize(shownText_.size(), false), color,
                                            unitX - kStorageFigureUnitGap - kStorageFigureMargin);
   moveDown(*container, unitX - kStorageFigureUnitGap - width, storageDigitsShift(kMegabyteDigitsShift));
-  if (withLabels) {
-    addSubview(storageUnit(unitX, 10, "MB"));
-    const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, bounds().width() - unitX);
-    addSubview(storageCaption(platform::Rect(unitX, threeDigits ? 70 : 75, captionWidth, 23), "storageClean_rubbish",
-                              platform::Font::systemFont(17)));
-  }
+  addSubview(storageUnit(unitX, 10, "MB"));
+  const double captionWidth = std::min(threeDigits ? 70.0 : 100.0, bounds().width() - unitX);
+  addSubview(storageCaption(platform::Rect(unitX, threeDigits ? 70 : 75, captionWidth, 23), "storageClean_rubbish",
+                            platform::Font::systemFont(17)));
   return container;
 }
 

@@ -92,11 +92,13 @@ class SpaceCountDownView : public platform::View {
   explicit SpaceCountDownView(const platform::Rect& frame) : View(frame) {}
   // The starting figure and its colour (red from 51 MB, orange from 21 MB).
   void updateInitialDisplay(std::uint64_t bytes);
-  // Down to 0 in about 3 s, starting 1 s later; the completion comes 0.5 s after 0.
+  // Down to 0 in about 3 s, the first beat 1 s later (or one interval, when that is longer); the
+  // completion comes 0.5 s after 0.
   void countDownMBFrom(int megabytes, std::function<void(bool)> completion);
   void countDownGBFrom(float gigabytes, std::function<void(bool)> completion);
+  // Holds the count where it is, also within the first second.
   void stop() { timer_.stop(); }
-  // Counts on at once from the value reached.
+  // Counts on from the value reached, the first beat one interval later, without the first second.
   void resume();
   double speed() const { return speed_; }
   const std::string& shownText() const { return shownText_; }
@@ -106,8 +108,9 @@ class SpaceCountDownView : public platform::View {
   void startTimer(double delay);
   void updateMBValue();
   void updateGBValue();
-  // Without a colour the figure replaces what was shown; with one it is laid over it.
-  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color, bool withLabels);
+  // Without a colour the figure replaces what was shown; with one it is laid over it. Answers the
+  // digits, which a coloured copy fades.
+  std::shared_ptr<platform::View> displayMB(int megabytes, std::optional<platform::Color> color);
   void displayGB(float gigabytes);
   void finish();
 
