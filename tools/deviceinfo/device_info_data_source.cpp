@@ -118,11 +118,12 @@ bool DeviceInfoDataSource::isLegalAboutdeviceModelDic(const platform::Value& ans
 
 bool DeviceInfoDataSource::storeServerAnswer(const std::string& body) {
   const platform::Value answer = platform::parseJSON(body);
-  if (!isLegalAboutdeviceModelDic(answer)) return false;
+  if (!isLegalAboutdeviceModelDic(answer) || answer.dictionaryItems().size() > kMostStoredModels) return false;
   platform::Value stored = storedTable();
   platform::Dictionary merged = stored.isDictionary() && isLegalAboutdeviceModelDic(stored) ? stored.dictionaryItems()
                                                                                              : platform::Dictionary();
   for (const auto& [model, entry] : answer.dictionaryItems()) merged[model] = entry;
+  if (merged.size() > kMostStoredModels) merged = answer.dictionaryItems();
   return writeDeviceDataFromServerToDocument(platform::Value(std::move(merged)));
 }
 

@@ -12,6 +12,7 @@
 // Lookups, the download's start and its callbacks run on the main thread; parsing, validation and
 // the write run on the global queue.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,10 @@ class DeviceInfoDataSource final : public kHttpRequestDelegate {
   static constexpr const char* kRemoteFolderName = "remoteDeviceInfo";
   static constexpr const char* kRemoteFileName = "deviceModelRemote.plist";
   static constexpr std::int32_t kDeviceRequestTag = 1;
+  // The most models the stored table keeps. A table that lacks the model is fetched again and the
+  // answer merged over it, so without a bound a server answering other models at every launch
+  // would grow the file at every launch; past the bound the table starts over from the answer.
+  static constexpr std::size_t kMostStoredModels = 256;
 
   static DeviceInfoDataSource& sharedSingleton();
 
@@ -57,7 +62,8 @@ class DeviceInfoDataSource final : public kHttpRequestDelegate {
   void deleteDeviceDataFileFromDocument();
   // Replaces the stored table with the dictionary, atomically.
   bool writeDeviceDataFromServerToDocument(const platform::Value& table);
-  // Validates an answer and stores it merged over the stored table; any thread.
+  // Validates an answer and stores it merged over the stored table, or alone when the merge would
+  // hold more than kMostStoredModels; an answer of more is refused. Any thread.
   bool storeServerAnswer(const std::string& body);
   // Returns once every answer handed to the background has been stored or refused.
   void waitUntilAnswersStored() { storeQueue_.sync([] {}); }

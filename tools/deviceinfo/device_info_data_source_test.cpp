@@ -91,6 +91,30 @@ TEST_F(DeviceInfoDataSourceTest, AStoredTableWithoutTheModelIsFetchedAgain) {
   EXPECT_FALSE(source().isUnkownDevice());
 }
 
+// A server that answers other models at every launch cannot grow the stored table past its bound:
+// the merge that would pass it keeps only the newest answer, and an answer past it alone is refused.
+TEST_F(DeviceInfoDataSourceTest, TheStoredTableKeepsAtMostItsBoundOfModels) {
+  auto tableOf = [](std::size_t count, const std::string& prefix) {
+    platform::Dictionary table;
+    for (std::size_t i = 0; i < count; ++i) {
+      table[prefix + std::to_string(i) + ",1"] = platform::parseJSON(R"({"BatteryTimeLimit":[],"DeviceInformation":{}})");
+    }
+    return platform::writeJSON(platform::Value(std::move(table))).value();
+  };
+  const std::size_t bound = DeviceInfoDataSource::kMostStoredModels;
+  ASSERT_TRUE(source().storeServerAnswer(tableOf(bound - 1, "Old")));
+  ASSERT_TRUE(source().storeServerAnswer(tableOf(1, "New")));
+  EXPECT_EQ(platform::readPropertyList(storedPath()).dictionaryItems().size(), bound) << "at the bound the merge keeps all";
+
+  ASSERT_TRUE(source().storeServerAnswer(kValidAnswer));
+  platform::Value stored = platform::readPropertyList(storedPath());
+  EXPECT_EQ(stored.dictionaryItems().size(), 2u) << "past the bound the table starts over from the answer";
+  EXPECT_TRUE(stored["Phone9,9"].isDictionary());
+
+  EXPECT_FALSE(source().storeServerAnswer(tableOf(bound + 1, "Many")));
+  EXPECT_EQ(platform::readPropertyList(storedPath()).dictionaryItems().size(), 2u) << "a refused answer leaves the table";
+}
+
 TEST_F(DeviceInfoDataSourceTest, AFailedRequestAllowsTheNextTry) {
   server_.route("/device/getdevice.php", platform::testing::Reply{500, {}, ""});
   source().getDeviceInfoWithDeviceModel("Phone9,9");
