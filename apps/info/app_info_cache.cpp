@@ -89,11 +89,6 @@ platform::Value AppInfoCache::cacheDataWithKey(const std::string& fileName, bool
   if (!stale) return answerFor(cached);
   const std::string url = CommomURL::sharedMyURL().get_URL_APP_INFO() + fileName;
   if (synchronous && (cached.isNil() || !cached["empty"].isNil())) return answerFor(fetchNow(fileName, url));
-  {
-    // One background fetch per record at a time: a loader asks again before the answer is back.
-    std::lock_guard lock(mutex_);
-    if (!fetching_.insert(url).second) return answerFor(cached);
-  }
   platform::RunLoop::main().performOnMain(
       [weak = weak_from_this(), url] {
         if (auto self = weak.lock()) self->fetchInBackground(url);
@@ -127,21 +122,12 @@ void AppInfoCache::fetchInBackground(const std::string& url) {
 void AppInfoCache::requestFinished(kHttpRequest& request) {
   const platform::Value url = request.userInfo()["url"];
   request.setUserInfo({});
-  fetchEnded(url);
   std::optional<platform::Data> body = request.responseData();
   if (!url.isText() || request.responseStatusCode() / 100 != 2 || !body || body->size() > kRecordMaximumBytes) return;
   addAnswer(url.text(), std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
 }
 
-void AppInfoCache::requestFailed(kHttpRequest& request) {
-  fetchEnded(request.userInfo()["url"]);
-  request.setUserInfo({});
-}
-
-void AppInfoCache::fetchEnded(const platform::Value& url) {
-  std::lock_guard lock(mutex_);
-  fetching_.erase(url.stringValue());
-}
+void AppInfoCache::requestFailed(kHttpRequest& request) { request.setUserInfo({}); }
 
 bool AppInfoCache::addAnswer(std::string_view url, std::string_view text) {
   if (text.empty()) return false;

@@ -14,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -76,13 +75,11 @@ class AppInfoCache final : private kHttpRequestDelegate, public std::enable_shar
   void requestFinished(kHttpRequest& request) override;
   void requestFailed(kHttpRequest& request) override;
   void fetchInBackground(const std::string& url);
-  void fetchEnded(const platform::Value& url);
   platform::Value fetchNow(const std::string& fileName, const std::string& url);
   void scheduleSaveLocked();
 
   mutable std::mutex mutex_;
   platform::Dictionary appInfoCache_;
-  std::set<std::string> fetching_;
   bool isDirty_ = false;
   std::atomic<bool> stopWritingFlag_ = false;
 };

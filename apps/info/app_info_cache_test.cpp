@@ -47,8 +47,9 @@ TEST_F(AppInfoCacheTest, ARecordServesADayAndIsThenRefetchedWhileTheOldCopyServe
 
   platform::RunLoop::main().advanceBy(2 * kHour);
   EXPECT_EQ(cache().cacheDataWithKey("a.json", true)["en"].text(), "Old") << "25 hours old: answered at once";
+  EXPECT_EQ(cache().cacheDataWithKey("a.json", true)["en"].text(), "Old") << "asked again before the answer";
   ASSERT_TRUE(platform::testing::settle());
-  EXPECT_EQ(hits("a.json"), 1);
+  EXPECT_EQ(hits("a.json"), 2) << "each stale answer starts its fetch";
   EXPECT_EQ(cache().cacheDataWithKey("a.json", false)["en"].text(), "New");
 }
 

@@ -144,9 +144,7 @@ std::string AppInfoManagerHelper::makePrivateUnpackFolder() {
 bool AppInfoManagerHelper::extractPkg(const std::string& zipPath, const std::string& localPath) {
   const std::string workFolder = makePrivateUnpackFolder();
   if (workFolder.empty()) return false;
-  platform::codec::UnzipLimits limits;
-  limits.maximumTotalSize = kPackageMaximumUnpackedBytes;
-  platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipPath, workFolder, limits);
+  platform::codec::UnzipResult unzipped = platform::codec::extractZip(zipPath, workFolder, kPackageUnzipLimits);
   bool installed = false;
   if (!unzipped.ok()) {
     platform::log("apps", "package " + zipPath + " refused: " + unzipped.error);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/codec/zip_reader.h"
 #include "platform/foundation/value.h"
 
 class AppInfoManagerHelper {
@@ -25,6 +26,11 @@ class AppInfoManagerHelper {
   static constexpr const char* kDownloadFolderName = "urllib";
   // Downloaded packages hold a few small files; anything larger is refused whole.
   static constexpr std::uint64_t kPackageMaximumUnpackedBytes = 16u << 20;
+  // A library package holds its one property list (the shipped library is 27 KB), and a packer may
+  // add a folder entry or a copy of the list's resource fork: past this, unpacking stops before any
+  // list is read.
+  static constexpr platform::codec::UnzipLimits kPackageUnzipLimits{.maximumTotalSize = kPackageMaximumUnpackedBytes,
+                                                                    .maximumEntries = 8};
 
   // One dictionary per distinct process name ("ProcessID", "ProcessPriority", "ProcessUID",
   // "ProcessName", "ProcessStartTime"), the process latest in the table winning, listed from the

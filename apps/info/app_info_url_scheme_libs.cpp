@@ -171,10 +171,6 @@ void AppInfoUrlSchemeLibs::versionAnswerArrived(kHttpRequest& request) {
   request.setUserInfo({});
   std::optional<platform::Data> body = request.responseData();
   if (request.responseStatusCode() / 100 != 2 || !body || body->empty()) return;
-  if (body->size() > kVersionAnswerMaximumBytes) {
-    platform::log("apps", "the library version answer is too large and is ignored");
-    return;
-  }
   std::optional<std::string> text = request.responseStringWithUtf8();
   if (!text) return;
   const platform::Value answer = platform::parseJSON(*text);

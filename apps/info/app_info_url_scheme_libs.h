@@ -33,8 +33,6 @@ class AppInfoUrlSchemeLibs final : private kHttpRequestDelegate,
   static constexpr const char* kLastVersionKey = "corvane_charge_lib_data_last_version";
   static constexpr std::int32_t kVersionCheckTag = 1001;
   static constexpr std::int32_t kDownloadTag = 1002;
-  // The version answer is a few dozen bytes; a larger body is not read.
-  static constexpr std::size_t kVersionAnswerMaximumBytes = 16u << 10;
   static constexpr std::uint64_t kZipMaximumBytes = 8u << 20;
 
   static AppInfoUrlSchemeLibs& findCurrentInstance();

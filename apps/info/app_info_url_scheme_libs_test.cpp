@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "apps/apps_test_support.h"
+#include "apps/info/app_info_manager_helper.h"
 #include "apps/info/app_info_url_scheme_libs.h"
 #include "platform/codec/zip_writer.h"
 #include "platform/foundation/user_defaults.h"
@@ -115,7 +116,10 @@ class LibraryUpdateTest : public ::testing::Test {
 
 TEST_F(LibraryUpdateTest, ANewerVersionIsInstalledAndItsOwnVersionStored) {
   EXPECT_EQ(AppInfoUrlSchemeLibs::_loadLocalLib()["version"].text(), "5");
-  runUpdate(answer("6"), Reply{200, {}, zipOf({{"url__proname.plist", appstest::plistText(library("7"))}})});
+  // An answer carrying more than the two keys read is read whole.
+  Reply padded = answer("6");
+  padded.body.insert(1, R"("pad":")" + std::string(20000, 'x') + "\",");
+  runUpdate(padded, Reply{200, {}, zipOf({{"url__proname.plist", appstest::plistText(library("7"))}})});
   EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 1);
   EXPECT_EQ(server_.lastRequest().path, "/dataenergy/lib.zip");
   EXPECT_NE(server_.requests()[0].query.find("ver="), std::string::npos);
@@ -133,8 +137,7 @@ TEST_F(LibraryUpdateTest, AnswersThatNameNoUsableNewerLibraryDownloadNothing) {
   for (const Reply& bad : {Reply{200, {}, R"({"version":6,"url":")" + url + "\"}"}, Reply{200, {}, "[1,2]"},
                            Reply{200, {}, "not json"}, Reply{404, {}, ""}, Reply{503, {}, answer("9").body},
                            Reply{200, {}, R"({"version":"5","url":")" + url + "\"}"},
-                           Reply{200, {}, R"({"version":"9","url":"http://elsewhere.test/lib.zip"})"},
-                           Reply{200, {}, R"({"version":"9","url":")" + url + R"(","pad":")" + std::string(20000, 'x') + "\"}"}}) {
+                           Reply{200, {}, R"({"version":"9","url":"http://elsewhere.test/lib.zip"})"}}) {
     runUpdate(bad, Reply{200, {}, zip});
     EXPECT_EQ(server_.hits("/dataenergy/lib.zip"), 0) << bad.body.substr(0, 60);
   }
@@ -146,7 +149,13 @@ TEST_F(LibraryUpdateTest, ARefusedDownloadPutsTheEarlierLibraryBack) {
   ASSERT_TRUE(platform::writePropertyList(library("5"), installed));
   const std::string before = *platform::files::readText(installed);
   const std::string good = zipOf({{"url__proname.plist", appstest::plistText(library("9"))}});
+  // A valid library first, among more files than a library package brings.
+  std::vector<platform::codec::ZipEntry> crowded{{"url__proname.plist", appstest::plistText(library("9"))}};
+  while (crowded.size() <= AppInfoManagerHelper::kPackageUnzipLimits.maximumEntries) {
+    crowded.push_back({"notes" + std::to_string(crowded.size()) + ".txt", "x"});
+  }
   for (const Reply& bad : {Reply{200, {}, zipOf({{"url__proname.plist", appstest::plistText(library("9", false))}})},
+                           Reply{200, {}, zipOf(crowded)},
                            Reply{200, {}, good.substr(0, good.size() / 2)},
                            Reply{200, {}, zipOf({{"../url__proname.plist", appstest::plistText(library("9"))}})},
                            Reply{200, {}, zipOf({{"readme.txt", "no list"}})}, Reply{404, {}, ""}}) {

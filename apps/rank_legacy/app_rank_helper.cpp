@@ -139,7 +139,7 @@ void AppRankHelper::UpdateLocalLibFile() {
                                            {platform::Value(CvnApp::currentApp().appInternalVersion())});
   HttpQuestHepler::Error error;
   std::optional<platform::Data> body = HttpQuestHepler::Instance().SynHttpGetQuest3(url, &error, nullptr);
-  if (!body || body->size() > AppInfoUrlSchemeLibs::kVersionAnswerMaximumBytes) return;
+  if (!body) return;
   const platform::Value answer = platform::parseJSON(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));
   const platform::Value libraryUrl = answer["url"];
   const std::int64_t version = answer["version"].integerValue();

@@ -15,7 +15,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/format.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/time_zone.h"
 #include "platform/foundation/user_defaults.h"
@@ -199,23 +198,23 @@ bool backgroundRemindMgr::remindCharging(const backgroundRemindAlertMgr& alerts)
     text = alerts.findChargingAlert(&textId);
     kind = kKindCharging;
   }
-  // Nothing scheduled is answered as such, so a caller never counts a reminder that was not sent.
-  if (!text) return false;
-  recordMoment(kShowCharging, textId);
-  scheduleReminder(platform::Value(platform::format(text.text(), {platform::Value(percent)})), kind, textId);
-  const platform::Date date = platform::Date::fromSince1970(now());
-  setLastRemindDate(date);
-  setLastRemindChargingDate(date);
+  if (text) {
+    recordMoment(kShowCharging, textId);
+    scheduleReminder(platform::Value(platform::format(text.text(), {platform::Value(percent)})), kind, textId);
+    const platform::Date date = platform::Date::fromSince1970(now());
+    setLastRemindDate(date);
+    setLastRemindChargingDate(date);
+  }
   return true;
 }
 
 bool backgroundRemindMgr::remindClear(const backgroundRemindAlertMgr& alerts) {
   if (!isCanRemindThisTimeFrom(kWindowFirstHour, kWindowEndHour) || !isCanRemindClearThisTime()) return false;
   if (platform::Application::shared().canOpenURL(kCleaningAppURL)) return false;
-  if (CvnSysInfo::getUsedMemoryRate() <= kUsedMemoryRateToClear) return false;
+  if (CvnSysInfo::getUsedMemoryRate() <= kUsedMemoryRateToClear) return true;
   std::int64_t textId = 0;
   platform::Value text = alerts.findClearAlert(&textId);
-  if (!text) return false;
+  if (!text) return true;
   recordMoment(kShowClear, textId);
   scheduleReminder(text, kKindClear, textId);
   const platform::Date date = platform::Date::fromSince1970(now());
@@ -252,10 +251,9 @@ void backgroundRemindMgr::playSoundAndShowAlert(const std::string& sound, const 
   notification.userInfo["type"] = platform::Value(kNotificationType);
   if (userinfo.isDictionary()) notification.userInfo[kUserInfoKey] = userinfo;
   platform::Application::shared().scheduleLocalNotification(std::move(notification));
-  const std::string line =
-      platform::format("background reminder \"%@\" in %f s", {platform::Value(text), platform::Value(delaySecond)});
-  platform::log("battery", line);
-  BatteryCharging::writeLocalLog(line, "ZuntsetAlertLog.txt");
+  BatteryCharging::writeLocalLog(
+      platform::format("brm设定提醒  标题：%@ 触发时机：%f\n", {platform::Value(text), platform::Value(delaySecond)}),
+      "ZuntsetAlertLog.txt");
 }
 
 void backgroundRemindMgr::cancelPlaySoundAndShowAlert() {

@@ -14,7 +14,8 @@
 // when a reminder is opened. The dates of the reminders live in the user defaults under "br.k.cfg";
 // the class keeps a cached copy until saveConfig writes it back.
 //
-// `remindCharging` and `remindClear` answer YES only when they scheduled a reminder.
+// `remindCharging` and `remindClear` answer NO when a gate closed before the level or the memory was
+// looked at, and YES once past them, whether a reminder was scheduled or not.
 //
 // Class operations only; the state is process-wide and dropped by the test reset. Main thread.
 

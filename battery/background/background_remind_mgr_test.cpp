@@ -108,7 +108,7 @@ struct UnplugCase {
   double hour;
   double fullCycleDaysAgo;
   bool answered;
-  int kind;
+  int kind;  // 0: nothing scheduled
 };
 
 class UnplugReminderTest : public BackgroundRemindTest, public ::testing::WithParamInterface<UnplugCase> {};
@@ -122,7 +122,7 @@ TEST_P(UnplugReminderTest, AnUnplugAtALowLevelGivesTheFullChargeReminderOnAMonth
   setNow(atHour(c.hour));
 
   EXPECT_EQ(backgroundRemindMgr::remindCharging(alerts), c.answered);
-  if (!c.answered) {
+  if (c.kind == 0) {
     EXPECT_TRUE(scheduled().empty());
     return;
   }
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnplugCase{"FifteenAt2200OutsideTheWindow", 0.15f, 22, 40, false, 0},
         UnplugCase{"FifteenAt2030FullCycle10DaysAgo", 0.15f, 20.5, 10, true, backgroundRemindMgr::kKindCharging},
         UnplugCase{"TwentyAt2030NotBelowAFifth", 0.20f, 20.5, 40, true, backgroundRemindMgr::kKindCharging},
-        UnplugCase{"SixtyAt2030NothingAnsweredNO", 0.60f, 20.5, 40, false, 0}),
+        UnplugCase{"SixtyAt2030NothingYetAnsweredYES", 0.60f, 20.5, 40, true, 0}),
     [](const ::testing::TestParamInfo<UnplugCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackgroundRemindTest, TheGatesOfTheDayInTheBackgroundTheDayBetweenRemindersAndTheHourWindow) {
@@ -209,7 +209,7 @@ TEST_F(BackgroundRemindTest, TheMemoryReminderNeedsFullMemoryAndNoCleaningApp) {
   setNow(atHour(12) - 2 * kDaySeconds);
   backgroundRemindMgr::onInbackgroundTime();
   setNow(atHour(12));
-  EXPECT_FALSE(backgroundRemindMgr::remindClear(alerts)) << "half the memory used: nothing, answered NO";
+  EXPECT_TRUE(backgroundRemindMgr::remindClear(alerts)) << "half the memory used: nothing, yet answered YES";
   EXPECT_TRUE(scheduled().empty());
 
   usedMemory(0.9);
@@ -261,7 +261,7 @@ TEST_F(BackgroundRemindTest, WithoutTheTextsFileNoReminderGoesOutAndTheDatesStay
   battery(0.3f, "unplugged");
   setNow(atHour(12));
   backgroundRemindAlertMgr empty;
-  EXPECT_FALSE(backgroundRemindMgr::remindCharging(empty));
+  EXPECT_TRUE(backgroundRemindMgr::remindCharging(empty)) << "past the gates, answered YES without a text";
   EXPECT_TRUE(scheduled().empty());
   EXPECT_FALSE(backgroundRemindMgr::lastRemindDate());
 }

@@ -9,7 +9,6 @@
 #include "platform/foundation/clock.h"
 #include "platform/foundation/debug_check.h"
 #include "platform/foundation/format.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
@@ -81,9 +80,8 @@ void BackgroundTaskManager::playSoundAndShowAlert(const std::string& sound, cons
   notification.userInfo["type"] = platform::Value(kNotificationType);
   if (!userinfo.isNil()) notification.userInfo[kNotificationUserInfoKey] = userinfo;
   platform::Application::shared().scheduleLocalNotification(std::move(notification));
-  const std::string line = platform::format("background alert \"%@\" in %f s", {text, delaySecond});
-  platform::log("battery", line);
-  BatteryCharging::writeLocalLog(line, "ZuntsetAlertLog.txt");
+  BatteryCharging::writeLocalLog(platform::format("设定提醒  标题：%@ 触发时机：%f\n", {text, delaySecond}),
+                                 "ZuntsetAlertLog.txt");
 }
 
 void BackgroundTaskManager::cancelPlaySoundAndShowAlert() {

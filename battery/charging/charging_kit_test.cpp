@@ -50,6 +50,7 @@ TEST(StageProgressControlTest, TheRingAnimatesOverTwiceTheDistance) {
   StageProgressControl control(platform::Rect(0, 0, 120, 120));
   EXPECT_EQ(control.progressView().frame().size.width, 52);
   EXPECT_EQ(control.progressTitleLabel().frame(), platform::Rect(0, 45, 120, 30));
+  EXPECT_FALSE(control.progressView().clockwise()) << "the kit's direction: at 0 the ring shows no fill";
   control.setProgress(0.75f, true);
   EXPECT_FLOAT_EQ(control.progressView().animationDuration(), 1.5f);
   EXPECT_FLOAT_EQ(control.progress(), 0.75f);

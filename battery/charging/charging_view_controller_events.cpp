@@ -15,7 +15,6 @@
 #include "battery/ports/night_screen_port.h"
 #include "common/widgets/k_app_toast_view.h"
 #include "platform/foundation/format.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/singleton.h"
 #include "platform/foundation/string_table.h"
@@ -135,16 +134,11 @@ void ChargingViewController::raiseNightScreenOnPlugIn() {
 // --- Charge complete and charge end -----------------------------------------------------------------
 
 void ChargingViewController::onChargingStateChange(BatteryCharging&, ChargingState currentState, ChargingState newState) {
-  if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging) {
-    if (!chargingTabLevelIsFull()) {
-      platform::log("charging", platform::format("charge complete at level %f: no charge-complete alert",
-                                                 {platform::Value(Battery::sharedInstance().getLevel())}));
-    } else {
-      UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();
-      platform::cancelPerformRequests(this, "popAlertDelay", {});
-      platform::performAfterDelay(weak_from_this(), "popAlertDelay", {}, kChargeCompleteAlertDelay,
-                                  [this] { popAlertDelay(); });
-    }
+  if (newState == ChargingState::Complete && currentState != ChargingState::NotCharging && chargingTabLevelIsFull()) {
+    UnChargeState::sharedInstance().CaculateResultAndUpdateToHistoryDb();
+    platform::cancelPerformRequests(this, "popAlertDelay", {});
+    platform::performAfterDelay(weak_from_this(), "popAlertDelay", {}, kChargeCompleteAlertDelay,
+                                [this] { popAlertDelay(); });
   }
   if (newState == ChargingState::NotCharging && currentState >= ChargingState::Fast &&
       currentState <= ChargingState::Complete) {
@@ -156,18 +150,12 @@ void ChargingViewController::onChargingStateChange(BatteryCharging&, ChargingSta
 
 void ChargingViewController::popAlertDelay() {
   hideAlertInNightView();
-  if (!chargingTabLevelIsFull() || BatteryCharging::sharedInstance().State() != ChargingState::Complete) {
-    platform::log("charging", "the charge is no longer complete: the charge-complete alert is skipped");
-    return;
-  }
+  if (!chargingTabLevelIsFull() || BatteryCharging::sharedInstance().State() != ChargingState::Complete) return;
   BackgroundTaskManager& background = BackgroundTaskManager::sharedSingleton();
   background.cancelPlaySoundAndShowAlert();
   const bool night = CAppSetting::sharedInstance().bAlarmInNight() &&
                      BatteryCharging::sharedInstance().bRetIsRemindWhenChargeCompleteInNight();
-  if (!CAppSetting::sharedInstance().bAlertWhenChargeComplete()) {
-    platform::log("charging", "the charge-complete alert is switched off: skipped");
-    return;
-  }
+  if (!CAppSetting::sharedInstance().bAlertWhenChargeComplete()) return;
   nReplayChargingCompleteSoundCount_ = 0;
   stopReplayTimer();
   const bool inFetch = chargingTabInBackgroundFetch();

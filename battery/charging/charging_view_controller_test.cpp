@@ -12,7 +12,6 @@
 #include "battery/charging/charging_water_flow_view.h"
 #include "battery/history/history_view_controller.h"
 #include "common/widgets/ui_alert_view2.h"
-#include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
@@ -154,7 +153,7 @@ TEST_F(ChargingTabTest, AtNightWithTheQuietNightSettingTheAlertComesWithoutSound
   EXPECT_FALSE(harness.tab->isReplayTimerRunning());
 }
 
-TEST_F(ChargingTabTest, TheAlertsButtonStopsTheReplaysAndAnAlertOffFullIsSkippedWithALogLine) {
+TEST_F(ChargingTabTest, TheAlertsButtonStopsTheReplaysAndAnAlertOffFullIsSkipped) {
   harness.start(kFullChargeScript);
   harness.runUntil(7435);
   ASSERT_EQ(platform::AlertView::visibleAlerts().size(), 1u);
@@ -164,42 +163,44 @@ TEST_F(ChargingTabTest, TheAlertsButtonStopsTheReplaysAndAnAlertOffFullIsSkipped
   harness.runUntil(7600);
   EXPECT_EQ(soundsPlayed(), afterOneReplay);
 
-  platform::LogCapture log;
   harness.runUntil(8010);  // unplugged: the level still reads full, the state does not
+  const int beforeSkipped = soundsPlayed();
   harness.tab->popAlertDelay();
-  EXPECT_TRUE(log.contains("charge-complete alert is skipped"));
   EXPECT_EQ(UIAlertView2::queueLength(), 0);
+  EXPECT_EQ(soundsPlayed(), beforeSkipped);
+  EXPECT_FALSE(harness.tab->isReplayTimerRunning());
 }
 
-TEST_F(ChargingTabTest, CompletionsWithinASecondLeaveOneAlertAndNoneBelowAFullLevel) {
-  harness.start("0 1.0 full\n");
-  harness.showChargingTab();
-  harness.runUntil(3);
+TEST_F(ChargingTabTest, CompletionsWithinASecondLeaveOneAlert) {
+  harness.start(kFullChargeScript);
+  harness.runUntil(7390);
   BatteryCharging& machine = BatteryCharging::sharedInstance();
+  ASSERT_NE(machine.State(), ChargingState::Complete);
+  double at = 7390;
+  while (machine.State() != ChargingState::Complete && at < 7420) harness.runUntil(at += 0.1);
+  ASSERT_EQ(machine.State(), ChargingState::Complete);
+  const int before = soundsPlayed();
+  // Within the second before the machine's own completion raises the alert, two more completions
+  // each ask for it again.
+  harness.runUntil(at + 0.4);
   harness.tab->onChargingStateChange(machine, ChargingState::Trickle, ChargingState::Complete);
-  harness.tab->onChargingStateChange(machine, ChargingState::Complete, ChargingState::Trickle);
+  harness.runUntil(at + 0.8);
   harness.tab->onChargingStateChange(machine, ChargingState::Trickle, ChargingState::Complete);
-  // The machine itself reads the script's full battery as plugged at full, not complete; the alert
-  // asks for the complete state.
-  EXPECT_EQ(machine.State(), ChargingState::PluggedAtFull);
-  platform::LogCapture log;
-  harness.runUntil(5);
-  EXPECT_TRUE(log.contains("charge-complete alert is skipped")) << "one request, run once";
-  const std::vector<std::string> lines = log.lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) { return line.find("is skipped") != std::string::npos; }),
-            1);
+  harness.runUntil(at + 5);
+  EXPECT_EQ(UIAlertView2::queueLength(), 1) << "one request, run once";
+  EXPECT_EQ(soundsPlayed(), before + 1);
 }
 
-TEST_F(ChargingTabTest, AnAlmostFullCompletionLogsThatNoAlertComes) {
+TEST_F(ChargingTabTest, AnAlmostFullCompletionRaisesNoAlert) {
   harness.start("0 0.99 charging\n");
   harness.runUntil(3);
-  platform::LogCapture log;
+  const int before = soundsPlayed();
   harness.tab->onChargingStateChange(BatteryCharging::sharedInstance(), ChargingState::Trickle,
                                      ChargingState::Complete);
   harness.runUntil(5);
-  EXPECT_TRUE(log.contains("no charge-complete alert"));
   EXPECT_EQ(UIAlertView2::queueLength(), 0);
+  EXPECT_EQ(soundsPlayed(), before);
+  EXPECT_FALSE(harness.tab->isReplayTimerRunning());
 }
 
 TEST_F(ChargingTabTest, CompletionInTheBackgroundLeavesATaggedNotificationInstead) {

@@ -4,6 +4,7 @@
 
 #include "battery/core/battery_test_support.h"
 #include "platform/foundation/run_loop.h"
+#include "platform/testing/test_environment.h"
 #include "shell/context/cvn_app_test_support.h"
 
 namespace {
@@ -57,6 +58,14 @@ TEST_F(SmoothingReaderTest, TheLevelMovesOnlyOnWholeMinutes) {
   EXPECT_EQ(reader->getLevel(), afterOneMinute);
   runTo(120);
   EXPECT_NEAR(reader->getLevel(), afterOneMinute + 1.0f / 150, 1e-5);
+}
+
+// A clock set back behind the reading is no time: on battery the level stays where it was read.
+TEST_F(SmoothingReaderTest, AClockSetBackBehindTheReadingMovesNothing) {
+  std::unique_ptr<CvnBattery1> reader = start("0 0.50 unplugged\n");
+  platform::testing::clock().set(t0 - 3600);
+  EXPECT_GE(reader->getLevel(), 0.50f - kJitter);
+  EXPECT_LE(reader->getLevel(), 0.50f + kJitter);
 }
 
 // The state and a level that moved are told; the 120 s poll picks up what the notices did not.
