@@ -183,8 +183,9 @@ void SkinManager::initRemoteSkins() {
     auto skin = readSkinFolder(remoteSkinDirectory_, entry, "remoteCacheSkinFolder");
     // The same test as the list's: a format within a millionth of this build's.
     if (!skin || isLocalSkin(*skin) || std::fabs(skin->dataVersion() - dataVersion()) >= 1e-6f) continue;
-    auto icon = platform::Image::fromFile((fs::path(remoteSkinDirectory_) / entry / "skin_icon.png").string());
-    if (icon) skin->setIcon(std::move(icon));
+    // Noted, not decoded: only the skin screen draws it.
+    const std::string icon = (fs::path(remoteSkinDirectory_) / entry / "skin_icon.png").string();
+    if (platform::files::exists(icon)) skin->setIconFile(icon);
     skin->setSkinState(2);
     remoteSkins_.push_back(std::move(skin));
   }
@@ -286,10 +287,7 @@ void SkinManager::addInstalledSkin(const std::shared_ptr<SkinOnlineObject>& skin
 
 bool SkinManager::addRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
   checkMainThread();
-  if (!skin || isLocalSkin(*skin)) return false;
-  if (std::any_of(remoteSkins_.begin(), remoteSkins_.end(), [&](const auto& remote) { return remote->isEqual(*skin); })) {
-    return false;
-  }
+  if (!skin || isInstalledOrListed(*skin)) return false;
   skin->setDelegate(this);
   remoteSkins_.push_back(skin);
   return true;
@@ -298,6 +296,27 @@ bool SkinManager::addRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin) {
 void SkinManager::filterRemoteSkins() {
   checkMainThread();
   std::erase_if(remoteSkins_, [&](const auto& remote) { return isLocalSkin(*remote); });
+}
+
+bool SkinManager::isInstalledOrListed(const SkinOnlineObject& skin) const {
+  checkMainThread();
+  return isLocalSkin(skin) ||
+         std::any_of(remoteSkins_.begin(), remoteSkins_.end(), [&](const auto& remote) { return remote->isEqual(skin); });
+}
+
+void SkinManager::dropRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin, const std::string& cacheFolder) {
+  checkMainThread();
+  if (!skin) return;
+  std::erase_if(remoteSkins_, [&](const auto& remote) {
+    if (remote != skin) return false;
+    remote->setDelegate(nullptr);
+    return true;
+  });
+  if (!isPlainFolderName(cacheFolder)) {
+    platform::log("skin", "the cache folder is not deleted: it is no plain name inside the cache");
+    return;
+  }
+  deleteFolderInBackground((fs::path(remoteSkinDirectory_) / cacheFolder).string(), cacheFolder);
 }
 
 const std::vector<std::shared_ptr<SkinOnlineObject>>& SkinManager::localSkins() const {

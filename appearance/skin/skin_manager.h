@@ -45,11 +45,12 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   static constexpr std::string_view kCurrentSkinNameKey = "skin.CurrentSkinName";
   // The folder of the temporary folder that removed skins wait in to be deleted.
   static constexpr const char* kRemovedSkinsFolder = "removed-skins";
-  // The most entries a remote skin list may hold; a real one holds a few. Each entry offered is an
-  // icon download, a size probe and a cached folder, which every later launch reads back, its icon
-  // decoded, before the first screen: a list of 4,096 made 8,192 requests and 8,192 files and held
-  // the next launch's first screen for over 5 s. A list holding more is refused whole
-  // (SkinDownloads), and a cache of more entries is dropped as it loads.
+  // The most entries a remote skin list may hold, and the most records the remote list keeps; a
+  // real list holds a few. Each entry offered is an icon download, a size probe and a cached
+  // folder, which every later launch reads back before the first screen: a list of 4,096 made
+  // 8,192 requests and 8,192 files and held the next launch's first screen for over 5 s. A list
+  // holding more, or whose new entries find no room, is refused whole (SkinDownloads), and a cache
+  // of more entries is dropped as it loads.
   static constexpr std::size_t kMostRemoteSkins = 64;
   // The folder of the temporary folder that a dropped cache is deleted from on a worker. Not the
   // removed skins' folder, which the launch clears on the main thread: a cache of thousands of
@@ -97,6 +98,11 @@ class SkinManager final : public SkinOnlineObjectDelegate {
   bool addRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin);
   // Drops from the remote list every record that is installed.
   void filterRemoteSkins();
+  // Whether the record's skin is installed or in the remote list already.
+  bool isInstalledOrListed(const SkinOnlineObject& skin) const;
+  // Takes the record out of the remote list and deletes its cache folder (a plain name inside the
+  // cache) on a worker: the skin downloads make room so for the entries of a newer list.
+  void dropRemoteSkin(const std::shared_ptr<SkinOnlineObject>& skin, const std::string& cacheFolder);
 
   const std::vector<std::shared_ptr<SkinOnlineObject>>& localSkins() const;
   const std::vector<std::shared_ptr<SkinOnlineObject>>& remoteSkins() const;

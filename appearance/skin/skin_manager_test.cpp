@@ -4,6 +4,7 @@
 
 #include "appearance/skin/skin_color.h"
 #include "appearance/skin/skin_test_support.h"
+#include "platform/device/system_readers.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/notification_center.h"
 #include "platform/foundation/user_defaults.h"
@@ -262,6 +263,41 @@ TEST_F(SkinManagerTest, CachedRemoteEntriesAreListedUnlessInstalledOrOfAnotherDa
   EXPECT_EQ(manager.remoteSkins()[1]->skinId(), "74");
   EXPECT_EQ(manager.remoteSkins()[0]->remoteCacheSkinFolder(), "c-72");
   EXPECT_FALSE(manager.remoteSkins()[0]->isInstalled());
+}
+
+// The registry is made before the first screen of every launch. The icons of the cached entries and
+// of the installed skins, up to 1,700 pixels square as a server may send them, are noted by their
+// files and decoded when the skin screen draws them, at the pixels they are drawn at. Decoded whole,
+// the 64 cached icons held some 740 MB for the whole run.
+TEST_F(SkinManagerTest, ACacheAtTheBoundIsLoadedWithNoIconDecoded) {
+  useResources({"skin_icon_default@2x.png"});
+  const std::string icon = platform::testing::greyPng(1700, 1700);
+  writeInstalledSkin("installed", "71", "Installed", {{"skin_icon.png", icon}});
+  const std::string remote = platform::Sandbox::current().documentsPath() + "/remoteSkins/";
+  for (std::size_t n = 0; n < SkinManager::kMostRemoteSkins; ++n) {
+    const std::string folder = remote + "s" + std::to_string(n);
+    platform::files::createDirectories(folder);
+    platform::writePropertyList(Value::dictionary({{"id", "s" + std::to_string(n)}, {"sname", "S"}, {"sdv", "1.0"}}),
+                                folder + "/info.plist");
+    writeFile(folder + "/skin_icon.png", icon);
+  }
+  const std::uint64_t before = platform::SystemReaders::residentBytes().value_or(0);
+  SkinManager& manager = started();
+  const std::uint64_t after = platform::SystemReaders::residentBytes().value_or(0);
+  ASSERT_EQ(manager.remoteSkins().size(), SkinManager::kMostRemoteSkins);
+  ASSERT_EQ(manager.localSkins().size(), 2u);
+  EXPECT_LT(after - std::min(before, after), std::uint64_t{32} << 20) << "one icon decoded whole takes 11 MB";
+
+  const platform::PixelSides tile = SkinOnlineObject::iconPixels();
+  for (const auto& skin : {manager.remoteSkins().back(), manager.localSkins().back()}) {
+    SCOPED_TRACE(skin->skinId());
+    EXPECT_TRUE(skin->hasIcon());
+    std::shared_ptr<platform::Image> drawn = skin->icon();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->pixelWidth(), tile.width);
+    EXPECT_EQ(drawn->pixelHeight(), tile.height);
+    EXPECT_EQ(skin->icon(), drawn) << "decoded once, then kept";
+  }
 }
 
 TEST_F(SkinManagerTest, AStoredRecordWhoseFolderIsNoPlainNameIsRefusedAndNothingOutsideIsDeleted) {

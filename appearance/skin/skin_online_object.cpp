@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/json.h"
+#include "platform/foundation/log.h"
 #include "platform/foundation/resources.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
+#include "platform/ui/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -50,13 +53,6 @@ bool staysInside(const std::string& relativePath) {
   return std::none_of(path.begin(), path.end(), [](const fs::path& part) { return part == ".."; });
 }
 
-std::shared_ptr<platform::Image> readImageFile(const std::string& path) {
-  std::optional<platform::Data> bytes = platform::files::readFile(path);
-  if (!bytes) return nullptr;
-  double scale = fs::path(path).stem().string().ends_with("@2x") ? 2 : 1;
-  return platform::ImageCache::decodeWithinLimit(*bytes, scale);
-}
-
 }  // namespace
 
 std::shared_ptr<SkinOnlineObject> SkinOnlineObject::objectWithDictionary(const platform::Value& dictionary,
@@ -83,8 +79,13 @@ SkinOnlineObject::SkinOnlineObject(const platform::Value& dictionary, const std:
     skinState_ = kSkinStateInstalled;
     skinFolder_ = info_["skinFolder"].stringValue();
     uncompressDirectory_ = (fs::path(skinsFolder) / skinFolder_).string();
-    icon_ = readImageFile((fs::path(uncompressDirectory_) / "skin_icon.png").string());
+    const std::string iconPath = (fs::path(uncompressDirectory_) / "skin_icon.png").string();
+    if (platform::files::exists(iconPath)) iconFile_ = iconPath;
   }
+}
+
+platform::PixelSides SkinOnlineObject::iconPixels() {
+  return platform::ImageCache::pixelsDrawn({kIconSide, kIconSide}, platform::Screen::main().scale());
 }
 
 bool SkinOnlineObject::isEqual(const platform::ValueObject& other) const {
@@ -129,9 +130,25 @@ void SkinOnlineObject::tell(std::string_view key) const {
   observers_.forEach([key](const KeyObserver& observer) { observer(key); });
 }
 
+std::shared_ptr<platform::Image> SkinOnlineObject::icon() const {
+  if (icon_ || iconFile_.empty()) return icon_;
+  const std::string path = std::exchange(iconFile_, std::string());
+  // Icons are drawn for the double-density screen, as they come from the list's server.
+  std::optional<platform::Data> bytes = platform::files::readFile(path, platform::kImageFileMaximumBytes);
+  icon_ = bytes ? platform::ImageCache::decodeWithinLimit(*bytes, 2, iconPixels()) : nullptr;
+  if (!icon_) platform::log("skin", "the icon of skin " + skinId_ + " does not read: " + path);
+  return icon_;
+}
+
 void SkinOnlineObject::setIcon(std::shared_ptr<platform::Image> icon) {
   icon_ = std::move(icon);
+  iconFile_.clear();
   tell("icon");
+}
+
+void SkinOnlineObject::setIconFile(std::string path) {
+  icon_.reset();
+  iconFile_ = std::move(path);
 }
 
 void SkinOnlineObject::setDownloadPercent(float percent) {

@@ -18,10 +18,7 @@
 
 #include "platform/foundation/observer_list.h"
 #include "platform/foundation/value.h"
-
-namespace platform {
-class Image;
-}
+#include "platform/graphics/image.h"
 
 // The states a screen shows; 5 is an installed skin. The download states between are set by the
 // skin downloads.
@@ -44,6 +41,12 @@ class SkinOnlineObjectDelegate {
 class SkinOnlineObject : public platform::ValueObject {
  public:
   static constexpr std::string_view kImageIndexKey = "KEY_LOCAL_IMAGE_DICT";
+  // The side of the square, in points, that the skin lists draw an icon in.
+  static constexpr double kIconSide = 57;
+  // The pixels an icon is decoded at: no more than it takes to cover that square on the main
+  // screen. A server's icon may be 1,700 pixels square; decoded whole, the 64 cached entries of a
+  // list took 800 MB.
+  static platform::PixelSides iconPixels();
   // The keys a record tells its observers of, with the new value already set: "icon",
   // "isEditing", "skinState" and "downloadPercent".
   using KeyObserver = std::function<void(std::string_view key)>;
@@ -90,8 +93,16 @@ class SkinOnlineObject : public platform::ValueObject {
   // Makes the record an installed skin of the folder (the downloads, once a package is unpacked).
   void setInstalledFolder(const std::string& skinsFolder, const std::string& folderName);
 
-  std::shared_ptr<platform::Image> icon() const { return icon_; }
+  // The icon; one noted by its file (setIconFile) is read and decoded at iconPixels() here, when
+  // a list first draws it, and kept from then on. Null without one, or when the file does not
+  // decode (logged).
+  std::shared_ptr<platform::Image> icon() const;
   void setIcon(std::shared_ptr<platform::Image> icon);
+  // Notes the icon of a cached or installed skin by its file, so that making the record decodes
+  // nothing: the lists of every launch hold the records, and only the skin screen draws them.
+  void setIconFile(std::string path);
+  // Whether the record has an icon, in memory or noted by its file; nothing is read.
+  bool hasIcon() const { return icon_ || !iconFile_.empty(); }
   // The registry sets itself and clears it when it drops the record.
   SkinOnlineObjectDelegate* delegate() const { return delegate_; }
   void setDelegate(SkinOnlineObjectDelegate* delegate) { delegate_ = delegate; }
@@ -112,7 +123,8 @@ class SkinOnlineObject : public platform::ValueObject {
   std::string skinFolder_;
   std::string remoteCacheSkinFolder_;
   std::string uncompressDirectory_;
-  std::shared_ptr<platform::Image> icon_;
+  mutable std::shared_ptr<platform::Image> icon_;
+  mutable std::string iconFile_;  // the icon's file while it is not decoded yet
   SkinOnlineObjectDelegate* delegate_ = nullptr;  // not owned: the registry clears it
   float downloadPercent_ = 0;
   std::int32_t skinState_ = kSkinStateNone;

@@ -6,6 +6,7 @@
 #include "appearance/skin/skin_manager.h"
 #include "appearance/skins/skin_downloads.h"
 #include "appearance/skins/skin_package_rules.h"
+#include "appearance/skins/skin_preview_view.h"
 #include "platform/foundation/date_formatter.h"
 #include "platform/foundation/file_manager.h"
 #include "platform/foundation/log.h"
@@ -14,6 +15,7 @@
 #include "platform/foundation/sandbox.h"
 #include "platform/graphics/image.h"
 #include "platform/net/image_cache.h"
+#include "platform/ui/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +35,12 @@ platform::Data readSkinPicture(const std::string& url) {
   return response.body;
 }
 
+// A preview is kept for as long as its record, at no more pixels than its page draws.
+platform::PixelSides previewPixels() {
+  return platform::ImageCache::pixelsDrawn({SkinPreviewView::kPageWidth, SkinPreviewView::kPageHeight},
+                                           platform::Screen::main().scale());
+}
+
 std::int64_t partialFileSize(const std::string& path) {
   std::optional<std::uint64_t> size = platform::files::fileSize(path);
   return size ? static_cast<std::int64_t>(*size) : -1;
@@ -48,8 +56,7 @@ SkinDownload::SkinDownload(std::shared_ptr<SkinOnlineObject> skin, SkinDownloads
   previewURLs_ = skin_rules::previewURLs(info["tb"]);
   size_ = skin_rules::packageSize(info["size"]).value_or(0);
   if (const std::string* date = info["ut"].asText()) updateDate_ = platform::DateFormatter("yyyyMMdd").dateFromString(*date);
-  const std::string& cached = skin_->remoteCacheSkinFolder();
-  cacheFolder_ = skin_rules::isPlainName(cached) ? cached : skin_rules::folderNameFor(skin_->skinId());
+  cacheFolder_ = skin_rules::cacheFolderFor(skin_->remoteCacheSkinFolder(), skin_->skinId());
   hasGotIcon_ = platform::files::exists((fs::path(registry.remoteSkinDirectory()) / cacheFolder_ / "skin_icon.png").string());
 }
 
@@ -68,6 +75,10 @@ void SkinDownload::dropRequests() {
 std::string SkinDownload::zipPath() const {
   const std::string name = skin_rules::folderNameFor(skin_rules::packageFileName(packageURL_));
   return (fs::path(platform::Sandbox::current().tmpPath()) / name).string();
+}
+
+bool SkinDownload::hasPartialPackage() const {
+  return !packageURL_.empty() && platform::files::exists(zipPath() + ".tmp");
 }
 
 std::shared_ptr<platform::Image> SkinDownload::previewImage(int index) const {
@@ -131,7 +142,8 @@ void SkinDownload::startDownloadIcon() {
 
 void SkinDownload::iconArrived(const platform::Data& bytes) {
   if (bytes.empty()) return;
-  auto icon = platform::ImageCache::decodeWithinLimit(bytes, 2);
+  // Kept, cached and installed at the pixels the lists draw it at.
+  auto icon = platform::ImageCache::decodeWithinLimit(bytes, 2, SkinOnlineObject::iconPixels());
   if (!icon) {
     platform::log("skins", "the icon of skin " + skin_->skinId() + " is no picture");
     return;
@@ -154,7 +166,7 @@ void SkinDownload::startDownloadPreviewImageAtIndex(int index) {
       auto self = weakSelf.lock();
       if (!self) return;
       self->previewsOnTheirWay_[index] = false;
-      auto picture = bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2);
+      auto picture = bytes.empty() ? nullptr : platform::ImageCache::decodeWithinLimit(bytes, 2, previewPixels());
       if (!picture) return;
       self->previews_[index] = std::move(picture);
       SkinManager::sharedManager().skinOnlineObjectDidDownloadPreviewImageAtIndex(*self->skin_, index);
@@ -177,7 +189,8 @@ void SkinDownload::cacheRemoteSkin() {
     platform::log("skins", "cannot cache skin " + skin_->skinId() + ": " + error);
   }
   const std::string iconPath = (folder / "skin_icon.png").string();
-  if (hasGotIcon_ && skin_->icon() && !platform::files::exists(iconPath)) {
+  // Looked for before the icon is asked for: a cached record's icon is decoded only to be drawn.
+  if (hasGotIcon_ && !platform::files::exists(iconPath) && skin_->icon()) {
     std::optional<platform::Data> png = skin_->icon()->pngData();
     if (!png || !platform::files::writeAtomically(iconPath, std::string(png->begin(), png->end()))) {
       platform::log("skins", "icon保存失败");

@@ -52,6 +52,8 @@ class SkinDownload final : public platform::HttpRequestDelegate, public std::ena
   bool hasGotIcon() const { return hasGotIcon_; }
   // tmp/<package file name>: where the finished package lands; ".tmp" appended while it comes.
   std::string zipPath() const;
+  // Whether part of the package is in tmp/ (a paused or failed download).
+  bool hasPartialPackage() const;
   // The preview pictures that have arrived, by index.
   std::shared_ptr<platform::Image> previewImage(int index) const;
 

@@ -1,5 +1,9 @@
 #include "appearance/skins/skin_downloads.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "appearance/skin/skin_manager.h"
 #include "appearance/skins/skin_download.h"
 #include "appearance/skins/skin_installer.h"
@@ -69,21 +73,68 @@ void SkinDownloads::mergeRemoteList(std::string_view body) {
     platform::log("skins", "the skin list is refused: it holds " + std::to_string(entries.arrayItems().size()) +
                                " entries, more than " + std::to_string(SkinManager::kMostRemoteSkins));
   } else if (entries.isArray()) {
-    for (const platform::Value& entry : entries.arrayItems()) {
-      std::shared_ptr<SkinOnlineObject> skin = offeredRecord(entry);
-      if (!skin || !registry.addRemoteSkin(skin)) continue;
-      skin->setSkinState(kSkinStateOffered);
-      downloads_.erase(skin->skinId());
-      std::shared_ptr<SkinDownload> download = downloadFor(skin);
-      download->showLoadingIcon();
-      download->startDownloadIcon();
-    }
+    offerNewEntries(entries.arrayItems());
   } else if (!body.empty()) {
     platform::log("skins", "the skin list is not a list; nothing merged");
   }
   adoptRemoteSkins();
   for (const auto& skin : registry.remoteSkins()) downloadFor(skin)->cacheRemoteSkin();
   tellListeners();
+}
+
+void SkinDownloads::offerNewEntries(const platform::Array& entries) {
+  SkinManager& registry = SkinManager::sharedManager();
+  std::vector<std::shared_ptr<SkinOnlineObject>> fresh;
+  std::set<std::string> named;
+  for (const platform::Value& entry : entries) {
+    named.insert(entry["id"].stringValue());
+    std::shared_ptr<SkinOnlineObject> skin = offeredRecord(entry);
+    // A listed id keeps its first data, also against a later entry of the same list.
+    if (!skin || registry.isInstalledOrListed(*skin) ||
+        std::any_of(fresh.begin(), fresh.end(), [&](const auto& taken) { return taken->isEqual(*skin); })) {
+      continue;
+    }
+    fresh.push_back(std::move(skin));
+  }
+  if (!makeRoomFor(fresh.size(), named)) {
+    platform::log("skins", "the skin list is refused: its " + std::to_string(fresh.size()) +
+                               " new entries would take the remote list past " +
+                               std::to_string(SkinManager::kMostRemoteSkins) + " skins");
+    return;
+  }
+  for (const std::shared_ptr<SkinOnlineObject>& skin : fresh) {
+    registry.addRemoteSkin(skin);
+    skin->setSkinState(kSkinStateOffered);
+    downloads_.erase(skin->skinId());
+    std::shared_ptr<SkinDownload> download = downloadFor(skin);
+    download->showLoadingIcon();
+    download->startDownloadIcon();
+  }
+}
+
+bool SkinDownloads::isAtRest(const std::shared_ptr<SkinOnlineObject>& skin) {
+  if (skin->skinState() != kSkinStateOffered) return false;
+  // A cached record has no download until the list first shows; one made here only looks.
+  auto known = downloads_.find(skin->skinId());
+  const bool ownDownload = known != downloads_.end() && known->second->skin() == skin;
+  return !(ownDownload ? known->second : std::make_shared<SkinDownload>(skin, *this))->hasPartialPackage();
+}
+
+bool SkinDownloads::makeRoomFor(std::size_t count, const std::set<std::string>& named) {
+  SkinManager& registry = SkinManager::sharedManager();
+  const std::size_t listed = registry.remoteSkins().size();
+  if (listed + count <= SkinManager::kMostRemoteSkins) return true;
+  const std::size_t over = listed + count - SkinManager::kMostRemoteSkins;
+  std::vector<std::shared_ptr<SkinOnlineObject>> stale;
+  for (const auto& skin : registry.remoteSkins()) {
+    if (stale.size() < over && !named.contains(skin->skinId()) && isAtRest(skin)) stale.push_back(skin);
+  }
+  if (stale.size() < over) return false;
+  for (const std::shared_ptr<SkinOnlineObject>& skin : stale) {
+    registry.dropRemoteSkin(skin, skin_rules::cacheFolderFor(skin->remoteCacheSkinFolder(), skin->skinId()));
+    downloads_.erase(skin->skinId());
+  }
+  return true;
 }
 
 void SkinDownloads::tellListeners() {
@@ -106,7 +157,7 @@ void SkinDownloads::adoptRemoteSkins() {
     auto known = downloads_.find(skin->skinId());
     if (known != downloads_.end() && known->second->skin() == skin) continue;
     auto download = downloadFor(skin);
-    if (!skin->icon()) {
+    if (!skin->hasIcon()) {
       download->showLoadingIcon();
       download->startDownloadIcon();
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,11 @@ class SkinDownloads {
  public:
   static constexpr std::string_view kDownloadDidFailNotification = "notification.skinDownloadDidFail";
   static constexpr std::string_view kListPath = "skinlist_1.0.json";
+  // What a skin package may unpack to. A skin restyles the application's own pictures (824 files,
+  // 5.6 MB in all its languages), each with the packer's "__MACOSX" companion at most: some 1,650
+  // entries and a few megabytes for a skin that restyles every one.
+  static constexpr platform::codec::UnzipLimits kPackageLimits{.maximumTotalSize = std::uint64_t{64} << 20,
+                                                               .maximumEntries = 4096};
 
   // Made on first use; the test reset drops it.
   static SkinDownloads& shared();
@@ -42,7 +48,8 @@ class SkinDownloads {
   bool isCheckingRemoteSkins() const { return isCheckRemoteSkins_; }
   // Merges a list answer's body (a JSON array of entries; anything else counts as none). A list of
   // more than SkinManager::kMostRemoteSkins entries is refused whole and logged: nothing is offered,
-  // fetched or cached for it.
+  // fetched or cached for it. The remote list holds no more than that either: a list whose new
+  // entries would pass it first makes room (makeRoomFor), and is refused whole when it cannot.
   void mergeRemoteList(std::string_view body);
 
   // The download of a record of the remote list, made (and refreshed) on first ask.
@@ -68,10 +75,16 @@ class SkinDownloads {
   void installed(const std::shared_ptr<SkinDownload>& download, const platform::Value& info);
   void refused(const std::shared_ptr<SkinDownload>& download, const std::string& error);
   void tellListeners();
+  void offerNewEntries(const platform::Array& entries);
+  // Takes out of the remote list, the oldest first, records at rest that the list does not name,
+  // until `count` more fit within the bound; false, with nothing taken out, when they are too few.
+  bool makeRoomFor(std::size_t count, const std::set<std::string>& named);
+  // Offered, with nothing of its package downloaded: nothing is lost when it goes.
+  bool isAtRest(const std::shared_ptr<SkinOnlineObject>& skin);
 
   std::map<std::string, std::shared_ptr<SkinDownload>> downloads_;  // by skin id
   bool isCheckRemoteSkins_ = false;
-  platform::codec::UnzipLimits unzipLimits_{};
+  platform::codec::UnzipLimits unzipLimits_ = kPackageLimits;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // posted tasks check it
   platform::HttpQueue packageQueue_{1};
   platform::OperationQueue workers_{3};  // last: waits for running jobs before the rest goes

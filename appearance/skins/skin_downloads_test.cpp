@@ -337,6 +337,78 @@ TEST_F(SkinDownloadsTest, ACacheOfMoreEntriesThanTheBoundIsDroppedAsItLoads) {
       << "and the old one deleted";
 }
 
+// The remote list keeps at most the bound, however many lists come: a list whose new entries would
+// pass it takes the places of records it no longer names that are at rest (offered, nothing of their
+// package downloaded), the oldest first, and is refused whole when those are too few. Before, each
+// list of new ids added its records, their requests and their cache folders.
+TEST_F(SkinDownloadsTest, NewEntriesPastTheBoundTakeThePlaceOfUnlistedOnesOrAreRefused) {
+  const std::size_t most = SkinManager::kMostRemoteSkins;
+  server.setFallback([icon = skin_testing::pngBytes(8, 8)](const platform::testing::ServedRequest&) {
+    return Reply{.body = icon};
+  });
+  auto entry = [this](const std::string& id) { return skinEntry(server, id, id, id); };
+  auto listOf = [&entry](const std::string& prefix, std::size_t count) {
+    std::vector<platform::Value> entries;
+    for (std::size_t n = 0; n < count; ++n) entries.push_back(entry(prefix + std::to_string(n)));
+    return entries;
+  };
+  const fs::path cache = fs::path(documents()) / "remoteSkins";
+  serveList(listOf("a", most));
+  fetch();
+  ASSERT_EQ(SkinManager::sharedManager().remoteSkins().size(), most);
+  // Two downloads under way: one paused, one that has part of its package.
+  remote("a0")->setSkinState(kSkinStatePaused);
+  platform::files::writeFile(tmp() + "/a1_iphone_retina.zip.tmp", "part of a package");
+
+  // a5 is named again; 61 new entries take the places of the 61 others at rest.
+  std::vector<platform::Value> second = listOf("b", most - 3);
+  second.push_back(entry("a5"));
+  serveList(second);
+  fetch();
+  EXPECT_EQ(SkinManager::sharedManager().remoteSkins().size(), most);
+  for (const char* kept : {"a0", "a1", "a5", "b0", "b60"}) EXPECT_TRUE(remote(kept)) << kept;
+  for (const char* gone : {"a2", "a63"}) {
+    EXPECT_FALSE(remote(gone)) << gone;
+    EXPECT_FALSE(fs::exists(cache / gone)) << gone;
+  }
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(platform::files::list(cache.string()).size(), most) << "the dropped folders are deleted";
+
+  // 64 new entries, with only 62 records at rest to give way: refused whole.
+  serveList(listOf("c", most));
+  {
+    platform::LogCapture log;
+    fetch();
+    EXPECT_TRUE(log.contains("the skin list is refused: its 64 new entries would take the remote list past 64 skins"));
+  }
+  EXPECT_EQ(SkinManager::sharedManager().remoteSkins().size(), most);
+  EXPECT_TRUE(remote("b0"));
+  EXPECT_FALSE(remote("c0"));
+  EXPECT_EQ(server.hits("/pics/c0_icon.png"), 0);
+  EXPECT_EQ(platform::files::list(cache.string()).size(), most);
+}
+
+// A skin restyles the application's pictures; a package holding more entries than any skin needs
+// is refused, and one at the limit installs.
+TEST_F(SkinDownloadsTest, APackageOfMoreEntriesThanASkinHoldsIsRefused) {
+  const std::size_t most = SkinDownloads::kPackageLimits.maximumEntries;
+  for (const std::size_t entries : {most + 1, most}) {
+    SCOPED_TRACE(entries);
+    std::vector<platform::codec::ZipEntry> files;
+    for (std::size_t n = 0; n < entries; ++n) files.push_back({"p" + std::to_string(n) + ".png", "x"});
+    const std::string id = "many" + std::to_string(entries);
+    server.route("/zip/" + id + "_iphone_retina.zip", Reply{.body = zipBytes(files)});
+    serveList({skinEntry(server, id, id, id)});
+    fetch();
+    auto skin = remote(id);
+    ASSERT_TRUE(skin);
+    SkinDownloads::shared().downloadFor(skin)->startDownloadSkinZip();
+    ASSERT_TRUE(platform::testing::settle());
+    EXPECT_EQ(skin->skinState(), entries > most ? kSkinStateOffered : kSkinStateInstalled);
+    EXPECT_EQ(fs::exists(fs::path(documents()) / "skins" / id), entries <= most);
+  }
+}
+
 TEST_F(RemovedSkin, WhoseIconNeverComesInstallsAgainWithoutTheLoadingPicture) {
   server.route("/pics/blue_icon.png", Reply{.status = 404, .body = "<html>gone</html>"});
   server.route("/zip/blue_iphone_retina.zip", Reply{.body = goodPackage()});

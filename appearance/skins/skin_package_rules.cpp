@@ -64,6 +64,10 @@ std::string folderNameFor(std::string_view name) {
   return isPlainName(name) ? std::string(name) : NSString_CvnExtension::md5(name, true);
 }
 
+std::string cacheFolderFor(std::string_view remoteCacheSkinFolder, std::string_view id) {
+  return isPlainName(remoteCacheSkinFolder) ? std::string(remoteCacheSkinFolder) : folderNameFor(id);
+}
+
 std::string packageFileName(std::string_view url) {
   const std::size_t end = url.find_first_of("?#");
   std::string_view path = url.substr(0, end);

@@ -31,6 +31,9 @@ std::optional<std::int64_t> packageSize(const platform::Value& size);
 bool isPlainName(std::string_view name);
 // The name itself when it is plain, else its MD5 in lower-case hexadecimal.
 std::string folderNameFor(std::string_view name);
+// The cache folder of a list entry: the one it was read back from when that is a plain name, else
+// the folder of its id.
+std::string cacheFolderFor(std::string_view remoteCacheSkinFolder, std::string_view id);
 // The last path component of an address, without query or fragment.
 std::string packageFileName(std::string_view url);
 

@@ -1,10 +1,13 @@
 // The skins' icons and previews come whole from the list's server: one that would take more than
-// a picture may decoded is refused from its header, so a hostile host cannot fill memory through
-// them.
+// a picture may decoded is refused from its header, and the rest are kept at the pixels they are
+// drawn at, so a hostile host cannot fill memory through them.
 
+#include "appearance/skins/skin_preview_view.h"
 #include "appearance/skins/skins_test_support.h"
 #include "platform/net/image_cache.h"
+#include "platform/testing/hostile_pictures.h"
 #include "platform/testing/settle.h"
+#include "platform/ui/screen.h"
 
 namespace {
 
@@ -32,7 +35,41 @@ TEST_F(SkinDownloadsTest, AnIconOrPreviewPastThePictureLimitIsRefusedAndTheRestS
   EXPECT_FALSE(download->hasGotIcon());
   EXPECT_FALSE(download->previewImage(0));
   ASSERT_TRUE(download->previewImage(1));
-  EXPECT_EQ(download->previewImage(1)->pixelHeight(), side - 1);
+  // Kept at the pixels that cover its page, its shape unchanged.
+  const platform::PixelSides page = platform::ImageCache::pixelsDrawn(
+      {SkinPreviewView::kPageWidth, SkinPreviewView::kPageHeight}, platform::Screen::main().scale());
+  const platform::PixelSides kept = platform::Image::sidesToDraw({1000, side - 1}, page);
+  EXPECT_EQ(download->previewImage(1)->pixelWidth(), kept.width);
+  EXPECT_EQ(download->previewImage(1)->pixelHeight(), kept.height);
+  EXPECT_LT(kept.height, side - 1);
+}
+
+// A server's icon may be 1,700 pixels square, where the lists draw it 57 points square: it is
+// decoded, kept, cached and installed at the pixels it is drawn at.
+TEST_F(SkinDownloadsTest, AnIconIsKeptCachedAndInstalledAtThePixelsItIsDrawnAt) {
+  server.route("/pics/blue_icon.png", Reply{.body = platform::testing::greyPng(1700, 1700)});
+  server.route("/zip/blue_iphone_retina.zip", Reply{.body = goodPackage()});
+  serveList({skinEntry(server, "blue", "Blue", "blue")});
+  fetch();
+  std::shared_ptr<SkinOnlineObject> skin = remote("blue");
+  ASSERT_TRUE(skin);
+  const platform::PixelSides tile = SkinOnlineObject::iconPixels();
+  ASSERT_TRUE(skin->icon());
+  EXPECT_EQ(skin->icon()->pixelWidth(), tile.width);
+  auto sidesOf = [](const std::string& path) {
+    const std::optional<std::string> bytes = platform::files::readText(path);
+    return bytes ? platform::Image::headerSides(*bytes) : std::nullopt;
+  };
+  const std::optional<platform::PixelSides> cached = sidesOf(documents() + "/remoteSkins/blue/skin_icon.png");
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->width, tile.width);
+
+  SkinDownloads::shared().downloadFor(skin)->startDownloadSkinZip();
+  ASSERT_TRUE(platform::testing::settle());
+  ASSERT_EQ(skin->skinState(), kSkinStateInstalled);
+  const std::optional<platform::PixelSides> installed = sidesOf(documents() + "/skins/blue/skin_icon.png");
+  ASSERT_TRUE(installed);
+  EXPECT_EQ(installed->height, tile.height);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ using platform::Rect;
 
 namespace {
 
-// The icon is 57 points square, centred in the tile's width.
-constexpr double kSkinIconSide = 57;
+// The icon is 57 points square, centred in the tile's width; its picture is decoded for that square.
+constexpr double kSkinIconSide = SkinOnlineObject::kIconSide;
 constexpr double kSkinIconLeft = (SkinView::kWidth - kSkinIconSide) / 2;
 constexpr double kSkinIconTop = 10;
 

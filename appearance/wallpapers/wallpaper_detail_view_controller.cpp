@@ -1,6 +1,8 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "appearance/wallpapers/wallpaper_reply.h"
 #include "appearance/wallpapers/wallpaper_service.h"
@@ -64,6 +66,7 @@ std::shared_ptr<WallpaperDetailViewController> WallpaperDetailViewController::cr
   // Gone before the pager slides in, so that it comes up full screen.
   platform::Application& application = platform::Application::shared();
   if (!application.isStatusBarHidden()) application.setStatusBarHidden(true);
+  trimCache();
   auto pager = std::make_shared<WallpaperDetailViewController>(std::move(items), index, currentPage, hasMore);
   std::weak_ptr<WallpaperDetailViewController> weakPager = pager;
   pager->observations_.push_back(platform::NotificationCenter::defaultCenter().observe(
@@ -90,6 +93,30 @@ std::shared_ptr<WallpaperDetailViewController> WallpaperDetailViewController::st
 std::string WallpaperDetailViewController::cachePathFor(const Value& item) {
   const std::string url = item["bu"].isText() ? item["bu"].text() : std::string();
   return UtilityHelper::getCachesPath(kCacheFolder) + "/" + platform::crypto::md5Hex(url);
+}
+
+void WallpaperDetailViewController::trimCache() {
+  struct CachedFile {
+    std::string path;
+    double written = 0;
+    std::uint64_t bytes = 0;
+  };
+  const std::string folder = platform::Sandbox::current().cachesPath() + "/" + kCacheFolder;
+  std::vector<CachedFile> files;
+  for (const std::string& name : platform::files::list(folder)) {
+    const std::string path = folder + "/" + name;
+    const std::optional<std::uint64_t> bytes = platform::files::fileSize(path);
+    const std::optional<platform::Date> written = platform::files::modificationDate(path);
+    if (bytes && written) files.push_back({path, written->since1970(), *bytes});
+  }
+  std::sort(files.begin(), files.end(), [](const CachedFile& a, const CachedFile& b) { return a.written > b.written; });
+  std::uint64_t kept = 0;
+  for (const CachedFile& file : files) {
+    kept += file.bytes;
+    if (kept > kMostCachedBytes && !platform::files::remove(file.path)) {
+      platform::log("wallpapers", "a cached wallpaper could not be deleted: " + file.path);
+    }
+  }
 }
 
 bool WallpaperDetailViewController::isValidIndex(std::int32_t index) const {

@@ -49,6 +49,10 @@ class WallpaperDetailViewController : public platform::ViewController,
   static constexpr double kPageGap = 10;
   static constexpr double kToolBarHeight = 50;
   static constexpr std::size_t kChatThumbnailLimit = 32768;
+  // The most bytes of full pictures kept in the cache folder. A wallpaper is a few hundred kilobytes
+  // (a JPEG of the screen's pixels), so this keeps some hundreds; each page shown adds its picture,
+  // of up to WallpaperURLRequest::kLargestWallpaperBytes, and nothing else takes one away.
+  static constexpr std::uint64_t kMostCachedBytes = std::uint64_t{64} << 20;
 
   // The maker the grids and the market's strip call.
   static std::shared_ptr<WallpaperDetailViewController> create(platform::Array items, std::int32_t index,
@@ -87,6 +91,9 @@ class WallpaperDetailViewController : public platform::ViewController,
   static std::shared_ptr<platform::Image> compressImageTo32k(const platform::Image& image);
   // Where an item's full picture is kept.
   static std::string cachePathFor(const platform::Value& item);
+  // Deletes the files of the cache folder written longest ago, until those left fit within
+  // kMostCachedBytes; the maker runs it before a page is built.
+  static void trimCache();
 
   // --- State, for the screens that open it and for tests ---
   const platform::Array& dataArray() const { return dataArray_; }

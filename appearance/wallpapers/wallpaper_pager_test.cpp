@@ -1,5 +1,8 @@
 #include "appearance/wallpapers/wallpaper_detail_view_controller.h"
 
+#include <chrono>
+#include <filesystem>
+
 #include "appearance/wallpapers/wallpaper_service.h"
 #include "appearance/wallpapers/wallpaper_test_support.h"
 #include "common/widgets/k_app_toast_view.h"
@@ -90,6 +93,25 @@ TEST_F(WallpaperPager, ACachedPictureShowsAtOnceWithoutARequestAndOnlyTheShownPa
   EXPECT_EQ(server.hits("/wp/full-2@2x.jpg"), asked);
   EXPECT_EQ(again->photoView(0), nullptr);
   EXPECT_EQ(again->photoView(4), nullptr);
+}
+
+// Each page shown keeps its picture in the cache folder, and nothing else took one away: the pager's
+// maker keeps the files written last within the bound, before any page is built.
+TEST_F(WallpaperPager, TheCacheKeepsThePicturesWrittenLastWithinItsBound) {
+  Array items = pictureItems(5);
+  const std::string third(WallpaperDetailViewController::kMostCachedBytes / 3 + 1, 'x');
+  const auto now = std::filesystem::file_time_type::clock::now();
+  // Items 0 to 2 shown before, item 0 first; together a few bytes past the bound.
+  for (int n = 0; n < 3; ++n) {
+    const std::string path = WallpaperDetailViewController::cachePathFor(items[static_cast<std::size_t>(n)]);
+    ASSERT_TRUE(platform::files::writeFile(path, third));
+    std::filesystem::last_write_time(path, now - std::chrono::hours(3 - n));
+  }
+  auto pager = present(items, 4);
+  EXPECT_FALSE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[0])));
+  EXPECT_TRUE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[1])));
+  EXPECT_TRUE(platform::files::exists(WallpaperDetailViewController::cachePathFor(items[2])));
+  EXPECT_TRUE(downloaded(*pager, 4));
 }
 
 TEST_F(WallpaperPager, PagingBackOntoARunningDownloadKeepsItsView) {

@@ -13,6 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/url_opener.h"
 #include "platform/ui/timing_function.h"
+#include "platform/ui/touch_dispatcher.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -72,10 +73,18 @@ class AnimationWarningTest : public ::testing::Test {
 
 TEST_F(AnimationWarningTest, TheBannerTakesNoTouchesAndEndsOnceAfterItsTime) {
   EXPECT_FALSE(banner->isUserInteractionEnabled()) << "the screen below keeps working";
+  // A button of the screen below, where the banner shows.
+  auto below = std::make_shared<platform::Button>(banner->ivBanner()->frame(), platform::ButtonType::Custom);
+  int pressed = 0;
+  below->addTarget(
+      probe, "pressed", [&pressed](platform::Control&) { ++pressed; }, platform::ControlEvent::kTouchUpInside);
+  window->insertSubview(below, 0);
   banner->bannerEaseInOnYBottom(0);
   banner->bannerEaseInOnYBottom(0);
   platform::RunLoop::main().advanceBy(0.6);
   EXPECT_EQ(banner->ivBanner()->alpha(), 1);
+  EXPECT_EQ(platform::TouchDispatcher::shared().tap(*below), below) << "the tap reaches the screen below";
+  EXPECT_EQ(pressed, 1);
   EXPECT_TRUE(banner->superview());
   platform::RunLoop::main().advanceBy(1.0);
   EXPECT_FALSE(banner->superview());

@@ -44,6 +44,14 @@ std::set<std::string>& launchImageRequesters() {
 
 bool launchConfigIsNumber(const Value& value) { return value.isInteger() || value.isReal(); }
 
+// Out of the cache, and off the network when its download is still on its way.
+void forgetPicture(const std::string& url) {
+  platform::ImageCache& cache = platform::ImageCache::shared();
+  auto requester = launchImageRequesters().find(url);
+  if (requester != launchImageRequesters().end()) cache.cancel(&*requester);
+  cache.remove(url);
+}
+
 }  // namespace
 
 // --- Launch view --------------------------------------------------------------------------------------
@@ -115,7 +123,17 @@ double LaunchingImagesConfigHelper::delayTime(const Value& config) {
 }
 
 void LaunchingImagesConfigHelper::clearImageCache(const Value& config) {
-  for (const Value& url : imageUrls(config)) platform::ImageCache::shared().remove(url.text());
+  for (const Value& url : imageUrls(config)) forgetPicture(url.text());
+}
+
+void LaunchingImagesConfigHelper::clearImagesNamedByNoneOf(const Value& config, const std::vector<Value>& others) {
+  std::set<std::string> named;
+  for (const Value& other : others) {
+    for (const Value& url : imageUrls(other)) named.insert(url.text());
+  }
+  for (const Value& url : imageUrls(config)) {
+    if (!named.contains(url.text())) forgetPicture(url.text());
+  }
 }
 
 bool LaunchingImagesConfigHelper::isExpired(const Value& config) {
@@ -392,6 +410,10 @@ void LaunchingImagesManager::onHasNewLaunchingImagesConfig(const Value& next) {
   const Value current = currentLaunchConfig();
   if (!current.isNil() && LaunchingImagesConfigHelper::isExpired(current)) {
     LaunchingImagesConfigHelper::clearImageCache(current);
+  } else if (!current.isNil()) {
+    // Once replaced, the configuration is forgotten, and nothing would ever take its pictures out
+    // of the cache: a server raising its version at every launch added its 16 pictures each time.
+    LaunchingImagesConfigHelper::clearImagesNamedByNoneOf(current, {next, oldLaunchConfig()});
   }
   config_["c.c"] = next;
 }

@@ -13,6 +13,8 @@
 // come through the image cache; one that does not decode is never cached and so never shown.
 // A configuration naming more than kMostPictures distinct pictures is refused whole, and dropped
 // from the file when one is stored: each distinct picture is a download and a file in the cache.
+// A configuration replaced by a newer one takes its pictures out of the cache with it, but for
+// those that the newer or the older configuration names.
 // Whether a configuration's pictures are all cached is answered without decoding any of them;
 // only the one shown is decoded. Main thread only.
 
@@ -53,6 +55,8 @@ class LaunchingImagesConfigHelper {
   static long long keepDay(const platform::Value& config);
   static double delayTime(const platform::Value& config);
   static void clearImageCache(const platform::Value& config);
+  // Removes from the cache the pictures of the configuration that none of the others names.
+  static void clearImagesNamedByNoneOf(const platform::Value& config, const std::vector<platform::Value>& others);
   static bool isExpired(const platform::Value& config);
   static bool isInCanLaunchDay(const platform::Value& config);
   static bool canLaunch(const platform::Value& config);

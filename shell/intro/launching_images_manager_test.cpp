@@ -15,6 +15,7 @@
 #include "platform/foundation/run_loop.h"
 #include "platform/foundation/sandbox.h"
 #include "platform/net/image_cache.h"
+#include "platform/testing/held_reply.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
 #include "platform/ui/window.h"
@@ -383,6 +384,48 @@ TEST_F(LaunchingImagesTest, AStoredConfigurationOfThousandsOfPicturesIsDroppedBe
   manager().checkDownloadLaunchingImages();
   ASSERT_TRUE(platform::testing::settle());
   EXPECT_EQ(pictureRequests(), 0);
+}
+
+// A configuration that a newer one replaces inside its window is forgotten: the pictures that only it
+// named leave the cache with it, also one still on its way. Before, they stayed, and a server raising
+// its version at every launch added its 16 pictures to the cache each time.
+TEST_F(LaunchingImagesTest, AReplacedConfigurationTakesThePicturesOnlyItNamedOutOfTheCache) {
+  const auto png = platform::files::readFile(platform::Resources::pathForResource("icon@2x", "png"));
+  ASSERT_TRUE(png);
+  platform::testing::HeldReply slow(server, "/p/5.png", Reply{.body = std::string(png->begin(), png->end())});
+  auto url = [this](int picture) { return server.url("/p/" + std::to_string(picture) + ".png"); };
+  auto naming = [&url](std::initializer_list<int> pictures) {
+    Value config = launchConfig("", -1, 2, 3);
+    platform::Array urls;
+    for (int picture : pictures) urls.emplace_back(url(picture));
+    config.set("p", Value(std::move(urls)));
+    return config;
+  };
+  auto cached = [&url](int picture) { return platform::ImageCache::shared().hasCachedImage(url(picture)); };
+  // An older configuration still in its window, stored by an earlier version.
+  ASSERT_TRUE(platform::writePropertyList(Value(platform::Dictionary{{"o.c", naming({3})}}),
+                                          platform::Sandbox::current().documentsPath() + "/" +
+                                              LaunchingImagesManager::kConfigFileName));
+  manager().loadConfig();
+  takeConfig(naming({0, 1, 2, 3}), 1);
+  ASSERT_EQ(platform::files::list(imagesFolder()).size(), 4u);
+
+  takeConfig(naming({1, 4}), 2);
+  EXPECT_FALSE(cached(0));
+  EXPECT_FALSE(cached(2));
+  EXPECT_TRUE(cached(1)) << "the newer configuration names it";
+  EXPECT_TRUE(cached(3)) << "the older configuration names it";
+  EXPECT_TRUE(cached(4));
+  EXPECT_EQ(platform::files::list(imagesFolder()).size(), 3u);
+
+  // Replaced while its picture is still on its way: the download is dropped.
+  manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(3)}, {"c.c", naming({5})}}));
+  manager().doUpdateWithUpdateInfo(Value(platform::Dictionary{{"v", Value(4)}, {"c.c", naming({1})}}));
+  slow.release();
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(cached(5));
+  EXPECT_FALSE(cached(4));
+  EXPECT_TRUE(cached(1));
 }
 
 TEST(LaunchingImagesConfigTest, TheWindowOfDays) {
