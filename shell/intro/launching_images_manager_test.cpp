@@ -246,6 +246,10 @@ TEST_F(LaunchingImagesTest, AnUndecodablePictureOrAFutureWindowShowsTheStartPict
 
   EXPECT_EQ(manager().showLaunchingImages("Nowhere.png"), -2);
   EXPECT_FALSE(manager().launchingImageView()) << "no start picture, no launch view";
+
+  window.reset();
+  EXPECT_EQ(manager().showLaunchingImages("Default.png"), -1) << "nothing shows without a window";
+  EXPECT_FALSE(manager().launchingImageView());
 }
 
 // A configuration taken without its pictures shows the start picture until the current
