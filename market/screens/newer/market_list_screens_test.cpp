@@ -393,10 +393,12 @@ TEST_F(MarketListScreensTest, TheHotListsFailureViewRetriesItsFirstPage) {
   EXPECT_EQ(failure->frame(), platform::Screen::main().bounds());
   EXPECT_TRUE(screen->tableView().isHidden());
   EXPECT_EQ(failure->panel().alpha(), 1);
-  const int asked = this->asked("v3-rec-p1.json");
   ASSERT_TRUE(platform::TouchDispatcher::shared().tap(*failure));
   ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return screen->nPage() == 2; }, 10));
-  EXPECT_EQ(this->asked("v3-rec-p1.json"), asked + 1);
+  // The push's own load may still be on its way when the retry goes out, so the two are counted
+  // once every answer is in.
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(this->asked("v3-rec-p1.json"), 2) << "the push's load and the retry";
   screen->configWifiFail(true);
   EXPECT_EQ(screen->wifiFailView(), failure);
   EXPECT_FALSE(screen->tableView().isHidden());
