@@ -129,7 +129,7 @@ const IconPiece kIconPieces[] = {
     {"appmodule_Clock.png", 57, 57, "alarm", IconLook::Tile},
     {"appmodule_helper.png", 57, 57, "menu_book", IconLook::Tile},
     {"appmodule_tianqi.png", 57, 57, "wb_sunny", IconLook::Tile},
-    {"appmodule_skimbra.png", 57, 57, "palette", IconLook::Tile},
+    {"appmodule_skimbra.png", 57, 57, "public", IconLook::Tile},
     {"appmodule_cvnpro.png", 57, 57, "workspace_premium", IconLook::Tile},
     {"appmodule_Flashlight.png", 57, 57, "flashlight_on", IconLook::Tile},
     {"appmodule_facebook.png", 57, 57, "groups", IconLook::Tile},

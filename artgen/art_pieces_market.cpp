@@ -40,18 +40,19 @@ const char* cornerWord(int number, bool foreign) {
 }
 
 // A folded corner ribbon: a triangle in the top right of the square with its word.
-void cornerBadge(Canvas& canvas, int number, bool foreign) {
-  const Size size = canvas.size();
+void cornerBadge(Canvas& canvas, int number, bool foreign, const Rect& square) {
+  const Size size = square.size;
   auto& context = canvas.context();
   context.beginPath();
-  context.moveTo({size.width * 0.25, 0});
-  context.lineTo({size.width, 0});
-  context.lineTo({size.width, size.height * 0.75});
+  context.moveTo({square.minX() + size.width * 0.25, square.minY()});
+  context.lineTo({square.maxX(), square.minY()});
+  context.lineTo({square.maxX(), square.minY() + size.height * 0.75});
   context.closePath();
   context.setFillColor(cornerColor(number));
   context.fillPath();
   const double side = std::min(size.width, size.height);
-  canvas.label(cornerWord(number, foreign), Rect(size.width - side * 0.62, side * 0.05, side * 0.6, side * 0.4),
+  canvas.label(cornerWord(number, foreign),
+               Rect(square.maxX() - side * 0.62, square.minY() + side * 0.05, side * 0.6, side * 0.4),
                foreign ? side * 0.2 : side * 0.3, Color::whiteColor());
 }
 
@@ -59,15 +60,19 @@ void addRatingAndBadges(std::vector<ArtPiece>& pieces) {
   for (int halves = 2; halves <= 10; ++halves) {
     pieces.push_back({"Star" + std::to_string(halves) + ".png", {71, 14}, [halves](Canvas& c) { ratingRow(c, halves); }});
   }
-  // Sizes follow where the row places each number: 1 and 8 small, 2 and 6 tall, 11 large.
+  // Sizes follow where the row places each number: 1 and 8 small, 2 and 6 tall, 11 large. The
+  // large one's frame reaches past the icon to the app's name (from 44 to 89 where the name starts
+  // at 83, and from 46 to 91 over a tile's icon), so its ribbon lies on the icon's corner where a
+  // 39-point one does (from 40, 13 down), and the rest of it stays clear.
   for (int number = 1; number <= 11; ++number) {
     Size size{39, 39};
     if (number == 1 || number == 8) size = {24, 24};
     if (number == 2 || number == 6) size = {24, 53};
     if (number == 11) size = {45, 45};
+    const Rect square = number == 11 ? Rect(-4, 13, 39, 39) : Rect(0, 0, size.width, size.height);
     const std::string stem = "market_icon_right_corner" + std::to_string(number);
-    pieces.push_back({stem + ".png", size, [number](Canvas& c) { cornerBadge(c, number, false); }});
-    pieces.push_back({stem + "_foreign.png", {24, 24}, [number](Canvas& c) { cornerBadge(c, number, true); }});
+    pieces.push_back({stem + ".png", size, [number, square](Canvas& c) { cornerBadge(c, number, false, square); }});
+    pieces.push_back({stem + "_foreign.png", {24, 24}, [number](Canvas& c) { cornerBadge(c, number, true, c.bounds()); }});
   }
 }
 

@@ -1,7 +1,7 @@
 // Pictures the market's fixture servers hand out (platform/fixtures/answers/marketimage): each
-// catalogue app's icon and screenshots, the category icons and the album covers of the
-// limited-free banner; and the store's icon of the installed-app records
-// (answers/market/dataenergy).
+// catalogue app's icon and screenshots, the category icons and the covers of the banners; the
+// store's icon of the installed-app records (answers/market/dataenergy); and the icons of the
+// maker's apps on their store pages (answers/appstore/listings.json).
 
 #include <algorithm>
 #include <string>
@@ -27,7 +27,7 @@ struct MarketFixtureApp {
   ShotLayout layout;  // its first screenshot's; each further one shows the next
 };
 
-// The catalogue's apps (answers/market/apps.json), app-1 to app-32 in its order, each with a glyph
+// The catalogue's apps (answers/market/apps.json), app-1 to app-34 in its order, each with a glyph
 // of its own that fits its name on a bright tile: the five weather apps beside the sky one tell
 // themselves apart by their glyphs and colours.
 const MarketFixtureApp kMarketFixtureApps[] = {
@@ -63,6 +63,8 @@ const MarketFixtureApp kMarketFixtureApps[] = {
     {{"radar", Color::fromRGB255(60, 200, 120), Color::fromRGB255(10, 110, 70)}, ShotLayout::dial},           // Rain Radar
     {{"notifications_active", Color::fromRGB255(250, 120, 90), Color::fromRGB255(210, 60, 60)}, ShotLayout::rows}, // Sky Alarm
     {{"hourglass_empty", Color::fromRGB255(170, 150, 120), Color::fromRGB255(110, 90, 60)}, ShotLayout::chart},// Slow Snail
+    {{"local_fire_department", Color::fromRGB255(250, 190, 70), Color::fromRGB255(170, 80, 30)}, ShotLayout::tiles}, // Lantern Quest
+    {{"grid_on", Color::fromRGB255(200, 160, 100), Color::fromRGB255(120, 85, 40)}, ShotLayout::dial},       // Go Garden
 };
 
 // The category list's icons, "category-<name>": a glyph of the category on its tile.
@@ -81,6 +83,28 @@ const MarketFixtureCategoryIcon kMarketFixtureCategoryIcons[] = {
     {"music", {"music_note", Color::fromRGB255(190, 110, 220), Color::fromRGB255(110, 50, 160)}},
     {"travel", {"flight", Color::fromRGB255(80, 190, 230), Color::fromRGB255(30, 120, 180)}},
     {"fitness", {"fitness_center", Color::fromRGB255(120, 200, 80), Color::fromRGB255(60, 140, 30)}},
+};
+
+// The maker's apps the program opens in the store, by the names of answers/appstore/listings.json,
+// each with the glyph its module or message shows.
+struct StoreListingIcon {
+  const char* name;
+  MarketFixtureIcon icon;
+};
+
+const StoreListingIcon kStoreListingIcons[] = {
+    {"weather", {"wb_sunny", Color::fromRGB255(110, 180, 240), Color::fromRGB255(40, 110, 200)}},
+    {"skimbra", {"public", Color::fromRGB255(80, 170, 240), Color::fromRGB255(30, 100, 200)}},
+    {"flashlight", {"flashlight_on", Color::fromRGB255(70, 74, 90), Color::fromRGB255(20, 22, 30)}},
+    {"greeting", {"card_giftcard", Color::fromRGB255(240, 100, 110), Color::fromRGB255(180, 40, 60)}},
+    {"essentials", {"get_app", Color::fromRGB255(110, 200, 90), Color::fromRGB255(40, 140, 50)}},
+    {"safebox", {"lock", Color::fromRGB255(120, 130, 150), Color::fromRGB255(50, 56, 70)}},
+    {"featured", {"thumb_up", Color::fromRGB255(250, 170, 50), Color::fromRGB255(210, 110, 20)}},
+    {"sweepora", {"cleaning_services", Color::fromRGB255(60, 200, 200), Color::fromRGB255(20, 130, 140)}},
+    {"tessolin", {"nights_stay", Color::fromRGB255(90, 100, 190), Color::fromRGB255(30, 34, 90)}},
+    {"quillmere", {"schedule", Color::fromRGB255(245, 190, 80), Color::fromRGB255(200, 120, 30)}},
+    {"assist", {"tips_and_updates", Color::fromRGB255(100, 190, 250), Color::fromRGB255(40, 120, 200)}},
+    {"picks", {"download", Color::fromRGB255(150, 210, 60), Color::fromRGB255(80, 150, 20)}},
 };
 
 constexpr int kShotsPerApp = 2;
@@ -165,12 +189,15 @@ struct MarketFixtureCover {
   Color bottom;
 };
 
+// One a banner: each album's, and those of the apps a banner shows (the song finder's mic, the tide
+// clock's waves), each on its icon's colours.
 const MarketFixtureCover kMarketFixtureCovers[] = {
     {"sea", "sailing", Color::fromRGB255(86, 156, 224), Color::fromRGB255(30, 70, 140)},
     {"night", "nights_stay", Color::fromRGB255(60, 64, 110), Color::fromRGB255(20, 22, 50)},
-    {"writing", "history_edu", Color::fromRGB255(242, 201, 96), Color::fromRGB255(190, 120, 30)},
     {"calm", "spa", Color::fromRGB255(120, 200, 150), Color::fromRGB255(40, 120, 80)},
     {"tools", "handyman", Color::fromRGB255(229, 83, 75), Color::fromRGB255(140, 40, 40)},
+    {"humming", "mic", Color::fromRGB255(190, 110, 220), Color::fromRGB255(90, 40, 140)},
+    {"tide", "waves", Color::fromRGB255(86, 156, 224), Color::fromRGB255(40, 96, 170)},
 };
 
 void marketFixtureCover(Canvas& c, const MarketFixtureCover& cover) {
@@ -209,6 +236,10 @@ std::vector<ArtPiece> marketFixturePieces() {
   pieces.push_back({"market/dataenergy/icons/appstore.jpg", {60, 60}, [](Canvas& c) {
                       marketFixtureIcon(c, {"shop", Color::fromRGB255(60, 160, 250), Color::fromRGB255(20, 100, 220)});
                     }});
+  for (const StoreListingIcon& listing : kStoreListingIcons) {
+    pieces.push_back({std::string("appstore/icons/") + listing.name + ".png", {65, 65},
+                      [&listing](Canvas& c) { marketFixtureIcon(c, listing.icon); }});
+  }
   for (const MarketFixtureCover& cover : kMarketFixtureCovers) {
     pieces.push_back({std::string("marketimage/covers/") + cover.name + ".png", {150, 85},
                       [&cover](Canvas& c) { marketFixtureCover(c, cover); }});

@@ -30,9 +30,10 @@ template <class T>
 class Singleton;
 }  // namespace platform
 
-// The maker's apps by their store ids, which are also their module ids.
+// The maker's apps by their store ids, which are also their module ids. The weather app is the one
+// the weather screen opens by the information file's "weatherappid": one app, one store page.
 struct MakerAppIds {
-  static constexpr int kWeather = 583412706;
+  static constexpr int kWeather = 643915270;
   static constexpr int kBrowser = 596037148;
   static constexpr int kFlashlight = 571829364;
   static constexpr int kGreeting = 602218457;

@@ -42,12 +42,25 @@ void StoreProductPage::loadProduct(std::string itemId, LoadCompletion completion
   const bool loaded = storeState().loadsSucceed && !itemId_.empty();
   const std::string error = loaded ? std::string() : itemId_.empty() ? "no item id" : storeState().loadError;
   recordServiceCall(kStoreProductPageService, "loadProduct", {{"itemId", itemId_}, {"loaded", loaded}});
-  if (!completion) return;
   std::weak_ptr<StoreProductPage> weak = weak_from_this();
-  RunLoop::main().post([weak, loaded, error, completion = std::move(completion)] {
+  RunLoop::main().post([weak, loaded, error, itemId = itemId_, completion = std::move(completion)] {
     // Held while the completion runs, which may well drop the caller's last reference to it.
-    if (auto page = weak.lock()) completion(loaded, error);
+    auto page = weak.lock();
+    if (!page) return;
+    page->showLoaded(itemId, loaded);
+    if (completion) completion(loaded, error);
   });
+}
+
+// A page presented before its product loaded has waited on an empty sheet: it shows the product
+// now, or stops waiting for one that did not load.
+void StoreProductPage::showLoaded(const std::string& itemId, bool loaded) {
+  if (!sheet_ || !sheet_->isWaiting() || itemId != itemId_) return;
+  if (loaded) {
+    sheet_->showItem(StoreItem{itemId, false});
+  } else {
+    sheet_->stopWaiting();
+  }
 }
 
 void StoreProductPage::present(const void* presenter, bool animated) {

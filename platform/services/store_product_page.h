@@ -4,7 +4,8 @@
 // loads succeed by default (a test or the host can make them fail) and answer on a later turn of
 // the main loop. Presented, it shows the store's page of the item over what the key window shows
 // (StoreSheet: what the store knows of it), whose Done is the person's press; the host or a test
-// may press Done too. Calls are recorded (service "store"). Main thread only.
+// may press Done too. Presented before its product is loaded, it waits, and shows the product once
+// the load answers. Calls are recorded (service "store"). Main thread only.
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,7 @@ class StoreProductPage : public std::enable_shared_from_this<StoreProductPage> {
 
  private:
   StoreProductPage() = default;
+  void showLoaded(const std::string& itemId, bool loaded);
 
   StoreProductPageDelegate* delegate_ = nullptr;  // not owned: the delegate clears it
   std::string itemId_;

@@ -7,6 +7,7 @@
 #include "platform/services/service_journal.h"
 #include "platform/testing/settle.h"
 #include "platform/testing/user_path.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/store_listings.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
@@ -101,6 +102,49 @@ TEST(StoreProductPage, APresentedPageShowsItsItemsEntryAndItsDoneReachesTheDeleg
   page.reset();
   ASSERT_TRUE(testing::settle());
   EXPECT_FALSE(person.shows("Item 77")) << "a page let go takes its sheet down";
+}
+
+// Presented before its product is loaded, as the weather screen does it, the page waits with its
+// spinner and shows the product once the load answers; a load that fails ends the wait with no
+// item shown, and nothing keeps turning.
+TEST(StoreProductPage, APagePresentedBeforeItsLoadShowsTheProductTheLoadAnswers) {
+  StoreListings::setCatalogue([](const std::string& id) -> std::optional<StoreListing> {
+    if (id != "1021") return std::nullopt;
+    StoreListing listing;
+    listing.name = "Block Kingdom";
+    listing.line = "Build a little town of your own";
+    return listing;
+  });
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(std::make_shared<ViewController>());
+  window->makeKeyAndVisible();
+  testing::UserPath person;
+  auto spinning = [&person] {
+    return person.findAll([](const View& view) {
+      const auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view);
+      return spinner && spinner->isAnimating();
+    }).size();
+  };
+  const struct {
+    bool loads;
+    bool shown;
+  } cases[] = {{true, true}, {false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.loads ? "loads" : "fails");
+    StoreProductPage::setLoadsSucceed(c.loads);
+    auto page = StoreProductPage::create();
+    page->present(window.get(), true);
+    ASSERT_TRUE(testing::settleFor(1));
+    EXPECT_EQ(spinning(), 1u) << "waiting for its product";
+    EXPECT_EQ(person.texts(), (std::vector<std::string>{"Done", "App Store"})) << "no item before the load";
+    page->loadProduct("1021", nullptr);
+    ASSERT_TRUE(testing::settle());
+    EXPECT_EQ(person.shows("Block Kingdom"), c.shown);
+    EXPECT_EQ(person.shows("Build a little town of your own"), c.shown);
+    EXPECT_EQ(spinning(), 0u);
+    page->dismiss(false);
+    ASSERT_TRUE(testing::settle());
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/foundation/format.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/string_table.h"
+#include "platform/ui/activity_indicator.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -81,8 +82,22 @@ StoreSheet::StoreSheet(StoreItem link, std::function<void()> done)
       done_(std::move(done)) {}
 
 void StoreSheet::buildContent() {
-  const Rect area = contentFrame();
-  const double cardTop = area.minY() + 20;
+  content_ = std::make_shared<View>(contentFrame());
+  content_->setBackgroundColor(Color::clearColor());
+  content_->setAutoresizingMask(Autoresizing::kFlexibleWidth | Autoresizing::kFlexibleHeight);
+  view()->addSubview(content_);
+  fillContent();
+}
+
+void StoreSheet::fillContent() {
+  const double cardTop = 20;
+  if (link_.itemId.empty()) {
+    spinner_ = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+    spinner_->setCenter(Point{content_->bounds().width() / 2, cardTop + kStoreCardHeight / 2});
+    content_->addSubview(spinner_);
+    spinner_->startAnimating();
+    return;
+  }
   const std::optional<StoreListing> listing = StoreListings::listing(link_.itemId);
   addCard(listing, cardTop);
   const double below = cardTop + kStoreCardHeight + 16;
@@ -93,11 +108,36 @@ void StoreSheet::buildContent() {
   }
 }
 
+void StoreSheet::showItem(StoreItem link) {
+  link_ = std::move(link);
+  if (!content_) return;  // its view is made with the item's page
+  stopWaiting();
+  for (const std::shared_ptr<View>& shown : std::vector<std::shared_ptr<View>>(content_->subviews())) {
+    shown->removeFromSuperview();
+  }
+  starButtons_.clear();
+  chosenStars_ = 0;
+  reviewPanel_.reset();
+  writeButton_.reset();
+  reviewText_.reset();
+  sendButton_.reset();
+  fillContent();
+}
+
+void StoreSheet::stopWaiting() {
+  if (!spinner_) return;
+  spinner_->stopAnimating();
+  spinner_->removeFromSuperview();
+  spinner_.reset();
+}
+
+bool StoreSheet::isWaiting() const { return spinner_ && spinner_->isAnimating(); }
+
 // The item's tile, name and category, and the part of its page the link opened.
 void StoreSheet::addCard(const std::optional<StoreListing>& listing, double top) {
   const double width = contentFrame().width();
   auto card = whitePanel(Rect(0, top, width, kStoreCardHeight));
-  view()->addSubview(card);
+  content_->addSubview(card);
   std::shared_ptr<View> icon;
   if (listing && listing->icon) {
     icon = std::make_shared<ImageView>(listing->icon);
@@ -125,7 +165,7 @@ void StoreSheet::addCard(const std::optional<StoreListing>& listing, double top)
 void StoreSheet::addDetails(const StoreListing& listing, double top) {
   const double width = contentFrame().width();
   auto panel = whitePanel(Rect(0, top, width, 84));
-  view()->addSubview(panel);
+  content_->addSubview(panel);
   auto line = contentLabel(Rect(15, 8, width - 30, 40), Font::systemFont(15), Color::blackColor(), listing.line);
   line->setNumberOfLines(2);
   panel->addSubview(line);
@@ -139,7 +179,7 @@ void StoreSheet::addDetails(const StoreListing& listing, double top) {
 void StoreSheet::addReviewControls(double top) {
   const double width = contentFrame().width();
   reviewPanel_ = whitePanel(Rect(0, top, width, 92));
-  view()->addSubview(reviewPanel_);
+  content_->addSubview(reviewPanel_);
   reviewPanel_->addSubview(contentLabel(Rect(15, 10, 130, 24), Font::systemFont(15), Color::fromRGB255(142, 142, 147),
                                         localizedString("store_sheet_tap_to_rate", "Tap to Rate")));
   for (int star = 1; star <= 5; ++star) {

@@ -4,7 +4,8 @@
 // on its details or, for a link to the item's reviews, on its ratings and reviews. It shows what
 // the store knows of the item (StoreListings): the application's own with its icon and name and a
 // way to rate it and write a review, a catalogue's app with its entry; an item the store does not
-// know by its number. Done closes it.
+// know by its number. A sheet made before its item is known (a product page presented before its
+// load answers) waits with a spinner until it is shown one. Done closes it.
 //
 // Main thread only.
 
@@ -21,6 +22,7 @@
 
 namespace platform {
 
+class ActivityIndicatorView;
 class Button;
 class TextView;
 class View;
@@ -37,10 +39,16 @@ std::optional<StoreItem> storeLinkItem(std::string_view url);
 
 class StoreSheet : public SheetController {
  public:
-  // `done` runs when the person taps Done; without one the sheet closes itself.
+  // `done` runs when the person taps Done; without one the sheet closes itself. A link without an
+  // item id makes a sheet that waits for showItem.
   static std::shared_ptr<StoreSheet> create(StoreItem link, std::function<void()> done = {});
 
   const StoreItem& link() const { return link_; }
+  // The page turns to this item, the one its product page has loaded.
+  void showItem(StoreItem link);
+  // The load it waited for failed: it stops waiting, and shows no item.
+  void stopWaiting();
+  bool isWaiting() const;
   // The stars the person gave the application's own item; 0 until one is tapped.
   int chosenStars() const { return chosenStars_; }
 
@@ -51,6 +59,7 @@ class StoreSheet : public SheetController {
   void rightButtonTapped() override;
 
  private:
+  void fillContent();
   void addCard(const std::optional<StoreListing>& listing, double top);
   void addDetails(const StoreListing& listing, double top);
   void addReviewControls(double top);
@@ -62,6 +71,8 @@ class StoreSheet : public SheetController {
   std::function<void()> done_;
   std::vector<std::shared_ptr<Button>> starButtons_;
   int chosenStars_ = 0;
+  std::shared_ptr<View> content_;  // what is under the bar, made again for each item shown
+  std::shared_ptr<ActivityIndicatorView> spinner_;
   std::shared_ptr<View> reviewPanel_;
   std::shared_ptr<Button> writeButton_;
   std::shared_ptr<TextView> reviewText_;

@@ -27,8 +27,10 @@
 #include "market/screens/newer/necessary_app_view_controller.h"
 #include "market/screens/newer/recommend_album_app_list_view_controller.h"
 #include "market/screens/newer/time_limit_free_app_lists_view_controller.h"
+#include "market/screens/search/k_search_bar_view.h"
 #include "market/screens/search/search_history_manager.h"
 #include "market/screens/search/search_view_controller.h"
+#include "market/screens/search/search_view_manager.h"
 #include "market/screens/widgets/app_free_section_header_view.h"
 #include "market/screens/widgets/app_icon_scroll_view.h"
 #include "market/screens/widgets/app_icon_view.h"
@@ -45,8 +47,10 @@
 #include "platform/foundation/string_table.h"
 #include "platform/foundation/user_defaults.h"
 #include "platform/services/store_product_page.h"
+#include "platform/testing/gallery_path.h"
 #include "platform/testing/http_test_server.h"
 #include "platform/testing/settle.h"
+#include "platform/testing/user_path.h"
 #include "platform/ui/alert_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/control.h"
@@ -848,6 +852,46 @@ TEST_F(MarketRootActions, TheWebMarketSharesOverTheRootAndJumpsFromItsRoot) {
   EXPECT_FALSE(click("corvaneinvoke://jump?name=charge"));
   EXPECT_EQ(pushed(), 0u) << "the market's stack is back at its root";
   EXPECT_EQ(tabs->tabName(tabs->selectedIndex()), "charge");
+}
+
+// The home's tab, which the market's back item leads to.
+class HomeTabPage final : public platform::ViewController, public KViewControllerProtocol {
+ public:
+  std::shared_ptr<KTabBarItem> customTabBarItem() override {
+    return KTabBarItem::createWithTitle("state", "tab_icon_state.png", "tab_icon_state_selected.png");
+  }
+  std::string name() const override { return "state"; }
+};
+
+// The home's jump into the market marks the root for a back item at its next appearance; the item
+// shows, and a tap on it leads to the home's tab. The root leaving the screen (the app's detail
+// pushed over it) clears the mark, so back from the detail the root shows no back item.
+TEST_F(MarketRootActions, TheHomesJumpGivesTheRootABackItemToTheHomeUntilItLeaves) {
+  const ShownTabs shown = showInTabs({std::make_shared<HomeTabPage>(), navigation_});
+  const std::shared_ptr<CvnTabBarController>& tabs = shown.tabs;
+  ASSERT_EQ(tabs->selectedIndex(), 0u);
+  ASSERT_TRUE(root_->searchViewManager());
+  const platform::Button& back = root_->searchViewManager()->searchBar().backButton();
+  const platform::testing::UserPath person;
+
+  root_->setIsShowBackButton(true);  // what the home asks through the market's port before it jumps
+  ASSERT_TRUE(AppTabBar::switchTo(tabs->tabName(1)));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_DOUBLE_EQ(back.alpha(), 1);
+  EXPECT_TRUE(platform::renderScreenToPNG(platform::testing::galleryPicturePath("market_root_back_item_480_zh-Hans.png")));
+  ASSERT_TRUE(person.tap(back));
+  EXPECT_EQ(tabs->tabName(tabs->selectedIndex()), "state");
+
+  root_->setIsShowBackButton(true);
+  ASSERT_TRUE(AppTabBar::switchTo(tabs->tabName(1)));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_DOUBLE_EQ(back.alpha(), 1);
+  navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+  ASSERT_TRUE(platform::testing::settle());
+  navigation_->popViewControllerAnimated(false);
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_FALSE(root_->isShowBackButton());
+  EXPECT_DOUBLE_EQ(back.alpha(), 0);
 }
 
 TEST_F(MarketRootActions, TheRatingPromptIsRememberedAndOnlyItsRatingButtonActs) {

@@ -91,6 +91,14 @@ TEST_P(MarketAlbumListsGallery, AlbumFromACover) {
   writeAndAudit("list_album", *screen, screen->descriptionLabel());
 }
 
+// The night-sky album, whose second app wears the large corner ribbon beside its name.
+TEST_P(MarketAlbumListsGallery, TheNightSkyAlbumFromItsBanner) {
+  root_->showRecommendAlbumList(platform::Value(platform::Dictionary{{"id", "8"}, {"ti", "夜空"}}));
+  auto screen = pushed<RecommendAlbumAppListViewController>();
+  ASSERT_TRUE(screen);
+  writeAndAudit("list_album_night", *screen, screen->descriptionLabel());
+}
+
 TEST_P(MarketAlbumListsGallery, NewestGamesFromTheSectionsMore) {
   root_->onShowMorePressedOnType(4);
   auto screen = pushed<GameSegmentListViewController>();

@@ -1,6 +1,6 @@
-// Pictures of the newer market's categories screen (its game and topic segments) and of three
-// categories' app lists (one without apps), against the fixture servers, in simplified and
-// traditional Chinese on the 3.5- and 4-inch screens: gallery/market_categor*_<height>_<language>.png.
+// Pictures of the newer market's categories screen (its game and topic segments) and of four
+// categories' app lists, against the fixture servers, in simplified and traditional Chinese on the
+// 3.5- and 4-inch screens: gallery/market_categor*_<height>_<language>.png.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
   write("categories_topics");
   EXPECT_EQ(categories->topicsView().subviews().size(), 4u) << "three tiles and the pull header";
 
-  // Music (four apps), the games of the puzzle kind (two) and role-playing games (none).
+  // Music (four apps), the games of the puzzle kind (two), role-playing and board games (one each):
+  // every category lists apps.
   const struct {
     platform::TableView& table;
     int row;
@@ -53,7 +54,8 @@ TEST_P(MarketCategoryGallery, CategoriesTopicsAndACategorysApps) {
     const char* picture;
   } lists[] = {{categories->appTable(), 2, 4, "category_apps"},
                {categories->gameTable(), 1, 2, "category_apps_games"},
-               {categories->gameTable(), 0, 0, "category_apps_empty"}};
+               {categories->gameTable(), 0, 1, "category_apps_rpg"},
+               {categories->gameTable(), 3, 1, "category_apps_board"}};
   for (const auto& shown : lists) {
     categories->didSelectRowAtIndexPath(shown.table, {0, shown.row});
     auto list = std::dynamic_pointer_cast<CategoryAppsListViewController>(navigation_->topViewController());

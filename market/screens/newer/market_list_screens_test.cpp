@@ -187,10 +187,10 @@ TEST_F(MarketListScreensTest, RankNumbersRestartInEachSegmentAndGoOnAcrossPages)
   ASSERT_TRUE(screen->segmentBar());
   EXPECT_EQ(screen->segmentBar()->titleForSegment(1), "游戏");
   settleAndCheck([&] { return !screen->bRefreshing(0) && !screen->bRefreshing(1) && !screen->bRefreshing(2); });
-  // The game answer reloaded its table while the overall one is shown: its two games, and no
+  // The game answer reloaded its table while the overall one is shown: its four games, and no
   // load-more row, its total reached.
   EXPECT_TRUE(screen->tableView(1).isHidden());
-  EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 2);
+  EXPECT_EQ(screen->tableView(1).numberOfRowsInSection(0), 4);
   EXPECT_EQ(screen->tableView(2).numberOfRowsInSection(0), 5 + 1);
   for (int list = 0; list < 3; ++list) {
     const std::string first = nameAt(*screen, list, {0, 0});
@@ -211,7 +211,7 @@ TEST_F(MarketListScreensTest, EachRankSegmentListsTheCataloguesAppsOfItsKind) {
   const struct {
     int list;
     std::size_t apps;
-  } segments[] = {{0, 32}, {1, 2}, {2, 30}};
+  } segments[] = {{0, 34}, {1, 4}, {2, 30}};
   for (const auto& segment : segments) {
     SCOPED_TRACE(segment.list);
     const DataCollectionRef& model = screen->infoCollection();
@@ -254,7 +254,7 @@ TEST_F(MarketListScreensTest, RankPagesFailAsTheirAnswersSayAndNoPageBeyondTheTe
   for (int page = 2; page <= 10; ++page) loadMore(*screen, 0);
   EXPECT_EQ(screen->nPage(0), 11);
   EXPECT_FALSE(screen->infoCollection()->isRankListFull(0));
-  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(0), 0), 32) << "no load-more row past the tenth page";
+  EXPECT_EQ(screen->numberOfRowsInSection(screen->tableView(0), 0), 34) << "no load-more row past the tenth page";
   EXPECT_EQ(asked("v3-rank-all-p11.json"), 0);
 }
 
@@ -293,12 +293,12 @@ std::multiset<std::string> catalogueAppsOfGenre(const std::string& genre) {
 }
 
 // Each category of the categories screen, tapped, lists the market's apps of its genre, each once,
-// as many as its row counts; a genre without apps opens the empty list, its loading view gone.
+// as many as its row counts (every category has some); a genre without apps opens the empty list,
+// its loading view gone.
 TEST_F(MarketListScreensTest, EachCategoryListsTheCataloguesAppsOfItsGenreWithItsCount) {
   auto categories = push(AppCategoriesViewController::create());
   settleAndCheck([&] { return !categories->bRefreshing(); });
   const platform::testing::UserPath person;
-  int emptyGenres = 0;
   for (int segment : {0, 1}) {
     platform::TableView& table = segment == 0 ? categories->gameTable() : categories->appTable();
     if (segment == 1) {
@@ -324,15 +324,22 @@ TEST_F(MarketListScreensTest, EachCategoryListsTheCataloguesAppsOfItsGenreWithIt
       std::multiset<std::string> listed;
       for (int app = 0; app < list->tableView().numberOfRowsInSection(0); ++app) listed.insert(nameAt(*list, 0, {0, app}));
       EXPECT_EQ(listed, expected) << "no load-more row either: the list is whole";
-      if (expected.empty()) {
-        ++emptyGenres;
-        EXPECT_TRUE(list->loadingView().isHidden());
-      }
+      EXPECT_FALSE(expected.empty()) << "a category that leads nowhere";
       navigation_->popViewControllerAnimated(false);
       ASSERT_TRUE(platform::testing::settle());
     }
   }
-  EXPECT_GT(emptyGenres, 0) << "a genre the market has no app of";
+  // A genre the market has no app of, as a category the server may yet name.
+  Value empty = categories->infoCollection()->categoryDicForType(0, 0);
+  const std::string url = empty["url"].stringValue();
+  const std::string genre = empty["gid"].stringValue();
+  ASSERT_NE(url.find("/" + genre + "/"), std::string::npos) << url;
+  empty.set("gid", "7099");
+  empty.set("url", url.substr(0, url.find("/" + genre + "/")) + "/7099/1.json");
+  auto list = push(CategoryAppsListViewController::initWithCategoryItemDictionary(empty, categories->infoCollection()));
+  ASSERT_TRUE(platform::testing::settle());
+  EXPECT_EQ(list->tableView().numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(list->loadingView().isHidden());
 }
 
 // --- Hot recommendations --------------------------------------------------------------------------

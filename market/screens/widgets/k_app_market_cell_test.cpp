@@ -69,6 +69,31 @@ TEST(MarketRow, DownloadsRatingsAndBadges) {
   EXPECT_FALSE(kAppMarketCell::badgeFor(0, true));
 }
 
+// Wherever a row places a corner badge, what its picture draws ends left of the app's name: the
+// large ribbon's frame reaches past the icon to the name, and its word must not touch the name's
+// first character.
+TEST(MarketRow, NoCornerBadgeReachesTheAppsName) {
+  const double nameStart = kAppMarketCell::create()->appName().frame().minX();
+  for (int number = 1; number <= 11; ++number) {
+    for (bool chinese : {true, false}) {
+      SCOPED_TRACE(std::to_string(number) + (chinese ? " chinese" : " foreign"));
+      const auto [name, frame] = *kAppMarketCell::badgeFor(number, chinese);
+      const std::shared_ptr<platform::Image> picture = platform::Image::named(name);
+      ASSERT_TRUE(picture && !picture->isPlaceholder());
+      const platform::PixelBuffer pixels = picture->pixels();
+      int drawnColumns = 0;  // up to the rightmost column with anything drawn in it
+      for (int y = 0; y < pixels.height; ++y) {
+        for (int x = drawnColumns; x < pixels.width; ++x) {
+          if (pixels.at(x, y).alpha > 8) drawnColumns = x + 1;
+        }
+      }
+      ASSERT_GT(drawnColumns, 0);
+      const double drawnEnd = frame.minX() + frame.width() * drawnColumns / pixels.width;
+      EXPECT_LT(drawnEnd, nameStart);
+    }
+  }
+}
+
 class MarketRowCell : public ::testing::Test {
  protected:
   void SetUp() override {
