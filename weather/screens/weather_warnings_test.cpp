@@ -430,6 +430,21 @@ TEST_F(WeatherWidgetTest, TheWeatherLineShowsTheFirstAlertAndTheTickerAlternates
   EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 36);
 }
 
+// The night screen refreshes the widget on every weather report, also in the middle of a step: the
+// refresh puts the weather line on top, and the step's end leaves it there rather than parking it
+// below the window beside the alert line, which would leave the widget empty until the next step.
+TEST_F(WeatherWidgetTest, ARefreshDuringATickerStepLeavesTheWeatherLineOnTop) {
+  serveAlerts({alertWith(3, 1, "一")});
+  fillWeather(5);
+  widget->refreshImageAndColor();
+  ASSERT_TRUE(widget->showWeatherAnimation());
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide / 2);
+  widget->refreshImageAndColor();
+  platform::RunLoop::main().advanceBy(WeatherView::kTickerSlide);
+  EXPECT_DOUBLE_EQ(widget->weatherRow().frame().origin.y, 0);
+  EXPECT_DOUBLE_EQ(widget->warningView().frame().origin.y, 36);
+}
+
 TEST_F(WeatherWidgetTest, WithoutAnAlertTheTickerStandsStill) {
   fillWeather(5, false);
   widget->refreshImageAndColor();
